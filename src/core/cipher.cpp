@@ -1,0 +1,164 @@
+#include "core/cipher.h"
+
+#include <QLoggingCategory>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCipher, "mahal.cipher")
+
+namespace mahal {
+namespace {
+
+bool isHex(const QString& s) {
+    for (QChar c : s) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+const EVP_CIPHER* ecbFor(qsizetype keyLength) {
+    switch (keyLength) {
+    case 16: return EVP_aes_128_ecb();
+    case 24: return EVP_aes_192_ecb();
+    case 32: return EVP_aes_256_ecb();
+    default: return nullptr;
+    }
+}
+
+std::string opensslError() {
+    unsigned long code = ERR_get_error();
+    if (code == 0) return "unknown OpenSSL error";
+    char buf[256];
+    ERR_error_string_n(code, buf, sizeof buf);
+    return buf;
+}
+
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+QByteArray runEcb(const QByteArray& key, const QByteArray& data, bool encrypt) {
+    const EVP_CIPHER* cipher = ecbFor(key.size());
+    if (!cipher)
+        throw CipherError("invalid key length " + std::to_string(key.size()) +
+                          " (AES takes 16, 24 or 32 bytes)");
+    if (data.size() % 16 != 0)
+        throw CipherError("input length " + std::to_string(data.size()) +
+                          " is not a multiple of the 16-byte block");
+    if (data.isEmpty()) return {};
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) throw CipherError("cannot create cipher context");
+    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
+    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
+        throw CipherError(opensslError());
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);  // padding is ours, never removed
+    QByteArray out(data.size(), Qt::Uninitialized);
+    int written = 0;
+    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                         reinterpret_cast<const unsigned char*>(data.constData()),
+                         static_cast<int>(data.size())) != 1)
+        throw CipherError(opensslError());
+    int tail = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written,
+                           &tail) != 1)
+        throw CipherError(opensslError());
+    out.resize(written + tail);
+    return out;
+}
+
+}  // namespace
+
+Cipher::Cipher(const QString& keyText) {
+    if (keyText.size() == 32) {
+        if (!isHex(keyText)) throw CipherError("a 32-character key must be hexadecimal");
+        key_ = QByteArray::fromHex(keyText.toLatin1());
+    } else {
+        key_ = keyText.toUtf8();
+    }
+}
+
+QByteArray Cipher::pkcs7Pad(const QByteArray& data) {
+    const int n = 16 - static_cast<int>(data.size() % 16);
+    QByteArray out = data;
+    out.append(n, static_cast<char>(n));
+    return out;
+}
+
+QByteArray Cipher::zeroPad(const QByteArray& data) {
+    const qsizetype rest = data.size() % 16;
+    if (rest == 0) return data;
+    QByteArray out = data;
+    out.append(16 - rest, '\0');
+    return out;
+}
+
+QByteArray Cipher::encryptBlocks(const QByteArray& data) const { return runEcb(key_, data, true); }
+
+QByteArray Cipher::decryptBlocks(const QByteArray& data) const { return runEcb(key_, data, false); }
+
+std::optional<QString> Cipher::encryptText(const QByteArray& padded, const char* what) const {
+    try {
+        return QString::fromLatin1(encryptBlocks(padded).toBase64());
+    } catch (const std::exception& e) {
+        qCWarning(lcCipher).noquote() << what << e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> Cipher::encryptString(const QString& text) const {
+    return encryptText(pkcs7Pad(text.toUtf8()), "Error encrypting:");
+}
+
+std::optional<QString> Cipher::encryptStringForServer(const QString& text) const {
+    return encryptText(zeroPad(text.toUtf8()), "Error encrypting for server:");
+}
+
+std::optional<QString> Cipher::encryptStringWithZeroPadding(const QString& text) const {
+    return encryptText(zeroPad(text.toUtf8()), "Error encrypting:");
+}
+
+QByteArray Cipher::encrypt(const QByteArray& plain) const { return encryptBlocks(pkcs7Pad(plain)); }
+
+QString Cipher::decryptBase64(const QString& base64) const {
+    auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) throw CipherError("malformed Base64 text");
+    return QString::fromUtf8(QByteArrayView(decryptBlocks(*decoded)));
+}
+
+QString Cipher::decrypt(const QByteArray& cipherText) const {
+    return QString::fromUtf8(QByteArrayView(decryptBlocks(cipherText)));
+}
+
+QByteArray Cipher::decryptBytes(const QByteArray& cipherText) const {
+    return decryptBlocks(zeroPad(cipherText));
+}
+
+namespace cipher_trim {
+
+QString json(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    const QChar close = t.front() == u'[' ? u']' : u'}';
+    const qsizetype at = t.lastIndexOf(close);
+    return at < 0 ? QString() : t.left(at + 1);
+}
+
+QString zeroPaddedValue(const QString& text) {
+    const qsizetype at = text.indexOf(QChar(0));
+    return (at < 0 ? text : text.left(at)).trimmed();
+}
+
+QString zeroPaddedJson(const QString& text) {
+    QString t = text;
+    t.remove(QChar(0));
+    t.remove(QChar(8));
+    return t.trimmed();
+}
+
+}  // namespace cipher_trim
+}  // namespace mahal

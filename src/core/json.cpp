@@ -1,0 +1,126 @@
+#include "core/json.h"
+
+namespace mahal {
+
+std::string dumpCompact(const Json& j) {
+    return j.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+QString dumpCompactQ(const Json& j) { return QString::fromStdString(dumpCompact(j)); }
+
+std::optional<Json> parseJson(std::string_view text) {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::optional<Json> parseJson(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QString toQString(const std::string& s) { return QString::fromStdString(s); }
+
+std::string toStd(const QString& s) { return s.toStdString(); }
+
+namespace json_read {
+
+Presence presence(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return Presence::Absent;
+    auto it = obj.find(key);
+    if (it == obj.end()) return Presence::Absent;
+    return it->is_null() ? Presence::Null : Presence::Present;
+}
+
+void typeError(std::string_view key, std::string_view expected, const Json& got) {
+    throw JsonTypeError("\"" + std::string(key) + "\": expected " + std::string(expected) +
+                        ", got " + got.type_name());
+}
+
+namespace {
+const Json* find(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+[[noreturn]] void missing(std::string_view key) {
+    throw JsonTypeError("\"" + std::string(key) + "\": required key is missing");
+}
+
+std::int64_t asInteger(const Json& v, std::string_view key) {
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    typeError(key, "an integer", v);
+}
+double asReal(const Json& v, std::string_view key) {
+    if (v.is_number()) return v.get<double>();
+    typeError(key, "a number", v);
+}
+bool asBoolean(const Json& v, std::string_view key) {
+    if (v.is_boolean()) return v.get<bool>();
+    typeError(key, "a boolean", v);
+}
+QString asText(const Json& v, std::string_view key) {
+    if (v.is_string()) return QString::fromStdString(v.get_ref<const std::string&>());
+    typeError(key, "a text", v);
+}
+}  // namespace
+
+std::int64_t integer(const Json& obj, std::string_view key, std::int64_t fallback) {
+    const Json* v = find(obj, key);
+    return v ? asInteger(*v, key) : fallback;
+}
+double real(const Json& obj, std::string_view key, double fallback) {
+    const Json* v = find(obj, key);
+    return v ? asReal(*v, key) : fallback;
+}
+bool boolean(const Json& obj, std::string_view key, bool fallback) {
+    const Json* v = find(obj, key);
+    return v ? asBoolean(*v, key) : fallback;
+}
+QString text(const Json& obj, std::string_view key, const QString& fallback) {
+    const Json* v = find(obj, key);
+    return v ? asText(*v, key) : fallback;
+}
+
+std::int64_t requiredInteger(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) missing(key);
+    return asInteger(*v, key);
+}
+double requiredReal(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) missing(key);
+    return asReal(*v, key);
+}
+bool requiredBoolean(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) missing(key);
+    return asBoolean(*v, key);
+}
+QString requiredText(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) missing(key);
+    return asText(*v, key);
+}
+
+std::optional<std::int64_t> optionalInteger(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    return asInteger(*v, key);
+}
+std::optional<QString> optionalText(const Json& obj, std::string_view key) {
+    const Json* v = find(obj, key);
+    if (!v) return std::nullopt;
+    return asText(*v, key);
+}
+
+const Json& requireObject(const Json& j, std::string_view what) {
+    if (!j.is_object())
+        throw JsonTypeError(std::string(what) + ": expected a JSON object, got " + j.type_name());
+    return j;
+}
+
+}  // namespace json_read
+}  // namespace mahal

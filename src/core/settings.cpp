@@ -1,0 +1,86 @@
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcSettings, "mahal.settings")
+
+namespace mahal {
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+QString Settings::defaultFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("settings.json"));
+}
+
+bool Settings::loadFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSettings) << "cannot read settings file" << path << file.errorString();
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    nlohmann::json parsed = nlohmann::json::parse(text.constData(), text.constData() + text.size(),
+                                                  nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) {
+        qCWarning(lcSettings) << "settings file is not a JSON object, ignored:" << path;
+        return false;
+    }
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
+    return true;
+}
+
+void Settings::set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+
+void Settings::unset(const std::string& key) { values_.erase(key); }
+
+void Settings::reset() { values_ = nlohmann::json::object(); }
+
+std::optional<nlohmann::json> Settings::override(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return *it;
+}
+
+namespace {
+void wrongType(const char* key) {
+    qCWarning(lcSettings) << "setting" << key << "has the wrong type; the default is used";
+}
+}  // namespace
+
+template <>
+int Setting<int>::get() const {
+    auto v = Settings::instance().override(key);
+    if (!v) return fallback;
+    if (v->is_number_integer()) return v->get<int>();
+    wrongType(key);
+    return fallback;
+}
+
+template <>
+bool Setting<bool>::get() const {
+    auto v = Settings::instance().override(key);
+    if (!v) return fallback;
+    if (v->is_boolean()) return v->get<bool>();
+    wrongType(key);
+    return fallback;
+}
+
+template <>
+QString Setting<QString>::get() const {
+    auto v = Settings::instance().override(key);
+    if (!v) return fallback;
+    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
+    wrongType(key);
+    return fallback;
+}
+
+
+}  // namespace mahal

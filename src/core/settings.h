@@ -1,0 +1,52 @@
+#pragma once
+// Settings the protocol and the servers leave to the installation: addresses,
+// ports, host names and fixed key pieces. Each has a compiled-in default
+// (declared beside the code that uses it, as a Setting<T> constant) and may
+// be overridden from settings.json in the application's configuration folder,
+// or in process (tests).
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace mahal {
+
+class Settings {
+public:
+    static Settings& instance();
+
+    // Reads overrides from a JSON object file. A missing file is no error;
+    // an unreadable or malformed one is logged and ignored.
+    bool loadFile(const QString& path);
+    // <AppConfigLocation>/settings.json
+    static QString defaultFilePath();
+
+    // Override one value (tests, or a settings page).
+    void set(const std::string& key, nlohmann::json value);
+    void unset(const std::string& key);
+    void reset();  // back to the compiled-in defaults
+
+    // The override for key, if one is set.
+    std::optional<nlohmann::json> override(const std::string& key) const;
+
+private:
+    nlohmann::json values_ = nlohmann::json::object();
+};
+
+// A typed setting with its default. Reads the override when one of the right
+// type is set; a wrong-typed override is logged once per read and ignored.
+template <typename T>
+struct Setting {
+    const char* key;
+    T fallback;
+
+    T get() const;
+};
+
+template <> int Setting<int>::get() const;
+template <> bool Setting<bool>::get() const;
+template <> QString Setting<QString>::get() const;
+
+}  // namespace mahal

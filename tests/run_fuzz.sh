@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# A short bounded run of one fuzz target (ctest); skipped (77) when the fuzz
+# build is absent.
+set -u
+target="${MAHAL_FUZZ_DIR:-}/$1"
+seeds="$2"
+if [ ! -x "$target" ]; then
+  echo "fuzz target $1 not built; skipped"
+  exit 77
+fi
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+exec "$target" -max_total_time="${3:-20}" -rss_limit_mb=2048 "$corpus" "$seeds"

@@ -1,0 +1,23 @@
+// Test entry: a Qt application object for the event loop (a QApplication in
+// screen tests), settings reset to defaults, and a private data folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#ifdef MAHAL_GUI_TESTS
+#include <QApplication>
+#endif
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+#ifdef MAHAL_GUI_TESTS
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setApplicationName(QStringLiteral("mahal-tests"));
+    QCoreApplication::setOrganizationName(QStringLiteral("mahal"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
