@@ -16,6 +16,9 @@ AIR_CONDITIONER_UPDATE_OUTPUT::AIR_CONDITIONER_UPDATE_OUTPUT(std::int64_t id, co
              change.autoMode.value_or(current.autoMode),
              change.valveMode.value_or(current.valveMode)} {}
 
+AIR_CONDITIONER_UPDATE_OUTPUT::AIR_CONDITIONER_UPDATE_OUTPUT(std::int64_t id, const Values& current)
+    : AIR_CONDITIONER_UPDATE_OUTPUT(id, current, Change{}) {}
+
 Json AIR_CONDITIONER_UPDATE_OUTPUT::toJson() const {
     Json j = idAndCom();
     j["st"] = values.st;
@@ -33,6 +36,9 @@ THC_UPDATE_OUTPUT::THC_UPDATE_OUTPUT(std::int64_t id, const Values& current, con
       values{change.st.value_or(current.st), change.isEnable.value_or(current.isEnable),
              change.minValue.value_or(current.minValue), change.maxValue.value_or(current.maxValue),
              change.tolerance.value_or(current.tolerance)} {}
+
+THC_UPDATE_OUTPUT::THC_UPDATE_OUTPUT(std::int64_t id, const Values& current)
+    : THC_UPDATE_OUTPUT(id, current, Change{}) {}
 
 Json THC_UPDATE_OUTPUT::toJson() const {
     Json j = idAndCom();

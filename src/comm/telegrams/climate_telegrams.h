@@ -24,9 +24,11 @@ public:
         std::int64_t valveMode = 0;
     };
     struct Change {
-        std::optional<std::int64_t> st, mode, speed, minTemp, maxTemp, autoMode, valveMode;
+        std::optional<std::int64_t> st{}, mode{}, speed{}, minTemp{}, maxTemp{}, autoMode{},
+            valveMode{};
     };
-    AIR_CONDITIONER_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change = {});
+    AIR_CONDITIONER_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change);
+    AIR_CONDITIONER_UPDATE_OUTPUT(std::int64_t id, const Values& current);
     Json toJson() const override;
 
     Values values;
@@ -44,10 +46,11 @@ public:
         double tolerance = 0.0;
     };
     struct Change {
-        std::optional<std::int64_t> st, isEnable;
-        std::optional<double> minValue, maxValue, tolerance;
+        std::optional<std::int64_t> st{}, isEnable{};
+        std::optional<double> minValue{}, maxValue{}, tolerance{};
     };
-    THC_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change = {});
+    THC_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change);
+    THC_UPDATE_OUTPUT(std::int64_t id, const Values& current);
     Json toJson() const override;
 
     Values values;

@@ -69,6 +69,9 @@ OUTLET_UPDATE_OUTPUT::OUTLET_UPDATE_OUTPUT(std::int64_t id, const Values& curren
       delay(change.delay.value_or(current.delay)),
       protection(change.protection.value_or(current.protection)) {}
 
+OUTLET_UPDATE_OUTPUT::OUTLET_UPDATE_OUTPUT(std::int64_t id, const Values& current)
+    : OUTLET_UPDATE_OUTPUT(id, current, Change{}) {}
+
 Json OUTLET_UPDATE_OUTPUT::toJson() const {
     Json j = idAndCom();
     j["st"] = st;

@@ -92,11 +92,12 @@ public:
         std::int64_t protection = 0;
     };
     struct Change {  // what the caller gives
-        std::optional<std::int64_t> state;
-        std::optional<std::int64_t> protection;
-        std::optional<std::int64_t> delay;
+        std::optional<std::int64_t> state{};
+        std::optional<std::int64_t> protection{};
+        std::optional<std::int64_t> delay{};
     };
-    OUTLET_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change = {});
+    OUTLET_UPDATE_OUTPUT(std::int64_t id, const Values& current, const Change& change);
+    OUTLET_UPDATE_OUTPUT(std::int64_t id, const Values& current);
     Json toJson() const override;
 
     std::int64_t st;
