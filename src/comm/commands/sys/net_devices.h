@@ -14,6 +14,9 @@ struct NetDevice {
     QString ip;
     bool connected = false;
 
+    // "0.0.0.0" (or nothing) means the device has no address.
+    bool hasAddress() const { return !ip.isEmpty() && ip != QLatin1String("0.0.0.0"); }
+
     // All three keys are required.
     static NetDevice fromJson(const Json& j);
     Json toJson() const;

@@ -106,6 +106,8 @@ TEST_F(SystemCommands, NetDevicesAnswerKeepsNullEntriesAndMissingLists) {
     EXPECT_EQ((*c.netDevices)[0]->id, 3);
     EXPECT_EQ((*c.netDevices)[0]->ip, QStringLiteral("10.0.0.3"));
     EXPECT_TRUE((*c.netDevices)[0]->connected);
+    EXPECT_TRUE((*c.netDevices)[0]->hasAddress());
+    EXPECT_FALSE((NetDevice{4, "0.0.0.0", false}.hasAddress()));
     EXPECT_FALSE((*c.netDevices)[1].has_value());
     EXPECT_FALSE(c.netItems.has_value());
     EXPECT_EQ(c.r, -1);
