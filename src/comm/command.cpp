@@ -30,6 +30,7 @@ void Command::appendCommon(Json& j) const {
 }
 
 void Command::readCommon(const Json& j, std::int64_t rAbsent) {
+    json_read::requireObject(j, "command body");
     r = json_read::integer(j, "r", rAbsent);
     tick = json_read::integer(j, "tick", 0);
 }
