@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace mahal;
 using test::ScopedUser;
 using test::TestCommand;
@@ -56,6 +58,7 @@ struct BodyCase {
     bool typeError;
     std::int64_t r = 0, tick = 0;
 };
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadBody : public ::testing::TestWithParam<BodyCase> {};
 

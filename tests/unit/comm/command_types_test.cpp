@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -12,6 +13,10 @@ struct PairCase {
     const char* name;  // expected wire name
     int index;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << "[" << c.group << ", " << c.command << "] -> " << c.name;
+}
 
 class HeaderPairs : public ::testing::TestWithParam<PairCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace mahal;
 using test::referenceEcb;
 using test::ScopedUser;
@@ -39,6 +41,7 @@ struct PlainFrameCase {
     bool encrypt;
     QByteArray expected;
 };
+void PrintTo(const PlainFrameCase& c, std::ostream* os) { *os << c.name; }
 
 class PlainFrames : public ::testing::TestWithParam<PlainFrameCase> {};
 
@@ -77,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Encoding: enciphered frames, checked by a second AES path --------------
 
-struct KeyCase {
+struct FrameKeyCase {
     const char* name;
     QString keyText;
     QByteArray keyBytes;
 };
+void PrintTo(const FrameKeyCase& c, std::ostream* os) { *os << c.name; }
 
-class EncipheredFrames : public ::testing::TestWithParam<KeyCase> {};
+class EncipheredFrames : public ::testing::TestWithParam<FrameKeyCase> {};
 
 TEST_P(EncipheredFrames, GetTimeOfUserSevenDecodesByTheByteLayout) {
     const auto& c = GetParam();
@@ -109,11 +113,11 @@ TEST_P(EncipheredFrames, GetTimeOfUserSevenDecodesByTheByteLayout) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, EncipheredFrames,
     ::testing::Values(
-        KeyCase{"HexBoardKey", kBoardKey, QByteArray::fromHex(kBoardKey.toLatin1())},
-        KeyCase{"SixteenCharacterPk", QStringLiteral("Pk0123456789abcd"), QByteArray("Pk0123456789abcd")},
-        KeyCase{"TwentyFourBytes", QStringLiteral("uid-0123456789ab-8f3e2a1"),
+        FrameKeyCase{"HexBoardKey", kBoardKey, QByteArray::fromHex(kBoardKey.toLatin1())},
+        FrameKeyCase{"SixteenCharacterPk", QStringLiteral("Pk0123456789abcd"), QByteArray("Pk0123456789abcd")},
+        FrameKeyCase{"TwentyFourBytes", QStringLiteral("uid-0123456789ab-8f3e2a1"),
                 QByteArray("uid-0123456789ab-8f3e2a1")},
-        KeyCase{"PersianThirtyTwoBytes", QString::fromUtf8("کلیدکلیدکلیدکلید"),
+        FrameKeyCase{"PersianThirtyTwoBytes", QString::fromUtf8("کلیدکلیدکلیدکلید"),
                 QString::fromUtf8("کلیدکلیدکلیدکلید").toUtf8()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -171,10 +175,11 @@ struct ParseCase {
     QString expected;
     bool logsDecryptionError = false;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 // A frame enciphered by the reference AES under the board key, with PKCS7 or
 // with zero padding.
-QByteArray boardFrame(const QByteArray& text, bool pkcs7) {
+static QByteArray boardFrame(const QByteArray& text, bool pkcs7) {
     const QByteArray key = QByteArray::fromHex(kBoardKey.toLatin1());
     QByteArray plain = text;
     if (!pkcs7) plain.append((16 - plain.size() % 16) % 16, '\0');
@@ -205,12 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ThreeZeroBytes", header(0, 0, 0), {}, ""},
         ParseCase{"FlagTwoIsPlain", header(2, 1, 24) + "{\"r\":0}", kBoardKey, "{\"r\":0}"},
         ParseCase{"FlagFFIsPlain", header(255, 1, 24) + "{\"r\":0}", kBoardKey, "{\"r\":0}"},
-        ParseCase{"EnciphedPkcs7Fourteen", boardFrame("{}", true), kBoardKey, "{}"},
-        ParseCase{"EnciphedPkcs7Nine", boardFrame("{\"r\":0}", true), kBoardKey, "{\"r\":0}"},
-        ParseCase{"EnciphedPkcs7WholeBlock", boardFrame("{\"r\":0,\"ti\":11}", true), kBoardKey,
+        ParseCase{"EncipheredPkcs7Fourteen", boardFrame("{}", true), kBoardKey, "{}"},
+        ParseCase{"EncipheredPkcs7Nine", boardFrame("{\"r\":0}", true), kBoardKey, "{\"r\":0}"},
+        ParseCase{"EncipheredPkcs7WholeBlock", boardFrame("{\"r\":0,\"ti\":11}", true), kBoardKey,
                   "{\"r\":0,\"ti\":11}"},
-        ParseCase{"EnciphedZeroPadding", boardFrame("{\"r\":0}", false), kBoardKey, "{\"r\":0}"},
-        ParseCase{"EnciphedEmptyPayload", header(1, 1, 24), kBoardKey, ""},
+        ParseCase{"EncipheredZeroPadding", boardFrame("{\"r\":0}", false), kBoardKey, "{\"r\":0}"},
+        ParseCase{"EncipheredEmptyPayload", header(1, 1, 24), kBoardKey, ""},
         ParseCase{"FlaggedWithEmptyKey", boardFrame("{\"r\":0}", true), {}, "", true},
         ParseCase{"FlaggedWithNonHexKey", boardFrame("{\"r\":0}", true),
                   QStringLiteral("0123456789abcdefghijklmnopqrstuv"), "", true},
@@ -248,6 +253,7 @@ struct InvalidUtf8 {
     const char* name;
     QByteArray payload;
 };
+void PrintTo(const InvalidUtf8& c, std::ostream* os) { *os << c.name; }
 
 class InvalidPlainUtf8 : public ::testing::TestWithParam<InvalidUtf8> {};
 

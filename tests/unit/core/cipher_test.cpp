@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace mahal;
 
 namespace {
@@ -31,6 +33,7 @@ struct KnownAnswer {
     const char* plainHex;
     const char* cipherHex;
 };
+void PrintTo(const KnownAnswer& c, std::ostream* os) { *os << c.name; }
 
 class AesKnownAnswer : public ::testing::TestWithParam<KnownAnswer> {};
 
@@ -79,6 +82,7 @@ struct KeyCase {
     QString keyText;
     QByteArray expectedKey;  // empty: construction fails
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyRules : public ::testing::TestWithParam<KeyCase> {};
 
@@ -132,6 +136,7 @@ struct PaddingCase {
     int plainBytes;   // UTF-8 length of the text
     int outBlocks;    // ciphertext blocks
 };
+void PrintTo(const PaddingCase& c, std::ostream* os) { *os << c.name; }
 
 class TextPadding : public ::testing::TestWithParam<PaddingCase> {
 protected:
@@ -247,6 +252,7 @@ struct TrimCase {
     QString text;
     QString json, zeroValue, zeroJson;
 };
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 
 class Trimming : public ::testing::TestWithParam<TrimCase> {};
 
@@ -302,6 +308,7 @@ struct BadBase64 {
     const char* name;
     QString text;
 };
+void PrintTo(const BadBase64& c, std::ostream* os) { *os << c.name; }
 
 class MalformedBase64 : public ::testing::TestWithParam<BadBase64> {};
 
