@@ -1,7 +1,10 @@
 // Frame encode (command -> enciphered bytes) and decode (bytes -> JSON text ->
 // parsed) of a typical bridge command carrying a few device telegrams, each
 // against its floor: the same JSON work plus one bare OpenSSL AES-128-ECB EVP
-// call on the same bytes. The ratios are printed after the runs.
+// call on the same bytes. The ratios are printed after the runs; on a shared
+// machine run with --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true so that both sides of a ratio
+// see the same load (the medians are compared).
 #include "comm/communication.h"
 #include "core/cipher.h"
 
@@ -124,13 +127,25 @@ BENCHMARK(BM_FrameDecodeFloor);
 // Keeps each run's CPU time per iteration so main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        // The median when repeated (--benchmark_repetitions), else the one run.
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration)
+                perIteration[name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perIteration;
+    double time(const std::string& name) const {
+        if (auto m = medians.find(name); m != medians.end()) return m->second;
+        auto i = perIteration.find(name);
+        return i == perIteration.end() ? 0.0 : i->second;
+    }
+    std::map<std::string, double> perIteration, medians;
 };
 
 }  // namespace
@@ -145,13 +160,10 @@ int main(int argc, char** argv) {
     std::printf("\ntelegram batch: %zu bytes of JSON, %lld-byte frame\n", frameText.size(),
                 static_cast<long long>(typicalFrame().size()));
     for (const char* name : {"BM_FrameEncode", "BM_FrameDecode"}) {
-        const std::string floor = std::string(name) + "Floor";
-        auto a = reporter.perIteration.find(name);
-        auto b = reporter.perIteration.find(floor);
-        if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
-            continue;
+        const double a = reporter.time(name), b = reporter.time(std::string(name) + "Floor");
+        if (a <= 0 || b <= 0) continue;
         std::printf("ratio %-16s %.2fx its floor (%.0f ns vs %.0f ns, JSON + bare EVP AES-128-ECB)\n",
-                    name + 3, a->second / b->second, a->second, b->second);
+                    name + 3, a / b, a, b);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 
 using namespace mahal;
 using test::ScopedUser;
@@ -38,6 +39,11 @@ TEST(CommandBase, UserComesFromTheLoginStateAtConstruction) {
     EXPECT_EQ(first.user, 7);
     EXPECT_EQ(second.user, 0);
     EXPECT_EQ(third.user, 0);
+
+    Command::setUserIdSource([]() -> std::int64_t { throw std::runtime_error("no login state"); });
+    const TestCommand fourth(CommandTypes::COMM_SYS_PING);
+    Command::setUserIdSource({});
+    EXPECT_EQ(fourth.user, 0);
 }
 
 TEST(CommandBase, OwnKeysFirstThenTheCommonOnes) {
