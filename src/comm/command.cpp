@@ -12,7 +12,14 @@ Command::UserIdSource& userIdSource() {
 
 Command::Command(std::optional<std::int64_t> r_, std::optional<std::int64_t> tick_)
     : r(r_.value_or(-1)), tick(tick_.value_or(0)) {
-    if (const auto& source = userIdSource()) user = source();
+    // Finding the user never fails a command: a source that throws leaves 0.
+    if (const auto& source = userIdSource()) {
+        try {
+            user = source();
+        } catch (...) {
+            user = 0;
+        }
+    }
 }
 
 void Command::setUserIdSource(UserIdSource source) { userIdSource() = std::move(source); }
@@ -30,6 +37,7 @@ void Command::appendCommon(Json& j) const {
 }
 
 void Command::readCommon(const Json& j, std::int64_t rAbsent) {
+    json_read::requireObject(j, "command body");
     r = json_read::integer(j, "r", rAbsent);
     tick = json_read::integer(j, "tick", 0);
 }

@@ -41,7 +41,9 @@ public:
 protected:
     // Appends "r", "tick", "user" in that order.
     void appendCommon(Json& j) const;
-    // Reads "r" (absent: rAbsent) and "tick" (absent: 0) of a received body.
+    // Reads "r" (absent or null: rAbsent) and "tick" (absent or null: 0) of a
+    // received body; "user" is never read back. Throws JsonTypeError when the
+    // body is not an object or a value is not an integer.
     void readCommon(const Json& j, std::int64_t rAbsent = -1);
 };
 

@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <limits>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcCipher, "mahal.cipher")
@@ -29,8 +30,11 @@ const EVP_CIPHER* ecbFor(qsizetype keyLength) {
     }
 }
 
+// The first queued OpenSSL error as text; the queue is emptied so that a later
+// failure never reports a stale error.
 std::string opensslError() {
     unsigned long code = ERR_get_error();
+    ERR_clear_error();
     if (code == 0) return "unknown OpenSSL error";
     char buf[256];
     ERR_error_string_n(code, buf, sizeof buf);
@@ -50,6 +54,8 @@ QByteArray runEcb(const QByteArray& key, const QByteArray& data, bool encrypt) {
         throw CipherError("input length " + std::to_string(data.size()) +
                           " is not a multiple of the 16-byte block");
     if (data.isEmpty()) return {};
+    if (data.size() > std::numeric_limits<int>::max() - 16)
+        throw CipherError("input of " + std::to_string(data.size()) + " bytes is too long");
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) throw CipherError("cannot create cipher context");
     const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
@@ -124,8 +130,11 @@ std::optional<QString> Cipher::encryptStringWithZeroPadding(const QString& text)
 QByteArray Cipher::encrypt(const QByteArray& plain) const { return encryptBlocks(pkcs7Pad(plain)); }
 
 QString Cipher::decryptBase64(const QString& base64) const {
-    auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    // Standard alphabet with "=" padding: a text whose length is not a multiple
+    // of four is truncated or unpadded, and is refused rather than decoded in part.
+    const QByteArray ascii = base64.toLatin1();
+    if (ascii.size() % 4 != 0) throw CipherError("malformed Base64 text (length is not a multiple of 4)");
+    auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw CipherError("malformed Base64 text");
     return QString::fromUtf8(QByteArrayView(decryptBlocks(*decoded)));
 }

@@ -50,6 +50,10 @@ const Json* find(const Json& obj, std::string_view key) {
 }
 
 std::int64_t asInteger(const Json& v, std::string_view key) {
+    // An unsigned value above the signed range would wrap to a negative one.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() >
+                                      static_cast<std::uint64_t>(INT64_MAX))
+        typeError(key, "an integer in the 64-bit signed range", v);
     if (v.is_number_integer()) return v.get<std::int64_t>();
     typeError(key, "an integer", v);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 
 using namespace mahal;
 
@@ -11,6 +13,10 @@ struct PairCase {
     const char* name;  // expected wire name
     int index;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << "[" << c.group << ", " << c.command << "] -> " << c.name;
+}
 
 class HeaderPairs : public ::testing::TestWithParam<PairCase> {};
 
@@ -39,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // pairs that belong to no type
                       PairCase{7, 2, "COMM_NULL", 0}, PairCase{1, 25, "COMM_NULL", 0},
                       PairCase{4, 21, "COMM_NULL", 0}, PairCase{8, 1, "COMM_NULL", 0},
-                      PairCase{255, 255, "COMM_NULL", 0}, PairCase{0, 0, "COMM_NULL", 0}));
+                      PairCase{255, 255, "COMM_NULL", 0}, PairCase{0, 0, "COMM_NULL", 0}),
+    // e.g. "G4C20_COMM_AUDIO_BT_WPS_SET", "G7C2_COMM_NULL"
+    [](const ::testing::TestParamInfo<PairCase>& info) {
+        return "G" + std::to_string(info.param.group) + "C" + std::to_string(info.param.command) +
+               "_" + info.param.name;
+    });
 
 TEST(CommandTypeTable, HasEveryTypeOnceWithDistinctPairs) {
     std::set<std::pair<int, int>> pairs;
