@@ -176,8 +176,45 @@ bool Container::tryOpen(const QString& path, QString* why) {
         return false;
     }
 
-    // journal_mode answers with the mode in force; this is also the first
-    // read of the file, where a file that is no database shows.
+    // The first reads, where a file that is no database shows; the whole
+    // file is small, so all of it is checked.
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        const bool ok = rc == SQLITE_ROW &&
+                        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+        const QString answer = rc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+            : errText(db_, rc);
+        sqlite3_finalize(s);
+        if (!ok) {
+            *why = QStringLiteral("integrity check: ") + answer;
+            return false;
+        }
+    }
+    // A database of some other program is not ours to use.
+    int appId = 0;
+    {
+        sqlite3_stmt* s = nullptr;
+        int tables = 0;
+        if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            appId = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            tables = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        if (appId != kApplicationId && (appId != 0 || tables != 0)) {
+            *why = QStringLiteral("the file is not a store of this application");
+            return false;
+        }
+    }
+    // Only now, with the file known to be ours and sound, is anything
+    // written to it. journal_mode answers with the mode in force.
     {
         sqlite3_stmt* s = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
@@ -197,44 +234,14 @@ bool Container::tryOpen(const QString& path, QString* why) {
             return false;
         }
     }
-    // The whole file is small: check all of it.
-    {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        const bool ok = rc == SQLITE_ROW &&
-                        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
-        const QString answer = rc == SQLITE_ROW
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
-            : errText(db_, rc);
-        sqlite3_finalize(s);
-        if (!ok) {
-            *why = QStringLiteral("integrity check: ") + answer;
-            return false;
-        }
-    }
-    // A database of some other program is not ours to use.
-    {
-        sqlite3_stmt* s = nullptr;
-        int appId = 0;
-        int tables = 0;
-        if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            appId = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        s = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            tables = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        if (appId != kApplicationId && (appId != 0 || tables != 0)) {
-            *why = QStringLiteral("the file is not a store of this application");
+    if (appId == 0) {
+        rc = sqlite3_exec(db_, "PRAGMA application_id=1296583510", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = errText(db_, rc);
             return false;
         }
     }
     rc = sqlite3_exec(db_,
-                      "PRAGMA application_id=1296583510;"
                       "CREATE TABLE IF NOT EXISTS kv("
                       "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
