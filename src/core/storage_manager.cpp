@@ -61,13 +61,14 @@ public:
         static Container c;
         return c;
     }
+    ~Container() { close(); }
 
     std::recursive_mutex mutex;
 
     bool open(const StoreOptions& options);
     void close();
-    // Opens with the default options the first time a handle is used
-    // without init.
+    // Opens with the default options when a handle is used before any
+    // init; after an init (failed or not) or a shutdown, only init opens.
     bool ensureOpen() {
         if (db_) return true;
         if (attempted_) return false;
@@ -300,7 +301,6 @@ void Container::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
-    attempted_ = false;
     keyState_ = KeyState::NotLoaded;
     keys_ = {};
 }

@@ -20,6 +20,7 @@ struct LoadCase {
     bool supported;
     Language language;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << "'" << c.locale << "'"; }
 
 class LocaleLoading : public ::testing::TestWithParam<LoadCase> {};
 

@@ -46,6 +46,7 @@ struct Damage {
     const char* what;
     QByteArray (*make)(const QByteArray& realStore);
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
 
 class DamagedStore : public ::testing::TestWithParam<Damage> {};
 
