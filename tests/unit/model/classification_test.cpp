@@ -60,8 +60,9 @@ TEST(Classification, EveryObjectTypeToItsKind) {
             const ItemTypes expected = ot == 42 ? ItemTypes::WirelessSensor : *itemTypeFromOt(ot);
             EXPECT_EQ(out[0]->kind(), expected) << ot;
             EXPECT_EQ(out[0]->building_id, 5) << ot;
-            if (ot != 44)  // the level meter prints its options
+            if (ot != 44) {  // the level meter prints its options
                 EXPECT_TRUE(log.lines().isEmpty()) << ot << " " << log.joined().toStdString();
+            }
         }
     }
 }
@@ -99,7 +100,9 @@ TEST(Classification, FamilyConstructorsThatRefuseAnItemDropIt) {
         auto types = typesFor({{1, c.ot}});
         const auto out = b.classifyItems(types, {genericItem(1, 1, c.options)});
         EXPECT_EQ(out.size(), c.kept ? 1u : 0u) << c.ot << " " << c.options;
-        if (!c.kept) EXPECT_TRUE(log.contains(QStringLiteral("dropped"))) << c.ot << " " << c.options;
+        if (!c.kept) {
+            EXPECT_TRUE(log.contains(QStringLiteral("dropped"))) << c.ot << " " << c.options;
+        }
     }
 }
 
