@@ -2,6 +2,7 @@
 // user id, catalogue records and the user's JSON for one building.
 #include "comm/commands/mqtt/com_mqtt_extend_connection.h"
 #include "model/building.h"
+#include "model/building_services.h"
 #include "model/knx_device.h"
 #include "model/server_message.h"
 #include "model/user.h"
@@ -157,4 +158,31 @@ TEST(BoardTopic, MusicSuffixOnlyForABoardThatIsNotTheMain) {
     EXPECT_EQ(user->buildings[1]->devices[0]->setDeviceType(), QStringLiteral("/Music"));
     EXPECT_EQ(user->buildings[1]->devices[1]->setDeviceType(), QStringLiteral("/Building"));
     EXPECT_EQ(user->buildings[1]->getMusicPlayers().size(), 1u);
+}
+
+namespace {
+class LogoutRecorder : public BuildingServices {
+public:
+    LogoutRecorder() { install(this); }
+    ~LogoutRecorder() override { install(nullptr); }
+    void remoteCommand(KnxDevice&, CommandTypes, const Json&) override {}
+    void gsmCommand(KnxDevice&, CommandTypes, const Json&) override {}
+    void synchronize(std::function<void()>) override {}
+    void navigateToDashboard() override {}
+    void logout() override { ++logouts; }
+    void sharedItemDevices(std::int64_t, std::function<void(std::optional<Json>)>) override {}
+    int logouts = 0;
+};
+}  // namespace
+
+TEST(UserToken, AnUnreadableAccountTokenLogsTheUserOut) {
+    LogoutRecorder services;
+    auto user = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"));
+    EXPECT_EQ(user->getToken(/*accountServer=*/false), QString());
+    EXPECT_EQ(services.logouts, 0);
+    EXPECT_EQ(user->getToken(), QString());
+    EXPECT_EQ(services.logouts, 1);
+    auto good = User::fromJson(test::fixtureJson());
+    EXPECT_EQ(good->getToken(), QStringLiteral("tok-5f2a9c1e77"));
+    EXPECT_EQ(services.logouts, 1);
 }
