@@ -117,13 +117,13 @@ void Building::fillSharedDevices(std::function<void()> done) {
     if (sharedItems.empty()) return finish();
     for (const auto& item : items)
         if (item && item->sharedItemDevice) return finish();
-    BuildingServices* services = BuildingServices::current();
-    if (!services) {
+    SharedDevicesLookup* lookup = SharedDevicesLookup::current();
+    if (!lookup) {
         qCWarning(lcClassify) << "shared boards of building" << id << "cannot be asked: no account-server client";
         return finish();
     }
     std::weak_ptr<const bool> alive = alive_;
-    services->sharedItemDevices(id, [this, alive, done](std::optional<Json> answer) {
+    lookup->sharedItemDevices(id, [this, alive, done](std::optional<Json> answer) {
         if (alive.expired()) return;  // the building was replaced meanwhile
         try {
             applySharedDevices(*this, answer);

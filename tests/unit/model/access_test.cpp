@@ -153,22 +153,15 @@ TEST(ItemGroups, MembersInMembershipOrderAndTheMaster) {
 }
 
 namespace {
-class SharedLookup : public BuildingServices {
+class SharedLookup : public SharedDevicesLookup {
 public:
     SharedLookup() { install(this); }
-    ~SharedLookup() override { install(nullptr); }
-    void remoteCommand(KnxDevice&, CommandTypes, const Json&) override {}
-    void gsmCommand(KnxDevice&, CommandTypes, const Json&) override {}
-    void synchronize(std::function<void()>) override {}
-    void navigateToDashboard() override {}
-    void logout() override { ++logouts; }
     void sharedItemDevices(std::int64_t id, std::function<void(std::optional<Json>)> done) override {
         asked.push_back(id);
         pending = std::move(done);
     }
     std::vector<std::int64_t> asked;
     std::function<void(std::optional<Json>)> pending;
-    int logouts = 0;
 };
 }  // namespace
 

@@ -161,16 +161,12 @@ TEST(BoardTopic, MusicSuffixOnlyForABoardThatIsNotTheMain) {
 }
 
 namespace {
-class LogoutRecorder : public BuildingServices {
+class LogoutRecorder : public SessionServices {
 public:
     LogoutRecorder() { install(this); }
-    ~LogoutRecorder() override { install(nullptr); }
-    void remoteCommand(KnxDevice&, CommandTypes, const Json&) override {}
-    void gsmCommand(KnxDevice&, CommandTypes, const Json&) override {}
     void synchronize(std::function<void()>) override {}
     void navigateToDashboard() override {}
     void logout() override { ++logouts; }
-    void sharedItemDevices(std::int64_t, std::function<void(std::optional<Json>)>) override {}
     int logouts = 0;
 };
 }  // namespace

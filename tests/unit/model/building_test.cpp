@@ -17,10 +17,12 @@ using namespace mahal;
 
 namespace {
 
-class RecordingServices : public BuildingServices {
+class RecordingServices : public BuildingReplyManagers, public SessionServices {
 public:
-    RecordingServices() { install(this); }
-    ~RecordingServices() override { install(nullptr); }
+    RecordingServices() {
+        BuildingReplyManagers::install(this);
+        SessionServices::install(this);
+    }
     void remoteCommand(KnxDevice& b, CommandTypes t, const Json& body) override {
         calls.push_back("remote " + std::to_string(b.id) + " " + commandTypeName(t) + " " + body.dump());
     }
@@ -33,12 +35,7 @@ public:
     }
     void navigateToDashboard() override { calls.push_back("dashboard"); }
     void logout() override { calls.push_back("logout"); }
-    void sharedItemDevices(std::int64_t id, std::function<void(std::optional<Json>)> done) override {
-        calls.push_back("shared " + std::to_string(id));
-        done(answer);
-    }
     std::vector<std::string> calls;
-    std::optional<Json> answer;
 };
 
 ReceivedCommand frame(CommandTypes t) {
