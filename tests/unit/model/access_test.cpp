@@ -215,3 +215,15 @@ TEST(SharedDevices, UnusableAnswerIsLogged) {
     server.pending(std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("sharedItems")));
 }
+
+TEST(ItemGroups, TheFirstMemberChoosesTheDialog) {
+    auto user = User::fromJson(test::fixtureJson());
+    test::LoggedIn login(std::shared_ptr<User>(user.release()));
+    Building& home = *login.user().buildings[0];
+    ItemGroup& group = *home.itemGroups[0];
+    EXPECT_EQ(group.dialogKind(), ItemTypes::SW_LIGHT);  // 501 is a switch
+    std::swap(home.itemGroupItems[0], home.itemGroupItems[1]);
+    EXPECT_EQ(group.dialogKind(), ItemTypes::DIM_LIGHT);  // the dimmer first, though the master is the switch
+    home.itemGroupItems.clear();
+    EXPECT_FALSE(group.dialogKind().has_value());
+}

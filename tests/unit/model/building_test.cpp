@@ -8,7 +8,9 @@
 #include "model/building_setting.h"
 #include "model/item.h"
 #include "model/knx_device.h"
+#include "model/scenario.h"
 #include "model/user.h"
+#include "support/log_capture.h"
 #include "support/model_support.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +247,29 @@ TEST(BuildingEmployees, ActiveRecordOfThisUserMakesAnEmployee) {
     EXPECT_TRUE(user->buildings[0]->isAdmin);  // an active employee administers
     EXPECT_FALSE(user->buildings[1]->isEmployee(user.get()));  // "active": true is not 1
     EXPECT_EQ(user->buildings[1]->employees(user.get()).size(), 1u);
+}
+
+TEST(SceneRecording, TelegramsReplaceEarlierOnesAndReachTheItem) {
+    auto user = User::fromJson(test::fixtureJson());
+    test::LoggedIn login(std::shared_ptr<User>(user.release()));
+    Building& home = *login.user().buildings[0];
+    KnxDevice& main = *home.getDevice();
+    Scenario& scene = *home.recordingScenario;
+    int refreshed = 0;
+    home.findItem(502)->addViewCallback(static_cast<const QObject*>(nullptr), [&] { ++refreshed; });
+
+    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"st":1,"br":40})"), main);
+    scene.handlePackets(Json::parse(R"({"id":502,"com":3,"x":1})"), main);
+    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"st":0,"br":40})"), main);
+    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"remoteId":7})"), main);
+    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"remoteId":7})"), main);
+    ASSERT_EQ(scene.packets.size(), 4u);
+    EXPECT_EQ(scene.packets[0]["com"], 3);
+    EXPECT_EQ(scene.packets[1]["st"], 0);
+    EXPECT_EQ(refreshed, 5);
+
+    test::LogCapture log;
+    scene.handlePackets(Json::parse(R"({"id":4040,"com":2})"), main);
+    EXPECT_TRUE(log.contains(QStringLiteral("unable load to item")));
+    EXPECT_EQ(scene.packets.size(), 5u);
 }

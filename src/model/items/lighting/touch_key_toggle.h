@@ -11,6 +11,11 @@ namespace mahal {
 
 struct TouchKeyType;
 
+// The functions of a touch key; a TouchKeyType's key_1 ... key_8 index it.
+enum class TouchKeyFunction { NoFunction, Toggle, Scene, DimInc, DimDec, RedInc, RedDec, GreenInc, GreenDec,
+                              BlueInc, BlueDec, Pump, Speed, Close, Stop, Open };
+inline constexpr int kTouchKeyFunctionCount = 16;
+
 class TouchKeyToggle : public DeviceItem {
 public:
     explicit TouchKeyToggle(const Item& item);
