@@ -10,7 +10,8 @@
 #include "model/item_group.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
-#include "model/outgoing_requests.h"
+#include "comm/commands/br/bridge_commands.h"
+#include "comm/commands/sys/net_devices.h"
 #include "model/scenario.h"
 #include "model/shared_item.h"
 #include "model/user.h"
@@ -298,8 +299,8 @@ bool Building::isEmployee(const User* of) const {
 void Building::refreshAction() {
     KnxDevice* main = getDevice();
     if (!main) return;
-    CommandSender::dispatch(*main, model_requests::GetAllItemStates(), std::nullopt);
-    CommandSender::dispatch(*main, model_requests::NetDevices(), ConnectionMode::Local);
+    CommandSender::dispatch(*main, COMM_BR_GET_ALL_ITEM_STATES(), std::nullopt);
+    CommandSender::dispatch(*main, COMM_SYS_NET_DEVICES(), ConnectionMode::Local);
     if (main->connectionMode() != ConnectionMode::Local) main->sendLogin();
     if (main->connectionMode() != ConnectionMode::Internet) main->sendMQTTLogin();
 }

@@ -7,7 +7,8 @@
 #include "model/item_group.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
-#include "model/outgoing_requests.h"
+#include "comm/commands/br/bridge_commands.h"
+#include "comm/telegrams/common_telegrams.h"
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "services/auth.h"
@@ -205,7 +206,7 @@ void Item::fullStateRequest() const {
     const Building* building = getBuilding();
     if (!building) throw ModelError("item " + std::to_string(id) + " has no building");
     if (building->scenarioMode) return;
-    sendCommand(model_requests::SendTelegram(std::vector<Json>{model_requests::fullStateTelegram(id)}));
+    sendCommand(COMM_BR_SEND_TELEGRAM(FULL_STATE_REQUEST(id)));
 }
 
 bool Item::ViewEntry::ownerGone() const {
@@ -304,7 +305,7 @@ OnOffItem::~OnOffItem() = default;
 void OnOffItem::sendOnOff(bool on) const {
     const auto* item = dynamic_cast<const Item*>(this);
     if (!item) throw ModelError("switchable object is not an item");
-    item->sendCommand(model_requests::SendTelegram(std::vector<Json>{getOnOffCommand(on)}));
+    item->sendCommand(COMM_BR_SEND_TELEGRAM(std::vector<Json>{getOnOffCommand(on)}));
 }
 
 }  // namespace mahal
