@@ -22,7 +22,7 @@ Q_LOGGING_CATEGORY(lcApi, "mahal.api")
 namespace mahal {
 namespace {
 
-QString tr(const Tr& t) { return AppLocalizations::current().text(t); }
+QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 QByteArray queryValue(const Json& v) {
     if (v.is_string()) return QByteArray::fromStdString(v.get<std::string>());
@@ -116,13 +116,13 @@ void ApiManager::fillHeaders() {
     if (!auth) return;
     try {
         Headers built;
-        built.append({"Content-Type", "application/json"});
-        built.append({"Accept", "application/json"});
-        built.append({"Access-Control-Allow-Origin", "*"});
+        built.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        built.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+        built.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
         Auth& a = Auth::instance();
         if (!a.isTouchPanel()) {
             if (!a.user()) throw std::runtime_error("no logged-in user");
-            built.append({"Authorization", "Bearer " + a.bearerToken(urls::server(url)).toUtf8()});
+            built.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer " + a.bearerToken(urls::server(url)).toUtf8())));
         }
         headers = built;
     } catch (const std::exception& e) {
@@ -254,10 +254,10 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             if (server == Servers::corvello) Auth::instance().logout();
         } else if (status == 403 || status == 422) {
             QString message = collectErrors(text);
-            if (message.isEmpty()) message = tr(texts::apiErrorCodePrefix) + QString::number(status);
-            UserMessages::instance().show(tr(texts::apiErrorTitle), message);
+            if (message.isEmpty()) message = localText(texts::apiErrorCodePrefix) + QString::number(status);
+            UserMessages::instance().show(localText(texts::apiErrorTitle), message);
         } else if (status == 503) {
-            UserMessages::instance().show(tr(texts::apiMaintenanceTitle), tr(texts::apiMaintenanceText));
+            UserMessages::instance().show(localText(texts::apiMaintenanceTitle), localText(texts::apiMaintenanceText));
         }
         finish(done, QString());
     });
@@ -334,9 +334,9 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
         qCInfo(lcApi).noquote() << what(endpoint) << "upload failed, status" << status
                                 << errorName(reply->error());
         if (status == 422)
-            UserMessages::instance().show(tr(texts::apiUploadWarningTitle), tr(texts::apiUploadFailed));
+            UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadFailed));
         else if (status == 403)
-            UserMessages::instance().show(tr(texts::apiUploadWarningTitle), tr(texts::apiUploadForbidden));
+            UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadForbidden));
         finish(done, QString());
     });
 }

@@ -22,7 +22,7 @@ Q_LOGGING_CATEGORY(lcAuth, "mahal.auth")
 namespace mahal {
 namespace {
 
-QString tr(const Tr& t) { return AppLocalizations::current().text(t); }
+QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 bool hasMemberEntry(const Building& building, std::int64_t userId) {
     return std::any_of(building.users.begin(), building.users.end(),
@@ -160,7 +160,7 @@ void Auth::auth(std::function<void()> done) {
 
 void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
                       std::function<void(std::optional<Json>)> done) {
-    UserMessages::instance().show(QString(), tr(texts::authPleaseWait));
+    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
     ApiManager api(Urls::checkPhone, false);
     api.parameters = Json{{"mobile", toStd(number)}, {"addNewUser", addNewUser ? "true" : "false"}};
     api.connect([this, number, useLoginPage, done](const QString& reply) {
@@ -193,7 +193,7 @@ void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
 }
 
 void Auth::login(const QString& code, const QString& name, std::function<void(bool)> done) {
-    UserMessages::instance().show(QString(), tr(texts::authPleaseWait));
+    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
     ApiManager api(Urls::login, false);
     Json params = Json::object();
     params["mobile"] = toStd(mobile);
@@ -215,7 +215,7 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
         }
         if (j->is_null()) {
             // No account came back: the login did not happen.
-            UserMessages::instance().show(tr(texts::authWarning), tr(texts::authDisconnect));
+            UserMessages::instance().show(localText(texts::authWarning), localText(texts::authDisconnect));
             return finishWith(false);
         }
         QString token;
@@ -448,7 +448,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
         navigate(QStringLiteral("/building"));
-        UserMessages::instance().show(QString(), tr(texts::authTouchPanelSynced));
+        UserMessages::instance().show(QString(), localText(texts::authTouchPanelSynced));
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcAuth) << "narrowing to the panel's building failed:" << e.what();

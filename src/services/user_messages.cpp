@@ -1,6 +1,7 @@
 #include "services/user_messages.h"
 
 #include <QLoggingCategory>
+#include <QMetaMethod>
 
 Q_LOGGING_CATEGORY(lcMessages, "mahal.messages")
 
