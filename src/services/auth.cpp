@@ -1,5 +1,6 @@
 #include "services/auth.h"
 
+#include "comm/command.h"
 #include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_account.h"
@@ -7,6 +8,7 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
+#include "services/account_services.h"
 #include "services/api_manager.h"
 #include "services/user_messages.h"
 
@@ -59,7 +61,18 @@ std::unique_ptr<User> readUser(const Json& j) {
 }  // namespace
 
 Auth& Auth::instance() {
-    static Auth* auth = new Auth();
+    static Auth* auth = [] {
+        auto* a = new Auth;  // lives for the process
+        // Every new command carries the logged-in user's id (0 when none).
+        Command::setUserIdSource([] {
+            const User* user = Auth::instance().user();
+            return user ? user->id : std::int64_t{0};
+        });
+        // The building model reaches synchronisation, logout and the
+        // shared-item lookup through these.
+        AccountServices::install();
+        return a;
+    }();
     return *auth;
 }
 
