@@ -7,6 +7,9 @@
 #include "core/l10n/texts_account.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
+#include "model/item.h"
+#include "model/item_types.h"
+#include "model/touch_panel_config.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/account_services.h"
@@ -57,6 +60,33 @@ std::unique_ptr<User> readUser(const Json& j) {
         kept["buildings"] = std::move(buildings);
         return User::fromJson(kept);
     }
+}
+
+// The access configuration of a panel from its item's server options:
+// {"touchPanel": {"scene": name, "security": n, "settings": n, "sms": n},
+//  "regions": [{"id": n}, ...]}; a flag is set only by the number 1.
+TouchPanelConfig panelConfigFromOptions(const Json* options) {
+    TouchPanelConfig config;
+    if (!options || !options->is_object()) return config;
+    try {
+        if (options->contains("touchPanel") && (*options)["touchPanel"].is_object()) {
+            const Json& tp = (*options)["touchPanel"];
+            const QString scene = json_read::text(tp, "scene");
+            config.scenario = scene == QLatin1String("Enable")     ? TouchPanelScenarioAccess::Enable
+                              : scene == QLatin1String("ReadOnly") ? TouchPanelScenarioAccess::ReadOnly
+                                                                   : TouchPanelScenarioAccess::Disable;
+            config.security = json_read::integer(tp, "security", 0) == 1;
+            config.settings = json_read::integer(tp, "settings", 0) == 1;
+            config.sms = json_read::integer(tp, "sms", 0) == 1;
+        }
+        if (options->contains("regions") && (*options)["regions"].is_array())
+            for (const Json& r : (*options)["regions"])
+                config.regions.push_back(json_read::requiredInteger(r, "id"));
+    } catch (const std::exception& e) {
+        qCInfo(lcAuth) << "touch-panel options unreadable, default access used:" << e.what();
+        return TouchPanelConfig{};
+    }
+    return config;
 }
 
 }  // namespace
@@ -404,21 +434,31 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
 
 bool Auth::narrowToPanel(const QString& keptToken) {
     try {
+        // The first building with the panel's own board, and in it the first
+        // touch-panel item on that board.
         const QString uid = tpRegistration_.uid;
         const Building* panelBuilding = nullptr;
+        const Item* panelItem = nullptr;
         for (const auto& b : user_->buildings) {
             if (!b) continue;
-            for (const auto& d : b->devices)
-                if (d && d->uid == uid) {
-                    panelBuilding = b.get();
+            const bool hasBoard = std::any_of(b->devices.begin(), b->devices.end(),
+                                              [&uid](const auto& d) { return d && d->uid == uid; });
+            if (!hasBoard) continue;
+            panelBuilding = b.get();
+            for (Item* item : b->itemsOfKind(ItemTypes::TouchPanel)) {
+                const KnxDevice* board = item ? item->getDevice() : nullptr;
+                if (board && board->uid == uid) {
+                    panelItem = item;
                     break;
                 }
-            if (panelBuilding) break;
+            }
+            break;
         }
-        if (!panelBuilding) throw std::runtime_error("no building holds the panel's board");
-        // The user record limited to the panel's building, with the panel's
-        // configuration.
-        std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, nullptr));
+        if (!panelBuilding || !panelItem) throw std::runtime_error("the panel's own touch-panel item is missing");
+        // The user record limited to that building, with the item's
+        // configuration as the panel's access.
+        const TouchPanelConfig config = panelConfigFromOptions(panelItem->options.get());
+        std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, &config));
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
         navigate(QStringLiteral("/building"));

@@ -339,6 +339,12 @@ TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
     EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
     EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
+    ASSERT_TRUE(auth.user()->tpConfig.has_value());
+    EXPECT_EQ(auth.user()->tpConfig->scenario, TouchPanelScenarioAccess::Enable);
+    EXPECT_TRUE(auth.user()->tpConfig->security);
+    EXPECT_FALSE(auth.user()->tpConfig->settings);
+    EXPECT_EQ(auth.user()->tpConfig->regions, (std::vector<std::int64_t>{41}));
+    EXPECT_EQ((*storedUser())["tpConfig"]["scenario"], "Enable");
     EXPECT_TRUE(routes.contains(QStringLiteral("/building")));
     EXPECT_TRUE(shown(QString(), QStringLiteral("همگام سازی تاچ پنل با موفقیت انجام شد")));
     // The follow-up synchronisation goes wrapped, under the board's pk.
