@@ -1,7 +1,14 @@
 #include "services/auth.h"
 
+// The login state itself: what the model reads (user, touch-panel flag) and
+// the process-wide instance. Login, synchronisation and logout are in
+// auth_session.cpp.
+
 #include "comm/command.h"
 #include "model/user.h"
+
+#include <QTimer>
+#include <QUuid>
 
 namespace mahal {
 
@@ -18,9 +25,37 @@ Auth& Auth::instance() {
     return *auth;
 }
 
+Auth::Auth() {
+    fillDeviceProperties();
+}
+
+void Auth::fillDeviceProperties() {
+    email.clear();
+    deviceId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    deviceName_ = QStringLiteral("Windows");
+}
+
+void Auth::resetForTest() {
+    user_.reset();
+    touchPanel_ = false;
+    adminSynced_ = true;
+    syncing_ = false;
+    ++epoch_;
+    lastSync_.reset();
+    selectedBuildingId.reset();
+    mobile.clear();
+    tpRegistration_ = TouchPanelRegistration();
+    hooks = Hooks();
+    fillDeviceProperties();
+}
+
 void Auth::setUser(std::shared_ptr<User> user) {
     user_ = std::move(user);
     Q_EMIT userChanged();
+}
+
+void Auth::navigate(const QString& route) {
+    QTimer::singleShot(0, this, [this, route] { Q_EMIT navigateTo(route); });
 }
 
 }  // namespace mahal
