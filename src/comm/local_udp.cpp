@@ -3,6 +3,7 @@
 #include "comm/board_lookup.h"
 #include "comm/command.h"
 #include "comm/knx_device_parser.h"
+#include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_udp.h"
 #include "model/knx_device.h"
@@ -291,6 +292,13 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
     }
     default:
         if (!board) return;  // an unknown sender's reports are not ours
+        // Reports that teach boards' addresses count only when they come
+        // enciphered under the sending board's key.
+        if ((type == CommandTypes::COMM_SYS_NET_DEVICES || type == CommandTypes::COMM_SYS_DEVICES_INFO) &&
+            static_cast<std::uint8_t>(bytes[0]) != 1) {
+            noteDrop(QStringLiteral("address report sent in clear"), sender);
+            return;
+        }
         knx_device::commandParser(*board, command, messageParser(bytes, board->generateEncryptionKey()));
         return;
     }

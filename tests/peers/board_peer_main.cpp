@@ -1,7 +1,7 @@
 // A gateway board on loopback, to run by hand beside the program (inside the
 // same private network namespace):
 //
-//   board_peer --uid 0123456789abcdef01234567 --key <key text> \
+//   board_peer --uid 0123456789abcdef01234567 --key <key text>
 //              --bind 127.0.0.2 --port 50123 --app-port 50123 --ping-ms 5000
 //
 // It answers logins, extend requests, item-state requests and telegrams, and
