@@ -1,6 +1,7 @@
 #include "comm/knx_device_parser.h"
 
 #include "comm/command.h"
+#include "comm/drop_log.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
@@ -181,7 +182,7 @@ void updateItems(KnxDevice& board, const QString& text) {
     if (!building) return;
     const auto report = decodeReport(text);
     if (!report || !report->is_object()) {
-        qCWarning(lcBoardParser) << "item report from board" << board.id << "is not a JSON object";
+        drop_log::note(lcBoardParser(), QStringLiteral("item report from board %1 is not a JSON object").arg(board.id));
         return;
     }
     const auto it = report->find("packets");
@@ -190,7 +191,8 @@ void updateItems(KnxDevice& board, const QString& text) {
     for (const Json& packet : *it) {
         ++index;
         if (!packet.is_object()) {
-            qCWarning(lcBoardParser) << "packet" << index << "of board" << board.id << "is not an object";
+            drop_log::note(lcBoardParser(),
+                           QStringLiteral("packet %1 of board %2 is not an object").arg(index).arg(board.id));
             continue;
         }
         const auto id = packet.find("id");
@@ -201,7 +203,10 @@ void updateItems(KnxDevice& board, const QString& text) {
             try {
                 item->onUpdateItem(packet);
             } catch (const std::exception& e) {
-                qCWarning(lcBoardParser) << "packet" << index << "for item" << item->id << "stopped:" << e.what();
+                drop_log::note(lcBoardParser(), QStringLiteral("packet %1 for item %2 stopped: %3")
+                                                    .arg(index)
+                                                    .arg(item->id)
+                                                    .arg(QString::fromUtf8(e.what())));
             }
         }
     }

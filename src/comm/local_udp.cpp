@@ -2,6 +2,7 @@
 
 #include "comm/board_lookup.h"
 #include "comm/command.h"
+#include "comm/drop_log.h"
 #include "comm/knx_device_parser.h"
 #include "core/cipher.h"
 #include "core/clock.h"
@@ -41,10 +42,11 @@ std::optional<Json> decodeObject(const QString& text) {
     return j;
 }
 
-// The per-minute window of individually logged drops; beyond it only every
-// thousandth drop is logged, so a flood cannot flood the log as well.
-constexpr quint64 kDropLinesPerWindow = 50;
-constexpr qint64 kDropWindowMs = 60'000;
+// An enciphered payload is whole AES blocks; anything else cannot be a
+// board's frame.
+bool wholeBlocks(const QByteArray& frame) {
+    return static_cast<std::uint8_t>(frame[0]) != 1 || (frame.size() - 3) % 16 == 0;
+}
 
 }  // namespace
 
@@ -220,20 +222,11 @@ void LocalUDP::onReadyRead() {
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
     ++dropped_;
-    const qint64 now = Clock::nowMs();
-    if (now - dropWindowStart_ > kDropWindowMs || now < dropWindowStart_) {
-        dropWindowStart_ = now;
-        droppedInWindow_ = 0;
-    }
-    ++droppedInWindow_;
-    if (droppedInWindow_ <= kDropLinesPerWindow)
-        qCWarning(lcUdp).noquote() << "datagram from" << sender.toString() << "dropped:" << why;
-    else if (droppedInWindow_ % 1000 == 0)
-        qCWarning(lcUdp) << droppedInWindow_ << "datagrams dropped in the last minute;" << dropped_
-                         << "since the start";
+    drop_log::note(lcUdp(), QStringLiteral("datagram from %1 dropped: %2").arg(sender.toString(), why));
 }
 
 void LocalUDP::handleDatagram(const QByteArray& bytes, const QHostAddress& sender) {
+    ++received_;
     try {
         dispatch(bytes, sender);
     } catch (const std::exception& e) {
@@ -244,6 +237,10 @@ void LocalUDP::handleDatagram(const QByteArray& bytes, const QHostAddress& sende
 void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
     const ReceivedCommand command = commandParser(bytes);
     const CommandTypes type = command.commandType();  // throws for < 3 bytes
+    if (!wholeBlocks(bytes)) {
+        noteDrop(QStringLiteral("enciphered payload is not whole blocks"), sender);
+        return;
+    }
     KnxDevice* board = board_lookup::byAddress(sender);
     auto& auth = ServiceManager::instance().authenticationManagement;
 

@@ -93,7 +93,9 @@ public:
     };
     Handlers& handlers() { return handlers_; }
 
-    // Datagrams dropped as malformed since the start.
+    // Datagrams handled, and dropped as malformed or untrusted, since the
+    // object was made.
+    quint64 receivedCount() const { return received_; }
     quint64 droppedCount() const { return dropped_; }
 
 Q_SIGNALS:
@@ -115,9 +117,8 @@ private:
     QTimer restartTimer_;
     QTimer retryTimer_;
     Handlers handlers_;
+    quint64 received_ = 0;
     quint64 dropped_ = 0;
-    quint64 droppedInWindow_ = 0;
-    qint64 dropWindowStart_ = 0;
 };
 
 }  // namespace mahal

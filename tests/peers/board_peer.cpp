@@ -174,6 +174,8 @@ void BoardPeer::answer(const PeerFrame& f) {
     if (!body.is_object()) body = Json::object();
     const std::string uid = config_.uid.toStdString();
     if (d.group == 1 && d.command == 2) {  // login
+        // A login under another board's key deciphers to noise: not ours.
+        if (!body.contains("uid") || body["uid"] != uid) return;
         Json r;
         r["r"] = config_.loginResult;
         r["boardId"] = uid;
