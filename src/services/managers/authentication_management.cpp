@@ -41,15 +41,6 @@ private:
 bool hasMainBoard(const KnxDevice& b) { return b.building && b.building->device_id != 0; }
 bool isMainBoard(const KnxDevice& b) { return hasMainBoard(b) && b.building->device_id == b.id; }
 
-// Sends a request to the board with this uid after delayMs, if the board
-// still exists then (a synchronisation may have replaced the records).
-void sendLater(int delayMs, const QString& uid, CommandTypes type) {
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [uid, type] {
-        KnxDevice* b = board_lookup::byUid(uid);
-        if (!b) return;
-        CommandSender::dispatch(*b, PlainRequest(type));
-    });
-}
 
 std::optional<Json> decodeObject(const QString& text) {
     auto j = parseJson(text);
@@ -76,6 +67,19 @@ std::optional<QHostAddress> parseAddress(const QString& text) {
 }
 
 }  // namespace
+
+void AuthenticationManagement::later(int ms, std::function<void()> fn) {
+    if (services_.schedule) services_.schedule(ms, std::move(fn));
+    else QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn));
+}
+
+// The board is looked up again when the time comes: a synchronisation may
+// have replaced the records meanwhile.
+void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandTypes type) {
+    later(ms, [uid, type] {
+        if (KnxDevice* b = board_lookup::byUid(uid)) CommandSender::dispatch(*b, PlainRequest(type));
+    });
+}
 
 void AuthenticationManagement::appLog(const KnxDevice& board, const QString& text) {
     const std::int64_t buildingId = board.building ? board.building->id : 0;
@@ -444,7 +448,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
     if (services_.uploadPending && services_.uploadPending(board, QString::fromLatin1(kBoardDbPath))) return;
     if (hasMainBoard(board) && !isMainBoard(board) && !withDefault) return;
     const QString uid = board.uid;
-    QTimer::singleShot(2000, QCoreApplication::instance(), [this, uid, path] {
+    later(2000, [this, uid, path] {
         KnxDevice* b = board_lookup::byUid(uid);
         if (!b) return;
         std::optional<QByteArray> bytes;

@@ -54,6 +54,9 @@ public:
             upload;
         // The fresh database of a board's building (UTF-8 JSON bytes).
         std::function<std::optional<QByteArray>(KnxDevice&)> buildDatabase;
+        // Runs fn after ms on the event loop (tests replace it to run the
+        // delayed steps at once).
+        std::function<void(int ms, std::function<void()> fn)> schedule;
         // A music player learns its address from its announcement.
         std::function<void(Item&, const QHostAddress&)> setMusicPlayerAddress;
     };
@@ -85,6 +88,8 @@ private:
     void handlePingCommand(KnxDevice& board, const Json& json, const std::optional<QHostAddress>& address);
     void handleExtendConnectionCommand(KnxDevice& board, const Json& json);
     void appLog(const KnxDevice& board, const QString& text);
+    void later(int ms, std::function<void()> fn);
+    void sendLater(int ms, const QString& uid, CommandTypes type);
 
     Services services_;
 };

@@ -155,7 +155,13 @@ protected:
         manager.reset();
         Auth::instance().setUser(nullptr);
         Command::setUserIdSource({});
-        ServiceManager::instance().authenticationManagement.services() = {};
+        auto& am = ServiceManager::instance().authenticationManagement;
+        am.services() = {};
+        am.onSearchBoard = {};
+        am.onBoardLogin = {};
+        am.onDbUploaded = {};
+        am.onBoardTime = {};
+        am.onBoardLocation = {};
         Settings::instance().reset();
         Clock::useSystemClock();
     }
