@@ -2,6 +2,8 @@
 
 #include "comm/board_lookup.h"
 #include "comm/command.h"
+#include "comm/commands/br/bridge_commands.h"
+#include "comm/commands/sys/net_devices.h"
 #include "core/clock.h"
 #include "model/building.h"
 #include "model/command_sender.h"
@@ -18,25 +20,6 @@ Q_LOGGING_CATEGORY(lcAuthMgmt, "mahal.auth.boards")
 
 namespace mahal {
 namespace {
-
-// Requests with no fields of their own, as the board expects them.
-class PlainRequest : public Command {
-public:
-    explicit PlainRequest(CommandTypes type) : Command(-1, 0), type_(type) {}
-    CommandTypes commandType() const override { return type_; }
-    Json toJson() const override {
-        Json j = Json::object();
-        if (type_ == CommandTypes::COMM_SYS_NET_DEVICES) {
-            j["netItems"] = nullptr;
-            j["netDevices"] = nullptr;
-        }
-        appendCommon(j);
-        return j;
-    }
-
-private:
-    CommandTypes type_;
-};
 
 bool hasMainBoard(const KnxDevice& b) { return b.building && b.building->device_id != 0; }
 bool isMainBoard(const KnxDevice& b) { return hasMainBoard(b) && b.building->device_id == b.id; }
@@ -77,7 +60,10 @@ void AuthenticationManagement::later(int ms, std::function<void()> fn) {
 // have replaced the records meanwhile.
 void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandTypes type) {
     later(ms, [uid, type] {
-        if (KnxDevice* b = board_lookup::byUid(uid)) CommandSender::dispatch(*b, PlainRequest(type));
+        KnxDevice* b = board_lookup::byUid(uid);
+        if (!b) return;
+        if (type == CommandTypes::COMM_SYS_NET_DEVICES) CommandSender::dispatch(*b, COMM_SYS_NET_DEVICES());
+        else CommandSender::dispatch(*b, COMM_BR_GET_ALL_ITEM_STATES());
     });
 }
 
@@ -143,7 +129,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
         if (!address) return;
         b->setIp(*address);
         sendLater(3000, b->uid, CommandTypes::COMM_SYS_NET_DEVICES);
-        CommandSender::dispatch(*b, PlainRequest(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES));
+        CommandSender::dispatch(*b, COMM_BR_GET_ALL_ITEM_STATES());
         b->timerDisconnectStart();
         checkVersion(dv, *b);
         return;
@@ -421,22 +407,23 @@ void AuthenticationManagement::handleMqttNotValid(KnxDevice& board) {
 void AuthenticationManagement::checkVersion(std::int64_t dv, KnxDevice& board) {
     if (!board.building) return;
     if (hasMainBoard(board) && !isMainBoard(board)) return;
-    if (services_.forceDbUpdate && services_.forceDbUpdate()) {
+    const bool force = services_.forceDbUpdate ? services_.forceDbUpdate() : Auth::instance().forceDbUpdate();
+    if (force) {
         updateDevice(board);
         return;
     }
     if (dv == board.dv) return;
     if (dv > board.dv) {
-        const bool synced = services_.syncedThisRun && services_.syncedThisRun();
+        const bool synced =
+            services_.syncedThisRun ? services_.syncedThisRun() : Auth::instance().lastSync().has_value();
         if (synced) return;
-        if (!services_.synchronize) {
-            qCWarning(lcAuthMgmt) << "board" << board.id << "holds a newer database; nothing to synchronise with";
-            return;
-        }
         auto navigate = services_.navigateToDashboard;
-        services_.synchronize([navigate] {
+        auto onDone = [navigate] {
             if (navigate) navigate();
-        });
+            else Auth::instance().navigate(QStringLiteral("/dashboard"));
+        };
+        if (services_.synchronize) services_.synchronize(onDone);
+        else Auth::instance().synchronize(onDone);
         return;
     }
     updateDevice(board);
@@ -467,6 +454,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
             KnxDevice* done = board_lookup::byUid(uid);
             if (done) done->dbUploaded = true;
             if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
+            else Auth::instance().forceDbUpdateDone();
             if (onDbUploaded) onDbUploaded(uid);
         });
     });

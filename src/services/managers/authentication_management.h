@@ -36,8 +36,10 @@ public:
     std::function<void(const Json&)> onBoardLocation;
 
     // What this manager needs of the login state, the in-app log and the
-    // file transfer. Unset entries take safe defaults (no forced upload,
-    // nothing pending, the upload is logged and not made).
+    // file transfer. Unset login-state entries use Auth; unset file-transfer
+    // entries mean nothing is pending and the upload is logged, not made
+    // (the file transfer installs upload, uploadPending and cancelUpload;
+    // the board database installs buildDatabase).
     struct Services {
         std::function<bool()> forceDbUpdate;       // no database uploaded since the store was cleared
         std::function<void()> forceDbUpdateDone;

@@ -139,6 +139,12 @@ protected:
         Auth::instance().setUser(user);
         Command::setUserIdSource([] { return std::int64_t{12}; });
 
+        // The login state's store plays no part here: no forced upload, and
+        // a synchronisation has run.
+        auto& services = ServiceManager::instance().authenticationManagement.services();
+        services.forceDbUpdate = [] { return false; };
+        services.syncedThisRun = [] { return true; };
+
         manager = std::make_unique<CommunicationManager>();
         CommandSender::install(manager.get());
         manager->initReceiver();
