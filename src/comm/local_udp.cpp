@@ -213,11 +213,17 @@ void LocalUDP::sendToIp(const QByteArray& bytes, const QHostAddress& address) {
 // ---- receiving ------------------------------------------------------------
 
 void LocalUDP::onReadyRead() {
-    while (socket_ && socket_->hasPendingDatagrams()) {
+    // A burst is taken in slices, so that a flood cannot hold the event loop
+    // (timers, screens) for as long as it lasts.
+    constexpr int kSlice = 512;
+    for (int n = 0; n < kSlice; ++n) {
+        if (!socket_ || !socket_->hasPendingDatagrams()) return;
         const QNetworkDatagram dg = socket_->receiveDatagram();
-        if (!dg.isValid()) break;
+        if (!dg.isValid()) return;
         handleDatagram(dg.data(), dg.senderAddress());
     }
+    if (socket_ && socket_->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &LocalUDP::onReadyRead, Qt::QueuedConnection);
 }
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
