@@ -255,3 +255,31 @@ TEST_F(BoardReplies, BrokerRepliesMoveTheServerFlagAndTheBoardClock) {
     am.handleMqttExtendConnection(*boardB, QString());
     EXPECT_THROW(am.handleMqttPing(*boardB, QStringLiteral("x"), QStringLiteral("Corvello")), std::exception);
 }
+
+TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedSentWhateverTheOutcome) {
+    auto& s = ServiceManager::instance().authenticationManagement.services();
+    std::vector<std::pair<QString, QByteArray>> uploads;
+    s.serverSettingsText = [] {
+        return std::optional<QString>(QStringLiteral(R"({"mqtt":{"url":"b.example"},"deviceUrl":"http://old/fw","x":"http://old/fw"})"));
+    };
+    s.upload = [&](KnxDevice&, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
+        uploads.emplace_back(path, bytes);
+        done(3);  // the transfer failed
+    };
+    Settings::instance().set("boards.firmwareDownloadAddress", "https://fw.example/");
+    auto& am = ServiceManager::instance().authenticationManagement;
+    int done = 0;
+    Auth::instance().user()->mqttVersion = 1;
+    am.sendServerConfig(*boardA, [&] { ++done; });
+    EXPECT_TRUE(uploads.empty());  // settings version 1: nothing
+    Auth::instance().user()->mqttVersion = 2;
+    am.sendServerConfig(*boardA, [&] { ++done; });
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].first, QStringLiteral("/0:/serverConfig.txt"));
+    EXPECT_EQ(uploads[0].second,
+              QByteArray(R"({"mqtt":{"url":"b.example"},"deviceUrl":"https://fw.example/","x":"https://fw.example/"})"));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(boardA->rescueConfigured);
+    am.sendServerConfig(*boardA, [&] { ++done; });  // already there
+    EXPECT_EQ(uploads.size(), 1u);
+}
