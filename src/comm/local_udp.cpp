@@ -247,6 +247,15 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         noteDrop(QStringLiteral("enciphered payload is not whole blocks"), sender);
         return;
     }
+    // Announcements, board-search answers and touch-panel frames travel in
+    // clear; an enciphered one cannot be read without a board.
+    const bool plainOnly = type == CommandTypes::COMM_SYS_GET_INFO || type == CommandTypes::COMM_SEARCH_BOARD ||
+                           type == CommandTypes::COMM_TP_REGISTER || type == CommandTypes::COMM_TP_FIND;
+    if (plainOnly && static_cast<std::uint8_t>(bytes[0]) == 1) {
+        noteDrop(QStringLiteral("%1 enciphered, where it travels in clear").arg(QString::fromLatin1(commandTypeName(type))),
+                 sender);
+        return;
+    }
     KnxDevice* board = board_lookup::byAddress(sender);
     auto& auth = ServiceManager::instance().authenticationManagement;
 
