@@ -40,7 +40,7 @@ TEST(BoardPeerCodec, MatchesTheByteLayoutAndTheApplicationsFrames) {
         board_frame::encode(1, 22, R"({"r":-1,"tick":0,"user":7})", board_frame::keyBytes(key));
     ASSERT_EQ(peerFrame.size(), 35);
     Command::setUserIdSource([] { return std::int64_t{7}; });
-    TestCommand getTime(CommandTypes::COMM_SYS_GET_TIME);
+    FramedCommand getTime(CommandTypes::COMM_SYS_GET_TIME);
     const QByteArray appFrame = Communication::prepareMessage(getTime, key, true);
     Command::setUserIdSource({});
     EXPECT_EQ(appFrame, peerFrame);
@@ -102,7 +102,7 @@ TEST_F(UdpFixture, AnItemReportChangesTheItemAndRedrawsItOnce) {
 TEST_F(UdpFixture, ATelegramReachesThePeerAndItsReportComesBack) {
     loginAll();
     Json telegram{{"id", 101}, {"com", 1}, {"st", 1}};
-    TestCommand cmd(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}});
+    FramedCommand cmd(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}});
     manager->send(*boardA, cmd, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
     EXPECT_EQ(peerA->itemState(101)->at("st"), 1);
@@ -170,7 +170,7 @@ TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {
     peerB.reset();
     Listener all(QHostAddress::AnyIPv4, boardPort);
     ASSERT_EQ(all.socket.state(), QAbstractSocket::BoundState);
-    manager->localUDP().send(TestCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), *boardA);
+    manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), *boardA);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         all.pump();
         return all.received.size() >= 4;
@@ -187,8 +187,8 @@ TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {
     // point only, in clear.
     all.received.clear();
     manager->localUDP().send(
-        TestCommand(CommandTypes::COMM_SYS_WIFI_CONNECT, Json{{"ssid", "home"}, {"pass", "x"}}, false), *boardA);
-    manager->localUDP().send(TestCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), *boardA);  // marker: 4 more
+        FramedCommand(CommandTypes::COMM_SYS_WIFI_CONNECT, Json{{"ssid", "home"}, {"pass", "x"}}, false), *boardA);
+    manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), *boardA);  // marker: 4 more
     ASSERT_TRUE(QTest::qWaitFor([&] {
         all.pump();
         return all.received.size() >= 5;
@@ -218,7 +218,7 @@ TEST_P(Routing, PicksTheRoadByModeForcingAndTheAddressRule) {
     boardA->setNetworkConnected(c.networkConnected);
     boardA->setServerConnected(c.serverConnected);
     const int before = peerA->count(2, 3);
-    manager->send(*boardA, TestCommand(c.type), c.forced);
+    manager->send(*boardA, FramedCommand(c.type), c.forced);
     // Any datagram has arrived once a later marker has.
     if (c.atBroadcast) {
         boardA->setIp(QHostAddress("127.0.0.2"));
@@ -263,12 +263,12 @@ TEST_F(UdpFixture, RecordingHoldsBackBridgeTelegrams) {
     const Json packets = Json::array({Json{{"id", 101}, {"com", 1}, {"st", 1}},
                                       Json{{"id", 102}, {"com", 1}, {"st", 0}},
                                       Json{{"id", 103}, {"com", 2}, {"st", 1}}});
-    manager->send(*boardA, TestCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", packets}}),
+    manager->send(*boardA, FramedCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", packets}}),
                   std::nullopt);
     ASSERT_EQ(recorded.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(recorded[i], packets[i]);
     // Other commands still go out while recording.
-    manager->send(*boardA, TestCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), std::nullopt);
+    manager->send(*boardA, FramedCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), std::nullopt);
     flushTo(*peerA, *boardA);
     EXPECT_EQ(peerA->count(2, 1), 0);
     EXPECT_GE(peerA->count(2, 3), 2);

@@ -45,7 +45,7 @@ TEST_F(UdpFixture, DiscoveryTouchPanelAndFileFramesReachTheirTakers) {
 TEST_F(UdpFixture, PlainSendsGoToTheAddressGiven) {
     Listener at(QHostAddress("127.0.0.7"), boardPort);
     manager->localUDP().sendToIp(QByteArray("{\"a\":1}"), QHostAddress("127.0.0.7"));
-    manager->localUDP().sendCommandToIp(TestCommand(CommandTypes::COMM_TP_FIND, Json{{"uid", "p"}}, false),
+    manager->localUDP().sendCommandToIp(FramedCommand(CommandTypes::COMM_TP_FIND, Json{{"uid", "p"}}, false),
                                         QHostAddress("127.0.0.7"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         at.pump();

@@ -46,10 +46,10 @@ public:
     int framesSeen = 0;
 };
 
-// A plain command of any type with a body of its own.
-class TestCommand : public Command {
+// A command of any type: its own body, then the common keys.
+class FramedCommand : public Command {
 public:
-    TestCommand(CommandTypes type, Json body = Json::object(), bool encrypted = true)
+    FramedCommand(CommandTypes type, Json body = Json::object(), bool encrypted = true)
         : type_(type), body_(std::move(body)), encrypted_(encrypted) {}
     CommandTypes commandType() const override { return type_; }
     Json toJson() const override {
@@ -205,7 +205,7 @@ protected:
     // has arrived by then (loopback keeps the order).
     void flushTo(BoardPeer& peer, KnxDevice& board) {
         const int before = peer.count(2, 13);
-        manager->localUDP().send(TestCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), board);
+        manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), board);
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.count(2, 13) > before; }, 5000));
     }
 
