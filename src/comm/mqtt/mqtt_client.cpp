@@ -334,9 +334,12 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, int qo
     const int rc = mosquitto_publish(mosq_, nullptr, t.constData(), int(payload.size()),
                                      payload.constData(), qos, retain);
     updateWriteInterest();
-    if (rc != MOSQ_ERR_SUCCESS)
+    if (rc != MOSQ_ERR_SUCCESS) {
         qCWarning(lcMqttClient).noquote() << name_ << ": publish failed:" << mosquitto_strerror(rc);
-    return rc == MOSQ_ERR_SUCCESS;
+        return false;
+    }
+    ++publishCount_;
+    return true;
 }
 
 void MqttClient::onConnect(mosquitto*, void* self, int rc)

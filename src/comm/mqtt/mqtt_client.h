@@ -61,6 +61,8 @@ public:
     bool isConnected() const { return state_ == State::Connected; }
     // Completed connections since construction (each one a CONNACK accepted).
     int connectionCount() const { return connectionCount_; }
+    // Publications the library accepted since construction.
+    int publishCount() const { return publishCount_; }
 
     // False when not connected or the library refuses.
     bool subscribe(const QString& topic, int qos);
@@ -113,6 +115,7 @@ private:
     State state_ = State::Idle;
     bool wanted_ = false;
     int connectionCount_ = 0;
+    int publishCount_ = 0;
     int nextDelayMs_ = 0;
     int watchedFd_ = -1;
     QString lastLibraryError_;

@@ -3,6 +3,7 @@
 #include "comm/mqtt/mqtt_client.h"
 #include "support/log_capture.h"
 #include "support/mosquitto_broker.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,16 @@ TEST(MqttClient, ConnectsOverTlsSubscribesAndReceivesItsOwnPublication)
     client.setOptions(optionsFor(broker));
     QSignalSpy messages(&client, &MqttClient::messageReceived);
     ASSERT_TRUE(client.connectToBroker());
-    QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
+    ASSERT_TRUE(waitFor([&] { return client.isConnected(); }, 10000));
     ASSERT_TRUE(client.subscribe(QStringLiteral("a/b"), 0));
     // The broker answers SUBACK before routing the publication that follows.
     const QByteArray payload("\x00\x01\xff binary", 10);
     ASSERT_TRUE(client.publish(QStringLiteral("a/b"), payload, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
     EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("a/b"));
     EXPECT_EQ(messages.at(0).at(1).toByteArray(), payload);
     ASSERT_TRUE(client.publish(QStringLiteral("a/b"), "qos2", 2));
-    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, 10000);
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (2); }, 10000)) << (messages.count());
     client.disconnectFromBroker();
     EXPECT_FALSE(client.isConnected());
     EXPECT_FALSE(client.publish(QStringLiteral("a/b"), "x", 0));
@@ -84,7 +85,7 @@ TEST_P(MqttClientTrust, StaysUnconnectedWithAClearLogLine)
         EXPECT_EQ(client.state(), MqttClient::State::Idle);
     } else {
         EXPECT_TRUE(started);
-        QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 1, 10000);
+        ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }, 10000));
     }
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(client.connectionCount(), 0);
@@ -115,7 +116,7 @@ TEST(MqttClient, CredentialsAreRequiredAndNeverLogged)
     wrong.setOptions(o);
     QSignalSpy failed(&wrong, &MqttClient::connectFailed);
     wrong.connectToBroker();
-    QTRY_VERIFY_WITH_TIMEOUT(failed.count() >= 1, 10000);
+    ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }, 10000));
     EXPECT_FALSE(wrong.isConnected());
     wrong.disconnectFromBroker();
 
@@ -123,7 +124,7 @@ TEST(MqttClient, CredentialsAreRequiredAndNeverLogged)
     o.password = QStringLiteral("s3cret-pass");
     right.setOptions(o);
     right.connectToBroker();
-    QTRY_VERIFY_WITH_TIMEOUT(right.isConnected(), 10000);
+    ASSERT_TRUE(waitFor([&] { return right.isConnected(); }, 10000));
     right.disconnectFromBroker();
 
     EXPECT_FALSE(log.contains(QStringLiteral("s3cret-pass")));
@@ -139,13 +140,13 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     QSignalSpy up(&client, &MqttClient::connected);
     QSignalSpy down(&client, &MqttClient::disconnected);
     client.connectToBroker();
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 10000);
+    ASSERT_TRUE(waitFor([&] { return (up.count()) == (1); }, 10000)) << (up.count());
 
     broker.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(down.count(), 1, 10000);
+    ASSERT_TRUE(waitFor([&] { return (down.count()) == (1); }, 10000)) << (down.count());
     EXPECT_FALSE(client.isConnected());
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 2, 15000);
+    ASSERT_TRUE(waitFor([&] { return (up.count()) == (2); }, 15000)) << (up.count());
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(client.connectionCount(), 2);
 
@@ -153,6 +154,6 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     QSignalSpy messages(&client, &MqttClient::messageReceived);
     ASSERT_TRUE(client.subscribe(QStringLiteral("again"), 0));
     ASSERT_TRUE(client.publish(QStringLiteral("again"), "hello", 0));
-    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 10000);
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
     client.disconnectFromBroker();
 }
