@@ -65,7 +65,9 @@ Auth& Auth::instance() {
 
 Auth::Auth() {
     fillDeviceProperties();
-    QTimer::singleShot(0, this, [this] { tpRegistration_.read(); });
+    // The store answers at once, so the identity is read here rather than
+    // later on the loop, where it could overwrite what was set meanwhile.
+    tpRegistration_.read();
 }
 
 void Auth::fillDeviceProperties() {
