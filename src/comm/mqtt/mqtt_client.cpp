@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <mosquitto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -250,7 +253,9 @@ void MqttClient::afterLoop(int rc, const char* what)
     if (pending.disconnected || failed || mosquitto_socket(mosq_) < 0) {
         QString reason = failed ? QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? strerror(errno) : mosquitto_strerror(rc))
                                 : QStringLiteral("connection closed");
-        if (!lastLibraryError_.isEmpty())
+        if (rc == MOSQ_ERR_TLS)
+            reason += tlsFailureDetail();
+        else if (!lastLibraryError_.isEmpty())
             reason += QStringLiteral(" (") + lastLibraryError_ + u')';
         if (mosquitto_socket(mosq_) < 0 || pending.disconnected || failed) {
             if (state_ == State::Connected)
@@ -263,6 +268,31 @@ void MqttClient::afterLoop(int rc, const char* what)
     Q_UNUSED(what);
     watchSocket();
     updateWriteInterest();
+}
+
+QString MqttClient::tlsFailureDetail()
+{
+    // Why the handshake failed: the certificate check's verdict when the
+    // library still holds the session, else OpenSSL's queued error, else
+    // what the library logged.
+    QString detail;
+    if (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(mosq_))) {
+        const long verdict = SSL_get_verify_result(ssl);
+        if (verdict != X509_V_OK)
+            detail = QStringLiteral("certificate verify failed: ") +
+                     QString::fromUtf8(X509_verify_cert_error_string(verdict));
+    }
+    unsigned long queued = 0;
+    while (unsigned long e = ERR_get_error())
+        queued = e;
+    if (detail.isEmpty() && queued != 0) {
+        char text[256];
+        ERR_error_string_n(queued, text, sizeof text);
+        detail = QString::fromUtf8(text);
+    }
+    if (detail.isEmpty())
+        detail = lastLibraryError_;
+    return detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')';
 }
 
 void MqttClient::attemptFailed(const QString& reason)

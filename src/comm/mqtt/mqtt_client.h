@@ -94,6 +94,7 @@ private:
     void updateWriteInterest();
     void afterLoop(int rc, const char* what);
     void attemptFailed(const QString& reason);
+    QString tlsFailureDetail();
     void connectionLost(const QString& reason);
     void scheduleReconnect();
     void destroyHandle();
