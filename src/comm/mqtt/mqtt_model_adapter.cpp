@@ -6,6 +6,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "services/main_service.h"
 #include "services/service_manager.h"
 
 #include <QLoggingCategory>
@@ -205,7 +206,9 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
 
 void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
 {
-    settingsSource_ = std::move(settingsSource);
+    settingsSource_ = settingsSource ? std::move(settingsSource)
+                                     : [] { return MainService::instance().serverSettings; };
+    MainService::instance().prepareMqtt = [this] { prepareMqtt(); };
     CommunicationManager::instance().setMqttRoad(&road_);
     Auth& a = Auth::instance();
     a.hooks.prepareMqtt = [this] { prepareMqtt(); };

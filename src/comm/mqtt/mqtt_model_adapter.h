@@ -89,9 +89,10 @@ public:
     AuthMqttDirectory& directory() { return directory_; }
     KnxMqttRoad& road() { return road_; }
 
-    // Installs the road into the command routing and the login hooks
-    // (prepareMqtt with the settings from settingsSource, stop at logout).
-    void install(std::function<std::optional<Json>()> settingsSource);
+    // Installs the road into the command routing, the login hooks and the
+    // main service (prepareMqtt with the settings from settingsSource, by
+    // default the main service's; stop at logout).
+    void install(std::function<std::optional<Json>()> settingsSource = {});
     void prepareMqtt();
 
 private:
