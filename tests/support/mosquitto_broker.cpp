@@ -117,6 +117,7 @@ bool MosquittoBroker::writeConfig()
     QString conf;
     conf += QStringLiteral("per_listener_settings false\n");
     conf += QStringLiteral("persistence false\n");
+    conf += QStringLiteral("set_tcp_nodelay true\n");
     conf += QStringLiteral("log_dest stderr\nlog_type error\n");
     conf += QStringLiteral("user %1\n").arg(currentUserName());
     conf += QStringLiteral("listener %1 127.0.0.1\n").arg(port_);

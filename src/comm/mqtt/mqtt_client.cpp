@@ -92,6 +92,7 @@ bool MqttClient::startAttempt()
     mosquitto_message_callback_set(mosq_, &MqttClient::onMessage);
     mosquitto_log_callback_set(mosq_, &MqttClient::onLog);
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+    mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);  // small frames go out at once
 
     const QByteArray willTopic = options_.willTopic.toUtf8();
     if (!willTopic.isEmpty())
@@ -154,8 +155,16 @@ void MqttClient::watchSocket()
     watchedFd_ = fd;
     readNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     writeNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-    connect(readNotifier_, &QSocketNotifier::activated, this,
-            [this] { runLibrary(&mosquitto_loop_read, "read"); });
+    connect(readNotifier_, &QSocketNotifier::activated, this, [this] {
+        // One library call reads one packet; what TLS has already taken off
+        // the socket raises no further notification, so read it out now.
+        for (int i = 0; i < 1000 && mosq_ && readNotifier_; ++i) {
+            runLibrary(&mosquitto_loop_read, "read");
+            auto* ssl = mosq_ ? static_cast<SSL*>(mosquitto_ssl_get(mosq_)) : nullptr;
+            if (!ssl || SSL_pending(ssl) <= 0)
+                break;
+        }
+    });
     connect(writeNotifier_, &QSocketNotifier::activated, this, [this] {
         // While the TCP connection or the TLS handshake is still being made,
         // the read step drives the handshake; afterwards writing flushes.
