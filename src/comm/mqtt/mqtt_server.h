@@ -165,3 +165,5 @@ private:
 };
 
 }  // namespace mahal
+
+Q_DECLARE_METATYPE(mahal::GuestAdmissionRequest)
