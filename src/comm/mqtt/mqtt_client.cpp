@@ -266,15 +266,13 @@ void MqttClient::afterLoop(int rc, const char* what)
             reason += tlsFailureDetail();
         else if (!lastLibraryError_.isEmpty())
             reason += QStringLiteral(" (") + lastLibraryError_ + u')';
-        if (mosquitto_socket(mosq_) < 0 || pending.disconnected || failed) {
-            if (state_ == State::Connected)
-                connectionLost(reason);
-            else
-                attemptFailed(reason);
-            return;
-        }
+        qCDebug(lcMqttClient) << name_ << ": ended in the" << what << "step";
+        if (state_ == State::Connected)
+            connectionLost(reason);
+        else
+            attemptFailed(reason);
+        return;
     }
-    Q_UNUSED(what);
     watchSocket();
     updateWriteInterest();
 }

@@ -312,3 +312,31 @@ TEST_F(MqttRoad, ShareItemTextsTravelAsBase64AtQos2)
     ASSERT_TRUE(waitFor([&] { return (shared.count()) == (4); }, kWait)) << (shared.count());
     EXPECT_EQ(shared.at(0).at(1).toString(), text);
 }
+
+TEST(MqttRoadCredentials, BrokerCredentialsFromTheSettingsAreUsedAndNeverPrinted)
+{
+    MosquittoBroker::Options bo;
+    bo.username = QStringLiteral("corvello-app");
+    bo.password = QStringLiteral("pw-never-printed-93");
+    MosquittoBroker broker(bo);
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
+    Settings::instance().set("mqtt.reconnectMinMs", 50);
+    LogCapture log;
+    TestDirectory directory;
+    MQTTServer server;
+    server.setDirectory(&directory);
+    Json settings = settingsFor(broker);
+    settings["mqtt"]["username"] = "corvello-app";
+    settings["mqtt"]["password"] = "pw-never-printed-93";
+    settings["mqtt_backup"]["username"] = "corvello-app";
+    settings["mqtt_backup"]["password"] = "wrong-pw-never-printed";
+    server.initialize(settings);
+    ASSERT_TRUE(waitFor([&] { return server.clients()[0]->isConnected(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Mirabond : cannot connect")); }, kWait));
+    EXPECT_FALSE(server.clients()[1]->isConnected());
+    server.stopListening();
+    EXPECT_FALSE(log.contains(QStringLiteral("never-printed")));
+    EXPECT_FALSE(log.contains(QStringLiteral("corvello-app")));
+    Settings::instance().reset();
+}
