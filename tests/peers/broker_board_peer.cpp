@@ -201,8 +201,49 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         reply["tick"] = options_.tick;
         sendFrame(5, 3, reply);
     }
+    if (f->group() == 2 && (f->command() == 3 || f->command() == 1)) {
+        const nlohmann::ordered_json body = f->body();
+        nlohmann::ordered_json packets = nlohmann::ordered_json::array();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (f->command() == 3) {
+                for (const auto& [id, st] : items_)
+                    packets.push_back(st);
+            } else if (body.is_object() && body.contains("packets") && body["packets"].is_array()) {
+                for (const auto& p : body["packets"]) {
+                    if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer())
+                        continue;
+                    const auto id = p["id"].get<std::int64_t>();
+                    auto& st = items_[id];
+                    if (!st.is_object())
+                        st = nlohmann::ordered_json{{"id", id}};
+                    for (auto it = p.begin(); it != p.end(); ++it)
+                        if (it.key() != "com")
+                            st[it.key()] = it.value();
+                    packets.push_back(st);
+                }
+            }
+        }
+        if (f->command() == 3 || !packets.empty())
+            sendFrame(2, f->command() == 3 ? 3 : 2, nlohmann::ordered_json{{"packets", packets}, {"r", 0}});
+    }
     if (hook)
         hook(*f);
+}
+
+void BrokerBoardPeer::setItemState(std::int64_t id, nlohmann::ordered_json state)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_[id] = std::move(state);
+}
+
+std::optional<nlohmann::ordered_json> BrokerBoardPeer::itemState(std::int64_t id) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = items_.find(id);
+    if (it == items_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 std::string BrokerBoardPeer::replyTopic() const

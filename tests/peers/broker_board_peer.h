@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -73,6 +74,12 @@ public:
                    std::optional<bool> encrypt = std::nullopt);
     void sendRaw(const QString& topic, const QByteArray& payload);
 
+    // The state the board holds for an item, sent back for an item-state
+    // request (2, 3) and updated by telegrams (2, 1), which are answered with
+    // the changed items (2, 2), as the board does on the local road.
+    void setItemState(std::int64_t id, nlohmann::ordered_json state);
+    std::optional<nlohmann::ordered_json> itemState(std::int64_t id) const;
+
     // Called on the peer's thread for every decoded frame (after the login answer).
     void setOnFrame(std::function<void(const Frame&)> f);
 
@@ -98,6 +105,7 @@ private:
     int undecodable_ = 0;
     std::int64_t lastUserId_ = 0;
     std::function<void(const Frame&)> onFrame_;
+    std::map<std::int64_t, nlohmann::ordered_json> items_;
 };
 
 }  // namespace mahal::test

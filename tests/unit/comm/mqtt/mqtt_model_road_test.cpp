@@ -59,6 +59,12 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     building->device_id = 31;
     KnxDevice* device = board.get();
     building->devices.push_back(std::move(board));
+    auto reporting = std::make_shared<ReportingItem>();
+    reporting->id = 101;
+    reporting->building_id = 12;
+    reporting->device_id = 31;
+    ReportingItem* item = reporting.get();
+    building->items.push_back(reporting);
     user->buildings.push_back(std::move(building));
     Auth::instance().setUser(user);
     Command::setUserIdSource([] { return std::int64_t{77}; });
@@ -94,6 +100,14 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     peer.clear();
     CommunicationManager::instance().send(*device, TestCommand(CommandTypes::COMM_SYS_GET_TIME), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return peer.framesOf(1, 22) == 1; }));
+
+    // A telegram out through the broker, and the board's report back into the item.
+    const Json telegram = {{"id", 101}, {"com", 1}, {"st", 1}};
+    CommunicationManager::instance().send(
+        *device, TestCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}}),
+        std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return item->st == 1; }));
+    EXPECT_EQ(peer.itemState(101)->at("st"), 1);
 
     road.server().stopListening();
     CommunicationManager::instance().setMqttRoad(nullptr);
