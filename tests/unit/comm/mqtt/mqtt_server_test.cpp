@@ -97,8 +97,9 @@ TEST_F(MqttServerTest, ClientsFromTheServerSettings)
             EXPECT_EQ(server.clients()[i]->options().keepAliveSeconds, 120);
             EXPECT_EQ(server.clients()[i]->options().connectTimeoutMs, 5000);
         }
-        if (!c.clients.empty())
+        if (!c.clients.empty()) {
             EXPECT_EQ(server.clients()[0]->options().host, c.mainHost);
+        }
         EXPECT_FALSE(log.contains(QStringLiteral("\"p\"")));
         server.stopListening();
     }
