@@ -8,6 +8,7 @@
 #include "services/auth.h"
 #include "services/main_service.h"
 #include "services/service_manager.h"
+#include "services/user_messages.h"
 
 #include <QLoggingCategory>
 
@@ -202,6 +203,20 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     });
     QObject::connect(&server_, &MQTTServer::navigateToDashboard, &server_,
                      [] { Auth::instance().navigate(QStringLiteral("/dashboard")); });
+    QObject::connect(&server_, &MQTTServer::notice, &server_,
+                     [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); });
+    // In touch-panel mode the master hands over the user's token (as the
+    // user record keeps it) and asks for synchronisations.
+    QObject::connect(&server_, &MQTTServer::touchPanelToken, &server_, [](const QString& token) {
+        User* u = Auth::instance().user();
+        if (!u)
+            return;
+        u->token = token;
+        Auth::instance().save();
+        Auth::instance().navigate(QStringLiteral("/building"));
+    });
+    QObject::connect(&server_, &MQTTServer::touchPanelSyncRequested, &server_,
+                     [] { Auth::instance().synchronize(); });
 }
 
 void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
