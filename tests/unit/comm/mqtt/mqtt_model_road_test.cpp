@@ -98,13 +98,13 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
 
     // A command routed by the board's mode now goes out on the broker.
     peer.clear();
-    CommunicationManager::instance().send(*device, TestCommand(CommandTypes::COMM_SYS_GET_TIME), std::nullopt);
+    CommunicationManager::instance().send(*device, FramedCommand(CommandTypes::COMM_SYS_GET_TIME), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return peer.framesOf(1, 22) == 1; }));
 
     // A telegram out through the broker, and the board's report back into the item.
     const Json telegram = {{"id", 101}, {"com", 1}, {"st", 1}};
     CommunicationManager::instance().send(
-        *device, TestCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}}),
+        *device, FramedCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}}),
         std::nullopt);
     ASSERT_TRUE(waitFor([&] { return item->st == 1; }));
     EXPECT_EQ(peer.itemState(101)->at("st"), 1);
