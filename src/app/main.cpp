@@ -1,27 +1,34 @@
-// The program: start-up order and the first window.
+// The program: the start-up sequence, then the event loop.
 #include "core/settings.h"
+#include "services/update_check.h"
+#include "ui/shell/mahal_application.h"
+#include "ui/shell/router.h"
+#include "ui/shell/startup.h"
 
-#include <QApplication>
 #include <QIcon>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    mahal::MahalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mahal"));
     QApplication::setOrganizationName(QStringLiteral("mahal"));
     QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
 
     mahal::Settings::instance().loadFile(mahal::Settings::defaultFilePath());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Mahal"));
-    auto* label = new QLabel(QStringLiteral("Mahal %1").arg(QStringLiteral(MAHAL_VERSION)));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
-    window.show();
+    mahal::Startup startup;
+    mahal::StartupOptions options;
+    options.updateCheck = [&startup] {
+        mahal::UpdateCheck check;
+        check.internetTest = [](std::function<void(bool)> done) {
+            mahal::InternetCheck::checkConnectedToInternet(std::move(done));
+        };
+        // The account-server client answers the version check; until it is
+        // wired the request completes empty and the check ends quietly.
+        check.request = [](std::function<void(QByteArray)> done) { done(QByteArray()); };
+        check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/update")); };
+        check.run();
+    };
+    startup.run(std::move(options));
     return app.exec();
 }

@@ -1,0 +1,108 @@
+#include "ui/shell/my_app.h"
+
+#include "core/log/logger_controller.h"
+#include "services/navigator.h"
+#include "services/shell_controllers.h"
+#include "services/snackbar.h"
+#include "ui/pages/check_phone_page.h"
+#include "ui/pages/placeholder_page.h"
+#include "ui/pages/splash_page.h"
+#include "ui/pages/update_page.h"
+#include "ui/shell/router.h"
+#include "ui/shell/snackbar_host.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QApplication>
+
+namespace mahal {
+
+Language languageForCode(const QString& code) {
+    if (code == QLatin1String("fa")) return Language::Fa;
+    if (code == QLatin1String("ar")) return Language::Ar;
+    return Language::En;
+}
+
+Language languageForStoredLocale(const std::optional<QString>& stored) {
+    if (!stored || stored->isEmpty()) return Language::Fa;
+    for (const auto& l : kSupportedLocales)
+        if (*stored == QLatin1String(l.code)) return languageForCode(*stored);
+    return languageForCode(QLatin1String(kSupportedLocales[0].code));
+}
+
+MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
+    setWindowTitle(QStringLiteral("Corvello"));
+    setObjectName(QStringLiteral("myApp"));
+    const auto read = [this](const QString& k) {
+        return options_.readStored ? options_.readStored(k) : std::optional<QString>();
+    };
+    theme_ = std::make_unique<ThemeManager>(read(QStringLiteral("isDark")));
+    router_ = new Router(this);
+    setCentralWidget(router_);
+    snackbars_ = new SnackbarHost(this);
+    setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
+        return host && host->show(t, m);
+    });
+    context_.router = router_;
+    context_.theme = theme_.get();
+    context_.controllers = &controllers_;
+    context_.login = options_.login;
+    context_.snackbars = snackbars_;
+    context_.initReceiver = options_.initReceiver;
+    context_.openUrl = options_.openUrl;
+    context_.setLanguage = [this](const QString& code) { setLanguage(code); };
+    addRoutes();
+}
+
+MyApp::~MyApp() { setSnackbarSink({}); }
+
+QStringList MyApp::routeTable() {
+    return {routes::splash,       routes::dashboard,    routes::building,     routes::update,
+            routes::checkPhone,   routes::guestWaiting, routes::guestExpired, routes::tpRegistration};
+}
+
+void MyApp::addRoutes() {
+    for (const QString& r : routeTable()) {
+        if (r == routes::splash)
+            router_->addRoute(r, [this](const QVariantMap& p) { return new SplashPage(context_, p); });
+        else if (r == routes::update)
+            router_->addRoute(r, [this](const QVariantMap&) { return new UpdatePage(context_); });
+        else if (r == routes::checkPhone)
+            router_->addRoute(r, [this](const QVariantMap&) { return new CheckPhonePage(context_); });
+        else
+            router_->addRoute(r, [r](const QVariantMap& p) { return new PlaceholderPage(r, p); });
+    }
+}
+
+void MyApp::defaultBinding() {
+    if (controllers_.isRegistered<BuildingController>()) return;
+    controllers_.put(std::make_unique<BuildingController>(), "BuildingController");
+    controllers_.put(std::make_unique<RegionController>(), "RegionController");
+    controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
+    // ItemShareController, the lazy KnxDeviceController and
+    // TicketConversationPageController are registered here by their owners.
+}
+
+void MyApp::start() {
+    defaultBinding();
+    const auto stored = options_.readStored ? options_.readStored(QStringLiteral("locale")) : std::nullopt;
+    applyLanguage(languageForStoredLocale(stored));
+    router_->offAllNamed(routes::splash);
+}
+
+void MyApp::applyLanguage(Language language) {
+    AppLocalizations::setCurrent(language);
+    const Qt::LayoutDirection dir = AppLocalizations::current().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    QApplication::setLayoutDirection(dir);
+    setLayoutDirection(dir);
+    const QFont f = themeFont(language, 11);
+    QApplication::setFont(f);
+    setFont(f);
+}
+
+void MyApp::setLanguage(const QString& code) {
+    if (options_.writeStored) options_.writeStored(QStringLiteral("locale"), code);
+    applyLanguage(languageForCode(code));
+    router_->rebuildTop();
+}
+
+}  // namespace mahal
