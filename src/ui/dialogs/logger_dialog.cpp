@@ -2,11 +2,12 @@
 
 #include "core/l10n/texts_shell.h"
 #include "core/log/logger_controller.h"
+#include "ui/shell/resources.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,8 +15,10 @@ namespace mahal {
 
 LoggerDialog::LoggerDialog(LoggerController& logs, int buildingId, const ThemeManager* theme, QWidget* parent)
     : QDialog(parent), logs_(logs), buildingId_(buildingId), theme_(theme) {
+    initUiResources();
     setObjectName(QStringLiteral("loggerDialog"));
     setFixedSize(300, 800);
+    if (theme) setPalette(theme->palette());
     const QString title = QString::fromUtf8(texts::logTitle.fa);
     setWindowTitle(title);
     const QColor bg = theme ? theme->dialogBackground : QColor(0x2C, 0x2C, 0x2C);
@@ -31,6 +34,7 @@ LoggerDialog::LoggerDialog(LoggerController& logs, int buildingId, const ThemeMa
     tf.setPointSize(14);
     tf.setWeight(QFont::Bold);
     titleLabel->setFont(tf);
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* close = new QPushButton(QStringLiteral("✕"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
@@ -40,21 +44,34 @@ LoggerDialog::LoggerDialog(LoggerController& logs, int buildingId, const ThemeMa
     head->addWidget(titleLabel, 1);
     head->addWidget(close);
     col->addLayout(head);
-    list_ = new QListWidget(this);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setSpacing(0);
-    list_->setStyleSheet(QStringLiteral("QListWidget{background:transparent;}"));
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    col->addWidget(list_, 1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listBody_ = new QWidget(scroll_);
+    listBody_->setObjectName(QStringLiteral("logList"));
+    listBody_->setStyleSheet(QStringLiteral("#logList{background:transparent;}"));
+    rowsLayout_ = new QVBoxLayout(listBody_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(5);
+    rowsLayout_->addStretch(1);
+    scroll_->setWidget(listBody_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    col->addWidget(scroll_, 1);
     connect(&logs_, &LoggerController::changed, this, &LoggerDialog::rebuild);
     rebuild();
 }
 
 void LoggerDialog::rebuild() {
-    list_->clear();
+    while (rowsLayout_->count() > 1) {
+        QLayoutItem* it = rowsLayout_->takeAt(0);
+        delete it->widget();
+        delete it;
+    }
     const QColor card = theme_ ? theme_->flowMenuColor : QColor(0x25, 0x25, 0x25);
+    int at = 0;
     for (const Log& l : logs_.getLogs(buildingId_)) {
-        auto* row = new QWidget();
+        auto* row = new QWidget(listBody_);
         row->setObjectName(QStringLiteral("logRow"));
         row->setAttribute(Qt::WA_StyledBackground);
         row->setStyleSheet(QStringLiteral("#logRow{background-color:%1;border-radius:10px;}").arg(card.name()));
@@ -66,27 +83,26 @@ void LoggerDialog::rebuild() {
         text->setObjectName(QStringLiteral("logText"));
         text->setTextFormat(Qt::PlainText);  // texts from boards are never markup
         text->setWordWrap(true);
+        // The dialog has a fixed width: give the text what the row leaves it, so
+        // that wrapped lines get their full height.
+        const int timeWidth = QFontMetrics(text->font()).horizontalAdvance(QStringLiteral("00:00:00")) + 4;
+        const int textWidth = width() - 20 - 16 - 18 - timeWidth - 2 * h->spacing() - 12;
+        text->setFixedWidth(qMax(60, textWidth));
         auto* time = new QLabel(l.time.toString(QStringLiteral("HH:mm:ss")), row);
         time->setObjectName(QStringLiteral("logTime"));
         time->setTextFormat(Qt::PlainText);
-        time->setLayoutDirection(Qt::LeftToRight);
-        h->addWidget(icon);
-        h->addWidget(text, 1);
-        h->addWidget(time);
-        auto* holder = new QWidget();
-        auto* v = new QVBoxLayout(holder);
-        v->setContentsMargins(0, 0, 0, 5);
-        v->addWidget(row);
-        auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(holder->sizeHint());
-        list_->setItemWidget(item, holder);
+        h->addWidget(icon, 0, Qt::AlignTop);
+        h->addWidget(text, 1, Qt::AlignVCenter);
+        h->addWidget(time, 0, Qt::AlignTop);
+        rowsLayout_->insertWidget(at++, row);
     }
 }
 
 QList<QPair<QString, QString>> LoggerDialog::rows() const {
     QList<QPair<QString, QString>> out;
-    for (int i = 0; i < list_->count(); ++i) {
-        QWidget* w = list_->itemWidget(list_->item(i));
+    for (int i = 0; i < rowsLayout_->count(); ++i) {
+        QWidget* w = rowsLayout_->itemAt(i)->widget();
+        if (!w) continue;
         out.push_back({w->findChild<QLabel*>(QStringLiteral("logText"))->text(),
                        w->findChild<QLabel*>(QStringLiteral("logTime"))->text()});
     }

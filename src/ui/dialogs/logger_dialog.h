@@ -3,7 +3,8 @@
 // application as a whole, oldest at the top, refreshed as records arrive.
 #include <QDialog>
 
-class QListWidget;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace mahal {
 
@@ -14,7 +15,6 @@ class LoggerDialog : public QDialog {
     Q_OBJECT
 public:
     LoggerDialog(LoggerController& logs, int buildingId, const ThemeManager* theme, QWidget* parent = nullptr);
-    QListWidget* list() const { return list_; }
     // The texts of the rows, top to bottom (text, time).
     QList<QPair<QString, QString>> rows() const;
 
@@ -23,7 +23,9 @@ private:
     LoggerController& logs_;
     int buildingId_;
     const ThemeManager* theme_;
-    QListWidget* list_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* listBody_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
 };
 
 }  // namespace mahal

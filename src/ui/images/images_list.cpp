@@ -1,5 +1,7 @@
 #include "ui/images/images_list.h"
 
+#include "ui/shell/resources.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,6 +24,7 @@ QString imagePath(ImagesList image) {
 }
 
 bool hasOwnPicture(ImagesList image) {
+    initUiResources();
     return QFile::exists(QStringLiteral(":/ui/images/") + imageName(image) + QStringLiteral(".svg"));
 }
 

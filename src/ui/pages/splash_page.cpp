@@ -12,6 +12,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -124,15 +125,19 @@ void SplashPage::authenticate() {
 }
 
 void SplashPage::reveal() {
+    if (!hidden_) return;
     hidden_ = false;
     const auto times = fadeTimes();
+    auto* group = new QParallelAnimationGroup(this);
     for (size_t i = 0; i < fades_.size(); ++i) {
-        auto* anim = new QPropertyAnimation(fades_[i], "opacity", fades_[i]);
+        auto* anim = new QPropertyAnimation(fades_[i], "opacity", group);
         anim->setDuration(times[i]);
-        anim->setStartValue(fades_[i]->opacity());
+        anim->setStartValue(0.0);
         anim->setEndValue(1.0);
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        group->addAnimation(anim);
     }
+    revealGroup_ = group;
+    group->start();
 }
 
 qreal SplashPage::elementOpacity(int index) const { return fades_.at(size_t(index))->opacity(); }

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QAbstractAnimation;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     // The fade times of the elements, top to bottom.
     static std::array<int, 5> fadeTimes() { return {200, 500, 750, 950, 950}; }
     qreal elementOpacity(int index) const;
+    // The fade-in of the elements, once reveal() has run (else null).
+    QAbstractAnimation* revealAnimation() const { return revealGroup_; }
 
 private:
     void runTimers();
@@ -50,6 +53,7 @@ private:
     bool showRetry_ = false;
     QTimer timer1_;
     std::array<QGraphicsOpacityEffect*, 5> fades_{};
+    QAbstractAnimation* revealGroup_ = nullptr;
     BusyIndicator* progress_ = nullptr;
     QPushButton* retry_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
+#include "ui/shell/resources.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/theme/theme_manager.h"
@@ -30,12 +31,15 @@ Language languageForStoredLocale(const std::optional<QString>& stored) {
 }
 
 MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
+    initUiResources();
     setWindowTitle(QStringLiteral("Corvello"));
     setObjectName(QStringLiteral("myApp"));
     const auto read = [this](const QString& k) {
         return options_.readStored ? options_.readStored(k) : std::optional<QString>();
     };
     theme_ = std::make_unique<ThemeManager>(read(QStringLiteral("isDark")));
+    QApplication::setPalette(theme_->palette());
+    setPalette(theme_->palette());
     router_ = new Router(this);
     setCentralWidget(router_);
     snackbars_ = new SnackbarHost(this);

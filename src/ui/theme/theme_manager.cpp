@@ -1,5 +1,7 @@
 #include "ui/theme/theme_manager.h"
 
+#include "ui/shell/resources.h"
+
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -69,6 +71,26 @@ void ThemeManager::applyButton(QAbstractButton* b, const ButtonStyle& s) const {
     b->setStyleSheet(s.styleSheet());
 }
 
+QPalette ThemeManager::palette() const {
+    QPalette p;
+    p.setColor(QPalette::Window, buildingBackground);
+    p.setColor(QPalette::WindowText, textColor);
+    p.setColor(QPalette::Text, textColor);
+    p.setColor(QPalette::ButtonText, textColor);
+    p.setColor(QPalette::Button, simpleButtonStyle.background);
+    p.setColor(QPalette::Base, isDark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xFF, 0xFF, 0xFF));
+    p.setColor(QPalette::AlternateBase, flowMenuColor);
+    p.setColor(QPalette::PlaceholderText, isDark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
+    p.setColor(QPalette::Highlight, QColor(0x44, 0x8A, 0xFF));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, dialogBackground);
+    p.setColor(QPalette::ToolTipText, textColor);
+    p.setColor(QPalette::Disabled, QPalette::Text, textColor.darker(160));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textColor.darker(160));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, textColor.darker(160));
+    return p;
+}
+
 QString ThemeManager::pageStyleSheet() const {
     return QStringLiteral("background-color:%1;color:%2;").arg(rgba(buildingBackground), rgba(textColor));
 }
@@ -78,6 +100,7 @@ bool loadThemeFonts() {
     static bool ok = false;
     if (done) return ok;
     done = true;
+    initUiResources();
     for (const char* file : {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id < 0) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QPalette>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,8 @@ public:
     static void applySimpleInputTextStyle(QWidget* field, const QString& hint);
 
     void applyButton(QAbstractButton* b, const ButtonStyle& s) const;
+    // The palette of the theme's screens (window, text, fields, buttons).
+    QPalette palette() const;
     // The page background and text colours of the theme as a style sheet.
     QString pageStyleSheet() const;
 };
