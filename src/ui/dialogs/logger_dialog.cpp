@@ -78,6 +78,7 @@ void LoggerDialog::rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(8, 8, 8, 8);
         auto* icon = new QLabel(row);
+        icon->setTextFormat(Qt::PlainText);
         icon->setPixmap(QIcon(QStringLiteral(":/ui/images/icon-arrow-down.svg")).pixmap(18, 18));
         auto* text = new QLabel(l.text, row);
         text->setObjectName(QStringLiteral("logText"));

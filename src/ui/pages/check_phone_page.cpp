@@ -157,7 +157,7 @@ CheckPhonePage::CheckPhonePage(ShellContext& ctx, QWidget* parent) : QWidget(par
     sl->addWidget(change_);
     mobile_->installEventFilter(this);
     col->addWidget(labelled(loc.text(texts::mobileLabel), mobile_, body), 0, Qt::AlignHCenter);
-    connect(mobile_, &QLineEdit::textEdited, this, &CheckPhonePage::onMobileEdited);
+    connect(mobile_, &QLineEdit::textChanged, this, &CheckPhonePage::onMobileEdited);
     connect(mobile_, &QLineEdit::returnPressed, this, [this] {
         if (!mobile_->isReadOnly() && isMobile(mobile_->text())) checkAuth();
     });
@@ -224,10 +224,13 @@ CheckPhonePage::CheckPhonePage(ShellContext& ctx, QWidget* parent) : QWidget(par
 CheckPhonePage::~CheckPhonePage() { countdown_.stop(); }
 
 void CheckPhonePage::onMobileEdited(const QString& text) {
+    if (applyingRule_) return;
     const QString filtered = applyMobileInputRule(int(lastMobile_.size()), text);
     if (filtered != text) {
+        applyingRule_ = true;
         mobile_->setText(filtered);
         mobile_->setCursorPosition(int(filtered.size()));
+        applyingRule_ = false;
     }
     lastMobile_ = filtered;
     refresh();

@@ -70,6 +70,7 @@ private:
     int remaining_ = 0;
     bool codeError_ = false;
     QString lastMobile_;
+    bool applyingRule_ = false;
     QTimer countdown_;
     QTimer codeErrorTimer_;
 
