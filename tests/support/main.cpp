@@ -1,5 +1,8 @@
 // Test entry: a Qt application object for the event loop (a QApplication in
-// screen tests), settings reset to defaults, and a private data folder.
+// screen tests), settings reset to defaults, a private data folder and a
+// key-value store of the program's own.
+#include "support/temp_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("mahal-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("mahal"));
+    mahal::test::openProcessStore();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

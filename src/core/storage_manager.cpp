@@ -1,0 +1,512 @@
+#include "core/storage_manager.h"
+
+#include "core/clock.h"
+#include "core/store_seal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcStore, "mahal.store")
+
+namespace mahal {
+
+namespace store_keys {
+QString remotes(qint64 buildingId) { return QStringLiteral("Remotes_%1").arg(buildingId); }
+QString remotesVersion(qint64 buildingId) {
+    return QStringLiteral("Remotes_%1_version").arg(buildingId);
+}
+QString settings(qint64 buildingId) { return QStringLiteral("Settings_%1").arg(buildingId); }
+}  // namespace store_keys
+
+namespace {
+
+// Marks the file as this application's store ("MHKV").
+constexpr int kApplicationId = 0x4D484B56;
+
+// Durability: the journal is a write-ahead log and synchronous=FULL makes
+// SQLite sync the log at every commit, so a write that reported success is
+// on disk even across a power cut (NORMAL would survive a killed process but
+// may lose the last commits on power loss). Each write is its own statement
+// in autocommit mode, i.e. its own transaction.
+constexpr const char* kSetup[] = {
+    "PRAGMA synchronous=FULL",
+    "PRAGMA foreign_keys=OFF",
+};
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    void finalize() {
+        if (s) sqlite3_finalize(s);
+        s = nullptr;
+    }
+};
+
+class Container {
+public:
+    static Container& instance() {
+        static Container c;
+        return c;
+    }
+    ~Container() { close(); }
+
+    std::recursive_mutex mutex;
+
+    bool open(const StoreOptions& options);
+    void close();
+    // Opens with the default options when a handle is used before any
+    // init; after an init (failed or not) or a shutdown, only init opens.
+    bool ensureOpen() {
+        if (db_) return true;
+        if (attempted_) return false;
+        return open(StoreOptions{});
+    }
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    std::optional<QString> readRaw(const QString& key);
+    bool writeRaw(const QString& key, const QString& value);
+    bool removeRaw(const QString& key);
+    bool clearAll();
+
+    // The seal keys, loaded on first use.
+    const store_seal::KeyRing* keys();
+
+private:
+    bool tryOpen(const QString& path, QString* why);
+    bool prepare(Stmt& st, const char* sql, QString* why);
+    void logError(const char* what, const QString& key, int rc);
+
+    sqlite3* db_ = nullptr;
+    Stmt select_, upsert_, delete_, clear_;
+    QString path_;
+    StoreOptions options_;
+    bool attempted_ = false;
+    // Seal keys: loading may run a local event loop (the keychain), during
+    // which another sealed call would find them still loading.
+    enum class KeyState { NotLoaded, Loading, Loaded };
+    KeyState keyState_ = KeyState::NotLoaded;
+    store_seal::KeyRing keys_;
+};
+
+QString errText(sqlite3* db, int rc) {
+    return QStringLiteral("%1 (%2)")
+        .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))
+        .arg(rc);
+}
+
+// Makes the folder (owner-only when this makes it).
+bool ensureFolder(const QString& dir) {
+    QDir d(dir);
+    if (d.exists()) return true;
+    if (!d.mkpath(QStringLiteral("."))) {
+        qCWarning(lcStore) << "cannot create the store folder" << dir;
+        return false;
+    }
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return true;
+}
+
+// Creates the file owner-only before SQLite opens it (SQLite gives its -wal
+// and -shm files the mode of the database file).
+bool ensureFile(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
+}
+
+// Renames the store and its companions to "<name>.corrupt-<time>[-n]<sfx>".
+bool moveAside(const QString& path, QString* aside) {
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString base = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(base); ++n)
+        base = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(base).constData()) != 0 &&
+        errno != ENOENT)
+        return false;
+    for (const char* sfx : {"-wal", "-shm"}) {
+        const QString from = path + QLatin1String(sfx);
+        if (QFileInfo::exists(from))
+            ::rename(QFile::encodeName(from).constData(),
+                     QFile::encodeName(base + QLatin1String(sfx)).constData());
+    }
+    *aside = base;
+    return true;
+}
+
+bool Container::prepare(Stmt& st, const char* sql, QString* why) {
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.s, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = errText(db_, rc);
+        return false;
+    }
+    return true;
+}
+
+bool Container::tryOpen(const QString& path, QString* why) {
+    if (!ensureFile(path)) {
+        *why = QString::fromUtf8(std::strerror(errno));
+        return false;
+    }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = errText(db_, rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    if (sqlite3_db_readonly(db_, "main") != 0) {
+        *why = QStringLiteral("the file is read-only");
+        return false;
+    }
+
+    // The first reads, where a file that is no database shows; the whole
+    // file is small, so all of it is checked.
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        const bool ok = rc == SQLITE_ROW &&
+                        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+        const QString answer = rc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+            : errText(db_, rc);
+        sqlite3_finalize(s);
+        if (!ok) {
+            *why = QStringLiteral("integrity check: ") + answer;
+            return false;
+        }
+    }
+    // A database of some other program is not ours to use.
+    int appId = 0;
+    {
+        sqlite3_stmt* s = nullptr;
+        int tables = 0;
+        if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            appId = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            tables = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        if (appId != kApplicationId && (appId != 0 || tables != 0)) {
+            *why = QStringLiteral("the file is not a store of this application");
+            return false;
+        }
+    }
+    // Only now, with the file known to be ours and sound, is anything
+    // written to it. journal_mode answers with the mode in force.
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        const bool wal = rc == SQLITE_ROW &&
+                         qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal") == 0;
+        sqlite3_finalize(s);
+        if (!wal) {
+            *why = rc == SQLITE_ROW ? QStringLiteral("cannot use a write-ahead log") : errText(db_, rc);
+            return false;
+        }
+    }
+    for (const char* sql : kSetup) {
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = errText(db_, rc);
+            return false;
+        }
+    }
+    if (appId == 0) {
+        rc = sqlite3_exec(db_, "PRAGMA application_id=1296583510", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = errText(db_, rc);
+            return false;
+        }
+    }
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE IF NOT EXISTS kv("
+                      "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = errText(db_, rc);
+        return false;
+    }
+    static_assert(kApplicationId == 1296583510);
+    return prepare(select_, "SELECT value FROM kv WHERE key=?1", why) &&
+           prepare(upsert_,
+                   "INSERT INTO kv(key,value) VALUES(?1,?2) "
+                   "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
+                   why) &&
+           prepare(delete_, "DELETE FROM kv WHERE key=?1", why) &&
+           prepare(clear_, "DELETE FROM kv", why);
+}
+
+bool Container::open(const StoreOptions& options) {
+    close();
+    attempted_ = true;
+    options_ = options;
+    const QString path = options.path.isEmpty() ? StorageManager::defaultFilePath() : options.path;
+    if (!ensureFolder(QFileInfo(path).absolutePath())) return false;
+
+    QString why;
+    if (tryOpen(path, &why)) {
+        path_ = path;
+        return true;
+    }
+    close();
+    QString aside;
+    if (!moveAside(path, &aside)) {
+        qCCritical(lcStore) << "the store" << path << "cannot be opened (" << why
+                            << ") nor moved aside:" << std::strerror(errno)
+                            << "- nothing will be stored in this run";
+        return false;
+    }
+    qCCritical(lcStore).noquote() << "the store" << path << "cannot be opened (" << why
+                                  << "); kept it as" << aside << "and started an empty store";
+    QString again;
+    if (tryOpen(path, &again)) {
+        path_ = path;
+        return true;
+    }
+    close();
+    qCCritical(lcStore) << "cannot create a new store" << path << ":" << again
+                        << "- nothing will be stored in this run";
+    return false;
+}
+
+void Container::close() {
+    select_.finalize();
+    upsert_.finalize();
+    delete_.finalize();
+    clear_.finalize();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    keyState_ = KeyState::NotLoaded;
+    keys_ = {};
+}
+
+void Container::logError(const char* what, const QString& key, int rc) {
+    qCWarning(lcStore).noquote() << "store" << what << "of" << key << "failed:" << errText(db_, rc);
+}
+
+std::optional<QString> Container::readRaw(const QString& key) {
+    if (!ensureOpen()) return std::nullopt;
+    sqlite3_stmt* s = select_.s;
+    const QByteArray k = key.toUtf8();
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    std::optional<QString> out;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        out = QString::fromUtf8(text, sqlite3_column_bytes(s, 0));
+    } else if (rc != SQLITE_DONE) {
+        logError("read", key, rc);
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return out;
+}
+
+bool Container::writeRaw(const QString& key, const QString& value) {
+    if (!ensureOpen()) {
+        qCWarning(lcStore) << "store write of" << key << "failed: the store is not open";
+        return false;
+    }
+    sqlite3_stmt* s = upsert_.s;
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = value.toUtf8();
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, v.constData(), int(v.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) {
+        logError("write", key, rc);
+        return false;
+    }
+    return true;
+}
+
+bool Container::removeRaw(const QString& key) {
+    if (!ensureOpen()) {
+        qCWarning(lcStore) << "store removal of" << key << "failed: the store is not open";
+        return false;
+    }
+    sqlite3_stmt* s = delete_.s;
+    const QByteArray k = key.toUtf8();
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) {
+        logError("removal", key, rc);
+        return false;
+    }
+    return true;
+}
+
+bool Container::clearAll() {
+    if (!ensureOpen()) {
+        qCWarning(lcStore) << "store clear failed: the store is not open";
+        return false;
+    }
+    sqlite3_reset(clear_.s);
+    const int rc = sqlite3_step(clear_.s);
+    sqlite3_reset(clear_.s);
+    if (rc != SQLITE_DONE) {
+        logError("clear", QStringLiteral("every key"), rc);
+        return false;
+    }
+    return true;
+}
+
+const store_seal::KeyRing* Container::keys() {
+    if (keyState_ == KeyState::Loaded) return &keys_;
+    if (keyState_ == KeyState::Loading || !ensureOpen()) return nullptr;
+    keyState_ = KeyState::Loading;
+    store_seal::KeySource source;
+    source.keyFilePath = path_ + QStringLiteral(".key");
+    source.useKeychain = options_.useKeychain;
+    source.keychainTimeoutMs = options_.keychainTimeoutMs;
+    source.keychainEntry = QStringLiteral("store-seal-key:") + QFileInfo(path_).absoluteFilePath();
+    store_seal::KeyRing ring = store_seal::loadKeys(source);
+    // The container may have been closed or reopened meanwhile.
+    if (keyState_ != KeyState::Loading) return nullptr;
+    keys_ = std::move(ring);
+    keyState_ = KeyState::Loaded;
+    return &keys_;
+}
+
+// The plain value of a stored one (sealed values opened).
+std::optional<QString> plainValue(Container& c, const QString& key) {
+    std::optional<QString> raw = c.readRaw(key);
+    if (!raw || !StorageManager::isSealedKey(key) || !store_seal::looksSealed(*raw)) return raw;
+    const store_seal::KeyRing* ring = c.keys();
+    if (ring)
+        for (const QByteArray& k : ring->all)
+            if (auto plain = store_seal::open(k, key, *raw)) return plain;
+    qCWarning(lcStore) << "the sealed value of" << key
+                       << "cannot be opened (store key lost or value altered); read as absent";
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool StorageManager::init() { return init(StoreOptions{}); }
+
+bool StorageManager::init(const StoreOptions& options) {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.open(options);
+}
+
+void StorageManager::shutdown() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    c.close();
+}
+
+bool StorageManager::isOpen() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.isOpen();
+}
+
+QString StorageManager::defaultFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/store.sqlite");
+}
+
+QString StorageManager::filePath() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.path();
+}
+
+bool StorageManager::isSealedKey(const QString& key) {
+    return key == QLatin1String(store_keys::kUser) || key == QLatin1String(store_keys::kGuest) ||
+           key == QLatin1String(store_keys::kServerConfigs) ||
+           key == QLatin1String(store_keys::kTpConfig);
+}
+
+QString StorageManager::readString(const QString& key) const {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return plainValue(c, key).value_or(QString());
+}
+
+bool StorageManager::writeString(const QString& key, const QString& value) {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    if (!isSealedKey(key)) return c.writeRaw(key, value);
+    const store_seal::KeyRing* ring = c.keys();
+    if (!ring || ring->primary.isEmpty()) {
+        qCWarning(lcStore) << "store write of" << key << "failed: no store key to seal it with";
+        return false;
+    }
+    const std::optional<QString> sealed = store_seal::seal(ring->primary, key, value);
+    if (!sealed) {
+        qCWarning(lcStore) << "store write of" << key << "failed: sealing failed";
+        return false;
+    }
+    return c.writeRaw(key, *sealed);
+}
+
+bool StorageManager::containsKey(const QString& key) const {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return plainValue(c, key).has_value();
+}
+
+Json StorageManager::readJson(const QString& key) const {
+    const QString text = readString(key);
+    std::optional<Json> j = parseJson(text);
+    if (!j || !j->is_object())
+        throw StorageJsonError("the stored value of \"" + key.toStdString() +
+                               "\" is not a JSON object");
+    return *j;
+}
+
+bool StorageManager::readBool(const QString& key, bool fallback) const {
+    const QString text = readString(key);
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    return fallback;
+}
+
+bool StorageManager::remove(const QString& key) {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.removeRaw(key);
+}
+
+bool StorageManager::clear() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.clearAll();
+}
+
+}  // namespace mahal

@@ -1,0 +1,136 @@
+#pragma once
+// The key-value store: the one place the application keeps state between
+// runs (the logged-in user, the touch-panel identity, the server settings,
+// display choices and per-building caches).
+//
+// One container, one SQLite file in the application data folder, opened once
+// per process. Every StorageManager object is a cheap handle on that same
+// container: create one where you need it and drop it afterwards.
+//
+//     StorageManager store;
+//     if (!store.writeString(store_keys::kLocale, "en")) { ... }
+//     const QString locale = store.readString(store_keys::kLocale);
+//
+// Every write is committed (and synced to disk) before it reports success, so
+// a value a call reported as written survives a crash or a kill right after.
+// Values under the keys that hold secrets (see isSealedKey) get an extra
+// authenticated seal under a per-installation key; readers and writers see
+// the plain value and never notice.
+//
+// All calls normally come from the UI thread; the handle is safe to use from
+// other threads as well (one lock around the connection).
+
+#include "core/json.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace mahal {
+
+// The complete table of keys the application stores. A building id enters a
+// key as its decimal text.
+namespace store_keys {
+inline constexpr const char* kUser = "user";                    // sealed
+inline constexpr const char* kMobile = "mobile";
+inline constexpr const char* kUuid = "uuid";
+inline constexpr const char* kGuest = "guest";                  // sealed
+inline constexpr const char* kIsTP = "isTP";
+inline constexpr const char* kTpConfig = "tp_config";           // sealed
+inline constexpr const char* kServerConfigs = "ServerConfigs";  // sealed
+inline constexpr const char* kAppVersion = "AppVersion";
+inline constexpr const char* kCrmInfo = "CrmInfo";
+inline constexpr const char* kHiddenMessages = "hiddenMessages";
+inline constexpr const char* kForceSync = "forceSync";
+inline constexpr const char* kForceDbUpdate = "forceDbUpdate";
+inline constexpr const char* kLocale = "locale";
+inline constexpr const char* kIsDark = "isDark";
+inline constexpr const char* kShowLogout = "showLogout";
+inline constexpr const char* kDeviceFolders = "deviceFolders";
+
+// "Remotes_<id>", "Remotes_<id>_version", "Settings_<id>".
+QString remotes(qint64 buildingId);
+QString remotesVersion(qint64 buildingId);
+QString settings(qint64 buildingId);
+}  // namespace store_keys
+
+// readJson's error: the stored text is absent or not a JSON object.
+class StorageJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct StoreOptions {
+    // The store file; empty: defaultFilePath().
+    QString path;
+    // Keep the seal key in the system keychain. Off (tests, headless tools),
+    // or when the keychain does not answer, the key lives in an owner-only
+    // file beside the store ("<store file>.key").
+    bool useKeychain = true;
+    // How long to wait for the keychain before falling back to the key file.
+    int keychainTimeoutMs = 3000;
+};
+
+class StorageManager {
+public:
+    // A handle. Used before any init, the first call opens the default
+    // container.
+    StorageManager() = default;
+
+    // Opens the container (creating file and folder owner-only). A store file
+    // that cannot be opened or fails its integrity check is moved aside as
+    // "<file>.corrupt-<yyyyMMdd-HHmmss>" (with its -wal/-shm companions) and
+    // an empty store is started in its place. Returns false only when no
+    // usable store could be opened at all; every operation then fails (reads
+    // give "", writes false), and the reason is logged.
+    // Calling init again (with another path) closes the current container.
+    static bool init();
+    static bool init(const StoreOptions& options);
+    // Closes the container (tests; the application keeps it open). Until the
+    // next init every operation fails.
+    static void shutdown();
+    static bool isOpen();
+    // <AppDataLocation>/store.sqlite
+    static QString defaultFilePath();
+    // The file of the open container ("" when none is open).
+    static QString filePath();
+
+    // The text stored under key; "" when the key holds nothing, when the
+    // store cannot be read, or when a sealed value cannot be opened.
+    QString readString(const QString& key) const;
+    // Stores text under key; true once it is committed to the file. On any
+    // error logs it and gives false.
+    bool writeString(const QString& key, const QString& value);
+    // True when the key holds a (readable) value; false otherwise and on
+    // any error.
+    bool containsKey(const QString& key) const;
+    // readString decoded as a JSON object; throws StorageJsonError when the
+    // text is absent or not an object (callers test containsKey first).
+    Json readJson(const QString& key) const;
+    // Removes one key; true when the key is gone afterwards.
+    bool remove(const QString& key);
+    // Erases every key of the container.
+    bool clear();
+
+    // A flag stored as "true" or "false"; any other text, or none, gives
+    // fallback.
+    bool readBool(const QString& key, bool fallback) const;
+
+    // The keys whose values get the extra seal: "user", "guest",
+    // "ServerConfigs", "tp_config".
+    static bool isSealedKey(const QString& key);
+
+    // Overloads for the key constants.
+    QString readString(const char* key) const { return readString(QString::fromUtf8(key)); }
+    bool writeString(const char* key, const QString& value) {
+        return writeString(QString::fromUtf8(key), value);
+    }
+    bool containsKey(const char* key) const { return containsKey(QString::fromUtf8(key)); }
+    Json readJson(const char* key) const { return readJson(QString::fromUtf8(key)); }
+    bool remove(const char* key) { return remove(QString::fromUtf8(key)); }
+    bool readBool(const char* key, bool fallback) const {
+        return readBool(QString::fromUtf8(key), fallback);
+    }
+};
+
+}  // namespace mahal

@@ -1,0 +1,192 @@
+#include "core/storage_manager.h"
+
+#include "support/log_capture.h"
+#include "support/temp_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace mahal;
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    test::TempStore temp;
+    StorageManager store;
+};
+
+// ---- reads of what was never written -----------------------------------
+
+TEST_F(Store, AbsentKeyReadsEmptyAndIsNotContained) {
+    for (const char* key : {"locale", "user", "Remotes_7", "no such key"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store.readString(key), QString());
+        EXPECT_FALSE(store.containsKey(key));
+        EXPECT_THROW(store.readJson(key), StorageJsonError);
+    }
+}
+
+// ---- values come back as written, across handles and restarts ----------
+
+struct RoundTrip {
+    const char* key;
+    const char* value;
+};
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.key << " = " << c.value; }
+
+class StoreRoundTrip : public Store, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(StoreRoundTrip, ValueIsReadBackByAnotherHandleAndAfterReopening) {
+    const auto& c = GetParam();
+    const QString value = QString::fromUtf8(c.value);
+    ASSERT_TRUE(store.writeString(c.key, value));
+    EXPECT_EQ(StorageManager().readString(c.key), value);
+    EXPECT_TRUE(StorageManager().containsKey(c.key));
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_EQ(StorageManager().readString(c.key), value);
+    EXPECT_TRUE(StorageManager().containsKey(c.key));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoreRoundTrip,
+    ::testing::Values(RoundTrip{"locale", "en"}, RoundTrip{"showLogout", "false"},
+                      RoundTrip{"hiddenMessages", "[1,2,3]"},
+                      RoundTrip{"Settings_12", "{\"bg\":\"تصویر\",\"n\":1}"},
+                      RoundTrip{"mobile", "09120000000"}, RoundTrip{"AppVersion", ""},
+                      RoundTrip{"user", "{\"name\":\"علی\"}"}, RoundTrip{"guest", "R3Vlc3Q="},
+                      RoundTrip{"ServerConfigs", "c2VydmVy"}, RoundTrip{"tp_config", ""},
+                      RoundTrip{"key with 'quotes'; DROP TABLE kv; --", "x"}));
+
+TEST_F(Store, OverwriteReplacesTheValue) {
+    ASSERT_TRUE(store.writeString("locale", "fa"));
+    ASSERT_TRUE(store.writeString("locale", "en"));
+    EXPECT_EQ(store.readString("locale"), "en");
+}
+
+// ---- readJson ----------------------------------------------------------
+
+struct JsonCase {
+    const char* text;
+    bool isObject;
+};
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
+class StoreReadJson : public Store, public ::testing::WithParamInterface<JsonCase> {};
+
+TEST_P(StoreReadJson, DecodesObjectsAndRaisesForAnythingElse) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(store.writeString("Settings_1", QString::fromUtf8(c.text)));
+    if (c.isObject)
+        EXPECT_EQ(store.readJson("Settings_1"), Json::parse(c.text));
+    else
+        EXPECT_THROW(store.readJson("Settings_1"), StorageJsonError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StoreReadJson,
+                         ::testing::Values(JsonCase{"{}", true},
+                                           JsonCase{"{\"a\":1,\"b\":[true]}", true},
+                                           JsonCase{"[1,2]", false}, JsonCase{"\"text\"", false},
+                                           JsonCase{"12", false}, JsonCase{"", false},
+                                           JsonCase{"{\"a\":", false},
+                                           JsonCase{"not json", false}));
+
+// ---- remove and clear --------------------------------------------------
+
+TEST_F(Store, RemoveTakesOneKeyAndClearTakesAll) {
+    const char* keys[] = {"user", "locale", "showLogout", "forceSync", "forceDbUpdate",
+                          "deviceFolders", "CrmInfo"};
+    for (const char* k : keys) ASSERT_TRUE(store.writeString(k, "true"));
+    ASSERT_TRUE(store.remove("CrmInfo"));
+    EXPECT_FALSE(store.containsKey("CrmInfo"));
+    EXPECT_TRUE(store.containsKey("locale"));
+    EXPECT_TRUE(store.remove("CrmInfo"));  // removing an absent key is no error
+
+    ASSERT_TRUE(store.clear());
+    for (const char* k : keys) EXPECT_FALSE(store.containsKey(k)) << k;
+    ASSERT_TRUE(temp.reopen());
+    for (const char* k : keys) EXPECT_FALSE(StorageManager().containsKey(k)) << k;
+    // The store stays usable after a clear.
+    ASSERT_TRUE(store.writeString("locale", "en"));
+    EXPECT_EQ(store.readString("locale"), "en");
+}
+
+TEST_F(Store, ShowLogoutIsOfferedUntilFalseIsStoredAndAgainAfterClear) {
+    auto offered = [&] { return store.readBool(store_keys::kShowLogout, true); };
+    EXPECT_TRUE(offered());
+    ASSERT_TRUE(store.writeString(store_keys::kShowLogout, "false"));
+    EXPECT_FALSE(offered());
+    ASSERT_TRUE(store.writeString(store_keys::kShowLogout, "garbage"));
+    EXPECT_TRUE(offered());  // unreadable counts as offered
+    ASSERT_TRUE(store.writeString(store_keys::kShowLogout, "false"));
+    ASSERT_TRUE(store.clear());
+    EXPECT_TRUE(offered());
+    // And the forced synchronisation is due again.
+    EXPECT_FALSE(store.containsKey(store_keys::kForceSync));
+}
+
+TEST(StoreKeys, BuildingKeysCarryTheDecimalId) {
+    EXPECT_EQ(store_keys::remotes(42), "Remotes_42");
+    EXPECT_EQ(store_keys::remotesVersion(42), "Remotes_42_version");
+    EXPECT_EQ(store_keys::settings(7), "Settings_7");
+    EXPECT_EQ(store_keys::remotes(0), "Remotes_0");
+}
+
+// ---- files are owner-only ----------------------------------------------
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
+
+TEST(StoreFiles, FileAndFolderAreOwnerOnly) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data/mahal");
+    const QString path = folder + "/store.sqlite";
+    StoreOptions o;
+    o.path = path;
+    o.useKeychain = false;
+    ASSERT_TRUE(StorageManager::init(o));
+    StorageManager store;
+    ASSERT_TRUE(store.writeString("locale", "en"));
+    ASSERT_TRUE(store.writeString("user", "{}"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const QString& f : {path, path + "-wal", path + ".key"}) {
+        SCOPED_TRACE(f.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(f));
+        EXPECT_EQ(modeOf(f), 0600u);
+    }
+    StorageManager::shutdown();
+    test::openProcessStore();
+}
+
+// ---- a store that cannot be opened at all ------------------------------
+
+TEST(StoreFiles, UnusableLocationFailsWritesWithALogLine) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StoreOptions o;
+    o.path = dir.filePath("blocker/store.sqlite");  // its folder is a file
+    o.useKeychain = false;
+    test::LogCapture log;
+    EXPECT_FALSE(StorageManager::init(o));
+    StorageManager store;
+    EXPECT_FALSE(store.writeString("locale", "en"));
+    EXPECT_EQ(store.readString("locale"), QString());
+    EXPECT_FALSE(store.containsKey("locale"));
+    EXPECT_FALSE(store.clear());
+    EXPECT_TRUE(log.contains("store write of \"locale\" failed")) << log.joined().toStdString();
+    StorageManager::shutdown();
+    test::openProcessStore();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// A store file that cannot be used is kept aside, never deleted, and the
+// program goes on with an empty store; values reported as written survive a
+// kill at any moment.
+#include "core/storage_manager.h"
+
+#include "support/log_capture.h"
+#include "support/temp_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+using namespace mahal;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QStringList asideFiles(const QString& folder) {
+    return QDir(folder).entryList({"store.sqlite.corrupt-*"}, QDir::Files, QDir::Name);
+}
+
+// A real store file with a few values, closed (everything in the main file).
+QByteArray realStoreBytes(test::TempStore& temp) {
+    StorageManager store;
+    for (int i = 0; i < 200; ++i)
+        store.writeString(QStringLiteral("k%1").arg(i), QString(100, QChar(u'a' + i % 26)));
+    StorageManager::shutdown();
+    return fileBytes(temp.path());
+}
+
+struct Damage {
+    const char* what;
+    QByteArray (*make)(const QByteArray& realStore);
+};
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
+
+class DamagedStore : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndAnEmptyStoreStarts) {
+    test::TempStore temp;
+    const QByteArray damaged = GetParam().make(realStoreBytes(temp));
+    ASSERT_TRUE(writeBytes(temp.path(), damaged));
+
+    test::LogCapture log;
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_TRUE(log.contains("cannot be opened")) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains("started an empty store"));
+
+    const QStringList aside = asideFiles(temp.folder());
+    ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), damaged);
+    EXPECT_TRUE(log.contains(aside.first()));
+
+    StorageManager store;
+    EXPECT_FALSE(store.containsKey("k1"));
+    ASSERT_TRUE(store.writeString("locale", "en"));
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_EQ(StorageManager().readString("locale"), "en");
+    EXPECT_EQ(asideFiles(temp.folder()).size(), 1);  // the new store opens cleanly
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStore,
+    ::testing::Values(
+        Damage{"garbage", [](const QByteArray&) {
+                   QByteArray g;
+                   for (int i = 0; i < 8192; ++i) g.append(char((i * 131 + 7) & 0xff));
+                   return g;
+               }},
+        Damage{"text", [](const QByteArray&) { return QByteArray("not a database\n"); }},
+        Damage{"truncated", [](const QByteArray& real) { return real.left(real.size() / 2); }},
+        Damage{"scribbled pages", [](const QByteArray& real) {
+                   QByteArray b = real;
+                   for (int i = 4096; i < b.size(); i += 7) b[i] = char(0xA5);
+                   return b;
+               }}),
+    [](const auto& info) {
+        QString n = QString::fromLatin1(info.param.what);
+        n.replace(' ', '_');
+        return n.toStdString();
+    });
+
+TEST(DamagedStore, ForeignDatabaseIsNotTakenOver) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    ASSERT_TRUE(QFile::remove(temp.path()));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(temp.path()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES(1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QByteArray original = fileBytes(temp.path());
+
+    test::LogCapture log;
+    ASSERT_TRUE(temp.reopen());
+    const QStringList aside = asideFiles(temp.folder());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), original);
+    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+}
+
+TEST(DamagedStore, EmptyFileIsAFreshStore) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    ASSERT_TRUE(writeBytes(temp.path(), {}));
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
+    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+}
+
+// ---- durability: kill the writer at random points ----------------------
+
+QString writerProgram() { return QStringLiteral(MAHAL_BINARY_DIR "/tests/store_writer"); }
+
+TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    auto* rng = QRandomGenerator::global();
+    int next = 0;           // first key number of the next round
+    QList<int> reported;    // every key a writer reported as written
+    QString lastUser;       // the sealed value it last reported
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::SeparateChannels);
+        writer.start(writerProgram(), {temp.path(), QString::number(next)});
+        ASSERT_TRUE(writer.waitForStarted(10000)) << writer.errorString().toStdString();
+        const int killAfter = 1 + int(rng->bounded(120));
+        int seen = 0;
+        QByteArray pending;
+        while (seen < killAfter) {
+            if (!writer.waitForReadyRead(30000)) break;
+            pending += writer.readAllStandardOutput();
+            int nl;
+            while ((nl = pending.indexOf('\n')) >= 0) {
+                const QByteArray line = pending.left(nl);
+                pending.remove(0, nl + 1);
+                if (line.startsWith("k")) {
+                    reported.append(line.mid(1).toInt());
+                    ++seen;
+                } else if (line.startsWith("user ")) {
+                    lastUser = QString::fromLatin1(line.mid(5));
+                }
+            }
+        }
+        writer.kill();  // SIGKILL, in the middle of whatever it is doing
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_GE(seen, killAfter) << writer.readAllStandardError().toStdString();
+        next = reported.isEmpty() ? 0 : reported.last() + 1000;
+
+        test::LogCapture log;
+        ASSERT_TRUE(temp.reopen());
+        EXPECT_FALSE(log.contains("cannot be opened")) << log.joined().toStdString();
+        StorageManager store;
+        for (int k : reported)
+            ASSERT_EQ(store.readString(QStringLiteral("k%1").arg(k)), QStringLiteral("v%1").arg(k))
+                << "key k" << k;
+        if (!lastUser.isEmpty()) {
+            // The sealed value is the last reported one or a later one.
+            const QString user = store.readString("user");
+            ASSERT_TRUE(user.startsWith("u")) << user.toStdString();
+            EXPECT_GE(user.mid(1).toInt(), lastUser.mid(1).toInt());
+        }
+        StorageManager::shutdown();
+    }
+    EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
+}
+
+}  // namespace
