@@ -1,5 +1,6 @@
 // The program: the start-up sequence, then the event loop.
 #include "core/settings.h"
+#include "core/storage_manager.h"
 #include "services/update_check.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
@@ -18,6 +19,15 @@ int main(int argc, char** argv) {
 
     mahal::Startup startup;
     mahal::StartupOptions options;
+    options.openStore = [] { mahal::StorageManager::init(); };
+    options.readStored = [](const QString& key) -> std::optional<QString> {
+        const QString v = mahal::StorageManager().readString(key);
+        if (v.isEmpty()) return std::nullopt;
+        return v;
+    };
+    options.writeStored = [](const QString& key, const QString& value) {
+        mahal::StorageManager().writeString(key, value);
+    };
     options.updateCheck = [&startup] {
         mahal::UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) {

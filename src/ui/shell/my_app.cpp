@@ -1,5 +1,6 @@
 #include "ui/shell/my_app.h"
 
+#include "core/l10n/app_locale.h"
 #include "core/log/logger_controller.h"
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
@@ -17,17 +18,9 @@
 
 namespace mahal {
 
-Language languageForCode(const QString& code) {
-    if (code == QLatin1String("fa")) return Language::Fa;
-    if (code == QLatin1String("ar")) return Language::Ar;
-    return Language::En;
-}
-
 Language languageForStoredLocale(const std::optional<QString>& stored) {
-    if (!stored || stored->isEmpty()) return Language::Fa;
-    for (const auto& l : kSupportedLocales)
-        if (*stored == QLatin1String(l.code)) return languageForCode(*stored);
-    return languageForCode(QLatin1String(kSupportedLocales[0].code));
+    const QString code = stored ? stored->trimmed() : QString();
+    return languageFromCode(resolveLocale(code.isEmpty() ? QString::fromLatin1(kFallbackLocale) : code));
 }
 
 MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
@@ -105,7 +98,7 @@ void MyApp::applyLanguage(Language language) {
 
 void MyApp::setLanguage(const QString& code) {
     if (options_.writeStored) options_.writeStored(QStringLiteral("locale"), code);
-    applyLanguage(languageForCode(code));
+    applyLanguage(languageFromCode(resolveLocale(code)));
     router_->rebuildTop();
 }
 

@@ -18,18 +18,10 @@ class Router;
 class SnackbarHost;
 class ThemeManager;
 
-// The language list offered (display name, code), in order.
-struct SupportedLocale {
-    const char* name;
-    const char* code;
-};
-inline constexpr SupportedLocale kSupportedLocales[] = {{"English", "en"}, {"فارسی", "fa"}};
-
 // The language the application starts in for a stored "locale" text:
 // Persian when nothing is stored; a code outside the offered list falls to
 // the first offered language, English.
 Language languageForStoredLocale(const std::optional<QString>& stored);
-Language languageForCode(const QString& code);
 
 class MyApp : public QMainWindow {
     Q_OBJECT
