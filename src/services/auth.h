@@ -1,15 +1,32 @@
 #pragma once
-// The one login state of the process: the logged-in user (none before a
-// login) and the touch-panel flag. The account-server client, login,
-// synchronisation and logout build on this.
+// The one login state of the process: the logged-in user with its buildings,
+// the number and device identity of the login, the touch-panel identity and
+// flags, and the selected building. It runs the start decision, the two-step
+// login (check-phone, then the one-time code), storing and restoring the user
+// record, logout and the synchronisation with the account server.
+//
+// Screens are chosen by the routes it asks for through navigateTo ("/",
+// "/checkPhone", "/dashboard", "/building", "/tpRegistration"); the
+// application wires that signal to its pages. Work that belongs to other
+// services (broker rebuild, transport shutdown, server status) is reached
+// through the hooks, which the application sets up.
 
+#include "core/json.h"
+#include "services/touch_panel_registration.h"
+#include "services/urls.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace mahal {
 
+class Building;
 class User;
 
 class Auth : public QObject {
@@ -24,14 +41,103 @@ public:
     // True while the application runs as a wall touch panel.
     bool isTouchPanel() const { return touchPanel_; }
     void setTouchPanel(bool on) { touchPanel_ = on; }
+    // Touch-panel mode: the panel holds a token from the admin account.
+    bool adminSynced() const { return adminSynced_; }
+    void setAdminSynced(bool on) { adminSynced_ = on; }
+    TouchPanelRegistration& tpRegistration() { return tpRegistration_; }
+    const TouchPanelRegistration& tpRegistration() const { return tpRegistration_; }
+
+    // The number of the current login attempt and the e-mail address of its
+    // check-phone reply.
+    QString mobile;
+    QString email;
+    QString deviceName() const { return deviceName_; }
+    QString deviceId() const { return deviceId_; }
+    // The building the building page opens (none: the first building).
+    std::optional<std::int64_t> selectedBuildingId;
+
+    bool isSyncing() const { return syncing_; }
+    std::optional<QDateTime> lastSync() const { return lastSync_; }
+
+    // The plain bearer token of the logged-in user for that server ("" when
+    // it cannot be read; for the main server that also logs out).
+    QString bearerToken(Servers server) const;
+
+    // The start decision, run once by the splash page; done runs when it has
+    // decided (its route is posted through navigateTo).
+    void auth(std::function<void()> done = {});
+    // First login step: the reply (the whole, or its "content" when
+    // useLoginPage is false), nothing when the request failed or the reply is
+    // not JSON or null.
+    void checkPhone(const QString& mobile, bool addNewUser, bool useLoginPage,
+                    std::function<void(std::optional<Json>)> done);
+    // Second login step; true when logged in, synchronised and stored.
+    void login(const QString& code, const QString& name, std::function<void(bool)> done);
+    // Stores the user record ("mobile" plain, "user" enciphered); true when
+    // "user" was written.
+    bool save();
+    void logout();
+    QString minifiedEmail() const;
+    static QString minifyEmail(const QString& email);
+
+    bool forceSync() const;
+    void forceSyncDone();
+    bool forceDbUpdate() const;
+    void forceDbUpdateDone();
+    // No periodic guest validation is defined; returns without effect.
+    void periodicGuestValidation() {}
+
+    // Replaces the user's tree by the server's copy. One at a time: while one
+    // runs, done(false) comes at once and onDone is dropped. onDone runs only
+    // on success, before done(true).
+    void synchronize(std::function<void()> onDone = {}, std::function<void(bool)> done = {});
+
+    // After a login: "/building" for a user with exactly one building that
+    // may be opened, else "/dashboard".
+    void navigateToDashboard();
+    // Posts a route change after the current event.
+    void navigate(const QString& route);
+
+    struct Hooks {
+        std::function<void()> prepareMqtt;           // rebuild the broker clients
+        std::function<void()> stopTransports;        // stop the UDP receiver and the broker clients
+        std::function<void()> touchPanelPingStart;   // the panel's periodic find ping
+        std::function<void()> afterStart;            // server status, settings, update check (start)
+        std::function<void()> afterLogin;            // update check and server settings (login)
+        std::function<void()> getCrmInfo;            // before navigating to the dashboard
+        std::function<void()> dropPendingTransfers;  // every pending transfer but music uploads
+        std::function<void(std::function<void()>, std::function<void(bool)>)> guestSynchronize;
+    };
+    Hooks hooks;
+
+    // Back to the state of a fresh process (tests).
+    void resetForTest();
 
 Q_SIGNALS:
     void userChanged();
+    void navigateTo(const QString& route);
+    // The screens that show buildings rebuild on this.
+    void buildingsChanged();
 
 private:
-    Auth() = default;
+    Auth();
+    void fillDeviceProperties();
+    void checkEmployeeAccess(Building& building);
+    std::optional<QString> findDevicePkByUid() const;
+    void completeSync(const QString& reply, const QString& keptToken, std::uint64_t epoch,
+                      const std::function<void()>& onDone, const std::function<void(bool)>& done);
+    bool narrowToPanel(const QString& keptToken);
+    std::unique_ptr<User> readStoredUser();
+
     std::shared_ptr<User> user_;
     bool touchPanel_ = false;
+    bool adminSynced_ = true;
+    bool syncing_ = false;
+    std::uint64_t epoch_ = 0;  // counts logouts; replies of an older epoch are dropped
+    std::optional<QDateTime> lastSync_;
+    QString deviceName_;
+    QString deviceId_;
+    TouchPanelRegistration tpRegistration_;
 };
 
 }  // namespace mahal

@@ -1,0 +1,373 @@
+#include "model/building.h"
+
+#include "comm/command.h"
+#include "core/cipher.h"
+#include "model/building_services.h"
+#include "model/building_setting.h"
+#include "model/camera.h"
+#include "model/command_sender.h"
+#include "model/item.h"
+#include "model/item_group.h"
+#include "model/knx_device.h"
+#include "model/model_error.h"
+#include "model/outgoing_requests.h"
+#include "model/scenario.h"
+#include "model/shared_item.h"
+#include "model/user.h"
+#include "services/auth.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBuilding, "mahal.model.building")
+
+namespace mahal {
+
+QString toString(AccessTypes type) {
+    static const char* const names[] = {"Scenario", "SmartScenario", "Security", "Camera", "LandscapePlan",
+                                        "Guest",    "Log",           "Internet", "Settings"};
+    return QStringLiteral("AccessTypes.") + QLatin1String(names[static_cast<int>(type)]);
+}
+
+ArgbColor ArgbColor::fromArgb(std::uint32_t argb) {
+    ArgbColor c;
+    c.alpha = static_cast<int>((argb >> 24) & 0xFF);
+    c.red = static_cast<int>((argb >> 16) & 0xFF);
+    c.green = static_cast<int>((argb >> 8) & 0xFF);
+    c.blue = static_cast<int>(argb & 0xFF);
+    return c;
+}
+
+// ---- Region, Floor ----
+
+std::shared_ptr<Region> Region::fromJson(const Json& j) {
+    using namespace json_read;
+    requireObject(j, "region");
+    auto r = std::make_shared<Region>();
+    r->id = integer(j, "id", 0);
+    r->floor_id = integer(j, "floor_id", 0);
+    r->name = text(j, "name");
+    r->x = requiredReal(j, "x");
+    r->y = requiredReal(j, "y");
+    r->checked = boolean(j, "checked", false);
+    return r;
+}
+
+Json Region::toJson() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["floor_id"] = floor_id;
+    j["name"] = toStd(name);
+    j["x"] = x;
+    j["y"] = y;
+    j["checked"] = checked;
+    j["allowed"] = allowed;
+    return j;
+}
+
+std::optional<ArgbColor> Region::color(const Building& building) const {
+    if (!building.setting) return std::nullopt;
+    const auto& colours = building.setting->regionColors;
+    auto it = colours.find(QString::number(id));
+    if (it == colours.end()) return std::nullopt;
+    return ArgbColor::fromArgb(it->second);
+}
+
+std::shared_ptr<Floor> Floor::fromJson(const Json& j) {
+    using namespace json_read;
+    requireObject(j, "floor");
+    auto f = std::make_shared<Floor>();
+    f->id = integer(j, "id", 0);
+    f->building_id = integer(j, "building_id", 0);
+    f->name = text(j, "name");
+    f->image = text(j, "image");
+    f->title = f->name;
+    return f;
+}
+
+Json Floor::toJson() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["building_id"] = building_id;
+    j["name"] = toStd(name);
+    j["image"] = toStd(image);
+    return j;
+}
+
+std::vector<Region*> Floor::regions() const {
+    const User* user = Auth::instance().user();
+    const Building* building = user ? user->findBuilding(building_id) : nullptr;
+    if (!building) throw ModelError("floor " + std::to_string(id) + ": building not found");
+    std::vector<Region*> out;
+    for (const auto& region : building->regions)
+        if (region && region->floor_id == id && region->allowed) out.push_back(region.get());
+    return out;
+}
+
+// ---- Building ----
+
+Building::Building(QString name_, std::int64_t id_)
+    : recordingScenario(std::make_shared<Scenario>()),
+      id(id_),
+      name(std::move(name_)),
+      setting(std::make_unique<BuildingSetting>(*this)),
+      remotes(std::make_unique<BuildingRemotes>(*this)) {}
+
+Building::~Building() {
+    // Boards refer back to this building; stop them before the lists go.
+    for (auto& device : devices)
+        if (device) device->timerDisconnectStop();
+}
+
+namespace {
+
+// A present list key must hold a list; each element is null (kept as null)
+// or an object read by make.
+template <typename Ptr, typename Make>
+void readList(const Json& j, const char* key, std::vector<Ptr>& out, Make&& make) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_array()) json_read::typeError(key, "a list", *it);
+    out.reserve(it->size());
+    for (const Json& element : *it) {
+        if (element.is_null())
+            out.push_back(nullptr);
+        else if (element.is_object())
+            out.push_back(make(element));
+        else
+            json_read::typeError(key, "a list of objects or nulls", element);
+    }
+}
+
+template <typename Ptr, typename Write>
+Json writeList(const std::vector<Ptr>& list, Write&& write) {
+    Json out = Json::array();
+    for (const auto& element : list) out.push_back(element ? write(*element) : Json(nullptr));
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Building> Building::fromJson(const Json& j) {
+    using namespace json_read;
+    requireObject(j, "building");
+    auto b = std::make_unique<Building>(text(j, "name"));
+    b->id = integer(j, "id", 0);
+    b->version = integer(j, "version", 0);
+    b->description = text(j, "description");
+    b->status = text(j, "status");
+    b->updateVersion = integer(j, "updateVersion", 0);
+    b->updateName = text(j, "updateName");
+    b->updateDescription = text(j, "updateDescription");
+    b->uv = integer(j, "uv", 0);
+    b->user_id = integer(j, "user_id", 0);
+    b->device_id = integer(j, "device_id", 0);
+    b->scenarioMode = false;
+    b->guest = integer(j, "guest", 0);
+
+    readList(j, "users", b->users, [](const Json& e) { return User::fromJson(e); });
+    readList(j, "items", b->items, [](const Json& e) { return Item::fromJson(e); });
+    readList(j, "floors", b->floors, [](const Json& e) { return Floor::fromJson(e); });
+    readList(j, "regions", b->regions, [](const Json& e) { return Region::fromJson(e); });
+    readList(j, "devices", b->devices, [](const Json& e) { return KnxDevice::fromJson(e); });
+    readList(j, "cameras", b->cameras, [](const Json& e) { return Camera::fromJson(e); });
+    readList(j, "cameraRegions", b->cameraRegions, [](const Json& e) { return CameraRegion::fromJson(e); });
+    readList(j, "sharedItems", b->sharedItems, [](const Json& e) { return SharedItem::fromJson(e); });
+    readList(j, "sharedOutItems", b->sharedOutItems, [](const Json& e) { return SharedItem::fromJson(e); });
+    readList(j, "scenarios", b->scenarios, [](const Json& e) { return Scenario::fromJson(e); });
+
+    if (presence(j, "user") == Presence::Present) b->user = User::fromJson(j.at("user"));
+    if (presence(j, "selectedFloor") == Presence::Present) b->selectedFloor = Floor::fromJson(j.at("selectedFloor"));
+
+    b->shouldUpload = boolean(j, "shouldUpload", false);
+    b->isSelected = boolean(j, "isSelected", false);
+    b->users_version = integer(j, "users_version", 0);
+
+    if (j.contains("itemGroups")) {
+        const std::int64_t buildingId = requiredInteger(j, "id");
+        readList(j, "itemGroups", b->itemGroups,
+                 [buildingId](const Json& e) { return ItemGroup::fromJson(e, buildingId); });
+    }
+    readList(j, "itemGroupItems", b->itemGroupItems, [](const Json& e) { return ItemGroupItem::fromJson(e); });
+
+    if (presence(j, "options") == Presence::Present) {
+        const Json& options = j.at("options");
+        if (!options.is_object()) typeError("options", "an object", options);
+        b->options = options;
+    }
+    return b;
+}
+
+Json Building::toJson() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["version"] = version;
+    j["user_id"] = user_id;
+    j["device_id"] = device_id;
+    j["name"] = toStd(name);
+    j["description"] = toStd(description);
+    j["status"] = toStd(status);
+    j["updateVersion"] = updateVersion;
+    j["updateName"] = toStd(updateName);
+    j["updateDescription"] = toStd(updateDescription);
+    j["uv"] = uv;
+    j["guest"] = guest;
+    j["scenarioMode"] = false;
+    j["users"] = writeList(users, [](const User& u) { return u.toJson(); });
+    j["user"] = user ? user->toJson() : Json(nullptr);
+    j["selectedFloor"] = selectedFloor ? selectedFloor->toJson() : Json(nullptr);
+    j["items"] = writeList(items, [](const Item& i) { return i.toJson(); });
+    j["floors"] = writeList(floors, [](const Floor& f) { return f.toJson(); });
+    j["regions"] = writeList(regions, [](const Region& r) { return r.toJson(); });
+    j["devices"] = writeList(devices, [](const KnxDevice& d) { return d.toJson(); });
+    j["cameras"] = writeList(cameras, [](const Camera& c) { return c.toJson(); });
+    j["cameraRegions"] = writeList(cameraRegions, [](const CameraRegion& c) { return c.toJson(); });
+    j["scenarios"] = writeList(scenarios, [](const Scenario& s) { return s.toDbJson(); });
+    j["options"] = options;
+    j["itemGroups"] = writeList(itemGroups, [](const ItemGroup& g) { return g.toJson(); });
+    j["itemGroupItems"] = writeList(itemGroupItems, [](const ItemGroupItem& g) { return g.toJson(); });
+    j["sharedItems"] = writeList(sharedItems, [](const SharedItem& s) { return s.toJson(); });
+    j["isAdmin"] = isAdmin;
+    j["shouldUpload"] = shouldUpload;
+    j["isSelected"] = isSelected;
+    j["users_version"] = users_version;
+    return j;
+}
+
+KnxDevice* Building::getDevice() const { return findDevice(device_id); }
+
+KnxDevice* Building::findDevice(std::int64_t deviceId) const {
+    for (const auto& device : devices)
+        if (device && device->id == deviceId) return device.get();
+    return nullptr;
+}
+
+Item* Building::findItem(std::int64_t itemId) const {
+    for (const auto& item : items)
+        if (item && item->id == itemId) return item.get();
+    return nullptr;
+}
+
+std::vector<Item*> Building::itemsOfKind(ItemTypes kind) const {
+    std::vector<Item*> out;
+    for (const auto& item : items)
+        if (item && item->kind() == kind) out.push_back(item.get());
+    return out;
+}
+
+std::vector<Item*> Building::getMusicPlayers() const { return itemsOfKind(ItemTypes::MUSIC_PLAYER); }
+std::vector<Item*> Building::getSecurities() const { return itemsOfKind(ItemTypes::Security); }
+std::vector<Item*> Building::getInputs() const { return itemsOfKind(ItemTypes::Input); }
+
+std::vector<Item*> Building::getKeys(bool withInputs) const {
+    std::vector<Item*> out;
+    for (const auto& item : items) {
+        if (!item) continue;
+        const auto k = item->kind();
+        if (k == ItemTypes::KEY || (withInputs && k == ItemTypes::Input)) out.push_back(item.get());
+    }
+    return out;
+}
+
+std::vector<Item*> Building::getSensors(bool withInputs) const {
+    std::vector<Item*> out;
+    for (const auto& item : items) {
+        if (!item) continue;
+        const auto k = item->kind();
+        if (k == ItemTypes::PIR_SENSOR || (withInputs && k == ItemTypes::Input)) out.push_back(item.get());
+    }
+    return out;
+}
+
+std::vector<const Employee*> Building::employees(const User* of) const {
+    std::vector<const Employee*> out;
+    const User* u = of ? of : Auth::instance().user();
+    if (!u) return out;
+    for (const auto& e : u->employees)
+        if (e && e->building_id == id) out.push_back(e.get());
+    return out;
+}
+
+bool Building::isEmployee(const User* of) const {
+    const User* u = of ? of : Auth::instance().user();
+    if (!u) return false;
+    for (const Employee* e : employees(u))
+        if (e->employee_id == u->id && e->active) return true;
+    return false;
+}
+
+void Building::refreshAction() {
+    KnxDevice* main = getDevice();
+    if (!main) return;
+    CommandSender::dispatch(*main, model_requests::GetAllItemStates(), std::nullopt);
+    CommandSender::dispatch(*main, model_requests::NetDevices(), ConnectionMode::Local);
+    if (main->connectionMode() != ConnectionMode::Local) main->sendLogin();
+    if (main->connectionMode() != ConnectionMode::Internet) main->sendMQTTLogin();
+}
+
+void Building::updateFromServer(const Json& entry) {
+    using namespace json_read;
+    requireObject(entry, "building status");
+    status = requiredText(entry, "status");
+    const std::int64_t serverVersion = requiredInteger(entry, "version");
+    if (serverVersion > version) {
+        BuildingServices* services = BuildingServices::current();
+        if (!services) {
+            qCWarning(lcBuilding) << "building" << id << "is out of date but no synchronisation is installed";
+            return;
+        }
+        services->synchronize([] {
+            if (BuildingServices* s = BuildingServices::current()) s->navigateToDashboard();
+        });
+    }
+}
+
+void Building::classifiedMessage(const ReceivedCommand& command, const QString& body) {
+    const CommandTypes type = command.commandType();
+    auto decoded = [&]() -> Json {
+        auto parsed = parseJson(body);
+        if (!parsed || !parsed->is_object()) throw JsonTypeError("reply body is not a JSON object");
+        return std::move(*parsed);
+    };
+    switch (type) {
+    case CommandTypes::COMM_SYS_SET_REMOTE:
+    case CommandTypes::COMM_SYS_SET_REMOTE_KEY:
+    case CommandTypes::COMM_SYS_REMOTE_CAPTURED:
+    case CommandTypes::COMM_SYS_GET_REMOTES: {
+        const Json obj = decoded();
+        KnxDevice* main = getDevice();
+        if (!main) return;  // the remote manager does nothing without a board
+        if (BuildingServices* s = BuildingServices::current()) s->remoteCommand(*main, type, obj);
+        return;
+    }
+    case CommandTypes::COMM_SYS_SET_SECURITY:
+    case CommandTypes::COMM_SYS_CHECK_SECURITY:
+    case CommandTypes::COMM_SYS_CHANGE_PIN: {
+        const Json obj = decoded();
+        const auto panels = getSecurities();
+        if (panels.empty()) throw ModelError("building has no security panel");
+        panels.front()->onUpdateItem(obj);
+        return;
+    }
+    case CommandTypes::COMM_SYS_GET_GSM_INFO:
+    case CommandTypes::COMM_SYS_SEND_USSD:
+    case CommandTypes::COMM_SYS_CANCEL_USSD: {
+        const Json obj = decoded();
+        KnxDevice* main = getDevice();
+        if (!main) throw ModelError("building has no main board");
+        if (BuildingServices* s = BuildingServices::current()) s->gsmCommand(*main, type, obj);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+QString Building::buildingKey() const {
+    QString text = QString::fromLatin1(QString::number(id).toUtf8().toBase64());
+    while (text.size() < 16) text += text;
+    return text.left(16);
+}
+
+Cipher Building::cipher() const { return Cipher(buildingKey()); }
+
+}  // namespace mahal

@@ -1,0 +1,45 @@
+#pragma once
+// Item groups of a region (led by a master item) and the memberships of
+// items in them.
+
+#include "core/json.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mahal {
+
+class Item;
+
+class ItemGroup {
+public:
+    // Every key required; buildingId is the "id" of the building JSON.
+    static std::shared_ptr<ItemGroup> fromJson(const Json& j, std::int64_t buildingId);
+    Json toJson() const;  // "id", "name", "region_id", "master_item_id"
+
+    // Members in the order of the building's memberships; throws ModelError
+    // when the building is not the user's or a member item is missing.
+    std::vector<Item*> items() const;
+    Item* master() const;  // none when no member has master_item_id
+
+    std::int64_t id = 0;
+    std::int64_t buildingId = 0;
+    std::int64_t region_id = 0;
+    std::int64_t master_item_id = 0;
+    QString name;
+};
+
+struct ItemGroupItem {
+    std::int64_t id = 0;
+    std::int64_t item_group_id = 0;
+    std::int64_t item_id = 0;
+    bool is_visible = false;  // true only for the number 1
+
+    static std::shared_ptr<ItemGroupItem> fromJson(const Json& j);
+    Json toJson() const;  // "is_visible" as 1 or 0
+};
+
+}  // namespace mahal

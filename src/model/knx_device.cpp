@@ -1,0 +1,270 @@
+#include "model/knx_device.h"
+
+#include "comm/commands/mqtt/com_mqtt_extend_connection.h"
+#include "comm/commands/mqtt/com_mqtt_login.h"
+#include "comm/commands/sys/com_sys_login.h"
+#include "core/clock.h"
+#include "model/building.h"
+#include "model/command_sender.h"
+#include "model/item.h"
+#include "model/model_error.h"
+#include "model/user.h"
+#include "services/auth.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcBoard, "mahal.model.board")
+
+namespace mahal {
+
+KnxDeviceController& KnxDeviceController::instance() {
+    static KnxDeviceController* controller = new KnxDeviceController;  // lives for the process
+    return *controller;
+}
+
+KnxDevice::KnxDevice(std::int64_t address_, std::int64_t id_, QString uid_)
+    : address(address_), uid(std::move(uid_)), id(id_) {
+    timerDisconnectStart();
+}
+
+KnxDevice::~KnxDevice() = default;
+
+std::unique_ptr<KnxDevice> KnxDevice::fromJson(const Json& j) {
+    using namespace json_read;
+    requireObject(j, "board");
+    const std::int64_t id = requiredInteger(j, "id");
+    QString uid = requiredText(j, "uid");
+    const std::int64_t address = requiredInteger(j, "address");
+    auto d = std::make_unique<KnxDevice>(address, id, std::move(uid));
+    d->qr_code = text(j, "qr_code");
+    d->pk = text(j, "pk");
+    d->dv = integer(j, "dv", 0);
+    optionalInteger(j, "force_update");  // checked, not kept
+    d->version_default_id = integer(j, "version_default_id", 0);
+    d->version_id = integer(j, "version_id", 0);
+    d->installed_version = integer(j, "installed_version", 0);
+    return d;
+}
+
+Json KnxDevice::toJson() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["uid"] = toStd(uid);
+    j["qr_code"] = toStd(qr_code);
+    j["pk"] = toStd(pk);
+    j["dv"] = dv;
+    j["version_id"] = version_id;
+    j["installed_version"] = installed_version;
+    j["version_default_id"] = version_default_id;
+    j["address"] = address;
+    return j;
+}
+
+Json KnxDevice::toJsonDb() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["uid"] = toStd(uid);
+    j["pk"] = toStd(pk);
+    j["dv"] = dv;
+    j["add"] = address;
+    j["v"] = version_id;
+    return j;
+}
+
+void KnxDevice::setNetworkConnected(bool value) {
+    networkConnected_ = value;
+    if (value) disconnectLocalCounter = 0;
+    changeConnectionMode();
+}
+
+void KnxDevice::setServerConnected(bool value) {
+    serverConnected_ = value;
+    if (value) disconnectServerCounter = 0;
+    changeConnectionMode();
+}
+
+void KnxDevice::setUserBlocked(bool value) {
+    userBlocked_ = value;
+    changeConnectionMode();
+}
+
+void KnxDevice::changeConnectionMode() {
+    if (userBlocked_)
+        connectionMode_ = ConnectionMode::Blocked;
+    else if (networkConnected_)
+        connectionMode_ = ConnectionMode::Local;
+    else if (serverConnected_)
+        connectionMode_ = ConnectionMode::Internet;
+    else
+        connectionMode_ = ConnectionMode::NotConnected;
+    KnxDeviceController::instance().notify();
+}
+
+void KnxDevice::timerDisconnectStart() {
+    timerDisconnectStop();
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(kLivenessIntervalMs);
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { timerDisconnectTick(); });
+    timer_->start();
+}
+
+void KnxDevice::timerDisconnectStop() {
+    if (timer_) {
+        timer_->stop();
+        timer_.reset();
+    }
+}
+
+bool KnxDevice::timerRunning() const { return timer_ && timer_->isActive(); }
+
+void KnxDevice::timerDisconnectTick() {
+    try {
+        tickUnguarded();
+    } catch (const std::exception& e) {
+        qCDebug(lcBoard) << "liveness tick of board" << id << "failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcBoard) << "liveness tick of board" << id << "failed";
+    }
+}
+
+void KnxDevice::tickUnguarded() {
+    if (!building) throw ModelError("board has no building");
+
+    // A board wired behind the main board follows the main board's flags.
+    if (building->device_id != 0) {
+        KnxDevice* main = building->getDevice();
+        if (main != this) {
+            if (!main) throw ModelError("main board not found");
+            const Version* version = getVersion();
+            if (!version) return;
+            if (version->communication_mode != VersionCommunicationMode::ip) {
+                setNetworkConnected(main->networkConnected() && ip_.has_value());
+                setServerConnected(main->serverConnected());
+                changeConnectionMode();
+                return;
+            }
+        }
+    }
+
+    if (disconnectLocalCounter < kCounterCap) ++disconnectLocalCounter;
+    if (disconnectServerCounter < kCounterCap) ++disconnectServerCounter;
+
+    if (disconnectLocalCounter > 4 && networkConnected_) setNetworkConnected(false);
+
+    if (ip_ && *ip_ == QHostAddress(QHostAddress::Broadcast) && networkConnected_)
+        setNetworkConnected(false);
+
+    if (disconnectServerCounter == 8 && deviceMode != DeviceMode::Dependent && !networkConnected_) {
+        CommandSender::dispatch(*this, COMM_MQTT_EXTEND_CONNECTION(), ConnectionMode::Internet);
+    }
+
+    if (disconnectServerCounter > 12 && deviceMode != DeviceMode::Dependent) {
+        serverConnected_ = false;
+        changeConnectionMode();
+    }
+}
+
+namespace {
+qint64 wholeSecondsSince(const QDateTime& then) { return then.msecsTo(Clock::now()) / 1000; }
+}  // namespace
+
+void KnxDevice::sendLogin() {
+    try {
+        if (!lastLoginTime) lastLoginTime = Clock::now().addSecs(-4);
+        if (wholeSecondsSince(*lastLoginTime) <= 3) return;
+        if (!building) throw ModelError("board has no building");
+        const User* user = Auth::instance().user();
+        if (!user) throw ModelError("nobody is logged in");
+
+        auto login = [&] {
+            COMM_SYS_LOGIN cmd(building->users_version, uid, user->id, building->isAdmin, user->mobile,
+                               building->id);
+            try {
+                CommandSender::dispatch(*this, cmd, ConnectionMode::Local);
+            } catch (const std::exception& e) {
+                qCWarning(lcBoard) << "local login to board" << id << "failed:" << e.what();
+            }
+        };
+
+        if (building->device_id != 0) {
+            KnxDevice* main = building->getDevice();
+            if (main && main->networkConnected() && !networkConnected_) setNetworkConnected(true);
+            if (main != this) return;
+            if (!networkConnected_) login();
+            lastLoginTime = Clock::now();
+            return;
+        }
+        if (!networkConnected_) login();
+        lastLoginTime = Clock::now();
+    } catch (const std::exception& e) {
+        qCWarning(lcBoard) << "local login of board" << id << "not sent:" << e.what();
+    }
+}
+
+void KnxDevice::sendMQTTLogin(bool ignoreTime) {
+    try {
+        if (!lastMqttLoginTime) lastMqttLoginTime = Clock::now().addSecs(-4);
+        if (!ignoreTime && wholeSecondsSince(*lastMqttLoginTime) <= 2) return;
+        lastMqttLoginTime = Clock::now();
+        if (!building) throw ModelError("board has no building");
+        const User* user = Auth::instance().user();
+        if (!user) throw ModelError("nobody is logged in");
+        if (building->device_id == 0 || building->getDevice() == this) {
+            CommandSender::dispatch(*this, COMM_MQTT_LOGIN(dv, user->id, building->users_version),
+                                    ConnectionMode::Internet);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcBoard) << "broker login of board" << id << "not sent:" << e.what();
+    }
+}
+
+std::int64_t KnxDevice::configTick() const {
+    const std::int64_t now = Clock::nowMs();
+    if (tickReceivedAt == 0) return now;
+    if (boardTick == 0) return 0;
+    return boardTick + (now - tickReceivedAt);
+}
+
+QString KnxDevice::setDeviceType() const {
+    if (deviceMode == DeviceMode::Building) return QStringLiteral("/Building");
+    for (const Item* item : items())
+        if (item->kind() == ItemTypes::MUSIC_PLAYER) return QStringLiteral("/Music");
+    return QStringLiteral("/Building");
+}
+
+std::vector<Item*> KnxDevice::items() const {
+    std::vector<Item*> out;
+    if (!building) return out;
+    for (const auto& item : building->items)
+        if (item && item->device_id == id) out.push_back(item.get());
+    return out;
+}
+
+const Version* KnxDevice::getVersion() const {
+    const User* user = Auth::instance().user();
+    return user ? user->findVersion(version_id) : nullptr;
+}
+
+QString KnxDevice::hv() const {
+    const Version* version = getVersion();
+    return version ? version->type_name : QStringLiteral("نامشخص");
+}
+
+std::optional<std::int64_t> KnxDevice::versionDefaultCode() const {
+    const User* user = Auth::instance().user();
+    if (!user) return std::nullopt;
+    const VersionDefault* record = user->findVersionDefault(version_default_id);
+    return record ? record->device_code : std::nullopt;
+}
+
+QString KnxDevice::qrLink() const {
+    return kMakerWebAddress.get() + QStringLiteral("deviceRegister/") + qr_code;
+}
+
+QString KnxDevice::generateEncryptionKey() const {
+    if (pk.size() == 16) return pk;
+    return uid + kBoardKeySuffix.get();
+}
+
+}  // namespace mahal

@@ -1,0 +1,148 @@
+#pragma once
+// One gateway board of a building: its identity as the account server knows
+// it, what the application learns at run time, and its connection state
+// (three flags and the ConnectionMode derived from them). Each board runs a
+// 5 s liveness timer from its creation; the tick can be called directly and
+// every decision reads mahal::Clock.
+
+#include "core/json.h"
+#include "core/settings.h"
+#include "model/connection_mode.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace mahal {
+
+class Building;
+class Item;
+struct Version;
+
+// The fixed 8-hex-digit text that follows the uid in the board key. It is
+// shared with the boards' firmware and set per installation; the compiled-in
+// value is only a placeholder.
+inline const Setting<QString> kBoardKeySuffix{"board.keySuffix", QStringLiteral("00000000")};
+// The maker's web address at the start of a board's registration link.
+inline const Setting<QString> kMakerWebAddress{"maker.webAddress",
+                                               QStringLiteral("https://maker.invalid/")};
+
+// Observable without state: notified whenever any board's connection mode is
+// recomputed; connection-status views rebuild on changed().
+class KnxDeviceController : public QObject {
+    Q_OBJECT
+public:
+    static KnxDeviceController& instance();
+    void notify() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    KnxDeviceController() = default;
+};
+
+class KnxDevice {
+public:
+    static constexpr int kLivenessIntervalMs = 5000;
+    static constexpr int kCounterCap = 21;
+
+    // Starts the liveness timer at once.
+    explicit KnxDevice(std::int64_t address = 0, std::int64_t id = 0, QString uid = {});
+    ~KnxDevice();
+    KnxDevice(const KnxDevice&) = delete;
+    KnxDevice& operator=(const KnxDevice&) = delete;
+
+    // "id", "uid", "address" required; throws JsonTypeError.
+    static std::unique_ptr<KnxDevice> fromJson(const Json& j);
+    Json toJson() const;
+    Json toJsonDb() const;
+
+    // Connection flags; every write recomputes the mode.
+    bool networkConnected() const { return networkConnected_; }
+    bool serverConnected() const { return serverConnected_; }
+    bool userBlocked() const { return userBlocked_; }
+    void setNetworkConnected(bool value);
+    void setServerConnected(bool value);
+    void setUserBlocked(bool value);
+    ConnectionMode connectionMode() const { return connectionMode_; }
+    void changeConnectionMode();
+
+    const std::optional<QHostAddress>& ip() const { return ip_; }
+    void setIp(std::optional<QHostAddress> address) { ip_ = std::move(address); }
+
+    // Liveness timer.
+    void timerDisconnectStart();
+    void timerDisconnectStop();
+    bool timerRunning() const;
+    void timerDisconnectTick();
+
+    // Paced logins (local at most every 4 s, broker every 3 s).
+    void sendLogin();
+    void sendMQTTLogin(bool ignoreTime = false);
+
+    std::int64_t configTick() const;
+    QString setDeviceType() const;  // "/Building" or "/Music"
+    std::vector<Item*> items() const;
+    const Version* getVersion() const;
+    QString hv() const;
+    std::optional<std::int64_t> versionDefaultCode() const;
+    QString qrLink() const;
+    QString generateEncryptionKey() const;
+
+    // Identity (account server record).
+    std::int64_t address = 0;
+    QString uid;
+    QString qr_code;
+    QString pk;
+    std::int64_t id = 0;
+    std::int64_t dv = 0;
+    std::int64_t version_default_id = 0;
+    std::int64_t installed_version = 0;
+    std::int64_t version_id = 0;
+
+    // Learnt at run time.
+    std::int64_t boardDv = 0;
+    std::int64_t sv = 0;
+    bool isLinked = true;
+    DeviceMode deviceMode = DeviceMode::None;
+    Building* building = nullptr;  // the owner, set when linked
+    std::optional<QDateTime> lastLoginTime;
+    std::optional<QDateTime> lastMqttLoginTime;
+    int disconnectLocalCounter = 0;
+    int disconnectServerCounter = 0;
+    bool rescueConfigured = false;
+    bool localLoginAccepted = false;
+    std::int64_t boardTick = 0;
+    std::int64_t tickReceivedAt = 0;
+    ConnectionMode devicesInfoMode = ConnectionMode::NotConnected;
+    QString brokerName;
+    std::int64_t connType = 0;
+    std::int64_t signal = 0;
+    std::function<void()> onCancelSupport;
+    std::optional<QByteArray> defaultDbData;
+    bool dbUploaded = false;
+    std::function<void()> onDevicesInfo;
+
+private:
+    void tickUnguarded();
+
+    bool networkConnected_ = false;
+    bool serverConnected_ = false;
+    bool userBlocked_ = false;
+    ConnectionMode connectionMode_ = ConnectionMode::NotConnected;
+    std::optional<QHostAddress> ip_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,15 @@
+#pragma once
+// A model operation that cannot do what it was asked (a missing building,
+// board, region or item type). Callers catch it where the behaviour says the
+// failure is theirs to handle.
+
+#include <stdexcept>
+
+namespace mahal {
+
+class ModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace mahal

@@ -1,0 +1,61 @@
+#include "model/scenario.h"
+
+#include "core/l10n/localization.h"
+#include "core/l10n/texts_model.h"
+
+namespace mahal {
+
+Scenario::Scenario()
+    : name(AppLocalizations::current().language() == Language::Fa ? QString::fromUtf8(texts::newScenario.fa)
+                                                                  : QString::fromUtf8(texts::newScenario.en)) {
+    title = name;
+}
+
+namespace {
+template <typename F>
+void readEach(const Json& j, const char* key, F&& f) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_array()) json_read::typeError(key, "a list", *it);
+    for (const Json& e : *it) f(e);
+}
+}  // namespace
+
+std::shared_ptr<Scenario> Scenario::fromJson(const Json& j) {
+    using namespace json_read;
+    requireObject(j, "scenario");
+    auto s = std::make_shared<Scenario>();
+    auto id = j.find("id");
+    s->id = id == j.end() ? Json(nullptr) : *id;
+    s->name = text(j, "name");
+    s->title = text(j, "title", s->name);
+    s->size = integer(j, "size", 0);
+    s->index = integer(j, "index", 0);
+    readEach(j, "hasMusic", [&](const Json& e) {
+        if (!e.is_number_integer()) typeError("hasMusic", "a list of integers", e);
+        s->hasMusic.push_back(e.get<std::int64_t>());
+    });
+    readEach(j, "packets", [&](const Json& e) { s->packets.push_back(e); });
+    readEach(j, "music", [&](const Json& e) { s->music.push_back(e); });
+    return s;
+}
+
+Json Scenario::toDbJson() const {
+    Json j = Json::object();
+    j["id"] = id;
+    j["name"] = toStd(name);
+    j["title"] = toStd(title);
+    return j;
+}
+
+std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& j) {
+    json_read::requireObject(j, "smart scenario");
+    auto s = std::make_shared<SmartScenario>();
+    if (auto it = j.find("id"); it != j.end())
+        s->id = it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+    s->active = json_read::integer(j, "active", 1);
+    s->record = j;
+    return s;
+}
+
+}  // namespace mahal

@@ -1,0 +1,44 @@
+#pragma once
+// The least of the scenario records the building model carries: a recorded
+// scene (read from the building JSON or a board's scene page, written back as
+// its short form) and the smart-scenario element type. The scenario family
+// extends these.
+
+#include "core/json.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mahal {
+
+class Scenario {
+public:
+    // An empty scene named in the current localisation ("سناریو جدید" /
+    // "New Scenario"); needs no screen.
+    Scenario();
+    static std::shared_ptr<Scenario> fromJson(const Json& j);  // throws JsonTypeError
+    // {"id", "name", "title"}
+    Json toDbJson() const;
+
+    Json id;  // as the server or board gives it (text or number); null when new
+    QString name;
+    QString title;
+    std::int64_t size = 0;
+    std::int64_t index = 0;
+    std::vector<std::int64_t> hasMusic;
+    std::vector<Json> packets;
+    std::vector<Json> music;
+};
+
+class SmartScenario {
+public:
+    static std::shared_ptr<SmartScenario> fromJson(const Json& j);
+    QString id;
+    std::int64_t active = 1;
+    Json record = Json::object();
+};
+
+}  // namespace mahal

@@ -1,0 +1,59 @@
+#include "services/account_services.h"
+
+#include "services/api_manager.h"
+#include "services/auth.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAccountServices, "mahal.services")
+
+namespace mahal {
+
+AccountServices& AccountServices::install() {
+    static AccountServices* services = [] {
+        auto* s = new AccountServices();
+        BuildingServices::install(s);
+        return s;
+    }();
+    return *services;
+}
+
+void AccountServices::setReplyHandlers(ReplyHandler remote, ReplyHandler gsm) {
+    remote_ = std::move(remote);
+    gsm_ = std::move(gsm);
+}
+
+void AccountServices::remoteCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) {
+    if (remote_)
+        remote_(mainBoard, type, body);
+    else
+        qCInfo(lcAccountServices) << "remote reply without a handler dropped";
+}
+
+void AccountServices::gsmCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) {
+    if (gsm_)
+        gsm_(mainBoard, type, body);
+    else
+        qCInfo(lcAccountServices) << "GSM reply without a handler dropped";
+}
+
+void AccountServices::synchronize(std::function<void()> onDone) { Auth::instance().synchronize(std::move(onDone)); }
+
+void AccountServices::navigateToDashboard() { Auth::instance().navigate(QStringLiteral("/dashboard")); }
+
+void AccountServices::logout() { Auth::instance().logout(); }
+
+void AccountServices::sharedItemDevices(std::int64_t buildingId, std::function<void(std::optional<Json>)> done) {
+    ApiManager api(Urls::getSharedItemDevices);
+    api.connect({false, QString::number(buildingId)}, [done](const QString& reply) {
+        const auto j = parseJson(reply);
+        if (!j || !j->is_object()) {
+            qCInfo(lcAccountServices) << "shared-item boards: no readable reply";
+            if (done) done(std::nullopt);
+            return;
+        }
+        if (done) done(*j);
+    });
+}
+
+}  // namespace mahal

@@ -1,0 +1,86 @@
+#pragma once
+// One request to an account server. The caller makes an ApiManager for an
+// endpoint, fills its parameters (and files) and calls one operation once;
+// the completion runs later on the event loop with the reply text (or
+// bytes), the empty text (or nothing) meaning the request failed.
+//
+//     ApiManager api(Urls::checkPhone, /*auth=*/false);
+//     api.parameters = Json{{"mobile", mobile}, {"addNewUser", "true"}};
+//     api.connect([](const QString& reply) { ... });
+//
+// Status handling: a 401 from the main server logs out; 403/422 show the
+// server's "errors"; 503 shows the maintenance message (all through
+// UserMessages). URLs with their queries, tokens and codes are never logged.
+
+#include "core/json.h"
+#include "services/urls.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+struct PickedFile {
+    QString path;  // read whole when the request is sent
+    QString name;  // the file name the form gives
+};
+
+inline const Setting<int> kRequestTimeoutMs{"account.requestTimeoutMs", 60000};
+
+class ApiManager {
+public:
+    using TextDone = std::function<void(const QString&)>;
+    using BytesDone = std::function<void(const std::optional<QByteArray>&)>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    explicit ApiManager(Urls url, bool auth = true) : url(url), auth(auth) {}
+
+    Urls url;
+    // true: JSON headers and the bearer token; false: no headers at all.
+    bool auth = true;
+    // A JSON object, or nothing. Query values must be texts (numbers and
+    // booleans are written as their JSON text).
+    std::optional<Json> parameters;
+    std::vector<PickedFile> files;
+    QString fileField = QStringLiteral("image");
+    Headers headers;  // set by fillHeaders
+
+    struct ConnectOptions {
+        bool body = false;   // parameters as a JSON body instead of the query
+        QString urlParam;    // one extra path segment
+    };
+
+    // POST. Completes with the reply text, or "" on failure.
+    void connect(TextDone done) { connect(ConnectOptions{}, std::move(done)); }
+    void connect(ConnectOptions options, TextDone done);
+    // The endpoint's own method. Completes with the body of a 200, else nothing.
+    void download(QString urlParam, QString fileName, BytesDone done);
+    // One text file as a multipart form; completes with "OK" on 200, else "".
+    void uploadFile(const QString& name, const QByteArray& bytes, TextDone done);
+
+    void fillHeaders();
+    // {"uid", "data"}: the touch-panel wrapper of this request.
+    Json buildTPBody() const;
+
+    // The request address: https, the server's host, path + extra segments
+    // (each one percent-encoded as a single segment) and, when asked, the
+    // parameters as the query.
+    QUrl requestUrl(const QString& path, const QStringList& extraSegments, bool withQuery) const;
+    // key=value pairs joined by "&", every byte outside the unreserved set
+    // percent-encoded (so "+", "&", "=", "#", "%" and non-ASCII arrive as sent).
+    static QByteArray encodeQuery(const Json& parameters);
+
+    static constexpr const char* kDeviceRequestsPath = "/api/deviceRequests";
+
+private:
+    bool wrapsForTouchPanel() const;
+};
+
+}  // namespace mahal

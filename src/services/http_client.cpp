@@ -1,0 +1,37 @@
+#include "services/http_client.h"
+
+#include "services/urls.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+
+Q_LOGGING_CATEGORY(lcHttp, "mahal.http")
+
+namespace mahal {
+
+QNetworkAccessManager& HttpClient::manager() {
+    static QNetworkAccessManager* nam = [] {
+        auto* m = new QNetworkAccessManager();
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
+
+QSslConfiguration HttpClient::sslConfiguration() {
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    const QString extra = kExtraCaCertificates.get();
+    if (!extra.isEmpty()) {
+        const auto certs = QSslCertificate::fromPath(extra, QSsl::Pem);
+        if (certs.isEmpty())
+            qCWarning(lcHttp) << "no certificate could be read from the extra CA file";
+        else
+            conf.addCaCertificates(certs);
+    }
+    return conf;
+}
+
+}  // namespace mahal

@@ -1,0 +1,132 @@
+#pragma once
+// A stand-in for the account servers: HTTPS on loopback (cpp-httplib, on a
+// thread of its own) with a certificate authority and server certificate made
+// when it starts. It answers check-phone, login, synchronisation, the
+// employee-access time, shared-item boards and the touch-panel wrapper, and
+// records every request it receives for the tests to look at.
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace mahal::test {
+
+struct RecordedPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;       // as sent, still percent-encoded
+    std::string rawQuery;   // as sent, without "?"
+    std::vector<std::pair<std::string, std::string>> query;  // decoded
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::vector<RecordedPart> parts;
+    // Touch-panel requests: the deciphered inner JSON text of "data".
+    std::string innerJson;
+
+    std::optional<std::string> header(const std::string& name) const;
+    std::optional<std::string> queryValue(const std::string& key) const;
+};
+
+// A certificate authority and a server certificate for 127.0.0.1 and
+// localhost, written as PEM files into a folder.
+struct TestCertificates {
+    std::string caFile;
+    std::string certFile;
+    std::string keyFile;
+    // Throws std::runtime_error when OpenSSL fails.
+    static TestCertificates make(const std::string& folder);
+};
+
+class AccountServer {
+public:
+    struct Account {
+        std::string mobile = "09121234567";
+        std::string code = "4821";
+        std::string token = "plain-token-0123456789";  // as the client is to send it
+        std::string email = "abcdef@example.com";
+    };
+
+    // folder: where the certificates go (must exist).
+    explicit AccountServer(const std::string& folder);
+    ~AccountServer();
+    AccountServer(const AccountServer&) = delete;
+    AccountServer& operator=(const AccountServer&) = delete;
+
+    // Binds 127.0.0.1 on a free port (or the given one) and serves.
+    bool start(int port = 0);
+    void stop();
+    int port() const { return port_; }
+    QString hostSetting() const;  // "127.0.0.1:<port>"
+    QString caFile() const { return QString::fromStdString(certs_.caFile); }
+
+    Account account;
+    // The "user" of the synchronisation reply.
+    nlohmann::ordered_json syncUser;
+    // Touch-panel mode: the uid and the pk the wrapped requests are
+    // enciphered with.
+    std::string panelUid;
+    std::string panelPk;
+    // Minutes of employee access the server grants.
+    int employeeMinutes = 30;
+
+    // A fixed reply for a path (status, body, content type), instead of the
+    // served one.
+    void setReply(const std::string& path, int status, std::string body,
+                  std::string contentType = "application/json");
+    // A reply for the path that breaks off after part of its body.
+    void setTruncated(const std::string& path);
+    void clearReplies();
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+
+    // The token as the server hands it out: Base64 of AES-ECB over the token
+    // and zero bytes, keyed by the Base64 text of the mobile number.
+    static std::string sealToken(const std::string& token, const std::string& mobile);
+    // Deciphers Base64 AES-ECB text (zero padding stripped) under a key text
+    // taken as its UTF-8 bytes; nullopt on failure.
+    static std::optional<std::string> openText(const std::string& base64, const std::string& key);
+
+private:
+    struct Fixed {
+        int status = 200;
+        std::string body;
+        std::string contentType;
+        bool truncated = false;
+    };
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
+               httplib::Response& res);
+
+    TestCertificates certs_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<RecordedRequest> requests_;
+    std::map<std::string, Fixed> fixed_;
+};
+
+}  // namespace mahal::test

@@ -1,0 +1,109 @@
+#pragma once
+// A running account-server peer on loopback, trusted through the extra CA
+// setting, a fresh store and a fresh login state for each test.
+
+#include "core/json.h"
+#include "core/settings.h"
+#include "core/storage_manager.h"
+#include "model/user.h"
+#include "peers/account_server.h"
+#include "services/api_manager.h"
+#include "services/auth.h"
+#include "services/user_messages.h"
+#include "support/temp_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace mahal::test {
+
+inline Json loadFixture(const char* name) {
+    QFile f(QStringLiteral(MAHAL_TEST_DATA "/account/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) return Json();
+    return Json::parse(f.readAll().toStdString());
+}
+
+struct ShownMessage {
+    QString title;
+    QString text;
+};
+
+class AccountFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(certDir.isValid());
+        server = std::make_unique<AccountServer>(certDir.path().toStdString());
+        server->syncUser = loadFixture("user.json");
+        ASSERT_TRUE(server->syncUser.is_object());
+        ASSERT_TRUE(server->start());
+        Settings::instance().reset();
+        Settings::instance().set("account.mainHost", server->hostSetting().toStdString());
+        Settings::instance().set("account.crmHost", server->hostSetting().toStdString());
+        Settings::instance().set("account.extraCaFile", server->caFile().toStdString());
+        Auth::instance().resetForTest();
+        QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &context,
+                         [this](const QString& t, const QString& m) { messages.push_back({t, m}); });
+        QObject::connect(&Auth::instance(), &Auth::navigateTo, &context,
+                         [this](const QString& r) { routes << r; });
+    }
+    void TearDown() override {
+        server->stop();
+        Auth::instance().resetForTest();
+        Settings::instance().reset();
+    }
+
+    template <typename Pred>
+    static bool waitFor(Pred pred, int ms = 15000) {
+        return QTest::qWaitFor(pred, ms);
+    }
+
+    // Runs connect and waits for its completion.
+    std::optional<QString> connect(ApiManager& api, ApiManager::ConnectOptions options = {}) {
+        std::optional<QString> result;
+        api.connect(options, [&result](const QString& text) { result = text; });
+        if (!waitFor([&] { return result.has_value(); })) return std::nullopt;
+        return result;
+    }
+
+    // A logged-in user with the server's token, without going through login.
+    void logInDirectly() {
+        auto user = std::make_shared<User>();
+        user->mobile = QString::fromStdString(server->account.mobile);
+        user->token = QString::fromStdString(
+            AccountServer::sealToken(server->account.token, server->account.mobile));
+        Auth::instance().setUser(user);
+        Auth::instance().mobile = user->mobile;
+    }
+
+    bool sync() {
+        std::optional<bool> ok;
+        Auth::instance().synchronize({}, [&ok](bool r) { ok = r; });
+        if (!waitFor([&] { return ok.has_value(); })) return false;
+        return *ok;
+    }
+
+    // Lets posted work (navigation) run.
+    static void settle() { QTest::qWait(20); }
+
+    bool shown(const QString& title, const QString& text) const {
+        for (const auto& m : messages)
+            if (m.title == title && m.text == text) return true;
+        return false;
+    }
+
+    TempStore store;
+    QTemporaryDir certDir;
+    std::unique_ptr<AccountServer> server;
+    QObject context;
+    std::vector<ShownMessage> messages;
+    QStringList routes;
+};
+
+}  // namespace mahal::test

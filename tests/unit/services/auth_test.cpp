@@ -1,0 +1,377 @@
+// Login, storing and restoring the user, logout and synchronisation against
+// the HTTPS account-server peer.
+#include "account_fixture.h"
+
+#include "core/cipher.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "support/log_capture.h"
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+class AuthTest : public AccountFixture {
+protected:
+    bool logIn(const QString& code = {}) {
+        auto& auth = Auth::instance();
+        std::optional<std::optional<Json>> phone;
+        auth.checkPhone(QString::fromStdString(server->account.mobile), true, true,
+                        [&](std::optional<Json> r) { phone = std::move(r); });
+        if (!waitFor([&] { return phone.has_value(); }) || !phone->has_value()) return false;
+        std::optional<bool> ok;
+        auth.login(code.isEmpty() ? QString::fromStdString(server->account.code) : code, {},
+                   [&](bool r) { ok = r; });
+        if (!waitFor([&] { return ok.has_value(); })) return false;
+        settle();
+        return *ok;
+    }
+
+    std::vector<std::int64_t> buildingIds() const {
+        std::vector<std::int64_t> ids;
+        if (auto* u = Auth::instance().user())
+            for (const auto& b : u->buildings) ids.push_back(b ? b->id : -1);
+        return ids;
+    }
+
+    // The stored "user" record as the store holds it, deciphered.
+    std::optional<Json> storedUser() const {
+        StorageManager s;
+        if (!s.containsKey(store_keys::kUser)) return std::nullopt;
+        const QString plain = cipher_trim::json(
+            Cipher(User::userKey(s.readString(store_keys::kMobile))).decryptBase64(s.readString(store_keys::kUser)));
+        return parseJson(plain);
+    }
+
+    // Restarts the login state as a new process would and runs the start
+    // decision.
+    void restart() {
+        Auth::instance().resetForTest();
+        routes.clear();
+        bool done = false;
+        Auth::instance().auth([&] { done = true; });
+        EXPECT_TRUE(done);
+        settle();
+    }
+};
+
+TEST_F(AuthTest, CheckPhoneLoginAndSynchronisationLoadTheUsersBuildings) {
+    LogCapture log;
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    ASSERT_TRUE(auth.user());
+    EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
+    EXPECT_EQ(auth.user()->getToken(), QString::fromStdString(server->account.token));
+    EXPECT_EQ(auth.minifiedEmail(), QStringLiteral("ab***ef@example.com"));
+    EXPECT_TRUE(auth.lastSync().has_value());
+    EXPECT_FALSE(auth.forceSync());
+    EXPECT_TRUE(auth.forceDbUpdate());
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/dashboard")});  // two buildings
+
+    // What went over the wire.
+    const auto login = server->requestsTo("/api/mobileLogin");
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].queryValue("mobile").value_or(""), server->account.mobile);
+    EXPECT_EQ(login[0].queryValue("password").value_or(""), server->account.code);
+    EXPECT_EQ(login[0].queryValue("deviceName").value_or(""), "Windows");
+    EXPECT_EQ(login[0].queryValue("deviceId").value_or("").size(), 36u);
+    EXPECT_FALSE(login[0].queryValue("name"));  // no name given, none sent
+    const auto sync = server->requestsTo("/api/synchronization");
+    ASSERT_EQ(sync.size(), 1u);
+    EXPECT_EQ(sync[0].header("Authorization").value_or(""), "Bearer " + server->account.token);
+
+    // The stored record: enciphered under the number's key, with the token as
+    // the server sent it, and its buildings.
+    StorageManager s;
+    EXPECT_EQ(s.readString(store_keys::kMobile), QString::fromStdString(server->account.mobile));
+    EXPECT_FALSE(s.readString(store_keys::kUser).contains(QStringLiteral("buildings")));
+    const auto stored = storedUser();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["token"], AccountServer::sealToken(server->account.token, server->account.mobile));
+    EXPECT_EQ((*stored)["buildings"].size(), 2u);
+
+    // Neither the code nor the token nor a query reached the log.
+    for (const std::string& secret :
+         {server->account.code, server->account.token, std::string("password="), std::string("mobile=")})
+        EXPECT_FALSE(log.contains(QString::fromStdString(secret))) << secret;
+}
+
+TEST_F(AuthTest, StartRestoresTheStoredUserAndChoosesTheRoute) {
+    ASSERT_TRUE(logIn());
+    int started = 0;
+    restart();
+    Auth::instance().hooks.afterStart = [&] { ++started; };
+    EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/dashboard")});
+
+    // One building: its page, unless it is deactivated.
+    for (const auto& [status, route] : {std::pair{"active", "/building"}, std::pair{"deactive", "/dashboard"}}) {
+        Json user = server->syncUser;
+        user["buildings"] = Json::array({server->syncUser["buildings"][0]});
+        user["buildings"][0]["status"] = status;
+        server->syncUser = user;
+        ASSERT_TRUE(sync());
+        restart();
+        EXPECT_EQ(routes, QStringList{QLatin1String(route)}) << status;
+        EXPECT_EQ(Auth::instance().selectedBuildingId.value_or(0), 11);
+    }
+}
+
+TEST_F(AuthTest, StartWithoutAStoredUser) {
+    restart();
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/checkPhone")});
+    // A registered panel without a user waits for its registration.
+    StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+    restart();
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/tpRegistration")});
+    EXPECT_TRUE(Auth::instance().isTouchPanel());
+}
+
+TEST_F(AuthTest, StoredUserWithoutTokenIsLoggedOutAndGoesNoFurther) {
+    ASSERT_TRUE(logIn());
+    Json stored = *storedUser();
+    stored["token"] = "";
+    StorageManager().writeString(
+        store_keys::kUser,
+        *Cipher(User::userKey(QString::fromStdString(server->account.mobile))).encryptString(dumpCompactQ(stored)));
+    int prepared = 0;
+    Auth::instance().resetForTest();
+    Auth::instance().hooks.prepareMqtt = [&] { ++prepared; };
+    routes.clear();
+    Auth::instance().auth();
+    settle();
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
+    EXPECT_EQ(prepared, 0);
+    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+}
+
+TEST_F(AuthTest, OneMalformedBuildingDoesNotEraseTheStore) {
+    ASSERT_TRUE(logIn());
+    Json stored = *storedUser();
+    stored["buildings"][1]["floors"] = "not a list";
+    StorageManager().writeString(
+        store_keys::kUser,
+        *Cipher(User::userKey(QString::fromStdString(server->account.mobile))).encryptString(dumpCompactQ(stored)));
+    const QString sealed = StorageManager().readString(store_keys::kUser);
+    restart();
+    EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
+    EXPECT_EQ(StorageManager().readString(store_keys::kUser), sealed);
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});
+}
+
+TEST_F(AuthTest, UnreadableStoredRecordLogsOut) {
+    ASSERT_TRUE(logIn());
+    StorageManager().writeString(store_keys::kUser, QStringLiteral("bm90IGEgcmVjb3Jk"));
+    restart();
+    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
+}
+
+TEST_F(AuthTest, LogoutErasesTheStoreOnceAndStopsTheTransports) {
+    ASSERT_TRUE(logIn());
+    StorageManager().writeString(store_keys::kLocale, QStringLiteral("en"));
+    int stopped = 0;
+    Auth::instance().hooks.stopTransports = [&] { ++stopped; };
+    routes.clear();
+    Auth::instance().logout();
+    settle();
+    EXPECT_FALSE(Auth::instance().user());
+    for (const char* key : {store_keys::kUser, store_keys::kMobile, store_keys::kForceSync, store_keys::kLocale})
+        EXPECT_FALSE(StorageManager().containsKey(key)) << key;
+    EXPECT_TRUE(Auth::instance().forceSync());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
+    // Already logged out: nothing more happens.
+    Auth::instance().logout();
+    settle();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(routes.size(), 1);
+}
+
+TEST_F(AuthTest, TouchPanelLogoutKeepsTheRecord) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    auth.setTouchPanel(true);
+    routes.clear();
+    auth.logout();
+    auth.logout();
+    settle();
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});
+    EXPECT_FALSE(auth.adminSynced());
+    EXPECT_EQ(auth.selectedBuildingId.value_or(0), 11);
+    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
+}
+
+TEST_F(AuthTest, FailedLoginsCompleteAsFalseAndStoreNothing) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        const char* syncBody;  // reply of the synchronisation, when set
+    };
+    const Case cases[] = {
+        {"null reply", 200, "null", nullptr},
+        {"not JSON", 200, "<html>", nullptr},
+        {"no token", 200, "{\"x\":1}", nullptr},
+        {"server error", 500, "{}", nullptr},
+        {"synchronisation fails", 0, "", "{\"message\":\"boom\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->clearReplies();
+        if (c.status) server->setReply("/api/mobileLogin", c.status, c.body);
+        if (c.syncBody) server->setReply("/api/synchronization", 500, c.syncBody);
+        routes.clear();
+        messages.clear();
+        EXPECT_FALSE(logIn());
+        EXPECT_FALSE(Auth::instance().user());
+        EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+        EXPECT_TRUE(routes.isEmpty());  // stays on the check-phone page
+    }
+    // The null reply told the user.
+    server->clearReplies();
+    server->setReply("/api/mobileLogin", 200, "null");
+    messages.clear();
+    EXPECT_FALSE(logIn());
+    EXPECT_TRUE(shown(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط")));
+}
+
+TEST_F(AuthTest, WrongCodeShowsTheServersMessage) {
+    EXPECT_FALSE(logIn(QStringLiteral("0000")));
+    EXPECT_TRUE(shown(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست\n")));
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+}
+
+TEST_F(AuthTest, OneSynchronisationAtATime) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    int firstDone = 0, secondDone = 0;
+    std::optional<bool> first, second;
+    auth.synchronize([&] { ++firstDone; }, [&](bool ok) { first = ok; });
+    auth.synchronize([&] { ++secondDone; }, [&](bool ok) { second = ok; });
+    ASSERT_TRUE(second.has_value());  // refused at once
+    EXPECT_FALSE(*second);
+    ASSERT_TRUE(waitFor([&] { return first.has_value(); }));
+    EXPECT_TRUE(*first);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 0);
+    EXPECT_EQ(server->requestsTo("/api/synchronization").size(), 2u);  // login's and the first
+    EXPECT_FALSE(auth.isSyncing());
+}
+
+TEST_F(AuthTest, UnreadableSynchronisationKeepsTheTreeTheTimersAndTheStore) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    Building* before = auth.user()->buildings.front().get();
+    KnxDevice* board = before->devices.front().get();
+    board->timerDisconnectStart();
+    const QString sealed = StorageManager().readString(store_keys::kUser);
+    Json broken = server->syncUser;
+    broken["id"] = "seven";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"user of the wrong shape", [&] { server->setReply("/api/synchronization", 200, Json{{"user", broken}}.dump()); }},
+        {"no user", [&] { server->setReply("/api/synchronization", 200, "{\"other\":1}"); }},
+        {"JSON null", [&] { server->setReply("/api/synchronization", 200, "null"); }},
+        {"not JSON", [&] { server->setReply("/api/synchronization", 200, "<html>down</html>", "text/html"); }},
+        {"cut off", [&] { server->setTruncated("/api/synchronization"); }},
+        {"server down", [&] { server->stop(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_FALSE(sync());
+        ASSERT_TRUE(auth.user());
+        EXPECT_EQ(auth.user()->buildings.front().get(), before);
+        EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
+        EXPECT_TRUE(board->timerRunning());
+        EXPECT_EQ(StorageManager().readString(store_keys::kUser), sealed);
+        EXPECT_FALSE(auth.isSyncing());
+    }
+}
+
+TEST_F(AuthTest, SynchronisationReplacesTheTreeAndStopsTheOldBoards) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    KnxDevice* oldBoard = auth.user()->buildings.front()->devices.front().get();
+    oldBoard->timerDisconnectStart();
+    int prepared = 0;
+    auth.hooks.prepareMqtt = [&] { ++prepared; };
+    server->syncUser["buildings"][0]["name"] = "خانه نو";
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(auth.user()->buildings.front()->name, QStringLiteral("خانه نو"));
+    EXPECT_EQ(auth.user()->getToken(), QString::fromStdString(server->account.token));  // token kept
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ((*storedUser())["buildings"][0]["name"], "خانه نو");
+}
+
+TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    std::optional<bool> result;
+    auth.synchronize({}, [&](bool ok) { result = ok; });
+    auth.logout();
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_FALSE(auth.user());
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+}
+
+TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
+    ASSERT_TRUE(logIn());
+    auto& auth = Auth::instance();
+    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL22");
+    auth.tpRegistration().pk = QStringLiteral("OwnPk00000000000");
+    server->panelPk = "k22kkkkkkkkkkkkk";  // the server's pk for the panel's board
+    routes.clear();
+    messages.clear();
+    ASSERT_TRUE(sync());
+    settle();
+    EXPECT_TRUE(auth.isTouchPanel());
+    EXPECT_EQ(auth.tpRegistration().pk, QStringLiteral("k22kkkkkkkkkkkkk"));
+    EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
+    EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
+    EXPECT_TRUE(routes.contains(QStringLiteral("/building")));
+    EXPECT_TRUE(shown(QString(), QStringLiteral("همگام سازی تاچ پنل با موفقیت انجام شد")));
+    // The follow-up synchronisation goes wrapped, under the board's pk.
+    ASSERT_TRUE(waitFor([&] { return !server->requestsTo("/api/deviceRequests").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !auth.isSyncing(); }));
+    const auto wrapped = server->requestsTo("/api/deviceRequests");
+    EXPECT_NE(wrapped.front().innerJson.find("\"url\":\"api/synchronization\""), std::string::npos);
+}
+
+TEST_F(AuthTest, EmployeeWithoutAccessTimeLosesTheBuilding) {
+    server->syncUser["role"] = "employee";
+    server->syncUser["employees"] = Json::array({Json{{"building_id", 11}, {"employee_id", 7}, {"active", 1}}});
+    server->employeeMinutes = 0;
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(waitFor([&] { return buildingIds() == std::vector<std::int64_t>{12}; }));
+    settle();
+    EXPECT_TRUE(routes.contains(QStringLiteral("/dashboard")));
+    const auto asked = server->requestsTo("/api/building/users/employeeAccessTime");
+    ASSERT_GE(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryValue("building_id").value_or(""), "11");
+    EXPECT_EQ((*storedUser())["buildings"].size(), 1u);
+}
+
+TEST_F(AuthTest, EmailMasking) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"abcdef@example.com", "ab***ef@example.com"},
+        {"no-at-sign", "no-at-sign"},
+        {"ab@x.io", "ab***ab@x.io"},
+        {"a@x.io", "a***a@x.io"},
+        {"user@[10.0.0.1]", "us***er@[10.0.0.1]"},
+        {"user@localhost", "user@localhost"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Auth::minifyEmail(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+}  // namespace
