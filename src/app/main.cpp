@@ -1,43 +1,66 @@
 // The program: the start-up sequence, then the event loop.
 #include "core/settings.h"
 #include "core/storage_manager.h"
+#include "services/api_manager.h"
+#include "services/auth.h"
+#include "services/auth_login_port.h"
+#include "services/employee_access.h"
+#include "services/snackbar.h"
 #include "services/update_check.h"
+#include "services/user_messages.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
 #include "ui/shell/startup.h"
 
 #include <QIcon>
 
+using namespace mahal;
+
 int main(int argc, char** argv) {
-    mahal::MahalApplication app(argc, argv);
+    MahalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mahal"));
     QApplication::setOrganizationName(QStringLiteral("mahal"));
     QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
 
-    mahal::Settings::instance().loadFile(mahal::Settings::defaultFilePath());
+    Settings::instance().loadFile(Settings::defaultFilePath());
 
-    mahal::Startup startup;
-    mahal::StartupOptions options;
-    options.openStore = [] { mahal::StorageManager::init(); };
+    AuthLoginPort login;
+    UserEmployeeAccess employeeAccess;
+    Startup startup;
+    StartupOptions options;
+    options.login = &login;
+    options.openStore = [] { StorageManager::init(); };
     options.readStored = [](const QString& key) -> std::optional<QString> {
-        const QString v = mahal::StorageManager().readString(key);
+        const QString v = StorageManager().readString(key);
         if (v.isEmpty()) return std::nullopt;
         return v;
     };
-    options.writeStored = [](const QString& key, const QString& value) {
-        mahal::StorageManager().writeString(key, value);
+    options.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+    options.wireUi = [](MyApp& ui) {
+        Router* router = &ui.router();
+        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+                         [router](const QString& route) { router->offAllNamed(route); });
+        QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, router,
+                         [](const QString& t, const QString& m) { displaySnackbar(t, m); });
     };
     options.updateCheck = [&startup] {
-        mahal::UpdateCheck check;
+        UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) {
-            mahal::InternetCheck::checkConnectedToInternet(std::move(done));
+            InternetCheck::checkConnectedToInternet(std::move(done));
         };
-        // The account-server client answers the version check; until it is
-        // wired the request completes empty and the check ends quietly.
-        check.request = [](std::function<void(QByteArray)> done) { done(QByteArray()); };
+        check.request = [](std::function<void(QByteArray)> done) {
+            ApiManager api(Urls::checkVersion, false);
+            api.parameters = Json{{"app_mime", "exe"}};
+            api.connect([done](const QString& reply) { done(reply.toUtf8()); });
+        };
         check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/update")); };
         check.run();
+    };
+    options.employeePass = [&startup, &employeeAccess] {
+        employeeAccess.releaseDropped();
+        runEmployeeAccessPass(employeeAccess,
+                              [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/dashboard")); });
     };
     startup.run(std::move(options));
     return app.exec();

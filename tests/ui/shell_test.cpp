@@ -2,7 +2,6 @@
 #include "core/l10n/localization.h"
 #include "core/log/logger_controller.h"
 #include "core/clock.h"
-#include "core/http_client_factory.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
 #include "services/touch_panel_manager.h"
@@ -66,7 +65,6 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     EXPECT_EQ(steps, (QStringList{"errorHandler", "uiBinding", "updateTimer", "httpFactory", "store", "notifications",
                                   "touchPanel", "ui", "systemUi", "employeeTimer"}));
     for (const QString& r : reads) EXPECT_TRUE(r.endsWith(QStringLiteral("@open"))) << r.toStdString();
-    EXPECT_TRUE(HttpClientFactory::installed());
     ASSERT_NE(TouchPanelManager::instance(), nullptr);
     EXPECT_EQ(TouchPanelManager::instance()->findAddress(), QStringLiteral("255.255.255.255"));
     EXPECT_TRUE(startup->updateTimer().isSingleShot());

@@ -1,6 +1,6 @@
 #include "ui/shell/startup.h"
 
-#include "core/http_client_factory.h"
+#include "services/http_client.h"
 #include "services/employee_access.h"
 #include "services/touch_panel_manager.h"
 #include "ui/shell/desktop_notifier.h"
@@ -59,7 +59,7 @@ void Startup::run(StartupOptions options) {
     updateTimer_.start();
 
     trace("httpFactory");
-    HttpClientFactory::install();
+    HttpClient::manager();  // the one client, with the platform's certificate validation
 
     trace("store");
     if (options_.openStore) options_.openStore();
@@ -81,6 +81,7 @@ void Startup::run(StartupOptions options) {
     o.openUrl = options_.openUrl;
     app_ = std::make_unique<MyApp>(std::move(o));
     app_->resize(1024, 700);
+    if (options_.wireUi) options_.wireUi(*app_);
     app_->start();
     if (options_.showWindow) app_->show();
 

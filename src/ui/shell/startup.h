@@ -27,6 +27,9 @@ struct StartupOptions {
     std::function<void()> updateCheck;   // run once by the 5 s timer
     std::function<void()> employeePass;  // run by the 60 s timer
     std::function<void(const QUrl&)> openUrl;
+    // Connects the services to the new application object before its first
+    // route opens.
+    std::function<void(MyApp&)> wireUi;
     // Each step's name as it runs.
     std::function<void(const char* step)> trace;
     bool showWindow = true;
