@@ -29,8 +29,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-QStringList asideFiles(const QString& folder) {
-    return QDir(folder).entryList({"store.sqlite.corrupt-*"}, QDir::Files, QDir::Name);
+// The stores moved aside (with companions: every file of the name).
+QStringList asideFiles(const QString& folder, bool companions = false) {
+    QStringList found = QDir(folder).entryList({"store.sqlite.corrupt-*"}, QDir::Files, QDir::Name);
+    if (!companions)
+        found.removeIf([](const QString& f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
+    return found;
 }
 
 // A real store file with a few values, closed (everything in the main file).
@@ -111,6 +115,20 @@ TEST(DamagedStore, ForeignDatabaseIsNotTakenOver) {
     const QStringList aside = asideFiles(temp.folder());
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), original);
+    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+}
+
+TEST(DamagedStore, CompanionLogGoesAsideWithIt) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    ASSERT_TRUE(writeBytes(temp.path(), QByteArray(4096, '\x5a')));
+    ASSERT_TRUE(writeBytes(temp.path() + "-wal", QByteArray("log bytes")));
+    ASSERT_TRUE(temp.reopen());
+    const QStringList aside = asideFiles(temp.folder(), true);
+    ASSERT_EQ(aside.size(), 2) << aside.join(' ').toStdString();  // the file and its log
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[0]), QByteArray(4096, '\x5a'));
+    EXPECT_EQ(aside[1], aside[0] + "-wal");
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[1]), QByteArray("log bytes"));
     EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
 }
 
