@@ -1,0 +1,104 @@
+#include "comm/communication_manager.h"
+
+#include "comm/command.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRouting, "mahal.routing")
+
+namespace mahal {
+namespace {
+
+bool defaultRecording(const Building& building) { return building.scenarioMode; }
+
+// The address rule of the local road: a board recorded at the broadcast
+// address gets only the exempt types.
+bool atBroadcast(const KnxDevice& board) {
+    return board.ip() && *board.ip() == QHostAddress(QHostAddress::Broadcast);
+}
+
+}  // namespace
+
+CommunicationManager::CommunicationManager() : recordingQuery_(defaultRecording) {}
+
+CommunicationManager::~CommunicationManager() {
+    if (CommandSender::current() == this) CommandSender::install(nullptr);
+}
+
+CommunicationManager& CommunicationManager::instance() {
+    static CommunicationManager* manager = [] {
+        auto* m = new CommunicationManager();  // lives for the whole process
+        CommandSender::install(m);
+        return m;
+    }();
+    return *manager;
+}
+
+void CommunicationManager::setMqttRoad(MqttRoad* road) { mqtt_ = road ? road : &standIn_; }
+
+void CommunicationManager::sendLocal(const Command& command, KnxDevice& board, bool searchExempt) {
+    const CommandTypes t = command.commandType();
+    const bool exempt = t == CommandTypes::COMM_SYS_GET_INFO || t == CommandTypes::COMM_SYS_LOGIN ||
+                        (searchExempt && t == CommandTypes::COMM_SEARCH_BOARD);
+    if (atBroadcast(board) && !exempt) {
+        qCDebug(lcRouting) << commandTypeName(t) << "not sent: board" << board.id
+                           << "is recorded at the broadcast address";
+        return;
+    }
+    localUDP_.send(command, board);
+}
+
+void CommunicationManager::send(KnxDevice& board, const Command& command,
+                                std::optional<ConnectionMode> forcedRoad) {
+    try {
+        if (command.commandType() == CommandTypes::COMM_BR_SEND_TELEGRAM && board.building &&
+            recordingQuery_ && recordingQuery_(*board.building)) {
+            const Json body = command.toJson();
+            const auto it = body.find("packets");
+            if (it != body.end() && it->is_array()) {
+                for (const Json& telegram : *it) {
+                    if (recorder_) recorder_(*board.building, telegram, board);
+                    else qCWarning(lcRouting) << "a scenario is being recorded but nothing takes its telegrams";
+                }
+            }
+            return;
+        }
+
+        const ConnectionMode road = forcedRoad.value_or(ConnectionMode::NotConnected);
+        switch (road) {
+        case ConnectionMode::Local:
+            sendLocal(command, board, true);
+            return;
+        case ConnectionMode::Internet:
+            mqtt_->send(command, board);
+            return;
+        case ConnectionMode::Wire:
+            return;
+        case ConnectionMode::NotConnected:
+        case ConnectionMode::Blocked:
+            break;
+        }
+        switch (board.connectionMode()) {
+        case ConnectionMode::Local:
+            sendLocal(command, board, false);
+            return;
+        case ConnectionMode::Internet:
+            mqtt_->send(command, board);
+            return;
+        case ConnectionMode::NotConnected:
+        case ConnectionMode::Blocked:
+            sendLocal(command, board, false);
+            mqtt_->send(command, board);
+            return;
+        case ConnectionMode::Wire:
+            return;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcRouting) << "sending" << commandTypeName(command.commandType()) << "to board"
+                             << board.id << "failed:" << e.what();
+    }
+}
+
+}  // namespace mahal

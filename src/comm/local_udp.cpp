@@ -1,0 +1,352 @@
+#include "comm/local_udp.h"
+
+#include "comm/board_lookup.h"
+#include "comm/command.h"
+#include "comm/drop_log.h"
+#include "comm/knx_device_parser.h"
+#include "core/cipher.h"
+#include "core/clock.h"
+#include "core/l10n/texts_udp.h"
+#include "model/knx_device.h"
+#include "services/managers/authentication_management.h"
+#include "services/service_manager.h"
+
+#include <QLoggingCategory>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcUdp, "mahal.udp")
+
+namespace mahal {
+namespace {
+
+std::optional<QHostAddress> addressSetting(const Setting<QString>& s) {
+    const QString text = s.get().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    QHostAddress a;
+    if (!a.setAddress(text)) {
+        qCWarning(lcUdp) << "setting" << s.key << "is not an address:" << text;
+        return std::nullopt;
+    }
+    return a;
+}
+
+quint16 boardPort() { return static_cast<quint16>(kUdpBoardPort.get()); }
+
+// A decoded JSON object, or none.
+std::optional<Json> decodeObject(const QString& text) {
+    auto j = parseJson(text);
+    if (!j || !j->is_object()) return std::nullopt;
+    return j;
+}
+
+// An enciphered payload is whole AES blocks; anything else cannot be a
+// board's frame.
+bool wholeBlocks(const QByteArray& frame) {
+    return static_cast<std::uint8_t>(frame[0]) != 1 || (frame.size() - 3) % 16 == 0;
+}
+
+}  // namespace
+
+LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
+    restartTimer_.setSingleShot(true);
+    retryTimer_.setSingleShot(true);
+    connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
+    connect(&retryTimer_, &QTimer::timeout, this, [this] { startListening(); });
+}
+
+LocalUDP::~LocalUDP() = default;
+
+void LocalUDP::initReceiver() { startListening(); }
+
+bool LocalUDP::isListening() const {
+    return socket_ && socket_->state() == QAbstractSocket::BoundState;
+}
+
+quint16 LocalUDP::localPort() const { return socket_ ? socket_->localPort() : 0; }
+
+void LocalUDP::startListening() {
+    if (restartTimer_.isActive()) {
+        qCInfo(lcUdp) << "a restart of the listener is already under way";
+        return;
+    }
+    if (socket_) {
+        socket_->close();
+        socket_->deleteLater();
+        socket_ = nullptr;
+        Q_EMIT listeningChanged(false);
+        restartTimer_.start(std::max(0, kUdpRestartPauseMs.get()));
+        return;
+    }
+    bindNow();
+}
+
+void LocalUDP::finishRestartNow() {
+    if (!restartTimer_.isActive()) return;
+    restartTimer_.stop();
+    bindNow();
+}
+
+void LocalUDP::runRetryNow() {
+    if (!retryTimer_.isActive()) return;
+    retryTimer_.stop();
+    startListening();
+}
+
+bool LocalUDP::bindNow() {
+    auto* s = new QUdpSocket(this);
+    bool ok = s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kUdpLocalPort.get()),
+                      QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    QString error = ok ? QString() : s->errorString();
+    if (ok) {
+        s->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+        if (const auto group = addressSetting(kUdpMulticastGroup)) {
+            if (!s->joinMulticastGroup(*group)) {
+                ok = false;
+                error = QStringLiteral("cannot join %1: %2").arg(group->toString(), s->errorString());
+            }
+        }
+    }
+    if (!ok) {
+        qCWarning(lcUdp).noquote() << "starting the local listener failed:" << error;
+        s->deleteLater();
+        if (!networkErrorShown_) {
+            networkErrorShown_ = true;
+            Q_EMIT networkError(AppLocalizations::current().text(texts::udpStartFailedTitle),
+                                AppLocalizations::current().text(texts::udpStartFailedText));
+            retryTimer_.start(std::max(0, kUdpBindRetryMs.get()));
+        }
+        return false;
+    }
+    socket_ = s;
+    connect(s, &QUdpSocket::readyRead, this, &LocalUDP::onReadyRead);
+    qCInfo(lcUdp) << "listening on port" << s->localPort();
+    Q_EMIT listeningChanged(true);
+    return true;
+}
+
+void LocalUDP::stopListening() {
+    restartTimer_.stop();
+    retryTimer_.stop();
+    if (!socket_) return;
+    socket_->close();
+    socket_->deleteLater();
+    socket_ = nullptr;
+    Q_EMIT listeningChanged(false);
+}
+
+// ---- sending --------------------------------------------------------------
+
+bool LocalUDP::writeTo(const QByteArray& bytes, const QHostAddress& address) {
+    if (!socket_) {
+        qCWarning(lcUdp) << "not listening; datagram to" << address.toString() << "dropped";
+        return false;
+    }
+    if (socket_->writeDatagram(bytes, address, boardPort()) < 0) {
+        qCWarning(lcUdp).noquote() << "sending to" << address.toString() << "failed:"
+                                   << socket_->errorString();
+        return false;
+    }
+    return true;
+}
+
+std::vector<QHostAddress> LocalUDP::fallbackAddresses(bool accessPointOnly) {
+    std::vector<QHostAddress> out;
+    if (accessPointOnly) {
+        if (auto ap = addressSetting(kUdpAccessPointAddress)) out.push_back(*ap);
+        return out;
+    }
+    const auto group = addressSetting(kUdpMulticastGroup);
+    auto first = addressSetting(kUdpFallbackFirstAddress);
+    auto last = addressSetting(kUdpFallbackLastAddress);
+    if (!first) first = group;
+    if (!last) last = group;
+    for (const auto& a : {first, addressSetting(kUdpAccessPointAddress),
+                          addressSetting(kUdpBroadcastAddress), last})
+        if (a) out.push_back(*a);
+    return out;
+}
+
+void LocalUDP::sendDirectly(const QByteArray& bytes, const KnxDevice& board, bool accessPointOnly) {
+    if (const auto& ip = board.ip()) {
+        // A board recorded at the broadcast address is reached through the
+        // configured broadcast address.
+        if (*ip == QHostAddress(QHostAddress::Broadcast)) {
+            if (auto b = addressSetting(kUdpBroadcastAddress)) writeTo(bytes, *b);
+            return;
+        }
+        writeTo(bytes, *ip);
+        return;
+    }
+    for (const auto& a : fallbackAddresses(accessPointOnly))
+        if (!writeTo(bytes, a)) return;
+}
+
+void LocalUDP::send(const Command& command, KnxDevice& board) {
+    QByteArray frame;
+    try {
+        const bool enc = command.isEncrypted();
+        frame = prepareMessage(command, enc ? board.generateEncryptionKey() : QString(), enc);
+    } catch (const std::exception& e) {
+        qCWarning(lcUdp) << "cannot frame" << commandTypeName(command.commandType()) << "for board"
+                         << board.id << ":" << e.what();
+        return;
+    }
+    // A Wi-Fi connect travels plain; for a board not yet on any network it
+    // goes only to the board's own access point, never to the whole network.
+    const bool apOnly = command.commandType() == CommandTypes::COMM_SYS_WIFI_CONNECT;
+    sendDirectly(frame, board, apOnly);
+}
+
+void LocalUDP::sendCommandToIp(const Command& command, const QHostAddress& address) {
+    sendToIp(prepareMessage(command, QString(), false), address);
+}
+
+void LocalUDP::sendToIp(const QByteArray& bytes, const QHostAddress& address) {
+    if (!socket_) throw std::runtime_error("the local listener is not running");
+    if (socket_->writeDatagram(bytes, address, boardPort()) < 0)
+        throw std::runtime_error(socket_->errorString().toStdString());
+}
+
+// ---- receiving ------------------------------------------------------------
+
+void LocalUDP::onReadyRead() {
+    while (socket_ && socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram dg = socket_->receiveDatagram();
+        if (!dg.isValid()) break;
+        handleDatagram(dg.data(), dg.senderAddress());
+    }
+}
+
+void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
+    ++dropped_;
+    drop_log::note(lcUdp(), QStringLiteral("datagram from %1 dropped: %2").arg(sender.toString(), why));
+}
+
+void LocalUDP::handleDatagram(const QByteArray& bytes, const QHostAddress& sender) {
+    ++received_;
+    try {
+        dispatch(bytes, sender);
+    } catch (const std::exception& e) {
+        noteDrop(QString::fromUtf8(e.what()), sender);
+    }
+}
+
+void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
+    const ReceivedCommand command = commandParser(bytes);
+    const CommandTypes type = command.commandType();  // throws for < 3 bytes
+    if (!wholeBlocks(bytes)) {
+        noteDrop(QStringLiteral("enciphered payload is not whole blocks"), sender);
+        return;
+    }
+    KnxDevice* board = board_lookup::byAddress(sender);
+    auto& auth = ServiceManager::instance().authenticationManagement;
+
+    switch (type) {
+    case CommandTypes::COMM_SYS_GET_INFO: {
+        const auto map = decodeObject(messageParser(bytes, QString()));
+        if (!map) throw std::runtime_error("get-info body is not a JSON object");
+        auth.handleGetInfoCommand(*map, sender);
+        return;
+    }
+    case CommandTypes::COMM_SYS_LOGIN:
+    case CommandTypes::COMM_SYS_EXTEND_CONNECTION:
+    case CommandTypes::COMM_SYS_PING:
+        attributeSessionReply(command, sender);
+        return;
+    case CommandTypes::COMM_SYS_RECONNECT:
+        handleReconnect(board, sender);
+        return;
+    case CommandTypes::COMM_FTP_START:
+        if (!board) return;
+        if (handlers_.ftpStart)
+            handlers_.ftpStart(messageParser(bytes, board->generateEncryptionKey()), board->uid);
+        else
+            qCInfo(lcUdp) << "file-transfer start from board" << board->id << "with no transfer running";
+        return;
+    case CommandTypes::COMM_FTP_FILE_DATA:
+        if (!board) return;
+        if (handlers_.ftpData) handlers_.ftpData(bytes, *board);
+        return;
+    case CommandTypes::COMM_FTP_CANCEL:
+        return;
+    case CommandTypes::COMM_SEARCH_BOARD: {
+        const auto map = decodeObject(messageParser(bytes, QString()));
+        if (!map) throw std::runtime_error("board-search body is not a JSON object");
+        auth.handleSearchBoardCommand(*map);
+        return;
+    }
+    case CommandTypes::COMM_TP_REGISTER:
+    case CommandTypes::COMM_TP_FIND: {
+        const auto map = decodeObject(messageParser(bytes, QString()));
+        if (!map) throw std::runtime_error("touch-panel body is not a JSON object");
+        const auto& h = type == CommandTypes::COMM_TP_FIND ? handlers_.tpFind : handlers_.tpRegistration;
+        if (h) h(*map, sender);
+        else qCInfo(lcUdp) << "touch-panel frame from" << sender.toString() << "with nobody to take it";
+        return;
+    }
+    default:
+        if (!board) return;  // an unknown sender's reports are not ours
+        // Reports that teach boards' addresses count only when they come
+        // enciphered under the sending board's key.
+        if ((type == CommandTypes::COMM_SYS_NET_DEVICES || type == CommandTypes::COMM_SYS_DEVICES_INFO) &&
+            static_cast<std::uint8_t>(bytes[0]) != 1) {
+            noteDrop(QStringLiteral("address report sent in clear"), sender);
+            return;
+        }
+        knx_device::commandParser(*board, command, messageParser(bytes, board->generateEncryptionKey()));
+        return;
+    }
+}
+
+void LocalUDP::attributeSessionReply(const ReceivedCommand& command, const QHostAddress& sender) {
+    const QByteArray& bytes = command.bytes();
+    if (bytes.size() < 3) throw std::out_of_range("frame has no header");
+    const bool enciphered = static_cast<std::uint8_t>(bytes[0]) == 1;
+    // Only a frame that deciphered under a board's own key, and names that
+    // board, is that board's reply; a plain frame proves nothing about who
+    // sent it.
+    if (!enciphered) {
+        noteDrop(QStringLiteral("session reply sent in clear"), sender);
+        return;
+    }
+    for (KnxDevice* board : board_lookup::userBoards()) {
+        QString text;
+        try {
+            Cipher probe(board->generateEncryptionKey());
+            text = cipher_trim::json(probe.decrypt(bytes.mid(3)));
+        } catch (const std::exception&) {
+            continue;  // this board's key does not fit
+        }
+        const auto map = decodeObject(text);
+        if (!map) continue;
+        const auto it = map->find("boardId");
+        if (it == map->end() || !it->is_string()) continue;
+        if (toQString(it->get<std::string>()) != board->uid) continue;
+        ServiceManager::instance().authenticationManagement.handleCommand(*board, command, *map, sender);
+        return;
+    }
+}
+
+void LocalUDP::handleReconnect(KnxDevice* board, const QHostAddress& sender) {
+    // A reconnect request restarts the listener; only a board we know, at
+    // its recorded address, may ask for that.
+    if (!board) {
+        noteDrop(QStringLiteral("reconnect request from an address no board has"), sender);
+        return;
+    }
+    if (restartTimer_.isActive()) {
+        qCInfo(lcUdp) << "reconnect request from board" << board->id << "while a restart is under way";
+        return;
+    }
+    try {
+        ServiceManager::instance().authenticationManagement.handleReconnectCommand(*board);
+    } catch (const std::exception& e) {
+        qCWarning(lcUdp) << "reconnect of board" << board->id << "failed:" << e.what();
+    }
+    startListening();
+}
+
+}  // namespace mahal

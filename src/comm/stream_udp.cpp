@@ -1,0 +1,47 @@
+#include "comm/stream_udp.h"
+
+#include "model/knx_device.h"
+
+#include <QLoggingCategory>
+#include <QUdpSocket>
+
+Q_LOGGING_CATEGORY(lcStream, "mahal.stream")
+
+namespace mahal {
+
+StreamUDP::StreamUDP(QObject* parent) : QObject(parent) {}
+StreamUDP::~StreamUDP() = default;
+
+bool StreamUDP::asyncInit() {
+    if (socket_) {
+        socket_->close();
+        socket_->deleteLater();
+        socket_ = nullptr;
+    }
+    auto* s = new QUdpSocket(this);
+    if (!s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kMicrophonePort.get()),
+                 QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        qCWarning(lcStream).noquote() << "microphone socket cannot bind:" << s->errorString();
+        s->deleteLater();
+        return false;
+    }
+    socket_ = s;
+    return true;
+}
+
+bool StreamUDP::isBound() const { return socket_ != nullptr; }
+
+void StreamUDP::send(const QByteArray& bytes, const KnxDevice& board) { sendTo(bytes, board.ip()); }
+
+void StreamUDP::sendTo(const QByteArray& bytes, const std::optional<QHostAddress>& address) {
+    if (!address) return;
+    if (!socket_) {
+        qCWarning(lcStream) << "microphone chunk dropped: the socket is not bound";
+        return;
+    }
+    if (socket_->writeDatagram(bytes, *address, static_cast<quint16>(kMicrophonePort.get())) < 0)
+        qCWarning(lcStream).noquote() << "microphone chunk to" << address->toString()
+                                      << "dropped:" << socket_->errorString();
+}
+
+}  // namespace mahal

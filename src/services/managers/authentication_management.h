@@ -1,0 +1,97 @@
+#pragma once
+// The boards' session replies (local login, ping, keep-alive, reconnect and
+// their broker counterparts) and information replies (identity, network
+// neighbours, search answers, clock, location). They keep each board
+// record's connection flags, counters, versions and address current and
+// compare the board's database version with the server's copy.
+
+#include "comm/command_types.h"
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace mahal {
+
+class Item;
+class KnxDevice;
+class ReceivedCommand;
+
+// The database path on a board.
+inline constexpr const char* kBoardDbPath = "/0:/db.json";
+inline constexpr const char* kBoardDefaultDbPath = "/0:/default_db.json";
+
+class AuthenticationManagement {
+public:
+    // Callbacks a screen sets; the last one set wins.
+    std::function<void(const Json&)> onSearchBoard;
+    std::function<void(const QString& boardId)> onBoardLogin;
+    std::function<void(const QString& uid)> onDbUploaded;
+    std::function<void(const Json&)> onBoardTime;
+    std::function<void(const Json&)> onBoardLocation;
+
+    // What this manager needs of the login state, the in-app log and the
+    // file transfer. Unset entries take safe defaults (no forced upload,
+    // nothing pending, the upload is logged and not made).
+    struct Services {
+        std::function<bool()> forceDbUpdate;       // no database uploaded since the store was cleared
+        std::function<void()> forceDbUpdateDone;
+        std::function<bool()> syncedThisRun;       // a synchronisation ran in this process
+        std::function<void(std::function<void()> onDone)> synchronize;
+        std::function<void()> navigateToDashboard;
+        std::function<void(std::int64_t buildingId, const QString& text)> appLog;
+        std::function<bool(const KnxDevice&, const QString& path)> uploadPending;
+        std::function<void(KnxDevice&, const QString& path)> cancelUpload;
+        // The board-database upload: bytes to path on the board, replacing,
+        // with the checksum; done gets the final status (0 = success).
+        std::function<void(KnxDevice&, const QByteArray& bytes, const QString& path,
+                           std::function<void(int status)> done)>
+            upload;
+        // The fresh database of a board's building (UTF-8 JSON bytes).
+        std::function<std::optional<QByteArray>(KnxDevice&)> buildDatabase;
+        // Runs fn after ms on the event loop (tests replace it to run the
+        // delayed steps at once).
+        std::function<void(int ms, std::function<void()> fn)> schedule;
+        // A music player learns its address from its announcement.
+        std::function<void(Item&, const QHostAddress&)> setMusicPlayerAddress;
+    };
+    Services& services() { return services_; }
+
+    // Local replies; address is the sender's (local road only).
+    void handleCommand(KnxDevice& board, const ReceivedCommand& command, const Json& json,
+                       const std::optional<QHostAddress>& address = std::nullopt);
+    void handleReconnectCommand(KnxDevice& board);
+    // plainSender: set for an unencrypted announcement, whose "ip" is then
+    // believed only when it is the sender's own address.
+    void handleGetInfoCommand(const Json& json, const std::optional<QHostAddress>& plainSender = std::nullopt);
+    void handleSearchBoardCommand(const Json& json);
+    void handleNetDevices(KnxDevice& board, const Json& json);
+
+    // Broker replies (text: the decrypted JSON text; client: the broker
+    // client's name).
+    void handleMqttLogin(KnxDevice& board, const QString& text, const QString& client);
+    void handleMqttPing(KnxDevice& board, const QString& text, const QString& client);
+    void handleMqttExtendConnection(KnxDevice& board, const QString& text);
+    void handleMqttReconnect(KnxDevice& board, const QString& text);
+    void handleMqttNotValid(KnxDevice& board);
+
+    void checkVersion(std::int64_t dv, KnxDevice& board);
+    void updateDevice(KnxDevice& board);
+
+private:
+    void handleLoginCommand(const Json& json, const std::optional<QHostAddress>& address);
+    void handlePingCommand(KnxDevice& board, const Json& json, const std::optional<QHostAddress>& address);
+    void handleExtendConnectionCommand(KnxDevice& board, const Json& json);
+    void appLog(const KnxDevice& board, const QString& text);
+    void later(int ms, std::function<void()> fn);
+    void sendLater(int ms, const QString& uid, CommandTypes type);
+
+    Services services_;
+};
+
+}  // namespace mahal

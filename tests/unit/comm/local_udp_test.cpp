@@ -1,0 +1,427 @@
+// The local road end to end: the application's transport against board
+// peers on loopback.
+#include "unit/comm/udp_fixture.h"
+
+#include "comm/communication.h"
+#include "comm/knx_device_parser.h"
+#include "support/log_capture.h"
+
+#include <QFile>
+
+using namespace mahal;
+using namespace mahal::test;
+using Json = mahal::Json;
+
+namespace {
+
+QByteArray frameFor(const char* keyText, std::uint8_t group, std::uint8_t command, const Json& body) {
+    return board_frame::encode(group, command, body.dump(), board_frame::keyBytes(QString::fromLatin1(keyText)));
+}
+
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const auto parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+}
+
+}  // namespace
+
+// ---- the peer's own codec against the byte layout ---------------------------
+
+TEST(BoardPeerCodec, MatchesTheByteLayoutAndTheApplicationsFrames) {
+    // The board search: flag 0, group 6, command 3, "{}".
+    const QByteArray search = board_frame::encode(6, 3, "{}", {});
+    EXPECT_EQ(search, QByteArray::fromHex("0006037b7d"));
+
+    // The clock request of user 7, enciphered: 26 bytes of JSON padded to 32.
+    const QString key = QStringLiteral("0123456789abcdef");
+    const QByteArray peerFrame =
+        board_frame::encode(1, 22, R"({"r":-1,"tick":0,"user":7})", board_frame::keyBytes(key));
+    ASSERT_EQ(peerFrame.size(), 35);
+    Command::setUserIdSource([] { return std::int64_t{7}; });
+    TestCommand getTime(CommandTypes::COMM_SYS_GET_TIME);
+    const QByteArray appFrame = Communication::prepareMessage(getTime, key, true);
+    Command::setUserIdSource({});
+    EXPECT_EQ(appFrame, peerFrame);
+
+    // A 32-character key is hex: both ends read it alike.
+    const QString hexKey = QStringLiteral("a1b2c3d4e5f6a7b8c9d0e1f21a2b3c4d");
+    EXPECT_EQ(board_frame::keyBytes(hexKey).size(), 16);
+    const QByteArray fromPeer = board_frame::encode(1, 24, R"({"r":0})", board_frame::keyBytes(hexKey));
+    EXPECT_EQ(Communication::messageParser(fromPeer, hexKey), QStringLiteral(R"({"r":0})"));
+
+    const auto decoded = board_frame::decode(appFrame, board_frame::keyBytes(key));
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.json, R"({"r":-1,"tick":0,"user":7})");
+}
+
+// ---- sessions ---------------------------------------------------------------
+
+TEST_F(UdpFixture, BoardsLogInBecomeLocalAndAnswerPings) {
+    loginAll();
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
+    EXPECT_EQ(boardB->ip(), QHostAddress("127.0.0.3"));
+    EXPECT_TRUE(boardA->localLoginAccepted);
+    EXPECT_EQ(boardA->sv, 3);
+    EXPECT_EQ(boardA->boardDv, 5);
+    // The login each peer read was its own board's, enciphered under its key.
+    ASSERT_GE(peerA->count(1, 2), 1);
+    const auto& login = *std::find_if(peerA->frames().begin(), peerA->frames().end(), [](const PeerFrame& f) {
+        return f.decoded.group == 1 && f.decoded.command == 2 && f.decoded.json.find(kUidA) != std::string::npos;
+    });
+    EXPECT_TRUE(login.decoded.encrypted);
+    const Json body = Json::parse(login.decoded.json);
+    EXPECT_EQ(body["uid"], kUidA);
+    EXPECT_EQ(body["id"], 12);
+    EXPECT_EQ(body["buildingId"], 5);
+    EXPECT_TRUE(body["ip"].is_null());
+
+    // A ping resets the local miss counter and keeps the board local.
+    std::vector<QString> logged;
+    ServiceManager::instance().authenticationManagement.services().appLog =
+        [&](std::int64_t, const QString& t) { logged.push_back(t); };
+    boardA->disconnectLocalCounter = 3;
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+    EXPECT_EQ(logged, std::vector<QString>{QStringLiteral("Ping")});
+}
+
+TEST_F(UdpFixture, AnItemReportChangesTheItemAndRedrawsItOnce) {
+    loginAll();
+    int redraws = 0;
+    QObject view;
+    itemA->addViewCallback(&view, [&] { ++redraws; });
+    peerA->sendItemReport(Json::array({Json{{"id", 101}, {"st", 1}, {"br", 40}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
+    EXPECT_EQ(itemA->br, 40);
+    EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(UdpFixture, ATelegramReachesThePeerAndItsReportComesBack) {
+    loginAll();
+    Json telegram{{"id", 101}, {"com", 1}, {"st", 1}};
+    TestCommand cmd(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}});
+    manager->send(*boardA, cmd, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
+    EXPECT_EQ(peerA->itemState(101)->at("st"), 1);
+    // The item of the other board did not move.
+    EXPECT_EQ(itemB->st, 0);
+}
+
+TEST_F(UdpFixture, ASilentBoardFallsBackToNotConnectedAtTheFifthTick) {
+    loginAll();
+    peerA->setSilent(true);
+    for (int tick = 1; tick <= 4; ++tick) {
+        boardA->timerDisconnectTick();
+        EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local) << "tick " << tick;
+    }
+    boardA->timerDisconnectTick();
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::NotConnected);
+    EXPECT_EQ(boardB->connectionMode(), ConnectionMode::Local);
+}
+
+TEST_F(UdpFixture, AReconnectRequestFromAKnownBoardRestartsOnceAndLogsInAgain) {
+    loginAll();
+    Clock::advanceForTest(5000);  // past the login pacing
+    const int loginsBefore = peerA->count(1, 2);
+    peerA->sendReconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000));
+    EXPECT_FALSE(manager->localUDP().isListening());
+    EXPECT_FALSE(boardA->ip().has_value());
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::NotConnected);
+    // The new login went out (to the fallback addresses) before the socket closed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peerA->count(1, 2) > loginsBefore; }, 5000));
+
+    // A second request while the restart is under way starts no second one.
+    manager->localUDP().startListening();
+    EXPECT_TRUE(manager->localUDP().restartPending());
+    manager->localUDP().finishRestartNow();
+    EXPECT_TRUE(manager->localUDP().isListening());
+    EXPECT_FALSE(manager->localUDP().restartPending());
+
+    Clock::advanceForTest(5000);
+    boardA->sendLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+}
+
+TEST_F(UdpFixture, AReconnectRequestFromAnUnknownAddressIsNotHonoured) {
+    loginAll();
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer stranger(c);  // knows board A's key, but not at board A's address
+    ASSERT_TRUE(stranger.start());
+    LogCapture log;
+    stranger.sendReconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); },
+                                5000));
+    EXPECT_TRUE(manager->localUDP().isListening());
+    EXPECT_FALSE(manager->localUDP().restartPending());
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
+// ---- addresses --------------------------------------------------------------
+
+TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {
+    peerA.reset();
+    peerB.reset();
+    Listener all(QHostAddress::AnyIPv4, boardPort);
+    ASSERT_EQ(all.socket.state(), QAbstractSocket::BoundState);
+    manager->localUDP().send(TestCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), *boardA);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        all.pump();
+        return all.received.size() >= 4;
+    }, 5000));
+    ASSERT_EQ(all.received.size(), 4u);
+    const char* order[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(all.received[i].destinationAddress(), QHostAddress(QString::fromLatin1(order[i]))) << i;
+        EXPECT_EQ(all.received[i].data(), all.received[0].data());
+    }
+    EXPECT_EQ(static_cast<std::uint8_t>(all.received[0].data()[0]), 1);  // enciphered
+
+    // A Wi-Fi connect for a board not on any network goes to its access
+    // point only, in clear.
+    all.received.clear();
+    manager->localUDP().send(
+        TestCommand(CommandTypes::COMM_SYS_WIFI_CONNECT, Json{{"ssid", "home"}, {"pass", "x"}}, false), *boardA);
+    manager->localUDP().send(TestCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), *boardA);  // marker: 4 more
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        all.pump();
+        return all.received.size() >= 5;
+    }, 5000));
+    ASSERT_EQ(all.received.size(), 5u);
+    EXPECT_EQ(all.received[0].destinationAddress(), QHostAddress("127.0.0.3"));
+    EXPECT_EQ(static_cast<std::uint8_t>(all.received[0].data()[0]), 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(all.received[0].data()[2]), 31);
+}
+
+struct RouteCase {
+    const char* name;
+    bool networkConnected, serverConnected, userBlocked;
+    std::optional<ConnectionMode> forced;
+    CommandTypes type;
+    bool atBroadcast;
+    bool viaUdp, viaBroker;
+};
+
+class Routing : public UdpFixture, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(Routing, PicksTheRoadByModeForcingAndTheAddressRule) {
+    const RouteCase& c = GetParam();
+    Listener broadcast(QHostAddress("127.0.0.4"), boardPort);
+    boardA->setIp(c.atBroadcast ? QHostAddress(QHostAddress::Broadcast) : QHostAddress("127.0.0.2"));
+    boardA->setUserBlocked(c.userBlocked);
+    boardA->setNetworkConnected(c.networkConnected);
+    boardA->setServerConnected(c.serverConnected);
+    const int before = peerA->count(2, 3);
+    manager->send(*boardA, TestCommand(c.type), c.forced);
+    // Any datagram has arrived once a later marker has.
+    if (c.atBroadcast) {
+        boardA->setIp(QHostAddress("127.0.0.2"));
+    }
+    flushTo(*peerA, *boardA);
+    broadcast.pump();
+    const bool gotUdp = c.atBroadcast ? !broadcast.received.empty()
+                                      : peerA->count(2, 3) > before || peerA->count(1, 2) > 0 ||
+                                            peerA->count(6, 3) > 0;
+    EXPECT_EQ(gotUdp, c.viaUdp);
+    EXPECT_EQ(!manager->recordingStandIn().sent().empty(), c.viaBroker);
+}
+
+using CT = CommandTypes;
+using CM = ConnectionMode;
+INSTANTIATE_TEST_SUITE_P(
+    Table, Routing,
+    ::testing::Values(
+        RouteCase{"LocalBoard", true, false, false, std::nullopt, CT::COMM_BR_GET_ALL_ITEM_STATES, false, true, false},
+        RouteCase{"InternetBoard", false, true, false, std::nullopt, CT::COMM_BR_GET_ALL_ITEM_STATES, false, false, true},
+        RouteCase{"NotConnectedBoth", false, false, false, std::nullopt, CT::COMM_BR_GET_ALL_ITEM_STATES, false, true, true},
+        RouteCase{"BlockedBoth", true, true, true, std::nullopt, CT::COMM_BR_GET_ALL_ITEM_STATES, false, true, true},
+        RouteCase{"ForcedLocal", false, true, false, CM::Local, CT::COMM_BR_GET_ALL_ITEM_STATES, false, true, false},
+        RouteCase{"ForcedInternet", true, false, false, CM::Internet, CT::COMM_BR_GET_ALL_ITEM_STATES, false, false, true},
+        RouteCase{"ForcedWire", true, true, false, CM::Wire, CT::COMM_BR_GET_ALL_ITEM_STATES, false, false, false},
+        RouteCase{"ForcedNotConnectedFollowsMode", true, false, false, CM::NotConnected, CT::COMM_BR_GET_ALL_ITEM_STATES, false, true, false},
+        RouteCase{"LoginToBroadcastBoard", false, false, false, CM::Local, CT::COMM_SYS_LOGIN, true, true, false},
+        RouteCase{"StatesToBroadcastBoardDropped", false, false, false, CM::Local, CT::COMM_BR_GET_ALL_ITEM_STATES, true, false, false},
+        RouteCase{"SearchForcedLocalToBroadcastBoard", false, false, false, CM::Local, CT::COMM_SEARCH_BOARD, true, true, false},
+        RouteCase{"SearchByModeToBroadcastBoardDropped", true, false, false, std::nullopt, CT::COMM_SEARCH_BOARD, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UdpFixture, RecordingHoldsBackBridgeTelegrams) {
+    loginAll();
+    building->scenarioMode = true;
+    std::vector<Json> recorded;
+    manager->setTelegramRecorder([&](Building& b, const Json& t, KnxDevice& board) {
+        EXPECT_EQ(&b, building);
+        EXPECT_EQ(&board, boardA);
+        recorded.push_back(t);
+    });
+    const Json packets = Json::array({Json{{"id", 101}, {"com", 1}, {"st", 1}},
+                                      Json{{"id", 102}, {"com", 1}, {"st", 0}},
+                                      Json{{"id", 103}, {"com", 2}, {"st", 1}}});
+    manager->send(*boardA, TestCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", packets}}),
+                  std::nullopt);
+    ASSERT_EQ(recorded.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(recorded[i], packets[i]);
+    // Other commands still go out while recording.
+    manager->send(*boardA, TestCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), std::nullopt);
+    flushTo(*peerA, *boardA);
+    EXPECT_EQ(peerA->count(2, 1), 0);
+    EXPECT_GE(peerA->count(2, 3), 2);
+    EXPECT_TRUE(manager->recordingStandIn().sent().empty());
+}
+
+// ---- what the receiver trusts -----------------------------------------------
+
+TEST_F(UdpFixture, AnAddressIsLearntOnlyFromAFrameUnderThatBoardsKey) {
+    loginAll();
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    c.keyText = QStringLiteral("ffffffffffffffff");  // not board A's key
+    BoardPeer impostor(c);
+    ASSERT_TRUE(impostor.start());
+    // A ping naming board A, under a foreign key, and the same in clear.
+    impostor.sendPing();
+    impostor.sendFrame(1, 24, Json{{"r", 0}, {"dv", 5}, {"uv", 1}, {"id", 0}, {"boardId", kUidA}, {"sv", 3}}, false);
+    // A plain net-devices report from board A's own address may not move board B.
+    peerA->sendFrame(1, 23, Json{{"netDevices", Json::array({Json{{"id", 32}, {"ip", "127.0.0.9"}, {"connected", true}}})},
+                                 {"r", 0}}, false);
+    flushTo(*peerA, *boardA);
+    peerA->sendPing();  // and a genuine one, which is applied
+    boardA->disconnectLocalCounter = 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
+    EXPECT_EQ(boardB->ip(), QHostAddress("127.0.0.3"));
+}
+
+TEST_F(UdpFixture, APlainGetInfoSetsAPlayersAddressOnlyWhenItNamesTheSender) {
+    std::vector<std::pair<std::int64_t, QHostAddress>> set;
+    ServiceManager::instance().authenticationManagement.services().setMusicPlayerAddress =
+        [&](Item& item, const QHostAddress& a) { set.emplace_back(item.id, a); };
+    class Player : public Item {
+    public:
+        std::optional<ItemTypes> kind() const override { return ItemTypes::MUSIC_PLAYER; }
+    };
+    auto player = std::make_shared<Player>();
+    player->id = 200;
+    player->building_id = 5;
+    player->device_id = 31;
+    player->storedName = QStringLiteral("PLAYER-1");
+    building->items.push_back(player);
+    auto info = [](const char* ip) {
+        return Json{{"hv", "x"}, {"sv", 1}, {"name", "p"}, {"ip", ip}, {"version", 1}, {"dv", 0}, {"uv", 0},
+                    {"uid", "u"}, {"id", 0}, {"boardId", "PLAYER-1"}, {"com", 1}, {"r", 0}};
+    };
+    peerB->sendFrame(1, 1, info("127.0.0.7"), false);  // names someone else
+    peerB->sendFrame(1, 1, info("127.0.0.3"), false);  // names itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !set.empty(); }, 5000));
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].first, 200);
+    EXPECT_EQ(set[0].second, QHostAddress("127.0.0.3"));
+}
+
+// ---- bad input --------------------------------------------------------------
+
+TEST_F(UdpFixture, MalformedDatagramsAreDroppedWithALogLineAndTheBoardStillAnswers) {
+    loginAll();
+    struct Bad {
+        const char* what;
+        QByteArray bytes;
+        bool fromKnownBoard;
+    };
+    const std::vector<Bad> cases = {
+        {"empty", QByteArray(), true},
+        {"two bytes", QByteArray::fromHex("0102"), true},
+        {"undecipherable", QByteArray::fromHex("010202") + QByteArray(17, 'x'), true},
+        {"JSON list", board_frame::encode(2, 2, "[1,2,3]", {}), true},
+        {"not UTF-8", QByteArray::fromHex("000202ff fe7b7d"), true},
+        {"get-info not an object", board_frame::encode(1, 1, "42", {}), false},
+        {"unknown sender's report", frameFor(kPkB, 2, 2, Json{{"packets", Json::array({Json{{"id", 102}, {"st", 9}}})}}), false},
+    };
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer stranger(c);
+    ASSERT_TRUE(stranger.start());
+    LogCapture log;
+    for (const auto& b : cases) {
+        if (b.fromKnownBoard) peerA->sendRaw(b.bytes);
+        else stranger.sendRaw(b.bytes);
+    }
+    boardA->disconnectLocalCounter = 3;
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_TRUE(log.contains(QStringLiteral("no three-byte header"))) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("not a JSON object"))) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("not valid UTF-8"))) << log.joined().toStdString();
+    EXPECT_EQ(itemB->st, 0);
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
+TEST_F(UdpFixture, AFloodOfMixedDatagramsLeavesTheProgramAnsweringWithinBoundedMemory) {
+    loginAll();
+    LogCapture log;
+    const std::string keyA = std::string(kUidA) + kSuffix;
+    const QByteArray on = frameFor(keyA.c_str(), 2, 2, Json{{"packets", Json::array({Json{{"id", 101}, {"st", 1}}})}});
+    const QByteArray off = frameFor(keyA.c_str(), 2, 2, Json{{"packets", Json::array({Json{{"id", 101}, {"st", 0}}})}});
+    const std::vector<QByteArray> bad = {
+        QByteArray("\x01"),                                  // no header
+        QByteArray::fromHex("010202") + QByteArray(16, 'q'),  // deciphers to noise
+        QByteArray::fromHex("010202") + QByteArray(7, 'q'),   // not whole blocks
+        board_frame::encode(2, 2, "[]", {}),                  // no object
+        QByteArray::fromHex("000202ff"),                      // not UTF-8
+        board_frame::encode(1, 24, "{\"boardId\":1}", {}),   // session reply in clear
+        frameFor(keyA.c_str(), 2, 2, Json{{"packets", Json::array({Json{{"id", 101}, {"st", "on"}}})}}),
+    };
+    const long rssBefore = residentKb();
+    const quint64 receivedBefore = manager->localUDP().receivedCount();
+    constexpr int kTotal = 100'000, kBatch = 250;
+    int sent = 0, good = 0;
+    while (sent < kTotal) {
+        for (int i = 0; i < kBatch; ++i, ++sent) {
+            if (sent % 5 == 0) peerA->sendRaw((good++ % 2) ? off : on);
+            else peerA->sendRaw(bad[sent % bad.size()]);
+        }
+        // The kernel may drop a few under load; most must have been read.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return manager->localUDP().receivedCount() - receivedBefore >= static_cast<quint64>(sent) * 9 / 10;
+        }, 5000)) << "at " << sent;
+    }
+    QCoreApplication::processEvents();
+    // Still answering.
+    boardA->disconnectLocalCounter = 3;
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+    // The log is kept short however long the flood, and memory stays flat.
+    EXPECT_LT(log.lines().size(), 1000) << "log lines";
+    EXPECT_LT(residentKb() - rssBefore, 64 * 1024) << "kB grown";
+}
+
+// ---- the start-up failure ---------------------------------------------------
+
+TEST_F(UdpFixture, ABindFailureShowsTheMessageOnceAndRetriesOnce) {
+    manager->localUDP().stopListening();
+    QUdpSocket holder;  // holds the port without sharing it
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, appPort, QUdpSocket::DontShareAddress));
+    std::vector<std::pair<QString, QString>> shown;
+    QObject::connect(&manager->localUDP(), &LocalUDP::networkError,
+                     [&](const QString& t, const QString& x) { shown.emplace_back(t, x); });
+    manager->localUDP().startListening();
+    EXPECT_FALSE(manager->localUDP().isListening());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("خطا در راه اندازی شبکه"));
+    EXPECT_EQ(shown[0].second, QStringLiteral("ممکن است پورت نرم افزار، توسط نرم افزار دیگری اشغال شده باشد"));
+    ASSERT_TRUE(manager->localUDP().retryPending());
+    manager->localUDP().runRetryNow();  // the retry fails too
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(manager->localUDP().retryPending());
+    holder.close();
+    manager->localUDP().startListening();
+    EXPECT_TRUE(manager->localUDP().isListening());
+}

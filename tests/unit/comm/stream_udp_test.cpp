@@ -1,0 +1,50 @@
+// Microphone audio to a player's board: raw datagrams, no header.
+#include "comm/stream_udp.h"
+
+#include "core/settings.h"
+#include "model/knx_device.h"
+#include "support/log_capture.h"
+
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace mahal;
+
+TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
+    QUdpSocket probe;
+    probe.bind(QHostAddress("127.0.0.2"), 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    Settings::instance().set("udp.microphonePort", port);
+    QUdpSocket player;
+    ASSERT_TRUE(player.bind(QHostAddress("127.0.0.2"), port, QUdpSocket::ShareAddress));
+
+    KnxDevice board(4353, 31, QStringLiteral("u"));
+    board.setIp(QHostAddress("127.0.0.2"));
+    QByteArray chunk(640, '\0');
+    for (int i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
+
+    StreamUDP stream;
+    {
+        test::LogCapture log;
+        stream.send(chunk, board);  // before the bind: dropped, said so
+        EXPECT_TRUE(log.contains(QStringLiteral("not bound")));
+    }
+    ASSERT_TRUE(stream.asyncInit());
+    stream.send(chunk, board);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.hasPendingDatagrams(); }, 5000));
+    const QNetworkDatagram dg = player.receiveDatagram();
+    EXPECT_EQ(dg.data(), chunk);
+
+    // A board without an address: nothing, silently.
+    KnxDevice noAddress(4354, 32, QStringLiteral("v"));
+    test::LogCapture log;
+    stream.send(chunk, noAddress);
+    EXPECT_TRUE(log.lines().isEmpty());
+    // A second init rebinds the same port.
+    EXPECT_TRUE(stream.asyncInit());
+    Settings::instance().reset();
+}
