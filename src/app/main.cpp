@@ -1,4 +1,5 @@
 // The program: the start-up sequence, then the event loop.
+#include "comm/communication_manager.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "services/api_manager.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         return v;
     };
     options.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+    // The local receiver: started by the splash page and again after every
+    // completed login; a logout stops it.
+    options.initReceiver = [] { CommunicationManager::instance().initReceiver(); };
+    Auth::instance().hooks.stopTransports = [] { CommunicationManager::instance().localUDP().stopListening(); };
     options.wireUi = [](MyApp& ui) {
         Router* router = &ui.router();
         QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
