@@ -18,7 +18,7 @@
 namespace mahal {
 
 // The host the Internet test pings (the account service's IoT host).
-inline const Setting<QString> kInternetCheckHost{"update.internetCheckHost", QStringLiteral("iot.corvello.com")};
+inline const Setting<QString> kInternetCheckHost{"update.internetCheckHost", QStringLiteral("iot.corvello.example")};
 // The ping program and its time-out in seconds.
 inline const Setting<QString> kPingProgram{"update.pingProgram", QStringLiteral("ping")};
 inline const Setting<int> kPingTimeoutSeconds{"update.pingTimeoutSeconds", 5};

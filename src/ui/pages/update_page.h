@@ -12,8 +12,8 @@ namespace mahal {
 
 struct ShellContext;
 
-inline const Setting<QString> kDownloadSiteUrl{"update.downloadSiteUrl", QStringLiteral("https://corvello.com/download")};
-inline const Setting<QString> kWebAppUrl{"update.webAppUrl", QStringLiteral("https://app.corvello.com")};
+inline const Setting<QString> kDownloadSiteUrl{"update.downloadSiteUrl", QStringLiteral("https://corvello.example/download")};
+inline const Setting<QString> kWebAppUrl{"update.webAppUrl", QStringLiteral("https://app.corvello.example")};
 
 class UpdatePage : public QWidget {
     Q_OBJECT
