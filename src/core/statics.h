@@ -11,8 +11,8 @@ struct VersionFormatError : std::runtime_error {
 };
 
 // Dotted-number comparison: whether a is newer than b. Parts compare as
-// decimal integers; a part that is not one raises VersionFormatError. When
-// a has more parts than b and b's parts all match, a is newer.
+// decimal integers (AppVersion.biggerThan); a part that is not one raises
+// VersionFormatError.
 bool versionBiggerThan(const QString& a, const QString& b);
 
 struct Statics {

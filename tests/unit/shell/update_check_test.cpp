@@ -79,6 +79,7 @@ TEST(VersionCompare, Rules) {
     EXPECT_FALSE(versionBiggerThan(QStringLiteral("10.0.9.0"), QStringLiteral("10.0.9")));
     EXPECT_TRUE(versionBiggerThan(QStringLiteral("10.0.9.1"), QStringLiteral("10.0.9")));
     EXPECT_THROW(versionBiggerThan(QStringLiteral("10.a.9"), QStringLiteral("10.0.9")), VersionFormatError);
+    EXPECT_FALSE(versionBiggerThan(QStringLiteral("10.0"), QStringLiteral("10.0.0")));
 }
 
 TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
