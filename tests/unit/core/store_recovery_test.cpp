@@ -200,4 +200,37 @@ TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
 }
 
+// A full disk: writes start failing, are reported as failed, and nothing
+// written before is lost.
+TEST(StoreDurability, FullDiskFailsWritesAndKeepsWhatWasWritten) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    QProcess writer;
+    writer.start(writerProgram(), {temp.path(), "0", QString::number(256 * 1024)});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+    QList<int> written;
+    bool failed = false;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("failed")) failed = true;
+        else if (line.startsWith("k")) written.append(line.mid(1).toInt());
+    }
+    ASSERT_TRUE(failed) << "the limit was never reached";
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(writer.readAllStandardError().contains("failed"));
+
+    test::LogCapture log;
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_TRUE(asideFiles(temp.folder()).isEmpty()) << log.joined().toStdString();
+    StorageManager store;
+    for (int k : written)
+        ASSERT_TRUE(store.readString(QStringLiteral("k%1").arg(k)).startsWith(QStringLiteral("v%1p").arg(k)))
+            << "key k" << k;
+    EXPECT_TRUE(store.readString("user").startsWith("u"));
+    // With room again, the store takes writes.
+    EXPECT_TRUE(store.writeString("locale", "en"));
+}
+
 }  // namespace
