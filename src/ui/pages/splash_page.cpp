@@ -54,10 +54,12 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
     col->addWidget(localName, 0, Qt::AlignHCenter);
 
     auto* versionRow = new QWidget(this);
-    versionRow->setLayoutDirection(Qt::RightToLeft);
+    // Word first, then the number, in the reading order of the language (in
+    // English a fixed right-to-left row would read "10.0.9 Version").
+    versionRow->setLayoutDirection(loc.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     auto* vr = new QHBoxLayout(versionRow);
     vr->setContentsMargins(0, 0, 0, 0);
-    vr->setSpacing(0);
+    vr->setSpacing(6);
     auto* word = textLabel(loc.text(texts::versionWord) + u' ', 18, versionRow);
     word->setObjectName(QStringLiteral("versionWord"));
     auto* version = textLabel(Statics::appVersion(), 16, versionRow);

@@ -15,6 +15,9 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLifecycle, "mahal.lifecycle")
 
 namespace mahal {
 
@@ -48,6 +51,20 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.openUrl = options_.openUrl;
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
     addRoutes();
+    watchLifecycle();
+}
+
+void MyApp::watchLifecycle() {
+    // One console line per change of the application's state; hidden writes nothing.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState s) {
+        switch (s) {
+        case Qt::ApplicationActive: qCInfo(lcLifecycle).noquote() << "app in resumed"; break;
+        case Qt::ApplicationInactive: qCInfo(lcLifecycle).noquote() << "app in inactive"; break;
+        case Qt::ApplicationSuspended: qCInfo(lcLifecycle).noquote() << "app in paused"; break;
+        case Qt::ApplicationHidden: break;
+        }
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { qCInfo(lcLifecycle).noquote() << "app in detached"; });
 }
 
 MyApp::~MyApp() { setSnackbarSink({}); }

@@ -52,6 +52,7 @@ public:
 
 private:
     void defaultBinding();
+    void watchLifecycle();
     void addRoutes();
 
     Options options_;
