@@ -59,7 +59,7 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
     versionRow->setLayoutDirection(loc.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     auto* vr = new QHBoxLayout(versionRow);
     vr->setContentsMargins(0, 0, 0, 0);
-    vr->setSpacing(6);
+    vr->setSpacing(0);
     auto* word = textLabel(loc.text(texts::versionWord) + u' ', 18, versionRow);
     word->setObjectName(QStringLiteral("versionWord"));
     auto* version = textLabel(Statics::appVersion(), 16, versionRow);
