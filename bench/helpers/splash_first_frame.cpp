@@ -8,6 +8,7 @@
 #include "ui/shell/startup.h"
 
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
         if (v.isEmpty()) return std::nullopt;
         return v;
     };
+    // MAHAL_STEP_TIMES=1 prints the time at which each start-up step began.
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+        o.trace = [&clock](const char* step) { std::fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, step); };
     startup.run(std::move(o));
     return app.exec();
 }
