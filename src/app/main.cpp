@@ -6,9 +6,7 @@
 #include "services/auth.h"
 #include "services/auth_login_port.h"
 #include "services/employee_access.h"
-#include "services/snackbar.h"
 #include "services/update_check.h"
-#include "services/user_messages.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
 #include "ui/shell/startup.h"
@@ -46,8 +44,6 @@ int main(int argc, char** argv) {
         Router* router = &ui.router();
         QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });
-        QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, router,
-                         [](const QString& t, const QString& m) { displaySnackbar(t, m); });
     };
     options.updateCheck = [&startup] {
         UpdateCheck check;

@@ -5,6 +5,7 @@
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
 #include "services/touch_panel_manager.h"
+#include "services/user_messages.h"
 #include "support/fake_login.h"
 #include "support/log_capture.h"
 #include "ui/dialogs/logger_dialog.h"
@@ -186,6 +187,15 @@ TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
     for (QLabel* l : host.current()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
     Q_EMIT host.timer().timeout({});
     EXPECT_EQ(host.current(), nullptr);
+}
+
+TEST(Snackbar, EngineMessagesBecomeSnackbars) {
+    MyApp app(MyApp::Options{});
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    UserMessages::instance().show(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط"));
+    ASSERT_NE(app.snackbars().current(), nullptr);
+    EXPECT_EQ(app.snackbars().current()->message(), QStringLiteral("قطع ارتباط"));
 }
 
 TEST(Snackbar, WithoutAWindowItIsReportedOnTheConsole) {

@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
@@ -42,6 +43,9 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });
+    // Messages of the engine (the account client, the login) become snackbars.
+    connect(&UserMessages::instance(), &UserMessages::showMessage, this,
+            [](const QString& t, const QString& m) { displaySnackbar(t, m); });
     context_.router = router_;
     context_.theme = theme_.get();
     context_.controllers = &controllers_;
