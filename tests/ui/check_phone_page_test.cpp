@@ -2,6 +2,7 @@
 #include "core/l10n/localization.h"
 #include "support/fake_login.h"
 #include "support/log_capture.h"
+#include "ui/dialogs/language_dialog.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -27,6 +28,7 @@ protected:
         MyApp::Options o;
         o.login = &login;
         o.initReceiver = [this] { ++receiverStarts; };
+        o.writeStored = [this](const QString& k, const QString& v) { stored[k] = v; };
         app = std::make_unique<MyApp>(o);
         app->applyLanguage(Language::Fa);
         app->resize(800, 700);
@@ -49,6 +51,7 @@ protected:
 
     test::FakeLogin login;
     int receiverStarts = 0;
+    QMap<QString, QString> stored;
     std::unique_ptr<MyApp> app;
     CheckPhonePage* page = nullptr;
 };
@@ -213,6 +216,26 @@ TEST_F(CheckPhone, WrongCodeShowsTheLineForTenSeconds) {
     EXPECT_EQ(receiverStarts, 0);
     Q_EMIT page->codeErrorTimer().timeout({});
     EXPECT_FALSE(page->codeErrorLine()->isVisible());
+}
+
+TEST_F(CheckPhone, LanguageButtonOffersTheTwoLanguagesAndSwitches) {
+    EXPECT_EQ(page->languageButton()->text().trimmed(), QStringLiteral("فارسی"));
+    QTest::mouseClick(page->languageButton(), Qt::LeftButton);
+    auto* dialog = page->findChild<LanguageDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->choices().size(), 2);
+    EXPECT_EQ(dialog->choices()[0]->text(), QStringLiteral("English"));
+    EXPECT_EQ(dialog->choices()[1]->text(), QStringLiteral("فارسی"));
+    QTest::mouseClick(dialog->choices()[0], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AppLocalizations::current().language() == Language::En; }, 2000));
+    EXPECT_EQ(stored.value(QStringLiteral("locale")), QStringLiteral("en"));
+    EXPECT_EQ(app->layoutDirection(), Qt::LeftToRight);
+    auto* fresh = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        fresh = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+        return fresh && fresh->languageButton()->text().trimmed() == QStringLiteral("English");
+    }, 2000));
+    AppLocalizations::setCurrent(Language::Fa);
 }
 
 TEST_F(CheckPhone, AReplyThatIsNotAnObjectKeepsNumberEntry) {

@@ -4,6 +4,7 @@
 #include "core/statics.h"
 #include "services/login_port.h"
 #include "services/mobile_input.h"
+#include "ui/dialogs/language_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
@@ -74,13 +75,17 @@ CheckPhonePage::CheckPhonePage(ShellContext& ctx, QWidget* parent) : QWidget(par
     language_->setObjectName(QStringLiteral("languageButton"));
     if (ctx_.theme) ctx_.theme->applyButton(language_, ctx_.theme->simpleButtonStyle);
     connect(language_, &QPushButton::clicked, this, [this] {
-        if (ctx_.setLanguage) {
-            // The settings dialog's language picker, in its least form: toggles
-            // between the two offered languages.
-            const QString next = AppLocalizations::current().language() == Language::En ? QStringLiteral("fa")
-                                                                                          : QStringLiteral("en");
-            ctx_.setLanguage(next);
-        }
+        auto* dialog = new LanguageDialog(ctx_.theme, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        ShellContext* ctx = &ctx_;
+        // The page is rebuilt by the change; the choice is applied after the
+        // dialog has closed.
+        connect(dialog, &LanguageDialog::chosen, this, [ctx](const QString& code) {
+            QTimer::singleShot(0, [ctx, code] {
+                if (ctx->setLanguage) ctx->setLanguage(code);
+            });
+        });
+        dialog->open();
     });
     top->addWidget(language_);
     top->addStretch(1);
