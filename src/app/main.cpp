@@ -1,17 +1,20 @@
 // The program: the start-up sequence, then the event loop.
 #include "comm/communication_manager.h"
+#include "comm/mqtt/mqtt_model_adapter.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/auth_login_port.h"
 #include "services/employee_access.h"
+#include "services/main_service.h"
 #include "services/update_check.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
 #include "ui/shell/startup.h"
 
 #include <QIcon>
+#include <QTimer>
 
 using namespace mahal;
 
@@ -39,7 +42,28 @@ int main(int argc, char** argv) {
     // The local receiver: started by the splash page and again after every
     // completed login; a logout stops it.
     options.initReceiver = [] { CommunicationManager::instance().initReceiver(); };
-    Auth::instance().hooks.stopTransports = [] { CommunicationManager::instance().localUDP().stopListening(); };
+    Auth& auth = Auth::instance();
+    auth.hooks.stopTransports = [] { CommunicationManager::instance().localUDP().stopListening(); };
+    // The broker road joins the routing and the login hooks (prepareMqtt,
+    // and stopping its clients at logout).
+    BrokerRoad::instance().install();
+    MainService& mainService = MainService::instance();
+    mainService.checkConnectedToInternet = [](std::function<void(bool)> done) {
+        InternetCheck::checkConnectedToInternet(std::move(done));
+    };
+    // A start with a stored user: server status, the server settings 1 s
+    // later, and whether this is the first run of a new version.
+    auth.hooks.afterStart = [&mainService, &app] {
+        mainService.getStatus();
+        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
+        mainService.checkIfAppUpdated();
+    };
+    // A completed login: the same, without the status poll.
+    auth.hooks.afterLogin = [&mainService, &app] {
+        mainService.checkIfAppUpdated();
+        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
+    };
+    auth.hooks.getCrmInfo = [&mainService] { mainService.getCrmInfo(); };
     options.wireUi = [](MyApp& ui) {
         Router* router = &ui.router();
         QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
