@@ -114,7 +114,6 @@ private:
 // FtpBoard on a BoardPeer: takes the peer's group-3 frames and answers to
 // the address the frame came from. Its re-request timer runs every 200 ms.
 class BoardPeerFtp : public QObject {
-    Q_OBJECT
 public:
     explicit BoardPeerFtp(BoardPeer& peer, FtpBoardConfig config = {});
     FtpBoard& board() { return board_; }
