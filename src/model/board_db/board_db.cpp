@@ -116,8 +116,18 @@ DbItem DbItem::fromJson(const Json& j) {
     d.log = integer(j, "log", 0);
     d.name = text(j, "name", {});
     d.r = presence(j, "r") == Presence::Present ? requiredInteger(j, "r") : integer(j, "reg", 0);
-    if (presence(j, "options") != Presence::Absent && !j.at("options").is_object())
-        throw JsonTypeError("\"options\" must be an object");
+    // An entry without "add" was written for a board that takes none.
+    d.deviceVersionId = presence(j, "add") == Presence::Absent ? 10 : 0;
+    if (presence(j, "options") != Presence::Absent) {
+        if (!j.at("options").is_object()) throw JsonTypeError("\"options\" must be an object");
+        d.options = j.at("options");
+    }
+    if (presence(j, "shd") == Presence::Present) {
+        const Json& shd = requireObject(j.at("shd"), "\"shd\"");
+        d.shared = 1;
+        d.shdUid = text(shd, "uid", {});
+        d.shdPk = text(shd, "pk", {});
+    }
     return d;
 }
 

@@ -55,9 +55,10 @@ struct DbItem {
     // Throws when the item's type is not found.
     static DbItem fromItem(Item& item, std::int64_t deviceVersionId);
     // "id", "dt", "ot", "on", "dId" required; "add" an integer or null
-    // (absent: none); "log" absent: 0; "name" absent: ""; the region from
-    // "r", else "reg", else 0; "options", when present, must be an object
-    // and is not kept. Throws JsonTypeError.
+    // (absent: none, and none is written again); "log" absent: 0; "name"
+    // absent: ""; the region from "r", else "reg", else 0; "options", when
+    // present, must be an object; "shd" marks the item shared. What is read
+    // is written back unchanged. Throws JsonTypeError.
     static DbItem fromJson(const Json& j);
     Json toJson() const;
 };
