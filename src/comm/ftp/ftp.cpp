@@ -408,14 +408,10 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
         }
         if (d->rw != 0 || !d->accepted || off != d->offset) continue;
         d->lastProgressMs_ = Clock::nowMs();
-        const qsizetype e = std::min<qsizetype>({p.frame.size(), qsizetype(ftp_chunk::kMaxFrameRead),
-                                                 d->data.size() + ftp_chunk::kHeaderSize});
-        const qsizetype count = std::max<qsizetype>(0, std::min<qsizetype>(e - ftp_chunk::kHeaderSize,
-                                                                           d->data.size() - off));
-        if (count > 0) std::memcpy(d->data.data() + off, p.frame.constData() + ftp_chunk::kHeaderSize, size_t(count));
+        const qsizetype carried = ftp_chunk::copyInto(d->data, p);
         d->offset += ftp_chunk::kChunkSize;
         ++d->chunkCount;
-        const bool complete = off + (e - ftp_chunk::kHeaderSize) >= d->size;
+        const bool complete = off + carried >= d->size;
         if (!complete && d->chunkCount == d->buff) {
             d->chunkCount = 0;
             sendFtpData(*d, d->offset, road);

@@ -86,4 +86,13 @@ Parsed parse(const QByteArray& bytes, const QString& keyText) {
     return p;
 }
 
+qsizetype copyInto(QByteArray& buffer, const Parsed& chunk) {
+    const qint64 off = chunk.header.offset;
+    const qsizetype e = std::min<qsizetype>({chunk.frame.size(), qsizetype(kMaxFrameRead), buffer.size() + kHeaderSize});
+    const qint64 room = std::max<qint64>(0, qint64(buffer.size()) - off);
+    const qsizetype count = static_cast<qsizetype>(std::min<qint64>(std::max<qsizetype>(0, e - kHeaderSize), room));
+    if (count > 0) std::memcpy(buffer.data() + off, chunk.frame.constData() + kHeaderSize, static_cast<std::size_t>(count));
+    return std::max<qsizetype>(0, e - kHeaderSize);
+}
+
 }  // namespace mahal::ftp_chunk

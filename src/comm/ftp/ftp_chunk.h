@@ -58,4 +58,9 @@ struct Parsed {
 };
 Parsed parse(const QByteArray& bytes, const QString& keyText);
 
+// Copies a board's data chunk into a read's buffer at the chunk's offset:
+// at most 1024 bytes, nothing beyond the buffer. Returns how many payload
+// bytes the chunk counts for (what decides whether the file is complete).
+qsizetype copyInto(QByteArray& buffer, const Parsed& chunk);
+
 }  // namespace mahal::ftp_chunk
