@@ -31,4 +31,9 @@ bool note(const QLoggingCategory& category, const QString& why) {
 
 quint64 total() { return totalCount; }
 
+void resetWindow() {
+    inWindow = 0;
+    windowStart = Clock::nowMs();
+}
+
 }  // namespace mahal::drop_log

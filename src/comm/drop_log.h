@@ -12,5 +12,7 @@ namespace mahal::drop_log {
 bool note(const QLoggingCategory& category, const QString& why);
 // Drops noted since the start of the process.
 quint64 total();
+// Starts a fresh allowance (tests).
+void resetWindow();
 
 }  // namespace mahal::drop_log

@@ -169,13 +169,15 @@ void commandParser(KnxDevice& board, const ReceivedCommand& c, const QString& te
         }
     }
 
-    // Every item of the board sees every frame, with the command.
+    // Every item of the board sees every frame, with the command. The body
+    // is decoded once: handlers take it read-only, so each still sees it
+    // as received.
     try {
-        for (Item* item : board.items()) {
-            auto j = parseJson(text);
-            if (!j || !j->is_object()) break;
-            item->onUpdateItem(*j, &c);
-        }
+        const std::vector<Item*> own = board.items();
+        if (own.empty()) return;
+        const auto j = parseJson(text);
+        if (!j || !j->is_object()) return;
+        for (Item* item : own) item->onUpdateItem(*j, &c);
     } catch (const std::exception&) {
     }
 }

@@ -213,11 +213,17 @@ void LocalUDP::sendToIp(const QByteArray& bytes, const QHostAddress& address) {
 // ---- receiving ------------------------------------------------------------
 
 void LocalUDP::onReadyRead() {
-    while (socket_ && socket_->hasPendingDatagrams()) {
+    // A burst is taken in slices, so that a flood cannot hold the event loop
+    // (timers, screens) for as long as it lasts.
+    constexpr int kSlice = 512;
+    for (int n = 0; n < kSlice; ++n) {
+        if (!socket_ || !socket_->hasPendingDatagrams()) return;
         const QNetworkDatagram dg = socket_->receiveDatagram();
-        if (!dg.isValid()) break;
+        if (!dg.isValid()) return;
         handleDatagram(dg.data(), dg.senderAddress());
     }
+    if (socket_ && socket_->hasPendingDatagrams())
+        QMetaObject::invokeMethod(this, &LocalUDP::onReadyRead, Qt::QueuedConnection);
 }
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
@@ -239,6 +245,15 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
     const CommandTypes type = command.commandType();  // throws for < 3 bytes
     if (!wholeBlocks(bytes)) {
         noteDrop(QStringLiteral("enciphered payload is not whole blocks"), sender);
+        return;
+    }
+    // Announcements, board-search answers and touch-panel frames travel in
+    // clear; an enciphered one cannot be read without a board.
+    const bool plainOnly = type == CommandTypes::COMM_SYS_GET_INFO || type == CommandTypes::COMM_SEARCH_BOARD ||
+                           type == CommandTypes::COMM_TP_REGISTER || type == CommandTypes::COMM_TP_FIND;
+    if (plainOnly && static_cast<std::uint8_t>(bytes[0]) == 1) {
+        noteDrop(QStringLiteral("%1 enciphered, where it travels in clear").arg(QString::fromLatin1(commandTypeName(type))),
+                 sender);
         return;
     }
     KnxDevice* board = board_lookup::byAddress(sender);

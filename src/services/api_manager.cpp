@@ -92,6 +92,12 @@ QNetworkRequest makeRequest(const QUrl& url, const ApiManager::Headers& headers,
     return request;
 }
 
+// A POST whose headers are exactly the ones given: without its own
+// "Content-Type" the body goes without one (no form type is made up).
+QNetworkReply* postBytes(QNetworkAccessManager& nam, const QNetworkRequest& request, const QByteArray& data) {
+    return nam.sendCustomRequest(request, "POST", data);
+}
+
 // Runs the completion once, guarding the event loop against what it throws.
 template <typename F, typename... A>
 void finish(const F& done, A&&... args) {
@@ -218,10 +224,10 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply = nam.post(makeRequest(address, headers, true), form);
         form->setParent(reply);
     } else if (!body) {
-        reply = nam.post(makeRequest(address, headers, false), QByteArray());
+        reply = postBytes(nam, makeRequest(address, headers, false), QByteArray());
     } else {
         const Json payload = tp ? buildTPBody() : (parameters ? *parameters : Json());
-        reply = nam.post(makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
+        reply = postBytes(nam, makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
     }
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done, multipart] {
@@ -276,7 +282,7 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
     switch (urls::method(url)) {
     case UrlMethod::post: {
         const Json payload = tp ? buildTPBody() : (parameters ? *parameters : Json());
-        reply = nam.post(request, QByteArray::fromStdString(dumpCompact(payload)));
+        reply = postBytes(nam, request, QByteArray::fromStdString(dumpCompact(payload)));
         break;
     }
     case UrlMethod::get: reply = nam.get(request); break;

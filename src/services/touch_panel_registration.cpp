@@ -27,6 +27,7 @@ bool TouchPanelRegistration::read() {
         }
         setUid();
         qCInfo(lcTpReg) << "No TouchPanel config found";
+        return true;
     } catch (const std::exception& e) {
         qCWarning(lcTpReg) << "Error reading TouchPanel config:" << e.what();
     }

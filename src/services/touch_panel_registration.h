@@ -19,8 +19,8 @@ public:
     QString pk;
     int deviceCode = 1;
 
-    // Reads "tp_config" when stored (true), else makes a new identity from
-    // the machine (false). Never throws; failures are logged.
+    // Reads "tp_config" when stored, else makes a new identity from the
+    // machine. False (and logged) when the stored identity cannot be read.
     bool read();
     // Sets uid, qrCode and a fresh pk from the machine's serial number; an
     // unreadable serial leaves uid empty.

@@ -189,6 +189,10 @@ AccountServer::~AccountServer() { stop(); }
 bool AccountServer::start(int port) {
     server_ = std::make_unique<httplib::SSLServer>(certs_.certFile.c_str(), certs_.keyFile.c_str());
     if (!server_->is_valid()) return false;
+    // One request per connection, so that stopping never waits for an idle
+    // keep-alive connection to time out.
+    server_->set_keep_alive_max_count(1);
+    server_->set_keep_alive_timeout(1);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server_->Post(R"(/.*)", handler);
     server_->Get(R"(/.*)", handler);

@@ -156,8 +156,9 @@ void BoardPeer::onReadyRead() {
         qCInfo(lcPeer).noquote() << "board" << config_.uid << "got" << f.bytes.size() << "bytes from"
                                  << f.from.toString() << "flag" << int(f.decoded.encrypted)
                                  << "type" << int(f.decoded.group) << int(f.decoded.command)
-                                 << (f.decoded.ok ? QString::fromStdString(f.decoded.json)
-                                                  : QString::fromStdString(f.decoded.error));
+                                 << (!f.decoded.ok ? QString::fromStdString(f.decoded.error)
+                                     : Json::accept(f.decoded.json) ? QString::fromStdString(f.decoded.json)
+                                                                    : QStringLiteral("(not readable under this board's key)"));
         frames_.push_back(f);
         if (f.decoded.ok) {
             lastApp_ = f.from;

@@ -293,6 +293,33 @@ void AuthenticationManagement::handleNetDevices(KnxDevice& board, const Json& js
     }
 }
 
+void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<void()> onDone) {
+    try {
+        const User* user = Auth::instance().user();
+        if (!user || user->mqttVersion <= 1 || board.rescueConfigured) return;
+        const std::optional<QString> text = services_.serverSettingsText ? services_.serverSettingsText() : std::nullopt;
+        if (!text) return;
+        const QString path = QString::fromLatin1(kServerConfigPath);
+        if (services_.uploadPending && services_.uploadPending(board, path)) return;
+        QString content = *text;
+        if (const auto settings = decodeObject(*text)) {
+            const QString deviceUrl = json_read::text(*settings, "deviceUrl");
+            if (!deviceUrl.isEmpty()) content.replace(deviceUrl, kFirmwareDownloadAddress.get());
+        }
+        if (!services_.upload) {
+            qCWarning(lcAuthMgmt) << "server configuration for board" << board.id << "not sent: no file transfer";
+            return;
+        }
+        const QString uid = board.uid;
+        services_.upload(board, content.toUtf8(), path, [uid, onDone = std::move(onDone)](int) {
+            if (KnxDevice* b = board_lookup::byUid(uid)) b->rescueConfigured = true;
+            if (onDone) onDone();
+        });
+    } catch (const std::exception& e) {
+        qCWarning(lcAuthMgmt) << "server configuration for board" << board.id << "not sent:" << e.what();
+    }
+}
+
 // ---- broker replies ---------------------------------------------------------
 
 void AuthenticationManagement::handleMqttLogin(KnxDevice& board, const QString& text, const QString& client) {

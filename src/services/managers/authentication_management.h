@@ -7,6 +7,7 @@
 
 #include "comm/command_types.h"
 #include "core/json.h"
+#include "core/settings.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -21,6 +22,12 @@ namespace mahal {
 class Item;
 class KnxDevice;
 class ReceivedCommand;
+
+// The firmware download address written into a board's server
+// configuration in place of the settings' "deviceUrl".
+inline const Setting<QString> kFirmwareDownloadAddress{"boards.firmwareDownloadAddress",
+                                                       QStringLiteral("https://firmware.invalid/")};
+inline constexpr const char* kServerConfigPath = "/0:/serverConfig.txt";
 
 // The database path on a board.
 inline constexpr const char* kBoardDbPath = "/0:/db.json";
@@ -59,6 +66,9 @@ public:
         // Runs fn after ms on the event loop (tests replace it to run the
         // delayed steps at once).
         std::function<void(int ms, std::function<void()> fn)> schedule;
+        // The server settings text as the account server sent it; none
+        // while it has not been loaded.
+        std::function<std::optional<QString>()> serverSettingsText;
         // A music player learns its address from its announcement.
         std::function<void(Item&, const QHostAddress&)> setMusicPlayerAddress;
     };
@@ -81,6 +91,11 @@ public:
     void handleMqttExtendConnection(KnxDevice& board, const QString& text);
     void handleMqttReconnect(KnxDevice& board, const QString& text);
     void handleMqttNotValid(KnxDevice& board);
+
+    // Writes the server configuration file to the board (its broker
+    // settings and firmware address); onDone runs when the transfer ends,
+    // whatever its outcome.
+    void sendServerConfig(KnxDevice& board, std::function<void()> onDone);
 
     void checkVersion(std::int64_t dv, KnxDevice& board);
     void updateDevice(KnxDevice& board);

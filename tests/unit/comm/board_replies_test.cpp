@@ -208,3 +208,78 @@ TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
     EXPECT_TRUE(scheduled.empty());
     ServiceManager::instance().authenticationManagement.onDbUploaded = {};
 }
+
+TEST_F(BoardReplies, BrokerRepliesMoveTheServerFlagAndTheBoardClock) {
+    auto& am = ServiceManager::instance().authenticationManagement;
+    std::vector<QString> logged;
+    ServiceManager::instance().authenticationManagement.services().appLog =
+        [&](std::int64_t, const QString& t) { logged.push_back(t); };
+    am.handleMqttLogin(*boardA, QStringLiteral(R"({"r":0,"sv":4,"dv":5,"uv":2,"tick":900})"),
+                       QStringLiteral("Corvello"));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Internet);
+    EXPECT_EQ(boardA->brokerName, QStringLiteral("Corvello"));
+    EXPECT_EQ(boardA->boardTick, 900);
+    EXPECT_EQ(boardA->sv, 4);
+    ASSERT_EQ(scheduled.size(), 1u);  // the item states, 3 s later
+    EXPECT_EQ(scheduled[0].first, 3000);
+
+    boardA->disconnectServerCounter = 7;
+    am.handleMqttPing(*boardA, QStringLiteral(R"({"r":0,"dv":5,"uv":2,"connType":3,"signal":-61,"tick":950})"),
+                      QStringLiteral("Mirabond"));
+    EXPECT_EQ(boardA->disconnectServerCounter, 0);
+    EXPECT_EQ(boardA->connType, 3);
+    EXPECT_EQ(boardA->signal, -61);
+    EXPECT_EQ(boardA->brokerName, QStringLiteral("Mirabond"));
+    // A ping without "r" is not a reply.
+    am.handleMqttPing(*boardA, QStringLiteral(R"({"dv":5,"connType":1})"), QStringLiteral("Corvello"));
+    EXPECT_EQ(boardA->connType, 3);
+    EXPECT_EQ(logged, (std::vector<QString>{QStringLiteral("MQTT Login"), QStringLiteral("MQTT Ping")}));
+
+    am.handleMqttNotValid(*boardA);
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Blocked);
+    am.handleMqttExtendConnection(*boardA, QStringLiteral(R"({"r":0,"tick":1000})"));
+    EXPECT_FALSE(boardA->userBlocked());
+    EXPECT_EQ(boardA->boardTick, 1000);
+
+    // The main board's reconnect request drops its broker flag.
+    building->device_id = 31;
+    am.handleMqttReconnect(*boardA, QStringLiteral(R"({"r":0,"tick":1100})"));
+    EXPECT_FALSE(boardA->serverConnected());
+    EXPECT_EQ(boardA->boardTick, 1100);
+    // Another board's changes nothing beyond its clock.
+    boardB->setServerConnected(true);
+    am.handleMqttReconnect(*boardB, QStringLiteral(R"({"r":0,"tick":5})"));
+    EXPECT_TRUE(boardB->serverConnected());
+    // Replies that are not JSON objects change nothing and raise nothing.
+    am.handleMqttLogin(*boardB, QStringLiteral("[1]"), QStringLiteral("Corvello"));
+    am.handleMqttExtendConnection(*boardB, QString());
+    EXPECT_THROW(am.handleMqttPing(*boardB, QStringLiteral("x"), QStringLiteral("Corvello")), std::exception);
+}
+
+TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedSentWhateverTheOutcome) {
+    auto& s = ServiceManager::instance().authenticationManagement.services();
+    std::vector<std::pair<QString, QByteArray>> uploads;
+    s.serverSettingsText = [] {
+        return std::optional<QString>(QStringLiteral(R"({"mqtt":{"url":"b.example"},"deviceUrl":"http://old/fw","x":"http://old/fw"})"));
+    };
+    s.upload = [&](KnxDevice&, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
+        uploads.emplace_back(path, bytes);
+        done(3);  // the transfer failed
+    };
+    Settings::instance().set("boards.firmwareDownloadAddress", "https://fw.example/");
+    auto& am = ServiceManager::instance().authenticationManagement;
+    int done = 0;
+    Auth::instance().user()->mqttVersion = 1;
+    am.sendServerConfig(*boardA, [&] { ++done; });
+    EXPECT_TRUE(uploads.empty());  // settings version 1: nothing
+    Auth::instance().user()->mqttVersion = 2;
+    am.sendServerConfig(*boardA, [&] { ++done; });
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].first, QStringLiteral("/0:/serverConfig.txt"));
+    EXPECT_EQ(uploads[0].second,
+              QByteArray(R"({"mqtt":{"url":"b.example"},"deviceUrl":"https://fw.example/","x":"https://fw.example/"})"));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(boardA->rescueConfigured);
+    am.sendServerConfig(*boardA, [&] { ++done; });  // already there
+    EXPECT_EQ(uploads.size(), 1u);
+}

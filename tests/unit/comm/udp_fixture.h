@@ -6,6 +6,7 @@
 
 #include "comm/command.h"
 #include "comm/communication_manager.h"
+#include "comm/drop_log.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "model/building.h"
@@ -92,6 +93,7 @@ protected:
     void SetUp() override {
         Settings::instance().reset();
         Clock::setForTest(QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC));
+        drop_log::resetWindow();
         Settings::instance().set("board.keySuffix", kSuffix);
         appPort = freeUdpPort();
         boardPort = freeUdpPort(QHostAddress("127.0.0.2"));

@@ -27,6 +27,7 @@ TEST_F(ApiManagerTest, RequestsWithoutTokenCarryNoHeadersOfTheirOwn) {
     EXPECT_EQ(recs[0].method, "POST");
     EXPECT_FALSE(recs[0].header("Authorization"));
     EXPECT_FALSE(recs[0].header("Accept"));
+    EXPECT_FALSE(recs[0].header("Content-Type"));
     EXPECT_FALSE(recs[0].header("Access-Control-Allow-Origin"));
     EXPECT_EQ(recs[0].rawQuery, "mobile=" + server->account.mobile + "&addNewUser=true");
     EXPECT_TRUE(recs[0].body.empty());
@@ -72,7 +73,10 @@ TEST_F(ApiManagerTest, QueryValuesArriveByteExact) {
     ASSERT_EQ(recs[0].query.size(), values.size()) << recs[0].rawQuery;
     for (const auto& [k, v] : values) EXPECT_EQ(recs[0].queryValue(k).value_or("<absent>"), v) << k;
     // Nothing outside the unreserved set travels unencoded.
-    for (char c : std::string("+#% ")) EXPECT_EQ(recs[0].rawQuery.find(c), std::string::npos) << c;
+    for (char c : std::string("+# ")) EXPECT_EQ(recs[0].rawQuery.find(c), std::string::npos) << c;
+    EXPECT_NE(recs[0].rawQuery.find("plus=1%2B1%20%3D%202"), std::string::npos) << recs[0].rawQuery;
+    EXPECT_NE(recs[0].rawQuery.find("pct=100%25"), std::string::npos) << recs[0].rawQuery;
+    EXPECT_NE(recs[0].rawQuery.find("k%26%3D%2B=key%20chars"), std::string::npos) << recs[0].rawQuery;
 }
 
 TEST_F(ApiManagerTest, UrlParameterIsOnePathSegment) {
@@ -195,9 +199,9 @@ TEST_F(ApiManagerTest, BrokenTransportsGiveTheEmptyText) {
 TEST_F(ApiManagerTest, TouchPanelRequestsAreWrappedAndEnciphered) {
     auto& auth = Auth::instance();
     auth.setTouchPanel(true);
-    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL22");
+    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
     auth.tpRegistration().pk = QStringLiteral("Pk0123456789abcd");
-    server->panelUid = "QZ-TPA01SERIAL22";
+    server->panelUid = "QZ-TPA01SERIAL0000000022";
     server->panelPk = "Pk0123456789abcd";
 
     ApiManager status(Urls::getStatus);
@@ -213,14 +217,14 @@ TEST_F(ApiManagerTest, TouchPanelRequestsAreWrappedAndEnciphered) {
         EXPECT_EQ(r.rawQuery, "");
         EXPECT_FALSE(r.header("Authorization"));
         const auto outer = Json::parse(r.body);
-        EXPECT_EQ(outer["uid"], "QZ-TPA01SERIAL22");
+        EXPECT_EQ(outer["uid"], "QZ-TPA01SERIAL0000000022");
         EXPECT_EQ(std::vector<std::string>({"uid", "data"}),
                   (std::vector<std::string>{outer.begin().key(), std::next(outer.begin()).key()}));
     }
     EXPECT_EQ(recs[0].innerJson,
-              R"({"url":"api/getStatus","uid":"QZ-TPA01SERIAL22","command":100,"parameters":{"hi":"hello"}})");
+              R"({"url":"api/getStatus","uid":"QZ-TPA01SERIAL0000000022","command":100,"parameters":{"hi":"hello"}})");
     EXPECT_EQ(recs[1].innerJson,
-              R"({"url":"api/building/getUsers","uid":"QZ-TPA01SERIAL22","command":100,)"
+              R"({"url":"api/building/getUsers","uid":"QZ-TPA01SERIAL0000000022","command":100,)"
               R"("parameters":{"building_id":"11","q":"a+b"}})");
 
     // The crm server is never wrapped.
@@ -324,12 +328,15 @@ TEST_F(ApiManagerTest, UploadFileSendsFieldsAndOneTextPart) {
     }
     const auto rec = server->requestsTo("/api/building/apiStorage/saveFile").front();
     ASSERT_EQ(rec.parts.size(), 4u);
-    EXPECT_EQ(rec.parts[0].name, "building_id");
-    EXPECT_EQ(rec.parts[0].content, "11");
-    EXPECT_EQ(rec.parts[3].name, "file");
-    EXPECT_EQ(rec.parts[3].filename, "file");
-    EXPECT_EQ(rec.parts[3].contentType, "text/txt");
-    EXPECT_EQ(rec.parts[3].content, "{\"v\":1}");
+    std::map<std::string, RecordedPart> parts;
+    for (const auto& p : rec.parts) parts[p.name] = p;
+    EXPECT_EQ(parts["building_id"].content, "11");
+    EXPECT_EQ(parts["folder_name"].content, "Settings");
+    EXPECT_EQ(parts["history_file_count"].content, "1");
+    EXPECT_EQ(parts["file"].filename, "file");
+    EXPECT_EQ(parts["file"].contentType, "text/txt");
+    EXPECT_EQ(parts["file"].content, "{\"v\":1}");
+    EXPECT_EQ(rec.rawQuery, "building_id=11&folder_name=Settings&history_file_count=1");
 }
 
 }  // namespace

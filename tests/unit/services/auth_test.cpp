@@ -326,7 +326,7 @@ TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
 TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
     ASSERT_TRUE(logIn());
     auto& auth = Auth::instance();
-    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL22");
+    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
     auth.tpRegistration().pk = QStringLiteral("OwnPk00000000000");
     server->panelPk = "k22kkkkkkkkkkkkk";  // the server's pk for the panel's board
     routes.clear();

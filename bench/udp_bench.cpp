@@ -1,0 +1,203 @@
+// The local road's hot paths on loopback:
+// - a telegram to a board peer and its state report back into the item,
+//   reported as a ratio against a bare UDP echo round trip measured in the
+//   same run (the socket limit this path is bounded by);
+// - item-report packets taken into the model per second.
+// Run inside a private network namespace: everything stays on 127.0.0.0/8.
+#include "comm/commands/br/bridge_commands.h"
+#include "comm/communication_manager.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "model/building.h"
+#include "model/item.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "peers/board_peer.h"
+#include "services/auth.h"
+#include "services/service_manager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+constexpr const char* kUid = "a1b2c3d4e5f6a7b8c9d0e1f2";
+constexpr const char* kSuffix = "1a2b3c4d";
+constexpr int kReportItems = 50;
+
+class BenchItem : public Item {
+public:
+    void onUpdateItem(const Json& state, const ReceivedCommand* command) override {
+        if (command) return;
+        st = json_read::integer(state, "st", st);
+        updateViews();
+    }
+    std::int64_t st = 0;
+};
+
+struct World {
+    std::unique_ptr<CommunicationManager> manager;
+    std::unique_ptr<BoardPeer> peer;
+    KnxDevice* board = nullptr;
+    std::vector<BenchItem*> items;
+
+    World() {
+        quint16 appPort, boardPort;
+        {
+            QUdpSocket a, b;
+            a.bind(QHostAddress::AnyIPv4, 0);
+            b.bind(QHostAddress("127.0.0.2"), 0);
+            appPort = a.localPort();
+            boardPort = b.localPort();
+        }
+        auto& s = Settings::instance();
+        s.set("board.keySuffix", kSuffix);
+        s.set("udp.localPort", appPort);
+        s.set("udp.boardPort", boardPort);
+        s.set("udp.multicastGroup", "");
+        s.set("udp.fallbackFirstAddress", "127.0.0.2");
+        s.set("udp.accessPointAddress", "127.0.0.2");
+        s.set("udp.broadcastAddress", "127.0.0.2");
+        s.set("udp.fallbackLastAddress", "127.0.0.2");
+        auto& services = ServiceManager::instance().authenticationManagement.services();
+        services.forceDbUpdate = [] { return false; };
+        services.syncedThisRun = [] { return true; };
+
+        auto user = std::make_shared<User>();
+        user->id = 12;
+        auto building = std::make_unique<Building>(QStringLiteral("Bench"), 5);
+        building->users_version = 1;
+        auto dev = std::make_unique<KnxDevice>(4353, 31, QString::fromLatin1(kUid));
+        dev->dv = 5;
+        dev->building = building.get();
+        dev->deviceMode = DeviceMode::Independent;
+        board = dev.get();
+        building->devices.push_back(std::move(dev));
+        for (int i = 0; i < kReportItems; ++i) {
+            auto item = std::make_shared<BenchItem>();
+            item->id = 1000 + i;
+            item->building_id = 5;
+            item->device_id = 31;
+            items.push_back(item.get());
+            building->items.push_back(item);
+        }
+        user->buildings.push_back(std::move(building));
+        Auth::instance().setUser(user);
+
+        manager = std::make_unique<CommunicationManager>();
+        CommandSender::install(manager.get());
+        manager->initReceiver();
+
+        BoardPeerConfig c;
+        c.uid = QString::fromLatin1(kUid);
+        c.keyText = QString::fromLatin1(kUid) + kSuffix;
+        c.bindAddress = QHostAddress("127.0.0.2");
+        c.port = boardPort;
+        c.appPort = appPort;
+        peer = std::make_unique<BoardPeer>(c);
+        peer->start();
+        board->sendLogin();
+        QElapsedTimer t;
+        t.start();
+        while (board->connectionMode() != ConnectionMode::Local && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The peer's logging would dominate the timings.
+        QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+// A plain socket pair on loopback: a datagram out and straight back.
+struct Echo {
+    QUdpSocket client, echo;
+    QByteArray payload = QByteArray(48, 'x');
+    Echo() {
+        client.bind(QHostAddress::LocalHost, 0);
+        echo.bind(QHostAddress("127.0.0.6"), 0);
+    }
+    void once() {
+        client.writeDatagram(payload, QHostAddress("127.0.0.6"), echo.localPort());
+        echo.waitForReadyRead(1000);
+        const QNetworkDatagram d = echo.receiveDatagram();
+        echo.writeDatagram(d.data(), d.senderAddress(), static_cast<quint16>(d.senderPort()));
+        client.waitForReadyRead(1000);
+        client.receiveDatagram();
+    }
+};
+
+double bareEchoNs(int rounds) {
+    Echo e;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) e.once();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void BM_BareUdpEchoRoundTrip(benchmark::State& state) {
+    Echo e;
+    for (auto _ : state) e.once();
+}
+BENCHMARK(BM_BareUdpEchoRoundTrip)->UseRealTime();
+
+void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
+    World& w = world();
+    BenchItem* item = w.items[0];
+    std::int64_t target = item->st;
+    std::int64_t done = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        target = target ? 0 : 1;
+        w.manager->send(*w.board,
+                        COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", item->id}, {"com", 1}, {"st", target}}}),
+                        std::nullopt);
+        while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ++done;
+    }
+    const double pathNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / std::max<std::int64_t>(done, 1);
+    const double bareNs = bareEchoNs(2000);
+    state.counters["bare_echo_us"] = bareNs / 1000.0;
+    state.counters["path_us"] = pathNs / 1000.0;
+    state.counters["ratio_vs_bare_echo"] = pathNs / bareNs;
+}
+BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime();
+
+void BM_ItemReportPacketsIntoModel(benchmark::State& state) {
+    World& w = world();
+    Json packets = Json::array();
+    for (auto* item : w.items) packets.push_back(Json{{"id", item->id}, {"st", 1}, {"br", 50}});
+    const QByteArray frame =
+        board_frame::encode(2, 2, Json{{"packets", packets}, {"r", 0}}.dump(),
+                            board_frame::keyBytes(QString::fromLatin1(kUid) + kSuffix));
+    const QHostAddress from("127.0.0.2");
+    for (auto _ : state) w.manager->localUDP().handleDatagram(frame, from);
+    state.SetItemsProcessed(state.iterations() * kReportItems);
+    state.counters["packets_per_report"] = kReportItems;
+}
+BENCHMARK(BM_ItemReportPacketsIntoModel);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    world();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Auth::instance().setUser(nullptr);
+    return 0;
+}
