@@ -61,13 +61,14 @@ public:
         static Container c;
         return c;
     }
+    ~Container() { close(); }
 
     std::recursive_mutex mutex;
 
     bool open(const StoreOptions& options);
     void close();
-    // Opens with the default options the first time a handle is used
-    // without init.
+    // Opens with the default options when a handle is used before any
+    // init; after an init (failed or not) or a shutdown, only init opens.
     bool ensureOpen() {
         if (db_) return true;
         if (attempted_) return false;
@@ -158,11 +159,30 @@ bool Container::prepare(Stmt& st, const char* sql, QString* why) {
     return true;
 }
 
+// A file that does not even start like a database is refused before SQLite
+// sees it: SQLite would drop the -wal file beside a database it reads as
+// empty, and the bytes are to be kept as they were found.
+bool hasDatabaseHeader(const QString& path, QString* why) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return false;
+    }
+    if (f.size() == 0) return true;  // a new store
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    if (f.size() < 512 || f.read(16) != kMagic) {
+        *why = QStringLiteral("not a database file");
+        return false;
+    }
+    return true;
+}
+
 bool Container::tryOpen(const QString& path, QString* why) {
     if (!ensureFile(path)) {
         *why = QString::fromUtf8(std::strerror(errno));
         return false;
     }
+    if (!hasDatabaseHeader(path, why)) return false;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -171,6 +191,9 @@ bool Container::tryOpen(const QString& path, QString* why) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    // Until the file has passed its checks, closing must not fold the log
+    // into it (a refused file is kept as it was).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(db_, "main") != 0) {
         *why = QStringLiteral("the file is read-only");
         return false;
@@ -250,6 +273,7 @@ bool Container::tryOpen(const QString& path, QString* why) {
         return false;
     }
     static_assert(kApplicationId == 1296583510);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return prepare(select_, "SELECT value FROM kv WHERE key=?1", why) &&
            prepare(upsert_,
                    "INSERT INTO kv(key,value) VALUES(?1,?2) "
@@ -274,21 +298,25 @@ bool Container::open(const StoreOptions& options) {
     close();
     QString aside;
     if (!moveAside(path, &aside)) {
-        qCCritical(lcStore) << "the store" << path << "cannot be opened (" << why
-                            << ") nor moved aside:" << std::strerror(errno)
-                            << "- nothing will be stored in this run";
+        qCCritical(lcStore).noquote()
+            << QStringLiteral("the store %1 cannot be opened (%2) nor moved aside (%3); "
+                              "nothing will be stored in this run")
+                   .arg(path, why, QString::fromUtf8(std::strerror(errno)));
         return false;
     }
-    qCCritical(lcStore).noquote() << "the store" << path << "cannot be opened (" << why
-                                  << "); kept it as" << aside << "and started an empty store";
+    qCCritical(lcStore).noquote()
+        << QStringLiteral("the store %1 cannot be opened (%2); kept it as %3 and started an "
+                          "empty store")
+               .arg(path, why, aside);
     QString again;
     if (tryOpen(path, &again)) {
         path_ = path;
         return true;
     }
     close();
-    qCCritical(lcStore) << "cannot create a new store" << path << ":" << again
-                        << "- nothing will be stored in this run";
+    qCCritical(lcStore).noquote()
+        << QStringLiteral("cannot create a new store %1 (%2); nothing will be stored in this run")
+               .arg(path, again);
     return false;
 }
 
@@ -300,7 +328,6 @@ void Container::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
-    attempted_ = false;
     keyState_ = KeyState::NotLoaded;
     keys_ = {};
 }

@@ -73,7 +73,9 @@ struct StoreOptions {
 
 class StorageManager {
 public:
-    StorageManager() = default;  // a handle; opens the container on first use
+    // A handle. Used before any init, the first call opens the default
+    // container.
+    StorageManager() = default;
 
     // Opens the container (creating file and folder owner-only). A store file
     // that cannot be opened or fails its integrity check is moved aside as
@@ -84,7 +86,8 @@ public:
     // Calling init again (with another path) closes the current container.
     static bool init();
     static bool init(const StoreOptions& options);
-    // Closes the container (tests; the application keeps it open).
+    // Closes the container (tests; the application keeps it open). Until the
+    // next init every operation fails.
     static void shutdown();
     static bool isOpen();
     // <AppDataLocation>/store.sqlite

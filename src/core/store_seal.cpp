@@ -43,16 +43,18 @@ QByteArray associatedData(const QString& name) {
 
 enum class KeychainResult { Found, NotFound, Unavailable };
 
-// Runs a keychain job to its end or the time-out, on a local event loop.
-// The job deletes itself when it finishes, even after a time-out.
-template <typename JobT>
-QKeychain::Error runJob(JobT* job, int timeoutMs, bool* timedOut) {
+// Runs a keychain job to its end or the time-out, on a local event loop;
+// onFinished sees the finished job. The job deletes itself when it finishes,
+// even after a time-out (by then nothing here listens to it any more).
+template <typename JobT, typename OnFinished>
+QKeychain::Error runJob(JobT* job, int timeoutMs, bool* timedOut, OnFinished onFinished) {
     QEventLoop loop;
     QKeychain::Error error = QKeychain::OtherError;
     bool finished = false;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
         error = j->error();
         finished = true;
+        onFinished(static_cast<JobT*>(j));
         loop.quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
@@ -69,10 +71,10 @@ KeychainResult keychainRead(const QString& entry, int timeoutMs, QByteArray* out
     job->setInsecureFallback(false);
     job->setKey(entry);
     QByteArray data;
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [&data, job](QKeychain::Job*) { data = job->binaryData(); });
     bool timedOut = false;
-    const QKeychain::Error error = runJob(job, timeoutMs, &timedOut);
+    const QKeychain::Error error = runJob(
+        job, timeoutMs, &timedOut,
+        [&data](QKeychain::ReadPasswordJob* j) { data = j->binaryData(); });
     if (timedOut) {
         qCInfo(lcSeal) << "the system keychain did not answer in" << timeoutMs << "ms";
         return KeychainResult::Unavailable;
@@ -94,7 +96,8 @@ bool keychainWrite(const QString& entry, int timeoutMs, const QByteArray& key) {
     job->setKey(entry);
     job->setBinaryData(key);
     bool timedOut = false;
-    const QKeychain::Error error = runJob(job, timeoutMs, &timedOut);
+    const QKeychain::Error error =
+        runJob(job, timeoutMs, &timedOut, [](QKeychain::WritePasswordJob*) {});
     if (timedOut || error != QKeychain::NoError) {
         qCInfo(lcSeal) << "could not keep the store key in the system keychain"
                        << (timedOut ? "(no answer)" : "") << int(error);

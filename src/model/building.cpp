@@ -310,13 +310,13 @@ void Building::updateFromServer(const Json& entry) {
     status = requiredText(entry, "status");
     const std::int64_t serverVersion = requiredInteger(entry, "version");
     if (serverVersion > version) {
-        BuildingServices* services = BuildingServices::current();
-        if (!services) {
+        SessionServices* session = SessionServices::current();
+        if (!session) {
             qCWarning(lcBuilding) << "building" << id << "is out of date but no synchronisation is installed";
             return;
         }
-        services->synchronize([] {
-            if (BuildingServices* s = BuildingServices::current()) s->navigateToDashboard();
+        session->synchronize([] {
+            if (SessionServices* s = SessionServices::current()) s->navigateToDashboard();
         });
     }
 }
@@ -336,7 +336,7 @@ void Building::classifiedMessage(const ReceivedCommand& command, const QString& 
         const Json obj = decoded();
         KnxDevice* main = getDevice();
         if (!main) return;  // the remote manager does nothing without a board
-        if (BuildingServices* s = BuildingServices::current()) s->remoteCommand(*main, type, obj);
+        if (BuildingReplyManagers* m = BuildingReplyManagers::current()) m->remoteCommand(*main, type, obj);
         return;
     }
     case CommandTypes::COMM_SYS_SET_SECURITY:
@@ -354,7 +354,7 @@ void Building::classifiedMessage(const ReceivedCommand& command, const QString& 
         const Json obj = decoded();
         KnxDevice* main = getDevice();
         if (!main) throw ModelError("building has no main board");
-        if (BuildingServices* s = BuildingServices::current()) s->gsmCommand(*main, type, obj);
+        if (BuildingReplyManagers* m = BuildingReplyManagers::current()) m->gsmCommand(*main, type, obj);
         return;
     }
     default:

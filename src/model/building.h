@@ -133,8 +133,10 @@ public:
     void castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes = nullptr);
     std::vector<std::shared_ptr<Item>> classifyItems(const std::vector<std::shared_ptr<ItemType>>& types,
                                                      const std::vector<std::shared_ptr<Item>>& items) const;
-    // Finds the source boards of shared items through the account server.
-    void fillSharedDevices();
+    // Finds the source boards of shared items through the account server;
+    // done runs when the lookup has finished (at once when there is nothing
+    // to look up). Never fails to the caller: errors are logged.
+    void fillSharedDevices(std::function<void()> done = nullptr);
 
     bool checkAccess(AccessTypes type) const;
     std::vector<Feature*> getFeatures() const;
@@ -185,6 +187,10 @@ public:
     bool localDataPending = true;
     bool logsReceived = false;
     std::function<void()> onRemotesChanged;
+
+private:
+    // Expires with the building, so a late server answer finds it gone.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace mahal

@@ -7,6 +7,7 @@
 #include "model/item.h"
 #include "model/item_group.h"
 #include "model/items/item_factory.h"
+#include "model/items/security/security.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
 #include "model/shared_item.h"
@@ -66,9 +67,132 @@ void Building::castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes
     }
 }
 
-void Building::fillSharedDevices() {}
+namespace {
 
-bool Building::checkAccess(AccessTypes) const { return false; }
+void applySharedDevices(Building& b, const std::optional<Json>& answer) {
+    if (!answer || !answer->is_object() || !answer->contains("sharedItems") || !(*answer)["sharedItems"].is_array()) {
+        qCWarning(lcClassify) << "shared boards of building" << b.id << ": the answer holds no \"sharedItems\" list";
+        return;
+    }
+    for (const Json& entry : (*answer)["sharedItems"]) {
+        try {
+            const std::int64_t shareId = json_read::requiredInteger(entry, "id");
+            const SharedItem* share = nullptr;
+            for (const auto& s : b.sharedItems)
+                if (s && s->id == shareId) {
+                    share = s.get();
+                    break;
+                }
+            if (!share) throw ModelError("share " + std::to_string(shareId) + " is not in the building");
+            Item* item = b.findItem(share->item_id);
+            if (!item) throw ModelError("shared item " + std::to_string(share->item_id) + " is not in the building");
+            const std::int64_t boardId = json_read::optionalInteger(entry, "building_device_id")
+                                             .value_or(json_read::requiredInteger(entry, "item_device_id"));
+            const auto devices = entry.find("devices");
+            if (devices == entry.end() || !devices->is_array()) throw JsonTypeError("\"devices\": expected a list");
+            bool found = false;
+            for (const Json& d : *devices) {
+                if (!d.is_object() || json_read::integer(d, "id", 0) != boardId) continue;
+                SharedItemDevice source;
+                source.id = json_read::requiredInteger(d, "id");
+                source.uid = json_read::requiredText(d, "uid");
+                source.pk = json_read::text(d, "pk");
+                item->sharedItemDevice = source;
+                found = true;
+                break;
+            }
+            if (!found) throw ModelError("board " + std::to_string(boardId) + " is not in the answer");
+        } catch (const std::exception& e) {
+            qCWarning(lcClassify) << "shared board entry of building" << b.id << "skipped:" << e.what();
+        }
+    }
+}
+
+}  // namespace
+
+void Building::fillSharedDevices(std::function<void()> done) {
+    auto finish = [&done] {
+        if (done) done();
+    };
+    if (sharedItems.empty()) return finish();
+    for (const auto& item : items)
+        if (item && item->sharedItemDevice) return finish();
+    SharedDevicesLookup* lookup = SharedDevicesLookup::current();
+    if (!lookup) {
+        qCWarning(lcClassify) << "shared boards of building" << id << "cannot be asked: no account-server client";
+        return finish();
+    }
+    std::weak_ptr<const bool> alive = alive_;
+    lookup->sharedItemDevices(id, [this, alive, done](std::optional<Json> answer) {
+        if (alive.expired()) return;  // the building was replaced meanwhile
+        try {
+            applySharedDevices(*this, answer);
+        } catch (const std::exception& e) {
+            qCWarning(lcClassify) << "shared boards of building" << id << ":" << e.what();
+        }
+        if (done) done();
+    });
+}
+
+bool Building::checkAccess(AccessTypes type) const {
+    const User* user = Auth::instance().user();
+    const bool touchPanel = Auth::instance().isTouchPanel();
+    const TouchPanelConfig panel = user && user->tpConfig ? *user->tpConfig : TouchPanelConfig{};
+    const User* entry = nullptr;
+    if (user)
+        for (const auto& u : users)
+            if (u && u->id == user->id) {
+                entry = u.get();
+                break;
+            }
+    const bool employee = isEmployee();
+
+    switch (type) {
+    case AccessTypes::Scenario:
+    case AccessTypes::SmartScenario:
+        if (device_id == 0) return false;
+        if (touchPanel)
+            return type == AccessTypes::Scenario ? panel.scenario != TouchPanelScenarioAccess::Disable
+                                                 : panel.scenario == TouchPanelScenarioAccess::Enable;
+        if (employee || isAdmin) return true;
+        return entry && entry->scene == 1;
+    case AccessTypes::Security:
+        if (touchPanel && !panel.security) return false;
+        if (!user) return false;
+        for (Item* item : getSecurities()) {
+            auto* securityPanel = dynamic_cast<Security*>(item);
+            if (!securityPanel) continue;
+            for (const SecurityUser& su : securityPanel->fillOptions().users)
+                if (employee || su.user_id == user->id) return true;
+        }
+        return false;
+    case AccessTypes::Camera:
+        if (isAdmin) return true;
+        if (!entry || !user) return false;
+        {
+            std::optional<std::int64_t> cameraFeatureId;
+            for (const auto& f : user->features)
+                if (f && f->en_name == QLatin1String("camera")) cameraFeatureId = f->id;
+            for (const auto& f : entry->features)
+                if (f && (f->en_name == QLatin1String("camera") || (cameraFeatureId && f->id == *cameraFeatureId)))
+                    return true;
+        }
+        return false;
+    case AccessTypes::LandscapePlan:
+    case AccessTypes::Log:
+    case AccessTypes::Internet:
+        return true;
+    case AccessTypes::Guest:
+        if (touchPanel) return false;
+        if (isAdmin && !employee) return true;
+        if (!entry || !user || !user->buildingUserGuestAccess) return false;
+        return std::find(user->buildingUserGuestAccess->begin(), user->buildingUserGuestAccess->end(),
+                         entry->building_user_id) != user->buildingUserGuestAccess->end();
+    case AccessTypes::Settings:
+        return !touchPanel || panel.settings;
+    }
+    return false;
+}
 
 std::vector<Feature*> Building::getFeatures() const {
     std::vector<Feature*> out;

@@ -51,6 +51,14 @@ Item* ItemGroup::master() const {
     return nullptr;
 }
 
+std::optional<ItemTypes> ItemGroup::dialogKind() const {
+    const auto members = items();
+    if (members.empty()) return std::nullopt;
+    const auto first = members.front()->kind();
+    if (first == ItemTypes::DIM_LIGHT || first == ItemTypes::RGB_LIGHT) return first;
+    return ItemTypes::SW_LIGHT;
+}
+
 std::shared_ptr<ItemGroupItem> ItemGroupItem::fromJson(const Json& j) {
     using namespace json_read;
     requireObject(j, "item group membership");

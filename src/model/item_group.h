@@ -3,11 +3,13 @@
 // items in them.
 
 #include "core/json.h"
+#include "model/item_types.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mahal {
@@ -24,6 +26,11 @@ public:
     // when the building is not the user's or a member item is missing.
     std::vector<Item*> items() const;
     Item* master() const;  // none when no member has master_item_id
+
+    // Which control dialog the group opens, chosen by its first member: the
+    // dimmer's, the RGB light's, or the switch's for any other kind; none for
+    // a group without members. The UI maps it to the dialog.
+    std::optional<ItemTypes> dialogKind() const;
 
     std::int64_t id = 0;
     std::int64_t buildingId = 0;

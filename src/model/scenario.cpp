@@ -2,6 +2,13 @@
 
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"
+#include "model/building.h"
+#include "model/item.h"
+#include "model/knx_device.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcScenario, "mahal.model.scenario")
 
 namespace mahal {
 
@@ -46,6 +53,29 @@ Json Scenario::toDbJson() const {
     j["name"] = toStd(name);
     j["title"] = toStd(title);
     return j;
+}
+
+void Scenario::handlePackets(const Json& telegram, KnxDevice& board) {
+    if (!telegram.is_object()) {
+        qCWarning(lcScenario) << "telegram to record is not an object";
+        return;
+    }
+    if (!telegram.contains("remoteId")) {
+        const Json id = telegram.value("id", Json(nullptr));
+        const Json com = telegram.value("com", Json(nullptr));
+        std::erase_if(packets, [&](const Json& p) {
+            return p.is_object() && p.value("id", Json(nullptr)) == id && p.value("com", Json(nullptr)) == com;
+        });
+    }
+    packets.push_back(telegram);
+    try {
+        if (!board.building) throw std::runtime_error("board has no building");
+        Item* item = board.building->findItem(json_read::requiredInteger(telegram, "id"));
+        if (!item) throw std::runtime_error("no item with the telegram's id");
+        item->onUpdateItem(telegram);
+    } catch (const std::exception& e) {
+        qCWarning(lcScenario) << "unable load to item:" << e.what();
+    }
 }
 
 std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& j) {

@@ -14,6 +14,8 @@
 
 namespace mahal {
 
+class KnxDevice;
+
 class Scenario {
 public:
     // An empty scene named in the current localisation ("سناریو جدید" /
@@ -22,6 +24,12 @@ public:
     static std::shared_ptr<Scenario> fromJson(const Json& j);  // throws JsonTypeError
     // {"id", "name", "title"}
     Json toDbJson() const;
+
+    // Records one telegram sent while the board's building records this
+    // scene: unless it holds "remoteId", earlier packets with the same "id"
+    // and "com" are replaced; the telegram is applied to the building's item
+    // with its "id" (a failure is logged). Nothing is sent.
+    void handlePackets(const Json& telegram, KnxDevice& board);
 
     Json id;  // as the server or board gives it (text or number); null when new
     QString name;

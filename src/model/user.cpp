@@ -358,7 +358,7 @@ QString User::getToken(bool accountServer) const {
     } catch (const std::exception& e) {
         qCWarning(lcUser) << "stored token cannot be read:" << e.what();
         if (accountServer) {
-            if (BuildingServices* s = BuildingServices::current()) s->logout();
+            if (SessionServices* s = SessionServices::current()) s->logout();
         }
         return {};
     }

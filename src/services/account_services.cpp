@@ -11,30 +11,12 @@ namespace mahal {
 
 AccountServices& AccountServices::install() {
     static AccountServices* services = [] {
-        auto* s = new AccountServices();
-        BuildingServices::install(s);
+        auto* s = new AccountServices();  // lives for the process
+        SessionServices::install(s);
+        SharedDevicesLookup::install(s);
         return s;
     }();
     return *services;
-}
-
-void AccountServices::setReplyHandlers(ReplyHandler remote, ReplyHandler gsm) {
-    remote_ = std::move(remote);
-    gsm_ = std::move(gsm);
-}
-
-void AccountServices::remoteCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) {
-    if (remote_)
-        remote_(mainBoard, type, body);
-    else
-        qCInfo(lcAccountServices) << "remote reply without a handler dropped";
-}
-
-void AccountServices::gsmCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) {
-    if (gsm_)
-        gsm_(mainBoard, type, body);
-    else
-        qCInfo(lcAccountServices) << "GSM reply without a handler dropped";
 }
 
 void AccountServices::synchronize(std::function<void()> onDone) { Auth::instance().synchronize(std::move(onDone)); }

@@ -1,24 +1,17 @@
 #pragma once
-// The building model's services that the account server and the login state
-// provide: synchronisation, navigation, logout and the lookup of shared
-// items' source boards. The board-reply managers (remotes, GSM) are given by
-// setReplyHandlers; until then those replies are logged and dropped.
+// What the login state and the account server give the building model:
+// synchronisation, navigation and logout, and the lookup of shared items'
+// source boards.
 
 #include "model/building_services.h"
 
 namespace mahal {
 
-class AccountServices : public BuildingServices {
+class AccountServices : public SessionServices, public SharedDevicesLookup {
 public:
-    using ReplyHandler = std::function<void(KnxDevice&, CommandTypes, const Json&)>;
-
     // Installs the one instance for the process (idempotent).
     static AccountServices& install();
 
-    void setReplyHandlers(ReplyHandler remote, ReplyHandler gsm);
-
-    void remoteCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) override;
-    void gsmCommand(KnxDevice& mainBoard, CommandTypes type, const Json& body) override;
     void synchronize(std::function<void()> onDone) override;
     void navigateToDashboard() override;
     void logout() override;
@@ -26,8 +19,6 @@ public:
 
 private:
     AccountServices() = default;
-    ReplyHandler remote_;
-    ReplyHandler gsm_;
 };
 
 }  // namespace mahal

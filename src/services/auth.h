@@ -121,6 +121,9 @@ Q_SIGNALS:
 
 private:
     Auth();
+    // Installs what the building model calls back into (synchronisation,
+    // logout, the shared-board lookup); idempotent.
+    static void ensureServices();
     void fillDeviceProperties();
     void checkEmployeeAccess(Building& building);
     std::optional<QString> findDevicePkByUid() const;

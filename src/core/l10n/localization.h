@@ -10,6 +10,11 @@
 // with tr2(), which shows the second in both English and Arabic.
 
 #include <QString>
+#include <Qt>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace mahal {
 
@@ -34,7 +39,14 @@ public:
     Language language() const { return language_; }
     QString code() const;  // "fa", "en", "ar"
     bool isRightToLeft() const { return language_ != Language::En; }
+    // Right to left for Persian and Arabic, left to right for English.
+    Qt::LayoutDirection layoutDirection() const;
     QString text(const Tr& t) const { return pick(t, language_); }
+
+    // The texts kept by name.
+    QString call() const;
+    QString key() const;
+    QString name() const;
 
     // The localisation of the application's root: what code outside a view
     // (models, reply handlers, messages) uses.
@@ -44,5 +56,55 @@ public:
 private:
     Language language_;
 };
+
+// The three localisation objects.
+class AppLocalizationsFa : public AppLocalizations {
+public:
+    AppLocalizationsFa() : AppLocalizations(Language::Fa) {}
+};
+class AppLocalizationsEn : public AppLocalizations {
+public:
+    AppLocalizationsEn() : AppLocalizations(Language::En) {}
+};
+class AppLocalizationsAr : public AppLocalizations {
+public:
+    AppLocalizationsAr() : AppLocalizations(Language::Ar) {}
+};
+
+Qt::LayoutDirection layoutDirectionFor(Language language);
+
+// The language code of a locale text ("fa", "fa_IR", "en-US"), lower case,
+// with the standard replacement of deprecated codes ("iw" -> "he", "in" ->
+// "id", ...).
+QString languageCodeOf(const QString& locale);
+
+class UnsupportedLocaleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The localisation object of a locale by its language code: "ar", "en" or
+// "fa"; any other throws UnsupportedLocaleError.
+AppLocalizations lookupAppLocalizations(const QString& locale);
+
+// The loader the interface asks for the localisation object of a locale.
+struct AppLocalizationsDelegate {
+    static bool isSupported(const QString& locale);  // "ar", "en", "fa"
+    static AppLocalizations load(const QString& locale) { return lookupAppLocalizations(locale); }
+    static bool shouldReload() { return false; }
+};
+
+// The languages the application declares and offers, in order: the
+// language's own name and its locale ("English" -> "en", "فارسی" -> "fa").
+const std::vector<std::pair<QString, QString>>& supportedLocales();
+
+// The declared locale the interface shows for a wanted one: the declared
+// locale of the same language, else the first declared ("en"), so an "ar"
+// (not declared) shows English.
+QString resolveLocale(const QString& locale);
+
+// Language of a declared or loadable code ("fa", "en", "ar"); anything else
+// counts as Arabic, as a place of use picks its texts.
+Language languageFromCode(const QString& code);
 
 }  // namespace mahal

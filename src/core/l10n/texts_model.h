@@ -16,3 +16,27 @@ inline constexpr Tr durationMillisecond{"میلی ثانیه", "Millisecond", "�
 inline constexpr Tr durationAnd{"و", "and", "و"};
 
 }  // namespace mahal::texts
+
+// Schedule cards: Persian whatever the language.
+namespace mahal::texts {
+
+inline constexpr Tr scheduleHour{"ساعت ", "ساعت ", "ساعت "};
+inline constexpr Tr scheduleAnd{" و ", " و ", " و "};
+inline constexpr Tr scheduleMinute{" دقیقه ", " دقیقه ", " دقیقه "};
+inline constexpr Tr scheduleAt{"هنگام ", "هنگام ", "هنگام "};
+inline constexpr Tr scheduleBefore{"قبل از ", "قبل از ", "قبل از "};
+inline constexpr Tr scheduleAfter{"بعد از ", "بعد از ", "بعد از "};
+inline constexpr Tr eventDawnPrayer{"اذان صبح", "اذان صبح", "اذان صبح"};
+inline constexpr Tr eventSunrise{"طلوع آفتاب", "طلوع آفتاب", "طلوع آفتاب"};
+inline constexpr Tr eventNoonPrayer{"اذان ظهر", "اذان ظهر", "اذان ظهر"};
+inline constexpr Tr eventSunset{"غروب آفتاب", "غروب آفتاب", "غروب آفتاب"};
+inline constexpr Tr eventEveningPrayer{"اذان مغرب", "اذان مغرب", "اذان مغرب"};
+inline constexpr Tr scheduleState{"وضعیت : ", "وضعیت : ", "وضعیت : "};
+inline constexpr Tr stateOn{"روشن", "روشن", "روشن"};
+inline constexpr Tr stateOff{"خاموش", "خاموش", "خاموش"};
+inline constexpr Tr scheduleSensor{"سنسور : ", "سنسور : ", "سنسور : "};
+inline constexpr Tr scheduleChangeoverKey{"کلید تبدیل : ", "کلید تبدیل : ", "کلید تبدیل : "};
+inline constexpr Tr active{"فعال", "فعال", "فعال"};
+inline constexpr Tr inactive{"غیر فعال", "غیر فعال", "غیر فعال"};
+
+}  // namespace mahal::texts

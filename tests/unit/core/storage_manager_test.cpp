@@ -39,6 +39,7 @@ struct RoundTrip {
     const char* key;
     const char* value;
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.key << " = " << c.value; }
 
 class StoreRoundTrip : public Store, public ::testing::WithParamInterface<RoundTrip> {};
 
@@ -75,6 +76,7 @@ struct JsonCase {
     const char* text;
     bool isObject;
 };
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class StoreReadJson : public Store, public ::testing::WithParamInterface<JsonCase> {};
 

@@ -29,8 +29,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-QStringList asideFiles(const QString& folder) {
-    return QDir(folder).entryList({"store.sqlite.corrupt-*"}, QDir::Files, QDir::Name);
+// The stores moved aside (with companions: every file of the name).
+QStringList asideFiles(const QString& folder, bool companions = false) {
+    QStringList found = QDir(folder).entryList({"store.sqlite.corrupt-*"}, QDir::Files, QDir::Name);
+    if (!companions)
+        found.removeIf([](const QString& f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
+    return found;
 }
 
 // A real store file with a few values, closed (everything in the main file).
@@ -46,6 +50,7 @@ struct Damage {
     const char* what;
     QByteArray (*make)(const QByteArray& realStore);
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
 
 class DamagedStore : public ::testing::TestWithParam<Damage> {};
 
@@ -110,6 +115,20 @@ TEST(DamagedStore, ForeignDatabaseIsNotTakenOver) {
     const QStringList aside = asideFiles(temp.folder());
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), original);
+    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+}
+
+TEST(DamagedStore, CompanionLogGoesAsideWithIt) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    ASSERT_TRUE(writeBytes(temp.path(), QByteArray(4096, '\x5a')));
+    ASSERT_TRUE(writeBytes(temp.path() + "-wal", QByteArray("log bytes")));
+    ASSERT_TRUE(temp.reopen());
+    const QStringList aside = asideFiles(temp.folder(), true);
+    ASSERT_EQ(aside.size(), 2) << aside.join(' ').toStdString();  // the file and its log
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[0]), QByteArray(4096, '\x5a'));
+    EXPECT_EQ(aside[1], aside[0] + "-wal");
+    EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[1]), QByteArray("log bytes"));
     EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
 }
 
@@ -179,6 +198,39 @@ TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
         StorageManager::shutdown();
     }
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
+}
+
+// A full disk: writes start failing, are reported as failed, and nothing
+// written before is lost.
+TEST(StoreDurability, FullDiskFailsWritesAndKeepsWhatWasWritten) {
+    test::TempStore temp;
+    StorageManager::shutdown();
+    QProcess writer;
+    writer.start(writerProgram(), {temp.path(), "0", QString::number(256 * 1024)});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+    QList<int> written;
+    bool failed = false;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("failed")) failed = true;
+        else if (line.startsWith("k")) written.append(line.mid(1).toInt());
+    }
+    ASSERT_TRUE(failed) << "the limit was never reached";
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(writer.readAllStandardError().contains("failed"));
+
+    test::LogCapture log;
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_TRUE(asideFiles(temp.folder()).isEmpty()) << log.joined().toStdString();
+    StorageManager store;
+    for (int k : written)
+        ASSERT_TRUE(store.readString(QStringLiteral("k%1").arg(k)).startsWith(QStringLiteral("v%1p").arg(k)))
+            << "key k" << k;
+    EXPECT_TRUE(store.readString("user").startsWith("u"));
+    // With room again, the store takes writes.
+    EXPECT_TRUE(store.writeString("locale", "en"));
 }
 
 }  // namespace

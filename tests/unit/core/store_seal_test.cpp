@@ -110,6 +110,7 @@ struct BadSeal {
     const char* what;
     QString (*spoil)(const QString& raw);
 };
+void PrintTo(const BadSeal& c, std::ostream* os) { *os << c.what; }
 
 class SpoiltSeal : public SealedStore, public ::testing::WithParamInterface<BadSeal> {};
 
@@ -183,6 +184,31 @@ TEST(StoreSeal, OpensOnlyUnderTheSameKeyAndName) {
     }
     EXPECT_FALSE(store_seal::seal(QByteArray(16, 'k'), "user", "x"));
     EXPECT_FALSE(store_seal::open(key, "user", "{\"not\":\"sealed\"}"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a session bus there is no keychain: the job fails (or times out)
+// and the key goes to the key file. Skipped where a real keychain could
+// answer, so a developer's keychain is never written by tests.
+TEST(StoreSealKeychain, FallsBackToTheKeyFileWithoutAKeychain) {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "a session bus is present";
+    QTemporaryDir dir;
+    StoreOptions o;
+    o.path = dir.filePath("store.sqlite");
+    o.useKeychain = true;
+    o.keychainTimeoutMs = 2000;
+    ASSERT_TRUE(StorageManager::init(o));
+    StorageManager store;
+    ASSERT_TRUE(store.writeString("user", kSecret));
+    EXPECT_TRUE(QFile::exists(o.path + ".key"));
+    ASSERT_TRUE(StorageManager::init(o));
+    EXPECT_EQ(StorageManager().readString("user"), kSecret);
+    StorageManager::shutdown();
+    test::openProcessStore();
 }
 
 }  // namespace

@@ -340,3 +340,56 @@ TEST_F(ApiManagerTest, UploadFileSendsFieldsAndOneTextPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiManagerTest, TouchPanelDownloadKeepsTheQueryAndTheExtraSegments) {
+    auto& auth = Auth::instance();
+    auth.setTouchPanel(true);
+    auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
+    auth.tpRegistration().pk = QStringLiteral("Pk0123456789abcd");
+    server->setReply("/api/deviceRequests/31/plan.png", 200, "img", "image/png");
+    std::optional<std::optional<QByteArray>> got;
+    ApiManager api(Urls::displayImage);
+    api.parameters = Json{{"w", "200"}};
+    api.download(QStringLiteral("31"), QStringLiteral("plan.png"), [&](const auto& b) { got = b; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    ASSERT_TRUE(got->has_value());
+    EXPECT_EQ(**got, QByteArray("img"));
+    const auto recs = server->requestsTo("/api/deviceRequests");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].method, "GET");
+    EXPECT_EQ(recs[0].path, "/api/deviceRequests/31/plan.png");
+    EXPECT_EQ(recs[0].rawQuery, "w=200");
+    EXPECT_FALSE(recs[0].header("Authorization"));
+}
+
+TEST_F(ApiManagerTest, CheckPhoneGivesTheWholeReplyOrItsContent) {
+    auto& auth = Auth::instance();
+    for (bool loginPage : {true, false}) {
+        std::optional<std::optional<Json>> got;
+        auth.checkPhone(QString::fromStdString(server->account.mobile), false, loginPage,
+                        [&](std::optional<Json> r) { got = std::move(r); });
+        ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+        ASSERT_TRUE(got->has_value());
+        if (loginPage)
+            EXPECT_EQ((**got)["response"], "sent");
+        else
+            EXPECT_EQ((**got)["user_id"], 7);
+    }
+    EXPECT_EQ(server->requestsTo("/api/newCheckPhone").back().queryValue("addNewUser").value_or(""), "false");
+    EXPECT_EQ(auth.mobile, QString::fromStdString(server->account.mobile));
+    EXPECT_EQ(auth.email, QString::fromStdString(server->account.email));
+    EXPECT_TRUE(shown(QString(), QStringLiteral("لطفا شکیبا باشید")));
+
+    // An unknown number: the server's message, no result, the number not taken.
+    auth.mobile.clear();
+    std::optional<std::optional<Json>> got;
+    auth.checkPhone(QStringLiteral("0912+0000"), true, true, [&](std::optional<Json> r) { got = std::move(r); });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->has_value());
+    EXPECT_TRUE(auth.mobile.isEmpty());
+    EXPECT_EQ(server->requestsTo("/api/newCheckPhone").back().queryValue("mobile").value_or(""), "0912+0000");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/cipher.h"
 #include "model/building.h"
+#include "model/item.h"
 #include "model/knx_device.h"
 #include "support/log_capture.h"
 
@@ -338,6 +339,12 @@ TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
     EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
     EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
+    ASSERT_TRUE(auth.user()->tpConfig.has_value());
+    EXPECT_EQ(auth.user()->tpConfig->scenario, TouchPanelScenarioAccess::Enable);
+    EXPECT_TRUE(auth.user()->tpConfig->security);
+    EXPECT_FALSE(auth.user()->tpConfig->settings);
+    EXPECT_EQ(auth.user()->tpConfig->regions, (std::vector<std::int64_t>{41}));
+    EXPECT_EQ((*storedUser())["tpConfig"]["scenario"], "Enable");
     EXPECT_TRUE(routes.contains(QStringLiteral("/building")));
     EXPECT_TRUE(shown(QString(), QStringLiteral("همگام سازی تاچ پنل با موفقیت انجام شد")));
     // The follow-up synchronisation goes wrapped, under the board's pk.
@@ -372,6 +379,39 @@ TEST_F(AuthTest, EmailMasking) {
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Auth::minifyEmail(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+}  // namespace
+
+namespace {
+
+// The model's fixture user record, served by the synchronisation, and the
+// shared-item boards looked up through the account server.
+TEST_F(AuthTest, ModelFixtureUserLoadsAndFindsItsSharedBoards) {
+    QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    server->syncUser = Json::parse(f.readAll().toStdString());
+    server->account.mobile = server->syncUser["mobile"].get<std::string>();
+    ASSERT_TRUE(logIn());
+    EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{5, 6}));
+
+    server->setReply("/api/building/items/shareItems/getSharedItemDevices/5", 200,
+                     R"({"sharedItems":[{"id":77,"building_device_id":9,"item_device_id":9,)"
+                     R"("devices":[{"id":8,"uid":"QZ-OTHER","pk":"p8"},{"id":9,"uid":"QZ-SRC9","pk":"p9"}]}]})");
+    Building* home = Auth::instance().user()->findBuilding(5);
+    ASSERT_TRUE(home);
+    bool done = false;
+    home->fillSharedDevices([&] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    Item* shared = home->findItem(601);
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(shared->sharedItemDevice.has_value());
+    EXPECT_EQ(shared->sharedItemDevice->id, 9);
+    EXPECT_EQ(shared->sharedItemDevice->uid, QStringLiteral("QZ-SRC9"));
+    EXPECT_EQ(shared->sharedItemDevice->pk, QStringLiteral("p9"));
+    const auto asked = server->requestsTo("/api/building/items/shareItems/getSharedItemDevices");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].header("Authorization").value_or(""), "Bearer " + server->account.token);
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+#include "comm/mqtt/mqtt_model_adapter.h"
+
+#include "comm/communication_manager.h"
+#include "comm/knx_device_parser.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "services/auth.h"
+#include "services/main_service.h"
+#include "services/service_manager.h"
+#include "services/user_messages.h"
+
+#include <QLoggingCategory>
+
+#include <set>
+
+Q_LOGGING_CATEGORY(lcMqttModel, "mahal.mqtt")
+
+namespace mahal {
+
+namespace {
+
+bool isMainBoard(const KnxDevice& d)
+{
+    return d.building && d.building->device_id != 0 && d.building->device_id == d.id;
+}
+
+AuthenticationManagement& auth() { return ServiceManager::instance().authenticationManagement; }
+
+}  // namespace
+
+QString KnxMqttBoard::uid() const { return device_.uid; }
+QString KnxMqttBoard::topicSuffix() const { return device_.setDeviceType(); }
+QString KnxMqttBoard::encryptionKey() const { return device_.generateEncryptionKey(); }
+bool KnxMqttBoard::hasBuilding() const { return device_.building != nullptr; }
+std::int64_t KnxMqttBoard::usersVersion() const { return device_.building ? device_.building->users_version : 0; }
+std::int64_t KnxMqttBoard::dv() const { return device_.building ? device_.dv : 0; }
+std::int64_t KnxMqttBoard::configTick() { return device_.configTick(); }
+
+bool KnxMqttBoard::reachableThroughBroker() const
+{
+    if (isMainBoard(device_))
+        return true;
+    const Version* v = device_.getVersion();
+    return v && v->communication_mode == VersionCommunicationMode::ip;
+}
+
+bool KnxMqttBoard::internetAccess() const
+{
+    // The Internet area is open to every user and every panel; only a board
+    // without a building has none.
+    return device_.building != nullptr;
+}
+
+bool KnxMqttBoard::networkConnected() const { return device_.networkConnected(); }
+bool KnxMqttBoard::serverConnected() const { return device_.serverConnected(); }
+QString KnxMqttBoard::brokerName() const { return device_.brokerName; }
+void KnxMqttBoard::sendMqttLogin() { device_.sendMQTTLogin(true); }
+
+void KnxMqttBoard::mqttLoginAccepted(const Json& reply, const QString& clientName)
+{
+    auth().handleMqttLogin(device_, dumpCompactQ(reply), clientName);
+}
+
+void KnxMqttBoard::mqttPingReceived(const Json& report, const QString& clientName)
+{
+    auth().handleMqttPing(device_, dumpCompactQ(report), clientName);
+}
+
+void KnxMqttBoard::mqttConnectionExtended(const Json& reply)
+{
+    auth().handleMqttExtendConnection(device_, dumpCompactQ(reply));
+}
+
+void KnxMqttBoard::mqttReconnectAsked(const Json& reply)
+{
+    auth().handleMqttReconnect(device_, dumpCompactQ(reply));
+}
+
+void KnxMqttBoard::mqttRefused() { auth().handleMqttNotValid(device_); }
+
+void KnxMqttBoard::parseFrame(const ReceivedCommand& command, const QString& text)
+{
+    knx_device::commandParser(device_, command, text);
+}
+
+// ---------------------------------------------------------------- directory
+
+bool AuthMqttDirectory::hasUser() const { return Auth::instance().user() != nullptr; }
+
+std::int64_t AuthMqttDirectory::userId() const
+{
+    const User* u = Auth::instance().user();
+    return u ? u->id : 0;
+}
+
+QString AuthMqttDirectory::userUuid() const
+{
+    const User* u = Auth::instance().user();
+    return u ? u->uuid : QString();
+}
+
+KnxMqttBoard& AuthMqttDirectory::viewOf(KnxDevice& device)
+{
+    auto& slot = views_[&device];
+    if (!slot)
+        slot = std::make_unique<KnxMqttBoard>(device);
+    return *slot;
+}
+
+std::vector<MqttBoard*> AuthMqttDirectory::boards()
+{
+    retired_.clear();
+    std::vector<MqttBoard*> out;
+    const User* u = Auth::instance().user();
+    std::set<KnxDevice*> present;
+    if (u)
+        for (KnxDevice* d : u->devices())
+            if (d) {
+                present.insert(d);
+                out.push_back(&viewOf(*d));
+            }
+    for (auto it = views_.begin(); it != views_.end();) {
+        if (!present.count(it->first)) {
+            retired_.push_back(std::move(it->second));
+            it = views_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return out;
+}
+
+bool AuthMqttDirectory::isWaitingGuest() const
+{
+    const User* u = Auth::instance().user();
+    return u && u->guest && u->waiting;
+}
+
+std::int64_t AuthMqttDirectory::guestBuildingId() const
+{
+    const User* u = Auth::instance().user();
+    return u ? u->buildingId : 0;
+}
+
+std::optional<std::vector<std::int64_t>> AuthMqttDirectory::buildingIds() const
+{
+    const User* u = Auth::instance().user();
+    if (!u || (u->guest && u->waiting && u->buildings.empty()))
+        return std::nullopt;  // a waiting guest has no buildings list yet
+    std::vector<std::int64_t> ids;
+    for (const auto& b : u->buildings)
+        if (b)
+            ids.push_back(b->id);
+    return ids;
+}
+
+std::optional<std::int64_t> AuthMqttDirectory::buildingVersion(std::int64_t buildingId) const
+{
+    const User* u = Auth::instance().user();
+    if (!u)
+        return std::nullopt;
+    if (const Building* b = u->findBuilding(buildingId))
+        return b->version;
+    return std::nullopt;
+}
+
+bool AuthMqttDirectory::isStaff() const
+{
+    const User* u = Auth::instance().user();
+    return u && u->isAnyEmployeeType(false);
+}
+
+std::optional<QString> AuthMqttDirectory::touchPanelUid() const
+{
+    if (!Auth::instance().isTouchPanel())
+        return std::nullopt;
+    const QString uid = Auth::instance().tpRegistration().uid;
+    return uid.isEmpty() ? std::nullopt : std::optional<QString>(uid);
+}
+
+// ---------------------------------------------------------------- road
+
+void KnxMqttRoad::send(const Command& command, KnxDevice& board)
+{
+    server_.send(command, directory_.viewOf(board));
+}
+
+BrokerRoad& BrokerRoad::instance()
+{
+    static BrokerRoad* road = new BrokerRoad();  // lives for the whole process
+    return *road;
+}
+
+BrokerRoad::BrokerRoad() : road_(server_, directory_)
+{
+    server_.setDirectory(&directory_);
+    server_.synchronize = [](std::function<void()> done) { Auth::instance().synchronize(std::move(done)); };
+    QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString&) {
+        if (User* u = Auth::instance().user())
+            u->guest = true;
+        Auth::instance().navigateToDashboard();
+    });
+    QObject::connect(&server_, &MQTTServer::navigateToDashboard, &server_,
+                     [] { Auth::instance().navigate(QStringLiteral("/dashboard")); });
+    QObject::connect(&server_, &MQTTServer::notice, &server_,
+                     [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); });
+    // In touch-panel mode the master hands over the user's token (as the
+    // user record keeps it) and asks for synchronisations.
+    QObject::connect(&server_, &MQTTServer::touchPanelToken, &server_, [](const QString& token) {
+        User* u = Auth::instance().user();
+        if (!u)
+            return;
+        u->token = token;
+        Auth::instance().save();
+        Auth::instance().navigate(QStringLiteral("/building"));
+    });
+    QObject::connect(&server_, &MQTTServer::touchPanelSyncRequested, &server_,
+                     [] { Auth::instance().synchronize(); });
+}
+
+void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
+{
+    settingsSource_ = settingsSource ? std::move(settingsSource)
+                                     : [] { return MainService::instance().serverSettings; };
+    MainService::instance().prepareMqtt = [this] { prepareMqtt(); };
+    CommunicationManager::instance().setMqttRoad(&road_);
+    Auth& a = Auth::instance();
+    a.hooks.prepareMqtt = [this] { prepareMqtt(); };
+    auto previousStop = a.hooks.stopTransports;
+    a.hooks.stopTransports = [this, previousStop] {
+        if (previousStop)
+            previousStop();
+        server_.stopListening();
+    };
+}
+
+void BrokerRoad::prepareMqtt()
+{
+    server_.initialize(settingsSource_ ? settingsSource_() : std::nullopt);
+}
+
+}  // namespace mahal

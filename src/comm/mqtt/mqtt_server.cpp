@@ -1,0 +1,630 @@
+#include "comm/mqtt/mqtt_server.h"
+
+#include "comm/command.h"
+#include "comm/mqtt/mqtt_client.h"
+#include "comm/mqtt/mqtt_frame.h"
+#include "comm/mqtt/mqtt_session_replies.h"
+#include "core/cipher.h"
+#include "core/clock.h"
+#include "core/l10n/texts_mqtt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcMqtt, "mahal.mqtt")
+
+namespace mahal {
+
+namespace {
+
+constexpr int kServerCommandNumbers[] = {18, 19, 20, 21, 22, 23};
+constexpr qint64 kEchoWindowMs = 10000;
+constexpr size_t kEchoMemory = 64;
+
+// Strict UTF-8: nullopt for malformed input.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+Json jsonObjectOf(const QByteArray& payload, const char* what)
+{
+    const std::optional<QString> text = strictUtf8(payload);
+    if (!text)
+        throw std::runtime_error(std::string(what) + ": payload is not UTF-8");
+    std::optional<Json> j = parseJson(*text);
+    if (!j || !j->is_object())
+        throw std::runtime_error(std::string(what) + ": payload is not a JSON object");
+    return std::move(*j);
+}
+
+// The building id of a "server/building/<id>" topic.
+std::optional<std::int64_t> buildingTopicId(const QString& topic)
+{
+    static const QRegularExpression re(QStringLiteral("^server/building/(\\d{1,18})$"));
+    const QRegularExpressionMatch m = re.match(topic);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong id = m.captured(1).toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+QString caFilePath()
+{
+    const QString configured = kMqttCaFile.get();
+    if (QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(configured);
+}
+
+}  // namespace
+
+int serverCommandNumber(ServerCommandTypes type)
+{
+    return kServerCommandNumbers[static_cast<int>(type)];
+}
+
+std::optional<ServerCommandTypes> serverCommandFromNumber(std::int64_t number)
+{
+    for (int i = 0; i < 6; ++i)
+        if (kServerCommandNumbers[i] == number)
+            return static_cast<ServerCommandTypes>(i);
+    return std::nullopt;
+}
+
+MQTTServer::MQTTServer(QObject* parent) : QObject(parent) {}
+
+MQTTServer::~MQTTServer()
+{
+    for (MqttClient* c : clients_)
+        delete c;
+}
+
+MqttClient* MQTTServer::client(const QString& name) const
+{
+    for (MqttClient* c : clients_)
+        if (c->name() == name)
+            return c;
+    return nullptr;
+}
+
+bool MQTTServer::anyConnected() const
+{
+    for (MqttClient* c : clients_)
+        if (c->isConnected())
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- clients
+
+void MQTTServer::initialize(const std::optional<Json>& serverSettings)
+{
+    for (MqttClient* c : clients_)
+        c->disconnectFromBroker();
+    if (serverSettings)
+        fillWithServerSettings(*serverSettings);
+    for (MqttClient* c : clients_)
+        if (!c->isConnected())
+            connectClient(c);
+    Q_EMIT connectionStateChanged();
+}
+
+void MQTTServer::fillWithServerSettings(const Json& settings)
+{
+    for (MqttClient* c : clients_) {
+        c->disconnect(this);
+        c->disconnectFromBroker();
+        c->deleteLater();
+    }
+    clients_.clear();
+    if (!settings.is_object()) {
+        qCWarning(lcMqtt) << "server settings are not an object; no broker client";
+        return;
+    }
+    struct Pair {
+        const char* mqtt;
+        const char* wss;
+        const char* name;
+    };
+    for (const Pair& p : {Pair{"mqtt", "wss", kMainName}, Pair{"mqtt_backup", "wss_backup", kBackupName}}) {
+        try {
+            if (!settings.contains(p.mqtt) || !settings.contains(p.wss))
+                throw JsonTypeError(std::string("no \"") + (settings.contains(p.mqtt) ? p.wss : p.mqtt) + "\" object");
+            const Json& mqtt = json_read::requireObject(settings.at(p.mqtt), p.mqtt);
+            const Json& wss = json_read::requireObject(settings.at(p.wss), p.wss);
+            json_read::text(wss, "url");  // read for its type only; not used to connect
+            json_read::integer(wss, "port", 0);
+            const QString host = json_read::text(mqtt, "url", kMqttDefaultHost.get());
+            const std::int64_t port = json_read::integer(mqtt, "port", kMqttDefaultPort.get());
+            if (port <= 0 || port > 65535)
+                throw JsonTypeError("\"port\" is out of range");
+            clients_.push_back(createClient(QString::fromLatin1(p.name), host.isEmpty() ? kMqttDefaultHost.get() : host,
+                                            int(port), json_read::text(mqtt, "username"),
+                                            json_read::text(mqtt, "password")));
+        } catch (const std::exception& e) {
+            // The message names the key, never a value.
+            qCWarning(lcMqtt).noquote() << "server settings: broker" << p.name << "not built:" << e.what();
+            break;
+        }
+    }
+}
+
+MqttClient* MQTTServer::createClient(const QString& name, const QString& host, int port,
+                                     const QString& username, const QString& password)
+{
+    auto* c = new MqttClient(name);
+    MqttClientOptions o;
+    o.host = host;
+    o.port = port;
+    o.username = username;
+    o.password = password;
+    o.tls = true;
+    o.caFile = caFilePath();
+    o.keepAliveSeconds = kMqttKeepAliveSeconds.get();
+    o.connectTimeoutMs = kMqttConnectTimeoutMs.get();
+    o.reconnectMinMs = kMqttReconnectMinMs.get();
+    o.reconnectMaxMs = kMqttReconnectMaxMs.get();
+    c->setOptions(o);
+    // Exactly one handler per client, made once with the client.
+    QObject::connect(c, &MqttClient::connected, this, [this, c] { onClientConnected(c); });
+    QObject::connect(c, &MqttClient::disconnected, this, [this] { Q_EMIT connectionStateChanged(); });
+    QObject::connect(c, &MqttClient::messageReceived, this,
+                     [this, c](const QString& topic, const QByteArray& payload) {
+                         handleMessages(MqttDelivery{topic, payload, c, nextSerial_++});
+                     });
+    return c;
+}
+
+void MQTTServer::connectClient(MqttClient* c)
+{
+    c->disconnectFromBroker();
+    MqttClientOptions o = c->options();
+    o.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);  // new for every connect
+    c->setOptions(o);
+    c->connectToBroker();
+}
+
+void MQTTServer::stopListening()
+{
+    for (MqttClient* c : clients_)
+        c->disconnectFromBroker();
+    Q_EMIT connectionStateChanged();
+}
+
+void MQTTServer::onClientConnected(MqttClient* c)
+{
+    // A clean session holds no subscriptions: every (re)connection subscribes
+    // the whole list again and logs in to the boards again.
+    subscribeAll(c);
+    if (c->isConnected())
+        sendLoginForAllDevices(c->connectionCount() > 1);
+    Q_EMIT connectionStateChanged();
+}
+
+void MQTTServer::subscribeAll(MqttClient* c)
+{
+    QStringList all = topics();
+    for (const QString& t : extraTopics_)
+        if (!all.contains(t))
+            all.append(t);
+    for (const QString& t : all) {
+        if (!c->subscribe(t, 0)) {
+            qCWarning(lcMqtt).noquote() << c->name() << ": subscribing failed; the client dropped";
+            return;
+        }
+    }
+}
+
+void MQTTServer::subscribeTo(const QString& topic)
+{
+    if (!extraTopics_.contains(topic))
+        extraTopics_.append(topic);
+    for (MqttClient* c : clients_)
+        if (c->isConnected())
+            c->subscribe(topic, 0);
+}
+
+QStringList MQTTServer::topics() const
+{
+    QStringList list;
+    if (!directory_ || !directory_->hasUser())
+        return list;
+    const QString userId = QString::number(directory_->userId());
+    if (directory_->isWaitingGuest())
+        list << QStringLiteral("server/building/") + QString::number(directory_->guestBuildingId());
+    const std::optional<std::vector<std::int64_t>> buildings = directory_->buildingIds();
+    if (!buildings)
+        return list;
+    for (MqttBoard* b : directory_->boards()) {
+        if (!b || !b->reachableThroughBroker() || !b->hasBuilding() || !b->internetAccess())
+            continue;
+        const QString uid = b->uid();
+        list << uid + QStringLiteral("/GuestManager") << uid + QStringLiteral("/Building")
+             << uid + QStringLiteral("/Music") << uid + QStringLiteral("/Users")
+             << uid + QStringLiteral("/Users/") + userId;
+    }
+    list << QStringLiteral("server/user/") + userId;
+    for (std::int64_t id : *buildings)
+        list << QStringLiteral("server/building/") + QString::number(id);
+    if (directory_->isStaff())
+        list << QStringLiteral("notifications");
+    if (const std::optional<QString> panel = directory_->touchPanelUid())
+        list << *panel + QStringLiteral("/TouchPanel") << *panel + QStringLiteral("/TouchPanelSync");
+    return list;
+}
+
+void MQTTServer::sendLoginForAllDevices(bool force)
+{
+    if (!directory_)
+        return;
+    QStringList uids;
+    for (MqttBoard* b : directory_->boards()) {
+        if (!b || !b->reachableThroughBroker())
+            continue;
+        if (force || !b->serverConnected())
+            b->sendMqttLogin();
+        uids << b->uid();
+    }
+    if (uids.isEmpty())
+        return;
+    // Looked up again by uid when the retry fires: a synchronisation may have
+    // replaced the board records meanwhile.
+    QTimer::singleShot(loginRetryDelayMs_, this, [this, uids] { retryLogins(uids); });
+}
+
+void MQTTServer::retryLogins(const QStringList& uids)
+{
+    for (const QString& uid : uids)
+        if (MqttBoard* b = findBoard(uid); b && b->reachableThroughBroker() && !b->serverConnected())
+            b->sendMqttLogin();
+}
+
+MqttBoard* MQTTServer::findBoard(const QString& uid) const
+{
+    if (!directory_ || uid.isEmpty())
+        return nullptr;
+    for (MqttBoard* b : directory_->boards())
+        if (b && b->uid() == uid)
+            return b;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- outbound
+
+void MQTTServer::send(const Command& command, MqttBoard& board)
+{
+    QByteArray frame;
+    try {
+        frame = Communication::prepareMessage(command, QString(), false);
+    } catch (const std::exception& e) {
+        qCWarning(lcMqtt) << "cannot frame a command for" << board.uid() << ":" << e.what();
+        return;
+    }
+    sendEncrypted(frame, board);
+}
+
+void MQTTServer::sendDirectly(const QByteArray& frame, MqttBoard& board)
+{
+    sendEncrypted(frame, board);
+}
+
+void MQTTServer::sendEncrypted(const QByteArray& frame, MqttBoard& board)
+{
+    try {
+        if (!directory_ || !directory_->hasUser())
+            throw std::runtime_error("no logged-in user");
+        MqttHeader header;
+        header.id = directory_->userId();
+        header.tick = board.configTick();
+        if (board.hasBuilding()) {
+            header.uv = board.usersVersion();
+            header.dv = board.dv();
+        }
+        const QByteArray payload = mqtt_frame::build(header, frame, board.encryptionKey());
+        publishAsync(board.uid() + board.topicSuffix(), payload, &board);
+    } catch (const std::exception& e) {
+        qCWarning(lcMqtt) << "frame for board" << board.uid() << "dropped:" << e.what();
+    }
+}
+
+void MQTTServer::publishAsync(const QString& topic, const QByteArray& payload, const MqttBoard* board)
+{
+    const qint64 now = Clock::nowMs();
+    recentlySent_.push_back(Sent{topic, payload, now});
+    while (recentlySent_.size() > kEchoMemory)
+        recentlySent_.pop_front();
+
+    if (board) {
+        const QString name = board->brokerName();
+        if (!name.isEmpty())
+            if (MqttClient* c = client(name); c && c->isConnected()) {
+                c->publish(topic, payload, 0);
+                return;
+            }
+    }
+    for (MqttClient* c : clients_)
+        if (c->isConnected() && !c->publish(topic, payload, 0))
+            qCWarning(lcMqtt).noquote() << c->name() << ": publishing failed on" << topic;
+}
+
+void MQTTServer::sendString(const QString& topic, const QString& text)
+{
+    const QByteArray payload = text.toUtf8().toBase64();
+    for (MqttClient* c : clients_)
+        if (c->isConnected())
+            c->publish(topic, payload, 2);
+}
+
+bool MQTTServer::isOwnEcho(const QString& topic, const QByteArray& payload)
+{
+    const qint64 now = Clock::nowMs();
+    while (!recentlySent_.empty() && now - recentlySent_.front().atMs > kEchoWindowMs)
+        recentlySent_.pop_front();
+    for (const Sent& s : recentlySent_)
+        if (s.topic == topic && s.payload == payload)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- inbound
+
+void MQTTServer::handleMessages(const MqttDelivery& m)
+{
+    try {
+        // Repeat filter: one delivery is handled once, however it reaches us;
+        // equal bytes in another delivery are handled again.
+        if (haveLast_ && lastSerial_ == m.serial && lastClient_ == m.client)
+            return;
+        haveLast_ = true;
+        lastSerial_ = m.serial;
+        lastClient_ = m.client;
+
+        const QString& topic = m.topic;
+        bool known = false;
+
+        if (topic.startsWith(QStringLiteral("ShareItem/"))) {
+            known = true;
+            try {
+                const std::optional<QString> outer = strictUtf8(m.payload);
+                if (!outer)
+                    throw std::runtime_error("payload is not UTF-8");
+                const auto decoded = QByteArray::fromBase64Encoding(
+                    outer->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    throw std::runtime_error("payload is not Base64");
+                const std::optional<QString> inner = strictUtf8(*decoded);
+                if (!inner)
+                    throw std::runtime_error("shared text is not UTF-8");
+                Q_EMIT shareItemMessage(topic, *inner);
+            } catch (const std::exception& e) {
+                qCWarning(lcMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
+            }
+        }
+
+        if (directory_)
+            if (const std::optional<QString> panel = directory_->touchPanelUid()) {
+                if (topic == *panel + QStringLiteral("/TouchPanel")) {
+                    known = true;
+                    try {
+                        const Json j = jsonObjectOf(m.payload, "touch-panel login");
+                        Q_EMIT touchPanelToken(json_read::requiredText(j, "token"));
+                    } catch (const std::exception&) {
+                        // The payload carries a token: nothing of it is printed.
+                        qCWarning(lcMqtt) << "touch-panel login message dropped: not a login";
+                    }
+                } else if (topic == *panel + QStringLiteral("/TouchPanelSync")) {
+                    known = true;
+                    Q_EMIT touchPanelSyncRequested();
+                }
+            }
+
+        if (topic == QStringLiteral("notifications")) {
+            known = true;
+            try {
+                const Json j = jsonObjectOf(m.payload, "notification");
+                const QString title = AppLocalizations::current().text(texts::staffNotificationTitle) +
+                                      json_read::text(j, "from");
+                Q_EMIT staffNotification(title, json_read::text(j, "title") + u'\n' + json_read::text(j, "message"));
+            } catch (const std::exception& e) {
+                qCWarning(lcMqtt) << "notification dropped:" << e.what();
+            }
+        }
+
+        if (topic.contains(QStringLiteral("server"))) {
+            known = true;
+            handleServerCommands(topic, jsonObjectOf(m.payload, "server command"));
+        }
+
+        if (!topic.isEmpty() && !known)
+            handleBoardFrame(m);
+    } catch (const std::exception& e) {
+        qCWarning(lcMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
+    }
+}
+
+void MQTTServer::handleBoardFrame(const MqttDelivery& m)
+{
+    if (isOwnEcho(m.topic, m.payload))
+        return;  // our own publication, handed back by the broker
+    const QString uid = m.topic.section(u'/', 0, 0);
+    MqttBoard* board = findBoard(uid);
+    if (!board) {
+        qCInfo(lcMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
+        return;
+    }
+    if (board->networkConnected())
+        return;  // this board's traffic is taken from the local network only
+
+    const ReceivedCommand received = Communication::commandParser(m.payload);
+    const CommandTypes type = received.commandType();  // throws for short frames
+    const QString clientName = m.client ? m.client->name() : QString();
+    const auto text = [&] { return Communication::messageParser(m.payload, board->encryptionKey()); };
+
+    switch (type) {
+    case CommandTypes::COMM_FTP_FILE_DATA:
+        if (onFtpData)
+            onFtpData(m.payload, *board);
+        return;
+    case CommandTypes::COMM_MQTT_USER_NOT_VALID:
+    case CommandTypes::COMM_MQTT_DEVICE_NOT_VALID:
+        board->mqttRefused();
+        return;
+    case CommandTypes::COMM_MQTT_LOGIN:
+        MqttSessionReplies::handleLogin(*board, text(), clientName);
+        return;
+    case CommandTypes::COMM_MQTT_EXTEND_CONNECTION:
+        MqttSessionReplies::handleExtendConnection(*board, text());
+        return;
+    case CommandTypes::COMM_MQTT_RECONNECT:
+        MqttSessionReplies::handleReconnect(*board, text());
+        return;
+    case CommandTypes::COMM_MQTT_PING:
+        try {
+            MqttSessionReplies::handlePing(*board, text(), clientName);
+        } catch (const std::exception& e) {
+            qCWarning(lcMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
+        }
+        return;
+    case CommandTypes::COMM_FTP_START:
+        if (onFtpStart)
+            onFtpStart(text(), uid);
+        return;
+    case CommandTypes::COMM_FTP_CANCEL:
+        return;
+    default:
+        board->parseFrame(received, text());
+        return;
+    }
+}
+
+void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
+{
+    const std::optional<Json> value = parseJson(json_read::requiredText(message, "value"));
+    if (!value)
+        throw std::runtime_error("server command value is not JSON");
+    const std::int64_t number = json_read::requiredInteger(message, "command");
+    const std::optional<ServerCommandTypes> type = serverCommandFromNumber(number);
+    if (!type) {
+        qCInfo(lcMqtt) << "unknown server command" << number << "ignored";
+        return;
+    }
+    const std::optional<std::int64_t> buildingId = buildingTopicId(topic);
+    const auto needObject = [&](const char* what) -> const Json& {
+        return json_read::requireObject(*value, what);
+    };
+
+    switch (*type) {
+    case ServerCommandTypes::Tickets:
+        if (!value->is_null()) {
+            const std::int64_t writer = json_read::integer(needObject("ticket notice"), "user_id", 0);
+            if (!directory_ || writer != directory_->userId())
+                Q_EMIT notice(AppLocalizations::current().text(texts::newTicketTitle),
+                              AppLocalizations::current().text(texts::newTicketText));
+        }
+        if (onTicketMessage)
+            onTicketMessage(topic, dumpCompactQ(*value));
+        return;
+    case ServerCommandTypes::Notifications:
+        return;
+    case ServerCommandTypes::GuestLoginConfirmation:
+        if (!buildingId) {
+            qCInfo(lcMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
+            return;
+        }
+        handleGuestLoginRequest(*buildingId, needObject("guest admission"));
+        return;
+    case ServerCommandTypes::NewQrCode: {
+        const Json& v = needObject("new guest code");
+        if (onNewQrCode)
+            onNewQrCode(json_read::requiredInteger(v, "building_user_id"), json_read::requiredText(v, "uuid"));
+        return;
+    }
+    case ServerCommandTypes::AdminConfirmation: {
+        if (!buildingId) {
+            qCInfo(lcMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
+            return;
+        }
+        const Json& v = needObject("admission");
+        if (!directory_ || !directory_->isWaitingGuest())
+            return;
+        const QString uuid = directory_->userUuid();
+        if (!v.contains("id") || !v.at("id").is_string() || toQString(v.at("id").get<std::string>()) != uuid)
+            return;
+        if (!synchronize) {
+            qCWarning(lcMqtt) << "guest admitted, but no synchronisation is installed";
+            return;
+        }
+        synchronize([this, uuid] { Q_EMIT guestAdmitted(uuid); });
+        return;
+    }
+    case ServerCommandTypes::AppSyncRequest: {
+        if (!buildingId) {
+            qCInfo(lcMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
+            return;
+        }
+        const std::optional<std::int64_t> version = directory_ ? directory_->buildingVersion(*buildingId) : std::nullopt;
+        if (!version) {
+            qCInfo(lcMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
+            return;
+        }
+        const bool same = value->is_object() && value->contains("version") &&
+                          value->at("version").is_number_integer() &&
+                          value->at("version").get<std::int64_t>() == *version;
+        if (same)
+            return;
+        if (!synchronize) {
+            qCWarning(lcMqtt) << "synchronisation requested, but none is installed";
+            return;
+        }
+        synchronize([this] {
+            if (onForceSync)
+                onForceSync();
+            else
+                Q_EMIT navigateToDashboard();
+        });
+        return;
+    }
+    }
+}
+
+void MQTTServer::handleGuestLoginRequest(std::int64_t buildingId, const Json& value)
+{
+    const std::optional<std::vector<std::int64_t>> buildings = directory_ ? directory_->buildingIds() : std::nullopt;
+    if (!buildings || std::find(buildings->begin(), buildings->end(), buildingId) == buildings->end()) {
+        qCInfo(lcMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
+        return;
+    }
+    GuestAdmissionRequest r;
+    r.buildingId = buildingId;
+    const AppLocalizations& l10n = AppLocalizations::current();
+    r.question = l10n.text(texts::guestAdmissionStart) + json_read::text(value, "name") +
+                 l10n.text(texts::guestAdmissionEnd);
+    r.guestName = json_read::text(value, "guestName");
+    r.id = value.contains("id") ? value.at("id") : Json();
+    Q_EMIT guestAdmissionRequested(r);
+}
+
+void MQTTServer::answerGuestAdmission(const GuestAdmissionRequest& request, const QString& name)
+{
+    Json body = Json::object();
+    body["building_id"] = toStd(QString::number(request.buildingId));
+    body["id"] = request.id;
+    body["name"] = toStd(name);
+    if (guestAdmissionSender)
+        guestAdmissionSender(body);
+    else
+        qCWarning(lcMqtt) << "guest admission answer not sent: no account-server client installed";
+}
+
+}  // namespace mahal

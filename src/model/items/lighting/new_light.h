@@ -1,0 +1,30 @@
+#pragma once
+// A light with brightness and colour temperature.
+
+#include "model/items/lighting/on_off_device.h"
+
+namespace mahal {
+
+class NewLight : public OnOffDevice {
+public:
+    explicit NewLight(const Item& item) : OnOffDevice(item) {}
+    std::optional<ItemTypes> kind() const override { return ItemTypes::NewLight; }
+    // NEWLIGHT_UPDATE_OUTPUT: {"id", "com": 2, "st", "br", "temp"}
+    Json getOnOffCommand(bool on) const override {
+        Json j = outputTelegram(on);
+        j["br"] = br;
+        j["temp"] = temp;
+        return j;
+    }
+    std::int64_t br = 0;
+    std::int64_t temp = 0;
+
+protected:
+    void applyState(const Json& state) override {
+        OnOffDevice::applyState(state);
+        if (auto it = state.find("br"); it != state.end() && it->is_number_integer()) br = it->get<std::int64_t>();
+        if (auto it = state.find("temp"); it != state.end() && it->is_number_integer()) temp = it->get<std::int64_t>();
+    }
+};
+
+}  // namespace mahal

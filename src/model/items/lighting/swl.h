@@ -1,0 +1,25 @@
+#pragma once
+// An on/off light switch, with the schedules its board keeps.
+
+#include "core/schedule.h"
+#include "model/items/lighting/on_off_device.h"
+
+#include <vector>
+
+namespace mahal {
+
+class Swl : public OnOffDevice {
+public:
+    explicit Swl(const Item& item) : OnOffDevice(item) {}
+    std::optional<ItemTypes> kind() const override { return ItemTypes::SW_LIGHT; }
+    // SWC_UPDATE_OUTPUT: {"id", "com": 2, "st"}
+    Json getOnOffCommand(bool on) const override { return outputTelegram(on); }
+
+    std::vector<Schedule> schedules;          // one per name of the report's "list"
+    std::optional<Schedule> currentSchedule;  // none when the report's schedule is unreadable
+
+protected:
+    void applyState(const Json& state) override;
+};
+
+}  // namespace mahal

@@ -1,0 +1,26 @@
+#pragma once
+// The multi-room music player. Its commands always go to its own board; its
+// title is its name.
+
+#include "model/items/device_item.h"
+
+#include <QHostAddress>
+
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+class MusicPlayer : public DeviceItem {
+public:
+    // Reads channels and inputs from the options, ignoring what it cannot.
+    explicit MusicPlayer(const Item& item);
+    std::optional<ItemTypes> kind() const override { return ItemTypes::MUSIC_PLAYER; }
+    QString title() const override { return name(); }
+
+    std::vector<std::int64_t> channels;
+    std::vector<Json> inputs;
+    std::optional<QHostAddress> address;
+};
+
+}  // namespace mahal

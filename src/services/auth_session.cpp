@@ -1,0 +1,516 @@
+#include "services/auth.h"
+
+// Login, storing and restoring the user, logout and synchronisation.
+
+#include "core/cipher.h"
+#include "core/clock.h"
+#include "core/l10n/texts_account.h"
+#include "core/storage_manager.h"
+#include "model/building.h"
+#include "model/item.h"
+#include "model/item_types.h"
+#include "model/touch_panel_config.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "services/account_services.h"
+#include "services/api_manager.h"
+#include "services/user_messages.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcAuth, "mahal.auth")
+
+namespace mahal {
+namespace {
+
+QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
+
+bool hasMemberEntry(const Building& building, std::int64_t userId) {
+    return std::any_of(building.users.begin(), building.users.end(),
+                       [userId](const std::unique_ptr<User>& u) { return u && u->id == userId; });
+}
+
+// The user record of a stored or received JSON. When the record as a whole
+// cannot be read because of some of its buildings, those buildings are left
+// out and the rest is kept: one malformed building must not cost the user
+// the others (nor, at start, the stored record).
+std::unique_ptr<User> readUser(const Json& j) {
+    try {
+        return User::fromJson(j);
+    } catch (const std::exception& whole) {
+        if (!j.is_object() || !j.contains("buildings") || !j["buildings"].is_array()) throw;
+        Json kept = j;
+        Json buildings = Json::array();
+        int dropped = 0;
+        for (const Json& b : j["buildings"]) {
+            try {
+                if (!b.is_null()) Building::fromJson(b);
+                buildings.push_back(b);
+            } catch (const std::exception& e) {
+                ++dropped;
+                qCWarning(lcAuth) << "a building of the user record cannot be read and is left out:" << e.what();
+            }
+        }
+        if (dropped == 0) throw;
+        kept["buildings"] = std::move(buildings);
+        return User::fromJson(kept);
+    }
+}
+
+// The access configuration of a panel from its item's server options:
+// {"touchPanel": {"scene": name, "security": n, "settings": n, "sms": n},
+//  "regions": [{"id": n}, ...]}; a flag is set only by the number 1.
+TouchPanelConfig panelConfigFromOptions(const Json* options) {
+    TouchPanelConfig config;
+    if (!options || !options->is_object()) return config;
+    try {
+        if (options->contains("touchPanel") && (*options)["touchPanel"].is_object()) {
+            const Json& tp = (*options)["touchPanel"];
+            const QString scene = json_read::text(tp, "scene");
+            config.scenario = scene == QLatin1String("Enable")     ? TouchPanelScenarioAccess::Enable
+                              : scene == QLatin1String("ReadOnly") ? TouchPanelScenarioAccess::ReadOnly
+                                                                   : TouchPanelScenarioAccess::Disable;
+            config.security = json_read::integer(tp, "security", 0) == 1;
+            config.settings = json_read::integer(tp, "settings", 0) == 1;
+            config.sms = json_read::integer(tp, "sms", 0) == 1;
+        }
+        if (options->contains("regions") && (*options)["regions"].is_array())
+            for (const Json& r : (*options)["regions"])
+                config.regions.push_back(json_read::requiredInteger(r, "id"));
+    } catch (const std::exception& e) {
+        qCInfo(lcAuth) << "touch-panel options unreadable, default access used:" << e.what();
+        return TouchPanelConfig{};
+    }
+    return config;
+}
+
+}  // namespace
+
+void Auth::ensureServices() { AccountServices::install(); }
+
+QString Auth::bearerToken(Servers server) const {
+    AccountServices::install();
+    if (!user_) return {};
+    return user_->getToken(server == Servers::corvello);
+}
+
+// ---- start decision ------------------------------------------------------
+
+std::unique_ptr<User> Auth::readStoredUser() {
+    StorageManager store;
+    const QString storedMobile = store.readString(store_keys::kMobile);
+    const Cipher cipher(User::userKey(storedMobile));
+    const QString plain = cipher_trim::json(cipher.decryptBase64(store.readString(store_keys::kUser)));
+    const auto j = parseJson(plain);
+    if (!j || !j->is_object()) throw std::runtime_error("the stored user record is not a JSON object");
+    return readUser(*j);
+}
+
+void Auth::auth(std::function<void()> done) {
+    ensureServices();
+    StorageManager store;
+    // The panel identity (a new one when none is stored); read again below
+    // when the stored flag says this is a panel.
+    tpRegistration_.read();
+    try {
+        const bool tpFlag = store.readString(store_keys::kIsTP) == QLatin1String("true");
+        if (tpFlag) {
+            if (!tpRegistration_.read()) {
+                navigate(QStringLiteral("/checkPhone"));
+                if (done) done();
+                return;
+            }
+            touchPanel_ = true;
+            if (hooks.touchPanelPingStart) hooks.touchPanelPingStart();
+            if (!store.containsKey(store_keys::kUser)) {
+                navigate(QStringLiteral("/tpRegistration"));
+                if (done) done();
+                return;
+            }
+        }
+        if (store.containsKey(store_keys::kUser)) {
+            setUser(std::shared_ptr<User>(readStoredUser()));
+            if (user_->token.isEmpty()) {
+                qCInfo(lcAuth) << "the stored user has no token";
+                logout();
+                if (done) done();
+                return;
+            }
+            user_->initItems();
+            if (hooks.prepareMqtt) hooks.prepareMqtt();
+            for (const auto& b : user_->buildings)
+                if (b) checkEmployeeAccess(*b);
+            if (hooks.afterStart) hooks.afterStart();
+            navigateToDashboard();
+        } else {
+            navigate(QStringLiteral("/checkPhone"));
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth) << "start-up login failed:" << e.what();
+        logout();
+    }
+    if (done) done();
+}
+
+// ---- login ---------------------------------------------------------------
+
+void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
+                      std::function<void(std::optional<Json>)> done) {
+    ensureServices();
+    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
+    ApiManager api(Urls::checkPhone, false);
+    api.parameters = Json{{"mobile", toStd(number)}, {"addNewUser", addNewUser ? "true" : "false"}};
+    api.connect([this, number, useLoginPage, done](const QString& reply) {
+        const auto j = parseJson(reply);
+        if (!j) {
+            qCInfo(lcAuth) << "check-phone gave no readable reply";
+            if (done) done(std::nullopt);
+            return;
+        }
+        if (j->is_null()) {
+            if (done) done(std::nullopt);
+            return;
+        }
+        mobile = number;
+        email.clear();
+        if (j->is_object() && j->contains("content") && (*j)["content"].is_object()) {
+            const Json& content = (*j)["content"];
+            if (content.contains("email") && content["email"].is_string())
+                email = toQString(content["email"].get<std::string>());
+        }
+        if (!done) return;
+        if (useLoginPage) {
+            done(*j);
+        } else if (j->is_object() && j->contains("content")) {
+            done((*j)["content"]);
+        } else {
+            done(Json());
+        }
+    });
+}
+
+void Auth::login(const QString& code, const QString& name, std::function<void(bool)> done) {
+    ensureServices();
+    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
+    ApiManager api(Urls::login, false);
+    Json params = Json::object();
+    params["mobile"] = toStd(mobile);
+    params["password"] = toStd(code);
+    params["deviceId"] = toStd(deviceId_);
+    params["deviceName"] = toStd(deviceName_);
+    if (!name.isEmpty()) params["name"] = toStd(name);
+    api.parameters = std::move(params);
+    const std::uint64_t epoch = epoch_;
+    auto finishWith = [done](bool ok) {
+        if (done) done(ok);
+    };
+    api.connect([this, finishWith, epoch](const QString& reply) {
+        if (reply.isEmpty() || epoch != epoch_) return finishWith(false);
+        const auto j = parseJson(reply);
+        if (!j) {
+            qCInfo(lcAuth) << "login reply is not JSON";
+            return finishWith(false);
+        }
+        if (j->is_null()) {
+            // No account came back: the login did not happen.
+            UserMessages::instance().show(localText(texts::authWarning), localText(texts::authDisconnect));
+            return finishWith(false);
+        }
+        QString token;
+        try {
+            token = json_read::text(json_read::requireObject(*j, "login reply"), "token");
+        } catch (const std::exception& e) {
+            qCInfo(lcAuth) << "login reply unreadable:" << e.what();
+            return finishWith(false);
+        }
+        if (token.isEmpty()) {
+            qCInfo(lcAuth) << "login reply without a token";
+            return finishWith(false);
+        }
+        const std::shared_ptr<User> previous = user_;
+        auto fresh = std::make_shared<User>();
+        fresh->token = token;
+        fresh->mobile = mobile;
+        setUser(fresh);
+        synchronize(
+            [this] {
+                if (hooks.afterLogin) hooks.afterLogin();
+                navigateToDashboard();
+            },
+            [this, finishWith, previous, fresh](bool ok) {
+                if (!ok && user_ == fresh) {
+                    // Nothing was stored; leave no half-made login behind.
+                    setUser(previous);
+                }
+                finishWith(ok);
+            });
+    });
+}
+
+bool Auth::save() {
+    if (!user_) return false;
+    bool ok = false;
+    try {
+        const auto sealed =
+            Cipher(User::userKey(user_->mobile)).encryptString(dumpCompactQ(user_->toJson()));
+        if (!sealed) {
+            qCWarning(lcAuth) << "the user record could not be enciphered";
+        } else {
+            StorageManager store;
+            store.writeString(store_keys::kMobile, user_->mobile);
+            ok = store.writeString(store_keys::kUser, *sealed);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth) << "saving the user failed:" << e.what();
+    }
+    Q_EMIT buildingsChanged();
+    return ok;
+}
+
+void Auth::logout() {
+    if (touchPanel_) {
+        if (!adminSynced_) return;
+        adminSynced_ = false;
+        if (user_ && !user_->buildings.empty() && user_->buildings.front())
+            selectedBuildingId = user_->buildings.front()->id;
+        navigate(QStringLiteral("/building"));
+        return;
+    }
+    syncing_ = false;
+    StorageManager store;
+    if (!store.containsKey(store_keys::kUser)) return;
+    ++epoch_;
+    if (!store.clear()) qCWarning(lcAuth) << "clearing the store at logout failed";
+    setUser(nullptr);
+    if (hooks.stopTransports) hooks.stopTransports();
+    navigate(QStringLiteral("/"));
+}
+
+QString Auth::minifiedEmail() const { return minifyEmail(email); }
+
+QString Auth::minifyEmail(const QString& address) {
+    static const QRegularExpression kEmail(QStringLiteral(
+        R"(^([^@\s]+)@((?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z]{2,}|\[\d{1,3}(?:\.\d{1,3}){3}\])$)"));
+    const auto m = kEmail.match(address);
+    if (!m.hasMatch()) return address;
+    const QString local = m.captured(1);
+    // A local part of fewer than two characters keeps what it has.
+    return local.left(2) + QStringLiteral("***") + local.right(std::min<qsizetype>(2, local.size())) +
+           u'@' + m.captured(2);
+}
+
+bool Auth::forceSync() const { return !StorageManager().containsKey(store_keys::kForceSync); }
+void Auth::forceSyncDone() { StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true")); }
+bool Auth::forceDbUpdate() const { return !StorageManager().containsKey(store_keys::kForceDbUpdate); }
+void Auth::forceDbUpdateDone() {
+    StorageManager().writeString(store_keys::kForceDbUpdate, QStringLiteral("true"));
+}
+
+void Auth::navigateToDashboard() {
+    if (hooks.getCrmInfo) hooks.getCrmInfo();
+    QTimer::singleShot(0, this, [this] {
+        if (user_ && user_->buildings.size() == 1 && user_->buildings.front()) {
+            const Building& b = *user_->buildings.front();
+            selectedBuildingId = b.id;
+            if (b.isEmployee(user_.get()) || b.status != QLatin1String("deactive")) {
+                Q_EMIT navigateTo(QStringLiteral("/building"));
+                return;
+            }
+        }
+        Q_EMIT navigateTo(QStringLiteral("/dashboard"));
+    });
+}
+
+// ---- synchronisation -----------------------------------------------------
+
+void Auth::synchronize(std::function<void()> onDone, std::function<void(bool)> done) {
+    ensureServices();
+    if (syncing_) {
+        if (done) done(false);
+        return;
+    }
+    if (!user_) {
+        qCInfo(lcAuth) << "no user to synchronise";
+        if (done) done(false);
+        return;
+    }
+    if (user_->guest) {
+        if (hooks.guestSynchronize)
+            hooks.guestSynchronize(std::move(onDone), std::move(done));
+        else if (done)
+            done(false);
+        return;
+    }
+    syncing_ = true;
+    const QString keptToken = user_->token;
+    const std::uint64_t epoch = epoch_;
+    ApiManager api(Urls::synchronization);
+    api.connect([this, keptToken, epoch, onDone, done](const QString& reply) {
+        completeSync(reply, keptToken, epoch, onDone, done);
+    });
+}
+
+void Auth::completeSync(const QString& reply, const QString& keptToken, std::uint64_t epoch,
+                        const std::function<void()>& onDone, const std::function<void(bool)>& done) {
+    auto result = [&done](bool ok) {
+        if (done) done(ok);
+    };
+    if (epoch != epoch_) {
+        // Logged out (or reset) while the request was out: nothing to replace.
+        return result(false);
+    }
+    syncing_ = false;
+    if (!user_) return result(false);
+    // The new tree is read completely before anything of the old one is
+    // touched, so a reply that cannot be read leaves the user, its boards'
+    // timers and the store as they were.
+    std::unique_ptr<User> fresh;
+    try {
+        const auto j = parseJson(reply);
+        if (!j || j->is_null()) {
+            qCInfo(lcAuth) << "synchronisation gave no readable reply";
+            return result(false);
+        }
+        const Json& record = json_read::requireObject(*j, "synchronisation reply");
+        if (!record.contains("user") || !record["user"].is_object())
+            throw std::runtime_error("the reply holds no user record");
+        fresh = readUser(record["user"]);
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth) << "synchronisation reply unreadable, the current data is kept:" << e.what();
+        return result(false);
+    }
+
+    try {
+        if (hooks.dropPendingTransfers) hooks.dropPendingTransfers();
+        for (KnxDevice* d : user_->devices())
+            if (d) d->timerDisconnectStop();
+        user_->buildings.clear();
+    } catch (const std::exception& e) {
+        qCInfo(lcAuth) << "stopping the old boards failed:" << e.what();
+    }
+
+    try {
+        fresh->token = keptToken;
+        setUser(std::shared_ptr<User>(std::move(fresh)));
+        lastSync_ = Clock::now();
+        user_->initItems();
+        if (hooks.prepareMqtt) hooks.prepareMqtt();
+        for (const auto& b : user_->buildings)
+            if (b) checkEmployeeAccess(*b);
+
+        const auto pk = findDevicePkByUid();
+        if (pk && (tpRegistration_.pk.isEmpty() || !touchPanel_)) {
+            tpRegistration_.pk = *pk;
+            tpRegistration_.saveConfigFile();
+            touchPanel_ = true;
+            StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+            QTimer::singleShot(0, this, [this] { synchronize(); });
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth) << "synchronisation failed:" << e.what();
+        syncing_ = false;
+        return result(false);
+    }
+
+    if (touchPanel_ && !narrowToPanel(keptToken)) return result(false);
+
+    save();
+    forceSyncDone();
+    Q_EMIT buildingsChanged();
+    if (onDone) {
+        try {
+            onDone();
+        } catch (const std::exception& e) {
+            qCWarning(lcAuth) << "after-synchronisation action failed:" << e.what();
+        }
+    }
+    result(true);
+}
+
+bool Auth::narrowToPanel(const QString& keptToken) {
+    try {
+        // The first building with the panel's own board, and in it the first
+        // touch-panel item on that board.
+        const QString uid = tpRegistration_.uid;
+        const Building* panelBuilding = nullptr;
+        const Item* panelItem = nullptr;
+        for (const auto& b : user_->buildings) {
+            if (!b) continue;
+            const bool hasBoard = std::any_of(b->devices.begin(), b->devices.end(),
+                                              [&uid](const auto& d) { return d && d->uid == uid; });
+            if (!hasBoard) continue;
+            panelBuilding = b.get();
+            for (Item* item : b->itemsOfKind(ItemTypes::TouchPanel)) {
+                const KnxDevice* board = item ? item->getDevice() : nullptr;
+                if (board && board->uid == uid) {
+                    panelItem = item;
+                    break;
+                }
+            }
+            break;
+        }
+        if (!panelBuilding || !panelItem) throw std::runtime_error("the panel's own touch-panel item is missing");
+        // The user record limited to that building, with the item's
+        // configuration as the panel's access.
+        const TouchPanelConfig config = panelConfigFromOptions(panelItem->options.get());
+        std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, &config));
+        narrowed->token = keptToken;
+        setUser(std::shared_ptr<User>(std::move(narrowed)));
+        navigate(QStringLiteral("/building"));
+        UserMessages::instance().show(QString(), localText(texts::authTouchPanelSynced));
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth) << "narrowing to the panel's building failed:" << e.what();
+        return false;
+    }
+}
+
+std::optional<QString> Auth::findDevicePkByUid() const {
+    const QString uid = tpRegistration_.uid;
+    if (uid.isEmpty() || !user_) return std::nullopt;
+    for (const auto& b : user_->buildings) {
+        if (!b) continue;
+        for (const auto& d : b->devices)
+            if (d && d->uid == uid) return d->pk;
+    }
+    qCInfo(lcAuth) << "the panel's own board is not among the user's boards";
+    return std::nullopt;
+}
+
+void Auth::checkEmployeeAccess(Building& building) {
+    if (!user_ || !building.isEmployee(user_.get())) return;
+    if (hasMemberEntry(building, user_->id)) return;
+    const std::int64_t buildingId = building.id;
+    const std::uint64_t epoch = epoch_;
+    ApiManager api(Urls::getEmployeeAccessTime);
+    api.parameters = Json{{"building_id", std::to_string(buildingId)}};
+    api.connect([this, buildingId, epoch](const QString& reply) {
+        if (epoch != epoch_ || !user_) return;
+        try {
+            const auto j = parseJson(reply);
+            if (!j || !j->is_object()) return;
+            if (json_read::text(*j, "msg") != QLatin1String("ok")) return;
+            auto& list = user_->buildings;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [buildingId](const auto& b) { return b && b->id == buildingId; });
+            if (it == list.end()) return;
+            (*it)->employeeAccessMinutes = json_read::integer(*j, "minutes", 0);
+            if ((*it)->employeeAccessMinutes < 1 && !hasMemberEntry(**it, user_->id)) {
+                navigate(QStringLiteral("/dashboard"));
+                for (const auto& d : (*it)->devices)
+                    if (d) d->timerDisconnectStop();
+                list.erase(it);
+                save();
+            }
+        } catch (const std::exception& e) {
+            qCInfo(lcAuth) << "employee access reply ignored:" << e.what();
+        }
+    });
+}
+
+}  // namespace mahal

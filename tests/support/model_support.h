@@ -1,0 +1,58 @@
+#pragma once
+// Helpers for tests of the building model: a command sender that records
+// what would go out, the fixture user record, and a login guard.
+
+#include "comm/command_types.h"
+#include "core/json.h"
+#include "model/command_sender.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+class User;
+}
+
+namespace mahal::test {
+
+class RecordingSender : public CommandSender {
+public:
+    struct Sent {
+        KnxDevice* board;
+        CommandTypes type;
+        Json json;
+        std::optional<ConnectionMode> road;
+    };
+
+    RecordingSender() { CommandSender::install(this); }
+    ~RecordingSender() override { CommandSender::install(nullptr); }
+
+    void send(KnxDevice& board, const Command& command, std::optional<ConnectionMode> road) override;
+
+    std::vector<Sent> sent;
+    std::vector<Sent> ofType(CommandTypes type) const;
+};
+
+// The text of tests/data/<name>.
+std::string readTestData(const char* name);
+Json fixtureJson();  // tests/data/user_record.json
+
+// Logs the user in for the guard's life (and out afterwards).
+class LoggedIn {
+public:
+    explicit LoggedIn(std::shared_ptr<User> user);
+    ~LoggedIn();
+    User& user() const { return *user_; }
+
+private:
+    std::shared_ptr<User> user_;
+};
+
+}  // namespace mahal::test
+
+namespace mahal::test {
+// "" when a and b are equal in content and key order; else the path of the
+// first difference with both values.
+std::string firstDifference(const Json& a, const Json& b, const std::string& path = "$");
+}  // namespace mahal::test
