@@ -172,8 +172,16 @@ void FtpBoard::onJson(std::uint8_t command, const Json& body) {
     }
 }
 
-void FtpBoard::onData(const QByteArray& plain) {
-    if (plain.size() < 16) return;
+void FtpBoard::onData(const QByteArray& received) {
+    // Inside the broker frame trailing zero bytes cannot be told from its
+    // padding: the header says how long the frame is.
+    QByteArray plain = received;
+    if (plain.size() < 16) plain.append(QByteArray(16 - plain.size(), '\0'));
+    if (static_cast<std::uint8_t>(plain[3]) == 1) {
+        auto it = sessions_.find(le32(plain, 4));
+        const qsizetype want = 16 + qsizetype(le32(plain, 8)) + (it != sessions_.end() && it->second.crc ? 4 : 0);
+        if (want <= 16 + 1024 + 4 && plain.size() < want) plain.append(QByteArray(want - plain.size(), '\0'));
+    }
     const int rw = static_cast<std::uint8_t>(plain[3]);
     const std::uint32_t tag = le32(plain, 4);
     const std::uint32_t word = le32(plain, 8);

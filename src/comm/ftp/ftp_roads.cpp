@@ -2,13 +2,17 @@
 
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
+#include "comm/mqtt/mqtt_model_adapter.h"
 #include "model/board_db/board_db.h"
 #include "model/building.h"
 #include "model/knx_device.h"
+#include "comm/board_lookup.h"
+#include "services/auth.h"
 #include "services/service_manager.h"
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcFtpRoads, "mahal.ftp.roads")
@@ -57,7 +61,41 @@ void brokerStart(const QString& text, const QString& uid) {
 
 void brokerData(const QByteArray& frame, KnxDevice& board) { FtpTransport::readFtpData(frame, board, broker()); }
 
-void installFileTransfer(CommunicationManager* manager) {
+void installBrokerFileTransfer(BrokerRoad& road) {
+    MQTTServer& server = road.server();
+    AuthMqttDirectory& directory = road.directory();
+    server.onFtpStart = [](const QString& text, const QString& uid) { brokerStart(text, uid); };
+    server.onFtpData = [](const QByteArray& frame, MqttBoard& board) {
+        if (auto* view = dynamic_cast<KnxMqttBoard*>(&board)) brokerData(frame, view->device());
+    };
+    broker().sendFrame = [&server, &directory](const QByteArray& frame, KnxDevice& board) {
+        server.sendDirectly(frame, directory.viewOf(board));
+    };
+    broker().sendCommand = [&server, &directory](const Command& command, KnxDevice& board) {
+        server.send(command, directory.viewOf(board));
+    };
+}
+
+void dropTransfersOfGoneBoards() {
+    const std::vector<KnxDevice*> boards = board_lookup::userBoards();
+    for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
+        if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
+        qCInfo(lcFtpRoads) << "transfer" << d->key << "ends: its board is no longer the user's";
+        d->device = nullptr;
+        d->ftp.device = nullptr;
+        FtpDataList::instance().fail(*d, kFtpCancelled, false);
+    }
+}
+
+void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) {
+    if (brokerRoad) installBrokerFileTransfer(*brokerRoad);
+    // A new user record (logout, synchronisation) may have dropped boards
+    // that transfers still point at.
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        QObject::connect(&Auth::instance(), &Auth::userChanged, &Auth::instance(), [] { dropTransfersOfGoneBoards(); });
+    }
     auto& udp = (manager ? *manager : CommunicationManager::instance()).localUDP();
     local().rebind(&udp);
     udp.handlers().ftpStart = [](const QString& text, const QString& uid) {
@@ -95,6 +133,8 @@ void installFileTransfer(CommunicationManager* manager) {
 void uninstallFileTransfer() {
     FtpDataList::instance().clear();
     local().rebind(nullptr);
+    broker().sendFrame = {};
+    broker().sendCommand = {};
 }
 
 }  // namespace ftp_roads

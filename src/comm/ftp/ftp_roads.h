@@ -8,6 +8,7 @@
 
 namespace mahal {
 
+class BrokerRoad;
 class CommunicationManager;
 class LocalUDP;
 
@@ -45,10 +46,17 @@ BrokerFtpRoad& broker();
 // process's manager when none is given) and the reply dispatch, and the
 // database upload of the authentication manager. Safe to call again (the
 // last manager given wins).
-void installFileTransfer(CommunicationManager* manager = nullptr);
+// With broker, the transfer also runs over that broker transport.
+void installFileTransfer(CommunicationManager* manager = nullptr, BrokerRoad* broker = nullptr);
+void installBrokerFileTransfer(BrokerRoad& broker);
 
-// Forgets the local transport given to installFileTransfer and gives every
-// running transfer up without callbacks (before that manager goes away).
+// Ends, as cancelled, every transfer whose board is not among the logged-in
+// user's boards any more (installFileTransfer runs it whenever the user
+// record changes).
+void dropTransfersOfGoneBoards();
+
+// Forgets the transports given to installFileTransfer and gives every
+// running transfer up without callbacks (before those transports go away).
 void uninstallFileTransfer();
 
 // What the broker transport calls for a board's COMM_FTP_START answer and

@@ -129,3 +129,20 @@ TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
     EXPECT_FALSE(am.services().uploadPending(*main, "/0:/db.json"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ftpMain->board().cancelsSeen == 1; }, 2000));
 }
+
+TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
+    ftpMain->board().config().answerStart = false;
+    std::vector<int> done;
+    FTP up(*main);
+    ASSERT_TRUE(up.send(true, "/x", "x", [&](int r) { done.push_back(r); }));
+    // A record without the board: the transfer ends, cancelled.
+    auto kept = std::make_shared<User>();
+    kept->id = user->id;
+    auto building = std::make_unique<Building>(QStringLiteral("Other"), 99);
+    building->devices.push_back(std::make_unique<KnxDevice>(1, 1, QStringLiteral("other")));
+    kept->buildings.push_back(std::move(building));
+    Auth::instance().setUser(kept);
+    EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
+    EXPECT_TRUE(FtpDataList::instance().items().empty());
+    Auth::instance().setUser(user);
+}
