@@ -78,12 +78,14 @@ TEST_F(BoardDbFixture, TheFixtureBuildingForItsMainBoard) {
     EXPECT_EQ(dumpCompact(j["regions"]),
               R"([{"id":51,"name":"پذیرایی"},{"id":52,"name":"آشپزخانه"},{"id":53,"name":"اتاق خواب"}])");
     // Main board version 1 (< 10): every entry carries "add"; "log" only
-    // for 502; no "options" (these device classes give none).
+    // for 502; "options" only where the device class gives some (the
+    // dimmer's range; the light without options has none).
     ASSERT_EQ(j["items"].size(), 8u);
     EXPECT_EQ(dumpCompact(j["items"][0]),
               R"({"id":501,"r":51,"dt":1,"ot":1,"add":4353,"on":1,"dId":7,"name":"چراغ پذیرایی"})");
     EXPECT_EQ(dumpCompact(j["items"][1]),
-              R"({"id":502,"r":51,"dt":2,"ot":2,"add":4353,"on":2,"log":1,"dId":7,"name":"Dimmer hall"})");
+              R"({"id":502,"r":51,"dt":2,"ot":2,"add":4353,"on":2,"log":1,"dId":7,"name":"Dimmer hall",)"
+              R"("options":{"min":10,"max":90}})");
     for (const Json& e : j["items"]) {
         EXPECT_NE(e["id"], 599);
         EXPECT_TRUE(e.contains("add"));
