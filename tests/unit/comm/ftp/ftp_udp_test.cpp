@@ -146,3 +146,24 @@ TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
     EXPECT_TRUE(FtpDataList::instance().items().empty());
     Auth::instance().setUser(user);
 }
+
+TEST_F(FtpOverUdp, AForcedUpdateUploadsEvenWhenTheVersionsAgreeAndOnlyOnceAtATime) {
+    auto& am = ServiceManager::instance().authenticationManagement;
+    bool forced = true;
+    am.services().forceDbUpdate = [&] { return forced; };
+    am.services().forceDbUpdateDone = [&] { forced = false; };
+    am.services().schedule = [](int, std::function<void()> fn) { fn(); };
+    std::vector<QString> uploaded;
+    am.onDbUploaded = [&](const QString& uid) { uploaded.push_back(uid); };
+
+    am.checkVersion(main->dv, *main);
+    am.checkVersion(main->dv, *main);  // the first upload is still running
+    // Only the main board of a building with one gets a database.
+    am.checkVersion(0, *second);
+    ASSERT_TRUE(runUntil([&] { return !uploaded.empty(); }, 10));
+    EXPECT_EQ(uploaded, std::vector<QString>{main->uid});
+    EXPECT_FALSE(forced);
+    EXPECT_EQ(ftpMain->board().startsSeen, 1);
+    EXPECT_EQ(ftpSecond->board().startsSeen, 0);
+    EXPECT_EQ(ftpMain->board().files["/0:/db.json"], board_db::databaseBytes(*home, *main) + QByteArray(1, '\0'));
+}
