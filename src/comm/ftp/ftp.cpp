@@ -110,8 +110,15 @@ bool FTP::onResponseReceiver(CommandTypes type, const QString& text) {
     if (!record) return false;
     switch (type) {
     case CommandTypes::COMM_FTP_DONE:
-        if (rw == 1) list.completeWrite(*record, static_cast<int>(answerResult(text, -1)));
-        else list.completeRead(*record);
+        if (rw == 1) {
+            list.completeWrite(*record, static_cast<int>(answerResult(text, -1)));
+        } else if (record->accepted && record->offset >= record->size) {
+            list.completeRead(*record);
+        } else {
+            // The file has not all come: handing the buffer over now would
+            // give the caller zeros for the missing part as if they were data.
+            qCInfo(lcFtp) << "end of read" << key << "before its last chunk; the read goes on";
+        }
         break;
     case CommandTypes::COMM_FTP_FAILED: {
         const auto r = answerResult(text, kFtpFailed);

@@ -187,6 +187,23 @@ TEST_F(ScriptedFtp, AReadWithWindowZeroFinishesThroughReRequests) {
     EXPECT_EQ(seconds, 3);  // one re-request per remaining chunk
 }
 
+TEST_F(ScriptedFtp, AnEndOfReadBeforeTheLastChunkDeliversNothingYet) {
+    const QByteArray file = randomBytes(5000, 12, true);
+    a->board.files["/f"] = file;
+    a->board.config().window = 0;  // one chunk per request, the rest through re-requests
+    ReadResult r;
+    ASSERT_TRUE(read(*a, "/f", r));
+    pump();
+    const FtpDataPtr rec = FtpDataList::instance().items().at(0);
+    FtpDataList::instance().dispatch(
+        CommandTypes::COMM_FTP_DONE,
+        QString::fromStdString(dumpCompact(Json{{"tag", rec->tag}, {"key", rec->key}, {"r", 0}})));
+    EXPECT_EQ(r.calls(), 0);
+    runToEnd();
+    ASSERT_EQ(r.received.size(), 1u);
+    EXPECT_EQ(r.received[0], file);
+}
+
 TEST_F(ScriptedFtp, AReadKeepsOnlyTheAnnouncedSize) {
     ReadResult r;
     ASSERT_TRUE(read(*a, "/short", r));
