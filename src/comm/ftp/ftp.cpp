@@ -344,6 +344,8 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
     const std::vector<FtpDataPtr> snapshot = list.items();
     for (const auto& d : snapshot) {
         if (d->ended_ || d->key != answer.key || !sameBoard(*d, uid)) continue;
+        // A repeated answer must not throw away what a read has received.
+        if (d->rw == 0 && d->accepted) continue;
         d->buff = std::max<std::int64_t>(0, answer.buff);
         d->tag = answer.tag;
         d->accepted = true;

@@ -195,6 +195,13 @@ TEST_F(ScriptedFtp, AnEndOfReadBeforeTheLastChunkDeliversNothingYet) {
     ASSERT_TRUE(read(*a, "/f", r));
     pump();
     const FtpDataPtr rec = FtpDataList::instance().items().at(0);
+    // The board's start answer once more (a repeated datagram) changes nothing.
+    FtpTransport::startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5000}, {"tag", rec->tag},
+                                                                    {"rw", 0}, {"key", rec->key}, {"replace", false},
+                                                                    {"path", "/f"}, {"crc", true}, {"r", 0}})),
+                           a->device.uid, a->road);
+    EXPECT_EQ(rec->offset, 1024);
+    EXPECT_EQ(rec->buff, 0);
     FtpDataList::instance().dispatch(
         CommandTypes::COMM_FTP_DONE,
         QString::fromStdString(dumpCompact(Json{{"tag", rec->tag}, {"key", rec->key}, {"r", 0}})));
