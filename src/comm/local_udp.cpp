@@ -286,8 +286,6 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         if (!board) return;
         if (handlers_.ftpData) handlers_.ftpData(bytes, *board);
         return;
-    case CommandTypes::COMM_FTP_CANCEL:
-        return;
     case CommandTypes::COMM_SEARCH_BOARD: {
         const auto map = decodeObject(messageParser(bytes, QString()));
         if (!map) throw std::runtime_error("board-search body is not a JSON object");

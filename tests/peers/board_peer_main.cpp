@@ -4,10 +4,12 @@
 //   board_peer --uid 0123456789abcdef01234567 --key <key text>
 //              --bind 127.0.0.2 --port 50123 --app-port 50123 --ping-ms 5000
 //
-// It answers logins, extend requests, item-state requests and telegrams, and
+// It answers logins, extend requests, item-state requests, telegrams and file
+// transfers (keeping the files it is sent in memory), and
 // reads commands from its standard input, one a line:
 //   ping | extend | reconnect | report <packets JSON list> | quit
 #include "peers/board_peer.h"
+#include "peers/board_peer_ftp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     }
     BoardPeer peer(c);
     if (!peer.start()) return 1;
+    // File transfers: stores what it is sent, serves it back.
+    new BoardPeerFtp(peer);
 
     QTimer ping;
     const int pingMs = p.value("ping-ms").toInt();
