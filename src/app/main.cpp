@@ -1,5 +1,6 @@
 // The program: the start-up sequence, then the event loop.
 #include "comm/communication_manager.h"
+#include "comm/ftp/ftp_roads.h"
 #include "comm/mqtt/mqtt_model_adapter.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     BrokerRoad::instance().install();
+    // File transfers over both roads, and the board-database upload.
+    ftp_roads::installFileTransfer(&CommunicationManager::instance(), &BrokerRoad::instance());
     MainService& mainService = MainService::instance();
     mainService.checkConnectedToInternet = [](std::function<void(bool)> done) {
         InternetCheck::checkConnectedToInternet(std::move(done));
