@@ -351,10 +351,17 @@ QString User::userKey(const QString& mobile) { return QString::fromLatin1(mobile
 
 QString User::getToken(bool accountServer) const {
     try {
-        const QString plain = Cipher(userKey(mobile)).decryptBase64(token).trimmed();
-        const qsizetype nul = plain.indexOf(QChar(u'\0'));
-        if (nul < 0) throw CipherError("token holds no terminator");
-        return plain.left(nul).trimmed();
+        // The token is zero-padded to whole blocks: one whose length already is
+        // a multiple of 16 bytes carries no terminator at all, so a missing NUL
+        // is no failure. Cut before the first U+0000 (if any) and trim.
+        const QString plain = cipher_trim::zeroPaddedValue(Cipher(userKey(mobile)).decryptBase64(token).trimmed());
+        // Deciphering under the wrong key yields noise, not a token: bytes that
+        // are not UTF-8 (read as U+FFFD) or control characters.
+        if (plain.isEmpty()) throw CipherError("token is empty");
+        for (QChar c : plain)
+            if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
+                throw CipherError("token does not decipher to text");
+        return plain;
     } catch (const std::exception& e) {
         qCWarning(lcUser) << "stored token cannot be read:" << e.what();
         if (accountServer) {
