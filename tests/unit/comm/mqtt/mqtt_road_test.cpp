@@ -48,13 +48,14 @@ Json settingsFor(const MosquittoBroker& broker, bool backup = true)
 
 class MqttRoad : public ::testing::Test {
 protected:
+    Command::UserIdSource previousUserIdSource;
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
         Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
         Settings::instance().set("mqtt.reconnectMinMs", 50);
         Settings::instance().set("mqtt.reconnectMaxMs", 400);
-        Command::setUserIdSource([this] { return directory.id; });
+        previousUserIdSource = Command::setUserIdSource([this] { return directory.id; });
         directory.buildings = std::vector<std::int64_t>{12};
         directory.versions = {{12, 5}};
         server.setDirectory(&directory);
@@ -66,7 +67,7 @@ protected:
     void TearDown() override
     {
         server.stopListening();
-        Command::setUserIdSource({});
+        Command::setUserIdSource(previousUserIdSource);
         Settings::instance().reset();
     }
 
