@@ -255,9 +255,11 @@ TEST_F(MqttRoad, AWrongTrustFileLeavesBothClientsUnconnected)
     Settings::instance().set("mqtt.caFile", toStd(TestCertificates::get().otherCaFile));
     LogCapture log;
     server.initialize(settingsFor(broker));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("certificate verify failed")); }, kWait));
+    // Both clients fail on their own time: wait for the named one as well.
+    ASSERT_TRUE(waitFor([&] {
+        return log.contains(QStringLiteral("certificate verify failed")) && log.contains(QStringLiteral("Corvello"));
+    }, kWait)) << log.joined().toStdString();
     EXPECT_FALSE(server.anyConnected());
-    EXPECT_TRUE(log.contains(QStringLiteral("Corvello")));
 }
 
 TEST_F(MqttRoad, BadInputIsDroppedWithALogLine)
