@@ -270,3 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceBoardCase{"neither key", "", 0},
                       SourceBoardCase{"board not in the answer", R"(, "building_device_id": 44)", 0},
                       SourceBoardCase{"building board not an integer", R"(, "building_device_id": "20")", 0}));
+
+TEST(AccessTypeNames, TextFormsInDeclaredOrder) {
+    const char* names[] = {"Scenario", "SmartScenario", "Security", "Camera",  "LandscapePlan",
+                           "Guest",    "Log",           "Internet", "Settings"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(toString(static_cast<AccessTypes>(i)), QStringLiteral("AccessTypes.") + QLatin1String(names[i]));
+}
