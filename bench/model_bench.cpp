@@ -5,6 +5,7 @@
 #include "model/user.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -199,6 +200,8 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);  // the boards' liveness timers need one
+    // Level meters print their options as they are made: not wanted 10,000 times here.
+    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false"));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,6 +1,7 @@
 #include "comm/command.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace mahal {
 namespace {
@@ -22,7 +23,9 @@ Command::Command(std::optional<std::int64_t> r_, std::optional<std::int64_t> tic
     }
 }
 
-void Command::setUserIdSource(UserIdSource source) { userIdSource() = std::move(source); }
+Command::UserIdSource Command::setUserIdSource(UserIdSource source) {
+    return std::exchange(userIdSource(), std::move(source));
+}
 
 Json Command::toJson() const {
     Json j = Json::object();

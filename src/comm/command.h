@@ -34,9 +34,10 @@ public:
     std::int64_t user = 0;
 
     // Where "user" comes from: the login state installs this; without it,
-    // every command carries user 0.
+    // every command carries user 0. Returns the source it replaces, so that
+    // whoever sets one for a while can put the previous one back.
     using UserIdSource = std::function<std::int64_t()>;
-    static void setUserIdSource(UserIdSource source);
+    static UserIdSource setUserIdSource(UserIdSource source);
 
 protected:
     // Appends "r", "tick", "user" in that order.

@@ -2,6 +2,7 @@
 
 #include "comm/command.h"
 #include "core/cipher.h"
+#include "core/json_lists.h"
 #include "model/building_services.h"
 #include "model/building_setting.h"
 #include "model/camera.h"
@@ -119,35 +120,6 @@ Building::~Building() {
         if (device) device->timerDisconnectStop();
 }
 
-namespace {
-
-// A present list key must hold a list; each element is null (kept as null)
-// or an object read by make.
-template <typename Ptr, typename Make>
-void readList(const Json& j, const char* key, std::vector<Ptr>& out, Make&& make) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_array()) json_read::typeError(key, "a list", *it);
-    out.reserve(it->size());
-    for (const Json& element : *it) {
-        if (element.is_null())
-            out.push_back(nullptr);
-        else if (element.is_object())
-            out.push_back(make(element));
-        else
-            json_read::typeError(key, "a list of objects or nulls", element);
-    }
-}
-
-template <typename Ptr, typename Write>
-Json writeList(const std::vector<Ptr>& list, Write&& write) {
-    Json out = Json::array();
-    for (const auto& element : list) out.push_back(element ? write(*element) : Json(nullptr));
-    return out;
-}
-
-}  // namespace
-
 std::unique_ptr<Building> Building::fromJson(const Json& j) {
     using namespace json_read;
     requireObject(j, "building");
@@ -165,16 +137,16 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
     b->scenarioMode = false;
     b->guest = integer(j, "guest", 0);
 
-    readList(j, "users", b->users, [](const Json& e) { return User::fromJson(e); });
-    readList(j, "items", b->items, [](const Json& e) { return Item::fromJson(e); });
-    readList(j, "floors", b->floors, [](const Json& e) { return Floor::fromJson(e); });
-    readList(j, "regions", b->regions, [](const Json& e) { return Region::fromJson(e); });
-    readList(j, "devices", b->devices, [](const Json& e) { return KnxDevice::fromJson(e); });
-    readList(j, "cameras", b->cameras, [](const Json& e) { return Camera::fromJson(e); });
-    readList(j, "cameraRegions", b->cameraRegions, [](const Json& e) { return CameraRegion::fromJson(e); });
-    readList(j, "sharedItems", b->sharedItems, [](const Json& e) { return SharedItem::fromJson(e); });
-    readList(j, "sharedOutItems", b->sharedOutItems, [](const Json& e) { return SharedItem::fromJson(e); });
-    readList(j, "scenarios", b->scenarios, [](const Json& e) { return Scenario::fromJson(e); });
+    json_list::readObjects(j, "users", b->users, [](const Json& e) { return User::fromJson(e); });
+    json_list::readObjects(j, "items", b->items, [](const Json& e) { return Item::fromJson(e); });
+    json_list::readObjects(j, "floors", b->floors, [](const Json& e) { return Floor::fromJson(e); });
+    json_list::readObjects(j, "regions", b->regions, [](const Json& e) { return Region::fromJson(e); });
+    json_list::readObjects(j, "devices", b->devices, [](const Json& e) { return KnxDevice::fromJson(e); });
+    json_list::readObjects(j, "cameras", b->cameras, [](const Json& e) { return Camera::fromJson(e); });
+    json_list::readObjects(j, "cameraRegions", b->cameraRegions, [](const Json& e) { return CameraRegion::fromJson(e); });
+    json_list::readObjects(j, "sharedItems", b->sharedItems, [](const Json& e) { return SharedItem::fromJson(e); });
+    json_list::readObjects(j, "sharedOutItems", b->sharedOutItems, [](const Json& e) { return SharedItem::fromJson(e); });
+    json_list::readObjects(j, "scenarios", b->scenarios, [](const Json& e) { return Scenario::fromJson(e); });
 
     if (presence(j, "user") == Presence::Present) b->user = User::fromJson(j.at("user"));
     if (presence(j, "selectedFloor") == Presence::Present) b->selectedFloor = Floor::fromJson(j.at("selectedFloor"));
@@ -185,10 +157,10 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
 
     if (j.contains("itemGroups")) {
         const std::int64_t buildingId = requiredInteger(j, "id");
-        readList(j, "itemGroups", b->itemGroups,
+        json_list::readObjects(j, "itemGroups", b->itemGroups,
                  [buildingId](const Json& e) { return ItemGroup::fromJson(e, buildingId); });
     }
-    readList(j, "itemGroupItems", b->itemGroupItems, [](const Json& e) { return ItemGroupItem::fromJson(e); });
+    json_list::readObjects(j, "itemGroupItems", b->itemGroupItems, [](const Json& e) { return ItemGroupItem::fromJson(e); });
 
     if (presence(j, "options") == Presence::Present) {
         const Json& options = j.at("options");
@@ -213,20 +185,20 @@ Json Building::toJson() const {
     j["uv"] = uv;
     j["guest"] = guest;
     j["scenarioMode"] = false;
-    j["users"] = writeList(users, [](const User& u) { return u.toJson(); });
+    j["users"] = json_list::write(users, [](const User& u) { return u.toJson(); });
     j["user"] = user ? user->toJson() : Json(nullptr);
     j["selectedFloor"] = selectedFloor ? selectedFloor->toJson() : Json(nullptr);
-    j["items"] = writeList(items, [](const Item& i) { return i.toJson(); });
-    j["floors"] = writeList(floors, [](const Floor& f) { return f.toJson(); });
-    j["regions"] = writeList(regions, [](const Region& r) { return r.toJson(); });
-    j["devices"] = writeList(devices, [](const KnxDevice& d) { return d.toJson(); });
-    j["cameras"] = writeList(cameras, [](const Camera& c) { return c.toJson(); });
-    j["cameraRegions"] = writeList(cameraRegions, [](const CameraRegion& c) { return c.toJson(); });
-    j["scenarios"] = writeList(scenarios, [](const Scenario& s) { return s.toDbJson(); });
+    j["items"] = json_list::write(items, [](const Item& i) { return i.toJson(); });
+    j["floors"] = json_list::write(floors, [](const Floor& f) { return f.toJson(); });
+    j["regions"] = json_list::write(regions, [](const Region& r) { return r.toJson(); });
+    j["devices"] = json_list::write(devices, [](const KnxDevice& d) { return d.toJson(); });
+    j["cameras"] = json_list::write(cameras, [](const Camera& c) { return c.toJson(); });
+    j["cameraRegions"] = json_list::write(cameraRegions, [](const CameraRegion& c) { return c.toJson(); });
+    j["scenarios"] = json_list::write(scenarios, [](const Scenario& s) { return s.toDbJson(); });
     j["options"] = options;
-    j["itemGroups"] = writeList(itemGroups, [](const ItemGroup& g) { return g.toJson(); });
-    j["itemGroupItems"] = writeList(itemGroupItems, [](const ItemGroupItem& g) { return g.toJson(); });
-    j["sharedItems"] = writeList(sharedItems, [](const SharedItem& s) { return s.toJson(); });
+    j["itemGroups"] = json_list::write(itemGroups, [](const ItemGroup& g) { return g.toJson(); });
+    j["itemGroupItems"] = json_list::write(itemGroupItems, [](const ItemGroupItem& g) { return g.toJson(); });
+    j["sharedItems"] = json_list::write(sharedItems, [](const SharedItem& s) { return s.toJson(); });
     j["isAdmin"] = isAdmin;
     j["shouldUpload"] = shouldUpload;
     j["isSelected"] = isSelected;

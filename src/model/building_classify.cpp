@@ -86,8 +86,10 @@ void applySharedDevices(Building& b, const std::optional<Json>& answer) {
             if (!share) throw ModelError("share " + std::to_string(shareId) + " is not in the building");
             Item* item = b.findItem(share->item_id);
             if (!item) throw ModelError("shared item " + std::to_string(share->item_id) + " is not in the building");
-            const std::int64_t boardId = json_read::optionalInteger(entry, "building_device_id")
-                                             .value_or(json_read::requiredInteger(entry, "item_device_id"));
+            // "item_device_id" is read only when "building_device_id" is missing or null.
+            const auto buildingBoard = json_read::optionalInteger(entry, "building_device_id");
+            const std::int64_t boardId =
+                buildingBoard ? *buildingBoard : json_read::requiredInteger(entry, "item_device_id");
             const auto devices = entry.find("devices");
             if (devices == entry.end() || !devices->is_array()) throw JsonTypeError("\"devices\": expected a list");
             bool found = false;

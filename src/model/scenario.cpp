@@ -1,5 +1,6 @@
 #include "model/scenario.h"
 
+#include "core/json_lists.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"
 #include "model/building.h"
@@ -38,10 +39,7 @@ std::shared_ptr<Scenario> Scenario::fromJson(const Json& j) {
     s->title = text(j, "title", s->name);
     s->size = integer(j, "size", 0);
     s->index = integer(j, "index", 0);
-    readEach(j, "hasMusic", [&](const Json& e) {
-        if (!e.is_number_integer()) typeError("hasMusic", "a list of integers", e);
-        s->hasMusic.push_back(e.get<std::int64_t>());
-    });
+    if (presence(j, "hasMusic") == Presence::Present) s->hasMusic = json_list::integers(j.at("hasMusic"), "hasMusic");
     readEach(j, "packets", [&](const Json& e) { s->packets.push_back(e); });
     readEach(j, "music", [&](const Json& e) { s->music.push_back(e); });
     return s;

@@ -1,5 +1,7 @@
 #include "model/touch_panel_config.h"
 
+#include "core/json_lists.h"
+
 namespace mahal {
 namespace {
 const char* scenarioName(TouchPanelScenarioAccess a) {
@@ -25,14 +27,8 @@ TouchPanelConfig TouchPanelConfig::fromJson(const Json& j) {
     c.settings = requiredBoolean(j, "settings");
     c.sms = requiredBoolean(j, "sms");
     auto regions = j.find("regions");
-    if (regions == j.end() || !regions->is_array()) {
-        if (regions == j.end()) throw JsonTypeError("\"regions\": required key is missing");
-        typeError("regions", "a list", *regions);
-    }
-    for (const Json& e : *regions) {
-        if (!e.is_number_integer()) typeError("regions", "a list of integers", e);
-        c.regions.push_back(e.get<std::int64_t>());
-    }
+    if (regions == j.end()) throw JsonTypeError("\"regions\": required key is missing");
+    c.regions = json_list::integers(*regions, "regions");
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "model/user.h"
 
 #include "core/cipher.h"
+#include "core/json_lists.h"
 #include "core/clock.h"
 #include "model/building.h"
 #include "model/building_services.h"
@@ -135,37 +136,6 @@ User::~User() = default;
 
 namespace {
 
-template <typename Ptr, typename Make>
-void readList(const Json& j, const char* key, std::vector<Ptr>& out, Make&& make) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_array()) json_read::typeError(key, "a list", *it);
-    out.reserve(it->size());
-    for (const Json& element : *it) {
-        if (element.is_null())
-            out.push_back(nullptr);
-        else
-            out.push_back(make(element));
-    }
-}
-
-template <typename Ptr, typename Write>
-Json writeList(const std::vector<Ptr>& list, Write&& write) {
-    Json out = Json::array();
-    for (const auto& element : list) out.push_back(element ? write(*element) : Json(nullptr));
-    return out;
-}
-
-std::vector<std::int64_t> intList(const Json& list, const char* key) {
-    if (!list.is_array()) json_read::typeError(key, "a list", list);
-    std::vector<std::int64_t> out;
-    for (const Json& e : list) {
-        if (!e.is_number_integer()) json_read::typeError(key, "a list of integers", e);
-        out.push_back(e.get<std::int64_t>());
-    }
-    return out;
-}
-
 std::optional<QDateTime> parseDateTime(const QString& text) {
     for (Qt::DateFormat f : {Qt::ISODateWithMs, Qt::ISODate}) {
         QDateTime t = QDateTime::fromString(text, f);
@@ -197,14 +167,14 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
     u->sms = integer(j, "sms", 0);
     u->email_verified = integer(j, "email_verified", 0);
 
-    readList(j, "buildings", u->buildings, [](const Json& e) { return Building::fromJson(e); });
-    readList(j, "cameraTypes", u->cameraTypes, [](const Json& e) { return CameraType::fromJson(e); });
-    readList(j, "itemTypes", u->itemTypes, [](const Json& e) { return std::make_shared<ItemType>(ItemType::fromJson(e)); });
-    readList(j, "touchKeyTypes", u->touchKeyTypes, [](const Json& e) { return TouchKeyType::fromJson(e); });
-    readList(j, "features", u->features, [](const Json& e) { return Feature::fromJson(e); });
-    readList(j, "versions", u->versions, [](const Json& e) { return Version::fromJson(e); });
-    readList(j, "employees", u->employees, [](const Json& e) { return Employee::fromJson(e); });
-    readList(j, "versionDefaults", u->versionDefaults, [](const Json& e) { return VersionDefault::fromJson(e); });
+    json_list::readObjects(j, "buildings", u->buildings, [](const Json& e) { return Building::fromJson(e); });
+    json_list::readObjects(j, "cameraTypes", u->cameraTypes, [](const Json& e) { return CameraType::fromJson(e); });
+    json_list::readObjects(j, "itemTypes", u->itemTypes, [](const Json& e) { return std::make_shared<ItemType>(ItemType::fromJson(e)); });
+    json_list::readObjects(j, "touchKeyTypes", u->touchKeyTypes, [](const Json& e) { return TouchKeyType::fromJson(e); });
+    json_list::readObjects(j, "features", u->features, [](const Json& e) { return Feature::fromJson(e); });
+    json_list::readObjects(j, "versions", u->versions, [](const Json& e) { return Version::fromJson(e); });
+    json_list::readObjects(j, "employees", u->employees, [](const Json& e) { return Employee::fromJson(e); });
+    json_list::readObjects(j, "versionDefaults", u->versionDefaults, [](const Json& e) { return VersionDefault::fromJson(e); });
 
     u->uuid = text(j, "uuid");
     u->guest = boolean(j, "guest", false);
@@ -242,9 +212,9 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
             if (value.is_string()) {
                 auto parsed = parseJson(std::string_view(value.get_ref<const std::string&>()));
                 if (!parsed) throw JsonTypeError("\"regions\": text is not JSON");
-                u->regions = intList(*parsed, "regions");
+                u->regions = json_list::integers(*parsed, "regions");
             } else {
-                u->regions = intList(value, "regions");
+                u->regions = json_list::integers(value, "regions");
             }
         } catch (const std::exception& e) {
             qCWarning(lcUser) << "user" << u->id << "regions unreadable:" << e.what();
@@ -313,18 +283,18 @@ Json User::toJson(const Building* building, const TouchPanelConfig* config) cons
     j["id"] = id;
     j["crmId"] = crmId;
     j["building_user_id"] = building_user_id;
-    j["features"] = writeList(features, [](const Feature& f) { return f.toJson(); });
+    j["features"] = json_list::write(features, [](const Feature& f) { return f.toJson(); });
     if (building) {
         j["buildings"] = Json::array({building->toJson()});
     } else {
-        j["buildings"] = writeList(buildings, [](const Building& b) { return b.toJson(); });
+        j["buildings"] = json_list::write(buildings, [](const Building& b) { return b.toJson(); });
     }
-    j["cameraTypes"] = writeList(cameraTypes, [](const CameraType& c) { return c.toJson(); });
-    j["itemTypes"] = writeList(itemTypes, [](const ItemType& t) { return t.toJson(); });
-    j["touchKeyTypes"] = writeList(touchKeyTypes, [](const TouchKeyType& t) { return t.toJson(); });
-    j["versions"] = writeList(versions, [](const Version& v) { return v.toJson(); });
-    j["employees"] = writeList(employees, [](const Employee& e) { return e.toJson(); });
-    j["versionDefaults"] = writeList(versionDefaults, [](const VersionDefault& v) { return v.toJson(); });
+    j["cameraTypes"] = json_list::write(cameraTypes, [](const CameraType& c) { return c.toJson(); });
+    j["itemTypes"] = json_list::write(itemTypes, [](const ItemType& t) { return t.toJson(); });
+    j["touchKeyTypes"] = json_list::write(touchKeyTypes, [](const TouchKeyType& t) { return t.toJson(); });
+    j["versions"] = json_list::write(versions, [](const Version& v) { return v.toJson(); });
+    j["employees"] = json_list::write(employees, [](const Employee& e) { return e.toJson(); });
+    j["versionDefaults"] = json_list::write(versionDefaults, [](const VersionDefault& v) { return v.toJson(); });
     j["isAdmin"] = isAdmin;
     j["regions"] = regions ? Json(*regions) : Json(nullptr);
     j["scene"] = scene;
@@ -351,10 +321,17 @@ QString User::userKey(const QString& mobile) { return QString::fromLatin1(mobile
 
 QString User::getToken(bool accountServer) const {
     try {
-        const QString plain = Cipher(userKey(mobile)).decryptBase64(token).trimmed();
-        const qsizetype nul = plain.indexOf(QChar(u'\0'));
-        if (nul < 0) throw CipherError("token holds no terminator");
-        return plain.left(nul).trimmed();
+        // The token is zero-padded to whole blocks: one whose length already is
+        // a multiple of 16 bytes carries no terminator at all, so a missing NUL
+        // is no failure. Cut before the first U+0000 (if any) and trim.
+        const QString plain = cipher_trim::zeroPaddedValue(Cipher(userKey(mobile)).decryptBase64(token).trimmed());
+        // Deciphering under the wrong key yields noise, not a token: bytes that
+        // are not UTF-8 (read as U+FFFD) or control characters.
+        if (plain.isEmpty()) throw CipherError("token is empty");
+        for (QChar c : plain)
+            if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control)
+                throw CipherError("token does not decipher to text");
+        return plain;
     } catch (const std::exception& e) {
         qCWarning(lcUser) << "stored token cannot be read:" << e.what();
         if (accountServer) {

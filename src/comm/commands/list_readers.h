@@ -5,6 +5,7 @@
 // that is not a list.
 
 #include "core/json.h"
+#include "core/json_lists.h"
 
 #include <optional>
 #include <string_view>
@@ -18,16 +19,7 @@ using NullableList = std::vector<std::optional<T>>;
 // The list held in value; the key names it in errors.
 template <class T, class Read>
 NullableList<T> entries(const Json& value, std::string_view key, Read read) {
-    if (!value.is_array()) json_read::typeError(key, "a list", value);
-    NullableList<T> out;
-    out.reserve(value.size());
-    for (const Json& e : value) {
-        if (e.is_null())
-            out.emplace_back(std::nullopt);
-        else
-            out.emplace_back(read(e));
-    }
-    return out;
+    return json_list::nullable<std::optional<T>>(value, key, [&](const Json& e) { return std::optional<T>(read(e)); });
 }
 
 // Absent or null: none. Present: it must be a list.
@@ -68,9 +60,7 @@ void checkInteger(const Json& obj, std::string_view key);
 // Writes a nullable list: none entries as null.
 template <class T, class Write>
 Json toJsonList(const NullableList<T>& list, Write write) {
-    Json out = Json::array();
-    for (const auto& e : list) out.push_back(e ? write(*e) : Json(nullptr));
-    return out;
+    return json_list::write(list, write);
 }
 
 }  // namespace mahal::list_read

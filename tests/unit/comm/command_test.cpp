@@ -30,7 +30,7 @@ TEST(CommandBase, DefaultsAndArguments) {
 
 TEST(CommandBase, UserComesFromTheLoginStateAtConstruction) {
     std::int64_t current = 7;
-    Command::setUserIdSource([&current] { return current; });
+    const Command::UserIdSource before = Command::setUserIdSource([&current] { return current; });
     const TestCommand first(CommandTypes::COMM_SYS_PING);
     current = 0;  // logged out
     const TestCommand second(CommandTypes::COMM_SYS_PING);
@@ -42,7 +42,7 @@ TEST(CommandBase, UserComesFromTheLoginStateAtConstruction) {
 
     Command::setUserIdSource([]() -> std::int64_t { throw std::runtime_error("no login state"); });
     const TestCommand fourth(CommandTypes::COMM_SYS_PING);
-    Command::setUserIdSource({});
+    Command::setUserIdSource(before);  // the login state's source again
     EXPECT_EQ(fourth.user, 0);
 }
 

@@ -39,10 +39,10 @@ TEST(BoardPeerCodec, MatchesTheByteLayoutAndTheApplicationsFrames) {
     const QByteArray peerFrame =
         board_frame::encode(1, 22, R"({"r":-1,"tick":0,"user":7})", board_frame::keyBytes(key));
     ASSERT_EQ(peerFrame.size(), 35);
-    Command::setUserIdSource([] { return std::int64_t{7}; });
+    const Command::UserIdSource previousUserIdSource = Command::setUserIdSource([] { return std::int64_t{7}; });
     FramedCommand getTime(CommandTypes::COMM_SYS_GET_TIME);
     const QByteArray appFrame = Communication::prepareMessage(getTime, key, true);
-    Command::setUserIdSource({});
+    Command::setUserIdSource(previousUserIdSource);
     EXPECT_EQ(appFrame, peerFrame);
 
     // A 32-character key is hex: both ends read it alike.

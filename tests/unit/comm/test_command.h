@@ -47,12 +47,13 @@ public:
 // Installs a user-id source for the life of the object and removes it after.
 class ScopedUser {
 public:
-    explicit ScopedUser(std::int64_t id) {
-        Command::setUserIdSource([id] { return id; });
-    }
-    ~ScopedUser() { Command::setUserIdSource({}); }
+    explicit ScopedUser(std::int64_t id) : previous_(Command::setUserIdSource([id] { return id; })) {}
+    ~ScopedUser() { Command::setUserIdSource(std::move(previous_)); }
     ScopedUser(const ScopedUser&) = delete;
     ScopedUser& operator=(const ScopedUser&) = delete;
+
+private:
+    Command::UserIdSource previous_;
 };
 
 }  // namespace mahal::test

@@ -139,7 +139,7 @@ protected:
         this->building = building.get();
         user->buildings.push_back(std::move(building));
         Auth::instance().setUser(user);
-        Command::setUserIdSource([] { return std::int64_t{12}; });
+        previousUserIdSource = Command::setUserIdSource([] { return std::int64_t{12}; });
 
         // The login state's store plays no part here: no forced upload, and
         // a synchronisation has run.
@@ -162,7 +162,7 @@ protected:
         CommandSender::install(nullptr);
         manager.reset();
         Auth::instance().setUser(nullptr);
-        Command::setUserIdSource({});
+        Command::setUserIdSource(previousUserIdSource);
         auto& am = ServiceManager::instance().authenticationManagement;
         am.services() = {};
         am.onSearchBoard = {};
@@ -209,6 +209,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.count(2, 13) > before; }, 5000));
     }
 
+    Command::UserIdSource previousUserIdSource;
     quint16 appPort = 0;
     quint16 boardPort = 0;
     Building* building = nullptr;

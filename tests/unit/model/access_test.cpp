@@ -227,3 +227,53 @@ TEST(ItemGroups, TheFirstMemberChoosesTheDialog) {
     home.itemGroupItems.clear();
     EXPECT_FALSE(group.dialogKind().has_value());
 }
+
+// Which board of the answer's "devices" becomes the shared item's source.
+struct SourceBoardCase {
+    const char* what;
+    const char* entryKeys;   // keys of the entry for share 77 besides "id" and "devices"
+    std::int64_t expected;   // board id, or 0 for none
+};
+
+class SharedSourceBoard : public ::testing::TestWithParam<SourceBoardCase> {};
+
+TEST_P(SharedSourceBoard, ChosenByBuildingBoardThenItemBoard) {
+    const auto& c = GetParam();
+    auto user = User::fromJson(test::fixtureJson());
+    test::LoggedIn login(std::shared_ptr<User>(user.release()));
+    Building& home = *login.user().buildings[0];
+    SharedLookup server;
+    home.fillSharedDevices();
+    ASSERT_TRUE(server.pending);
+    test::LogCapture log;
+    Json entry = Json::parse(std::string("{\"id\": 77") + c.entryKeys + "}");
+    entry["devices"] = Json::parse(R"([{"id": 21, "uid": "ITEMBOARD", "pk": "p21"},
+                                       {"id": 20, "uid": "BUILDINGBOARD", "pk": "p20"}])");
+    server.pending(Json{{"sharedItems", Json::array({entry})}});
+    const Item* shared = home.findItem(601);
+    ASSERT_NE(shared, nullptr);
+    if (c.expected == 0) {
+        EXPECT_FALSE(shared->sharedItemDevice.has_value()) << c.what;
+        EXPECT_TRUE(log.contains(QStringLiteral("skipped"))) << c.what;
+    } else {
+        ASSERT_TRUE(shared->sharedItemDevice.has_value()) << c.what;
+        EXPECT_EQ(shared->sharedItemDevice->id, c.expected) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SharedSourceBoard,
+    ::testing::Values(SourceBoardCase{"both keys", R"(, "building_device_id": 20, "item_device_id": 21)", 20},
+                      SourceBoardCase{"building board only", R"(, "building_device_id": 20)", 20},
+                      SourceBoardCase{"building board null", R"(, "building_device_id": null, "item_device_id": 21)", 21},
+                      SourceBoardCase{"item board only", R"(, "item_device_id": 21)", 21},
+                      SourceBoardCase{"neither key", "", 0},
+                      SourceBoardCase{"board not in the answer", R"(, "building_device_id": 44)", 0},
+                      SourceBoardCase{"building board not an integer", R"(, "building_device_id": "20")", 0}));
+
+TEST(AccessTypeNames, TextFormsInDeclaredOrder) {
+    const char* names[] = {"Scenario", "SmartScenario", "Security", "Camera",  "LandscapePlan",
+                           "Guest",    "Log",           "Internet", "Settings"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(toString(static_cast<AccessTypes>(i)), QStringLiteral("AccessTypes.") + QLatin1String(names[i]));
+}

@@ -1,6 +1,7 @@
 // Server notices, support values, paging, dotted versions, the command's
 // user id, catalogue records and the user's JSON for one building.
 #include "comm/commands/mqtt/com_mqtt_extend_connection.h"
+#include "core/cipher.h"
 #include "model/building.h"
 #include "model/building_services.h"
 #include "model/knx_device.h"
@@ -181,4 +182,54 @@ TEST(UserToken, AnUnreadableAccountTokenLogsTheUserOut) {
     auto good = User::fromJson(test::fixtureJson());
     EXPECT_EQ(good->getToken(), QStringLiteral("tok-5f2a9c1e77"));
     EXPECT_EQ(services.logouts, 1);
+}
+
+// Tokens as the account server enciphers them: zero-padded to whole blocks
+// under the user key, so one of exactly 16 or 32 bytes has no NUL at all.
+struct TokenCase {
+    const char* what;
+    const char* plain;     // enciphered under the key of mobile 09123456789
+    const char* expected;  // what getToken gives
+};
+
+class UserTokenLengths : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(UserTokenLengths, ReadWhateverThePadding) {
+    const auto& c = GetParam();
+    LogoutRecorder services;
+    const QString mobile = QStringLiteral("09123456789");
+    const auto sealed = Cipher(User::userKey(mobile)).encryptStringForServer(QString::fromUtf8(c.plain));
+    ASSERT_TRUE(sealed.has_value());
+    Json j = Json::object();
+    j["mobile"] = toStd(mobile);
+    j["token"] = toStd(*sealed);
+    auto user = User::fromJson(j);
+    EXPECT_EQ(user->getToken(), QString::fromUtf8(c.expected)) << c.what;
+    EXPECT_EQ(services.logouts, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UserTokenLengths,
+    ::testing::Values(TokenCase{"15 bytes, one NUL", "tok-5f2a9c1e77a", "tok-5f2a9c1e77a"},
+                      TokenCase{"16 bytes, no NUL", "tok-5f2a9c1e77ab", "tok-5f2a9c1e77ab"},
+                      TokenCase{"17 bytes", "tok-5f2a9c1e77abc", "tok-5f2a9c1e77abc"},
+                      TokenCase{"32 bytes, no NUL", "0123456789abcdef0123456789abcdef", "0123456789abcdef0123456789abcdef"},
+                      TokenCase{"16 UTF-8 bytes of 8 letters", "\xd8\xaa\xd9\x88\xda\xa9\xd9\x86\xd8\xaa\xd9\x88\xda\xa9\xd9\x86",
+                                "\xd8\xaa\xd9\x88\xda\xa9\xd9\x86\xd8\xaa\xd9\x88\xda\xa9\xd9\x86"},
+                      TokenCase{"white space around", "  tok-1  ", "tok-1"}));
+
+TEST(UserToken, ATokenOfAnotherUserKeyLogsOut) {
+    LogoutRecorder services;
+    // Whole blocks enciphered for another mobile: deciphered here it is noise.
+    const auto sealed = Cipher(User::userKey(QStringLiteral("09350000000")))
+                            .encryptStringForServer(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(sealed.has_value());
+    Json j = Json::object();
+    j["mobile"] = "09123456789";
+    j["token"] = toStd(*sealed);
+    EXPECT_EQ(User::fromJson(j)->getToken(), QString());
+    EXPECT_EQ(services.logouts, 1);
+    // So is an empty token.
+    EXPECT_EQ(User::fromJson(Json::parse(R"({"mobile":"09123456789"})"))->getToken(), QString());
+    EXPECT_EQ(services.logouts, 2);
 }

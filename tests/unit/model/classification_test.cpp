@@ -10,12 +10,45 @@
 #include "model/items/lighting/swl.h"
 #include "model/items/music_player/music_player.h"
 #include "model/items/pixel/pixel.h"
+#include "model/items/climate/ats.h"
+#include "model/items/climate/audio_power.h"
+#include "model/items/climate/cooler_key.h"
+#include "model/items/climate/curtain.h"
+#include "model/items/climate/door.h"
+#include "model/items/climate/door_lock.h"
+#include "model/items/climate/fan.h"
+#include "model/items/climate/fan_coil_common_interface.h"
+#include "model/items/climate/fire_detector.h"
+#include "model/items/climate/hub_switch.h"
+#include "model/items/climate/level_meter.h"
+#include "model/items/climate/lux_meter.h"
+#include "model/items/climate/multi_meter.h"
+#include "model/items/climate/pir_sensor.h"
+#include "model/items/climate/power.h"
+#include "model/items/climate/qz_input.h"
+#include "model/items/climate/range_meter.h"
+#include "model/items/climate/th_control.h"
+#include "model/items/climate/thermostat_panel.h"
+#include "model/items/climate/wac.h"
+#include "model/items/climate/wireless_sensor.h"
+#include "model/items/lighting/outlet.h"
+#include "model/items/lighting/qz_key.h"
+#include "model/items/lighting/stair.h"
+#include "model/items/lighting/touch_key_toggle.h"
+#include "model/items/music_player/speaker.h"
+#include "model/items/security/gsm.h"
+#include "model/items/security/security.h"
+#include "model/items/security/voice_recorder.h"
+#include "model/items/touch_panel/touch_panel.h"
+#include "model/items/universal_remote/universal_remote.h"
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "support/log_capture.h"
 #include "support/model_support.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 using namespace mahal;
 
@@ -43,27 +76,106 @@ std::shared_ptr<Item> genericItem(std::int64_t id, std::int64_t typeId, const ch
 
 }  // namespace
 
-TEST(Classification, EveryObjectTypeToItsKind) {
+// The object-type table as the server documents it: "ot", the kind's name,
+// the kind the made item reports, and its exact device class.
+struct OtRow {
+    int ot;
+    const char* name;
+    const char* madeKind;        // nullptr: the item is left out
+    const std::type_info* type;  // nullptr: the item is left out
+};
+const OtRow kObjectTypes[] = {
+    {1, "SW_LIGHT", "ItemTypes.SW_LIGHT", &typeid(Swl)},
+    {2, "DIM_LIGHT", "ItemTypes.DIM_LIGHT", &typeid(Dimmer)},
+    {3, "RGB_LIGHT", "ItemTypes.RGB_LIGHT", &typeid(Rgb)},
+    {4, "WAC", "ItemTypes.WAC", &typeid(Wac)},
+    {5, "DoorLock", "ItemTypes.DoorLock", &typeid(DoorLock)},
+    {6, "Input", "ItemTypes.Input", &typeid(QzInput)},
+    {7, "KEY", "ItemTypes.KEY", &typeid(QzKey)},
+    {8, "PIR_SENSOR", "ItemTypes.PIR_SENSOR", &typeid(PirSensor)},
+    {9, "POWER", "ItemTypes.POWER", &typeid(Power)},
+    {10, "OUTLET", "ItemTypes.OUTLET", &typeid(Outlet)},
+    {11, "AUDIO_POWER", "ItemTypes.AUDIO_POWER", &typeid(AudioPower)},
+    {12, "MUSIC_PLAYER", "ItemTypes.MUSIC_PLAYER", &typeid(MusicPlayer)},
+    {13, "SPEAKER", "ItemTypes.SPEAKER", &typeid(Speaker)},
+    {14, "TOUCH_PANEL_DEPRECATED", nullptr, nullptr},
+    {15, "Fan", "ItemTypes.Fan", &typeid(Fan)},
+    {16, "FIRE_DETECTOR", "ItemTypes.FIRE_DETECTOR", &typeid(FireDetector)},
+    {17, "STAIR", "ItemTypes.STAIR", &typeid(Stair)},
+    {18, "MultiSpeedFan", "ItemTypes.MultiSpeedFan", &typeid(MultiSpeedFan)},
+    {19, "Security", "ItemTypes.Security", &typeid(Security)},
+    {20, "GSM_Module", "ItemTypes.GSM_Module", &typeid(Gsm)},
+    {21, "Door", "ItemTypes.Door", &typeid(Door)},
+    {22, "UniversalRFRemote", "ItemTypes.UniversalRFRemote", &typeid(UniversalRFRemote)},
+    {23, "Curtain", "ItemTypes.Curtain", &typeid(Curtain)},
+    {24, "UniversalIRRemote", "ItemTypes.UniversalIRRemote", &typeid(UniversalIRRemote)},
+    {25, "TouchKeyToggle", "ItemTypes.TouchKeyToggle", &typeid(TouchKeyToggle)},
+    {26, "HUBSwitch", "ItemTypes.HUBSwitch", &typeid(HubSwitch)},
+    {27, "Pixel", "ItemTypes.Pixel", &typeid(Pixel)},
+    {28, "Thermostat", "ItemTypes.Thermostat", &typeid(Thermostat)},
+    {29, "NewLight", "ItemTypes.NewLight", &typeid(NewLight)},
+    {30, "AirConditioner", "ItemTypes.AirConditioner", &typeid(AirConditioner)},
+    {31, "THControl", "ItemTypes.THControl", &typeid(THControl)},
+    {32, "LuxMeter", "ItemTypes.LuxMeter", &typeid(LuxMeter)},
+    {33, "RangeMeter", "ItemTypes.RangeMeter", &typeid(RangeMeter)},
+    {34, "CoolerKey", "ItemTypes.CoolerKey", &typeid(CoolerKey)},
+    {35, "MultiMeter", "ItemTypes.MultiMeter", &typeid(MultiMeter)},
+    {36, "TouchPanel", "ItemTypes.TouchPanel", &typeid(TouchPanel)},
+    {37, "FanCoil", "ItemTypes.FanCoil", &typeid(FanCoil)},
+    {38, "ThermostaticController", "ItemTypes.ThermostaticController", &typeid(ThermostaticController)},
+    {39, "ThermostatPanel", "ItemTypes.ThermostatPanel", &typeid(ThermostatPanel)},
+    {40, "ATS", "ItemTypes.ATS", &typeid(ATS)},
+    {41, "WirelessSensor", "ItemTypes.WirelessSensor", &typeid(WirelessSensor)},
+    {42, "Signal", "ItemTypes.WirelessSensor", &typeid(WirelessSensor)},
+    {43, "VoiceRecorder", "ItemTypes.VoiceRecorder", &typeid(VoiceRecorder)},
+    {44, "LevelMeter", "ItemTypes.LevelMeter", &typeid(LevelMeter)},
+};
+
+TEST(Classification, EveryObjectTypeToItsClass) {
     Building b(QStringLiteral("B"), 5);
-    for (int ot = 0; ot <= 45; ++ot) {
+    ASSERT_EQ(std::size(kObjectTypes), std::size_t{kItemTypesCount});
+    for (const OtRow& row : kObjectTypes) {
+        SCOPED_TRACE(row.ot);
+        const auto kind = itemTypeFromOt(row.ot);
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(toString(*kind), QStringLiteral("ItemTypes.") + QLatin1String(row.name));
+        test::LogCapture log;
+        auto types = typesFor({{12, row.ot}});
+        const auto out = b.classifyItems(types, {genericItem(1, 12)});
+        if (!row.type) {
+            EXPECT_TRUE(out.empty());
+            EXPECT_TRUE(log.lines().isEmpty()) << "the deprecated kind goes silently";
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        const Item& made = *out[0];
+        EXPECT_EQ(typeid(made), *row.type) << typeid(made).name();
+        ASSERT_TRUE(made.kind().has_value());
+        EXPECT_EQ(toString(*made.kind()), QLatin1String(row.madeKind));
+        EXPECT_EQ(made.building_id, 5);
+        EXPECT_EQ(made.id, 1);
+        if (row.ot != 44) {  // the level meter prints its options
+            EXPECT_TRUE(log.lines().isEmpty()) << log.joined().toStdString();
+        }
+    }
+    // The fan-coil and remote families share their bases.
+    for (int ot : {18, 30, 37, 38}) {
+        auto types = typesFor({{12, ot}});
+        EXPECT_NE(dynamic_cast<FanCoilCommonInterface*>(b.classifyItems(types, {genericItem(1, 12)}).at(0).get()), nullptr) << ot;
+    }
+    for (int ot : {22, 24}) {
+        auto types = typesFor({{12, ot}});
+        EXPECT_NE(dynamic_cast<UniversalRemote*>(b.classifyItems(types, {genericItem(1, 12)}).at(0).get()), nullptr) << ot;
+    }
+}
+
+TEST(Classification, ObjectTypesOutOfRangeAreDroppedWithAnError) {
+    Building b(QStringLiteral("B"), 5);
+    for (int ot : {0, 45, -1}) {
         test::LogCapture log;
         auto types = typesFor({{12, ot}});
-        const auto out = b.classifyItems(types, {genericItem(1, 12)});
-        if (ot < 1 || ot > 44) {
-            EXPECT_TRUE(out.empty()) << ot;
-            EXPECT_TRUE(log.contains(QStringLiteral("out of range"))) << ot;
-        } else if (ot == 14) {
-            EXPECT_TRUE(out.empty());
-            EXPECT_FALSE(log.contains(QStringLiteral("dropped"))) << "the deprecated kind goes silently";
-        } else {
-            ASSERT_EQ(out.size(), 1u) << ot;
-            const ItemTypes expected = ot == 42 ? ItemTypes::WirelessSensor : *itemTypeFromOt(ot);
-            EXPECT_EQ(out[0]->kind(), expected) << ot;
-            EXPECT_EQ(out[0]->building_id, 5) << ot;
-            if (ot != 44) {  // the level meter prints its options
-                EXPECT_TRUE(log.lines().isEmpty()) << ot << " " << log.joined().toStdString();
-            }
-        }
+        EXPECT_TRUE(b.classifyItems(types, {genericItem(1, 12)}).empty()) << ot;
+        EXPECT_TRUE(log.contains(QStringLiteral("out of range"))) << ot;
     }
 }
 

@@ -184,7 +184,7 @@ TEST(UserRecord, UndecipherableTokenGivesEmptyText) {
     test::LogCapture log;
     auto user = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"not base64 at all!"})"));
     EXPECT_EQ(user->getToken(/*accountServer=*/false), QString());
-    // A deciphered text without terminator is refused as well.
+    // Whole blocks that decipher to noise, not text, are refused as well.
     auto noNul = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"));
     EXPECT_EQ(noNul->getToken(false), QString());
     EXPECT_FALSE(log.contains(QStringLiteral("tok-")));

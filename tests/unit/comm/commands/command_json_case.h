@@ -17,8 +17,11 @@ inline constexpr std::int64_t kUserId = 7;
 
 class LoggedInUser : public ::testing::Test {
 protected:
-    void SetUp() override { Command::setUserIdSource([] { return kUserId; }); }
-    void TearDown() override { Command::setUserIdSource({}); }
+    void SetUp() override { previous_ = Command::setUserIdSource([] { return kUserId; }); }
+    void TearDown() override { Command::setUserIdSource(std::move(previous_)); }
+
+private:
+    Command::UserIdSource previous_;
 };
 
 struct JsonCase {

@@ -227,11 +227,11 @@ TEST(Telegrams, ClimateUpdatesFillWhatIsNotGiven) {
 }
 
 TEST(Telegrams, TravelAsPacketsOfOneSendTelegram) {
-    Command::setUserIdSource([] { return kUserId; });
+    const Command::UserIdSource previousUserIdSource = Command::setUserIdSource([] { return kUserId; });
     const COMM_BR_SEND_TELEGRAM send(
         SEND_IR_KEY_CODE(40, parse(R"({"freq":38000,"data":[1,2],"isRaw":true})"),
                          TelegramCommandTypes::SEND_IR_KEY_CODE_TEST));
-    Command::setUserIdSource({});
+    Command::setUserIdSource(previousUserIdSource);
     EXPECT_EQ(dumpCompact(send.toJson()),
               R"({"r":-1,"tick":0,"packets":[{"id":40,"com":3,"freq":38000,"data":[1,2],"isRaw":true}],"user":7})");
 }

@@ -67,7 +67,7 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     building->items.push_back(reporting);
     user->buildings.push_back(std::move(building));
     Auth::instance().setUser(user);
-    Command::setUserIdSource([] { return std::int64_t{77}; });
+    const Command::UserIdSource previousUserIdSource = Command::setUserIdSource([] { return std::int64_t{77}; });
 
     BrokerBoardPeer::Options po;
     po.port = broker.port();
@@ -112,6 +112,6 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     road.server().stopListening();
     CommunicationManager::instance().setMqttRoad(nullptr);
     Auth::instance().setUser(nullptr);
-    Command::setUserIdSource({});
+    Command::setUserIdSource(previousUserIdSource);
     Settings::instance().reset();
 }

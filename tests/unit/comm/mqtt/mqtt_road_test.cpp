@@ -48,13 +48,14 @@ Json settingsFor(const MosquittoBroker& broker, bool backup = true)
 
 class MqttRoad : public ::testing::Test {
 protected:
+    Command::UserIdSource previousUserIdSource;
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
         Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
         Settings::instance().set("mqtt.reconnectMinMs", 50);
         Settings::instance().set("mqtt.reconnectMaxMs", 400);
-        Command::setUserIdSource([this] { return directory.id; });
+        previousUserIdSource = Command::setUserIdSource([this] { return directory.id; });
         directory.buildings = std::vector<std::int64_t>{12};
         directory.versions = {{12, 5}};
         server.setDirectory(&directory);
@@ -66,7 +67,7 @@ protected:
     void TearDown() override
     {
         server.stopListening();
-        Command::setUserIdSource({});
+        Command::setUserIdSource(previousUserIdSource);
         Settings::instance().reset();
     }
 
@@ -254,9 +255,11 @@ TEST_F(MqttRoad, AWrongTrustFileLeavesBothClientsUnconnected)
     Settings::instance().set("mqtt.caFile", toStd(TestCertificates::get().otherCaFile));
     LogCapture log;
     server.initialize(settingsFor(broker));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("certificate verify failed")); }, kWait));
+    // Both clients fail on their own time: wait for the named one as well.
+    ASSERT_TRUE(waitFor([&] {
+        return log.contains(QStringLiteral("certificate verify failed")) && log.contains(QStringLiteral("Corvello"));
+    }, kWait)) << log.joined().toStdString();
     EXPECT_FALSE(server.anyConnected());
-    EXPECT_TRUE(log.contains(QStringLiteral("Corvello")));
 }
 
 TEST_F(MqttRoad, BadInputIsDroppedWithALogLine)
