@@ -62,7 +62,7 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     building->devices.push_back(std::move(board));
     user->buildings.push_back(std::move(building));
     Auth::instance().setUser(user);
-    Command::setUserIdSource([] { return std::int64_t{77}; });
+    auto previousUserSource = Command::setUserIdSource([] { return std::int64_t{77}; });
 
     BrokerBoardPeer::Options po;
     po.port = broker.port();
@@ -130,6 +130,6 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     road.server().stopListening();
     manager.setMqttRoad(nullptr);
     Auth::instance().setUser(nullptr);
-    Command::setUserIdSource({});
+    Command::setUserIdSource(std::move(previousUserSource));
     Settings::instance().reset();
 }
