@@ -88,16 +88,7 @@ TEST_F(UdpFixture, BoardsLogInBecomeLocalAndAnswerPings) {
     EXPECT_EQ(logged, std::vector<QString>{QStringLiteral("Ping")});
 }
 
-TEST_F(UdpFixture, AnItemReportChangesTheItemAndRedrawsItOnce) {
-    loginAll();
-    int redraws = 0;
-    QObject view;
-    itemA->addViewCallback(&view, [&] { ++redraws; });
-    peerA->sendItemReport(Json::array({Json{{"id", 101}, {"st", 1}, {"br", 40}}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
-    EXPECT_EQ(itemA->br, 40);
-    EXPECT_EQ(redraws, 1);
-}
+// An item report from the board: board_roads_test.cpp, on both roads.
 
 TEST_F(UdpFixture, ATelegramReachesThePeerAndItsReportComesBack) {
     loginAll();
