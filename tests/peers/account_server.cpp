@@ -1,5 +1,7 @@
 #include "peers/account_server.h"
 
+#include "support/reference_aes.h"
+
 #include <httplib.h>
 #include <openssl/evp.h>
 
@@ -17,25 +19,8 @@ using OJson = nlohmann::ordered_json;
 // ---- AES-ECB with zero padding, as the account server uses it -------------
 
 std::string aesEcb(const std::string& data, const std::string& key, bool encrypt) {
-    const EVP_CIPHER* type = key.size() == 16   ? EVP_aes_128_ecb()
-                             : key.size() == 24 ? EVP_aes_192_ecb()
-                             : key.size() == 32 ? EVP_aes_256_ecb()
-                                                : nullptr;
-    if (!type) throw std::runtime_error("bad key length");
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    std::string out(data.size() + 32, '\0');
-    int n1 = 0, n2 = 0;
-    bool ok = EVP_CipherInit_ex(ctx, type, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
-                                encrypt ? 1 : 0) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-              EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                               reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) ==
-                  1 &&
-              EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) throw std::runtime_error("cipher failed");
-    out.resize(static_cast<std::size_t>(n1 + n2));
-    return out;
+    return referenceEcb(QByteArray::fromStdString(key), QByteArray::fromStdString(data), encrypt, false)
+        .toStdString();
 }
 
 std::string base64(const std::string& bytes) {

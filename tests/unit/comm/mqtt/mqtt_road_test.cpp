@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"
+#include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+        useLoopbackAddresses();
         Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
         Settings::instance().set("mqtt.reconnectMinMs", 50);
         Settings::instance().set("mqtt.reconnectMaxMs", 400);
