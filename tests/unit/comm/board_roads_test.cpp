@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 namespace mahal::test {
 namespace {
 
@@ -54,7 +56,7 @@ protected:
     }
 
     void TearDown() override {
-        if (brokerPeer) {
+        if (GetParam() == Road::Broker) {
             BrokerRoad::instance().server().stopListening();
             CommunicationManager::instance().setMqttRoad(nullptr);
             brokerPeer.reset();
@@ -113,6 +115,43 @@ TEST_P(BoardOnBothRoads, AnItemReportChangesTheItemAndRedrawsItOnce) {
     ASSERT_TRUE(waitFor([&] { return itemA->br == 41; }, 15000));
     EXPECT_EQ(redraws, 2);
     EXPECT_EQ(itemB->st, 0);
+}
+
+// The board peer program, as it is started by hand beside the program: on the
+// broker road it joins the broker as well as listening on UDP.
+TEST_P(BoardOnBothRoads, TheBoardPeerProgramAnswersLikeTheLibrary) {
+    peerA.reset();  // the program takes board A's place on both roads
+    brokerPeer.reset();
+    QStringList args = {"--uid", kUidA, "--key", QString::fromLatin1(kUidA) + kSuffix, "--bind", "127.0.0.2",
+                        "--port", QString::number(boardPort), "--app-port", QString::number(appPort),
+                        "--ping-ms", "0"};
+    if (GetParam() == Road::Broker)
+        args << "--broker-port" << QString::number(broker.port()) << "--broker-ca" << broker.caFile();
+    QProcess program;
+    program.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/tests/board_peer"));
+    program.setArguments(args);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=true"));
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const QByteArray ready = GetParam() == Road::Local ? "listening" : "on the broker road too";
+    QByteArray output;
+    ASSERT_TRUE(waitFor([&] {
+        output += program.readAll();
+        return output.contains(ready);
+    })) << output.toStdString();
+    logIn();  // on the broker road: the program's broker login answer
+    if (GetParam() == Road::Local) {
+        boardA->disconnectLocalCounter = 4;
+        program.write("ping\n");
+        ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
+    }
+    program.write("report [{\"id\":101,\"st\":1}]\n");
+    ASSERT_TRUE(waitFor([&] { return itemA->st == 1; }));
+    program.write("quit\n");
+    EXPECT_TRUE(program.waitForFinished(5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BoardOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
