@@ -1,27 +1,95 @@
-// The program: start-up order and the first window.
+// The program: the start-up sequence, then the event loop.
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp_roads.h"
+#include "comm/mqtt/mqtt_model_adapter.h"
 #include "core/settings.h"
+#include "core/storage_manager.h"
+#include "services/api_manager.h"
+#include "services/auth.h"
+#include "services/auth_login_port.h"
+#include "services/employee_access.h"
+#include "services/main_service.h"
+#include "services/update_check.h"
+#include "ui/shell/mahal_application.h"
+#include "ui/shell/router.h"
+#include "ui/shell/startup.h"
 
-#include <QApplication>
 #include <QIcon>
-#include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
+
+using namespace mahal;
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    MahalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mahal"));
     QApplication::setOrganizationName(QStringLiteral("mahal"));
     QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
 
-    mahal::Settings::instance().loadFile(mahal::Settings::defaultFilePath());
+    Settings::instance().loadFile(Settings::defaultFilePath());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Mahal"));
-    auto* label = new QLabel(QStringLiteral("Mahal %1").arg(QStringLiteral(MAHAL_VERSION)));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
-    window.show();
+    AuthLoginPort login;
+    UserEmployeeAccess employeeAccess;
+    Startup startup;
+    StartupOptions options;
+    options.login = &login;
+    options.openStore = [] { StorageManager::init(); };
+    options.readStored = [](const QString& key) -> std::optional<QString> {
+        const QString v = StorageManager().readString(key);
+        if (v.isEmpty()) return std::nullopt;
+        return v;
+    };
+    options.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+    // The local receiver: started by the splash page and again after every
+    // completed login; a logout stops it.
+    options.initReceiver = [] { CommunicationManager::instance().initReceiver(); };
+    Auth& auth = Auth::instance();
+    auth.hooks.stopTransports = [] { CommunicationManager::instance().localUDP().stopListening(); };
+    // The broker road joins the routing and the login hooks (prepareMqtt,
+    // and stopping its clients at logout).
+    BrokerRoad::instance().install();
+    // File transfers over both roads, and the board-database upload.
+    ftp_roads::installFileTransfer(&CommunicationManager::instance(), &BrokerRoad::instance());
+    MainService& mainService = MainService::instance();
+    mainService.checkConnectedToInternet = [](std::function<void(bool)> done) {
+        InternetCheck::checkConnectedToInternet(std::move(done));
+    };
+    // A start with a stored user: server status, the server settings 1 s
+    // later, and whether this is the first run of a new version.
+    auth.hooks.afterStart = [&mainService, &app] {
+        mainService.getStatus();
+        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
+        mainService.checkIfAppUpdated();
+    };
+    // A completed login: the same, without the status poll.
+    auth.hooks.afterLogin = [&mainService, &app] {
+        mainService.checkIfAppUpdated();
+        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
+    };
+    auth.hooks.getCrmInfo = [&mainService] { mainService.getCrmInfo(); };
+    options.wireUi = [](MyApp& ui) {
+        Router* router = &ui.router();
+        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+                         [router](const QString& route) { router->offAllNamed(route); });
+    };
+    options.updateCheck = [&startup] {
+        UpdateCheck check;
+        check.internetTest = [](std::function<void(bool)> done) {
+            InternetCheck::checkConnectedToInternet(std::move(done));
+        };
+        check.request = [](std::function<void(QByteArray)> done) {
+            ApiManager api(Urls::checkVersion, false);
+            api.parameters = Json{{"app_mime", "exe"}};
+            api.connect([done](const QString& reply) { done(reply.toUtf8()); });
+        };
+        check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/update")); };
+        check.run();
+    };
+    options.employeePass = [&startup, &employeeAccess] {
+        employeeAccess.releaseDropped();
+        runEmployeeAccessPass(employeeAccess,
+                              [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/dashboard")); });
+    };
+    startup.run(std::move(options));
     return app.exec();
 }

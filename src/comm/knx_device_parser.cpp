@@ -146,6 +146,9 @@ void commandParser(KnxDevice& board, const ReceivedCommand& c, const QString& te
         toManager(services.scenarioManagement, "scenario manager", board, c, text);
         break;
     case CommandTypes::COMM_FTP_DONE:
+    case CommandTypes::COMM_FTP_FAILED:
+    case CommandTypes::COMM_FTP_CANCEL:
+    case CommandTypes::COMM_FTP_ALREADY_EXIST:
         if (services.ftpResponse) {
             try {
                 services.ftpResponse(type, text);

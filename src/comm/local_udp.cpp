@@ -103,10 +103,11 @@ bool LocalUDP::bindNow() {
     if (ok) {
         s->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
         if (const auto group = addressSetting(kUdpMulticastGroup)) {
-            if (!s->joinMulticastGroup(*group)) {
-                ok = false;
-                error = QStringLiteral("cannot join %1: %2").arg(group->toString(), s->errorString());
-            }
+            // Without a multicast route (no network yet, a namespace) the
+            // listener still hears unicast and broadcast replies.
+            if (!s->joinMulticastGroup(*group))
+                qCWarning(lcUdp).noquote() << "cannot join" << group->toString() << ":"
+                                           << s->errorString() << "; listening without it";
         }
     }
     if (!ok) {
@@ -284,8 +285,6 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
     case CommandTypes::COMM_FTP_FILE_DATA:
         if (!board) return;
         if (handlers_.ftpData) handlers_.ftpData(bytes, *board);
-        return;
-    case CommandTypes::COMM_FTP_CANCEL:
         return;
     case CommandTypes::COMM_SEARCH_BOARD: {
         const auto map = decodeObject(messageParser(bytes, QString()));

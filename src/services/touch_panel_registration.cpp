@@ -43,7 +43,8 @@ void TouchPanelRegistration::setUid() {
     qrCode = QString::fromLatin1(serial);
     uid = type + qrCode;
     pk = generatePK();
-    qCInfo(lcTpReg).noquote() << "touch-panel uid" << uid;
+    // The uid is key material for the panel's stored record: never logged.
+    qCInfo(lcTpReg) << "touch-panel identity made from the machine id";
 }
 
 bool TouchPanelRegistration::saveConfigFile() const {

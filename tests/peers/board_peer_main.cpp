@@ -5,13 +5,15 @@
 //              --bind 127.0.0.2 --port 50123 --app-port 50123 --ping-ms 5000
 //              [--broker-port 8883 --broker-ca ca.pem [--broker-host 127.0.0.1]]
 //
-// It answers logins, extend requests, item-state requests and telegrams, and
+// It answers logins, extend requests, item-state requests, telegrams and file
+// transfers (keeping the files it is sent in memory), and
 // reads commands from its standard input, one a line:
 //   ping | extend | reconnect | report <packets JSON list> | quit
 // With --broker-port the same board is also on the broker road (a TLS MQTT
 // client on the board's topic), with one set of item states for both roads;
 // ping, reconnect and report then go out on both.
 #include "peers/board_peer.h"
+#include "peers/board_peer_ftp.h"
 #include "peers/broker_board_peer.h"
 
 #include <QCommandLineParser>
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     }
     BoardPeer peer(c);
     if (!peer.start()) return 1;
+    // File transfers: stores what it is sent, serves it back.
+    new BoardPeerFtp(peer);
 
     std::unique_ptr<BrokerBoardPeer> broker;
     if (p.isSet("broker-port")) {

@@ -500,8 +500,6 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
         if (onFtpStart)
             onFtpStart(text(), uid);
         return;
-    case CommandTypes::COMM_FTP_CANCEL:
-        return;
     default:
         board->parseFrame(received, text());
         return;

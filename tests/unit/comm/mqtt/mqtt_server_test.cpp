@@ -257,13 +257,14 @@ TEST_F(MqttServerTest, BoardFramesByTypeAndTheLoginRetry)
     server.handleMessages(delivery("B1/Users/41", QByteArray("\x00\x05\x03{\"tick\":5}", 13)));
     EXPECT_TRUE(b.server);
     EXPECT_EQ(b.tick, 5);
-    // Refusal blocks; a cancel is dropped; anything else reaches the board's parser.
+    // Refusal blocks; anything else reaches the board's parser, a board's
+    // cancel too (the running transfers take it from there).
     server.handleMessages(delivery("B1/Users/41", QByteArray("\x00\x05\x05", 3)));
     EXPECT_TRUE(b.blocked);
     server.handleMessages(delivery("B1/Users/41", QByteArray("\x00\x03\x04{}", 5)));  // COMM_FTP_CANCEL
-    EXPECT_TRUE(b.parsed.empty());
+    EXPECT_EQ(b.parsed.size(), 1u);
     server.handleMessages(delivery("B1/Users/41", QByteArray("\x00\x02\x01{\"id\":1}", 11)));
-    ASSERT_EQ(b.parsed.size(), 1u);
+    ASSERT_EQ(b.parsed.size(), 2u);
 
     // One login now for an unconnected board, one more at the retry, no third.
     b.server = false;

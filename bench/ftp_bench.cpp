@@ -1,0 +1,210 @@
+// File transfer over loopback to a board peer: a 1 MiB write and a 1 MiB
+// read. Each is reported against the protocol's own limit for the window the
+// peer grants: window x 1024 bytes per round trip, with the round trip of a
+// command to the board and back measured in the same run. For the write a
+// second ratio counts the 1 ms pause kept between the chunks of a window as
+// part of that limit (it, not the round trip, bounds a write).
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
+#include "comm/ftp/ftp_roads.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "peers/board_peer.h"
+#include "peers/board_peer_ftp.h"
+#include "services/auth.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace mahal;
+
+namespace {
+
+constexpr std::int64_t kWindow = 16;
+constexpr int kBytes = 1024 * 1024;
+
+struct Rig {
+    std::shared_ptr<User> user;
+    KnxDevice* board = nullptr;
+    std::unique_ptr<CommunicationManager> manager;
+    std::unique_ptr<test::BoardPeer> peer;
+    test::BoardPeerFtp* ftp = nullptr;
+
+    Rig() {
+        QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.info=false\nmahal.*.debug=false"));
+        Clock::useSystemClock();
+        const QString uid = QStringLiteral("a1b2c3d4e5f6a7b8c9d0e1f2");
+        Settings::instance().set("board.keySuffix", "1a2b3c4d");
+        QUdpSocket probe;
+        probe.bind(QHostAddress("127.0.0.2"), 0);
+        const quint16 boardPort = probe.localPort();
+        probe.close();
+        QUdpSocket probeApp;
+        probeApp.bind(QHostAddress::AnyIPv4, 0);
+        const quint16 appPort = probeApp.localPort();
+        probeApp.close();
+        Settings::instance().set("udp.localPort", appPort);
+        Settings::instance().set("udp.boardPort", boardPort);
+        Settings::instance().set("udp.multicastGroup", "");
+        for (const char* k : {"udp.fallbackFirstAddress", "udp.accessPointAddress", "udp.broadcastAddress",
+                              "udp.fallbackLastAddress"})
+            Settings::instance().set(k, "127.0.0.6");
+
+        user = std::make_shared<User>();
+        user->id = 1;
+        auto building = std::make_unique<Building>(QStringLiteral("Bench"), 1);
+        auto d = std::make_unique<KnxDevice>(4353, 7, uid);
+        d->building = building.get();
+        board = d.get();
+        building->devices.push_back(std::move(d));
+        user->buildings.push_back(std::move(building));
+        Auth::instance().setUser(user);
+
+        manager = std::make_unique<CommunicationManager>();
+        CommandSender::install(manager.get());
+        manager->initReceiver();
+        ftp_roads::installFileTransfer(manager.get());
+
+        test::BoardPeerConfig c;
+        c.uid = uid;
+        c.keyText = board->generateEncryptionKey();
+        c.bindAddress = QHostAddress("127.0.0.2");
+        c.port = boardPort;
+        c.appPort = appPort;
+        peer = std::make_unique<test::BoardPeer>(c);
+        peer->start();
+        test::FtpBoardConfig fc;
+        fc.window = kWindow;
+        ftp = new test::BoardPeerFtp(*peer, fc);
+        board->setIp(QHostAddress("127.0.0.2"));
+        board->setNetworkConnected(true);
+    }
+    ~Rig() {
+        ftp_roads::uninstallFileTransfer();
+        peer.reset();
+        CommandSender::install(nullptr);
+        manager.reset();
+        Auth::instance().setUser(nullptr);
+    }
+
+    template <typename F>
+    static bool spin(F done, int ms = 30000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+
+    // One command to the board and its answer back (a read of a missing
+    // file: start out, failure in), in seconds; the median of 31.
+    double roundTrip() {
+        std::vector<double> s;
+        for (int i = 0; i < 31; ++i) {
+            bool back = false;
+            QElapsedTimer t;
+            t.start();
+            FTP probe(*board);
+            probe.receive(QStringLiteral("/none%1").arg(i), [](QByteArray) {}, [&](int) { back = true; });
+            spin([&] { return back; });
+            s.push_back(double(t.nsecsElapsed()) / 1e9);
+        }
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+Rig& rig() {
+    static Rig* r = new Rig();
+    return *r;
+}
+
+QByteArray payload() {
+    QByteArray b(kBytes, '\0');
+    QRandomGenerator rng(1);
+    for (auto& c : b) c = static_cast<char>(1 + rng.bounded(255));
+    return b;
+}
+
+void report(benchmark::State& state, double seconds, double rtt, bool paced) {
+    const double achieved = kBytes / seconds;
+    const double windowLimit = kWindow * 1024.0 / rtt;
+    state.counters["MiB_per_s"] = achieved / (1024.0 * 1024.0);
+    state.counters["rtt_us"] = rtt * 1e6;
+    state.counters["window"] = double(kWindow);
+    state.counters["ratio_vs_window_per_rtt"] = achieved / windowLimit;
+    if (paced) {
+        // A write's window: the first chunk at once, then one per pause.
+        const double pacedLimit = kWindow * 1024.0 / (rtt + (kWindow - 1) * kFtpChunkPauseMs / 1000.0);
+        state.counters["ratio_vs_paced_window"] = achieved / pacedLimit;
+    }
+}
+
+void BM_FtpWrite1MiB(benchmark::State& state) {
+    Rig& r = rig();
+    const QByteArray data = payload();
+    const double rtt = r.roundTrip();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        int done = -100;
+        QElapsedTimer t;
+        t.start();
+        FTP ftp(*r.board);
+        ftp.send(true, QStringLiteral("/bench.bin"), data, [&](int code) { done = code; });
+        Rig::spin([&] { return done != -100; });
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        if (done != 0) state.SkipWithError("write failed");
+        total += s;
+        ++runs;
+    }
+    report(state, total / std::max(runs, 1), rtt, true);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_FtpWrite1MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FtpRead1MiB(benchmark::State& state) {
+    Rig& r = rig();
+    r.ftp->board().files["/big.bin"] = payload();
+    const double rtt = r.roundTrip();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QByteArray got;
+        bool failed = false;
+        QElapsedTimer t;
+        t.start();
+        FTP ftp(*r.board);
+        ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
+        Rig::spin([&] { return !got.isEmpty() || failed; });
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(s);
+        if (got.size() != kBytes) state.SkipWithError("read failed");
+        total += s;
+        ++runs;
+    }
+    report(state, total / std::max(runs, 1), rtt, false);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_FtpRead1MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

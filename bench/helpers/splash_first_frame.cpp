@@ -1,0 +1,73 @@
+// The program's start-up sequence up to the splash page's first painted
+// frame (with a login service that does not answer and a store of its own);
+// prints "painted" then and ends.
+#include "core/storage_manager.h"
+#include "services/login_port.h"
+#include "ui/shell/mahal_application.h"
+#include "ui/shell/router.h"
+#include "ui/shell/startup.h"
+
+#include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace mahal;
+
+namespace {
+class SilentLogin : public LoginPort {
+public:
+    void auth(std::function<void()>) override {}
+    void authGuest(const QString&, std::function<void()>) override {}
+    void checkPhone(const QString&, std::function<void(std::optional<Json>)>) override {}
+    void login(const QString&, const std::optional<QString>&, std::function<void(bool)>) override {}
+    QString minifiedEmail() const override { return {}; }
+};
+
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_ && o->objectName() == QLatin1String("splashPage")) {
+            done_ = true;
+            std::puts("painted");
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    MahalApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mahal-bench"));
+    QTemporaryDir dir;
+    SilentLogin login;
+    FirstPaint paint;
+    app.installEventFilter(&paint);
+    Startup startup;
+    StartupOptions o;
+    o.login = &login;
+    o.openStore = [&dir] {
+        StoreOptions s;
+        s.path = dir.filePath(QStringLiteral("store.sqlite"));
+        s.useKeychain = false;
+        StorageManager::init(s);
+    };
+    o.readStored = [](const QString& key) -> std::optional<QString> {
+        const QString v = StorageManager().readString(key);
+        if (v.isEmpty()) return std::nullopt;
+        return v;
+    };
+    // MAHAL_STEP_TIMES=1 prints the time at which each start-up step began.
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+        o.trace = [&clock](const char* step) { std::fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, step); };
+    startup.run(std::move(o));
+    return app.exec();
+}

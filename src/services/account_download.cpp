@@ -1,0 +1,28 @@
+#include "services/account_download.h"
+
+#include "services/api_manager.h"
+#include "services/urls.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDownload, "mahal.download")
+
+namespace mahal {
+
+FileDownloader accountDownloader() {
+    return [](const QString& endpoint, const QString& fileName, const QString& urlParam,
+              std::function<void(std::optional<QByteArray>)> done) {
+        for (int i = 0; i < urls::count(); ++i) {
+            const Urls u = urls::at(i);
+            if (endpoint == QLatin1String(urls::info(u).name)) {
+                ApiManager api(u);
+                api.download(urlParam, fileName, [done](const std::optional<QByteArray>& bytes) { done(bytes); });
+                return;
+            }
+        }
+        qCWarning(lcDownload) << "no endpoint" << endpoint;
+        done(std::nullopt);
+    };
+}
+
+}  // namespace mahal

@@ -1,0 +1,34 @@
+#include "services/employee_access.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcEmployee, "mahal.employee")
+
+namespace mahal {
+
+bool runEmployeeAccessPass(EmployeeAccessSubject& s, const std::function<void()>& goToDashboard) {
+    try {
+        if (!s.hasUser()) return false;
+        const int n = s.buildingCount();
+        for (int i = 0; i < n; ++i) {
+            const int minutes = s.employeeMinutes(i);
+            if (minutes >= 2) {
+                s.setEmployeeMinutes(i, minutes - 1);
+                continue;
+            }
+            if (s.isActiveEmployee(i) && !s.isAmongUsers(i)) {
+                if (goToDashboard) goToDashboard();
+                s.removeBuilding(i);
+                s.saveUser();
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcEmployee) << "employee access pass ended:" << e.what();
+    }
+    return false;
+}
+
+}  // namespace mahal

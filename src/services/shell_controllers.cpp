@@ -1,0 +1,50 @@
+#include "services/shell_controllers.h"
+
+#include "core/clock.h"
+#include "model/building.h"
+
+#include <algorithm>
+
+namespace mahal {
+
+BuildingController::BuildingController(QObject* parent) : QObject(parent) {
+    moveTimer_.setSingleShot(true);
+    connect(&moveTimer_, &QTimer::timeout, this, &BuildingController::expireMoves);
+}
+
+void BuildingController::setMoveDetected(const std::shared_ptr<Region>& region) {
+    if (!region || region->moveDetected) return;
+    region->moveDetected = true;
+    moves_.push_back({region, Clock::nowMs() + kMoveMs});
+    notify();
+    armMoveTimer();
+}
+
+void BuildingController::expireMoves() {
+    const qint64 now = Clock::nowMs();
+    bool changed = false;
+    auto due = [now](const PendingMove& m) { return m.dueMs <= now; };
+    for (const PendingMove& m : moves_) {
+        if (!due(m)) continue;
+        // The region may be gone (a synchronisation) when its period ends.
+        if (auto r = m.region.lock()) {
+            r->moveDetected = false;
+            changed = true;
+        }
+    }
+    moves_.erase(std::remove_if(moves_.begin(), moves_.end(), due), moves_.end());
+    if (changed) notify();
+    armMoveTimer();
+}
+
+void BuildingController::armMoveTimer() {
+    if (moves_.empty()) {
+        moveTimer_.stop();
+        return;
+    }
+    qint64 next = moves_.front().dueMs;
+    for (const PendingMove& m : moves_) next = std::min(next, m.dueMs);
+    moveTimer_.start(int(std::max<qint64>(0, next - Clock::nowMs())));
+}
+
+}  // namespace mahal

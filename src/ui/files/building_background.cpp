@@ -1,0 +1,62 @@
+#include "ui/files/building_background.h"
+
+#include "model/building.h"
+#include "ui/images/images_list.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPixmap>
+
+Q_LOGGING_CATEGORY(lcPlan, "mahal.plan")
+
+namespace mahal {
+
+namespace {
+class FileSystemBackground : public BuildingBackgroundIO {
+public:
+    FileSystemBackground(FileDownloader d, QString folder) : downloader_(std::move(d)), folder_(std::move(folder)) {}
+
+    void getImage(const QString& imageName, std::int64_t floorId, QSize space,
+                  std::function<void(QImage)> done) override {
+        const QString folder = folder_.isEmpty() ? FileManager::getDocumentsPath() : folder_;
+        auto noPlan = [space] { return imagePixmap(ImagesList::NoPlan, space.isEmpty() ? QSize(300, 200) : space).toImage(); };
+        const auto path = pathInside(folder, imageName);
+        if (!path) {
+            qCWarning(lcPlan) << "refused plan image name";
+            done(noPlan());
+            return;
+        }
+        if (QFileInfo::exists(*path)) {
+            QImage img(*path);
+            done(img.isNull() ? noPlan() : img);
+            return;
+        }
+        FileManager::downloadAndSave(
+            downloader_, QStringLiteral("displayImage"), imageName, QString::number(floorId),
+            [done, folder, noPlan](std::optional<QString> saved) {
+                if (!saved) {
+                    done(noPlan());
+                    return;
+                }
+                const auto p = pathInside(folder, *saved);
+                QImage img = p ? QImage(*p) : QImage();
+                done(img.isNull() ? noPlan() : img);
+            },
+            folder, true);
+    }
+
+private:
+    FileDownloader downloader_;
+    QString folder_;
+};
+}  // namespace
+
+void BuildingBackgroundIO::getImage(const Floor& floor, QSize space, std::function<void(QImage)> done) {
+    getImage(floor.image, floor.id, space, std::move(done));
+}
+
+std::unique_ptr<BuildingBackgroundIO> BuildingBackgroundIO::createClient(FileDownloader downloader, QString folder) {
+    return std::make_unique<FileSystemBackground>(std::move(downloader), std::move(folder));
+}
+
+}  // namespace mahal

@@ -1,0 +1,175 @@
+#pragma once
+// The picture assets of the application, by name. Each value's asset path
+// is "assets/images/<name>.png"; the pictures shipped in the resources are
+// drawn for this program as SVG, and a value without its own picture shows
+// the generic one.
+#include <QString>
+#include <array>
+
+class QPixmap;
+class QSize;
+
+namespace mahal {
+
+#define MAHAL_IMAGES(X) \
+    X(ATS) \
+    X(AirConditioner) \
+    X(AirConditionerFan) \
+    X(AlarmOff) \
+    X(AmplifierOff) \
+    X(AmplifierOn) \
+    X(Artist) \
+    X(Blocked) \
+    X(Bluetooth) \
+    X(Bluray) \
+    X(Call) \
+    X(Cancel) \
+    X(Cctv) \
+    X(Chandelier) \
+    X(Checked) \
+    X(Circle) \
+    X(Clock) \
+    X(ColorCircle) \
+    X(ColorWheel) \
+    X(CoolerAutoRun) \
+    X(CoolerBackgroundOff) \
+    X(CoolerBackgroundOn) \
+    X(CoolerFan) \
+    X(CoolerFanFast) \
+    X(CoolerFanSlow) \
+    X(CoolerPumpOff) \
+    X(CoolerPumpOn) \
+    X(Curtain_H_5) \
+    X(Curtain_V_4) \
+    X(DVDPlayer) \
+    X(DVR) \
+    X(DeskLamp) \
+    X(Device) \
+    X(DeviceMusic) \
+    X(DimmerHalf) \
+    X(DimmerMax) \
+    X(DimmerMin) \
+    X(DimmerOff) \
+    X(DoorClose) \
+    X(DoorLock) \
+    X(DoorLockOpen) \
+    X(DoorOpen) \
+    X(Drive) \
+    X(Effect) \
+    X(Eye) \
+    X(Fan) \
+    X(FanStand) \
+    X(File) \
+    X(FireDetector) \
+    X(Folder) \
+    X(Garage) \
+    X(GreenShield) \
+    X(HomeTheater) \
+    X(Hub) \
+    X(Humidity) \
+    X(Input) \
+    X(Invisible) \
+    X(Irancell) \
+    X(Key) \
+    X(KeyButtonClose) \
+    X(KeyButtonCooler) \
+    X(KeyButtonLamp) \
+    X(KeyButtonOpen) \
+    X(KeyButtonPump) \
+    X(KeyButtonScene) \
+    X(KeyButtonSpeed) \
+    X(KeyButtonStop) \
+    X(LampOff) \
+    X(LampOn) \
+    X(LampToggle) \
+    X(Laptop) \
+    X(LevelMeter) \
+    X(Location) \
+    X(Lock) \
+    X(Log) \
+    X(Logo) \
+    X(LuxMeterGage) \
+    X(LuxMeterIcon) \
+    X(LuxMeterMain) \
+    X(Mci) \
+    X(MicroSdCard) \
+    X(Microphone) \
+    X(MotionOff) \
+    X(MotionOn) \
+    X(MultiMeter) \
+    X(Music) \
+    X(MusicDefault) \
+    X(MusicDefaultSpecial) \
+    X(MusicDisc) \
+    X(NVR) \
+    X(NewLightHalf) \
+    X(NewLightMax) \
+    X(NewLightMin) \
+    X(NewlightOff) \
+    X(NoPlan) \
+    X(PirSensor) \
+    X(PixelCenter) \
+    X(PixelColorful) \
+    X(PixelDim) \
+    X(PixelOff) \
+    X(Power) \
+    X(Projector) \
+    X(RFRemote) \
+    X(RangeMeter) \
+    X(RecordStart) \
+    X(RecordStop) \
+    X(RedShield) \
+    X(Remote) \
+    X(Repeat) \
+    X(Rightel) \
+    X(Scenario) \
+    X(Settings) \
+    X(SharedItem) \
+    X(Signal) \
+    X(SimCard) \
+    X(SmartScenario) \
+    X(Sms) \
+    X(Socket) \
+    X(SocketOff) \
+    X(SocketOn) \
+    X(SoundBar) \
+    X(StairSpeed) \
+    X(StairsOff) \
+    X(StairsOn) \
+    X(StartButton) \
+    X(Switch) \
+    X(TV) \
+    X(TVBox) \
+    X(TableLamp) \
+    X(Team) \
+    X(TempHumidity) \
+    X(Temperature) \
+    X(ThermostatPanel) \
+    X(TouchKey) \
+    X(TouchKeyButtonLeft) \
+    X(TouchKeyButtonRight) \
+    X(TouchPanel) \
+    X(UniversalRemote) \
+    X(Upgrade) \
+    X(User) \
+    X(Wifi) \
+    X(WirelessSensor)
+
+enum class ImagesList {
+#define MAHAL_IMAGE_ENUM(name) name,
+    MAHAL_IMAGES(MAHAL_IMAGE_ENUM)
+#undef MAHAL_IMAGE_ENUM
+};
+
+inline constexpr int kImageCount = 142;
+
+QString imageName(ImagesList image);
+// "assets/images/<name>.png"
+QString imagePath(ImagesList image);
+// The resource drawn for it (":/ui/images/<name>.svg"), or the generic one.
+QString imageResource(ImagesList image);
+bool hasOwnPicture(ImagesList image);
+// Rendered at size, keeping proportions inside it.
+QPixmap imagePixmap(ImagesList image, const QSize& size);
+
+}  // namespace mahal

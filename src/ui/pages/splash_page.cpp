@@ -1,0 +1,158 @@
+#include "ui/pages/splash_page.h"
+
+#include "core/l10n/texts_shell.h"
+#include "core/statics.h"
+#include "services/login_port.h"
+#include "ui/images/images_list.h"
+#include "ui/shell/router.h"
+#include "ui/shell/shell_context.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/busy_indicator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mahal {
+
+namespace {
+QLabel* textLabel(const QString& text, int points, QWidget* parent, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSize(points);
+    if (bold) f.setWeight(QFont::Bold);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+}  // namespace
+
+SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), params_(params) {
+    setObjectName(QStringLiteral("splashPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    if (ctx_.theme) setStyleSheet(QStringLiteral("#splashPage{%1}").arg(ctx_.theme->pageStyleSheet()));
+    const auto& loc = AppLocalizations::current();
+
+    auto* col = new QVBoxLayout(this);
+    col->addStretch(1);
+
+    auto* logo = new QLabel(this);
+    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(200, 200)));
+    logo->setFixedSize(200, 200);
+    logo->setAlignment(Qt::AlignCenter);
+    col->addWidget(logo, 0, Qt::AlignHCenter);
+
+    auto* name = textLabel(QStringLiteral("Corvello"), 30, this);
+    col->addWidget(name, 0, Qt::AlignHCenter);
+    auto* localName = textLabel(loc.text(texts::productName), 25, this);
+    col->addWidget(localName, 0, Qt::AlignHCenter);
+
+    auto* versionRow = new QWidget(this);
+    // Word first, then the number, in the reading order of the language (in
+    // English a fixed right-to-left row would read "10.0.9 Version").
+    versionRow->setLayoutDirection(loc.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* vr = new QHBoxLayout(versionRow);
+    vr->setContentsMargins(0, 0, 0, 0);
+    vr->setSpacing(0);
+    auto* word = textLabel(loc.text(texts::versionWord) + u' ', 18, versionRow);
+    word->setObjectName(QStringLiteral("versionWord"));
+    auto* version = textLabel(Statics::appVersion(), 16, versionRow);
+    version->setObjectName(QStringLiteral("versionNumber"));
+    version->setLayoutDirection(Qt::LeftToRight);
+    vr->addWidget(word);
+    vr->addWidget(version);
+    col->addWidget(versionRow, 0, Qt::AlignHCenter);
+
+    auto* bottom = new QWidget(this);
+    auto* bl = new QHBoxLayout(bottom);
+    bl->setContentsMargins(10, 10, 10, 10);
+    progress_ = new BusyIndicator(36, 4, Qt::white, bottom);
+    retry_ = new QPushButton(loc.text(texts::retry), bottom);
+    retry_->setObjectName(QStringLiteral("retryButton"));
+    if (ctx_.theme) ctx_.theme->applyButton(retry_, ctx_.theme->simpleButtonStyle);
+    retry_->hide();
+    bl->addWidget(progress_, 0, Qt::AlignCenter);
+    bl->addWidget(retry_, 0, Qt::AlignCenter);
+    col->addWidget(bottom, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    connect(retry_, &QPushButton::clicked, this, &SplashPage::onRetry);
+
+    const std::array<QWidget*, 5> elements = {logo, name, localName, versionRow, bottom};
+    for (size_t i = 0; i < elements.size(); ++i) {
+        fades_[i] = new QGraphicsOpacityEffect(elements[i]);
+        fades_[i]->setOpacity(0.0);
+        elements[i]->setGraphicsEffect(fades_[i]);
+    }
+    runTimers();
+}
+
+SplashPage::~SplashPage() { timer1_.stop(); }
+
+void SplashPage::runTimers() {
+    authenticate();
+    // Not cancelled with the page: a late tick finds the page gone and does nothing.
+    QTimer::singleShot(kRetryMs, this, [p = QPointer<SplashPage>(this)] {
+        if (p) p->retryDue();
+    });
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(kRevealMs);
+    connect(&timer1_, &QTimer::timeout, this, &SplashPage::reveal);
+    timer1_.start();
+}
+
+void SplashPage::authenticate() {
+    ShellContext* ctx = &ctx_;
+    auto startReceiver = [ctx] {
+        if (!ctx->initReceiver) return;
+        try {
+            ctx->initReceiver();
+        } catch (...) {
+        }
+    };
+    if (!ctx_.login) {
+        startReceiver();
+        return;
+    }
+    const QString guest = params_.value(QStringLiteral("guest")).toString();
+    if (params_.contains(QStringLiteral("guest")))
+        ctx_.login->authGuest(guest, startReceiver);
+    else
+        ctx_.login->auth(startReceiver);
+}
+
+void SplashPage::reveal() {
+    if (!hidden_) return;
+    hidden_ = false;
+    const auto times = fadeTimes();
+    auto* group = new QParallelAnimationGroup(this);
+    for (size_t i = 0; i < fades_.size(); ++i) {
+        auto* anim = new QPropertyAnimation(fades_[i], "opacity", group);
+        anim->setDuration(times[i]);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        group->addAnimation(anim);
+    }
+    revealGroup_ = group;
+    group->start();
+}
+
+qreal SplashPage::elementOpacity(int index) const { return fades_.at(size_t(index))->opacity(); }
+
+void SplashPage::retryDue() {
+    showRetry_ = true;
+    progress_->hide();
+    retry_->show();
+}
+
+void SplashPage::onRetry() {
+    // The same parameters: a guest keeps their guest login on retry.
+    if (ctx_.router) ctx_.router->offAllNamed(QStringLiteral("/"), params_);
+}
+
+}  // namespace mahal

@@ -1,0 +1,66 @@
+#pragma once
+// The root of the user interface: the window with its router and named
+// routes, the theme, the language, the snackbar host and the registry of
+// the long-lived controllers.
+#include "core/l10n/localization.h"
+#include "ui/shell/controller_registry.h"
+#include "ui/shell/shell_context.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace mahal {
+
+class Router;
+class SnackbarHost;
+class ThemeManager;
+
+// The language the application starts in for a stored "locale" text:
+// Persian when nothing is stored; a code outside the offered list falls to
+// the first offered language, English.
+Language languageForStoredLocale(const std::optional<QString>& stored);
+
+class MyApp : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        LoginPort* login = nullptr;
+        std::function<void()> initReceiver;
+        std::function<std::optional<QString>(const QString& key)> readStored;
+        std::function<void(const QString& key, const QString& value)> writeStored;
+        std::function<void(const QUrl&)> openUrl;
+    };
+
+    explicit MyApp(Options options, QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    // The eight routes, in table order.
+    static QStringList routeTable();
+    // Registers the controllers, applies the stored language and opens "/".
+    void start();
+    void applyLanguage(Language language);
+    void setLanguage(const QString& code);
+
+    Router& router() { return *router_; }
+    ThemeManager& theme() { return *theme_; }
+    ControllerRegistry& controllers() { return controllers_; }
+    SnackbarHost& snackbars() { return *snackbars_; }
+    ShellContext& context() { return context_; }
+
+private:
+    void defaultBinding();
+    void watchLifecycle();
+    void addRoutes();
+
+    Options options_;
+    ControllerRegistry controllers_;
+    std::unique_ptr<ThemeManager> theme_;
+    Router* router_ = nullptr;
+    SnackbarHost* snackbars_ = nullptr;
+    ShellContext context_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,86 @@
+#include "ui/shell/router.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRouter, "mahal.router")
+
+namespace mahal {
+
+Router::Router(QWidget* parent) : QStackedWidget(parent) {}
+
+void Router::addRoute(const QString& name, PageFactory factory) {
+    if (!factories_.contains(name)) order_.push_back(name);
+    factories_[name] = std::move(factory);
+}
+
+QWidget* Router::build(const QString& route, const QVariantMap& params) {
+    auto it = factories_.find(route);
+    if (it == factories_.end()) {
+        qCWarning(lcRouter) << "no route" << route;
+        return nullptr;
+    }
+    QWidget* page = (*it)(params);
+    if (page) page->setObjectName(page->objectName().isEmpty() ? route : page->objectName());
+    return page;
+}
+
+void Router::offAllNamed(const QString& route, const QVariantMap& params) {
+    QWidget* page = build(route, params);
+    if (!page) return;
+    const QList<Entry> old = stack_;
+    stack_.clear();
+    addWidget(page);
+    setCurrentWidget(page);
+    stack_.push_back({route, params, page});
+    for (const Entry& e : old) {
+        if (e.page) {
+            removeWidget(e.page);
+            e.page->hide();
+            e.page->deleteLater();
+        }
+    }
+    Q_EMIT routeChanged(route);
+}
+
+void Router::toNamed(const QString& route, const QVariantMap& params) {
+    QWidget* page = build(route, params);
+    if (!page) return;
+    addWidget(page);
+    setCurrentWidget(page);
+    stack_.push_back({route, params, page});
+    Q_EMIT routeChanged(route);
+}
+
+void Router::back() {
+    if (stack_.size() < 2) return;
+    Entry top = stack_.takeLast();
+    if (top.page) {
+        removeWidget(top.page);
+        top.page->hide();
+        top.page->deleteLater();
+    }
+    if (stack_.last().page) setCurrentWidget(stack_.last().page);
+    Q_EMIT routeChanged(stack_.last().route);
+}
+
+void Router::rebuildTop() {
+    if (stack_.isEmpty()) return;
+    Entry& top = stack_.last();
+    QWidget* page = build(top.route, top.params);
+    if (!page) return;
+    QPointer<QWidget> old = top.page;
+    top.page = page;
+    addWidget(page);
+    setCurrentWidget(page);
+    if (old) {
+        removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+QString Router::currentRoute() const { return stack_.isEmpty() ? QString() : stack_.last().route; }
+QVariantMap Router::currentParams() const { return stack_.isEmpty() ? QVariantMap() : stack_.last().params; }
+QWidget* Router::currentPage() const { return stack_.isEmpty() ? nullptr : stack_.last().page.data(); }
+
+}  // namespace mahal

@@ -1,0 +1,54 @@
+#pragma once
+// Named routes with parameters. Every opening builds a new page; offAllNamed
+// replaces the whole stack. Pages that leave the stack are deleted later, so
+// a page may navigate from inside its own handlers.
+#include "services/navigator.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace mahal {
+
+class Router : public QStackedWidget, public Navigator {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget*(const QVariantMap& params)>;
+
+    explicit Router(QWidget* parent = nullptr);
+
+    void addRoute(const QString& name, PageFactory factory);
+    QStringList routeNames() const { return order_; }
+    bool hasRoute(const QString& name) const { return factories_.contains(name); }
+
+    void offAllNamed(const QString& route, const QVariantMap& params = {}) override;
+    void toNamed(const QString& route, const QVariantMap& params = {});
+    void back();
+    // Builds the top page again (after a language change).
+    void rebuildTop();
+
+    QString currentRoute() const override;
+    QVariantMap currentParams() const;
+    QWidget* currentPage() const;
+    int depth() const { return int(stack_.size()); }
+
+Q_SIGNALS:
+    void routeChanged(const QString& route);
+
+private:
+    struct Entry {
+        QString route;
+        QVariantMap params;
+        QPointer<QWidget> page;
+    };
+    QWidget* build(const QString& route, const QVariantMap& params);
+    QMap<QString, PageFactory> factories_;
+    QStringList order_;
+    QList<Entry> stack_;
+};
+
+}  // namespace mahal

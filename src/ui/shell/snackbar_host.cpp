@@ -1,0 +1,99 @@
+#include "ui/shell/snackbar_host.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace mahal {
+
+SnackbarView::SnackbarView(const QString& title, const QString& message, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("snackbar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#snackbar{background-color:rgba(158,158,158,51);border-radius:15px;}"
+                                 "QLabel{color:white;background:transparent;}"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(16, 16, 16, 16);
+    lay->setSpacing(4);
+    title_ = new QLabel(title, this);
+    title_->setTextFormat(Qt::PlainText);
+    QFont tf = title_->font();
+    tf.setPointSize(16);
+    tf.setWeight(QFont::ExtraBold);
+    title_->setFont(tf);
+    message_ = new QLabel(message, this);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    QFont mf = message_->font();
+    mf.setPointSize(14);
+    mf.setWeight(QFont::Light);
+    message_->setFont(mf);
+    title_->setVisible(!title.isEmpty());
+    lay->addWidget(title_);
+    lay->addWidget(message_);
+}
+
+QString SnackbarView::title() const { return title_->text(); }
+QString SnackbarView::message() const { return message_->text(); }
+
+void SnackbarView::mousePressEvent(QMouseEvent* e) { pressX_ = int(e->position().x()); }
+void SnackbarView::mouseMoveEvent(QMouseEvent* e) {
+    if (pressX_ >= 0 && qAbs(int(e->position().x()) - pressX_) > 40) {
+        pressX_ = -1;
+        Q_EMIT swipedAway();
+    }
+}
+
+SnackbarHost::SnackbarHost(QWidget* window) : QObject(window), window_(window) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kShowMs);
+    connect(&timer_, &QTimer::timeout, this, &SnackbarHost::expire);
+    if (window) window->installEventFilter(this);
+}
+
+bool SnackbarHost::show(const QString& title, const QString& message) {
+    if (!window_) return false;
+    close();
+    current_ = new SnackbarView(title, message, window_);
+    connect(current_, &SnackbarView::swipedAway, this, &SnackbarHost::close);
+    place(true);
+    current_->show();
+    current_->raise();
+    timer_.start();
+    return true;
+}
+
+void SnackbarHost::close() {
+    timer_.stop();
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+}
+
+void SnackbarHost::place(bool animate) {
+    if (!current_ || !window_) return;
+    const int w = qMax(100, window_->width() - 20);
+    current_->setFixedWidth(w);
+    current_->adjustSize();
+    const QPoint end(10, window_->height() - 20 - current_->height());
+    if (animate && window_->isVisible()) {
+        auto* anim = new QPropertyAnimation(current_, "pos", current_);
+        anim->setDuration(1000);
+        anim->setEasingCurve(QEasingCurve::OutCirc);
+        anim->setStartValue(QPoint(end.x(), window_->height()));
+        anim->setEndValue(end);
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        current_->move(end);
+    }
+}
+
+bool SnackbarHost::eventFilter(QObject* o, QEvent* e) {
+    if (o == window_ && e->type() == QEvent::Resize) place(false);
+    return QObject::eventFilter(o, e);
+}
+
+}  // namespace mahal

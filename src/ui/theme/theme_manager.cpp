@@ -1,0 +1,135 @@
+#include "ui/theme/theme_manager.h"
+
+#include "ui/shell/resources.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcTheme, "mahal.theme")
+
+namespace mahal {
+namespace {
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+QStringList& persianFaces() {
+    static QStringList f;
+    return f;
+}
+}  // namespace
+
+QString ButtonStyle::styleSheet(const QString& sel) const {
+    QString s = QStringLiteral("%1{background-color:%2;color:%3;border-radius:%4px;padding:%5px;%6}"
+                               "%1:disabled{color:rgba(255,255,255,97);background-color:rgba(255,255,255,31);}")
+                    .arg(sel, rgba(background), rgba(foreground))
+                    .arg(radius)
+                    .arg(padding)
+                    .arg(whiteBorder ? QStringLiteral("border:1px solid white;") : QStringLiteral("border:none;"));
+    return s;
+}
+
+ThemeManager::ThemeManager(std::optional<QString> storedIsDark) {
+    initTheme(true);
+    initTheme(loadTheme(storedIsDark));
+}
+
+bool ThemeManager::loadTheme(const std::optional<QString>& stored) {
+    return !(stored && *stored == QLatin1String("false"));
+}
+
+void ThemeManager::initTheme(bool dark) {
+    isDark = dark;
+    dialogBackground = argb(dark ? 0xFF2C2C2C : 0xFFE8E8E8);
+    buildingBackground = argb(dark ? 0xFF171717 : 0xFFF4F4F2);
+    textColor = argb(dark ? 0xFFF5F5F5 : 0xC0151515);
+    textColor36 = argb(dark ? 0x36FFFFFF : 0x36171717);
+    appBarColor = argb(dark ? 0xFF202020 : 0xFFE8E8E8);
+    flowMenuColor = argb(dark ? 0xFF252525 : 0xFFD3D3D3);
+    zeroPaddingButtonStyle = {argb(dark ? 0xC1242424 : 0x9AD8D8D8), textColor, 0, 10, false};
+    simpleButtonStyle = {argb(dark ? 0xE8212121 : 0xDCE2E2E2), textColor, 10, 10, false};
+    groupButtonStyle = {argb(dark ? 0xFF3F51B5 : 0x42000000), textColor, 0, 10, true};
+    accentButtonStyle = {argb(0xFFF44336), argb(0xFFFFFFFF), 10, 10, false};
+    deleteButtonStyle = {argb(0xFFFF5252), argb(0xFFFFFFFF), 10, 10, false};
+    infoButtonStyle = {argb(dark ? 0xE8212121 : 0xDCE2E2E2), argb(0xFF448AFF), 10, 10, false};
+}
+
+QString ThemeManager::simpleInputTextStyle() {
+    return QStringLiteral("QLineEdit{border:1px solid rgba(0,0,0,138);border-radius:15px;padding:8px;}");
+}
+
+void ThemeManager::applySimpleInputTextStyle(QWidget* field, const QString& hint) {
+    field->setStyleSheet(simpleInputTextStyle());
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->setPlaceholderText(hint);
+}
+
+void ThemeManager::applyButton(QAbstractButton* b, const ButtonStyle& s) const {
+    b->setStyleSheet(s.styleSheet());
+}
+
+QPalette ThemeManager::palette() const {
+    QPalette p;
+    p.setColor(QPalette::Window, buildingBackground);
+    p.setColor(QPalette::WindowText, textColor);
+    p.setColor(QPalette::Text, textColor);
+    p.setColor(QPalette::ButtonText, textColor);
+    p.setColor(QPalette::Button, simpleButtonStyle.background);
+    p.setColor(QPalette::Base, isDark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xFF, 0xFF, 0xFF));
+    p.setColor(QPalette::AlternateBase, flowMenuColor);
+    p.setColor(QPalette::PlaceholderText, isDark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
+    p.setColor(QPalette::Highlight, QColor(0x44, 0x8A, 0xFF));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, dialogBackground);
+    p.setColor(QPalette::ToolTipText, textColor);
+    p.setColor(QPalette::Disabled, QPalette::Text, textColor.darker(160));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textColor.darker(160));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, textColor.darker(160));
+    return p;
+}
+
+QString ThemeManager::pageStyleSheet() const {
+    return QStringLiteral("background-color:%1;color:%2;").arg(rgba(buildingBackground), rgba(textColor));
+}
+
+bool loadThemeFonts() {
+    static bool done = false;
+    static bool ok = false;
+    if (done) return ok;
+    done = true;
+    initUiResources();
+    for (const char* file : {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id < 0) {
+            qCWarning(lcTheme) << "font not embedded:" << file;
+            continue;
+        }
+        for (const QString& fam : QFontDatabase::applicationFontFamilies(id))
+            if (!persianFaces().contains(fam)) persianFaces().push_back(fam);
+        ok = true;
+    }
+    return ok;
+}
+
+QString themeFontFamily(Language language) {
+    return language == Language::En ? QStringLiteral("IranYekanEnglish") : QStringLiteral("IranYekan");
+}
+
+QFont themeFont(Language language, qreal pointSize) {
+    loadThemeFonts();
+    QFont f;
+    QStringList families;
+    if (language == Language::En) {
+        families << QStringLiteral("Noto Sans") << persianFaces();
+    } else {
+        families << persianFaces() << QStringLiteral("Noto Sans");
+    }
+    f.setFamilies(families);
+    f.setPointSizeF(pointSize);
+    return f;
+}
+
+}  // namespace mahal

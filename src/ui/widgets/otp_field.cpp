@@ -1,0 +1,96 @@
+#include "ui/widgets/otp_field.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "services/mobile_input.h"
+
+namespace mahal {
+
+namespace {
+constexpr int kCell = 56;
+constexpr int kWidth = 400;
+}  // namespace
+
+OtpField::OtpField(QWidget* parent) : QWidget(parent), cell_(QColor(0x36, 0x36, 0x36)) {
+    setObjectName(QStringLiteral("codeField"));
+    setFixedSize(kWidth, kCell + 4);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setLayoutDirection(Qt::LeftToRight);
+    setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
+void OtpField::clear() {
+    if (code_.isEmpty()) return;
+    code_.clear();
+    update();
+    Q_EMIT codeChanged(code_);
+}
+
+void OtpField::insert(const QString& text) {
+    bool changed = false;
+    for (QChar c : asciiDigits(text)) {
+        if (c < u'0' || c > u'9' || code_.size() >= kLength) continue;
+        code_.push_back(c);
+        changed = true;
+    }
+    if (!changed) return;
+    update();
+    Q_EMIT codeChanged(code_);
+    if (code_.size() == kLength) Q_EMIT completed(code_);
+}
+
+void OtpField::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace) {
+        if (!code_.isEmpty()) {
+            code_.chop(1);
+            update();
+            Q_EMIT codeChanged(code_);
+        }
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        return;
+    }
+    if (!e->text().isEmpty()) {
+        insert(e->text());
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void OtpField::inputMethodEvent(QInputMethodEvent* e) { insert(e->commitString()); }
+
+QVariant OtpField::inputMethodQuery(Qt::InputMethodQuery q) const {
+    if (q == Qt::ImHints) return int(Qt::ImhDigitsOnly);
+    return QWidget::inputMethodQuery(q);
+}
+
+void OtpField::mousePressEvent(QMouseEvent*) { setFocus(Qt::MouseFocusReason); }
+
+void OtpField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int gap = (kWidth - kLength * kCell) / (kLength - 1);
+    QFont f = font();
+    f.setPointSize(20);
+    p.setFont(f);
+    for (int i = 0; i < kLength; ++i) {
+        const QRectF r(i * (kCell + gap) + 0.5, 2.5, kCell - 1, kCell - 1);
+        QPainterPath path;
+        path.addRoundedRect(r, 12, 12);
+        p.fillPath(path, isEnabled() ? cell_ : cell_.darker(150));
+        const bool active = hasFocus() && i == qMin(int(code_.size()), kLength - 1);
+        p.setPen(QPen(active ? QColor(0x44, 0x8A, 0xFF) : QColor(0xE0, 0xE0, 0xE0), active ? 2 : 1));
+        p.drawPath(path);
+        if (i < code_.size()) {
+            p.setPen(isEnabled() ? Qt::white : QColor(0x9E, 0x9E, 0x9E));
+            p.drawText(r, Qt::AlignCenter, QString(code_.at(i)));
+        }
+    }
+}
+
+}  // namespace mahal

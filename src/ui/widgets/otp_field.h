@@ -1,0 +1,37 @@
+#pragma once
+// The one-time-code field: five cells laid out left to right, digits only.
+// Typing the fifth digit emits completed().
+#include <QWidget>
+
+namespace mahal {
+
+class OtpField : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLength = 5;
+    explicit OtpField(QWidget* parent = nullptr);
+
+    QString code() const { return code_; }
+    void clear();
+    void setCellColor(const QColor& c) { cell_ = c; update(); }
+
+Q_SIGNALS:
+    void codeChanged(const QString& code);
+    void completed(const QString& code);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
+
+private:
+    void insert(const QString& text);
+    QString code_;
+    QColor cell_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,77 @@
+// The floor-plan cache: downloaded once, read from the folder afterwards,
+// NoPlan when the download fails or the server's name leaves the folder.
+#include "ui/files/building_background.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace mahal;
+
+namespace {
+
+QByteArray pngBytes(QColor c) {
+    QImage img(8, 4, QImage::Format_ARGB32);
+    img.fill(c);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
+
+struct Downloads {
+    QStringList asked;
+    std::optional<QByteArray> answer;
+    FileDownloader client() {
+        return [this](const QString& ep, const QString& file, const QString& param,
+                      std::function<void(std::optional<QByteArray>)> done) {
+            asked << ep + u'|' + param + u'|' + file;
+            done(answer);
+        };
+    }
+};
+
+QImage get(BuildingBackgroundIO& io, const QString& name, std::int64_t floor) {
+    QImage out;
+    io.getImage(name, floor, QSize(300, 200), [&](QImage i) { out = i; });
+    return out;
+}
+
+TEST(FloorPlanCache, DownloadsOnceThenReadsTheFile) {
+    QTemporaryDir dir;
+    Downloads d;
+    d.answer = pngBytes(Qt::red);
+    auto io = BuildingBackgroundIO::createClient(d.client(), dir.path());
+    QImage first = get(*io, QStringLiteral("plan-7.png"), 7);
+    EXPECT_EQ(first.size(), QSize(8, 4));
+    EXPECT_EQ(d.asked, QStringList{QStringLiteral("displayImage|7|plan-7.png")});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan-7.png"))));
+    d.answer = std::nullopt;
+    QImage again = get(*io, QStringLiteral("plan-7.png"), 7);
+    EXPECT_EQ(again.size(), QSize(8, 4));
+    EXPECT_EQ(d.asked.size(), 1);
+}
+
+TEST(FloorPlanCache, FailedDownloadOrBadNameGivesNoPlan) {
+    QTemporaryDir dir;
+    Downloads d;
+    auto io = BuildingBackgroundIO::createClient(d.client(), dir.path());
+    const QImage failed = get(*io, QStringLiteral("plan-8.png"), 8);
+    EXPECT_FALSE(failed.isNull());
+    EXPECT_LE(failed.width(), 300);
+    EXPECT_LE(failed.height(), 200);
+    d.answer = pngBytes(Qt::blue);
+    for (const char* bad : {"../plan.png", "/etc/passwd", "a/b.png", "C:\\x.png", ".."}) {
+        const QImage img = get(*io, QString::fromLatin1(bad), 9);
+        EXPECT_FALSE(img.isNull()) << bad;
+        EXPECT_NE(img.size(), QSize(8, 4)) << bad;
+    }
+    EXPECT_EQ(d.asked.size(), 1);  // only the good name was asked for
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+}  // namespace

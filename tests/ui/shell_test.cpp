@@ -1,0 +1,371 @@
+// The shell: start-up order, routes, snackbars, themes, splash, log dialog.
+#include "core/l10n/localization.h"
+#include "core/log/logger_controller.h"
+#include "core/clock.h"
+#include "services/shell_controllers.h"
+#include "services/snackbar.h"
+#include "services/touch_panel_manager.h"
+#include "services/user_messages.h"
+#include "support/fake_login.h"
+#include "support/log_capture.h"
+#include "ui/dialogs/logger_dialog.h"
+#include "ui/images/images_list.h"
+#include "ui/pages/placeholder_page.h"
+#include "ui/pages/splash_page.h"
+#include "ui/pages/update_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/router.h"
+#include "ui/shell/snackbar_host.h"
+#include "ui/shell/startup.h"
+#include "ui/theme/theme_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QFontInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mahal;
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class StartupTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        startup.reset();
+        AppLocalizations::setCurrent(Language::Fa);
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    void start(std::optional<QString> locale) {
+        StartupOptions o;
+        o.login = &login;
+        o.showWindow = false;
+        o.trace = [this](const char* s) { steps << QString::fromLatin1(s); };
+        o.openStore = [this] { storeOpen = true; };
+        o.readStored = [this, locale](const QString& key) -> std::optional<QString> {
+            reads << key + (storeOpen ? QStringLiteral("@open") : QStringLiteral("@closed"));
+            if (key == QLatin1String("locale")) return locale;
+            return std::nullopt;
+        };
+        startup = std::make_unique<Startup>();
+        startup->run(std::move(o));
+    }
+    test::FakeLogin login;
+    std::unique_ptr<Startup> startup;
+    QStringList steps, reads;
+    bool storeOpen = false;
+};
+
+TEST_F(StartupTest, RunsItsStepsInOrder) {
+    start(std::nullopt);
+    EXPECT_EQ(steps, (QStringList{"errorHandler", "uiBinding", "updateTimer", "httpFactory", "store", "notifications",
+                                  "touchPanel", "ui", "systemUi", "employeeTimer"}));
+    for (const QString& r : reads) EXPECT_TRUE(r.endsWith(QStringLiteral("@open"))) << r.toStdString();
+    ASSERT_NE(TouchPanelManager::instance(), nullptr);
+    EXPECT_EQ(TouchPanelManager::instance()->findAddress(), QStringLiteral("255.255.255.255"));
+    EXPECT_TRUE(startup->updateTimer().isSingleShot());
+    EXPECT_EQ(startup->updateTimer().interval(), 5000);
+    EXPECT_FALSE(startup->employeeTimer().isSingleShot());
+    EXPECT_EQ(startup->employeeTimer().interval(), 60000);
+    EXPECT_EQ(startup->app()->router().currentRoute(), QStringLiteral("/"));
+    EXPECT_EQ(startup->app()->windowTitle(), QStringLiteral("Corvello"));
+    EXPECT_EQ(login.calls, QStringList{QStringLiteral("auth")});
+}
+
+TEST_F(StartupTest, StoredLocaleChoosesLanguageAndDirection) {
+    struct {
+        std::optional<QString> stored;
+        Language language;
+        Qt::LayoutDirection dir;
+    } cases[] = {
+        {std::nullopt, Language::Fa, Qt::RightToLeft},
+        {QStringLiteral("fa"), Language::Fa, Qt::RightToLeft},
+        {QStringLiteral("en"), Language::En, Qt::LeftToRight},
+        {QStringLiteral("ar"), Language::En, Qt::LeftToRight},  // not offered: the first offered
+        {QStringLiteral(""), Language::Fa, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        steps.clear();
+        start(c.stored);
+        EXPECT_EQ(AppLocalizations::current().language(), c.language);
+        EXPECT_EQ(QApplication::layoutDirection(), c.dir);
+        startup.reset();
+    }
+}
+
+TEST_F(StartupTest, TimersRunTheirJobs) {
+    int updates = 0, passes = 0;
+    StartupOptions o;
+    o.showWindow = false;
+    o.updateCheck = [&] { ++updates; };
+    o.employeePass = [&] { ++passes; };
+    startup = std::make_unique<Startup>();
+    startup->run(std::move(o));
+    Q_EMIT startup->updateTimer().timeout({});
+    Q_EMIT startup->employeeTimer().timeout({});
+    Q_EMIT startup->employeeTimer().timeout({});
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(passes, 2);
+}
+
+TEST(DefaultBinding, RegistersTheShellControllers) {
+    MyApp app(MyApp::Options{});
+    app.start();
+    const auto& order = app.controllers().registrationOrder();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_STREQ(order[0], "BuildingController");
+    EXPECT_STREQ(order[1], "RegionController");
+    EXPECT_STREQ(order[2], "LoggerController");
+    auto* logs = app.controllers().find<LoggerController>();
+    ASSERT_NE(logs, nullptr);
+    EXPECT_EQ(logs->logs().size(), 1);
+    EXPECT_EQ(app.controllers().find<BuildingController>()->selectedBuildingId(), 0);
+}
+
+TEST(Routes, EightNamedRoutesAndStackReplacement) {
+    MyApp app(MyApp::Options{});
+    EXPECT_EQ(MyApp::routeTable(),
+              (QStringList{"/", "/dashboard", "/building", "/update", "/checkPhone", "/guestWaiting", "/guestExpired",
+                           "/tpRegistration"}));
+    EXPECT_EQ(app.router().routeNames(), MyApp::routeTable());
+    Router& r = app.router();
+    r.offAllNamed(QStringLiteral("/dashboard"));
+    QPointer<QWidget> first = r.currentPage();
+    r.toNamed(QStringLiteral("/building"), {{QStringLiteral("id"), 4}});
+    EXPECT_EQ(r.depth(), 2);
+    auto* building = qobject_cast<PlaceholderPage*>(r.currentPage());
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->params().value(QStringLiteral("id")).toInt(), 4);
+    r.back();
+    EXPECT_EQ(r.currentRoute(), QStringLiteral("/dashboard"));
+    EXPECT_EQ(r.currentPage(), first.data());
+    r.offAllNamed(QStringLiteral("/update"));
+    EXPECT_EQ(r.depth(), 1);
+    EXPECT_NE(qobject_cast<UpdatePage*>(r.currentPage()), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    // Every opening builds a new page.
+    QPointer<QWidget> update = r.currentPage();
+    r.offAllNamed(QStringLiteral("/update"));
+    EXPECT_NE(r.currentPage(), update.data());
+    for (const QString& route : MyApp::routeTable()) {
+        r.offAllNamed(route);
+        EXPECT_EQ(r.currentRoute(), route);
+        EXPECT_NE(r.currentPage(), nullptr);
+    }
+}
+
+TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
+    MyApp app(MyApp::Options{});
+    app.resize(600, 400);
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    SnackbarHost& host = app.snackbars();
+    struct Step {
+        const char* title;
+        const char* message;
+    } steps[] = {{"", "لطفا شکیبا باشید"}, {"اخطار", "قطع ارتباط"}, {"<b>t</b>", "<i>plain</i>"}};
+    QPointer<SnackbarView> previous;
+    for (const Step& s : steps) {
+        displaySnackbar(QString::fromUtf8(s.title), QString::fromUtf8(s.message));
+        ASSERT_NE(host.current(), nullptr);
+        EXPECT_NE(host.current(), previous.data());
+        flushDeletes();
+        EXPECT_TRUE(previous.isNull());
+        EXPECT_EQ(host.current()->title(), QString::fromUtf8(s.title));
+        EXPECT_EQ(host.current()->message(), QString::fromUtf8(s.message));
+        EXPECT_TRUE(host.timer().isActive());
+        EXPECT_EQ(host.timer().interval(), 3000);
+        EXPECT_EQ(app.findChildren<SnackbarView*>().size() - (previous ? 1 : 0), 1);
+        previous = host.current();
+    }
+    for (QLabel* l : host.current()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    Q_EMIT host.timer().timeout({});
+    EXPECT_EQ(host.current(), nullptr);
+}
+
+TEST(Snackbar, EngineMessagesBecomeSnackbars) {
+    MyApp app(MyApp::Options{});
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    UserMessages::instance().show(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط"));
+    ASSERT_NE(app.snackbars().current(), nullptr);
+    EXPECT_EQ(app.snackbars().current()->message(), QStringLiteral("قطع ارتباط"));
+}
+
+TEST(Snackbar, WithoutAWindowItIsReportedOnTheConsole) {
+    setSnackbarSink({});
+    test::LogCapture log;
+    displaySnackbar(QStringLiteral("T"), QStringLiteral("M"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Snackbar completely failed: T - M")));
+}
+
+TEST(Themes, StoredChoiceAndColours) {
+    struct {
+        std::optional<QString> stored;
+        bool dark;
+        QRgb text;
+    } cases[] = {
+        {std::nullopt, true, 0xFFF5F5F5},          {QStringLiteral("false"), false, 0xC0151515},
+        {QStringLiteral("False"), true, 0xFFF5F5F5}, {QStringLiteral("0"), true, 0xFFF5F5F5},
+        {QStringLiteral("true"), true, 0xFFF5F5F5},
+    };
+    for (const auto& c : cases) {
+        ThemeManager t(c.stored);
+        EXPECT_EQ(t.isDark, c.dark);
+        EXPECT_EQ(t.textColor.rgba(), c.text);
+        EXPECT_EQ(t.simpleButtonStyle.foreground, t.textColor);
+        EXPECT_EQ(t.groupButtonStyle.whiteBorder, true);
+    }
+    ThemeManager dark;
+    EXPECT_EQ(dark.groupButtonStyle.background.rgba(), 0xFF3F51B5u);
+    EXPECT_EQ(dark.accentButtonStyle.foreground.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(dark.infoButtonStyle.foreground.rgba(), 0xFF448AFFu);
+    EXPECT_EQ(dark.zeroPaddingButtonStyle.padding, 0);
+    EXPECT_EQ(dark.textColor36.rgba(), 0x36FFFFFFu);
+    EXPECT_EQ(themeFontFamily(Language::En), QStringLiteral("IranYekanEnglish"));
+    EXPECT_EQ(themeFontFamily(Language::Fa), QStringLiteral("IranYekan"));
+    EXPECT_EQ(themeFontFamily(Language::Ar), QStringLiteral("IranYekan"));
+    ASSERT_TRUE(loadThemeFonts());
+    EXPECT_TRUE(QFontInfo(themeFont(Language::Fa)).family().contains(QStringLiteral("Arabic")));
+}
+
+TEST(Images, TableAndDrawnPictures) {
+    EXPECT_EQ(kImageCount, 142);
+    EXPECT_EQ(imageName(ImagesList::ATS), QStringLiteral("ATS"));
+    EXPECT_EQ(imageName(ImagesList::WirelessSensor), QStringLiteral("WirelessSensor"));
+    EXPECT_EQ(imagePath(ImagesList::Logo), QStringLiteral("assets/images/Logo.png"));
+    for (ImagesList i : {ImagesList::Logo, ImagesList::Upgrade, ImagesList::NoPlan}) {
+        EXPECT_TRUE(hasOwnPicture(i));
+        EXPECT_FALSE(imagePixmap(i, QSize(100, 100)).isNull());
+    }
+    EXPECT_FALSE(imagePixmap(ImagesList::Fan, QSize(50, 50)).isNull());
+}
+
+class Splash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MyApp::Options o;
+        o.login = &login;
+        o.initReceiver = [this] { ++receiverStarts; };
+        app = std::make_unique<MyApp>(o);
+        app->resize(800, 600);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+    SplashPage* open(const QVariantMap& params = {}) {
+        app->router().offAllNamed(QStringLiteral("/"), params);
+        return qobject_cast<SplashPage*>(app->router().currentPage());
+    }
+    test::FakeLogin login;
+    int receiverStarts = 0;
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(Splash, StagedReveal) {
+    SplashPage* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isHidden());
+    EXPECT_EQ(page->revealTimer().interval(), 1000);
+    EXPECT_TRUE(page->revealTimer().isActive());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(page->elementOpacity(i), 0.0);
+    Q_EMIT page->revealTimer().timeout({});
+    EXPECT_FALSE(page->isHidden());
+    page->revealAnimation()->pause();
+    page->revealAnimation()->setCurrentTime(200);
+    EXPECT_DOUBLE_EQ(page->elementOpacity(0), 1.0);  // logo
+    EXPECT_LT(page->elementOpacity(3), 1.0);         // version row
+    page->revealAnimation()->setCurrentTime(950);
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(page->elementOpacity(i), 1.0);
+}
+
+TEST_F(Splash, LoginThenReceiverAndRetryAfterTwentySeconds) {
+    SplashPage* page = open();
+    EXPECT_EQ(login.calls, QStringList{QStringLiteral("auth")});
+    EXPECT_EQ(receiverStarts, 0);
+    login.finishAuth();
+    EXPECT_EQ(receiverStarts, 1);
+    EXPECT_FALSE(page->showRetry());
+    EXPECT_FALSE(page->retryButton()->isVisible());
+    page->retryDue();
+    EXPECT_TRUE(page->retryButton()->isVisible());
+    EXPECT_EQ(page->retryButton()->text(), QStringLiteral("تلاش مجدد"));
+    QPointer<SplashPage> old(page);
+    QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+    auto* fresh = qobject_cast<SplashPage*>(app->router().currentPage());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isHidden());
+    EXPECT_EQ(login.calls, (QStringList{QStringLiteral("auth"), QStringLiteral("auth")}));
+}
+
+TEST_F(Splash, GuestParameterRunsTheGuestLogin) {
+    SplashPage* page = open({{QStringLiteral("guest"), QStringLiteral("a1b2c3")}});
+    EXPECT_EQ(login.calls, QStringList{QStringLiteral("authGuest:a1b2c3")});
+    page->retryDue();
+    QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(login.calls.last(), QStringLiteral("authGuest:a1b2c3"));
+}
+
+TEST_F(Splash, VersionWordPerLanguage) {
+    struct {
+        Language l;
+        const char* word;
+        const char* retry;
+    } cases[] = {{Language::Fa, "نسخه ", "تلاش مجدد"}, {Language::En, "Version ", "Retry"}, {Language::Ar, "روشتة ", "أعد المحاولة"}};
+    for (const auto& c : cases) {
+        app->applyLanguage(c.l);
+        SplashPage* page = open();
+        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("versionWord"))->text(), QString::fromUtf8(c.word));
+        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("versionNumber"))->text(), QStringLiteral("10.0.9"));
+        EXPECT_EQ(page->retryButton()->text(), QString::fromUtf8(c.retry));
+    }
+    app->applyLanguage(Language::Fa);
+}
+
+TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
+    QList<QUrl> opened;
+    MyApp::Options o;
+    o.openUrl = [&](const QUrl& u) { opened << u; };
+    MyApp app(o);
+    app.resize(800, 600);
+    app.show();
+    app.router().offAllNamed(QStringLiteral("/update"));
+    auto* page = qobject_cast<UpdatePage*>(app.router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->downloadButton()->text(), QStringLiteral("انتقال به صفحه دانلود"));
+    EXPECT_EQ(page->webAppButton()->text(), QStringLiteral("استفاده از وب اپلیکیشن"));
+    QTest::mouseClick(page->downloadButton(), Qt::LeftButton);
+    QTest::mouseClick(page->webAppButton(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl(kDownloadSiteUrl.get()));
+    EXPECT_EQ(opened[1], QUrl(kWebAppUrl.get()));
+}
+
+TEST(LoggerDialogTest, ShowsTheBuildingsRowsAndNewOnes) {
+    Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
+    LoggerController logs;
+    LoggerDialog dialog(logs, 5, nullptr);
+    EXPECT_EQ(dialog.size(), QSize(300, 800));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("لاگ"));
+    ASSERT_EQ(dialog.rows().size(), 1);
+    EXPECT_EQ(dialog.rows()[0].first, QStringLiteral("Initialized"));
+    logs.add(5, QStringLiteral("five"));
+    logs.add(7, QStringLiteral("seven"));
+    logs.add(5, QStringLiteral("<b>five again</b>"));
+    const auto rows = dialog.rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].first, QStringLiteral("five"));
+    EXPECT_EQ(rows[1].second, QStringLiteral("14:03:09"));
+    EXPECT_EQ(rows[2].first, QStringLiteral("<b>five again</b>"));
+    for (QLabel* l : dialog.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    Clock::useSystemClock();
+}
+
+}  // namespace

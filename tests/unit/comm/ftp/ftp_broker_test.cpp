@@ -1,0 +1,135 @@
+// Transfers over the broker road: a main board reached only through
+// mosquitto takes a write and serves a read; its chunks travel in clear
+// inside the enciphered broker frame, and its own frames come back plain.
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
+#include "comm/ftp/ftp_roads.h"
+#include "comm/mqtt/mqtt_model_adapter.h"
+#include "core/settings.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "peers/board_peer_ftp.h"
+#include "peers/broker_board_peer.h"
+#include "services/auth.h"
+#include "support/mosquitto_broker.h"
+#include "support/wait.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+Json brokerSettings(const MosquittoBroker& broker) {
+    Json s = Json::object();
+    Json m = {{"url", toStd(broker.host())}, {"port", broker.port()}, {"username", ""}, {"password", ""}};
+    Json w = {{"url", "127.0.0.1"}, {"port", 1}};
+    s["mqtt"] = m;
+    s["wss"] = w;
+    s["mqtt_backup"] = m;
+    s["wss_backup"] = w;
+    return s;
+}
+
+}  // namespace
+
+TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    Settings::instance().reset();
+    Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
+    Settings::instance().set("mqtt.reconnectMinMs", 50);
+
+    const QString uid = QStringLiteral("c0ffee00c0ffee00c0ffee00");
+    const QString pk = QStringLiteral("fedcba9876543210");
+    auto user = std::make_shared<User>();
+    user->id = 77;
+    auto building = std::make_unique<Building>(QStringLiteral("Home"), 12);
+    building->isAdmin = true;
+    auto board = std::make_unique<KnxDevice>(4353, 31, uid);
+    board->pk = pk;
+    board->dv = 6;
+    board->building = building.get();
+    board->deviceMode = DeviceMode::Building;
+    building->device_id = 31;
+    KnxDevice* device = board.get();
+    building->devices.push_back(std::move(board));
+    user->buildings.push_back(std::move(building));
+    Auth::instance().setUser(user);
+    Command::setUserIdSource([] { return std::int64_t{77}; });
+
+    BrokerBoardPeer::Options po;
+    po.port = broker.port();
+    po.caFile = broker.caFile();
+    po.uid = uid;
+    po.keyText = pk;
+    BrokerBoardPeer peer(po);
+    QString error;
+    ASSERT_TRUE(peer.start(&error)) << error.toStdString();
+
+    // The board side of the transfer, on the peer's thread.
+    std::mutex m;
+    FtpBoardConfig fc;
+    fc.window = 4;
+    FtpBoard ftpBoard(BrokerBoardPeer::keyBytes(pk), fc);
+    std::vector<bool> chunkFlags;  // encryption flag of every data chunk the board got
+    const QString replyTopic = uid + QStringLiteral("/Users/77");
+    ftpBoard.sendFrame = [&](const QByteArray& f) { peer.sendRaw(replyTopic, f); };
+    ftpBoard.sendCommand = [&](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer.sendFrame(3, cmd, body); };
+    peer.setOnFrame([&](const BrokerBoardPeer::Frame& f) {
+        if (f.group() != 3) return;
+        std::lock_guard<std::mutex> lock(m);
+        if (f.command() == 2 && f.boardFrame.size() > 3 && f.boardFrame[3] == 1)
+            chunkFlags.push_back(f.boardFrame[0] == 1);
+        ftpBoard.receive(f.boardFrame);
+    });
+
+    CommunicationManager& manager = CommunicationManager::instance();
+    BrokerRoad& road = BrokerRoad::instance();
+    road.install([&] { return std::optional<Json>(brokerSettings(broker)); });
+    ftp_roads::installFileTransfer(&manager, &road);
+    road.prepareMqtt();
+    ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
+
+    QRandomGenerator rng(5);
+    QByteArray data(9 * 1024 + 3, '\0');
+    for (auto& c : data) c = static_cast<char>(1 + rng.bounded(255));
+    data[5000] = 0;  // a zero byte inside a write travels as it is
+    std::vector<int> done;
+    FTP up(*device);
+    ASSERT_TRUE(up.send(true, "/0:/Scenes/9", data, [&](int r) { done.push_back(r); }));
+    ASSERT_TRUE(waitFor([&] { return !done.empty(); }));
+    EXPECT_EQ(done, std::vector<int>{0});
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(ftpBoard.files["/0:/Scenes/9"], data + QByteArray(1, '\0'));
+        EXPECT_EQ(ftpBoard.badCrc, 0);
+        ASSERT_FALSE(chunkFlags.empty());
+        for (bool enciphered : chunkFlags) EXPECT_FALSE(enciphered);
+        ftpBoard.files["/0:/in"] = data.left(5000);
+    }
+
+    std::vector<QByteArray> got;
+    FTP downFtp(*device);
+    ASSERT_TRUE(downFtp.receive("/0:/in", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
+    ASSERT_TRUE(waitFor([&] { return !got.empty(); }));
+    EXPECT_EQ(got.at(0), data.left(5000));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(m);
+        return ftpBoard.donesSeen == 1;
+    }));
+
+    peer.stop();
+    ftp_roads::uninstallFileTransfer();
+    road.server().stopListening();
+    manager.setMqttRoad(nullptr);
+    Auth::instance().setUser(nullptr);
+    Command::setUserIdSource({});
+    Settings::instance().reset();
+}

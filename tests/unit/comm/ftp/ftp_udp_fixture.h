@@ -1,0 +1,135 @@
+#pragma once
+// The fixture user's home building with its main board and a second board
+// answered by board peers on loopback that take file transfers, and the
+// application's communication manager with the transfer installed.
+
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
+#include "comm/ftp/ftp_roads.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "peers/board_peer.h"
+#include "peers/board_peer_ftp.h"
+#include "services/auth.h"
+#include "services/service_manager.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace mahal::test {
+
+inline quint16 freePort(const QHostAddress& at) {
+    QUdpSocket s;
+    s.bind(at, 0);
+    return s.localPort();
+}
+
+class FtpOverUdp : public ::testing::Test {
+protected:
+    static constexpr const char* kSuffix = "1a2b3c4d";
+
+    void SetUp() override {
+        QLoggingCategory::setFilterRules(QStringLiteral("mahal.peer.board.info=false\nmahal.udp.debug=false"));
+        Settings::instance().reset();
+        Clock::setForTest(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        Settings::instance().set("board.keySuffix", kSuffix);
+        appPort = freePort(QHostAddress::AnyIPv4);
+        boardPort = freePort(QHostAddress("127.0.0.2"));
+        Settings::instance().set("udp.localPort", appPort);
+        Settings::instance().set("udp.boardPort", boardPort);
+        Settings::instance().set("udp.multicastGroup", "");
+        Settings::instance().set("udp.fallbackFirstAddress", "127.0.0.6");
+        Settings::instance().set("udp.accessPointAddress", "127.0.0.6");
+        Settings::instance().set("udp.broadcastAddress", "127.0.0.6");
+        Settings::instance().set("udp.fallbackLastAddress", "127.0.0.6");
+
+        QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        user = User::fromJson(Json::parse(f.readAll().toStdString()));
+        Auth::instance().setUser(user);
+        home = user->buildings.at(0).get();
+        main = home->getDevice();
+        second = home->findDevice(8);
+        second->pk = QStringLiteral("0123456789abcdef");
+
+        manager = std::make_unique<CommunicationManager>();
+        CommandSender::install(manager.get());
+        manager->initReceiver();
+        ASSERT_TRUE(manager->localUDP().isListening());
+        ftp_roads::installFileTransfer(manager.get());
+
+        peerMain = makePeer(*main, "127.0.0.2");
+        peerSecond = makePeer(*second, "127.0.0.3");
+        ftpMain = new BoardPeerFtp(*peerMain);
+        ftpSecond = new BoardPeerFtp(*peerSecond);
+        main->setIp(QHostAddress("127.0.0.2"));
+        second->setIp(QHostAddress("127.0.0.3"));
+        main->setNetworkConnected(true);
+        second->setNetworkConnected(true);
+    }
+
+    void TearDown() override {
+        ftp_roads::uninstallFileTransfer();
+        peerMain.reset();
+        peerSecond.reset();
+        CommandSender::install(nullptr);
+        manager.reset();
+        Auth::instance().setUser(nullptr);
+        ServiceManager::instance().authenticationManagement.services() = {};
+        ServiceManager::instance().authenticationManagement.onDbUploaded = {};
+        QCoreApplication::processEvents();
+        Settings::instance().reset();
+        Clock::useSystemClock();
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    std::unique_ptr<BoardPeer> makePeer(const KnxDevice& board, const char* address) {
+        BoardPeerConfig c;
+        c.uid = board.uid;
+        c.keyText = board.generateEncryptionKey();
+        c.bindAddress = QHostAddress(QString::fromLatin1(address));
+        c.port = boardPort;
+        c.appAddress = QHostAddress::LocalHost;
+        c.appPort = appPort;
+        auto p = std::make_unique<BoardPeer>(c);
+        EXPECT_TRUE(p->start());
+        return p;
+    }
+
+    // Waits for done; while nothing arrives the test clock moves on a second
+    // and the transfers' ticks run, as their timers would.
+    bool runUntil(const std::function<bool()>& done, int seconds = 60) {
+        for (int s = 0; s < seconds; ++s) {
+            if (QTest::qWaitFor(done, 300)) return true;
+            Clock::advanceForTest(1000);
+            for (const auto& r : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
+                r->retryTick();
+                r->timerTick();
+            }
+            ftpMain->board().tick();
+            ftpSecond->board().tick();
+        }
+        return done();
+    }
+
+    quint16 appPort = 0, boardPort = 0;
+    std::shared_ptr<User> user;
+    Building* home = nullptr;
+    KnxDevice* main = nullptr;
+    KnxDevice* second = nullptr;
+    std::unique_ptr<CommunicationManager> manager;
+    std::unique_ptr<BoardPeer> peerMain, peerSecond;
+    BoardPeerFtp* ftpMain = nullptr;    // owned by its peer
+    BoardPeerFtp* ftpSecond = nullptr;
+};
+
+}  // namespace mahal::test
