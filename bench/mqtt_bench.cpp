@@ -7,6 +7,7 @@
 #include "comm/mqtt/mqtt_server.h"
 #include "core/settings.h"
 #include "peers/broker_board_peer.h"
+#include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
@@ -107,6 +108,7 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
         state.SkipWithError("mosquitto did not start");
         return;
     }
+    useLoopbackAddresses();
     Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
     Command::setUserIdSource([] { return std::int64_t{41}; });
 

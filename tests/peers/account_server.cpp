@@ -1,10 +1,9 @@
 #include "peers/account_server.h"
 
+#include "support/reference_aes.h"
+
 #include <httplib.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,91 +16,11 @@ namespace {
 
 using OJson = nlohmann::ordered_json;
 
-// ---- certificates --------------------------------------------------------
-
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
-using CertPtr = std::unique_ptr<X509, CertFree>;
-
-void check(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string("certificate generation failed: ") + what);
-}
-
-KeyPtr newKey() {
-    KeyPtr key(EVP_EC_gen("P-256"));
-    check(key != nullptr, "key");
-    return key;
-}
-
-void addExt(X509* cert, X509* issuer, int nid, const char* value) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    check(ext != nullptr, value);
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-CertPtr newCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer, EVP_PKEY* issuerKey, bool ca) {
-    CertPtr cert(X509_new());
-    check(cert != nullptr, "x509");
-    X509_set_version(cert.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
-    X509_set_pubkey(cert.get(), key);
-    X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-    X509* signer = issuer ? issuer : cert.get();
-    X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-    addExt(cert.get(), signer, NID_subject_key_identifier, "hash");
-    if (ca) {
-        addExt(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-        addExt(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-        addExt(cert.get(), signer, NID_authority_key_identifier, "keyid");
-        addExt(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-        addExt(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-        addExt(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExt(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    }
-    check(X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) > 0, "sign");
-    return cert;
-}
-
-void writePem(const std::string& path, X509* cert, EVP_PKEY* key) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    check(f != nullptr, path.c_str());
-    bool ok = cert ? PEM_write_X509(f, cert) == 1
-                   : PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-    std::fclose(f);
-    check(ok, path.c_str());
-}
-
 // ---- AES-ECB with zero padding, as the account server uses it -------------
 
 std::string aesEcb(const std::string& data, const std::string& key, bool encrypt) {
-    const EVP_CIPHER* type = key.size() == 16   ? EVP_aes_128_ecb()
-                             : key.size() == 24 ? EVP_aes_192_ecb()
-                             : key.size() == 32 ? EVP_aes_256_ecb()
-                                                : nullptr;
-    if (!type) throw std::runtime_error("bad key length");
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    std::string out(data.size() + 32, '\0');
-    int n1 = 0, n2 = 0;
-    bool ok = EVP_CipherInit_ex(ctx, type, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
-                                encrypt ? 1 : 0) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-              EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                               reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) ==
-                  1 &&
-              EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) throw std::runtime_error("cipher failed");
-    out.resize(static_cast<std::size_t>(n1 + n2));
-    return out;
+    return referenceEcb(QByteArray::fromStdString(key), QByteArray::fromStdString(data), encrypt, false)
+        .toStdString();
 }
 
 std::string base64(const std::string& bytes) {
@@ -155,18 +74,6 @@ std::optional<std::string> RecordedRequest::queryValue(const std::string& key) c
     return std::nullopt;
 }
 
-TestCertificates TestCertificates::make(const std::string& folder) {
-    KeyPtr caKey = newKey();
-    CertPtr ca = newCert(caKey.get(), "Mahal Test CA", 1, nullptr, nullptr, true);
-    KeyPtr key = newKey();
-    CertPtr cert = newCert(key.get(), "127.0.0.1", 2, ca.get(), caKey.get(), false);
-    TestCertificates c{folder + "/ca.pem", folder + "/server.pem", folder + "/server.key"};
-    writePem(c.caFile, ca.get(), nullptr);
-    writePem(c.certFile, cert.get(), nullptr);
-    writePem(c.keyFile, nullptr, key.get());
-    return c;
-}
-
 std::string AccountServer::sealToken(const std::string& token, const std::string& mobile) {
     return base64(aesEcb(zeroPad(token), base64(mobile), true));
 }
@@ -183,12 +90,14 @@ std::optional<std::string> AccountServer::openText(const std::string& text, cons
     }
 }
 
-AccountServer::AccountServer(const std::string& folder) : certs_(TestCertificates::make(folder)) {}
+AccountServer::AccountServer(const std::string& folder)
+    : certs_(TestCertificates::make(QString::fromStdString(folder))) {}
 
 AccountServer::~AccountServer() { stop(); }
 
 bool AccountServer::start(int port) {
-    server_ = std::make_unique<httplib::SSLServer>(certs_.certFile.c_str(), certs_.keyFile.c_str());
+    server_ = std::make_unique<httplib::SSLServer>(certs_.serverCert.toStdString().c_str(),
+                                                   certs_.serverKey.toStdString().c_str());
     if (!server_->is_valid()) return false;
     // One request per connection, so that stopping never waits for an idle
     // keep-alive connection to time out.

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "peers/test_certificates.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -49,16 +51,6 @@ struct RecordedRequest {
     std::optional<std::string> queryValue(const std::string& key) const;
 };
 
-// A certificate authority and a server certificate for 127.0.0.1 and
-// localhost, written as PEM files into a folder.
-struct TestCertificates {
-    std::string caFile;
-    std::string certFile;
-    std::string keyFile;
-    // Throws std::runtime_error when OpenSSL fails.
-    static TestCertificates make(const std::string& folder);
-};
-
 class AccountServer {
 public:
     struct Account {
@@ -79,7 +71,7 @@ public:
     void stop();
     int port() const { return port_; }
     QString hostSetting() const;  // "127.0.0.1:<port>"
-    QString caFile() const { return QString::fromStdString(certs_.caFile); }
+    QString caFile() const { return certs_.caFile; }
 
     Account account;
     // The "user" of the synchronisation reply.

@@ -4,10 +4,9 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
-#include <openssl/evp.h>
+#include "support/reference_aes.h"
 
 #include <cctype>
-#include <memory>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcPeer, "mahal.peer.board")
@@ -16,35 +15,12 @@ namespace mahal::test {
 namespace board_frame {
 namespace {
 
-const EVP_CIPHER* aesFor(qsizetype size) {
-    if (size == 16) return EVP_aes_128_ecb();
-    if (size == 24) return EVP_aes_192_ecb();
-    if (size == 32) return EVP_aes_256_ecb();
-    return nullptr;
-}
-
-struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
 // One pass of AES-ECB. With pad, PKCS7 is added (encrypt); without, the
 // input must be whole blocks and nothing is added or removed.
 QByteArray ecb(const QByteArray& key, const QByteArray& in, bool encrypt, bool pad) {
-    const EVP_CIPHER* c = aesFor(key.size());
-    if (!c) throw std::runtime_error("board key must be 16, 24 or 32 bytes");
-    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    EVP_CipherInit_ex(ctx.get(), c, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                      nullptr, encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), pad ? 1 : 0);
-    QByteArray out(in.size() + 16, Qt::Uninitialized);
-    int n1 = 0, n2 = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
-                         reinterpret_cast<const unsigned char*>(in.constData()),
-                         static_cast<int>(in.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
-        throw std::runtime_error("AES failed (payload not whole blocks?)");
-    out.resize(n1 + n2);
-    return out;
+    if (key.size() != 16 && key.size() != 24 && key.size() != 32)
+        throw std::runtime_error("board key must be 16, 24 or 32 bytes");
+    return referenceEcb(key, in, encrypt, pad);
 }
 
 bool allHex(const QString& s) {
@@ -107,7 +83,13 @@ Decoded decode(const QByteArray& datagram, const QByteArray& key) {
 using Json = nlohmann::ordered_json;
 
 BoardPeer::BoardPeer(BoardPeerConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)), key_(board_frame::keyBytes(config_.keyText)) {}
+    : BoardPeer(std::move(config), std::make_shared<BoardLogic>(), parent) {}
+
+BoardPeer::BoardPeer(BoardPeerConfig config, std::shared_ptr<BoardLogic> logic, QObject* parent)
+    : QObject(parent), config_(std::move(config)), key_(board_frame::keyBytes(config_.keyText)),
+      logic_(std::move(logic)) {
+    syncedLogic();
+}
 
 BoardPeer::~BoardPeer() = default;
 
@@ -134,15 +116,21 @@ int BoardPeer::count(std::uint8_t group, std::uint8_t command) const {
     return n;
 }
 
-void BoardPeer::setItemState(std::int64_t id, Json state) {
-    state["id"] = id;
-    items_[id] = std::move(state);
-}
+void BoardPeer::setItemState(std::int64_t id, Json state) { logic_->setItemState(id, std::move(state)); }
 
-std::optional<Json> BoardPeer::itemState(std::int64_t id) const {
-    auto it = items_.find(id);
-    if (it == items_.end()) return std::nullopt;
-    return it->second;
+std::optional<Json> BoardPeer::itemState(std::int64_t id) const { return logic_->itemState(id); }
+
+// Tests change the configuration between frames; the answers follow it.
+BoardLogic& BoardPeer::syncedLogic() {
+    BoardIdentity id = logic_->identity();
+    id.uid = config_.uid.toStdString();
+    id.sv = config_.sv;
+    id.dv = config_.dv;
+    id.uv = config_.uv;
+    id.loginResult = config_.loginResult;
+    id.isLinked = config_.isLinked;
+    logic_->setIdentity(std::move(id));
+    return *logic_;
 }
 
 void BoardPeer::onReadyRead() {
@@ -173,51 +161,13 @@ void BoardPeer::answer(const PeerFrame& f) {
     const auto& d = f.decoded;
     Json body = Json::parse(d.json, nullptr, false);
     if (!body.is_object()) body = Json::object();
-    const std::string uid = config_.uid.toStdString();
-    if (d.group == 1 && d.command == 2) {  // login
-        // A login under another board's key deciphers to noise: not ours.
-        if (!body.contains("uid") || body["uid"] != uid) return;
-        Json r;
-        r["r"] = config_.loginResult;
-        r["boardId"] = uid;
-        r["uid"] = uid;
-        r["sv"] = config_.sv;
-        r["dv"] = config_.dv;
-        r["uv"] = config_.uv;
-        r["isLinked"] = config_.isLinked;
-        r["location"] = Json{{"valid", 0}, {"latitude", 0.0}, {"longitude", 0.0}};
-        reply(1, 2, r, f.from, f.fromPort);
-    } else if (d.group == 1 && d.command == 3) {  // extend connection
-        reply(1, 3, Json{{"boardId", uid}, {"r", 0}}, f.from, f.fromPort);
-    } else if (d.group == 1 && d.command == 24) {  // ping asked for
-        sendPing();
-    } else if (d.group == 2 && d.command == 3) {  // all item states
-        Json packets = Json::array();
-        for (const auto& [id, st] : items_) packets.push_back(st);
-        reply(2, 3, Json{{"packets", packets}, {"r", 0}}, f.from, f.fromPort);
-    } else if (d.group == 2 && d.command == 1) {  // telegrams
-        Json changed = Json::array();
-        if (body.contains("packets") && body["packets"].is_array()) {
-            for (const auto& p : body["packets"]) {
-                if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) continue;
-                const auto id = p["id"].get<std::int64_t>();
-                Json& st = items_[id];
-                if (!st.is_object()) st = Json{{"id", id}};
-                for (auto it = p.begin(); it != p.end(); ++it)
-                    if (it.key() != "com") st[it.key()] = it.value();
-                changed.push_back(st);
-            }
-        }
-        if (!changed.empty()) reply(2, 2, Json{{"packets", changed}, {"r", 0}}, f.from, f.fromPort);
+    for (const BoardReply& r : syncedLogic().answer(d.group, d.command, body)) {
+        if (!socket_) return;
+        socket_->writeDatagram(board_frame::encode(r.group, r.command, r.body.dump(), key_), f.from, f.fromPort);
     }
 }
 
-void BoardPeer::reply(std::uint8_t group, std::uint8_t command, const Json& body,
-                      const QHostAddress& to, quint16 port) {
-    if (!socket_) return;
-    const QByteArray dg = board_frame::encode(group, command, body.dump(), key_);
-    socket_->writeDatagram(dg, to, port);
-}
+void BoardPeer::send(const BoardReply& frame) { sendFrame(frame.group, frame.command, frame.body); }
 
 void BoardPeer::sendFrame(std::uint8_t group, std::uint8_t command, const Json& body, bool encrypt) {
     if (!socket_) return;
@@ -235,27 +185,12 @@ void BoardPeer::sendRawTo(const QByteArray& bytes, const QHostAddress& to, quint
     socket_->writeDatagram(bytes, to, port);
 }
 
-void BoardPeer::sendPing() {
-    Json p;
-    p["r"] = 0;
-    p["tick"] = 0;
-    p["dv"] = config_.dv;
-    p["uv"] = config_.uv;
-    p["id"] = 0;
-    p["boardId"] = config_.uid.toStdString();
-    p["sv"] = config_.sv;
-    p["isLinked"] = config_.isLinked;
-    sendFrame(1, 24, p);
-}
+void BoardPeer::sendPing() { send(syncedLogic().ping()); }
 
-void BoardPeer::sendExtendConnection() {
-    sendFrame(1, 3, Json{{"boardId", config_.uid.toStdString()}, {"r", 0}});
-}
+void BoardPeer::sendExtendConnection() { send(syncedLogic().extendConnection()); }
 
-void BoardPeer::sendReconnect() { sendFrame(1, 14, Json{{"r", 0}}); }
+void BoardPeer::sendReconnect() { send(logic_->reconnect()); }
 
-void BoardPeer::sendItemReport(const Json& packets) {
-    sendFrame(2, 2, Json{{"packets", packets}, {"r", 0}});
-}
+void BoardPeer::sendItemReport(const Json& packets) { send(logic_->itemReport(packets)); }
 
 }  // namespace mahal::test

@@ -7,8 +7,11 @@
 // same fault in the other.
 //
 // It answers the local login, the extend-connection request, the item-state
-// request and telegrams as a board does, sends pings, reconnect requests and
-// item reports when told to, and logs every frame it receives.
+// request and telegrams as a board does (board_logic.h, shared with the
+// broker road), sends pings, reconnect requests and item reports when told
+// to, and logs every frame it receives.
+
+#include "peers/board_logic.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -18,7 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +75,9 @@ class BoardPeer : public QObject {
     Q_OBJECT
 public:
     explicit BoardPeer(BoardPeerConfig config, QObject* parent = nullptr);
+    // A board that is also reached another way (the broker road) shares its
+    // item states and answers with that road through one logic.
+    BoardPeer(BoardPeerConfig config, std::shared_ptr<BoardLogic> logic, QObject* parent = nullptr);
     ~BoardPeer() override;
 
     bool start();  // binds; false (and logged) when the address is taken
@@ -83,6 +89,9 @@ public:
     const std::vector<PeerFrame>& frames() const { return frames_; }
     int count(std::uint8_t group, std::uint8_t command) const;
     void clearFrames() { frames_.clear(); }
+
+    // The board's answers and item states (its identity follows config()).
+    const std::shared_ptr<BoardLogic>& logic() const { return logic_; }
 
     // While silent the board receives and logs but answers nothing.
     void setSilent(bool silent) { silent_ = silent; }
@@ -109,14 +118,14 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void answer(const PeerFrame& frame);
-    void reply(std::uint8_t group, std::uint8_t command, const nlohmann::ordered_json& body,
-               const QHostAddress& to, quint16 port);
+    BoardLogic& syncedLogic();
+    void send(const BoardReply& frame);
 
     BoardPeerConfig config_;
     QByteArray key_;
     QUdpSocket* socket_ = nullptr;
     std::vector<PeerFrame> frames_;
-    std::map<std::int64_t, nlohmann::ordered_json> items_;
+    std::shared_ptr<BoardLogic> logic_;
     bool silent_ = false;
     QHostAddress lastApp_;
     quint16 lastAppPort_ = 0;

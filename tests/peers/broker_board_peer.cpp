@@ -1,7 +1,8 @@
 #include "peers/broker_board_peer.h"
 
 #include <mosquitto.h>
-#include <openssl/evp.h>
+#include "peers/board_peer.h"
+#include "support/reference_aes.h"
 
 #include <QUuid>
 
@@ -12,33 +13,16 @@ namespace mahal::test {
 
 namespace {
 
-const EVP_CIPHER* ecbFor(int keyLength)
-{
-    switch (keyLength) {
-    case 16: return EVP_aes_128_ecb();
-    case 24: return EVP_aes_192_ecb();
-    case 32: return EVP_aes_256_ecb();
-    default: return nullptr;
-    }
-}
-
+// AES-ECB over whole blocks, no padding added or removed; empty on failure.
 QByteArray aesEcb(const QByteArray& in, const QByteArray& key, bool encrypt)
 {
-    const EVP_CIPHER* cipher = ecbFor(int(key.size()));
-    if (!cipher || in.size() % 16 != 0)
+    if (in.size() % 16 != 0)
         return {};
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    QByteArray out(in.size() + 16, '\0');
-    int n1 = 0, n2 = 0;
-    EVP_CipherInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nullptr,
-                      encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                     reinterpret_cast<const unsigned char*>(in.constData()), int(in.size()));
-    EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(n1 + n2);
-    return out;
+    try {
+        return referenceEcb(key, in, encrypt, false);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -51,15 +35,7 @@ nlohmann::ordered_json BrokerBoardPeer::Frame::body() const
     return nlohmann::ordered_json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
 }
 
-QByteArray BrokerBoardPeer::keyBytes(const QString& keyText)
-{
-    if (keyText.size() == 32) {
-        const QByteArray hex = QByteArray::fromHex(keyText.toLatin1());
-        if (hex.size() == 16)
-            return hex;
-    }
-    return keyText.toUtf8();
-}
+QByteArray BrokerBoardPeer::keyBytes(const QString& keyText) { return board_frame::keyBytes(keyText); }
 
 QByteArray BrokerBoardPeer::encryptPkcs7(const QByteArray& plain, const QByteArray& key)
 {
@@ -103,6 +79,16 @@ std::optional<BrokerBoardPeer::Frame> BrokerBoardPeer::decode(const QByteArray& 
 BrokerBoardPeer::BrokerBoardPeer(Options options) : options_(std::move(options))
 {
     key_ = keyBytes(options_.keyText);
+    logic_ = options_.logic;
+    if (!logic_) {
+        BoardIdentity id;
+        id.uid = options_.uid.toStdString();
+        id.sv = options_.sv;
+        id.dv = options_.dv;
+        id.uv = options_.uv;
+        id.tick = options_.tick;
+        logic_ = std::make_shared<BoardLogic>(std::move(id));
+    }
 }
 
 BrokerBoardPeer::~BrokerBoardPeer() { stop(); }
@@ -188,44 +174,14 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         frames_.push_back(*f);
         hook = onFrame_;
     }
-    if (options_.answerLogin && f->group() == 5 && f->command() == 3) {
-        const nlohmann::ordered_json req = f->body();
-        nlohmann::ordered_json reply;
-        reply["id"] = req.is_object() && req.contains("id") ? req["id"] : nlohmann::ordered_json(0);
-        reply["dv"] = 3;
-        reply["uv"] = 2;
-        reply["sv"] = options_.sv;
-        reply["boardId"] = options_.uid.toStdString();
-        reply["deviceName"] = "board peer";
-        reply["r"] = 0;
-        reply["tick"] = options_.tick;
-        sendFrame(5, 3, reply);
-    }
-    if (f->group() == 2 && (f->command() == 3 || f->command() == 1)) {
+    // The broker road's answers: its login, item states and telegrams.
+    const bool login = f->group() == 5 && f->command() == 3;
+    const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1);
+    if ((login && options_.answerLogin) || items) {
         const nlohmann::ordered_json body = f->body();
-        nlohmann::ordered_json packets = nlohmann::ordered_json::array();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (f->command() == 3) {
-                for (const auto& [id, st] : items_)
-                    packets.push_back(st);
-            } else if (body.is_object() && body.contains("packets") && body["packets"].is_array()) {
-                for (const auto& p : body["packets"]) {
-                    if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer())
-                        continue;
-                    const auto id = p["id"].get<std::int64_t>();
-                    auto& st = items_[id];
-                    if (!st.is_object())
-                        st = nlohmann::ordered_json{{"id", id}};
-                    for (auto it = p.begin(); it != p.end(); ++it)
-                        if (it.key() != "com")
-                            st[it.key()] = it.value();
-                    packets.push_back(st);
-                }
-            }
-        }
-        if (f->command() == 3 || !packets.empty())
-            sendFrame(2, f->command() == 3 ? 3 : 2, nlohmann::ordered_json{{"packets", packets}, {"r", 0}});
+        for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
+                                                  body.is_object() ? body : nlohmann::ordered_json::object()))
+            sendReply(r);
     }
     if (hook)
         hook(*f);
@@ -233,18 +189,21 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
 
 void BrokerBoardPeer::setItemState(std::int64_t id, nlohmann::ordered_json state)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    items_[id] = std::move(state);
+    logic_->setItemState(id, std::move(state));
 }
 
 std::optional<nlohmann::ordered_json> BrokerBoardPeer::itemState(std::int64_t id) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = items_.find(id);
-    if (it == items_.end())
-        return std::nullopt;
-    return it->second;
+    return logic_->itemState(id);
 }
+
+void BrokerBoardPeer::sendReply(const BoardReply& frame) { sendFrame(frame.group, frame.command, frame.body); }
+
+void BrokerBoardPeer::sendPing() { sendReply(logic_->ping()); }
+
+void BrokerBoardPeer::sendReconnect() { sendReply(logic_->reconnect()); }
+
+void BrokerBoardPeer::sendItemReport(const nlohmann::ordered_json& packets) { sendReply(logic_->itemReport(packets)); }
 
 std::string BrokerBoardPeer::replyTopic() const
 {
@@ -259,15 +218,8 @@ void BrokerBoardPeer::sendFrame(int group, int command, const nlohmann::ordered_
                                 std::optional<bool> encrypt)
 {
     const bool enc = encrypt.value_or(options_.encryptReplies);
-    const std::string text = body.dump();
-    QByteArray payload = QByteArray::fromStdString(text);
-    if (enc)
-        payload = encryptPkcs7(payload, key_);
-    QByteArray frame;
-    frame.append(char(enc ? 1 : 0));
-    frame.append(char(group));
-    frame.append(char(command));
-    frame.append(payload);
+    const QByteArray frame = board_frame::encode(quint8(group), quint8(command), body.dump(),
+                                                 enc ? key_ : QByteArray());
     sendRaw(QString::fromStdString(replyTopic()), frame);
 }
 

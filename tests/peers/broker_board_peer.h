@@ -3,8 +3,11 @@
 // (on the library's own thread, independent of the application's event loop)
 // subscribed to the board's topic. It takes the application's frames apart
 // with its own code (header length in clear, AES-ECB from offset 2, PKCS7
-// block, zero padding), answers the MQTT login as a board does and can send
-// any board frame back.
+// block, zero padding), answers as a board does through the same board logic
+// as the UDP peer (board_logic.h; the board frame inside is board_frame's),
+// and can send any board frame back.
+
+#include "peers/board_logic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,7 +40,10 @@ public:
         bool answerLogin = true;
         bool encryptReplies = true;
         std::int64_t tick = 987654321;
-        std::int64_t sv = 7;
+        std::int64_t sv = 7, dv = 3, uv = 2;
+        // A board also reached on the local road: its logic (identity and
+        // item states) is shared and the fields above are not applied to it.
+        std::shared_ptr<BoardLogic> logic;
     };
 
     // One application frame as the board read it.
@@ -80,6 +86,13 @@ public:
     void setItemState(std::int64_t id, nlohmann::ordered_json state);
     std::optional<nlohmann::ordered_json> itemState(std::int64_t id) const;
 
+    // Unsolicited frames, as the board sends them.
+    void sendPing();
+    void sendReconnect();
+    void sendItemReport(const nlohmann::ordered_json& packets);
+    void sendReply(const BoardReply& frame);
+    const std::shared_ptr<BoardLogic>& logic() const { return logic_; }
+
     // Called on the peer's thread for every decoded frame (after the login answer).
     void setOnFrame(std::function<void(const Frame&)> f);
 
@@ -105,7 +118,7 @@ private:
     int undecodable_ = 0;
     std::int64_t lastUserId_ = 0;
     std::function<void(const Frame&)> onFrame_;
-    std::map<std::int64_t, nlohmann::ordered_json> items_;
+    std::shared_ptr<BoardLogic> logic_;
 };
 
 }  // namespace mahal::test

@@ -17,47 +17,6 @@ namespace mahal::test {
 
 namespace {
 
-bool runOpenssl(const QStringList& args, const QString& dir, QString* error)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("openssl %1 failed: %2")
-                     .arg(args.join(u' '), QString::fromLocal8Bit(p.readAllStandardError()));
-        return false;
-    }
-    return true;
-}
-
-bool makeCa(const QString& dir, const QString& name, const QString& cn, QString* error)
-{
-    return runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                       "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "3",
-                       "-subj", "/CN=" + cn, "-addext", "basicConstraints=critical,CA:TRUE",
-                       "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
-                      dir, error);
-}
-
-bool makeLeaf(const QString& dir, const QString& name, const QString& ca, const QString& cn,
-              const QString& san, QString* error)
-{
-    QFile ext(dir + "/" + name + ".ext");
-    if (!ext.open(QIODevice::WriteOnly)) {
-        *error = "cannot write " + ext.fileName();
-        return false;
-    }
-    ext.write(("subjectAltName=" + san + "\nbasicConstraints=CA:FALSE\n"
-               "extendedKeyUsage=serverAuth\n").toUtf8());
-    ext.close();
-    return runOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + cn},
-                      dir, error) &&
-           runOpenssl({"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-                       "-CAcreateserial", "-out", name + ".pem", "-days", "3", "-extfile", name + ".ext"},
-                      dir, error);
-}
-
 int freePort()
 {
     QTcpServer probe;
@@ -74,32 +33,6 @@ QString currentUserName()
 }
 
 }  // namespace
-
-const TestCertificates& TestCertificates::get()
-{
-    static TestCertificates certs = [] {
-        TestCertificates c;
-        static QTemporaryDir dir;
-        QString error;
-        const QString d = dir.path();
-        const bool ok = makeCa(d, "ca", "Mahal Test CA", &error) &&
-                        makeCa(d, "other-ca", "Unrelated Test CA", &error) &&
-                        makeLeaf(d, "server", "ca", "127.0.0.1", "IP:127.0.0.1,DNS:localhost", &error) &&
-                        makeLeaf(d, "wrong-host", "ca", "broker.invalid", "DNS:broker.invalid", &error);
-        if (!ok) {
-            qWarning().noquote() << "test certificates:" << error;
-            return c;
-        }
-        c.caFile = d + "/ca.pem";
-        c.otherCaFile = d + "/other-ca.pem";
-        c.serverCert = d + "/server.pem";
-        c.serverKey = d + "/server.key";
-        c.wrongHostCert = d + "/wrong-host.pem";
-        c.wrongHostKey = d + "/wrong-host.key";
-        return c;
-    }();
-    return certs;
-}
 
 MosquittoBroker::MosquittoBroker() : MosquittoBroker(Options{}) {}
 

@@ -1,7 +1,9 @@
 #pragma once
 // A real mosquitto broker for tests: started on 127.0.0.1 with a free port and
 // a TLS listener whose CA and server certificate are made at test time with
-// the openssl tool; MQTT 3.1 clients are accepted. Stopped when destroyed.
+// OpenSSL; MQTT 3.1 clients are accepted. Stopped when destroyed.
+
+#include "peers/test_certificates.h"
 
 #include <QProcess>
 #include <QString>
@@ -10,19 +12,6 @@
 #include <memory>
 
 namespace mahal::test {
-
-// Certificates made once per test process (openssl is slow enough to matter).
-struct TestCertificates {
-    QString caFile;        // the CA that signed the broker's certificate
-    QString otherCaFile;   // a CA that signed nothing the broker shows
-    QString serverCert;    // for 127.0.0.1 and localhost
-    QString serverKey;
-    QString wrongHostCert; // signed by caFile, but for another host name only
-    QString wrongHostKey;
-
-    // Empty paths (and a logged reason) when openssl failed.
-    static const TestCertificates& get();
-};
 
 class MosquittoBroker {
 public:

@@ -79,6 +79,7 @@ bool MqttClient::startAttempt()
 {
     destroyHandle();
     lastLibraryError_.clear();
+    verifyFailure_.clear();
 
     const QByteArray id = options_.clientId.toUtf8();
     mosq_ = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), options_.cleanSession, this);
@@ -138,6 +139,7 @@ bool MqttClient::startAttempt()
         attemptFailed(QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? strerror(errno) : mosquitto_strerror(rc)));
         return true;  // retried with back-off
     }
+    watchVerification();
     watchSocket();
     return true;
 }
@@ -203,6 +205,7 @@ void MqttClient::destroyHandle()
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
     }
+    watchedSession_ = nullptr;
     pending_ = Pending{};
 }
 
@@ -211,8 +214,44 @@ void MqttClient::runLibrary(int (*step)(mosquitto*, int), const char* what)
     if (!mosq_)
         return;
     pending_ = Pending{};
+    watchVerification();
     const int rc = step(mosq_, 1);
     afterLoop(rc, what);
+}
+
+namespace {
+
+int verifyOwnerIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+}  // namespace
+
+void MqttClient::watchVerification()
+{
+    auto* ssl = mosq_ ? static_cast<SSL*>(mosquitto_ssl_get(mosq_)) : nullptr;
+    if (!ssl || ssl == watchedSession_)
+        return;
+    watchedSession_ = ssl;
+    libraryVerify_ = SSL_get_verify_callback(ssl);
+    SSL_set_ex_data(ssl, verifyOwnerIndex(), this);
+    SSL_set_verify(ssl, SSL_get_verify_mode(ssl), &MqttClient::onVerify);
+}
+
+int MqttClient::onVerify(int preverifyOk, X509_STORE_CTX* ctx)
+{
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(ctx, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* self = ssl ? static_cast<MqttClient*>(SSL_get_ex_data(ssl, verifyOwnerIndex())) : nullptr;
+    const int ok = self && self->libraryVerify_ ? self->libraryVerify_(preverifyOk, ctx) : preverifyOk;
+    if (!ok && self && self->verifyFailure_.isEmpty()) {
+        const int error = X509_STORE_CTX_get_error(ctx);
+        self->verifyFailure_ = error != X509_V_OK
+                                   ? QString::fromUtf8(X509_verify_cert_error_string(error))
+                                   : QStringLiteral("the certificate does not name the host");
+    }
+    return ok;
 }
 
 void MqttClient::housekeeping()
@@ -279,11 +318,13 @@ void MqttClient::afterLoop(int rc, const char* what)
 
 QString MqttClient::tlsFailureDetail()
 {
-    // Why the handshake failed: the certificate check's verdict when the
-    // library still holds the session, else OpenSSL's queued error, else
-    // what the library logged.
+    // Why the handshake failed: the certificate check's verdict (as our
+    // watch saw it, or as the session still held by the library says), else
+    // OpenSSL's queued error, else what the library logged.
     QString detail;
-    if (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(mosq_))) {
+    if (!verifyFailure_.isEmpty())
+        detail = QStringLiteral("certificate verify failed: ") + verifyFailure_;
+    else if (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(mosq_))) {
         const long verdict = SSL_get_verify_result(ssl);
         if (verdict != X509_V_OK)
             detail = QStringLiteral("certificate verify failed: ") +

@@ -18,6 +18,7 @@ class QSocketNotifier;
 class QTimer;
 struct mosquitto;
 struct mosquitto_message;
+struct x509_store_ctx_st;
 
 namespace mahal {
 
@@ -87,6 +88,13 @@ private:
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* msg);
     static void onLog(mosquitto*, void* self, int level, const char* text);
+    static int onVerify(int preverifyOk, x509_store_ctx_st* ctx);
+
+    // Puts onVerify in front of the library's certificate check of the
+    // current TLS session (once per session), so a refused certificate is
+    // named even when the library has dropped the session by the time the
+    // failure is reported.
+    void watchVerification();
 
     bool startAttempt();
     void watchSocket();
@@ -120,6 +128,9 @@ private:
     int nextDelayMs_ = 0;
     int watchedFd_ = -1;
     QString lastLibraryError_;
+    QString verifyFailure_;             // why the broker's certificate was refused
+    const void* watchedSession_ = nullptr;
+    int (*libraryVerify_)(int, x509_store_ctx_st*) = nullptr;
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     QTimer* miscTimer_ = nullptr;

@@ -31,6 +31,22 @@ std::optional<Json> decodeObject(const QString& text) {
     return j;
 }
 
+// A broker reply the board accepted ("r" 0), with the board's record in the
+// model and the board clock it carries. Wrong-typed keys throw JsonTypeError.
+struct AcceptedReply {
+    KnxDevice* board = nullptr;
+    std::int64_t tick = 0;
+};
+
+std::optional<AcceptedReply> acceptedReplyOf(const KnxDevice& board, const QString& text) {
+    const auto json = decodeObject(text);
+    if (!json || json_read::integer(*json, "r", -1) != 0) return std::nullopt;
+    const std::int64_t tick = json_read::integer(*json, "tick", 0);
+    KnxDevice* b = board_lookup::byUid(board.uid);
+    if (!b) return std::nullopt;
+    return AcceptedReply{b, tick};
+}
+
 bool equalsOne(const Json& j, const char* key) {
     const auto it = j.find(key);
     return it != j.end() && it->is_number_integer() && it->get<std::int64_t>() == 1;
@@ -390,14 +406,12 @@ void AuthenticationManagement::handleMqttPing(KnxDevice& board, const QString& t
 
 void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, const QString& text) {
     try {
-        const auto json = decodeObject(text);
-        if (!json || json_read::integer(*json, "r", -1) != 0) return;
-        const std::int64_t tick = json_read::integer(*json, "tick", 0);
-        KnxDevice* b = board_lookup::byUid(board.uid);
-        if (!b) return;
+        const auto reply = acceptedReplyOf(board, text);
+        if (!reply) return;
+        KnxDevice* b = reply->board;
         b->disconnectServerCounter = 0;
         b->setUserBlocked(false);
-        b->boardTick = tick;
+        b->boardTick = reply->tick;
         b->isLinked = true;
         b->tickReceivedAt = Clock::nowMs();
     } catch (const std::exception& e) {
@@ -407,12 +421,10 @@ void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, cons
 
 void AuthenticationManagement::handleMqttReconnect(KnxDevice& board, const QString& text) {
     try {
-        const auto json = decodeObject(text);
-        if (!json || json_read::integer(*json, "r", -1) != 0) return;
-        const std::int64_t tick = json_read::integer(*json, "tick", 0);
-        KnxDevice* b = board_lookup::byUid(board.uid);
-        if (!b) return;
-        b->boardTick = tick;
+        const auto reply = acceptedReplyOf(board, text);
+        if (!reply) return;
+        KnxDevice* b = reply->board;
+        b->boardTick = reply->tick;
         b->tickReceivedAt = Clock::nowMs();
         if (hasMainBoard(*b)) {
             if (!isMainBoard(*b)) return;

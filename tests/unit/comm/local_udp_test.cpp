@@ -88,16 +88,7 @@ TEST_F(UdpFixture, BoardsLogInBecomeLocalAndAnswerPings) {
     EXPECT_EQ(logged, std::vector<QString>{QStringLiteral("Ping")});
 }
 
-TEST_F(UdpFixture, AnItemReportChangesTheItemAndRedrawsItOnce) {
-    loginAll();
-    int redraws = 0;
-    QObject view;
-    itemA->addViewCallback(&view, [&] { ++redraws; });
-    peerA->sendItemReport(Json::array({Json{{"id", 101}, {"st", 1}, {"br", 40}}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
-    EXPECT_EQ(itemA->br, 40);
-    EXPECT_EQ(redraws, 1);
-}
+// An item report from the board: board_roads_test.cpp, on both roads.
 
 TEST_F(UdpFixture, ATelegramReachesThePeerAndItsReportComesBack) {
     loginAll();
@@ -382,7 +373,9 @@ TEST_F(UdpFixture, AFloodOfMixedDatagramsLeavesTheProgramAnsweringWithinBoundedM
     const quint64 receivedBefore = manager->localUDP().receivedCount();
     constexpr int kTotal = 100'000, kBatch = 250;
     int sent = 0, good = 0;
+    long rssHalf = 0;
     while (sent < kTotal) {
+        if (sent == kTotal / 2) rssHalf = residentKb();
         for (int i = 0; i < kBatch; ++i, ++sent) {
             if (sent % 5 == 0) peerA->sendRaw((good++ % 2) ? off : on);
             else peerA->sendRaw(bad[sent % bad.size()]);
@@ -400,7 +393,12 @@ TEST_F(UdpFixture, AFloodOfMixedDatagramsLeavesTheProgramAnsweringWithinBoundedM
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
     // The log is kept short however long the flood, and memory stays flat.
     EXPECT_LT(log.lines().size(), 1000) << "log lines";
-    EXPECT_LT(residentKb() - rssBefore, 64 * 1024) << "kB grown";
+    // Memory stays flat: the second half of the flood, after the first has
+    // warmed every pool and buffer, adds next to nothing (keeping even 40
+    // bytes of each of its 50,000 datagrams would add 2 MB).
+    const long rssAfter = residentKb();
+    EXPECT_LT(rssAfter - rssBefore, 8 * 1024) << "kB grown";
+    EXPECT_LT(rssAfter - rssHalf, 2 * 1024) << "kB grown in the second half";
 }
 
 // ---- the start-up failure ---------------------------------------------------

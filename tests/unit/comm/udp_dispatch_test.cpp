@@ -57,31 +57,4 @@ TEST_F(UdpFixture, PlainSendsGoToTheAddressGiven) {
     EXPECT_THROW(manager->localUDP().sendToIp(QByteArray("x"), QHostAddress("127.0.0.7")), std::runtime_error);
 }
 
-TEST_F(UdpFixture, TheBoardPeerProgramAnswersLikeTheLibrary) {
-    peerA.reset();  // the program takes board A's place
-    QProcess program;
-    program.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/tests/board_peer"));
-    program.setArguments({"--uid", kUidA, "--key", QString::fromLatin1(kUidA) + kSuffix, "--bind", "127.0.0.2",
-                          "--port", QString::number(boardPort), "--app-port", QString::number(appPort),
-                          "--ping-ms", "0"});
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=true"));
-    program.setProcessEnvironment(env);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted(5000));
-    QByteArray output;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        output += program.readAll();
-        return output.contains("listening");
-    }, 5000)) << output.toStdString();
-    boardA->sendLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
-    boardA->disconnectLocalCounter = 4;
-    program.write("ping\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
-    program.write("report [{\"id\":101,\"st\":1}]\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
-    program.write("quit\n");
-    EXPECT_TRUE(program.waitForFinished(5000));
-}
+// The board peer program: board_roads_test.cpp, on both roads.

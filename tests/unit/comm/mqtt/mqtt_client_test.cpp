@@ -96,7 +96,7 @@ TEST_P(MqttClientTrust, StaysUnconnectedWithAClearLogLine)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MqttClientTrust,
     ::testing::Values(TrustCase{"UnrelatedCa", true, false, false, "certificate verify failed"},
-                      TrustCase{"WrongHostName", false, true, false, "cannot connect"},
+                      TrustCase{"WrongHostName", false, true, false, "certificate verify failed"},
                       TrustCase{"MissingTrustFile", false, false, true, "missing or unreadable"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 #include "model/user.h"
 #include "peers/broker_board_peer.h"
 #include "services/auth.h"
+#include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
 #include "unit/comm/udp_fixture.h"
@@ -41,6 +42,7 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     Settings::instance().reset();
+    useLoopbackAddresses();
     Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
     Settings::instance().set("mqtt.reconnectMinMs", 50);
 

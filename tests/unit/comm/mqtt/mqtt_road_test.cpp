@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"
+#include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+        useLoopbackAddresses();
         Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
         Settings::instance().set("mqtt.reconnectMinMs", 50);
         Settings::instance().set("mqtt.reconnectMaxMs", 400);
@@ -241,13 +243,24 @@ TEST_F(MqttRoad, BrokerRestartReconnectsResubscribesAndLogsInAgain)
     ASSERT_TRUE(waitFor([&] { return board1->mode() == TestMode::Internet && board1->loginReplies > repliesBefore; }, kWait));
 
     // Subscribed again, with exactly one handler per client: one message on
-    // a server topic is handled once per client, no more.
+    // a server topic is handled once per client, no more. Once each client
+    // has delivered the last message, every handler of the earlier ones has
+    // run (they run inside the delivery), so the counts are final.
     std::vector<QString> values;
     server.onTicketMessage = [&](const QString&, const QString& json) { values.push_back(json); };
-    peer1->sendRaw(QStringLiteral("server/user/41"), QByteArrayLiteral("{\"command\":18,\"value\":\"{\\\"n\\\":1}\"}"));
-    peer1->sendRaw(QStringLiteral("server/user/41"), QByteArrayLiteral("{\"command\":18,\"value\":\"{\\\"n\\\":2}\"}"));
-    ASSERT_TRUE(waitFor([&] { return (std::count(values.begin(), values.end(), QStringLiteral("{\"n\":2}"))) == (2); }, kWait)) << (std::count(values.begin(), values.end(), QStringLiteral("{\"n\":2}")));
-    EXPECT_EQ(std::count(values.begin(), values.end(), QStringLiteral("{\"n\":1}")), 2);
+    QSignalSpy delivered0(server.clients()[0], &MqttClient::messageReceived);
+    QSignalSpy delivered1(server.clients()[1], &MqttClient::messageReceived);
+    auto deliveredLast = [](const QSignalSpy& spy) {
+        for (const auto& args : spy)
+            if (args.at(1).toByteArray().contains("\\\"n\\\":3")) return true;
+        return false;
+    };
+    for (int n = 1; n <= 3; ++n)
+        peer1->sendRaw(QStringLiteral("server/user/41"),
+                       QStringLiteral("{\"command\":18,\"value\":\"{\\\"n\\\":%1}\"}").arg(n).toUtf8());
+    ASSERT_TRUE(waitFor([&] { return deliveredLast(delivered0) && deliveredLast(delivered1); }, kWait));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(std::count(values.begin(), values.end(), QStringLiteral("{\"n\":%1}").arg(n)), 2) << "n " << n;
 }
 
 TEST_F(MqttRoad, AWrongTrustFileLeavesBothClientsUnconnected)

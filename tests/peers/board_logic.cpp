@@ -1,0 +1,117 @@
+#include "peers/board_logic.h"
+
+namespace mahal::test {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+BoardReply pingOf(const BoardIdentity& me) {
+    Json p;
+    p["r"] = 0;
+    p["tick"] = 0;
+    p["dv"] = me.dv;
+    p["uv"] = me.uv;
+    p["id"] = 0;
+    p["boardId"] = me.uid;
+    p["sv"] = me.sv;
+    p["isLinked"] = me.isLinked;
+    return {1, 24, p};
+}
+
+}  // namespace
+
+BoardIdentity BoardLogic::identity() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return identity_;
+}
+
+void BoardLogic::setIdentity(BoardIdentity identity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    identity_ = std::move(identity);
+}
+
+void BoardLogic::setItemState(std::int64_t id, Json state) {
+    state["id"] = id;
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_[id] = std::move(state);
+}
+
+std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = items_.find(id);
+    if (it == items_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t command, const Json& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const BoardIdentity& me = identity_;
+    std::vector<BoardReply> out;
+    if (group == 1 && command == 2) {  // local login
+        // A login under another board's key deciphers to noise: not ours.
+        if (!body.is_object() || !body.contains("uid") || body["uid"] != me.uid) return out;
+        Json r;
+        r["r"] = me.loginResult;
+        r["boardId"] = me.uid;
+        r["uid"] = me.uid;
+        r["sv"] = me.sv;
+        r["dv"] = me.dv;
+        r["uv"] = me.uv;
+        r["isLinked"] = me.isLinked;
+        r["location"] = Json{{"valid", 0}, {"latitude", 0.0}, {"longitude", 0.0}};
+        out.push_back({1, 2, r});
+    } else if (group == 1 && command == 3) {  // extend connection
+        out.push_back({1, 3, Json{{"boardId", me.uid}, {"r", 0}}});
+    } else if (group == 1 && command == 24) {  // ping asked for
+        out.push_back(pingOf(me));
+    } else if (group == 5 && command == 3) {  // broker login
+        Json r;
+        r["id"] = body.is_object() && body.contains("id") ? body["id"] : Json(0);
+        r["dv"] = me.dv;
+        r["uv"] = me.uv;
+        r["sv"] = me.sv;
+        r["boardId"] = me.uid;
+        r["deviceName"] = me.deviceName;
+        r["r"] = 0;
+        r["tick"] = me.tick;
+        out.push_back({5, 3, r});
+    } else if (group == 2 && command == 3) {  // all item states
+        Json packets = Json::array();
+        for (const auto& [id, st] : items_) packets.push_back(st);
+        out.push_back({2, 3, Json{{"packets", packets}, {"r", 0}}});
+    } else if (group == 2 && command == 1) {  // telegrams
+        Json changed = Json::array();
+        if (body.is_object() && body.contains("packets") && body["packets"].is_array()) {
+            for (const auto& p : body["packets"]) {
+                if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) continue;
+                const auto id = p["id"].get<std::int64_t>();
+                Json& st = items_[id];
+                if (!st.is_object()) st = Json{{"id", id}};
+                for (auto it = p.begin(); it != p.end(); ++it)
+                    if (it.key() != "com") st[it.key()] = it.value();
+                changed.push_back(st);
+            }
+        }
+        if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
+    }
+    return out;
+}
+
+BoardReply BoardLogic::ping() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pingOf(identity_);
+}
+
+BoardReply BoardLogic::extendConnection() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {1, 3, Json{{"boardId", identity_.uid}, {"r", 0}}};
+}
+
+BoardReply BoardLogic::reconnect() const { return {1, 14, Json{{"r", 0}}}; }
+
+BoardReply BoardLogic::itemReport(const Json& packets) const {
+    return {2, 2, Json{{"packets", packets}, {"r", 0}}};
+}
+
+}  // namespace mahal::test

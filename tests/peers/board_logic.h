@@ -1,0 +1,64 @@
+#pragma once
+// What a gateway board says, whichever road its frames travel: the answers to
+// the local login, the extend-connection request, a ping request, the
+// broker login, the item-state request and telegrams, and the unsolicited
+// frames it sends (ping, extend, reconnect, item report). The roads (UDP in
+// board_peer.h, the broker in broker_board_peer.h) only carry the frames;
+// one BoardLogic may serve both at once, as a board reachable both ways
+// holds one set of item states. Thread-safe: the broker road answers on the
+// library's thread.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mahal::test {
+
+struct BoardIdentity {
+    std::string uid;
+    std::int64_t sv = 3, dv = 5, uv = 1;
+    std::int64_t loginResult = 0;  // "r" of the local login answer
+    int isLinked = 1;
+    std::int64_t tick = 987654321;  // the board clock in the broker login answer
+    std::string deviceName = "board peer";
+};
+
+struct BoardReply {
+    std::uint8_t group = 0, command = 0;
+    nlohmann::ordered_json body;
+};
+
+class BoardLogic {
+public:
+    using Json = nlohmann::ordered_json;
+
+    explicit BoardLogic(BoardIdentity identity = {}) : identity_(std::move(identity)) {}
+
+    BoardIdentity identity() const;
+    void setIdentity(BoardIdentity identity);
+
+    // The frames the board sends back for one it received (body: the
+    // deciphered JSON, or an empty object when it was unreadable).
+    std::vector<BoardReply> answer(std::uint8_t group, std::uint8_t command, const Json& body);
+
+    void setItemState(std::int64_t id, Json state);
+    std::optional<Json> itemState(std::int64_t id) const;
+
+    // Unsolicited frames.
+    BoardReply ping() const;
+    BoardReply extendConnection() const;
+    BoardReply reconnect() const;
+    BoardReply itemReport(const Json& packets) const;
+
+private:
+    mutable std::mutex mutex_;
+    BoardIdentity identity_;
+    std::map<std::int64_t, Json> items_;
+};
+
+}  // namespace mahal::test

@@ -1,0 +1,23 @@
+#pragma once
+// Points every address the program sends to at loopback (and joins no
+// multicast group), for tests and benchmarks that do not set each one
+// themselves: the defaults go to broadcast, multicast and the boards'
+// access point.
+
+#include "core/settings.h"
+
+namespace mahal::test {
+
+inline void useLoopbackAddresses() {
+    auto& s = Settings::instance();
+    s.set("udp.multicastGroup", "");
+    s.set("udp.fallbackFirstAddress", "127.0.0.2");
+    s.set("udp.accessPointAddress", "127.0.0.3");
+    s.set("udp.broadcastAddress", "127.0.0.4");
+    s.set("udp.fallbackLastAddress", "127.0.0.5");
+    s.set("mqtt.defaultHost", "127.0.0.1");
+    s.set("account.mainHost", "127.0.0.1");
+    s.set("account.crmHost", "127.0.0.1");
+}
+
+}  // namespace mahal::test
