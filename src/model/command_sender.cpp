@@ -1,5 +1,7 @@
 #include "model/command_sender.h"
 
+#include <utility>
+
 #include "comm/command.h"
 #include "model/knx_device.h"
 
@@ -19,7 +21,7 @@ CommandSender::~CommandSender() {
     if (installed() == this) installed() = nullptr;
 }
 
-void CommandSender::install(CommandSender* sender) { installed() = sender; }
+CommandSender* CommandSender::install(CommandSender* sender) { return std::exchange(installed(), sender); }
 
 CommandSender* CommandSender::current() { return installed(); }
 

@@ -22,8 +22,9 @@ public:
     virtual void send(KnxDevice& board, const Command& command,
                       std::optional<ConnectionMode> forcedRoad) = 0;
 
-    // Process-wide install point (not owned). nullptr uninstalls.
-    static void install(CommandSender* sender);
+    // Process-wide install point (not owned). nullptr uninstalls. Returns
+    // the sender it replaces, so a scope can put it back.
+    static CommandSender* install(CommandSender* sender);
     static CommandSender* current();
 
     // Sends through the installed sender; without one the command is dropped

@@ -25,13 +25,16 @@ public:
         std::optional<ConnectionMode> road;
     };
 
-    RecordingSender() { CommandSender::install(this); }
-    ~RecordingSender() override { CommandSender::install(nullptr); }
+    RecordingSender() : previous_(CommandSender::install(this)) {}
+    ~RecordingSender() override { CommandSender::install(previous_); }
 
     void send(KnxDevice& board, const Command& command, std::optional<ConnectionMode> road) override;
 
     std::vector<Sent> sent;
     std::vector<Sent> ofType(CommandTypes type) const;
+
+private:
+    CommandSender* previous_;
 };
 
 // The text of tests/data/<name>.

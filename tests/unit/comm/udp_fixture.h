@@ -148,7 +148,7 @@ protected:
         services.syncedThisRun = [] { return true; };
 
         manager = std::make_unique<CommunicationManager>();
-        CommandSender::install(manager.get());
+        previousSender = CommandSender::install(manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
 
@@ -159,7 +159,7 @@ protected:
     void TearDown() override {
         peerA.reset();
         peerB.reset();
-        CommandSender::install(nullptr);
+        CommandSender::install(previousSender);
         manager.reset();
         Auth::instance().setUser(nullptr);
         Command::setUserIdSource(previousUserIdSource);
@@ -218,6 +218,7 @@ protected:
     ReportingItem* itemA = nullptr;
     ReportingItem* itemB = nullptr;
     std::unique_ptr<CommunicationManager> manager;
+    CommandSender* previousSender = nullptr;
     std::unique_ptr<BoardPeer> peerA;
     std::unique_ptr<BoardPeer> peerB;
 };

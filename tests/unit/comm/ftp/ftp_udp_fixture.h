@@ -62,7 +62,7 @@ protected:
         second->pk = QStringLiteral("0123456789abcdef");
 
         manager = std::make_unique<CommunicationManager>();
-        CommandSender::install(manager.get());
+        previousSender = CommandSender::install(manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
         ftp_roads::installFileTransfer(manager.get());
@@ -81,7 +81,7 @@ protected:
         ftp_roads::uninstallFileTransfer();
         peerMain.reset();
         peerSecond.reset();
-        CommandSender::install(nullptr);
+        CommandSender::install(previousSender);
         manager.reset();
         Auth::instance().setUser(nullptr);
         ServiceManager::instance().authenticationManagement.services() = {};
@@ -127,6 +127,7 @@ protected:
     KnxDevice* main = nullptr;
     KnxDevice* second = nullptr;
     std::unique_ptr<CommunicationManager> manager;
+    CommandSender* previousSender = nullptr;
     std::unique_ptr<BoardPeer> peerMain, peerSecond;
     BoardPeerFtp* ftpMain = nullptr;    // owned by its peer
     BoardPeerFtp* ftpSecond = nullptr;
