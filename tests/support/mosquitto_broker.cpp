@@ -148,4 +148,15 @@ bool MosquittoBroker::isRunning() const
     return process_ && process_->state() == QProcess::Running;
 }
 
+Json brokerSettingsFor(const MosquittoBroker& broker) {
+    Json s = Json::object();
+    Json m = {{"url", toStd(broker.host())}, {"port", broker.port()}, {"username", ""}, {"password", ""}};
+    Json w = {{"url", "127.0.0.1"}, {"port", 1}};
+    s["mqtt"] = m;
+    s["wss"] = w;
+    s["mqtt_backup"] = m;
+    s["wss_backup"] = w;
+    return s;
+}
+
 }  // namespace mahal::test

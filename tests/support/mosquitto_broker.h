@@ -3,6 +3,7 @@
 // a TLS listener whose CA and server certificate are made at test time with
 // OpenSSL; MQTT 3.1 clients are accepted. Stopped when destroyed.
 
+#include "core/json.h"
 #include "peers/test_certificates.h"
 
 #include <QProcess>
@@ -47,5 +48,9 @@ private:
     int port_ = 0;
     QString error_;
 };
+
+// Server settings whose main and backup broker are this one broker, without
+// credentials (the "wss" entries must be present but are not used).
+Json brokerSettingsFor(const MosquittoBroker& broker);
 
 }  // namespace mahal::test

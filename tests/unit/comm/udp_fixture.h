@@ -14,6 +14,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "peers/board_peer.h"
+#include "support/loopback.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
 
@@ -99,11 +100,8 @@ protected:
         boardPort = freeUdpPort(QHostAddress("127.0.0.2"));
         Settings::instance().set("udp.localPort", appPort);
         Settings::instance().set("udp.boardPort", boardPort);
-        Settings::instance().set("udp.multicastGroup", "");
-        Settings::instance().set("udp.fallbackFirstAddress", "127.0.0.2");
-        Settings::instance().set("udp.accessPointAddress", "127.0.0.3");
-        Settings::instance().set("udp.broadcastAddress", "127.0.0.4");
-        Settings::instance().set("udp.fallbackLastAddress", "127.0.0.5");
+        // fallback 127.0.0.2, access point .3, broadcast .4, last fallback .5
+        useLoopbackAddresses();
 
         auto user = std::make_shared<User>();
         user->id = 12;

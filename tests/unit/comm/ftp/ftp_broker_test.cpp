@@ -12,6 +12,7 @@
 #include "peers/board_peer_ftp.h"
 #include "peers/broker_board_peer.h"
 #include "services/auth.h"
+#include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
 
@@ -24,25 +25,11 @@
 using namespace mahal;
 using namespace mahal::test;
 
-namespace {
-
-Json brokerSettings(const MosquittoBroker& broker) {
-    Json s = Json::object();
-    Json m = {{"url", toStd(broker.host())}, {"port", broker.port()}, {"username", ""}, {"password", ""}};
-    Json w = {{"url", "127.0.0.1"}, {"port", 1}};
-    s["mqtt"] = m;
-    s["wss"] = w;
-    s["mqtt_backup"] = m;
-    s["wss_backup"] = w;
-    return s;
-}
-
-}  // namespace
-
 TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     Settings::instance().reset();
+    useLoopbackAddresses();
     Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
     Settings::instance().set("mqtt.reconnectMinMs", 50);
 
@@ -92,7 +79,7 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
 
     CommunicationManager& manager = CommunicationManager::instance();
     BrokerRoad& road = BrokerRoad::instance();
-    road.install([&] { return std::optional<Json>(brokerSettings(broker)); });
+    road.install([&] { return std::optional<Json>(brokerSettingsFor(broker)); });
     ftp_roads::installFileTransfer(&manager, &road);
     road.prepareMqtt();
     ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));

@@ -21,22 +21,6 @@
 using namespace mahal;
 using namespace mahal::test;
 
-namespace {
-
-Json brokerSettings(const MosquittoBroker& broker)
-{
-    Json s = Json::object();
-    Json m = {{"url", toStd(broker.host())}, {"port", broker.port()}, {"username", ""}, {"password", ""}};
-    Json w = {{"url", "127.0.0.1"}, {"port", 1}};
-    s["mqtt"] = m;
-    s["wss"] = w;
-    s["mqtt_backup"] = m;
-    s["wss_backup"] = w;
-    return s;
-}
-
-}  // namespace
-
 TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
 {
     MosquittoBroker broker;
@@ -82,7 +66,7 @@ TEST(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
 
     CommunicationManager::instance();
     BrokerRoad& road = BrokerRoad::instance();
-    road.install([&] { return std::optional<Json>(brokerSettings(broker)); });
+    road.install([&] { return std::optional<Json>(brokerSettingsFor(broker)); });
     const QStringList topics = road.server().topics();
     EXPECT_TRUE(topics.contains(uid + QStringLiteral("/Building")));
     EXPECT_TRUE(topics.contains(QStringLiteral("server/user/77")));
