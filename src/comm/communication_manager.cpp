@@ -3,6 +3,7 @@
 #include "comm/command.h"
 #include "model/building.h"
 #include "model/knx_device.h"
+#include "model/scenario.h"
 
 #include <QLoggingCategory>
 
@@ -13,6 +14,13 @@ namespace {
 
 bool defaultRecording(const Building& building) { return building.scenarioMode; }
 
+// While a scene is recorded, its telegrams go into the building's recording
+// scenario instead of to the board.
+void recordIntoScenario(Building& building, const Json& telegram, KnxDevice& board) {
+    if (building.recordingScenario) building.recordingScenario->handlePackets(telegram, board);
+    else qCWarning(lcRouting) << "building" << building.id << "records a scene without a scenario";
+}
+
 // The address rule of the local road: a board recorded at the broadcast
 // address gets only the exempt types.
 bool atBroadcast(const KnxDevice& board) {
@@ -21,7 +29,8 @@ bool atBroadcast(const KnxDevice& board) {
 
 }  // namespace
 
-CommunicationManager::CommunicationManager() : recordingQuery_(defaultRecording) {}
+CommunicationManager::CommunicationManager()
+    : recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
 
 CommunicationManager::~CommunicationManager() {
     if (CommandSender::current() == this) CommandSender::install(nullptr);

@@ -3,6 +3,7 @@
 #include "unit/comm/udp_fixture.h"
 
 #include "comm/communication.h"
+#include "model/scenario.h"
 #include "comm/knx_device_parser.h"
 #include "support/log_capture.h"
 
@@ -264,6 +265,24 @@ TEST_F(UdpFixture, RecordingHoldsBackBridgeTelegrams) {
     EXPECT_EQ(peerA->count(2, 1), 0);
     EXPECT_GE(peerA->count(2, 3), 2);
     EXPECT_TRUE(manager->recordingStandIn().sent().empty());
+}
+
+TEST_F(UdpFixture, ByDefaultTheBuildingsRecordingScenarioTakesTheTelegrams) {
+    loginAll();
+    building->scenarioMode = true;
+    building->recordingScenario = std::make_shared<Scenario>();
+    // The same item and "com" twice: the later telegram replaces the earlier.
+    const Json packets = Json::array({Json{{"id", 101}, {"com", 1}, {"st", 1}},
+                                      Json{{"id", 102}, {"com", 1}, {"st", 0}},
+                                      Json{{"id", 101}, {"com", 1}, {"st", 0}}});
+    manager->send(*boardA, FramedCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", packets}}),
+                  std::nullopt);
+    const auto& recorded = building->recordingScenario->packets;
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0], packets[1]);
+    EXPECT_EQ(recorded[1], packets[2]);
+    flushTo(*peerA, *boardA);
+    EXPECT_EQ(peerA->count(2, 1), 0);  // nothing reached the board
 }
 
 // ---- what the receiver trusts -----------------------------------------------
