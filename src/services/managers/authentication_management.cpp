@@ -477,25 +477,40 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
     later(2000, [this, uid, path] {
         KnxDevice* b = board_lookup::byUid(uid);
         if (!b) return;
-        std::optional<QByteArray> bytes;
-        if (b->defaultDbData) bytes = *b->defaultDbData;
-        else if (services_.buildDatabase) bytes = services_.buildDatabase(*b);
-        if (!bytes) {
-            qCWarning(lcAuthMgmt) << "board" << b->id << "needs its database; it cannot be built yet";
+        if (b->defaultDbData) {
+            uploadDatabase(*b, *b->defaultDbData, path);
             return;
         }
-        if (!services_.upload) {
-            qCWarning(lcAuthMgmt) << "board" << b->id << "needs its database; no file transfer to send it";
-            return;
-        }
-        services_.upload(*b, *bytes, path, [this, uid](int status) {
-            if (status != 0) return;
-            KnxDevice* done = board_lookup::byUid(uid);
-            if (done) done->dbUploaded = true;
-            if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
-            else Auth::instance().forceDbUpdateDone();
-            if (onDbUploaded) onDbUploaded(uid);
+        if (!b->building) return;
+        // The database names the boards of items shared into the building,
+        // so their lookup comes first.
+        b->building->fillSharedDevices([this, uid, path] {
+            KnxDevice* fresh = board_lookup::byUid(uid);
+            if (!fresh) return;
+            std::optional<QByteArray> bytes;
+            if (services_.buildDatabase) bytes = services_.buildDatabase(*fresh);
+            if (!bytes) {
+                qCWarning(lcAuthMgmt) << "board" << fresh->id << "needs its database; it cannot be built yet";
+                return;
+            }
+            uploadDatabase(*fresh, *bytes, path);
         });
+    });
+}
+
+void AuthenticationManagement::uploadDatabase(KnxDevice& board, const QByteArray& bytes, const QString& path) {
+    if (!services_.upload) {
+        qCWarning(lcAuthMgmt) << "board" << board.id << "needs its database; no file transfer to send it";
+        return;
+    }
+    const QString uid = board.uid;
+    services_.upload(board, bytes, path, [this, uid](int status) {
+        if (status != 0) return;
+        KnxDevice* done = board_lookup::byUid(uid);
+        if (done) done->dbUploaded = true;
+        if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
+        else Auth::instance().forceDbUpdateDone();
+        if (onDbUploaded) onDbUploaded(uid);
     });
 }
 

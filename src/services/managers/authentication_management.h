@@ -107,6 +107,9 @@ private:
     void appLog(const KnxDevice& board, const QString& text);
     void later(int ms, std::function<void()> fn);
     void sendLater(int ms, const QString& uid, CommandTypes type);
+    // Sends a built database; a successful upload marks the board and the
+    // forced update done.
+    void uploadDatabase(KnxDevice& board, const QByteArray& bytes, const QString& path);
 
     Services services_;
 };

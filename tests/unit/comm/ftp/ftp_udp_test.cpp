@@ -1,5 +1,6 @@
 // Transfers over real sockets on loopback to board peers, and the board
 // database upload that runs through them.
+#include "model/building_services.h"
 #include "ftp_udp_fixture.h"
 
 #include "model/board_db/board_db.h"
@@ -115,6 +116,48 @@ TEST_F(FtpOverUdp, TheBoardDatabaseIsUploadedWhenTheBoardsIsOlderAndReadsBackIde
     EXPECT_EQ(got.at(0), expected);
     const BoardDb read = BoardDb::fromJson(Json::parse(got.at(0).toStdString()));
     EXPECT_EQ(QByteArray::fromStdString(dumpCompact(read.toJson())), expected);
+}
+
+namespace {
+// The account server's answer on the boards of shared items, held until the
+// test releases it.
+class HeldSharedLookup : public SharedDevicesLookup {
+public:
+    HeldSharedLookup() : previous_(current()) { install(this); }
+    ~HeldSharedLookup() override { install(previous_); }
+    void sharedItemDevices(std::int64_t buildingId, std::function<void(std::optional<Json>)> done) override {
+        asked.push_back(buildingId);
+        pending = std::move(done);
+    }
+    std::vector<std::int64_t> asked;
+    std::function<void(std::optional<Json>)> pending;
+
+private:
+    SharedDevicesLookup* previous_;
+};
+}  // namespace
+
+TEST_F(FtpOverUdp, TheDatabaseUploadWaitsForTheSharedItemsBoards) {
+    auto& am = ServiceManager::instance().authenticationManagement;
+    am.services().forceDbUpdate = [] { return true; };
+    am.services().forceDbUpdateDone = [] {};
+    am.services().schedule = [](int, std::function<void()> fn) { fn(); };
+    std::vector<QString> uploaded;
+    am.onDbUploaded = [&](const QString& uid) { uploaded.push_back(uid); };
+    HeldSharedLookup lookup;
+
+    am.checkVersion(12, *main);
+    ASSERT_EQ(lookup.asked, std::vector<std::int64_t>{home->id});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ftpMain->board().startsSeen, 0);  // nothing goes out before the answer
+
+    const Json answer = Json::parse(R"({"sharedItems":[{"id":77,"building_device_id":20,
+        "devices":[{"id":20,"uid":"5ha4ed00b0a4d0000000005a","pk":"abcdefabcdefabcd"}]}]})");
+    lookup.pending(answer);
+    ASSERT_TRUE(runUntil([&] { return !uploaded.empty(); }, 10));
+    const Json db = Json::parse(ftpMain->board().files["/0:/db.json"].chopped(1).toStdString());
+    ASSERT_EQ(db["sharedItems"].size(), 1u);
+    EXPECT_EQ(db["sharedItems"][0]["shd"]["uid"], "5ha4ed00b0a4d0000000005a");
 }
 
 TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
