@@ -26,49 +26,37 @@ Json COMM_FTP_START::toJson() const {
     return j;
 }
 
-COMM_FTP_DONE COMM_FTP_DONE::fromJson(const Json& j) {
-    json_read::requireObject(j, "COMM_FTP_DONE");
-    COMM_FTP_DONE c(json_read::requiredInteger(j, "tag"), json_read::integer(j, "key", 0));
-    c.readCommon(j);
-    return c;
-}
-
-Json COMM_FTP_DONE::toJson() const {
+Json FtpTagKeyCommand::toJson() const {
     Json j = Json::object();
     j["tag"] = tag;
     j["key"] = key;
     appendCommon(j);
     return j;
+}
+
+void FtpTagKeyCommand::readTagKey(const Json& j, const char* what, bool tagRequired, bool keyRequired) {
+    json_read::requireObject(j, what);
+    tag = tagRequired ? json_read::requiredInteger(j, "tag") : json_read::integer(j, "tag", 0);
+    key = keyRequired ? json_read::requiredInteger(j, "key") : json_read::integer(j, "key", 0);
+    readCommon(j);
+}
+
+COMM_FTP_DONE COMM_FTP_DONE::fromJson(const Json& j) {
+    COMM_FTP_DONE c(0);
+    c.readTagKey(j, "COMM_FTP_DONE", true, false);
+    return c;
 }
 
 COMM_FTP_CANCEL COMM_FTP_CANCEL::fromJson(const Json& j) {
-    json_read::requireObject(j, "COMM_FTP_CANCEL");
-    COMM_FTP_CANCEL c(json_read::integer(j, "tag", 0), json_read::requiredInteger(j, "key"));
-    c.readCommon(j);
+    COMM_FTP_CANCEL c(0, 0);
+    c.readTagKey(j, "COMM_FTP_CANCEL", false, true);
     return c;
-}
-
-Json COMM_FTP_CANCEL::toJson() const {
-    Json j = Json::object();
-    j["tag"] = tag;
-    j["key"] = key;
-    appendCommon(j);
-    return j;
 }
 
 COMM_FTP_FAILED COMM_FTP_FAILED::fromJson(const Json& j) {
-    json_read::requireObject(j, "COMM_FTP_FAILED");
-    COMM_FTP_FAILED c(json_read::integer(j, "tag", 0), json_read::requiredInteger(j, "key"));
-    c.readCommon(j);
+    COMM_FTP_FAILED c(0, 0);
+    c.readTagKey(j, "COMM_FTP_FAILED", false, true);
     return c;
-}
-
-Json COMM_FTP_FAILED::toJson() const {
-    Json j = Json::object();
-    j["tag"] = tag;
-    j["key"] = key;
-    appendCommon(j);
-    return j;
 }
 
 }  // namespace mahal
