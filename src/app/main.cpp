@@ -1,5 +1,6 @@
 // The program: the start-up sequence, then the event loop.
 #include "comm/communication_manager.h"
+#include "services/navigator.h"
 #include "comm/ftp/ftp_roads.h"
 #include "comm/mqtt/mqtt_model_adapter.h"
 #include "core/settings.h"
@@ -82,13 +83,13 @@ int main(int argc, char** argv) {
             api.parameters = Json{{"app_mime", "exe"}};
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };
-        check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/update")); };
+        check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(routes::update); };
         check.run();
     };
     options.employeePass = [&startup, &employeeAccess] {
         employeeAccess.releaseDropped();
         runEmployeeAccessPass(employeeAccess,
-                              [&startup] { startup.app()->router().offAllNamed(QStringLiteral("/dashboard")); });
+                              [&startup] { startup.app()->router().offAllNamed(routes::dashboard); });
     };
     startup.run(std::move(options));
     return app.exec();

@@ -1,4 +1,5 @@
 #include "services/account_services.h"
+#include "services/navigator.h"
 
 #include "services/api_manager.h"
 #include "services/auth.h"
@@ -21,7 +22,7 @@ AccountServices& AccountServices::install() {
 
 void AccountServices::synchronize(std::function<void()> onDone) { Auth::instance().synchronize(std::move(onDone)); }
 
-void AccountServices::navigateToDashboard() { Auth::instance().navigate(QStringLiteral("/dashboard")); }
+void AccountServices::navigateToDashboard() { Auth::instance().navigate(routes::dashboard); }
 
 void AccountServices::logout() { Auth::instance().logout(); }
 

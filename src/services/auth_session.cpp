@@ -1,4 +1,5 @@
 #include "services/auth.h"
+#include "services/navigator.h"
 
 // Login, storing and restoring the user, logout and synchronisation.
 
@@ -121,14 +122,14 @@ void Auth::auth(std::function<void()> done) {
         const bool tpFlag = store.readString(store_keys::kIsTP) == QLatin1String("true");
         if (tpFlag) {
             if (!tpRegistration_.read()) {
-                navigate(QStringLiteral("/checkPhone"));
+                navigate(routes::checkPhone);
                 if (done) done();
                 return;
             }
             touchPanel_ = true;
             if (hooks.touchPanelPingStart) hooks.touchPanelPingStart();
             if (!store.containsKey(store_keys::kUser)) {
-                navigate(QStringLiteral("/tpRegistration"));
+                navigate(routes::tpRegistration);
                 if (done) done();
                 return;
             }
@@ -148,7 +149,7 @@ void Auth::auth(std::function<void()> done) {
             if (hooks.afterStart) hooks.afterStart();
             navigateToDashboard();
         } else {
-            navigate(QStringLiteral("/checkPhone"));
+            navigate(routes::checkPhone);
         }
     } catch (const std::exception& e) {
         qCWarning(lcAuth) << "start-up login failed:" << e.what();
@@ -278,7 +279,7 @@ void Auth::logout() {
         adminSynced_ = false;
         if (user_ && !user_->buildings.empty() && user_->buildings.front())
             selectedBuildingId = user_->buildings.front()->id;
-        navigate(QStringLiteral("/building"));
+        navigate(routes::building);
         return;
     }
     syncing_ = false;
@@ -288,7 +289,7 @@ void Auth::logout() {
     if (!store.clear()) qCWarning(lcAuth) << "clearing the store at logout failed";
     setUser(nullptr);
     if (hooks.stopTransports) hooks.stopTransports();
-    navigate(QStringLiteral("/"));
+    navigate(routes::splash);
 }
 
 QString Auth::minifiedEmail() const { return minifyEmail(email); }
@@ -318,11 +319,11 @@ void Auth::navigateToDashboard() {
             const Building& b = *user_->buildings.front();
             selectedBuildingId = b.id;
             if (b.isEmployee(user_.get()) || b.status != QLatin1String("deactive")) {
-                Q_EMIT navigateTo(QStringLiteral("/building"));
+                Q_EMIT navigateTo(routes::building);
                 return;
             }
         }
-        Q_EMIT navigateTo(QStringLiteral("/dashboard"));
+        Q_EMIT navigateTo(routes::dashboard);
     });
 }
 
@@ -461,7 +462,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, &config));
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
-        navigate(QStringLiteral("/building"));
+        navigate(routes::building);
         UserMessages::instance().show(QString(), localText(texts::authTouchPanelSynced));
         return true;
     } catch (const std::exception& e) {
@@ -501,7 +502,7 @@ void Auth::checkEmployeeAccess(Building& building) {
             if (it == list.end()) return;
             (*it)->employeeAccessMinutes = json_read::integer(*j, "minutes", 0);
             if ((*it)->employeeAccessMinutes < 1 && !hasMemberEntry(**it, user_->id)) {
-                navigate(QStringLiteral("/dashboard"));
+                navigate(routes::dashboard);
                 for (const auto& d : (*it)->devices)
                     if (d) d->timerDisconnectStop();
                 list.erase(it);

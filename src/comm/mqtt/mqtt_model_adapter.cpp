@@ -1,4 +1,5 @@
 #include "comm/mqtt/mqtt_model_adapter.h"
+#include "services/navigator.h"
 
 #include "comm/communication_manager.h"
 #include "comm/knx_device_parser.h"
@@ -202,7 +203,7 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
         Auth::instance().navigateToDashboard();
     });
     QObject::connect(&server_, &MQTTServer::navigateToDashboard, &server_,
-                     [] { Auth::instance().navigate(QStringLiteral("/dashboard")); });
+                     [] { Auth::instance().navigate(routes::dashboard); });
     QObject::connect(&server_, &MQTTServer::notice, &server_,
                      [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); });
     // In touch-panel mode the master hands over the user's token (as the
@@ -213,7 +214,7 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
             return;
         u->token = token;
         Auth::instance().save();
-        Auth::instance().navigate(QStringLiteral("/building"));
+        Auth::instance().navigate(routes::building);
     });
     QObject::connect(&server_, &MQTTServer::touchPanelSyncRequested, &server_,
                      [] { Auth::instance().synchronize(); });

@@ -1,4 +1,5 @@
 #include "services/managers/authentication_management.h"
+#include "services/navigator.h"
 
 #include "comm/board_lookup.h"
 #include "comm/command.h"
@@ -459,7 +460,7 @@ void AuthenticationManagement::checkVersion(std::int64_t dv, KnxDevice& board) {
         auto navigate = services_.navigateToDashboard;
         auto onDone = [navigate] {
             if (navigate) navigate();
-            else Auth::instance().navigate(QStringLiteral("/dashboard"));
+            else Auth::instance().navigate(routes::dashboard);
         };
         if (services_.synchronize) services_.synchronize(onDone);
         else Auth::instance().synchronize(onDone);

@@ -1,4 +1,5 @@
 #include "ui/pages/splash_page.h"
+#include "services/navigator.h"
 
 #include "core/l10n/texts_shell.h"
 #include "core/statics.h"
@@ -152,7 +153,7 @@ void SplashPage::retryDue() {
 
 void SplashPage::onRetry() {
     // The same parameters: a guest keeps their guest login on retry.
-    if (ctx_.router) ctx_.router->offAllNamed(QStringLiteral("/"), params_);
+    if (ctx_.router) ctx_.router->offAllNamed(routes::splash, params_);
 }
 
 }  // namespace mahal

@@ -10,11 +10,8 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "peers/board_peer_ftp.h"
-#include "peers/broker_board_peer.h"
-#include "services/auth.h"
-#include "support/loopback.h"
-#include "support/mosquitto_broker.h"
 #include "support/wait.h"
+#include "unit/comm/mqtt/broker_board_fixture.h"
 
 #include <QRandomGenerator>
 
@@ -25,40 +22,18 @@
 using namespace mahal;
 using namespace mahal::test;
 
-TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
-    MosquittoBroker broker;
-    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    Settings::instance().reset();
-    useLoopbackAddresses();
-    Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
-    Settings::instance().set("mqtt.reconnectMinMs", 50);
+class FtpOverBroker : public BrokerBoardFixture {
+protected:
+    void TearDown() override {
+        if (peer) peer->stop();  // the board side goes before the transfers
+        ftp_roads::uninstallFileTransfer();
+        BrokerBoardFixture::TearDown();
+    }
+};
 
-    const QString uid = QStringLiteral("c0ffee00c0ffee00c0ffee00");
-    const QString pk = QStringLiteral("fedcba9876543210");
-    auto user = std::make_shared<User>();
-    user->id = 77;
-    auto building = std::make_unique<Building>(QStringLiteral("Home"), 12);
-    building->isAdmin = true;
-    auto board = std::make_unique<KnxDevice>(4353, 31, uid);
-    board->pk = pk;
-    board->dv = 6;
-    board->building = building.get();
-    board->deviceMode = DeviceMode::Building;
-    building->device_id = 31;
-    KnxDevice* device = board.get();
-    building->devices.push_back(std::move(board));
-    user->buildings.push_back(std::move(building));
-    Auth::instance().setUser(user);
-    auto previousUserSource = Command::setUserIdSource([] { return std::int64_t{77}; });
-
-    BrokerBoardPeer::Options po;
-    po.port = broker.port();
-    po.caFile = broker.caFile();
-    po.uid = uid;
-    po.keyText = pk;
-    BrokerBoardPeer peer(po);
-    QString error;
-    ASSERT_TRUE(peer.start(&error)) << error.toStdString();
+TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
+    const QString uid = kUid;
+    const QString pk = kPk;
 
     // The board side of the transfer, on the peer's thread.
     std::mutex m;
@@ -67,9 +42,9 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     FtpBoard ftpBoard(BrokerBoardPeer::keyBytes(pk), fc);
     std::vector<bool> chunkFlags;  // encryption flag of every data chunk the board got
     const QString replyTopic = uid + QStringLiteral("/Users/77");
-    ftpBoard.sendFrame = [&](const QByteArray& f) { peer.sendRaw(replyTopic, f); };
-    ftpBoard.sendCommand = [&](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer.sendFrame(3, cmd, body); };
-    peer.setOnFrame([&](const BrokerBoardPeer::Frame& f) {
+    ftpBoard.sendFrame = [&](const QByteArray& f) { peer->sendRaw(replyTopic, f); };
+    ftpBoard.sendCommand = [&](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer->sendFrame(3, cmd, body); };
+    peer->setOnFrame([&](const BrokerBoardPeer::Frame& f) {
         if (f.group() != 3) return;
         std::lock_guard<std::mutex> lock(m);
         if (f.command() == 2 && f.boardFrame.size() > 3 && f.boardFrame[3] == 1)
@@ -77,10 +52,8 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
         ftpBoard.receive(f.boardFrame);
     });
 
-    CommunicationManager& manager = CommunicationManager::instance();
-    BrokerRoad& road = BrokerRoad::instance();
-    road.install([&] { return std::optional<Json>(brokerSettingsFor(broker)); });
-    ftp_roads::installFileTransfer(&manager, &road);
+    BrokerRoad& road = installRoad();
+    ftp_roads::installFileTransfer(&CommunicationManager::instance(), &road);
     road.prepareMqtt();
     ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
 
@@ -112,11 +85,4 @@ TEST(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
         return ftpBoard.donesSeen == 1;
     }));
 
-    peer.stop();
-    ftp_roads::uninstallFileTransfer();
-    road.server().stopListening();
-    manager.setMqttRoad(nullptr);
-    Auth::instance().setUser(nullptr);
-    Command::setUserIdSource(std::move(previousUserSource));
-    Settings::instance().reset();
 }
