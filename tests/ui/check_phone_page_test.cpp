@@ -251,7 +251,8 @@ TEST_F(CheckPhone, PageGoneBeforeTheReplyIsSafe) {
     app->router().offAllNamed(QStringLiteral("/dashboard"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     login.answerCheck(sentKnown());  // must not touch the deleted page
-    SUCCEED();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/dashboard"));
 }
 
 }  // namespace
