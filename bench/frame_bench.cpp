@@ -5,7 +5,7 @@
 // machine run with --benchmark_repetitions=9
 // --benchmark_enable_random_interleaving=true so that both sides of a ratio
 // see the same load (the medians are compared).
-#include "comm/communication.h"
+#include "protocol/communication.h"
 #include "core/cipher.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 //   same run (the socket limit this path is bounded by);
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
-#include "comm/commands/br/bridge_commands.h"
+#include "protocol/commands/br/bridge_commands.h"
 #include "comm/communication_manager.h"
 #include "core/clock.h"
 #include "core/settings.h"

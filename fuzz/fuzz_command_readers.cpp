@@ -1,12 +1,12 @@
 // Any JSON text through the readers of board replies: each either reads the
 // reply or refuses it with a JsonTypeError; nothing may crash.
-#include "comm/commands/audio/audio_commands.h"
-#include "comm/commands/audio/audio_play.h"
-#include "comm/commands/br/bridge_commands.h"
-#include "comm/commands/ftp/file_system_commands.h"
-#include "comm/commands/sys/net_devices.h"
-#include "comm/commands/sys/system_commands.h"
-#include "comm/commands/sys/wifi_commands.h"
+#include "protocol/commands/audio/audio_commands.h"
+#include "protocol/commands/audio/audio_play.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/ftp/file_system_commands.h"
+#include "protocol/commands/sys/net_devices.h"
+#include "protocol/commands/sys/system_commands.h"
+#include "protocol/commands/sys/wifi_commands.h"
 
 #include <QLoggingCategory>
 

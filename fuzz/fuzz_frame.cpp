@@ -2,7 +2,7 @@
 // plain and under the board key forms (hex, 16-character pk, none), then the
 // strict readers on whatever JSON comes out; and the payload as a stored
 // Base64 record. Nothing may crash, leak or throw anything but the named errors.
-#include "comm/communication.h"
+#include "protocol/communication.h"
 #include "core/cipher.h"
 
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // header read, the copy into a read's buffer of any size, and the same bytes
 // as the JSON of a start answer. Nothing may crash, read or write out of
 // bounds.
-#include "comm/commands/ftp/transfer_commands.h"
+#include "protocol/commands/ftp/transfer_commands.h"
 #include "comm/ftp/ftp_chunk.h"
 #include "core/stm32crc.h"
 

@@ -1,12 +1,12 @@
 // Any text as a stored user record, and as the login and keep-alive answers
 // of a board: reading either succeeds or fails with a type error; writing
 // back what was read never fails. Nothing may crash or leak.
-#include "comm/commands/mqtt/com_mqtt_login.h"
-#include "comm/commands/mqtt/com_mqtt_ping.h"
-#include "comm/commands/sys/com_sys_extend_connection.h"
-#include "comm/commands/sys/com_sys_get_info.h"
-#include "comm/commands/sys/com_sys_login.h"
-#include "comm/commands/sys/com_sys_ping.h"
+#include "protocol/commands/mqtt/com_mqtt_login.h"
+#include "protocol/commands/mqtt/com_mqtt_ping.h"
+#include "protocol/commands/sys/com_sys_extend_connection.h"
+#include "protocol/commands/sys/com_sys_get_info.h"
+#include "protocol/commands/sys/com_sys_login.h"
+#include "protocol/commands/sys/com_sys_ping.h"
 #include "model/building.h"
 #include "model/user.h"
 

@@ -1,6 +1,6 @@
 #include "comm/communication_manager.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/scenario.h"

@@ -1,6 +1,6 @@
 #include "comm/knx_device_parser.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "comm/drop_log.h"
 #include "model/building.h"
 #include "model/item.h"

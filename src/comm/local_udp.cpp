@@ -1,7 +1,7 @@
 #include "comm/local_udp.h"
 
 #include "comm/board_lookup.h"
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "comm/drop_log.h"
 #include "comm/knx_device_parser.h"
 #include "core/cipher.h"

@@ -5,7 +5,7 @@
 // ping and keep-alive replies, which are attributed by trying every board's
 // key and comparing "boardId".
 
-#include "comm/communication.h"
+#include "protocol/communication.h"
 #include "core/settings.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "comm/mqtt_road.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "model/knx_device.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "core/statics.h"
 
-#include "model/server_message.h"
+#include "core/app_version.h"
 
 namespace mahal {
 namespace {

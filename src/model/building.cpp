@@ -1,6 +1,6 @@
 #include "model/building.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "core/cipher.h"
 #include "core/json_lists.h"
 #include "model/building_services.h"
@@ -11,8 +11,8 @@
 #include "model/item_group.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
-#include "comm/commands/br/bridge_commands.h"
-#include "comm/commands/sys/net_devices.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/sys/net_devices.h"
 #include "model/scenario.h"
 #include "model/shared_item.h"
 #include "model/user.h"

@@ -10,7 +10,7 @@
 // - SharedDevicesLookup: the account server's lookup of shared items'
 //   source boards.
 
-#include "comm/command_types.h"
+#include "protocol/command_types.h"
 #include "core/json.h"
 
 #include <cstdint>

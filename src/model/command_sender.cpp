@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "model/knx_device.h"
 
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #include "model/knx_device.h"
 
-#include "comm/commands/mqtt/com_mqtt_extend_connection.h"
-#include "comm/commands/mqtt/com_mqtt_login.h"
-#include "comm/commands/sys/com_sys_login.h"
+#include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
+#include "protocol/commands/mqtt/com_mqtt_login.h"
+#include "protocol/commands/sys/com_sys_login.h"
 #include "core/clock.h"
 #include "model/building.h"
 #include "model/command_sender.h"

@@ -2,6 +2,7 @@
 // Small records the account-server side shares: server notices, support
 // values, page bookkeeping of paged lists, and dotted versions.
 
+#include "core/app_version.h"
 #include "core/json.h"
 
 #include <QDateTime>
@@ -73,20 +74,6 @@ public:
         page = 1;
         isEnded = false;
     }
-};
-
-class AppVersionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct AppVersion {
-    QString version;
-
-    // Part by part as decimal numbers; a part missing on either side counts
-    // as 0, so "10.0" is not bigger than "10.0.0" and "10.0.1" is bigger than
-    // "10.0". Throws AppVersionError for a part that is not a number.
-    bool biggerThan(const AppVersion& other) const;
 };
 
 }  // namespace mahal

@@ -4,7 +4,7 @@
 // the process-wide instance. Login, synchronisation and logout are in
 // auth_session.cpp.
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "model/user.h"
 
 #include <QTimer>

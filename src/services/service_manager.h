@@ -4,7 +4,7 @@
 // remotes) plug into their slots when they exist, and a reply for an empty
 // slot is logged and dropped.
 
-#include "comm/command_types.h"
+#include "protocol/command_types.h"
 #include "core/json.h"
 #include "services/managers/authentication_management.h"
 

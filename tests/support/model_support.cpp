@@ -1,6 +1,6 @@
 #include "support/model_support.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "model/user.h"
 #include "services/auth.h"
 

@@ -2,7 +2,7 @@
 // Helpers for tests of the building model: a command sender that records
 // what would go out, the fixture user record, and a login guard.
 
-#include "comm/command_types.h"
+#include "protocol/command_types.h"
 #include "core/json.h"
 #include "model/command_sender.h"
 

@@ -1,6 +1,6 @@
 #include "comm/ftp/ftp.h"
 
-#include "comm/commands/ftp/transfer_commands.h"
+#include "protocol/commands/ftp/transfer_commands.h"
 #include "model/command_sender.h"
 #include "comm/ftp/ftp_chunk.h"
 #include "core/clock.h"

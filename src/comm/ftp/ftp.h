@@ -12,7 +12,7 @@
 // onDone (0 = the board has the file, anything else a failure), a read
 // through onReceived or onFailed. A busy path is refused without a callback.
 
-#include "comm/command_types.h"
+#include "protocol/command_types.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "comm/mqtt/mqtt_server.h"
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_frame.h"
 #include "comm/mqtt/mqtt_session_replies.h"

@@ -4,7 +4,7 @@
 // MQTT logins to every board after each connection, the enciphered frames to
 // board topics and the dispatch of everything the broker delivers.
 
-#include "comm/communication.h"
+#include "protocol/communication.h"
 #include "comm/mqtt/mqtt_model.h"
 #include "core/json.h"
 #include "core/settings.h"

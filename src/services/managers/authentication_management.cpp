@@ -2,9 +2,9 @@
 #include "services/navigator.h"
 
 #include "comm/board_lookup.h"
-#include "comm/command.h"
-#include "comm/commands/br/bridge_commands.h"
-#include "comm/commands/sys/net_devices.h"
+#include "protocol/command.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/sys/net_devices.h"
 #include "core/clock.h"
 #include "model/building.h"
 #include "model/command_sender.h"

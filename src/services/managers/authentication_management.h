@@ -5,7 +5,7 @@
 // record's connection flags, counters, versions and address current and
 // compare the board's database version with the server's copy.
 
-#include "comm/command_types.h"
+#include "protocol/command_types.h"
 #include "core/json.h"
 #include "core/settings.h"
 

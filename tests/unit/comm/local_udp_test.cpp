@@ -2,7 +2,7 @@
 // peers on loopback.
 #include "unit/comm/udp_fixture.h"
 
-#include "comm/communication.h"
+#include "protocol/communication.h"
 #include "model/scenario.h"
 #include "comm/knx_device_parser.h"
 #include "support/log_capture.h"

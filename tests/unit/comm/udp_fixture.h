@@ -4,7 +4,7 @@
 // port. The boards start without addresses, so their first login goes out
 // through the fallback addresses, which point at the peers.
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "comm/communication_manager.h"
 #include "comm/drop_log.h"
 #include "core/clock.h"

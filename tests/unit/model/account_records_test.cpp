@@ -1,6 +1,6 @@
 // Server notices, support values, paging, dotted versions, the command's
 // user id, catalogue records and the user's JSON for one building.
-#include "comm/commands/mqtt/com_mqtt_extend_connection.h"
+#include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/building_services.h"

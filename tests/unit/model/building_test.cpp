@@ -1,7 +1,7 @@
 // Buildings, floors and regions: reading defaults, the building key,
 // refresh, server status, routing of the main board's replies, item lists
 // and region colours.
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/building_services.h"

@@ -3,8 +3,8 @@
 // the test peer (its own codec) joined to the application's transfer by
 // queues, so that a test decides when frames move and when time passes.
 
-#include "comm/command_types.h"
-#include "comm/communication.h"
+#include "protocol/command_types.h"
+#include "protocol/communication.h"
 #include "comm/ftp/ftp.h"
 #include "core/clock.h"
 #include "core/settings.h"

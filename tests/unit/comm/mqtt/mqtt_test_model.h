@@ -2,7 +2,7 @@
 // A small stand-in for the building model as the broker road sees it: boards
 // with their connection flags and a user with buildings.
 
-#include "comm/command.h"
+#include "protocol/command.h"
 #include "comm/mqtt/mqtt_model.h"
 #include "comm/mqtt/mqtt_server.h"
 

@@ -1,0 +1,17 @@
+#include "protocol/telegrams/common_telegrams.h"
+
+namespace mahal {
+
+Json SET_KEY::toJson() const {
+    Json j = idAndCom();
+    j["keyId"] = keyId;
+    return j;
+}
+
+Json SET_SENSOR::toJson() const {
+    Json j = idAndCom();
+    j["sen"] = sen;
+    return j;
+}
+
+}  // namespace mahal
