@@ -6,6 +6,7 @@
 // part of that limit (it, not the round trip, bounds a write).
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
+#include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"
 #include "core/clock.h"
 #include "core/settings.h"
@@ -74,7 +75,7 @@ struct Rig {
         manager = std::make_unique<CommunicationManager>();
         CommandSender::install(manager.get());
         manager->initReceiver();
-        ftp_roads::installFileTransfer(manager.get());
+        wiring::installFileTransfer(manager.get());
 
         test::BoardPeerConfig c;
         c.uid = uid;

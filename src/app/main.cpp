@@ -1,8 +1,6 @@
 // The program: the start-up sequence, then the event loop.
+#include "app/engine.h"
 #include "comm/communication_manager.h"
-#include "services/navigator.h"
-#include "comm/ftp/ftp_roads.h"
-#include "comm/mqtt/mqtt_model_adapter.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "services/api_manager.h"
@@ -10,6 +8,7 @@
 #include "services/auth_login_port.h"
 #include "services/employee_access.h"
 #include "services/main_service.h"
+#include "services/navigator.h"
 #include "services/update_check.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
@@ -28,6 +27,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
 
     Settings::instance().loadFile(Settings::defaultFilePath());
+    Engine engine;
+    engine.wire();
 
     AuthLoginPort login;
     UserEmployeeAccess employeeAccess;
@@ -43,34 +44,10 @@ int main(int argc, char** argv) {
     options.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
     // The local receiver: started by the splash page and again after every
     // completed login; a logout stops it.
-    options.initReceiver = [] { CommunicationManager::instance().initReceiver(); };
-    Auth& auth = Auth::instance();
-    auth.hooks.stopTransports = [] { CommunicationManager::instance().localUDP().stopListening(); };
-    // The broker road joins the routing and the login hooks (prepareMqtt,
-    // and stopping its clients at logout).
-    BrokerRoad::instance().install();
-    // File transfers over both roads, and the board-database upload.
-    ftp_roads::installFileTransfer(&CommunicationManager::instance(), &BrokerRoad::instance());
-    MainService& mainService = MainService::instance();
-    mainService.checkConnectedToInternet = [](std::function<void(bool)> done) {
-        InternetCheck::checkConnectedToInternet(std::move(done));
-    };
-    // A start with a stored user: server status, the server settings 1 s
-    // later, and whether this is the first run of a new version.
-    auth.hooks.afterStart = [&mainService, &app] {
-        mainService.getStatus();
-        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
-        mainService.checkIfAppUpdated();
-    };
-    // A completed login: the same, without the status poll.
-    auth.hooks.afterLogin = [&mainService, &app] {
-        mainService.checkIfAppUpdated();
-        QTimer::singleShot(1000, &app, [&mainService] { mainService.loadServerSettings(); });
-    };
-    auth.hooks.getCrmInfo = [&mainService] { mainService.getCrmInfo(); };
+    options.initReceiver = [&engine] { engine.communication().initReceiver(); };
     options.wireUi = [](MyApp& ui) {
         Router* router = &ui.router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+        QObject::connect(&Engine::current().auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });
     };
     options.updateCheck = [&startup] {

@@ -2,12 +2,12 @@
 
 #include "model/knx_device.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 namespace mahal::board_lookup {
 
 std::vector<KnxDevice*> userBoards() {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     if (!user) return {};
     return user->devices();
 }

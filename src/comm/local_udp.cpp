@@ -1,15 +1,14 @@
 #include "comm/local_udp.h"
 
 #include "comm/board_lookup.h"
+#include "comm/board_sessions.h"
 #include "protocol/command.h"
-#include "comm/drop_log.h"
-#include "comm/knx_device_parser.h"
+#include "core/drop_log.h"
+#include "model/knx_device_replies.h"
 #include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_udp.h"
 #include "model/knx_device.h"
-#include "services/managers/authentication_management.h"
-#include "services/service_manager.h"
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
@@ -258,13 +257,17 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         return;
     }
     KnxDevice* board = board_lookup::byAddress(sender);
-    auto& auth = ServiceManager::instance().authenticationManagement;
+    BoardSessions* sessions = BoardSessions::current();
+    auto session = [&]() -> BoardSessions& {
+        if (!sessions) throw std::runtime_error("no session logic to take it");
+        return *sessions;
+    };
 
     switch (type) {
     case CommandTypes::COMM_SYS_GET_INFO: {
         const auto map = decodeObject(messageParser(bytes, QString()));
         if (!map) throw std::runtime_error("get-info body is not a JSON object");
-        auth.handleGetInfoCommand(*map, sender);
+        session().handleGetInfoCommand(*map, sender);
         return;
     }
     case CommandTypes::COMM_SYS_LOGIN:
@@ -289,7 +292,7 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
     case CommandTypes::COMM_SEARCH_BOARD: {
         const auto map = decodeObject(messageParser(bytes, QString()));
         if (!map) throw std::runtime_error("board-search body is not a JSON object");
-        auth.handleSearchBoardCommand(*map);
+        session().handleSearchBoardCommand(*map);
         return;
     }
     case CommandTypes::COMM_TP_REGISTER:
@@ -339,7 +342,9 @@ void LocalUDP::attributeSessionReply(const ReceivedCommand& command, const QHost
         const auto it = map->find("boardId");
         if (it == map->end() || !it->is_string()) continue;
         if (toQString(it->get<std::string>()) != board->uid) continue;
-        ServiceManager::instance().authenticationManagement.handleCommand(*board, command, *map, sender);
+        BoardSessions* sessions = BoardSessions::current();
+        if (!sessions) throw std::runtime_error("no session logic to take it");
+        sessions->handleCommand(*board, command, *map, sender);
         return;
     }
 }
@@ -356,7 +361,7 @@ void LocalUDP::handleReconnect(KnxDevice* board, const QHostAddress& sender) {
         return;
     }
     try {
-        ServiceManager::instance().authenticationManagement.handleReconnectCommand(*board);
+        if (BoardSessions* sessions = BoardSessions::current()) sessions->handleReconnectCommand(*board);
     } catch (const std::exception& e) {
         qCWarning(lcUdp) << "reconnect of board" << board->id << "failed:" << e.what();
     }

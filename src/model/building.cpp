@@ -16,7 +16,7 @@
 #include "model/scenario.h"
 #include "model/shared_item.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QLoggingCategory>
 
@@ -96,7 +96,7 @@ Json Floor::toJson() const {
 }
 
 std::vector<Region*> Floor::regions() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     const Building* building = user ? user->findBuilding(building_id) : nullptr;
     if (!building) throw ModelError("floor " + std::to_string(id) + ": building not found");
     std::vector<Region*> out;
@@ -253,7 +253,7 @@ std::vector<Item*> Building::getSensors(bool withInputs) const {
 
 std::vector<const Employee*> Building::employees(const User* of) const {
     std::vector<const Employee*> out;
-    const User* u = of ? of : Auth::instance().user();
+    const User* u = of ? of : Session::current().user();
     if (!u) return out;
     for (const auto& e : u->employees)
         if (e && e->building_id == id) out.push_back(e.get());
@@ -261,7 +261,7 @@ std::vector<const Employee*> Building::employees(const User* of) const {
 }
 
 bool Building::isEmployee(const User* of) const {
-    const User* u = of ? of : Auth::instance().user();
+    const User* u = of ? of : Session::current().user();
     if (!u) return false;
     for (const Employee* e : employees(u))
         if (e->employee_id == u->id && e->active) return true;
@@ -291,47 +291,6 @@ void Building::updateFromServer(const Json& entry) {
         session->synchronize([] {
             if (SessionServices* s = SessionServices::current()) s->navigateToDashboard();
         });
-    }
-}
-
-void Building::classifiedMessage(const ReceivedCommand& command, const QString& body) {
-    const CommandTypes type = command.commandType();
-    auto decoded = [&]() -> Json {
-        auto parsed = parseJson(body);
-        if (!parsed || !parsed->is_object()) throw JsonTypeError("reply body is not a JSON object");
-        return std::move(*parsed);
-    };
-    switch (type) {
-    case CommandTypes::COMM_SYS_SET_REMOTE:
-    case CommandTypes::COMM_SYS_SET_REMOTE_KEY:
-    case CommandTypes::COMM_SYS_REMOTE_CAPTURED:
-    case CommandTypes::COMM_SYS_GET_REMOTES: {
-        const Json obj = decoded();
-        KnxDevice* main = getDevice();
-        if (!main) return;  // the remote manager does nothing without a board
-        if (BuildingReplyManagers* m = BuildingReplyManagers::current()) m->remoteCommand(*main, type, obj);
-        return;
-    }
-    case CommandTypes::COMM_SYS_SET_SECURITY:
-    case CommandTypes::COMM_SYS_CHECK_SECURITY:
-    case CommandTypes::COMM_SYS_CHANGE_PIN: {
-        const Json obj = decoded();
-        const auto panels = getSecurities();
-        if (panels.empty()) throw ModelError("building has no security panel");
-        panels.front()->onUpdateItem(obj);
-        return;
-    }
-    case CommandTypes::COMM_SYS_GET_GSM_INFO:
-    case CommandTypes::COMM_SYS_SEND_USSD:
-    case CommandTypes::COMM_SYS_CANCEL_USSD: {
-        const Json obj = decoded();
-        KnxDevice* main = getDevice();
-        if (!main) throw ModelError("building has no main board");
-        if (BuildingReplyManagers* m = BuildingReplyManagers::current()) m->gsmCommand(*main, type, obj);
-        return;
-    }
-    default:
-        return;
     }
 }
 

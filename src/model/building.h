@@ -25,7 +25,6 @@ class Cipher;
 class Item;
 class ItemGroup;
 class KnxDevice;
-class ReceivedCommand;
 class Scenario;
 class SmartScenario;
 class User;
@@ -121,9 +120,6 @@ public:
     void refreshAction();
     // Throws JsonTypeError when "status" is not a text or "version" missing.
     void updateFromServer(const Json& entry);
-    // Routes the main board's remote, alarm-panel and GSM replies. Throws
-    // where the caller is to ignore the failure.
-    void classifiedMessage(const ReceivedCommand& command, const QString& body);
 
     // The 16-character key built from the id on every call; never stored.
     QString buildingKey() const;

@@ -6,13 +6,13 @@
 #include "model/feature.h"
 #include "model/item.h"
 #include "model/item_group.h"
-#include "model/items/item_factory.h"
+#include "model/items/family_registry.h"
 #include "model/items/security/security.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
 #include "model/shared_item.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QLoggingCategory>
 
@@ -39,7 +39,7 @@ std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std
             if (!type) throw ModelError("item type " + std::to_string(item->item_type_id) + " not found");
             const auto kind = itemTypeFromOt(type->ot);
             if (!kind) throw ModelError("object type " + std::to_string(type->ot) + " is out of range");
-            if (auto made = createDeviceItem(*kind, *item)) out.push_back(std::move(made));
+            if (auto made = FamilyRegistry::instance().make(*kind, *item)) out.push_back(std::move(made));
         } catch (const std::exception& e) {
             qCWarning(lcClassify) << "item" << item->id << "of building" << id << "dropped:" << e.what();
         }
@@ -50,7 +50,7 @@ std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std
 void Building::castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes) {
     try {
         if (!itemTypes) {
-            const User* user = Auth::instance().user();
+            const User* user = Session::current().user();
             if (!user) throw ModelError("no item types and nobody is logged in");
             itemTypes = &user->itemTypes;
         }
@@ -137,8 +137,8 @@ void Building::fillSharedDevices(std::function<void()> done) {
 }
 
 bool Building::checkAccess(AccessTypes type) const {
-    const User* user = Auth::instance().user();
-    const bool touchPanel = Auth::instance().isTouchPanel();
+    const User* user = Session::current().user();
+    const bool touchPanel = Session::current().isTouchPanel();
     const TouchPanelConfig panel = user && user->tpConfig ? *user->tpConfig : TouchPanelConfig{};
     const User* entry = nullptr;
     if (user)
@@ -198,7 +198,7 @@ bool Building::checkAccess(AccessTypes type) const {
 
 std::vector<Feature*> Building::getFeatures() const {
     std::vector<Feature*> out;
-    if (const User* user = Auth::instance().user())
+    if (const User* user = Session::current().user())
         for (const auto& f : user->features)
             if (f) out.push_back(f.get());
     return out;

@@ -11,7 +11,7 @@
 #include "protocol/telegrams/common_telegrams.h"
 #include "model/shared_item.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QCalendar>
 #include <QLoggingCategory>
@@ -130,7 +130,7 @@ void Item::onLongClick(QObject*) {}
 void Item::initItem() {}
 
 Building* Item::getBuilding() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     return user ? user->findBuilding(building_id) : nullptr;
 }
 
@@ -149,7 +149,7 @@ Region& Item::getRegion() const {
 }
 
 const ItemType& Item::itemType() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     const ItemType* type = user ? user->findItemType(item_type_id) : nullptr;
     if (!type) throw ModelError("item type " + std::to_string(item_type_id) + " not found");
     return *type;

@@ -4,7 +4,7 @@
 #include "model/item.h"
 #include "model/model_error.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 namespace mahal {
 
@@ -30,7 +30,7 @@ Json ItemGroup::toJson() const {
 }
 
 std::vector<Item*> ItemGroup::items() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     Building* building = user ? user->findBuilding(buildingId) : nullptr;
     if (!building) throw ModelError("group " + std::to_string(id) + ": building not found");
     std::vector<Item*> out;

@@ -9,7 +9,7 @@
 #include "model/item.h"
 #include "model/model_error.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -174,7 +174,7 @@ void KnxDevice::sendLogin() {
         if (!lastLoginTime) lastLoginTime = Clock::now().addSecs(-4);
         if (wholeSecondsSince(*lastLoginTime) <= 3) return;
         if (!building) throw ModelError("board has no building");
-        const User* user = Auth::instance().user();
+        const User* user = Session::current().user();
         if (!user) throw ModelError("nobody is logged in");
 
         auto login = [&] {
@@ -208,7 +208,7 @@ void KnxDevice::sendMQTTLogin(bool ignoreTime) {
         if (!ignoreTime && wholeSecondsSince(*lastMqttLoginTime) <= 2) return;
         lastMqttLoginTime = Clock::now();
         if (!building) throw ModelError("board has no building");
-        const User* user = Auth::instance().user();
+        const User* user = Session::current().user();
         if (!user) throw ModelError("nobody is logged in");
         if (building->device_id == 0 || building->getDevice() == this) {
             CommandSender::dispatch(*this, COMM_MQTT_LOGIN(dv, user->id, building->users_version),
@@ -242,7 +242,7 @@ std::vector<Item*> KnxDevice::items() const {
 }
 
 const Version* KnxDevice::getVersion() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     return user ? user->findVersion(version_id) : nullptr;
 }
 
@@ -252,7 +252,7 @@ QString KnxDevice::hv() const {
 }
 
 std::optional<std::int64_t> KnxDevice::versionDefaultCode() const {
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     if (!user) return std::nullopt;
     const VersionDefault* record = user->findVersionDefault(version_default_id);
     return record ? record->device_code : std::nullopt;

@@ -10,7 +10,7 @@
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/server_message.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QLoggingCategory>
 
@@ -236,7 +236,7 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
 void User::linkBuilding(Building& b) {
     if (b.user_id == id || b.isEmployee(this)) b.isAdmin = true;
 
-    const bool touchPanel = Auth::instance().isTouchPanel();
+    const bool touchPanel = Session::current().isTouchPanel();
     const User* entry = nullptr;
     for (const auto& candidate : b.users)
         if (candidate && candidate->id == id) {

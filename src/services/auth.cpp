@@ -36,8 +36,8 @@ void Auth::fillDeviceProperties() {
 }
 
 void Auth::resetForTest() {
-    user_.reset();
-    touchPanel_ = false;
+    Session::current().setUser(nullptr);
+    Session::current().setTouchPanel(false);
     adminSynced_ = true;
     syncing_ = false;
     ++epoch_;
@@ -50,7 +50,7 @@ void Auth::resetForTest() {
 }
 
 void Auth::setUser(std::shared_ptr<User> user) {
-    user_ = std::move(user);
+    Session::current().setUser(std::move(user));
     Q_EMIT userChanged();
 }
 

@@ -12,6 +12,7 @@
 // through the hooks, which the application sets up.
 
 #include "core/json.h"
+#include "model/session.h"
 #include "services/touch_panel_registration.h"
 #include "services/urls.h"
 
@@ -34,13 +35,14 @@ class Auth : public QObject {
 public:
     static Auth& instance();
 
-    User* user() const { return user_.get(); }
-    std::shared_ptr<User> sharedUser() const { return user_; }
+    // The session holder is where the model reads these.
+    User* user() const { return Session::current().user(); }
+    std::shared_ptr<User> sharedUser() const { return Session::current().sharedUser(); }
     void setUser(std::shared_ptr<User> user);
 
     // True while the application runs as a wall touch panel.
-    bool isTouchPanel() const { return touchPanel_; }
-    void setTouchPanel(bool on) { touchPanel_ = on; }
+    bool isTouchPanel() const { return Session::current().isTouchPanel(); }
+    void setTouchPanel(bool on) { Session::current().setTouchPanel(on); }
     // Touch-panel mode: the panel holds a token from the admin account.
     bool adminSynced() const { return adminSynced_; }
     void setAdminSynced(bool on) { adminSynced_ = on; }
@@ -132,8 +134,8 @@ private:
     bool narrowToPanel(const QString& keptToken);
     std::unique_ptr<User> readStoredUser();
 
-    std::shared_ptr<User> user_;
-    bool touchPanel_ = false;
+    // The session's user, read in place (the session holder owns it).
+    const std::shared_ptr<User>& user_ = Session::current().sharedUser();
     bool adminSynced_ = true;
     bool syncing_ = false;
     std::uint64_t epoch_ = 0;  // counts logouts; replies of an older epoch are dropped

@@ -126,7 +126,7 @@ void Auth::auth(std::function<void()> done) {
                 if (done) done();
                 return;
             }
-            touchPanel_ = true;
+            setTouchPanel(true);
             if (hooks.touchPanelPingStart) hooks.touchPanelPingStart();
             if (!store.containsKey(store_keys::kUser)) {
                 navigate(routes::tpRegistration);
@@ -274,7 +274,7 @@ bool Auth::save() {
 }
 
 void Auth::logout() {
-    if (touchPanel_) {
+    if (isTouchPanel()) {
         if (!adminSynced_) return;
         adminSynced_ = false;
         if (user_ && !user_->buildings.empty() && user_->buildings.front())
@@ -405,10 +405,10 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
             if (b) checkEmployeeAccess(*b);
 
         const auto pk = findDevicePkByUid();
-        if (pk && (tpRegistration_.pk.isEmpty() || !touchPanel_)) {
+        if (pk && (tpRegistration_.pk.isEmpty() || !isTouchPanel())) {
             tpRegistration_.pk = *pk;
             tpRegistration_.saveConfigFile();
-            touchPanel_ = true;
+            setTouchPanel(true);
             StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
             QTimer::singleShot(0, this, [this] { synchronize(); });
         }
@@ -418,7 +418,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
         return result(false);
     }
 
-    if (touchPanel_ && !narrowToPanel(keptToken)) return result(false);
+    if (isTouchPanel() && !narrowToPanel(keptToken)) return result(false);
 
     save();
     forceSyncDone();

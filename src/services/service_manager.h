@@ -1,53 +1,44 @@
 #pragma once
 // The process's reply managers. The authentication manager lives here; the
 // other managers (scenarios, Wi-Fi module, file explorer, logs, GSM,
-// remotes) plug into their slots when they exist, and a reply for an empty
-// slot is logged and dropped.
+// remotes) subscribe to the reply routing table themselves when they exist,
+// and a reply nobody takes is logged there.
 
-#include "protocol/command_types.h"
 #include "core/json.h"
+#include "model/reply_routes.h"
 #include "services/managers/authentication_management.h"
 
-#include <QString>
+#include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace mahal {
 
 class Building;
 class KnxDevice;
-class ReceivedCommand;
 
-// A manager that takes board replies of its family.
-class ReplyManager {
-public:
-    virtual ~ReplyManager() = default;
-    virtual void handleCommand(KnxDevice& board, const ReceivedCommand& command, const Json& body) = 0;
-};
-
-class ServiceManager {
+class ServiceManager : public QObject {
+    Q_OBJECT
 public:
     static ServiceManager& instance();
 
     AuthenticationManagement authenticationManagement;
-    // Not owned; installed by their subsystems.
-    ReplyManager* scenarioManagement = nullptr;
-    ReplyManager* gsmManagement = nullptr;
-    ReplyManager* espManager = nullptr;
-    ReplyManager* serviceFileExplorer = nullptr;
-    ReplyManager* remoteManagement = nullptr;
 
-    // A log manager is made per building when a log reply arrives.
-    std::function<void(Building&, const ReceivedCommand&, const Json&)> logManager;
-    // The running file transfers' response handler (type, JSON text).
-    std::function<void(CommandTypes, const QString&)> ftpResponse;
-    // Shows the Bluetooth pairing request for a board; done runs when the
-    // dialog ends, however it ends.
-    std::function<void(Building&, std::function<void()> done, const std::optional<Json>& body, KnxDevice&)>
-        bluetoothRequest;
+Q_SIGNALS:
+    // A board asks for Bluetooth pairing; the screen that shows the request
+    // calls done when its dialog ends, however it ends. One request is open
+    // at a time, and one that comes within 5 s after the last ended is
+    // dropped.
+    void bluetoothRequested(Building* building, KnxDevice* board, const std::optional<Json>& body,
+                            const std::function<void()>& done);
 
 private:
-    ServiceManager() = default;
+    ServiceManager();
+    void onBluetoothRequest(const BoardReply& reply);
+
+    bool bluetoothRequestOpen_ = false;
+    ReplyRoutes::Subscription bluetoothRoute_;
 };
 
 }  // namespace mahal

@@ -1,6 +1,6 @@
 #pragma once
-// The two roads of a transfer and the one call that plugs the transfer into
-// the transports, the reply dispatch and the board-database upload.
+// The two roads of a transfer: the local transport, and the broker
+// transport as the wiring provides it.
 
 #include "comm/ftp/ftp.h"
 
@@ -8,8 +8,6 @@
 
 namespace mahal {
 
-class BrokerRoad;
-class CommunicationManager;
 class LocalUDP;
 
 // The local road: frames straight to the board's address.
@@ -42,20 +40,12 @@ namespace ftp_roads {
 LocalFtpRoad& local();
 BrokerFtpRoad& broker();
 
-// Installs the transfer's entry points on manager's local transport (the
-// process's manager when none is given) and the reply dispatch, and the
-// database upload of the authentication manager. Safe to call again (the
-// last manager given wins).
-// With broker, the transfer also runs over that broker transport.
-void installFileTransfer(CommunicationManager* manager = nullptr, BrokerRoad* broker = nullptr);
-void installBrokerFileTransfer(BrokerRoad& broker);
-
 // Ends, as cancelled, every transfer whose board is not among the logged-in
 // user's boards any more (installFileTransfer runs it whenever the user
 // record changes).
 void dropTransfersOfGoneBoards();
 
-// Forgets the transports given to installFileTransfer and gives every
+// Forgets the transports the wiring gave and gives every
 // running transfer up without callbacks (before those transports go away).
 void uninstallFileTransfer();
 

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcAuthMgmt, "mahal.auth.boards")
@@ -84,6 +85,19 @@ void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandType
     });
 }
 
+AuthenticationManagement::AuthenticationManagement(ReplyRoutes* routes) {
+    BoardSessions::install(this);
+    // The board information replies; the session replies come straight from
+    // the transports.
+    routes_ = (routes ? *routes : ReplyRoutes::instance())
+                  .subscribe({CommandTypes::COMM_SYS_GET_INFO, CommandTypes::COMM_SYS_RECONNECT,
+                              CommandTypes::COMM_SYS_RELOAD_DATABASE, CommandTypes::COMM_SYS_NET_DEVICES,
+                              CommandTypes::COMM_SYS_GET_TIME, CommandTypes::COMM_SYS_SET_LOCATION},
+                             QStringLiteral("authentication manager"), [this](const BoardReply& reply) {
+                                 handleCommand(reply.board, reply.command, reply.requireObject());
+                             });
+}
+
 void AuthenticationManagement::appLog(const KnxDevice& board, const QString& text) {
     const std::int64_t buildingId = board.building ? board.building->id : 0;
     if (services_.appLog) services_.appLog(buildingId, text);
@@ -102,10 +116,10 @@ void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCom
         case CommandTypes::COMM_SYS_RECONNECT: handleReconnectCommand(board); break;
         case CommandTypes::COMM_SYS_PING: handlePingCommand(board, json, address); break;
         case CommandTypes::COMM_SYS_GET_TIME:
-            if (onBoardTime) onBoardTime(json);
+            Q_EMIT boardTimeReceived(json);
             break;
         case CommandTypes::COMM_SYS_SET_LOCATION:
-            if (onBoardLocation) onBoardLocation(json);
+            Q_EMIT boardLocationReceived(json);
             break;
         default: break;
         }
@@ -124,7 +138,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
     const std::int64_t uv = json_read::integer(json, "uv", 0);
 
     if (r == 0) {
-        if (onBoardLogin) onBoardLogin(boardId);
+        Q_EMIT boardLoggedIn(boardId);
         KnxDevice* b = board_lookup::byUid(boardId);
         if (!b) return;
         if (b->connectionMode() == ConnectionMode::Internet && services_.uploadPending &&
@@ -237,8 +251,9 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
 }
 
 void AuthenticationManagement::handleSearchBoardCommand(const Json& json) {
-    if (!onSearchBoard) throw std::runtime_error("board search answer with nobody searching");
-    onSearchBoard(json);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AuthenticationManagement::boardSearchAnswered)))
+        throw std::runtime_error("board search answer with nobody searching");
+    Q_EMIT boardSearchAnswered(json);
 }
 
 namespace {
@@ -511,7 +526,7 @@ void AuthenticationManagement::uploadDatabase(KnxDevice& board, const QByteArray
         if (done) done->dbUploaded = true;
         if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
         else Auth::instance().forceDbUpdateDone();
-        if (onDbUploaded) onDbUploaded(uid);
+        Q_EMIT databaseUploaded(uid);
     });
 }
 

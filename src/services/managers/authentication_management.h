@@ -6,11 +6,14 @@
 // compare the board's database version with the server's copy.
 
 #include "protocol/command_types.h"
+#include "comm/board_sessions.h"
 #include "core/json.h"
 #include "core/settings.h"
+#include "model/reply_routes.h"
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -33,14 +36,11 @@ inline constexpr const char* kServerConfigPath = "/0:/serverConfig.txt";
 inline constexpr const char* kBoardDbPath = "/0:/db.json";
 inline constexpr const char* kBoardDefaultDbPath = "/0:/default_db.json";
 
-class AuthenticationManagement {
+class AuthenticationManagement : public QObject, public BoardSessions {
+    Q_OBJECT
 public:
-    // Callbacks a screen sets; the last one set wins.
-    std::function<void(const Json&)> onSearchBoard;
-    std::function<void(const QString& boardId)> onBoardLogin;
-    std::function<void(const QString& uid)> onDbUploaded;
-    std::function<void(const Json&)> onBoardTime;
-    std::function<void(const Json&)> onBoardLocation;
+    // Takes its replies from routes (the process's table when none is given).
+    explicit AuthenticationManagement(ReplyRoutes* routes = nullptr);
 
     // What this manager needs of the login state, the in-app log and the
     // file transfer. Unset login-state entries use Auth; unset file-transfer
@@ -76,21 +76,22 @@ public:
 
     // Local replies; address is the sender's (local road only).
     void handleCommand(KnxDevice& board, const ReceivedCommand& command, const Json& json,
-                       const std::optional<QHostAddress>& address = std::nullopt);
-    void handleReconnectCommand(KnxDevice& board);
+                       const std::optional<QHostAddress>& address = std::nullopt) override;
+    void handleReconnectCommand(KnxDevice& board) override;
     // plainSender: set for an unencrypted announcement, whose "ip" is then
     // believed only when it is the sender's own address.
-    void handleGetInfoCommand(const Json& json, const std::optional<QHostAddress>& plainSender = std::nullopt);
-    void handleSearchBoardCommand(const Json& json);
+    void handleGetInfoCommand(const Json& json,
+                              const std::optional<QHostAddress>& plainSender = std::nullopt) override;
+    void handleSearchBoardCommand(const Json& json) override;
     void handleNetDevices(KnxDevice& board, const Json& json);
 
     // Broker replies (text: the decrypted JSON text; client: the broker
     // client's name).
-    void handleMqttLogin(KnxDevice& board, const QString& text, const QString& client);
-    void handleMqttPing(KnxDevice& board, const QString& text, const QString& client);
-    void handleMqttExtendConnection(KnxDevice& board, const QString& text);
-    void handleMqttReconnect(KnxDevice& board, const QString& text);
-    void handleMqttNotValid(KnxDevice& board);
+    void handleMqttLogin(KnxDevice& board, const QString& text, const QString& client) override;
+    void handleMqttPing(KnxDevice& board, const QString& text, const QString& client) override;
+    void handleMqttExtendConnection(KnxDevice& board, const QString& text) override;
+    void handleMqttReconnect(KnxDevice& board, const QString& text) override;
+    void handleMqttNotValid(KnxDevice& board) override;
 
     // Writes the server configuration file to the board (its broker
     // settings and firmware address); onDone runs when the transfer ends,
@@ -112,6 +113,15 @@ private:
     void uploadDatabase(KnxDevice& board, const QByteArray& bytes, const QString& path);
 
     Services services_;
+    ReplyRoutes::Subscription routes_;
+
+Q_SIGNALS:
+    // What screens wait for; every screen that listens hears it.
+    void boardSearchAnswered(const Json& answer);
+    void boardLoggedIn(const QString& boardId);
+    void databaseUploaded(const QString& uid);
+    void boardTimeReceived(const Json& reply);
+    void boardLocationReceived(const Json& reply);
 };
 
 }  // namespace mahal

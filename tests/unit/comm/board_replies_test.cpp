@@ -2,7 +2,7 @@
 // network neighbours, refused logins and the database version check.
 #include "unit/comm/udp_fixture.h"
 
-#include "comm/knx_device_parser.h"
+#include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 
 using namespace mahal;
@@ -185,9 +185,9 @@ TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
         done(0);
     };
     std::vector<QString> uploaded;
-    ServiceManager::instance().authenticationManagement.onDbUploaded = [&](const QString& uid) {
-        uploaded.push_back(uid);
-    };
+    QObject scope;  // the listener goes with the test
+    QObject::connect(&ServiceManager::instance().authenticationManagement, &AuthenticationManagement::databaseUploaded,
+                     &scope, [&](const QString& uid) { uploaded.push_back(uid); });
     auto& am = ServiceManager::instance().authenticationManagement;
     am.checkVersion(7, *boardA);  // newer on the board
     am.checkVersion(7, *boardA);
@@ -206,7 +206,6 @@ TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
     building->device_id = 31;
     am.checkVersion(3, *boardB);
     EXPECT_TRUE(scheduled.empty());
-    ServiceManager::instance().authenticationManagement.onDbUploaded = {};
 }
 
 TEST_F(BoardReplies, BrokerRepliesMoveTheServerFlagAndTheBoardClock) {

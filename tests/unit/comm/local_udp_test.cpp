@@ -4,7 +4,7 @@
 
 #include "protocol/communication.h"
 #include "model/scenario.h"
-#include "comm/knx_device_parser.h"
+#include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 
 #include <QFile>

@@ -25,7 +25,10 @@ TEST_F(UdpFixture, DiscoveryTouchPanelAndFileFramesReachTheirTakers) {
         got.push_back("ftp-data " + std::to_string(b.id) + " " + std::to_string(bytes.size()));
     };
     std::vector<Json> searches;
-    ServiceManager::instance().authenticationManagement.onSearchBoard = [&](const Json& j) { searches.push_back(j); };
+    QObject scope;  // the listener goes with the test
+    QObject::connect(&ServiceManager::instance().authenticationManagement,
+                     &AuthenticationManagement::boardSearchAnswered, &scope,
+                     [&](const Json& j) { searches.push_back(j); });
 
     peerB->sendFrame(7, 1, Json{{"uid", "panel-1"}, {"fromTP", true}}, false);
     peerB->sendFrame(6, 4, Json{{"uid", "panel-1"}}, false);

@@ -6,7 +6,7 @@
 
 #include "protocol/command.h"
 #include "comm/communication_manager.h"
-#include "comm/drop_log.h"
+#include "core/drop_log.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "model/building.h"
@@ -163,11 +163,7 @@ protected:
         Command::setUserIdSource(previousUserIdSource);
         auto& am = ServiceManager::instance().authenticationManagement;
         am.services() = {};
-        am.onSearchBoard = {};
-        am.onBoardLogin = {};
-        am.onDbUploaded = {};
-        am.onBoardTime = {};
-        am.onBoardLocation = {};
+        QObject::disconnect(&am, nullptr, nullptr, nullptr);
         Settings::instance().reset();
         Clock::useSystemClock();
     }

@@ -19,18 +19,9 @@ using namespace mahal;
 
 namespace {
 
-class RecordingServices : public BuildingReplyManagers, public SessionServices {
+class RecordingServices : public SessionServices {
 public:
-    RecordingServices() {
-        BuildingReplyManagers::install(this);
-        SessionServices::install(this);
-    }
-    void remoteCommand(KnxDevice& b, CommandTypes t, const Json& body) override {
-        calls.push_back("remote " + std::to_string(b.id) + " " + commandTypeName(t) + " " + body.dump());
-    }
-    void gsmCommand(KnxDevice& b, CommandTypes t, const Json& body) override {
-        calls.push_back("gsm " + std::to_string(b.id) + " " + commandTypeName(t) + " " + body.dump());
-    }
+    RecordingServices() { SessionServices::install(this); }
     void synchronize(std::function<void()> done) override {
         calls.push_back("sync");
         if (done) done();
@@ -38,22 +29,6 @@ public:
     void navigateToDashboard() override { calls.push_back("dashboard"); }
     void logout() override { calls.push_back("logout"); }
     std::vector<std::string> calls;
-};
-
-ReceivedCommand frame(CommandTypes t) {
-    const auto pair = groupIDcommandID(t);
-    QByteArray bytes;
-    bytes.append(char(0));
-    bytes.append(char(pair[0]));
-    bytes.append(char(pair[1]));
-    return ReceivedCommand(bytes);
-}
-
-class SecurityStandIn : public Item {
-public:
-    std::optional<ItemTypes> kind() const override { return ItemTypes::Security; }
-    void onUpdateItem(const Json& state, const ReceivedCommand*) override { seen.push_back(state); }
-    std::vector<Json> seen;
 };
 
 class KindStandIn : public Item {
@@ -162,38 +137,6 @@ TEST(BuildingStatus, NewerServerVersionSynchronisesThenGoesToTheDashboard) {
     EXPECT_EQ(b.version, 4);  // the synchronisation replaces the building
     EXPECT_THROW(b.updateFromServer(Json::parse(R"({"status":1,"version":5})")), JsonTypeError);
     EXPECT_THROW(b.updateFromServer(Json::parse(R"({"status":"active"})")), JsonTypeError);
-}
-
-TEST(BuildingMessages, RoutesRemoteSecurityAndGsmReplies) {
-    test::LoggedIn login(userWithMainBoard(7));
-    RecordingServices services;
-    Building& b = *login.user().buildings[0];
-
-    b.classifiedMessage(frame(CommandTypes::COMM_SYS_GET_REMOTES), QStringLiteral(R"({"r":0})"));
-    b.classifiedMessage(frame(CommandTypes::COMM_SYS_SEND_USSD), QStringLiteral(R"({"r":1})"));
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"remote 7 COMM_SYS_GET_REMOTES {\"r\":0}",
-                                                        "gsm 7 COMM_SYS_SEND_USSD {\"r\":1}"}));
-
-    // Without a security panel a pin reply changes nothing and fails to the caller.
-    EXPECT_THROW(b.classifiedMessage(frame(CommandTypes::COMM_SYS_CHANGE_PIN), QStringLiteral("{}")),
-                 std::exception);
-    auto panel = std::make_shared<SecurityStandIn>();
-    auto second = std::make_shared<SecurityStandIn>();
-    b.items = {panel, second};
-    b.classifiedMessage(frame(CommandTypes::COMM_SYS_CHANGE_PIN), QStringLiteral(R"({"pin":1})"));
-    ASSERT_EQ(panel->seen.size(), 1u);
-    EXPECT_TRUE(second->seen.empty());
-    EXPECT_THROW(b.classifiedMessage(frame(CommandTypes::COMM_SYS_CHECK_SECURITY), QStringLiteral("[1]")),
-                 JsonTypeError);
-    // Other types are ignored, whatever the body.
-    b.classifiedMessage(frame(CommandTypes::COMM_SYS_PING), QStringLiteral("not json"));
-
-    b.device_id = 0;  // no main board
-    EXPECT_THROW(b.classifiedMessage(frame(CommandTypes::COMM_SYS_GET_GSM_INFO), QStringLiteral("{}")),
-                 std::exception);
-    services.calls.clear();
-    b.classifiedMessage(frame(CommandTypes::COMM_SYS_SET_REMOTE), QStringLiteral("{}"));
-    EXPECT_TRUE(services.calls.empty());
 }
 
 TEST(BuildingLists, KeysSensorsAndInputsByExactKind) {

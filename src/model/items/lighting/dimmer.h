@@ -2,6 +2,7 @@
 // A dimmer: on/off with a brightness.
 
 #include "model/items/lighting/on_off_device.h"
+#include "protocol/telegrams/lighting_telegrams.h"
 
 namespace mahal {
 
@@ -9,11 +10,9 @@ class Dimmer : public OnOffDevice {
 public:
     explicit Dimmer(const Item& item) : OnOffDevice(item) {}
     std::optional<ItemTypes> kind() const override { return ItemTypes::DIM_LIGHT; }
-    // DC_UPDATE_OUTPUT: {"id", "com": 2, "st", "br"}, br 50 while it is 0.
+    // Switching on at brightness 0 lights it at 50.
     Json getOnOffCommand(bool on) const override {
-        Json j = outputTelegram(on);
-        j["br"] = br == 0 ? 50 : br;
-        return j;
+        return DC_UPDATE_OUTPUT(id, on ? 1 : 0, br == 0 ? 50 : br).toJson();
     }
     std::int64_t br = 0;
 

@@ -2,6 +2,7 @@
 // A light with brightness and colour temperature.
 
 #include "model/items/lighting/on_off_device.h"
+#include "protocol/telegrams/lighting_telegrams.h"
 
 namespace mahal {
 
@@ -9,13 +10,7 @@ class NewLight : public OnOffDevice {
 public:
     explicit NewLight(const Item& item) : OnOffDevice(item) {}
     std::optional<ItemTypes> kind() const override { return ItemTypes::NewLight; }
-    // NEWLIGHT_UPDATE_OUTPUT: {"id", "com": 2, "st", "br", "temp"}
-    Json getOnOffCommand(bool on) const override {
-        Json j = outputTelegram(on);
-        j["br"] = br;
-        j["temp"] = temp;
-        return j;
-    }
+    Json getOnOffCommand(bool on) const override { return NEWLIGHT_UPDATE_OUTPUT(id, on ? 1 : 0, br, temp).toJson(); }
     std::int64_t br = 0;
     std::int64_t temp = 0;
 

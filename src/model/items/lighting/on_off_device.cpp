@@ -14,12 +14,4 @@ void OnOffDevice::onUpdateItem(const Json& state, const ReceivedCommand*) {
     updateViews();
 }
 
-Json OnOffDevice::outputTelegram(bool on) const {
-    Json j = Json::object();
-    j["id"] = id;
-    j["com"] = 2;
-    j["st"] = on ? 1 : 0;
-    return j;
-}
-
 }  // namespace mahal

@@ -14,9 +14,6 @@ public:
 protected:
     // Reads the keys this family knows (called before the views refresh).
     virtual void applyState(const Json& state);
-    // {"id", "com": 2, "st"}
-    Json outputTelegram(bool on) const;
-
     std::int64_t st_ = 0;
 };
 

@@ -3,6 +3,10 @@
 
 #include "core/duration.h"
 #include "model/items/lighting/on_off_device.h"
+#include "protocol/telegrams/lighting_telegrams.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace mahal {
 
@@ -15,20 +19,14 @@ class Rgb : public OnOffDevice {
 public:
     explicit Rgb(const Item& item) : OnOffDevice(item) {}
     std::optional<ItemTypes> kind() const override { return ItemTypes::RGB_LIGHT; }
-    // RGB_UPDATE_OUTPUT: {"id", "com": 2, "a", "r", "g", "b", "mode", "st", "swt", "cn"}
     Json getOnOffCommand(bool on) const override {
-        Json j = Json::object();
-        j["id"] = id;
-        j["com"] = 2;
-        j["a"] = alpha;
-        j["r"] = red;
-        j["g"] = green;
-        j["b"] = blue;
-        j["mode"] = multiColor ? 2 : 1;
-        j["st"] = on ? 1 : 0;
-        j["swt"] = colors.colorChangeTime.milliseconds;
-        j["cn"] = colors.count;
-        return j;
+        return RGB_UPDATE_OUTPUT(id, argb(), multiColor, on ? 1 : 0, colors.colorChangeTime.milliseconds, colors.count)
+            .toJson();
+    }
+    // The colour as one 32-bit ARGB value (each channel 0 to 255).
+    std::uint32_t argb() const {
+        auto channel = [](std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 255)); };
+        return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
     }
     std::int64_t alpha = 255, red = 255, green = 255, blue = 255;
     bool multiColor = false;

@@ -3,6 +3,7 @@
 
 #include "core/schedule.h"
 #include "model/items/lighting/on_off_device.h"
+#include "protocol/telegrams/lighting_telegrams.h"
 
 #include <vector>
 
@@ -12,8 +13,7 @@ class Swl : public OnOffDevice {
 public:
     explicit Swl(const Item& item) : OnOffDevice(item) {}
     std::optional<ItemTypes> kind() const override { return ItemTypes::SW_LIGHT; }
-    // SWC_UPDATE_OUTPUT: {"id", "com": 2, "st"}
-    Json getOnOffCommand(bool on) const override { return outputTelegram(on); }
+    Json getOnOffCommand(bool on) const override { return SWC_UPDATE_OUTPUT(id, on ? 1 : 0).toJson(); }
 
     std::vector<Schedule> schedules;          // one per name of the report's "list"
     std::optional<Schedule> currentSchedule;  // none when the report's schedule is unreadable

@@ -1,7 +1,7 @@
 #include "model/items/lighting/touch_key_toggle.h"
 
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 
 #include <QTimer>
 
@@ -24,7 +24,7 @@ void TouchKeyToggle::fillOptions() {
 
 const TouchKeyType* TouchKeyToggle::getTouchKeyType() const {
     const Json value = option("touch_key_type_id");
-    const User* user = Auth::instance().user();
+    const User* user = Session::current().user();
     if (!user || !value.is_number_integer()) return nullptr;
     return user->findTouchKeyType(value.get<std::int64_t>());
 }

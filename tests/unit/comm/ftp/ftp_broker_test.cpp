@@ -3,8 +3,9 @@
 // inside the enciphered broker frame, and its own frames come back plain.
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
+#include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"
-#include "comm/mqtt/mqtt_model_adapter.h"
+#include "app/broker_road.h"
 #include "core/settings.h"
 #include "model/building.h"
 #include "model/knx_device.h"
@@ -53,7 +54,7 @@ TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     });
 
     BrokerRoad& road = installRoad();
-    ftp_roads::installFileTransfer(&CommunicationManager::instance(), &road);
+    wiring::installFileTransfer(&CommunicationManager::instance(), &road);
     road.prepareMqtt();
     ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
 

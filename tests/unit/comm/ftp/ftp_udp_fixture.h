@@ -5,6 +5,7 @@
 
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
+#include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"
 #include "core/clock.h"
 #include "core/settings.h"
@@ -65,7 +66,7 @@ protected:
         previousSender = CommandSender::install(manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
-        ftp_roads::installFileTransfer(manager.get());
+        wiring::installFileTransfer(manager.get());
 
         peerMain = makePeer(*main, "127.0.0.2");
         peerSecond = makePeer(*second, "127.0.0.3");
@@ -85,7 +86,6 @@ protected:
         manager.reset();
         Auth::instance().setUser(nullptr);
         ServiceManager::instance().authenticationManagement.services() = {};
-        ServiceManager::instance().authenticationManagement.onDbUploaded = {};
         QCoreApplication::processEvents();
         Settings::instance().reset();
         Clock::useSystemClock();

@@ -93,7 +93,9 @@ TEST_F(FtpOverUdp, TheBoardDatabaseIsUploadedWhenTheBoardsIsOlderAndReadsBackIde
     am.services().forceDbUpdateDone = [&] { ++forcedDone; };
     am.services().schedule = [](int, std::function<void()> fn) { fn(); };
     std::vector<QString> uploaded;
-    am.onDbUploaded = [&](const QString& uid) { uploaded.push_back(uid); };
+    QObject scope;  // the listener goes with the test
+    QObject::connect(&am, &AuthenticationManagement::databaseUploaded, &scope,
+                     [&](const QString& uid) { uploaded.push_back(uid); });
 
     // The board reports database version 11; the server holds 12.
     am.checkVersion(11, *main);
@@ -143,7 +145,9 @@ TEST_F(FtpOverUdp, TheDatabaseUploadWaitsForTheSharedItemsBoards) {
     am.services().forceDbUpdateDone = [] {};
     am.services().schedule = [](int, std::function<void()> fn) { fn(); };
     std::vector<QString> uploaded;
-    am.onDbUploaded = [&](const QString& uid) { uploaded.push_back(uid); };
+    QObject scope;  // the listener goes with the test
+    QObject::connect(&am, &AuthenticationManagement::databaseUploaded, &scope,
+                     [&](const QString& uid) { uploaded.push_back(uid); });
     HeldSharedLookup lookup;
 
     am.checkVersion(12, *main);
@@ -197,7 +201,9 @@ TEST_F(FtpOverUdp, AForcedUpdateUploadsEvenWhenTheVersionsAgreeAndOnlyOnceAtATim
     am.services().forceDbUpdateDone = [&] { forced = false; };
     am.services().schedule = [](int, std::function<void()> fn) { fn(); };
     std::vector<QString> uploaded;
-    am.onDbUploaded = [&](const QString& uid) { uploaded.push_back(uid); };
+    QObject scope;  // the listener goes with the test
+    QObject::connect(&am, &AuthenticationManagement::databaseUploaded, &scope,
+                     [&](const QString& uid) { uploaded.push_back(uid); });
 
     am.checkVersion(main->dv, *main);
     am.checkVersion(main->dv, *main);  // the first upload is still running

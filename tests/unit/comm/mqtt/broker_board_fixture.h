@@ -5,7 +5,7 @@
 // the test early.
 
 #include "comm/communication_manager.h"
-#include "comm/mqtt/mqtt_model_adapter.h"
+#include "app/broker_road.h"
 #include "core/settings.h"
 #include "model/building.h"
 #include "model/knx_device.h"

@@ -3,7 +3,7 @@
 // routed to the Internet go out through the client it answered on.
 #include "comm/communication_manager.h"
 #include "comm/mqtt/mqtt_client.h"
-#include "comm/mqtt/mqtt_model_adapter.h"
+#include "app/broker_road.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "model/building.h"

@@ -1,4 +1,4 @@
-#include "comm/drop_log.h"
+#include "core/drop_log.h"
 
 #include "core/clock.h"
 

@@ -1,8 +1,8 @@
-#include "comm/mqtt/mqtt_model_adapter.h"
+#include "app/broker_road.h"
 #include "services/navigator.h"
 
 #include "comm/communication_manager.h"
-#include "comm/knx_device_parser.h"
+#include "model/knx_device_replies.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"

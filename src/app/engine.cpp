@@ -1,0 +1,75 @@
+#include "app/engine.h"
+
+#include "app/broker_road.h"
+#include "app/file_transfer_wiring.h"
+#include "comm/communication_manager.h"
+#include "comm/local_udp.h"
+#include "model/items/family_registry.h"
+#include "model/reply_routes.h"
+#include "model/session.h"
+#include "services/auth.h"
+#include "services/main_service.h"
+#include "services/service_manager.h"
+#include "services/update_check.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace mahal {
+
+namespace {
+Engine*& currentEngine() {
+    static Engine* engine = nullptr;
+    return engine;
+}
+}  // namespace
+
+Engine::Engine()
+    : session_(Session::current()),
+      routes_(ReplyRoutes::instance()),
+      families_(FamilyRegistry::instance()),
+      services_(ServiceManager::instance()),
+      auth_(Auth::instance()),
+      communication_(CommunicationManager::instance()),
+      mainService_(MainService::instance()),
+      broker_(BrokerRoad::instance()) {
+    if (currentEngine()) throw std::logic_error("a second engine in one process");
+    currentEngine() = this;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine()) throw std::logic_error("no engine has been made");
+    return *currentEngine();
+}
+
+void Engine::wire() {
+    if (wired_) return;
+    wired_ = true;
+    auth_.hooks.stopTransports = [this] { communication_.localUDP().stopListening(); };
+    // The broker road joins the routing and the login hooks (prepareMqtt,
+    // and stopping its clients at logout).
+    broker_.install();
+    // File transfers over both roads, and the board-database upload.
+    wiring::installFileTransfer(&communication_, &broker_);
+    mainService_.checkConnectedToInternet = [](std::function<void(bool)> done) {
+        InternetCheck::checkConnectedToInternet(std::move(done));
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    // A start with a stored user: server status, the server settings 1 s
+    // later, and whether this is the first run of a new version.
+    auth_.hooks.afterStart = [this, app] {
+        mainService_.getStatus();
+        QTimer::singleShot(1000, app, [this] { mainService_.loadServerSettings(); });
+        mainService_.checkIfAppUpdated();
+    };
+    // A completed login: the same, without the status poll.
+    auth_.hooks.afterLogin = [this, app] {
+        mainService_.checkIfAppUpdated();
+        QTimer::singleShot(1000, app, [this] { mainService_.loadServerSettings(); });
+    };
+    auth_.hooks.getCrmInfo = [this] { mainService_.getCrmInfo(); };
+}
+
+}  // namespace mahal

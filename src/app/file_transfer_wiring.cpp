@@ -1,0 +1,89 @@
+#include "app/file_transfer_wiring.h"
+
+#include "app/broker_road.h"
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp_roads.h"
+#include "comm/local_udp.h"
+#include "model/board_db/board_db.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/reply_routes.h"
+#include "services/auth.h"
+#include "services/service_manager.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFileTransferWiring, "mahal.app.ftp")
+
+namespace mahal::wiring {
+
+void installBrokerFileTransfer(BrokerRoad& road) {
+    MQTTServer& server = road.server();
+    AuthMqttDirectory& directory = road.directory();
+    server.onFtpStart = [](const QString& text, const QString& uid) { ftp_roads::brokerStart(text, uid); };
+    server.onFtpData = [](const QByteArray& frame, MqttBoard& board) {
+        if (auto* view = dynamic_cast<KnxMqttBoard*>(&board)) ftp_roads::brokerData(frame, view->device());
+    };
+    ftp_roads::broker().sendFrame = [&server, &directory](const QByteArray& frame, KnxDevice& board) {
+        server.sendDirectly(frame, directory.viewOf(board));
+    };
+    ftp_roads::broker().sendCommand = [&server, &directory](const Command& command, KnxDevice& board) {
+        server.send(command, directory.viewOf(board));
+    };
+}
+
+void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) {
+    if (brokerRoad) installBrokerFileTransfer(*brokerRoad);
+    // A new user record (logout, synchronisation) may have dropped boards
+    // that transfers still point at.
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        QObject::connect(&Auth::instance(), &Auth::userChanged, &Auth::instance(),
+                         [] { ftp_roads::dropTransfersOfGoneBoards(); });
+    }
+    auto& udp = (manager ? *manager : CommunicationManager::instance()).localUDP();
+    ftp_roads::local().rebind(&udp);
+    udp.handlers().ftpStart = [](const QString& text, const QString& uid) {
+        FtpTransport::startFtp(text, uid, ftp_roads::local());
+    };
+    udp.handlers().ftpData = [](const QByteArray& bytes, KnxDevice& board) {
+        FtpTransport::readFtpData(bytes, board, ftp_roads::local());
+    };
+    // The boards' answers to running transfers.
+    static ReplyRoutes::Subscription answers;
+    if (!answers.active())
+        answers = ReplyRoutes::instance().subscribe(
+            {CommandTypes::COMM_FTP_DONE, CommandTypes::COMM_FTP_FAILED, CommandTypes::COMM_FTP_CANCEL,
+             CommandTypes::COMM_FTP_ALREADY_EXIST},
+            QStringLiteral("file transfers"), [](const BoardReply& reply) {
+                try {
+                    FtpDataList::instance().dispatch(reply.type(), reply.text);
+                } catch (const std::exception& e) {
+                    qCInfo(lcFileTransferWiring) << "file-transfer answer not taken:" << e.what();
+                }
+            });
+
+    auto& s = ServiceManager::instance().authenticationManagement.services();
+    s.uploadPending = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };
+    s.cancelUpload = [](KnxDevice& board, const QString& path) {
+        for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items()))
+            if (d->uid == board.uid && d->path == path) FtpDataList::instance().fail(*d, kFtpCancelled, true);
+    };
+    s.upload = [](KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
+        FTP ftp(board);
+        if (!ftp.send(true, path, bytes, std::move(done), nullptr, true, true))
+            qCInfo(lcFileTransferWiring) << "database upload to board" << board.id << "already running";
+    };
+    s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
+        if (!board.building) return std::nullopt;
+        try {
+            return board_db::databaseBytes(*board.building, board);
+        } catch (const std::exception& e) {
+            qCWarning(lcFileTransferWiring) << "database of board" << board.id << "not built:" << e.what();
+            return std::nullopt;
+        }
+    };
+}
+
+}  // namespace mahal::wiring

@@ -1,0 +1,6 @@
+#include "model/items/family_registry.h"
+#include "model/items/climate/thermostat.h"
+
+MAHAL_FAMILY(thermostat) {
+    registry.add({.name = QStringLiteral("thermostat"), .kinds = {ItemTypes::Thermostat}, .make = makeItem<Thermostat>});
+}

@@ -1,0 +1,64 @@
+#include "model/items/family_registry.h"
+
+#include "model/item.h"
+
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcFamilies, "mahal.model.families")
+
+namespace mahal {
+
+FamilyRegistry& FamilyRegistry::instance() {
+    static FamilyRegistry* registry = [] {
+        auto* r = new FamilyRegistry(ReplyRoutes::instance());  // lives for the process
+        registerBuiltInFamilies(*r);
+        return r;
+    }();
+    return *registry;
+}
+
+void FamilyRegistry::add(Family family) {
+    for (const auto& e : entries_) {
+        if (e->family.name == family.name)
+            throw std::logic_error("family \"" + family.name.toStdString() + "\" is registered twice");
+        for (ItemTypes k : family.kinds)
+            if (std::find(e->family.kinds.begin(), e->family.kinds.end(), k) != e->family.kinds.end())
+                throw std::logic_error(std::string("kind ") + itemTypesName(k) + " has two families: " +
+                                       e->family.name.toStdString() + " and " + family.name.toStdString());
+    }
+    auto entry = std::make_unique<Entry>();
+    for (const ReplyRoute& r : family.replies)
+        entry->routes.push_back(routes_.subscribe(r.types, QStringLiteral("family ") + family.name, r.handler, r.from));
+    entry->family = std::move(family);
+    entries_.push_back(std::move(entry));
+}
+
+void FamilyRegistry::remove(const QString& name) {
+    std::erase_if(entries_, [&](const auto& e) { return e->family.name == name; });
+}
+
+const FamilyRegistry::Family* FamilyRegistry::familyOf(ItemTypes kind) const {
+    for (const auto& e : entries_)
+        if (std::find(e->family.kinds.begin(), e->family.kinds.end(), kind) != e->family.kinds.end())
+            return &e->family;
+    return nullptr;
+}
+
+std::vector<QString> FamilyRegistry::names() const {
+    std::vector<QString> out;
+    for (const auto& e : entries_) out.push_back(e->family.name);
+    return out;
+}
+
+std::shared_ptr<Item> FamilyRegistry::make(ItemTypes kind, const Item& item) const {
+    const Family* family = familyOf(kind);
+    if (!family) {
+        qCWarning(lcFamilies) << "item" << item.id << "dropped: no family serves" << itemTypesName(kind);
+        return nullptr;
+    }
+    return family->make ? family->make(item) : nullptr;
+}
+
+}  // namespace mahal

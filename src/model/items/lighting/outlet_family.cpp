@@ -1,0 +1,6 @@
+#include "model/items/family_registry.h"
+#include "model/items/lighting/outlet.h"
+
+MAHAL_FAMILY(outlet) {
+    registry.add({.name = QStringLiteral("outlet"), .kinds = {ItemTypes::OUTLET}, .make = makeItem<Outlet>});
+}

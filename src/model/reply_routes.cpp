@@ -1,0 +1,164 @@
+#include "model/reply_routes.h"
+
+#include "core/clock.h"
+#include "model/building.h"
+#include "model/item.h"
+#include "model/items/family_registry.h"
+#include "model/knx_device.h"
+#include "model/knx_device_replies.h"
+#include "protocol/command.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcReplyRoutes, "mahal.model.replies")
+
+namespace mahal {
+
+// ---- the frame ----------------------------------------------------------------
+
+CommandTypes BoardReply::type() const { return command.commandType(); }
+
+const Json* BoardReply::object() const {
+    if (!strict_) strict_.emplace(parseJson(text));
+    return *strict_ && (*strict_)->is_object() ? &**strict_ : nullptr;
+}
+
+const Json& BoardReply::requireObject() const {
+    if (const Json* j = object()) return *j;
+    throw JsonTypeError(std::string(commandTypeName(type())) + " reply is not a JSON object");
+}
+
+const Json* BoardReply::report() const {
+    object();
+    if (*strict_) return (*strict_)->is_object() ? &**strict_ : nullptr;
+    if (!repaired_) {
+        QString repaired;
+        repaired.reserve(text.size() + 16);
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u == 0x0A) repaired += QStringLiteral("\\n");
+            else if (u < 0x20 || u == 0x7F) continue;
+            else repaired += ch;
+        }
+        repaired_.emplace(parseJson(repaired));
+    }
+    return *repaired_ && (*repaired_)->is_object() ? &**repaired_ : nullptr;
+}
+
+// ---- subscriptions ------------------------------------------------------------
+
+ReplyRoutes::Subscription& ReplyRoutes::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        routes_ = other.routes_;
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void ReplyRoutes::Subscription::reset() {
+    if (id_ != 0 && routes_) routes_->unsubscribe(id_);
+    id_ = 0;
+}
+
+ReplyRoutes& ReplyRoutes::instance() {
+    static ReplyRoutes* routes = new ReplyRoutes();  // lives for the process
+    static const std::vector<Subscription>* own = new std::vector<Subscription>(knx_device::subscribeBoardRecords(*routes));
+    (void)own;
+    return *routes;
+}
+
+ReplyRoutes::Subscription ReplyRoutes::subscribe(std::vector<CommandTypes> types, QString who, Handler handler,
+                                                 From from) {
+    const std::uint64_t id = nextId_++;
+    auto shared = std::make_shared<Handler>(std::move(handler));
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    for (CommandTypes t : types) entries_.emplace(t, Entry{id, who, from, shared});
+    return Subscription(this, id);
+}
+
+void ReplyRoutes::unsubscribe(std::uint64_t id) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.id == id) it = entries_.erase(it);
+        else ++it;
+    }
+}
+
+std::vector<ReplyRoutes::Entry> ReplyRoutes::entriesFor(CommandTypes type, From from) const {
+    std::vector<Entry> out;
+    const auto [first, last] = entries_.equal_range(type);
+    for (auto it = first; it != last; ++it)
+        if (it->second.from == from) out.push_back(it->second);
+    return out;
+}
+
+std::vector<QString> ReplyRoutes::subscribers(CommandTypes type, From from) const {
+    std::vector<QString> out;
+    for (const Entry& e : entriesFor(type, from)) out.push_back(e.who);
+    return out;
+}
+
+// ---- routing ------------------------------------------------------------------
+
+namespace {
+
+// One line per command type and minute at the most: a board that keeps
+// sending something nobody takes does not fill the log.
+void noteUnrouted(CommandTypes type, const KnxDevice& board) {
+    static std::map<CommandTypes, qint64> lastLogged;
+    const qint64 now = Clock::nowMs();
+    auto [it, fresh] = lastLogged.try_emplace(type, now);
+    if (!fresh) {
+        if (now - it->second < 60'000) return;
+        it->second = now;
+    }
+    qCInfo(lcReplyRoutes) << commandTypeName(type) << "from board" << board.id << "taken by no subscriber";
+}
+
+}  // namespace
+
+void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const QString& text) {
+    FamilyRegistry::instance();  // the families subscribe when they are first loaded
+    const BoardReply reply(board, command, text);
+    const CommandTypes type = command.commandType();
+
+    // Copies: a handler may subscribe or unsubscribe while it runs.
+    const std::vector<Entry> any = entriesFor(type, From::AnyBoard);
+    for (const Entry& e : any) (*e.handler)(reply);
+    std::size_t taken = any.size();
+
+    Building* building = board.building;
+    if (building && building->device_id == board.id) {
+        const std::vector<Entry> main = entriesFor(type, From::MainBoard);
+        taken += main.size();
+        for (const Entry& e : main) {
+            try {
+                (*e.handler)(reply);
+            } catch (const std::exception& ex) {
+                qCInfo(lcReplyRoutes) << commandTypeName(type) << "of the main board" << board.id << "not taken by"
+                                      << e.who << ":" << ex.what();
+            }
+        }
+    }
+    if (taken == 0) noteUnrouted(type, board);
+
+    // Every item of the board sees every frame, with the command; handlers
+    // take the body read-only, so each still sees it as received.
+    const std::vector<Item*> own = board.items();
+    if (own.empty()) return;
+    const Json* body = reply.object();
+    if (!body) return;
+    for (Item* item : own) {
+        try {
+            item->onUpdateItem(*body, &command);
+        } catch (const std::exception& ex) {
+            qCInfo(lcReplyRoutes) << commandTypeName(type) << "not taken by item" << item->id << ":" << ex.what();
+        }
+    }
+}
+
+}  // namespace mahal

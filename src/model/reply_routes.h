@@ -1,0 +1,118 @@
+#pragma once
+// The one table that routes what a known board sends: subscribers register
+// for command types, and each frame goes to every subscriber of its type.
+// Board records, device families and the reply managers subscribe here; no
+// switch over command types stands anywhere else.
+//
+// A frame passes three stages, in this order:
+//   1. the subscribers of its type (FromAnyBoard); a failure here ends the
+//      frame's handling and reaches the transport, which logs and drops it;
+//   2. when the sender is its building's main board, the subscribers of its
+//      type that want main-board frames only (FromMainBoard); a failure is
+//      logged and the next stage follows;
+//   3. every item of the sending board, through Item::onUpdateItem with the
+//      received command (a failure is logged).
+// A frame that no subscriber of the first two stages takes is logged
+// (rate-capped).
+
+#include "core/json.h"
+#include "protocol/command_types.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+class KnxDevice;
+class ReceivedCommand;
+
+// One frame of a known board, as subscribers see it. Its body is decoded
+// once, on the first look, however many subscribers read it.
+class BoardReply {
+public:
+    BoardReply(KnxDevice& board, const ReceivedCommand& command, const QString& text)
+        : board(board), command(command), text(text) {}
+    BoardReply(const BoardReply&) = delete;
+    BoardReply& operator=(const BoardReply&) = delete;
+
+    KnxDevice& board;
+    const ReceivedCommand& command;
+    const QString& text;  // deciphered and trimmed
+
+    CommandTypes type() const;
+    // The body when it is a JSON object, else null.
+    const Json* object() const;
+    // The body; throws JsonTypeError when it is no JSON object.
+    const Json& requireObject() const;
+    // The body read as an item report: strictly first; only a text that is
+    // no JSON gets its raw line feeds escaped and its other control
+    // characters removed, as boards are known to send them inside strings.
+    const Json* report() const;
+
+private:
+    mutable std::optional<std::optional<Json>> strict_;
+    mutable std::optional<std::optional<Json>> repaired_;
+};
+
+class ReplyRoutes {
+public:
+    using Handler = std::function<void(const BoardReply&)>;
+    enum class From { AnyBoard, MainBoard };
+
+    // Holds one registration; the subscriber leaves the table when it goes.
+    class Subscription {
+    public:
+        Subscription() = default;
+        ~Subscription() { reset(); }
+        Subscription(Subscription&& other) noexcept : routes_(other.routes_), id_(other.id_) { other.id_ = 0; }
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        void reset();
+        bool active() const { return id_ != 0; }
+
+    private:
+        friend class ReplyRoutes;
+        Subscription(ReplyRoutes* routes, std::uint64_t id) : routes_(routes), id_(id) {}
+        ReplyRoutes* routes_ = nullptr;
+        std::uint64_t id_ = 0;
+    };
+
+    // The process's table, with the board records' own routes and every
+    // registered device family's routes in it.
+    static ReplyRoutes& instance();
+
+    ReplyRoutes() = default;
+    ReplyRoutes(const ReplyRoutes&) = delete;
+    ReplyRoutes& operator=(const ReplyRoutes&) = delete;
+
+    // who names the subscriber in log lines.
+    [[nodiscard]] Subscription subscribe(std::vector<CommandTypes> types, QString who, Handler handler,
+                                         From from = From::AnyBoard);
+
+    // Runs the three stages for one frame of board (see above).
+    void route(KnxDevice& board, const ReceivedCommand& command, const QString& text);
+
+    // The subscribers of type (tests, log lines).
+    std::vector<QString> subscribers(CommandTypes type, From from = From::AnyBoard) const;
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        QString who;
+        From from;
+        std::shared_ptr<Handler> handler;  // shared: a handler may unsubscribe while it runs
+    };
+    void unsubscribe(std::uint64_t id);
+    std::vector<Entry> entriesFor(CommandTypes type, From from) const;
+
+    std::multimap<CommandTypes, Entry> entries_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace mahal

@@ -1,0 +1,12 @@
+#include "model/session.h"
+
+#include "model/user.h"
+
+namespace mahal {
+
+Session& Session::current() {
+    static Session* session = new Session;  // lives for the process, like the tree it holds
+    return *session;
+}
+
+}  // namespace mahal
