@@ -77,28 +77,35 @@ ReplyRoutes::Subscription ReplyRoutes::subscribe(std::vector<CommandTypes> types
     auto shared = std::make_shared<Handler>(std::move(handler));
     std::sort(types.begin(), types.end());
     types.erase(std::unique(types.begin(), types.end()), types.end());
-    for (CommandTypes t : types) entries_.emplace(t, Entry{id, who, from, shared});
+    for (CommandTypes t : types) entries_[t].push_back(Entry{id, who, from, shared});
     return Subscription(this, id);
 }
 
 void ReplyRoutes::unsubscribe(std::uint64_t id) {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.id == id) it = entries_.erase(it);
-        else ++it;
-    }
+    for (auto& [type, list] : entries_)
+        for (Entry& e : list)
+            if (e.id == id) {
+                e.live = false;
+                e.handler.reset();
+                dead_ = true;
+            }
+    if (routing_ == 0) compact();
 }
 
-std::vector<ReplyRoutes::Entry> ReplyRoutes::entriesFor(CommandTypes type, From from) const {
-    std::vector<Entry> out;
-    const auto [first, last] = entries_.equal_range(type);
-    for (auto it = first; it != last; ++it)
-        if (it->second.from == from) out.push_back(it->second);
-    return out;
+void ReplyRoutes::compact() {
+    if (!dead_) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        std::erase_if(it->second, [](const Entry& e) { return !e.live; });
+        it = it->second.empty() ? entries_.erase(it) : std::next(it);
+    }
+    dead_ = false;
 }
 
 std::vector<QString> ReplyRoutes::subscribers(CommandTypes type, From from) const {
     std::vector<QString> out;
-    for (const Entry& e : entriesFor(type, from)) out.push_back(e.who);
+    if (const auto it = entries_.find(type); it != entries_.end())
+        for (const Entry& e : it->second)
+            if (e.live && e.from == from) out.push_back(e.who);
     return out;
 }
 
@@ -121,29 +128,48 @@ void noteUnrouted(CommandTypes type, const KnxDevice& board) {
 
 }  // namespace
 
+std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply& reply, bool contain) {
+    const auto it = entries_.find(type);
+    if (it == entries_.end()) return 0;
+    std::size_t count = 0;
+    // By index, up to the size the stage began with: a subscriber added
+    // meanwhile waits for the next frame, one that left is skipped.
+    const std::size_t n = it->second.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& e = entries_[type][i];
+        if (!e.live || e.from != from) continue;
+        ++count;
+        const std::shared_ptr<Handler> handler = e.handler;
+        if (!contain) {
+            (*handler)(reply);
+            continue;
+        }
+        try {
+            (*handler)(reply);
+        } catch (const std::exception& ex) {
+            qCInfo(lcReplyRoutes) << commandTypeName(type) << "of the main board" << reply.board.id
+                                  << "not taken by" << entries_[type][i].who << ":" << ex.what();
+        }
+    }
+    return count;
+}
+
 void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const QString& text) {
     FamilyRegistry::instance();  // the families subscribe when they are first loaded
     const BoardReply reply(board, command, text);
     const CommandTypes type = command.commandType();
 
-    // Copies: a handler may subscribe or unsubscribe while it runs.
-    const std::vector<Entry> any = entriesFor(type, From::AnyBoard);
-    for (const Entry& e : any) (*e.handler)(reply);
-    std::size_t taken = any.size();
-
-    Building* building = board.building;
-    if (building && building->device_id == board.id) {
-        const std::vector<Entry> main = entriesFor(type, From::MainBoard);
-        taken += main.size();
-        for (const Entry& e : main) {
-            try {
-                (*e.handler)(reply);
-            } catch (const std::exception& ex) {
-                qCInfo(lcReplyRoutes) << commandTypeName(type) << "of the main board" << board.id << "not taken by"
-                                      << e.who << ":" << ex.what();
-            }
+    struct Depth {
+        ReplyRoutes& r;
+        explicit Depth(ReplyRoutes& r) : r(r) { ++r.routing_; }
+        ~Depth() {
+            if (--r.routing_ == 0) r.compact();
         }
-    }
+    } depth(*this);
+
+    std::size_t taken = runStage(type, From::AnyBoard, reply, false);  // a failure here ends the frame
+    Building* building = board.building;
+    if (building && building->device_id == board.id) taken += runStage(type, From::MainBoard, reply, true);
     if (taken == 0) noteUnrouted(type, board);
 
     // Every item of the board sees every frame, with the command; handlers

@@ -106,13 +106,21 @@ private:
         std::uint64_t id;
         QString who;
         From from;
-        std::shared_ptr<Handler> handler;  // shared: a handler may unsubscribe while it runs
+        // Shared, so that a handler that unsubscribes or subscribes while it
+        // runs is not moved or freed under itself.
+        std::shared_ptr<Handler> handler;
+        bool live = true;
     };
     void unsubscribe(std::uint64_t id);
-    std::vector<Entry> entriesFor(CommandTypes type, From from) const;
+    // Runs the live subscribers of type from "from" that were there when the
+    // stage began; returns how many there were.
+    std::size_t runStage(CommandTypes type, From from, const BoardReply& reply, bool contain);
+    void compact();
 
-    std::multimap<CommandTypes, Entry> entries_;
+    std::map<CommandTypes, std::vector<Entry>> entries_;
     std::uint64_t nextId_ = 1;
+    int routing_ = 0;     // frames being routed (handlers may route again)
+    bool dead_ = false;   // entries wait to be erased until no frame is routed
 };
 
 }  // namespace mahal
