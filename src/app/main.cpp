@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
             InternetCheck::checkConnectedToInternet(std::move(done));
         };
         check.request = [](std::function<void(QByteArray)> done) {
-            ApiManager api(Urls::checkVersion, false);
+            // With the user's token, as every request outside touch-panel mode.
+            ApiManager api(Urls::checkVersion, !Engine::current().auth().isTouchPanel());
             api.parameters = Json{{"app_mime", "exe"}};
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };

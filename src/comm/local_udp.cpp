@@ -14,6 +14,8 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcUdp, "mahal.udp")
@@ -104,9 +106,19 @@ bool LocalUDP::bindNow() {
         if (const auto group = addressSetting(kUdpMulticastGroup)) {
             // Without a multicast route (no network yet, a namespace) the
             // listener still hears unicast and broadcast replies.
-            if (!s->joinMulticastGroup(*group))
-                qCWarning(lcUdp).noquote() << "cannot join" << group->toString() << ":"
-                                           << s->errorString() << "; listening without it";
+            errno = 0;
+            if (!s->joinMulticastGroup(*group)) {
+                // Qt often has no text of its own here ("Unknown error"); the
+                // system's reason is what helps.
+                const int reason = errno;
+                const QString why = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
+                                  : s->error() != QAbstractSocket::UnknownSocketError ? s->errorString()
+                                                                                      : QStringLiteral("no reason given");
+                qCWarning(lcUdp).noquote() << QStringLiteral(
+                                                  "the local listener did not join multicast group %1 (%2); it "
+                                                  "hears unicast and broadcast only")
+                                                  .arg(group->toString(), why);
+            }
         }
     }
     if (!ok) {

@@ -15,8 +15,10 @@ Settings& Settings::instance() {
 }
 
 QString Settings::defaultFilePath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("settings.json"));
+    // <config>/mahal/settings.json (~/.config/mahal/settings.json on Linux),
+    // whatever the organisation and application names are.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("mahal/settings.json"));
 }
 
 bool Settings::loadFile(const QString& path) {

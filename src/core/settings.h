@@ -20,7 +20,8 @@ public:
     // Reads overrides from a JSON object file. A missing file is no error;
     // an unreadable or malformed one is logged and ignored.
     bool loadFile(const QString& path);
-    // <AppConfigLocation>/settings.json
+    // <GenericConfigLocation>/mahal/settings.json: ~/.config/mahal/settings.json
+    // on Linux (XDG_CONFIG_HOME moves it).
     static QString defaultFilePath();
 
     // Override one value (tests, or a settings page).

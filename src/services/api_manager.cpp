@@ -6,6 +6,8 @@
 #include "services/http_client.h"
 #include "services/user_messages.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
@@ -230,7 +232,12 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply = postBytes(nam, makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
     }
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done, multipart] {
+    // Only a request that carried the user's credentials (the bearer token,
+    // or the panel's wrapper) can learn from a 401 that they are no longer
+    // good.
+    const bool credentials =
+        tp || std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done, multipart, credentials] {
         reply->deleteLater();
         const int status = statusOf(reply);
         if (status == 0) {
@@ -257,7 +264,9 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         }
         qCInfo(lcApi).noquote() << what(endpoint) << "status" << status;
         if (status == 401) {
-            if (server == Servers::corvello) Auth::instance().logout();
+            if (server == Servers::corvello && credentials) Auth::instance().logout();
+            else if (server == Servers::corvello)
+                qCInfo(lcApi).noquote() << what(endpoint) << "refused a request without the user's token; still logged in";
         } else if (status == 403 || status == 422) {
             QString message = collectErrors(text);
             if (message.isEmpty()) message = localText(texts::apiErrorCodePrefix) + QString::number(status);

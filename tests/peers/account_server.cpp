@@ -236,6 +236,8 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
             return json(422, {{"errors", {{"password", {"کد وارد شده صحیح نیست"}}}}});
         return json(200, {{"token", sealToken(account.token, account.mobile)}});
     }
+    // The update check: no newer version than any the program has.
+    if (path == "/api/checkVersion") return json(200, {{"version", "0.0.1"}});
     if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
     if (path == "/api/synchronization") return json(200, {{"user", syncUser}});
     if (path == "/api/building/users/employeeAccessTime")

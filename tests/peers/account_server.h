@@ -55,7 +55,7 @@ class AccountServer {
 public:
     struct Account {
         std::string mobile = "09121234567";
-        std::string code = "4821";
+        std::string code = "48215";  // five digits, as the code page takes them
         std::string token = "plain-token-0123456789";  // as the client is to send it
         std::string email = "abcdef@example.com";
     };

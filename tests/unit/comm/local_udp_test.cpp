@@ -442,3 +442,19 @@ TEST_F(UdpFixture, ABindFailureShowsTheMessageOnceAndRetriesOnce) {
     manager->localUDP().startListening();
     EXPECT_TRUE(manager->localUDP().isListening());
 }
+
+TEST_F(UdpFixture, AMulticastGroupThatCannotBeJoinedIsNamedWithTheReasonInOneLine) {
+    manager->localUDP().stopListening();
+    // Joining sends nothing; in the test namespace there is no multicast route.
+    Settings::instance().set("udp.multicastGroup", "232.15.11.12");
+    test::LogCapture log;
+    manager->localUDP().startListening();
+    EXPECT_TRUE(manager->localUDP().isListening());
+    const QStringList lines = log.lines().filter(QStringLiteral("232.15.11.12"));
+    if (lines.isEmpty()) GTEST_SKIP() << "this network has a multicast route: the group was joined";
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("did not join multicast group 232.15.11.12 ("))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("Unknown error"))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral(" : "))) << lines[0].toStdString();
+    Settings::instance().set("udp.multicastGroup", "");
+}

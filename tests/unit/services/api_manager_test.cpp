@@ -155,12 +155,19 @@ TEST_F(ApiManagerTest, MaintenanceReplyShowsTheMaintenanceTexts) {
                       QStringLiteral("لطفا پس از دقایقی دوباره امتحان کنید ...")));
 }
 
-TEST_F(ApiManagerTest, UnauthorisedFromTheMainServerLogsOutButNotFromCrm) {
+TEST_F(ApiManagerTest, UnauthorisedFromTheMainServerLogsOutOnlyWhenTheTokenWent) {
     logInDirectly();
     ASSERT_TRUE(Auth::instance().save());
     server->setReply("/api/tickets/index", 401, "{}");
     ApiManager crm(Urls::tickets);
     EXPECT_EQ(connect(crm).value_or("x"), QString());
+    EXPECT_TRUE(Auth::instance().user());
+    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
+
+    // A request that went without the token learns nothing of it from a 401.
+    server->setReply("/api/checkVersion", 401, "{}");
+    ApiManager anonymous(Urls::checkVersion, false);
+    EXPECT_EQ(connect(anonymous).value_or("x"), QString());
     EXPECT_TRUE(Auth::instance().user());
     EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
 
