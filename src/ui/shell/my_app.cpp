@@ -39,7 +39,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     setPalette(theme_->palette());
     router_ = new Router(this);
     setCentralWidget(router_);
-    snackbars_ = new SnackbarHost(this);
+    snackbars_ = new SnackbarHost(this, theme_.get());
     setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });
@@ -112,7 +112,7 @@ void MyApp::applyLanguage(Language language) {
     const Qt::LayoutDirection dir = AppLocalizations::current().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     QApplication::setLayoutDirection(dir);
     setLayoutDirection(dir);
-    const QFont f = themeFont(language, 11);
+    const QFont f = themeFont(language, ThemeManager::metrics.bodyPt);
     QApplication::setFont(f);
     setFont(f);
 }
