@@ -1,5 +1,6 @@
 // Renders the shell's pages in Persian, English and Arabic at two window
 // sizes, for people to look at.
+#include "core/clock.h"
 #include "core/l10n/localization.h"
 #include "core/log/logger_controller.h"
 #include "support/fake_login.h"
@@ -123,6 +124,8 @@ TEST_F(ShellScreens, UpdatePage) {
 TEST_F(ShellScreens, LoggerDialog) {
     for (const Lang& l : kLangs) {
         open(l, kSizes[0]);
+        // A fixed time: the renders stay the same from one run to the next.
+        Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
         LoggerController logs;
         logs.add(5, QStringLiteral("Board 3F2A connected locally"));
         logs.add(7, QStringLiteral("other building"));
@@ -132,6 +135,7 @@ TEST_F(ShellScreens, LoggerDialog) {
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         save(&dlg, QStringLiteral("shell_logdialog_%1").arg(QLatin1String(l.code)));
+        Clock::useSystemClock();
         app.reset();
     }
 }

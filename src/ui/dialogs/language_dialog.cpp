@@ -1,6 +1,7 @@
 #include "ui/dialogs/language_dialog.h"
 
 #include "core/l10n/localization.h"
+#include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QPushButton>
@@ -12,14 +13,14 @@ LanguageDialog::LanguageDialog(const ThemeManager* theme, QWidget* parent) : QDi
     setObjectName(QStringLiteral("languageDialog"));
     if (theme) {
         setPalette(theme->palette());
-        setStyleSheet(QStringLiteral("#languageDialog{background-color:%1;}").arg(theme->dialogBackground.name()));
+        setStyleSheet(
+            QStringLiteral("#languageDialog{background-color:%1;}").arg(ThemeManager::css(theme->dialogBackground)));
     }
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(10);
+    const ThemeMetrics& m = ThemeManager::metrics;
+    auto* col = page::column(this, m.gap, QMargins(m.blockGap, m.blockGap, m.blockGap, m.blockGap));
     for (const auto& [name, locale] : supportedLocales()) {
         auto* b = new QPushButton(name, this);
-        b->setMinimumWidth(200);
+        b->setMinimumWidth(m.choiceWidth);
         if (theme) theme->applyButton(b, theme->simpleButtonStyle);
         const QString code = locale;
         connect(b, &QPushButton::clicked, this, [this, code] {

@@ -14,6 +14,7 @@ class ThemeManager;
 class LoggerDialog : public QDialog {
     Q_OBJECT
 public:
+    // Without a theme, the colours of the dark set.
     LoggerDialog(LoggerController& logs, int buildingId, const ThemeManager* theme, QWidget* parent = nullptr);
     // The texts of the rows, top to bottom (text, time).
     QList<QPair<QString, QString>> rows() const;
@@ -22,7 +23,7 @@ private:
     void rebuild();
     LoggerController& logs_;
     int buildingId_;
-    const ThemeManager* theme_;
+    const ThemeManager& theme_;
     QScrollArea* scroll_ = nullptr;
     QWidget* listBody_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/images/images_list.h"
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
+#include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 
@@ -21,37 +22,30 @@
 namespace mahal {
 
 namespace {
-QLabel* textLabel(const QString& text, int points, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSize(points);
-    if (bold) f.setWeight(QFont::Bold);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
+constexpr int kLogoSize = 200;
 }  // namespace
 
 SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* parent)
     : QWidget(parent), ctx_(ctx), params_(params) {
-    setObjectName(QStringLiteral("splashPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    if (ctx_.theme) setStyleSheet(QStringLiteral("#splashPage{%1}").arg(ctx_.theme->pageStyleSheet()));
+    const ThemeManager& theme = page::theme(ctx_);
+    const ThemeMetrics& m = theme.metrics;
+    page::setUp(this, QStringLiteral("splashPage"), theme);
     const auto& loc = AppLocalizations::current();
 
-    auto* col = new QVBoxLayout(this);
+    auto* col = page::column(this);
     col->addStretch(1);
 
     auto* logo = new QLabel(this);
-    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(200, 200)));
-    logo->setFixedSize(200, 200);
+    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(kLogoSize, kLogoSize)));
+    logo->setFixedSize(kLogoSize, kLogoSize);
     logo->setAlignment(Qt::AlignCenter);
     col->addWidget(logo, 0, Qt::AlignHCenter);
 
-    auto* name = textLabel(QStringLiteral("Corvello"), 30, this);
+    auto* name =
+        page::plainLabel(QStringLiteral("Corvello"), this, {.points = m.displayLargePt, .align = Qt::AlignCenter});
     col->addWidget(name, 0, Qt::AlignHCenter);
-    auto* localName = textLabel(loc.text(texts::productName), 25, this);
+    auto* localName =
+        page::plainLabel(loc.text(texts::productName), this, {.points = m.displayPt, .align = Qt::AlignCenter});
     col->addWidget(localName, 0, Qt::AlignHCenter);
 
     auto* versionRow = new QWidget(this);
@@ -61,9 +55,11 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
     auto* vr = new QHBoxLayout(versionRow);
     vr->setContentsMargins(0, 0, 0, 0);
     vr->setSpacing(0);
-    auto* word = textLabel(loc.text(texts::versionWord) + u' ', 18, versionRow);
+    auto* word = page::plainLabel(loc.text(texts::versionWord) + u' ', versionRow,
+                                  {.points = m.headlinePt, .align = Qt::AlignCenter});
     word->setObjectName(QStringLiteral("versionWord"));
-    auto* version = textLabel(Statics::appVersion(), 16, versionRow);
+    auto* version =
+        page::plainLabel(Statics::appVersion(), versionRow, {.points = m.subtitlePt, .align = Qt::AlignCenter});
     version->setObjectName(QStringLiteral("versionNumber"));
     version->setLayoutDirection(Qt::LeftToRight);
     vr->addWidget(word);
@@ -72,11 +68,10 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
 
     auto* bottom = new QWidget(this);
     auto* bl = new QHBoxLayout(bottom);
-    bl->setContentsMargins(10, 10, 10, 10);
-    progress_ = new BusyIndicator(36, 4, Qt::white, bottom);
-    retry_ = new QPushButton(loc.text(texts::retry), bottom);
+    bl->setContentsMargins(m.gap, m.gap, m.gap, m.gap);
+    progress_ = new BusyIndicator(m.busyPage, theme.busyColor, bottom);
+    retry_ = page::button(theme, loc.text(texts::retry), bottom);
     retry_->setObjectName(QStringLiteral("retryButton"));
-    if (ctx_.theme) ctx_.theme->applyButton(retry_, ctx_.theme->simpleButtonStyle);
     retry_->hide();
     bl->addWidget(progress_, 0, Qt::AlignCenter);
     bl->addWidget(retry_, 0, Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "core/l10n/texts_shell.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/shell_context.h"
+#include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QDesktopServices>
@@ -14,26 +15,26 @@
 
 namespace mahal {
 
+namespace {
+// The picture takes half the page, at most this much each way.
+constexpr int kImageMax = 200;
+}  // namespace
+
 UpdatePage::UpdatePage(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("updatePage"));
-    setAttribute(Qt::WA_StyledBackground);
+    const ThemeManager& theme = page::theme(ctx_);
+    const ThemeMetrics& m = theme.metrics;
+    page::setUp(this, QStringLiteral("updatePage"), theme);
     // Persian only, so right to left whatever the language.
     setLayoutDirection(Qt::RightToLeft);
-    if (ctx_.theme) setStyleSheet(QStringLiteral("#updatePage{%1}").arg(ctx_.theme->pageStyleSheet()));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addSpacing(50);
+    auto* col = page::column(this, 0, QMargins());
+    col->addSpacing(m.pageTop);
     image_ = new QLabel(this);
     image_->setAlignment(Qt::AlignCenter);
     col->addWidget(image_, 0, Qt::AlignHCenter);
-    col->addSpacing(30);
-    auto* text = new QLabel(QString::fromUtf8(texts::updateNotSupported.fa), this);
+    col->addSpacing(m.sectionGap);
+    auto* text = page::plainLabel(QString::fromUtf8(texts::updateNotSupported.fa), this,
+                                  {.align = Qt::AlignCenter, .wrap = true, .margins = {m.gap, m.gap, m.gap, m.gap}});
     text->setObjectName(QStringLiteral("updateText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setContentsMargins(10, 10, 10, 10);
     col->addWidget(text);
     col->addStretch(1);
     auto open = [this](const QUrl& url) {
@@ -42,19 +43,18 @@ UpdatePage::UpdatePage(ShellContext& ctx, QWidget* parent) : QWidget(parent), ct
         else
             QDesktopServices::openUrl(url);  // a failure is not reported
     };
-    download_ = new QPushButton(QString::fromUtf8(texts::goToDownloadPage.fa), this);
-    webApp_ = new QPushButton(QString::fromUtf8(texts::useWebApplication.fa), this);
+    download_ = page::button(theme, QString::fromUtf8(texts::goToDownloadPage.fa), this);
+    webApp_ = page::button(theme, QString::fromUtf8(texts::useWebApplication.fa), this);
     for (QPushButton* b : {download_, webApp_}) {
-        if (ctx_.theme) ctx_.theme->applyButton(b, ctx_.theme->simpleButtonStyle);
         col->addWidget(b, 0, Qt::AlignHCenter);
-        col->addSpacing(10);
+        col->addSpacing(m.gap);
     }
     connect(download_, &QPushButton::clicked, this, [open] { open(QUrl(kDownloadSiteUrl.get())); });
     connect(webApp_, &QPushButton::clicked, this, [open] { open(QUrl(kWebAppUrl.get())); });
 }
 
 void UpdatePage::resizeEvent(QResizeEvent* e) {
-    const QSize s(qMin(e->size().width() / 2, 200), qMin(e->size().height() / 2, 200));
+    const QSize s(qMin(e->size().width() / 2, kImageMax), qMin(e->size().height() / 2, kImageMax));
     image_->setFixedSize(s);
     image_->setPixmap(imagePixmap(ImagesList::Upgrade, s));
     QWidget::resizeEvent(e);

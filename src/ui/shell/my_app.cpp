@@ -18,9 +18,46 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <type_traits>
+
 Q_LOGGING_CATEGORY(lcLifecycle, "mahal.lifecycle")
 
 namespace mahal {
+
+namespace {
+// Builds a route's page from the shell and the route's parameters.
+using PageFactory = QWidget* (*)(ShellContext& ctx, const QString& route, const QVariantMap& params);
+
+template <class Page>
+QWidget* makePage(ShellContext& ctx, const QString&, const QVariantMap& params) {
+    if constexpr (std::is_constructible_v<Page, ShellContext&, const QVariantMap&>)
+        return new Page(ctx, params);
+    else
+        return new Page(ctx);
+}
+
+// A route whose screen is not built yet: a page that names it.
+QWidget* placeholder(ShellContext&, const QString& route, const QVariantMap& params) {
+    return new PlaceholderPage(route, params);
+}
+
+struct RouteRow {
+    const QString& route;
+    PageFactory make;
+};
+
+// Every route, in table order: a new page is one row.
+const RouteRow kRoutes[] = {
+    {routes::splash, makePage<SplashPage>},
+    {routes::dashboard, placeholder},
+    {routes::building, placeholder},
+    {routes::update, makePage<UpdatePage>},
+    {routes::checkPhone, makePage<CheckPhonePage>},
+    {routes::guestWaiting, placeholder},
+    {routes::guestExpired, placeholder},
+    {routes::tpRegistration, placeholder},
+};
+}  // namespace
 
 Language languageForStoredLocale(const std::optional<QString>& stored) {
     const QString code = stored ? stored->trimmed() : QString();
@@ -39,7 +76,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     setPalette(theme_->palette());
     router_ = new Router(this);
     setCentralWidget(router_);
-    snackbars_ = new SnackbarHost(this);
+    snackbars_ = new SnackbarHost(this, theme_.get());
     setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });
@@ -74,20 +111,16 @@ void MyApp::watchLifecycle() {
 MyApp::~MyApp() { setSnackbarSink({}); }
 
 QStringList MyApp::routeTable() {
-    return {routes::splash,       routes::dashboard,    routes::building,     routes::update,
-            routes::checkPhone,   routes::guestWaiting, routes::guestExpired, routes::tpRegistration};
+    QStringList names;
+    for (const RouteRow& row : kRoutes) names << row.route;
+    return names;
 }
 
 void MyApp::addRoutes() {
-    for (const QString& r : routeTable()) {
-        if (r == routes::splash)
-            router_->addRoute(r, [this](const QVariantMap& p) { return new SplashPage(context_, p); });
-        else if (r == routes::update)
-            router_->addRoute(r, [this](const QVariantMap&) { return new UpdatePage(context_); });
-        else if (r == routes::checkPhone)
-            router_->addRoute(r, [this](const QVariantMap&) { return new CheckPhonePage(context_); });
-        else
-            router_->addRoute(r, [r](const QVariantMap& p) { return new PlaceholderPage(r, p); });
+    for (const RouteRow& row : kRoutes) {
+        router_->addRoute(row.route, [this, make = row.make, route = row.route](const QVariantMap& params) {
+            return make(context_, route, params);
+        });
     }
 }
 
@@ -112,7 +145,7 @@ void MyApp::applyLanguage(Language language) {
     const Qt::LayoutDirection dir = AppLocalizations::current().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     QApplication::setLayoutDirection(dir);
     setLayoutDirection(dir);
-    const QFont f = themeFont(language, 11);
+    const QFont f = themeFont(language, ThemeManager::metrics.bodyPt);
     QApplication::setFont(f);
     setFont(f);
 }

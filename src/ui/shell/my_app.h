@@ -37,7 +37,7 @@ public:
     explicit MyApp(Options options, QWidget* parent = nullptr);
     ~MyApp() override;
 
-    // The eight routes, in table order.
+    // The routes, in table order.
     static QStringList routeTable();
     // Registers the controllers, applies the stored language and opens "/".
     void start();

@@ -1,5 +1,8 @@
 #include "ui/shell/snackbar_host.h"
 
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,25 +11,26 @@
 
 namespace mahal {
 
-SnackbarView::SnackbarView(const QString& title, const QString& message, QWidget* parent) : QFrame(parent) {
+SnackbarView::SnackbarView(const QString& title, const QString& message, const ThemeManager& theme, QWidget* parent)
+    : QFrame(parent) {
+    const ThemeMetrics& m = theme.metrics;
     setObjectName(QStringLiteral("snackbar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#snackbar{background-color:rgba(158,158,158,51);border-radius:15px;}"
-                                 "QLabel{color:white;background:transparent;}"));
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(16, 16, 16, 16);
-    lay->setSpacing(4);
-    title_ = new QLabel(title, this);
-    title_->setTextFormat(Qt::PlainText);
+    setStyleSheet(QStringLiteral("#snackbar{background-color:%1;border-radius:%2px;}"
+                                 "QLabel{color:%3;background:transparent;}")
+                      .arg(ThemeManager::css(theme.snackbarBackground))
+                      .arg(m.panelRadius)
+                      .arg(ThemeManager::css(theme.snackbarText)));
+    const int pad = m.panelPadding;
+    auto* lay = page::column(this, m.tight, QMargins(pad, pad, pad, pad));
+    title_ = page::plainLabel(title, this);
     QFont tf = title_->font();
-    tf.setPointSize(16);
+    tf.setPointSize(m.subtitlePt);
     tf.setWeight(QFont::ExtraBold);
     title_->setFont(tf);
-    message_ = new QLabel(message, this);
-    message_->setTextFormat(Qt::PlainText);
-    message_->setWordWrap(true);
+    message_ = page::plainLabel(message, this, {.wrap = true});
     QFont mf = message_->font();
-    mf.setPointSize(14);
+    mf.setPointSize(m.messagePt);
     mf.setWeight(QFont::Light);
     message_->setFont(mf);
     title_->setVisible(!title.isEmpty());
@@ -45,7 +49,8 @@ void SnackbarView::mouseMoveEvent(QMouseEvent* e) {
     }
 }
 
-SnackbarHost::SnackbarHost(QWidget* window) : QObject(window), window_(window) {
+SnackbarHost::SnackbarHost(QWidget* window, const ThemeManager* theme)
+    : QObject(window), window_(window), theme_(ThemeManager::orDefault(theme)) {
     timer_.setSingleShot(true);
     timer_.setInterval(kShowMs);
     connect(&timer_, &QTimer::timeout, this, &SnackbarHost::expire);
@@ -55,7 +60,7 @@ SnackbarHost::SnackbarHost(QWidget* window) : QObject(window), window_(window) {
 bool SnackbarHost::show(const QString& title, const QString& message) {
     if (!window_) return false;
     close();
-    current_ = new SnackbarView(title, message, window_);
+    current_ = new SnackbarView(title, message, theme_, window_);
     connect(current_, &SnackbarView::swipedAway, this, &SnackbarHost::close);
     place(true);
     current_->show();

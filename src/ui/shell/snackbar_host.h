@@ -9,10 +9,12 @@ class QLabel;
 
 namespace mahal {
 
+class ThemeManager;
+
 class SnackbarView : public QFrame {
     Q_OBJECT
 public:
-    SnackbarView(const QString& title, const QString& message, QWidget* parent);
+    SnackbarView(const QString& title, const QString& message, const ThemeManager& theme, QWidget* parent);
     QString title() const;
     QString message() const;
 
@@ -33,7 +35,8 @@ class SnackbarHost : public QObject {
     Q_OBJECT
 public:
     static constexpr int kShowMs = 3000;
-    explicit SnackbarHost(QWidget* window);
+    // Without a theme, the dark set's colours.
+    explicit SnackbarHost(QWidget* window, const ThemeManager* theme = nullptr);
 
     bool show(const QString& title, const QString& message);
     void close();
@@ -48,6 +51,7 @@ protected:
 private:
     void place(bool animate);
     QPointer<QWidget> window_;
+    const ThemeManager& theme_;
     QPointer<SnackbarView> current_;
     QTimer timer_;
 };

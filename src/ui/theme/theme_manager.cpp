@@ -33,6 +33,13 @@ QString ButtonStyle::styleSheet(const QString& sel) const {
     return s;
 }
 
+const ThemeManager& ThemeManager::orDefault(const ThemeManager* theme) {
+    static const ThemeManager dark;
+    return theme ? *theme : dark;
+}
+
+QString ThemeManager::css(const QColor& c) { return c.alpha() == 255 ? c.name() : rgba(c); }
+
 ThemeManager::ThemeManager(std::optional<QString> storedIsDark) {
     initTheme(true);
     initTheme(loadTheme(storedIsDark));
@@ -55,7 +62,33 @@ void ThemeManager::initTheme(bool dark) {
     groupButtonStyle = {argb(dark ? 0xFF3F51B5 : 0x42000000), textColor, 0, 10, true};
     accentButtonStyle = {argb(0xFFF44336), argb(0xFFFFFFFF), 10, 10, false};
     deleteButtonStyle = {argb(0xFFFF5252), argb(0xFFFFFFFF), 10, 10, false};
-    infoButtonStyle = {argb(dark ? 0xE8212121 : 0xDCE2E2E2), argb(0xFF448AFF), 10, 10, false};
+    accent = argb(0xFF448AFF);
+    infoButtonStyle = {argb(dark ? 0xE8212121 : 0xDCE2E2E2), accent, 10, 10, false};
+
+    baseColor = argb(dark ? 0xFF2A2A2A : 0xFFFFFFFF);
+    placeholderColor = argb(dark ? 0xFF9E9E9E : 0xFF757575);
+    codeCell = flowMenuColor.lighter(130);
+    // The login page's pieces are drawn dark in both sets.
+    errorColor = argb(0xFFEF9A9A);
+    captionColor = argb(0xFFBDBDBD);
+    fieldBackground = argb(0xFF2A2A2A);
+    fieldText = argb(0xFFF5F5F5);
+    fieldBorder = argb(0xFFE0E0E0);
+    fieldReadOnlyText = captionColor;
+    progressTrack = argb(0xFF333333);
+    progressChunk = accent;
+    primaryBackground = argb(0xFF3F51B5);
+    primaryDisabledBackground = argb(0xFF5C6BC0);
+    primaryText = argb(0xFFFFFFFF);
+    busyColor = argb(0xFFFFFFFF);
+    codeBorder = fieldBorder;
+    codeDigit = argb(0xFFFFFFFF);
+    codeDigitDisabled = argb(0xFF9E9E9E);
+    snackbarBackground = argb(0x339E9E9E);
+    snackbarText = argb(0xFFFFFFFF);
+    sliderTrackStart = argb(0xFF81D4FA);  // light blue
+    sliderTrackMiddle = argb(0xFFFFFFFF);
+    sliderTrackEnd = argb(0xFFFF9800);  // orange
 }
 
 QString ThemeManager::simpleInputTextStyle() {
@@ -78,11 +111,11 @@ QPalette ThemeManager::palette() const {
     p.setColor(QPalette::Text, textColor);
     p.setColor(QPalette::ButtonText, textColor);
     p.setColor(QPalette::Button, simpleButtonStyle.background);
-    p.setColor(QPalette::Base, isDark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xFF, 0xFF, 0xFF));
+    p.setColor(QPalette::Base, baseColor);
     p.setColor(QPalette::AlternateBase, flowMenuColor);
-    p.setColor(QPalette::PlaceholderText, isDark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75));
-    p.setColor(QPalette::Highlight, QColor(0x44, 0x8A, 0xFF));
-    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, placeholderColor);
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, primaryText);
     p.setColor(QPalette::ToolTipBase, dialogBackground);
     p.setColor(QPalette::ToolTipText, textColor);
     p.setColor(QPalette::Disabled, QPalette::Text, textColor.darker(160));

@@ -1,7 +1,9 @@
 #pragma once
-// Colours and button styles of every screen, in a dark and a light set, and
-// the font of each language. The application always runs its dark set
-// unless the store says "isDark" = "false".
+// Colours and button styles of every screen, in a dark and a light set, the
+// sizes shared by both (spacing, radii, font sizes), and the font of each
+// language. The application always runs its dark set unless the store says
+// "isDark" = "false". Pages, dialogs and widgets take every colour and size
+// from here; the builders of ui/theme/page_builders.h put them together.
 
 #include "core/l10n/localization.h"
 
@@ -29,8 +31,71 @@ struct ButtonStyle {
     bool operator==(const ButtonStyle&) const = default;
 };
 
+// Sizes in pixels (fonts in points), the same in both sets.
+struct ThemeMetrics {
+    struct Busy {
+        int size;
+        int stroke;
+    };
+
+    // Spacing, from the tightest.
+    int tight = 4;          // a caption and its field; a title and its message
+    int rowGap = 5;         // rows of a list; under a busy indicator
+    int fieldInset = 6;     // a button inside a field, from the field's end
+    int cardPadding = 8;    // inside a card (a log row)
+    int gap = 10;           // page edges, between buttons, around a text
+    int panelPadding = 16;  // inside a snackbar
+    int blockGap = 20;      // between blocks of a page; dialog edges
+    int sectionGap = 30;    // between a form and what follows it
+    int pageTop = 50;       // above a page's picture
+
+    // Corner radii.
+    int barRadius = 4;
+    int buttonRadius = 10;
+    int cardRadius = 10;
+    int fieldRadius = 12;  // also the code field's cells
+    int panelRadius = 15;
+
+    // Paddings inside fields and the smaller buttons.
+    int fieldPaddingY = 10;
+    int fieldPaddingX = 12;
+    int buttonPaddingY = 6;
+    int buttonPaddingX = 12;
+
+    // Fixed sizes.
+    int fieldWidth = 320;  // a labelled field with its caption
+    int fieldHeight = 44;
+    int fieldWithButtonHeight = 48;  // a field with a button inside
+    int barHeight = 8;               // a progress bar
+    int choiceWidth = 200;           // the least width of a dialog's choice button
+    int iconButton = 32;             // a square button with a sign (close)
+    int smallIcon = 18;
+    Busy busyInline{15, 2};  // inside a button
+    Busy busyBlock{25, 3};   // under a form
+    Busy busyPage{36, 4};    // alone on a page
+
+    // Font sizes in points.
+    int captionPt = 9;
+    int notePt = 10;
+    int bodyPt = 11;  // the application's font
+    int titlePt = 14;
+    int messagePt = 14;
+    int subtitlePt = 16;
+    int headlinePt = 18;
+    int codePt = 20;
+    int displayPt = 25;
+    int displayLargePt = 30;
+};
+
 class ThemeManager {
 public:
+    static constexpr ThemeMetrics metrics{};
+
+    // The theme given, or the dark set when there is none.
+    static const ThemeManager& orDefault(const ThemeManager* theme);
+    // A colour as a style sheet value: #rrggbb, or rgba() when not opaque.
+    static QString css(const QColor& c);
+
     // Made dark; then the stored choice (the text under "isDark") is applied.
     explicit ThemeManager(std::optional<QString> storedIsDark = std::nullopt);
 
@@ -42,6 +107,19 @@ public:
     QColor dialogBackground, buildingBackground, textColor, textColor36, appBarColor, flowMenuColor;
     ButtonStyle zeroPaddingButtonStyle, simpleButtonStyle, groupButtonStyle, accentButtonStyle,
         deleteButtonStyle, infoButtonStyle;
+
+    // Named colours of the pages' pieces.
+    QColor accent;        // links, the focused code cell, the selection
+    QColor errorColor;    // an error line under a field
+    QColor captionColor;  // a field's caption, secondary texts
+    QColor fieldBackground, fieldText, fieldBorder, fieldReadOnlyText;
+    QColor baseColor, placeholderColor;  // the palette's fields and hints
+    QColor progressTrack, progressChunk;
+    QColor primaryBackground, primaryDisabledBackground, primaryText;
+    QColor busyColor;
+    QColor snackbarBackground, snackbarText;
+    QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
+    QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

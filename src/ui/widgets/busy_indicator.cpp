@@ -4,9 +4,9 @@
 
 namespace mahal {
 
-BusyIndicator::BusyIndicator(int size, int stroke, QColor color, QWidget* parent)
-    : QWidget(parent), stroke_(stroke), color_(color) {
-    setFixedSize(size, size);
+BusyIndicator::BusyIndicator(ThemeMetrics::Busy size, QColor color, QWidget* parent)
+    : QWidget(parent), stroke_(size.stroke), color_(color) {
+    setFixedSize(size.size, size.size);
     timer_.setInterval(16);
     connect(&timer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 6) % 360;

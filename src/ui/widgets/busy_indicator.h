@@ -1,5 +1,7 @@
 #pragma once
 // A circular progress indicator: a rotating arc, animated only while shown.
+#include "ui/theme/theme_manager.h"
+
 #include <QColor>
 #include <QTimer>
 #include <QWidget>
@@ -9,7 +11,8 @@ namespace mahal {
 class BusyIndicator : public QWidget {
     Q_OBJECT
 public:
-    explicit BusyIndicator(int size, int stroke = 4, QColor color = Qt::white, QWidget* parent = nullptr);
+    // size: one of the theme's (ThemeMetrics::busyInline, busyBlock, busyPage).
+    BusyIndicator(ThemeMetrics::Busy size, QColor color, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;

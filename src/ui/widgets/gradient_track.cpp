@@ -1,27 +1,30 @@
 #include "ui/widgets/gradient_track.h"
 
+#include "ui/theme/theme_manager.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace mahal {
 
-QLinearGradient gradientTrackBrush(const QRectF& bar, Qt::LayoutDirection direction) {
+QLinearGradient gradientTrackBrush(const QRectF& bar, Qt::LayoutDirection direction, const ThemeManager& theme) {
     const bool rtl = direction == Qt::RightToLeft;
     QLinearGradient g(rtl ? bar.topRight() : bar.topLeft(), rtl ? bar.topLeft() : bar.topRight());
-    g.setColorAt(0.0, QColor(0x81, 0xD4, 0xFA));  // light blue
-    g.setColorAt(0.5, Qt::white);
-    g.setColorAt(1.0, QColor(0xFF, 0x98, 0x00));  // orange
+    g.setColorAt(0.0, theme.sliderTrackStart);
+    g.setColorAt(0.5, theme.sliderTrackMiddle);
+    g.setColorAt(1.0, theme.sliderTrackEnd);
     return g;
 }
 
-void paintGradientRectSliderTrack(QPainter& p, const QRectF& bar, Qt::LayoutDirection direction) {
+void paintGradientRectSliderTrack(QPainter& p, const QRectF& bar, Qt::LayoutDirection direction,
+                                  const ThemeManager& theme) {
     QPainterPath path;
     const qreal r = bar.height() / 2;
     path.addRoundedRect(bar, r, r);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(path, gradientTrackBrush(bar, direction));
+    p.fillPath(path, gradientTrackBrush(bar, direction, theme));
     p.restore();
 }
 

@@ -11,7 +11,11 @@ class QLinearGradient;
 
 namespace mahal {
 
-QLinearGradient gradientTrackBrush(const QRectF& bar, Qt::LayoutDirection direction);
-void paintGradientRectSliderTrack(QPainter& p, const QRectF& bar, Qt::LayoutDirection direction);
+class ThemeManager;
+
+// The colours are the theme's sliderTrackStart, sliderTrackMiddle and sliderTrackEnd.
+QLinearGradient gradientTrackBrush(const QRectF& bar, Qt::LayoutDirection direction, const ThemeManager& theme);
+void paintGradientRectSliderTrack(QPainter& p, const QRectF& bar, Qt::LayoutDirection direction,
+                                  const ThemeManager& theme);
 
 }  // namespace mahal

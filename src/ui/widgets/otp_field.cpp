@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "services/mobile_input.h"
+#include "ui/theme/theme_manager.h"
 
 namespace mahal {
 
@@ -14,7 +15,10 @@ constexpr int kCell = 56;
 constexpr int kWidth = 400;
 }  // namespace
 
-OtpField::OtpField(QWidget* parent) : QWidget(parent), cell_(QColor(0x36, 0x36, 0x36)) {
+OtpField::OtpField(const ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), cell_(theme.codeCell), border_(theme.codeBorder), activeBorder_(theme.accent),
+      digit_(theme.codeDigit), disabledDigit_(theme.codeDigitDisabled), radius_(theme.metrics.fieldRadius),
+      digitPt_(theme.metrics.codePt) {
     setObjectName(QStringLiteral("codeField"));
     setFixedSize(kWidth, kCell + 4);
     setFocusPolicy(Qt::StrongFocus);
@@ -76,18 +80,18 @@ void OtpField::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const int gap = (kWidth - kLength * kCell) / (kLength - 1);
     QFont f = font();
-    f.setPointSize(20);
+    f.setPointSize(digitPt_);
     p.setFont(f);
     for (int i = 0; i < kLength; ++i) {
         const QRectF r(i * (kCell + gap) + 0.5, 2.5, kCell - 1, kCell - 1);
         QPainterPath path;
-        path.addRoundedRect(r, 12, 12);
+        path.addRoundedRect(r, radius_, radius_);
         p.fillPath(path, isEnabled() ? cell_ : cell_.darker(150));
         const bool active = hasFocus() && i == qMin(int(code_.size()), kLength - 1);
-        p.setPen(QPen(active ? QColor(0x44, 0x8A, 0xFF) : QColor(0xE0, 0xE0, 0xE0), active ? 2 : 1));
+        p.setPen(QPen(active ? activeBorder_ : border_, active ? 2 : 1));
         p.drawPath(path);
         if (i < code_.size()) {
-            p.setPen(isEnabled() ? Qt::white : QColor(0x9E, 0x9E, 0x9E));
+            p.setPen(isEnabled() ? digit_ : disabledDigit_);
             p.drawText(r, Qt::AlignCenter, QString(code_.at(i)));
         }
     }

@@ -1,19 +1,21 @@
 #pragma once
 // The one-time-code field: five cells laid out left to right, digits only.
 // Typing the fifth digit emits completed().
+#include <QColor>
 #include <QWidget>
 
 namespace mahal {
+
+class ThemeManager;
 
 class OtpField : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kLength = 5;
-    explicit OtpField(QWidget* parent = nullptr);
+    explicit OtpField(const ThemeManager& theme, QWidget* parent = nullptr);
 
     QString code() const { return code_; }
     void clear();
-    void setCellColor(const QColor& c) { cell_ = c; update(); }
 
 Q_SIGNALS:
     void codeChanged(const QString& code);
@@ -31,7 +33,9 @@ protected:
 private:
     void insert(const QString& text);
     QString code_;
-    QColor cell_;
+    QColor cell_, border_, activeBorder_, digit_, disabledDigit_;
+    int radius_;
+    int digitPt_;
 };
 
 }  // namespace mahal

@@ -1,0 +1,182 @@
+#include "ui/theme/page_builders.h"
+
+#include "core/l10n/localization.h"
+#include "core/l10n/texts_shell.h"
+#include "ui/dialogs/language_dialog.h"
+#include "ui/shell/router.h"
+#include "ui/shell/shell_context.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mahal::page {
+
+namespace {
+constexpr const ThemeMetrics& m = ThemeManager::metrics;
+}  // namespace
+
+const ThemeManager& theme(const ShellContext& ctx) { return ThemeManager::orDefault(ctx.theme); }
+
+void setUp(QWidget* page, const QString& objectName, const ThemeManager& theme) {
+    page->setObjectName(objectName);
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#%1{%2}").arg(objectName, theme.pageStyleSheet()));
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing, std::optional<QMargins> margins) {
+    auto* l = new QVBoxLayout(owner);
+    if (margins) l->setContentsMargins(*margins);
+    l->setSpacing(spacing);
+    return l;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const TextStyle& style) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (style.points > 0 || style.bold) {
+        QFont f = l->font();
+        if (style.points > 0) f.setPointSize(style.points);
+        if (style.bold) f.setWeight(QFont::Bold);
+        l->setFont(f);
+    }
+    if (style.color.isValid()) l->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(style.color)));
+    if (style.align) l->setAlignment(style.align);
+    if (style.wrap) l->setWordWrap(true);
+    if (!style.margins.isNull()) l->setContentsMargins(style.margins);
+    return l;
+}
+
+QHBoxLayout* titleRow(QWidget* start, const QString& title) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(m.gap, m.gap, m.gap, 0);
+    row->addWidget(start);
+    if (!title.isEmpty()) {
+        auto* label = plainLabel(title, start->parentWidget(), {.points = m.titlePt, .bold = true});
+        label->setObjectName(QStringLiteral("pageTitle"));
+        row->addWidget(label);
+    }
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton* languageButton(ShellContext& ctx, QWidget* page) {
+    auto* b = new QPushButton(QIcon(QStringLiteral(":/ui/images/icon-translate.svg")),
+                              QStringLiteral("  ") + AppLocalizations::current().text(texts::languageName), page);
+    b->setObjectName(QStringLiteral("languageButton"));
+    theme(ctx).applyButton(b, theme(ctx).simpleButtonStyle);
+    ShellContext* c = &ctx;
+    QObject::connect(b, &QPushButton::clicked, page, [c, page] {
+        auto* dialog = new LanguageDialog(c->theme, page);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &LanguageDialog::chosen, page, [c](const QString& code) {
+            QTimer::singleShot(0, [c, code] {
+                if (c->setLanguage) c->setLanguage(code);
+            });
+        });
+        dialog->open();
+    });
+    return b;
+}
+
+QPushButton* backButton(ShellContext& ctx, QWidget* page) {
+    // The style's back arrow points right when the application runs right to left.
+    auto* b = new QPushButton(page->style()->standardIcon(QStyle::SP_ArrowBack, nullptr, page), QString(), page);
+    b->setObjectName(QStringLiteral("backButton"));
+    theme(ctx).applyButton(b, theme(ctx).simpleButtonStyle);
+    ShellContext* c = &ctx;
+    QObject::connect(b, &QPushButton::clicked, page, [c] {
+        if (c->router) c->router->back();
+    });
+    return b;
+}
+
+QWidget* labelled(const ThemeManager& theme, const QString& caption, QWidget* field, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setFixedWidth(m.fieldWidth);
+    auto* l = column(box, m.tight, QMargins());
+    l->addWidget(plainLabel(caption, box, {.points = m.captionPt, .color = theme.captionColor}));
+    l->addWidget(field);
+    return box;
+}
+
+QLineEdit* lineEdit(const ThemeManager& theme, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setStyleSheet(QStringLiteral("QLineEdit{background-color:%1;color:%2;border:1px solid %3;border-radius:%4px;"
+                                    "padding:%5px %6px;}"
+                                    "QLineEdit:read-only{color:%7;}")
+                         .arg(ThemeManager::css(theme.fieldBackground), ThemeManager::css(theme.fieldText),
+                              ThemeManager::css(theme.fieldBorder))
+                         .arg(m.fieldRadius)
+                         .arg(m.fieldPaddingY)
+                         .arg(m.fieldPaddingX)
+                         .arg(ThemeManager::css(theme.fieldReadOnlyText)));
+    e->setMinimumHeight(m.fieldHeight);
+    return e;
+}
+
+QPushButton* button(const ThemeManager& theme, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    theme.applyButton(b, theme.simpleButtonStyle);
+    return b;
+}
+
+QPushButton* primaryButton(const ThemeManager& theme, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:%3px;padding:%4px %5px;}"
+                                    "QPushButton:disabled{background:%6;}")
+                         .arg(ThemeManager::css(theme.primaryBackground), ThemeManager::css(theme.primaryText))
+                         .arg(m.buttonRadius)
+                         .arg(m.buttonPaddingY)
+                         .arg(m.buttonPaddingX)
+                         .arg(ThemeManager::css(theme.primaryDisabledBackground)));
+    return b;
+}
+
+QPushButton* textButton(const ThemeManager& theme, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:%2px %3px;}")
+                         .arg(ThemeManager::css(theme.accent))
+                         .arg(m.buttonPaddingY)
+                         .arg(m.gap));
+    return b;
+}
+
+QProgressBar* progressBar(const ThemeManager& theme, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(m.barHeight);
+    bar->setLayoutDirection(parent->layoutDirection());
+    bar->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:%2px;margin:0 %3px;}"
+                                      "QProgressBar::chunk{background:%4;border-radius:%2px;}")
+                           .arg(ThemeManager::css(theme.progressTrack))
+                           .arg(m.barRadius)
+                           .arg(m.gap)
+                           .arg(ThemeManager::css(theme.progressChunk)));
+    return bar;
+}
+
+QWidget* scrollBody(QBoxLayout* into, const QString& bodyName) {
+    auto* scroll = new QScrollArea(into->parentWidget());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    auto* body = new QWidget(scroll);
+    body->setObjectName(bodyName);
+    body->setStyleSheet(QStringLiteral("#%1{background:transparent;}").arg(bodyName));
+    scroll->setWidget(body);
+    into->addWidget(scroll, 1);
+    return body;
+}
+
+}  // namespace mahal::page
