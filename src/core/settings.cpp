@@ -43,6 +43,12 @@ void Settings::unset(const std::string& key) { values_.erase(key); }
 
 void Settings::reset() { values_ = nlohmann::json::object(); }
 
+nlohmann::json Settings::snapshot() const { return values_; }
+
+void Settings::restore(const nlohmann::json& overrides) {
+    values_ = overrides.is_object() ? overrides : nlohmann::json::object();
+}
+
 std::optional<nlohmann::json> Settings::override(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
