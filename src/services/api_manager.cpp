@@ -2,13 +2,13 @@
 
 #include "core/cipher.h"
 #include "core/l10n/texts_account.h"
+#include "core/log/categories.h"
 #include "services/auth.h"
 #include "services/http_client.h"
 #include "services/user_messages.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
-#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,8 +16,6 @@
 #include <QStringDecoder>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcApi, "mahal.api")
 
 namespace mahal {
 namespace {
@@ -105,9 +103,9 @@ void finish(const F& done, A&&... args) {
     try {
         done(std::forward<A>(args)...);
     } catch (const std::exception& e) {
-        qCWarning(lcApi) << "request completion failed:" << e.what();
+        qCWarning(lcServices) << "request completion failed:" << e.what();
     } catch (...) {
-        qCWarning(lcApi) << "request completion failed";
+        qCWarning(lcServices) << "request completion failed";
     }
 }
 
@@ -132,7 +130,7 @@ void ApiManager::fillHeaders() {
         }
         headers = built;
     } catch (const std::exception& e) {
-        qCInfo(lcApi).noquote() << what(url) << "sent without headers:" << e.what();
+        qCInfo(lcServices).noquote() << what(url) << "sent without headers:" << e.what();
         headers.clear();
     }
 }
@@ -183,7 +181,7 @@ Json ApiManager::buildTPBody() const {
         if (!data || data->isEmpty()) throw std::runtime_error("enciphering failed");
         body["data"] = toStd(*data);
     } catch (const std::exception& e) {
-        qCWarning(lcApi).noquote() << what(url) << "touch-panel body not built:" << e.what();
+        qCWarning(lcServices).noquote() << what(url) << "touch-panel body not built:" << e.what();
     }
     return body;
 }
@@ -207,7 +205,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             QFile f(files[i].path);
             if (!f.open(QIODevice::ReadOnly)) {
-                qCWarning(lcApi).noquote() << what(endpoint) << "file to send cannot be read";
+                qCWarning(lcServices).noquote() << what(endpoint) << "file to send cannot be read";
                 delete form;
                 QMetaObject::invokeMethod(&nam, [done] { finish(done, QString()); }, Qt::QueuedConnection);
                 return;
@@ -234,7 +232,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply->deleteLater();
         const int status = statusOf(reply);
         if (status == 0) {
-            qCWarning(lcApi).noquote() << what(endpoint) << "request failed:" << errorName(reply->error());
+            qCWarning(lcServices).noquote() << what(endpoint) << "request failed:" << errorName(reply->error());
             finish(done, QString());
             return;
         }
@@ -243,7 +241,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             reply->error() == QNetworkReply::OperationCanceledError ||
             reply->error() == QNetworkReply::TimeoutError) {
             // The reply broke off before its end.
-            qCWarning(lcApi).noquote() << what(endpoint) << "reply incomplete:" << errorName(reply->error());
+            qCWarning(lcServices).noquote() << what(endpoint) << "reply incomplete:" << errorName(reply->error());
             finish(done, QString());
             return;
         }
@@ -255,7 +253,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             finish(done, text);
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "status" << status;
+        qCInfo(lcServices).noquote() << what(endpoint) << "status" << status;
         if (status == 401) {
             if (server == Servers::corvello) Auth::instance().logout();
         } else if (status == 403 || status == 422) {
@@ -298,8 +296,8 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
             finish(done, std::optional<QByteArray>(bytes));
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "download failed, status" << status
-                                << errorName(reply->error());
+        qCInfo(lcServices).noquote() << what(endpoint) << "download failed, status" << status
+                                     << errorName(reply->error());
         finish(done, std::optional<QByteArray>());
     });
 }
@@ -337,8 +335,8 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
             finish(done, QStringLiteral("OK"));
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "upload failed, status" << status
-                                << errorName(reply->error());
+        qCInfo(lcServices).noquote() << what(endpoint) << "upload failed, status" << status
+                                     << errorName(reply->error());
         if (status == 422)
             UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadFailed));
         else if (status == 403)

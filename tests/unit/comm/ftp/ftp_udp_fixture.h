@@ -38,7 +38,7 @@ protected:
     static constexpr const char* kSuffix = "1a2b3c4d";
 
     void SetUp() override {
-        QLoggingCategory::setFilterRules(QStringLiteral("mahal.peer.board.info=false\nmahal.udp.debug=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("mahal.peer.board.info=false\nmahal.comm.debug=false"));
         settings.reset();
         settings.set("board.keySuffix", kSuffix);
         appPort = freePort(QHostAddress::AnyIPv4);
