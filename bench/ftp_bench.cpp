@@ -9,13 +9,13 @@
 #include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"
 #include "core/clock.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "peers/board_peer.h"
 #include "peers/board_peer_ftp.h"
 #include "services/auth.h"
+#include "support/state_guards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,6 +36,7 @@ constexpr std::int64_t kWindow = 16;
 constexpr int kBytes = 1024 * 1024;
 
 struct Rig {
+    test::SettingsGuard settings;  // first, so that it goes last
     std::shared_ptr<User> user;
     KnxDevice* board = nullptr;
     std::unique_ptr<CommunicationManager> manager;
@@ -46,7 +47,7 @@ struct Rig {
         QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.info=false\nmahal.*.debug=false"));
         Clock::useSystemClock();
         const QString uid = QStringLiteral("a1b2c3d4e5f6a7b8c9d0e1f2");
-        Settings::instance().set("board.keySuffix", "1a2b3c4d");
+        settings.set("board.keySuffix", "1a2b3c4d");
         QUdpSocket probe;
         probe.bind(QHostAddress("127.0.0.2"), 0);
         const quint16 boardPort = probe.localPort();
@@ -55,12 +56,12 @@ struct Rig {
         probeApp.bind(QHostAddress::AnyIPv4, 0);
         const quint16 appPort = probeApp.localPort();
         probeApp.close();
-        Settings::instance().set("udp.localPort", appPort);
-        Settings::instance().set("udp.boardPort", boardPort);
-        Settings::instance().set("udp.multicastGroup", "");
+        settings.set("udp.localPort", appPort);
+        settings.set("udp.boardPort", boardPort);
+        settings.set("udp.multicastGroup", "");
         for (const char* k : {"udp.fallbackFirstAddress", "udp.accessPointAddress", "udp.broadcastAddress",
                               "udp.fallbackLastAddress"})
-            Settings::instance().set(k, "127.0.0.6");
+            settings.set(k, "127.0.0.6");
 
         user = std::make_shared<User>();
         user->id = 1;

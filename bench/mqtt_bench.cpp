@@ -5,10 +5,10 @@
 // same broker in the same run (the limit this path is bounded by).
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_server.h"
-#include "core/settings.h"
 #include "peers/broker_board_peer.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
+#include "support/state_guards.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
 #include <QCoreApplication>
@@ -103,13 +103,14 @@ struct BareEcho {
 
 void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
 {
+    SettingsGuard overrides;
     MosquittoBroker broker;
     if (!broker.start()) {
         state.SkipWithError("mosquitto did not start");
         return;
     }
-    useLoopbackAddresses();
-    Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
+    useLoopbackAddresses(overrides);
+    overrides.set("mqtt.caFile", toStd(broker.caFile()));
     Command::setUserIdSource([] { return std::int64_t{41}; });
 
     MQTTServer server;
@@ -169,7 +170,6 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     state.counters["ratio_vs_bare_round_trip"] = pathNs / bareNs;
     server.stopListening();
     Command::setUserIdSource({});
-    Settings::instance().reset();
 }
 BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -7,7 +7,6 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "comm/communication_manager.h"
 #include "core/clock.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
@@ -15,6 +14,7 @@
 #include "peers/board_peer.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
+#include "support/state_guards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,6 +47,7 @@ public:
 };
 
 struct World {
+    test::SettingsGuard settings;  // first, so that it goes last
     std::unique_ptr<CommunicationManager> manager;
     std::unique_ptr<BoardPeer> peer;
     KnxDevice* board = nullptr;
@@ -61,15 +62,14 @@ struct World {
             appPort = a.localPort();
             boardPort = b.localPort();
         }
-        auto& s = Settings::instance();
-        s.set("board.keySuffix", kSuffix);
-        s.set("udp.localPort", appPort);
-        s.set("udp.boardPort", boardPort);
-        s.set("udp.multicastGroup", "");
-        s.set("udp.fallbackFirstAddress", "127.0.0.2");
-        s.set("udp.accessPointAddress", "127.0.0.2");
-        s.set("udp.broadcastAddress", "127.0.0.2");
-        s.set("udp.fallbackLastAddress", "127.0.0.2");
+        settings.set("board.keySuffix", kSuffix);
+        settings.set("udp.localPort", appPort);
+        settings.set("udp.boardPort", boardPort);
+        settings.set("udp.multicastGroup", "");
+        settings.set("udp.fallbackFirstAddress", "127.0.0.2");
+        settings.set("udp.accessPointAddress", "127.0.0.2");
+        settings.set("udp.broadcastAddress", "127.0.0.2");
+        settings.set("udp.fallbackLastAddress", "127.0.0.2");
         auto& services = ServiceManager::instance().authenticationManagement.services();
         services.forceDbUpdate = [] { return false; };
         services.syncedThisRun = [] { return true; };

@@ -2,6 +2,7 @@
 #include "services/navigator.h"
 
 #include "comm/communication_manager.h"
+#include "core/log/categories.h"
 #include "model/knx_device_replies.h"
 #include "model/building.h"
 #include "model/knx_device.h"
@@ -11,11 +12,7 @@
 #include "services/service_manager.h"
 #include "services/user_messages.h"
 
-#include <QLoggingCategory>
-
 #include <set>
-
-Q_LOGGING_CATEGORY(lcMqttModel, "mahal.mqtt")
 
 namespace mahal {
 

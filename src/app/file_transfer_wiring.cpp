@@ -4,16 +4,13 @@
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp_roads.h"
 #include "comm/local_udp.h"
+#include "core/log/categories.h"
 #include "model/board_db/board_db.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFileTransferWiring, "mahal.app.ftp")
 
 namespace mahal::wiring {
 
@@ -60,7 +57,7 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
                 try {
                     FtpDataList::instance().dispatch(reply.type(), reply.text);
                 } catch (const std::exception& e) {
-                    qCInfo(lcFileTransferWiring) << "file-transfer answer not taken:" << e.what();
+                    qCInfo(lcApp) << "file-transfer answer not taken:" << e.what();
                 }
             });
 
@@ -73,14 +70,14 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     s.upload = [](KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
         FTP ftp(board);
         if (!ftp.send(true, path, bytes, std::move(done), nullptr, true, true))
-            qCInfo(lcFileTransferWiring) << "database upload to board" << board.id << "already running";
+            qCInfo(lcApp) << "database upload to board" << board.id << "already running";
     };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
         try {
             return board_db::databaseBytes(*board.building, board);
         } catch (const std::exception& e) {
-            qCWarning(lcFileTransferWiring) << "database of board" << board.id << "not built:" << e.what();
+            qCWarning(lcApp) << "database of board" << board.id << "not built:" << e.what();
             return std::nullopt;
         }
     };

@@ -1,13 +1,10 @@
 #include "comm/communication_manager.h"
 
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/scenario.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRouting, "mahal.routing")
 
 namespace mahal {
 namespace {
@@ -18,7 +15,7 @@ bool defaultRecording(const Building& building) { return building.scenarioMode; 
 // scenario instead of to the board.
 void recordIntoScenario(Building& building, const Json& telegram, KnxDevice& board) {
     if (building.recordingScenario) building.recordingScenario->handlePackets(telegram, board);
-    else qCWarning(lcRouting) << "building" << building.id << "records a scene without a scenario";
+    else qCWarning(lcComm) << "building" << building.id << "records a scene without a scenario";
 }
 
 // The address rule of the local road: a board recorded at the broadcast
@@ -52,8 +49,8 @@ void CommunicationManager::sendLocal(const Command& command, KnxDevice& board, b
     const bool exempt = t == CommandTypes::COMM_SYS_GET_INFO || t == CommandTypes::COMM_SYS_LOGIN ||
                         (searchExempt && t == CommandTypes::COMM_SEARCH_BOARD);
     if (atBroadcast(board) && !exempt) {
-        qCDebug(lcRouting) << commandTypeName(t) << "not sent: board" << board.id
-                           << "is recorded at the broadcast address";
+        qCDebug(lcComm) << commandTypeName(t) << "not sent: board" << board.id
+                        << "is recorded at the broadcast address";
         return;
     }
     localUDP_.send(command, board);
@@ -69,7 +66,7 @@ void CommunicationManager::send(KnxDevice& board, const Command& command,
             if (it != body.end() && it->is_array()) {
                 for (const Json& telegram : *it) {
                     if (recorder_) recorder_(*board.building, telegram, board);
-                    else qCWarning(lcRouting) << "a scenario is being recorded but nothing takes its telegrams";
+                    else qCWarning(lcComm) << "a scenario is being recorded but nothing takes its telegrams";
                 }
             }
             return;
@@ -105,8 +102,8 @@ void CommunicationManager::send(KnxDevice& board, const Command& command,
             return;
         }
     } catch (const std::exception& e) {
-        qCWarning(lcRouting) << "sending" << commandTypeName(command.commandType()) << "to board"
-                             << board.id << "failed:" << e.what();
+        qCWarning(lcComm) << "sending" << commandTypeName(command.commandType()) << "to board"
+                          << board.id << "failed:" << e.what();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "comm/board_lookup.h"
 #include "comm/board_sessions.h"
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "core/drop_log.h"
 #include "model/knx_device_replies.h"
@@ -10,15 +11,12 @@
 #include "core/l10n/texts_udp.h"
 #include "model/knx_device.h"
 
-#include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcUdp, "mahal.udp")
 
 namespace mahal {
 namespace {
@@ -28,7 +26,7 @@ std::optional<QHostAddress> addressSetting(const Setting<QString>& s) {
     if (text.isEmpty()) return std::nullopt;
     QHostAddress a;
     if (!a.setAddress(text)) {
-        qCWarning(lcUdp) << "setting" << s.key << "is not an address:" << text;
+        qCWarning(lcComm) << "setting" << s.key << "is not an address:" << text;
         return std::nullopt;
     }
     return a;
@@ -70,7 +68,7 @@ quint16 LocalUDP::localPort() const { return socket_ ? socket_->localPort() : 0;
 
 void LocalUDP::startListening() {
     if (restartTimer_.isActive()) {
-        qCInfo(lcUdp) << "a restart of the listener is already under way";
+        qCInfo(lcComm) << "a restart of the listener is already under way";
         return;
     }
     if (socket_) {
@@ -114,7 +112,7 @@ bool LocalUDP::bindNow() {
                 const QString why = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
                                   : s->error() != QAbstractSocket::UnknownSocketError ? s->errorString()
                                                                                       : QStringLiteral("no reason given");
-                qCWarning(lcUdp).noquote() << QStringLiteral(
+                qCWarning(lcComm).noquote() << QStringLiteral(
                                                   "the local listener did not join multicast group %1 (%2); it "
                                                   "hears unicast and broadcast only")
                                                   .arg(group->toString(), why);
@@ -122,7 +120,7 @@ bool LocalUDP::bindNow() {
         }
     }
     if (!ok) {
-        qCWarning(lcUdp).noquote() << "starting the local listener failed:" << error;
+        qCWarning(lcComm).noquote() << "starting the local listener failed:" << error;
         s->deleteLater();
         if (!networkErrorShown_) {
             networkErrorShown_ = true;
@@ -134,7 +132,7 @@ bool LocalUDP::bindNow() {
     }
     socket_ = s;
     connect(s, &QUdpSocket::readyRead, this, &LocalUDP::onReadyRead);
-    qCInfo(lcUdp) << "listening on port" << s->localPort();
+    qCInfo(lcComm) << "listening on port" << s->localPort();
     Q_EMIT listeningChanged(true);
     return true;
 }
@@ -153,12 +151,12 @@ void LocalUDP::stopListening() {
 
 bool LocalUDP::writeTo(const QByteArray& bytes, const QHostAddress& address) {
     if (!socket_) {
-        qCWarning(lcUdp) << "not listening; datagram to" << address.toString() << "dropped";
+        qCWarning(lcComm) << "not listening; datagram to" << address.toString() << "dropped";
         return false;
     }
     if (socket_->writeDatagram(bytes, address, boardPort()) < 0) {
-        qCWarning(lcUdp).noquote() << "sending to" << address.toString() << "failed:"
-                                   << socket_->errorString();
+        qCWarning(lcComm).noquote() << "sending to" << address.toString() << "failed:"
+                                    << socket_->errorString();
         return false;
     }
     return true;
@@ -202,8 +200,8 @@ void LocalUDP::send(const Command& command, KnxDevice& board) {
         const bool enc = command.isEncrypted();
         frame = prepareMessage(command, enc ? board.generateEncryptionKey() : QString(), enc);
     } catch (const std::exception& e) {
-        qCWarning(lcUdp) << "cannot frame" << commandTypeName(command.commandType()) << "for board"
-                         << board.id << ":" << e.what();
+        qCWarning(lcComm) << "cannot frame" << commandTypeName(command.commandType()) << "for board"
+                          << board.id << ":" << e.what();
         return;
     }
     // A Wi-Fi connect travels plain; for a board not yet on any network it
@@ -240,7 +238,7 @@ void LocalUDP::onReadyRead() {
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
     ++dropped_;
-    drop_log::note(lcUdp(), QStringLiteral("datagram from %1 dropped: %2").arg(sender.toString(), why));
+    drop_log::note(lcComm(), QStringLiteral("datagram from %1 dropped: %2").arg(sender.toString(), why));
 }
 
 void LocalUDP::handleDatagram(const QByteArray& bytes, const QHostAddress& sender) {
@@ -295,7 +293,7 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         if (handlers_.ftpStart)
             handlers_.ftpStart(messageParser(bytes, board->generateEncryptionKey()), board->uid);
         else
-            qCInfo(lcUdp) << "file-transfer start from board" << board->id << "with no transfer running";
+            qCInfo(lcComm) << "file-transfer start from board" << board->id << "with no transfer running";
         return;
     case CommandTypes::COMM_FTP_FILE_DATA:
         if (!board) return;
@@ -313,7 +311,7 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         if (!map) throw std::runtime_error("touch-panel body is not a JSON object");
         const auto& h = type == CommandTypes::COMM_TP_FIND ? handlers_.tpFind : handlers_.tpRegistration;
         if (h) h(*map, sender);
-        else qCInfo(lcUdp) << "touch-panel frame from" << sender.toString() << "with nobody to take it";
+        else qCInfo(lcComm) << "touch-panel frame from" << sender.toString() << "with nobody to take it";
         return;
     }
     default:
@@ -369,13 +367,13 @@ void LocalUDP::handleReconnect(KnxDevice* board, const QHostAddress& sender) {
         return;
     }
     if (restartTimer_.isActive()) {
-        qCInfo(lcUdp) << "reconnect request from board" << board->id << "while a restart is under way";
+        qCInfo(lcComm) << "reconnect request from board" << board->id << "while a restart is under way";
         return;
     }
     try {
         if (BoardSessions* sessions = BoardSessions::current()) sessions->handleReconnectCommand(*board);
     } catch (const std::exception& e) {
-        qCWarning(lcUdp) << "reconnect of board" << board->id << "failed:" << e.what();
+        qCWarning(lcComm) << "reconnect of board" << board->id << "failed:" << e.what();
     }
     startListening();
 }

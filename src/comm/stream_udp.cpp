@@ -1,11 +1,9 @@
 #include "comm/stream_udp.h"
 
+#include "core/log/categories.h"
 #include "model/knx_device.h"
 
-#include <QLoggingCategory>
 #include <QUdpSocket>
-
-Q_LOGGING_CATEGORY(lcStream, "mahal.stream")
 
 namespace mahal {
 
@@ -21,7 +19,7 @@ bool StreamUDP::asyncInit() {
     auto* s = new QUdpSocket(this);
     if (!s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kMicrophonePort.get()),
                  QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        qCWarning(lcStream).noquote() << "microphone socket cannot bind:" << s->errorString();
+        qCWarning(lcComm).noquote() << "microphone socket cannot bind:" << s->errorString();
         s->deleteLater();
         return false;
     }
@@ -36,12 +34,12 @@ void StreamUDP::send(const QByteArray& bytes, const KnxDevice& board) { sendTo(b
 void StreamUDP::sendTo(const QByteArray& bytes, const std::optional<QHostAddress>& address) {
     if (!address) return;
     if (!socket_) {
-        qCWarning(lcStream) << "microphone chunk dropped: the socket is not bound";
+        qCWarning(lcComm) << "microphone chunk dropped: the socket is not bound";
         return;
     }
     if (socket_->writeDatagram(bytes, *address, static_cast<quint16>(kMicrophonePort.get())) < 0)
-        qCWarning(lcStream).noquote() << "microphone chunk to" << address->toString()
-                                      << "dropped:" << socket_->errorString();
+        qCWarning(lcComm).noquote() << "microphone chunk to" << address->toString()
+                                    << "dropped:" << socket_->errorString();
 }
 
 }  // namespace mahal

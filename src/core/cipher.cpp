@@ -1,14 +1,12 @@
 #include "core/cipher.h"
 
-#include <QLoggingCategory>
+#include "core/log/categories.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <limits>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcCipher, "mahal.cipher")
 
 namespace mahal {
 namespace {
@@ -110,7 +108,7 @@ std::optional<QString> Cipher::encryptText(const QByteArray& padded, const char*
     try {
         return QString::fromLatin1(encryptBlocks(padded).toBase64());
     } catch (const std::exception& e) {
-        qCWarning(lcCipher).noquote() << what << e.what();
+        qCWarning(lcCore).noquote() << what << e.what();
         return std::nullopt;
     }
 }

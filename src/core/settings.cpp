@@ -1,11 +1,10 @@
 #include "core/settings.h"
 
+#include "core/log/categories.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcSettings, "mahal.settings")
 
 namespace mahal {
 
@@ -25,14 +24,14 @@ bool Settings::loadFile(const QString& path) {
     QFile file(path);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcSettings) << "cannot read settings file" << path << file.errorString();
+        qCWarning(lcCore) << "cannot read settings file" << path << file.errorString();
         return false;
     }
     const QByteArray text = file.readAll();
     nlohmann::json parsed = nlohmann::json::parse(text.constData(), text.constData() + text.size(),
                                                   nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) {
-        qCWarning(lcSettings) << "settings file is not a JSON object, ignored:" << path;
+        qCWarning(lcCore) << "settings file is not a JSON object, ignored:" << path;
         return false;
     }
     for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
@@ -45,6 +44,12 @@ void Settings::unset(const std::string& key) { values_.erase(key); }
 
 void Settings::reset() { values_ = nlohmann::json::object(); }
 
+nlohmann::json Settings::snapshot() const { return values_; }
+
+void Settings::restore(const nlohmann::json& overrides) {
+    values_ = overrides.is_object() ? overrides : nlohmann::json::object();
+}
+
 std::optional<nlohmann::json> Settings::override(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
@@ -53,7 +58,7 @@ std::optional<nlohmann::json> Settings::override(const std::string& key) const {
 
 namespace {
 void wrongType(const char* key) {
-    qCWarning(lcSettings) << "setting" << key << "has the wrong type; the default is used";
+    qCWarning(lcCore) << "setting" << key << "has the wrong type; the default is used";
 }
 }  // namespace
 

@@ -29,6 +29,11 @@ public:
     void unset(const std::string& key);
     void reset();  // back to the compiled-in defaults
 
+    // Every override at once, as one JSON object, and putting exactly such a
+    // set back (a value that is not an object restores no overrides).
+    nlohmann::json snapshot() const;
+    void restore(const nlohmann::json& overrides);
+
     // The override for key, if one is set.
     std::optional<nlohmann::json> override(const std::string& key) const;
 

@@ -1,12 +1,12 @@
 #include "core/storage_manager.h"
 
 #include "core/clock.h"
+#include "core/log/categories.h"
 #include "core/store_seal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
@@ -19,8 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcStore, "mahal.store")
 
 namespace mahal {
 
@@ -113,7 +111,7 @@ bool ensureFolder(const QString& dir) {
     QDir d(dir);
     if (d.exists()) return true;
     if (!d.mkpath(QStringLiteral("."))) {
-        qCWarning(lcStore) << "cannot create the store folder" << dir;
+        qCWarning(lcCore) << "cannot create the store folder" << dir;
         return false;
     }
     ::chmod(QFile::encodeName(dir).constData(), 0700);
@@ -298,13 +296,13 @@ bool Container::open(const StoreOptions& options) {
     close();
     QString aside;
     if (!moveAside(path, &aside)) {
-        qCCritical(lcStore).noquote()
+        qCCritical(lcCore).noquote()
             << QStringLiteral("the store %1 cannot be opened (%2) nor moved aside (%3); "
                               "nothing will be stored in this run")
                    .arg(path, why, QString::fromUtf8(std::strerror(errno)));
         return false;
     }
-    qCCritical(lcStore).noquote()
+    qCCritical(lcCore).noquote()
         << QStringLiteral("the store %1 cannot be opened (%2); kept it as %3 and started an "
                           "empty store")
                .arg(path, why, aside);
@@ -314,7 +312,7 @@ bool Container::open(const StoreOptions& options) {
         return true;
     }
     close();
-    qCCritical(lcStore).noquote()
+    qCCritical(lcCore).noquote()
         << QStringLiteral("cannot create a new store %1 (%2); nothing will be stored in this run")
                .arg(path, again);
     return false;
@@ -333,7 +331,7 @@ void Container::close() {
 }
 
 void Container::logError(const char* what, const QString& key, int rc) {
-    qCWarning(lcStore).noquote() << "store" << what << "of" << key << "failed:" << errText(db_, rc);
+    qCWarning(lcCore).noquote() << "store" << what << "of" << key << "failed:" << errText(db_, rc);
 }
 
 std::optional<QString> Container::readRaw(const QString& key) {
@@ -357,7 +355,7 @@ std::optional<QString> Container::readRaw(const QString& key) {
 
 bool Container::writeRaw(const QString& key, const QString& value) {
     if (!ensureOpen()) {
-        qCWarning(lcStore) << "store write of" << key << "failed: the store is not open";
+        qCWarning(lcCore) << "store write of" << key << "failed: the store is not open";
         return false;
     }
     sqlite3_stmt* s = upsert_.s;
@@ -378,7 +376,7 @@ bool Container::writeRaw(const QString& key, const QString& value) {
 
 bool Container::removeRaw(const QString& key) {
     if (!ensureOpen()) {
-        qCWarning(lcStore) << "store removal of" << key << "failed: the store is not open";
+        qCWarning(lcCore) << "store removal of" << key << "failed: the store is not open";
         return false;
     }
     sqlite3_stmt* s = delete_.s;
@@ -397,7 +395,7 @@ bool Container::removeRaw(const QString& key) {
 
 bool Container::clearAll() {
     if (!ensureOpen()) {
-        qCWarning(lcStore) << "store clear failed: the store is not open";
+        qCWarning(lcCore) << "store clear failed: the store is not open";
         return false;
     }
     sqlite3_reset(clear_.s);
@@ -435,8 +433,8 @@ std::optional<QString> plainValue(Container& c, const QString& key) {
     if (ring)
         for (const QByteArray& k : ring->all)
             if (auto plain = store_seal::open(k, key, *raw)) return plain;
-    qCWarning(lcStore) << "the sealed value of" << key
-                       << "cannot be opened (store key lost or value altered); read as absent";
+    qCWarning(lcCore) << "the sealed value of" << key
+                      << "cannot be opened (store key lost or value altered); read as absent";
     return std::nullopt;
 }
 
@@ -491,12 +489,12 @@ bool StorageManager::writeString(const QString& key, const QString& value) {
     if (!isSealedKey(key)) return c.writeRaw(key, value);
     const store_seal::KeyRing* ring = c.keys();
     if (!ring || ring->primary.isEmpty()) {
-        qCWarning(lcStore) << "store write of" << key << "failed: no store key to seal it with";
+        qCWarning(lcCore) << "store write of" << key << "failed: no store key to seal it with";
         return false;
     }
     const std::optional<QString> sealed = store_seal::seal(ring->primary, key, value);
     if (!sealed) {
-        qCWarning(lcStore) << "store write of" << key << "failed: sealing failed";
+        qCWarning(lcCore) << "store write of" << key << "failed: sealing failed";
         return false;
     }
     return c.writeRaw(key, *sealed);

@@ -1,12 +1,12 @@
 #include "core/store_seal.h"
 
 #include "core/clock.h"
+#include "core/log/categories.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <openssl/evp.h>
@@ -20,8 +20,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcSeal, "mahal.store")
 
 namespace mahal::store_seal {
 namespace {
@@ -76,7 +74,7 @@ KeychainResult keychainRead(const QString& entry, int timeoutMs, QByteArray* out
         job, timeoutMs, &timedOut,
         [&data](QKeychain::ReadPasswordJob* j) { data = j->binaryData(); });
     if (timedOut) {
-        qCInfo(lcSeal) << "the system keychain did not answer in" << timeoutMs << "ms";
+        qCInfo(lcCore) << "the system keychain did not answer in" << timeoutMs << "ms";
         return KeychainResult::Unavailable;
     }
     if (error == QKeychain::NoError) {
@@ -84,7 +82,7 @@ KeychainResult keychainRead(const QString& entry, int timeoutMs, QByteArray* out
         return KeychainResult::Found;
     }
     if (error == QKeychain::EntryNotFound) return KeychainResult::NotFound;
-    qCInfo(lcSeal) << "the system keychain is not available, error" << int(error);
+    qCInfo(lcCore) << "the system keychain is not available, error" << int(error);
     return KeychainResult::Unavailable;
 }
 
@@ -99,7 +97,7 @@ bool keychainWrite(const QString& entry, int timeoutMs, const QByteArray& key) {
     const QKeychain::Error error =
         runJob(job, timeoutMs, &timedOut, [](QKeychain::WritePasswordJob*) {});
     if (timedOut || error != QKeychain::NoError) {
-        qCInfo(lcSeal) << "could not keep the store key in the system keychain"
+        qCInfo(lcCore) << "could not keep the store key in the system keychain"
                        << (timedOut ? "(no answer)" : "") << int(error);
         return false;
     }
@@ -120,7 +118,7 @@ QByteArray readKeyFile(const QString& path) {
     QFile f(path);
     if (!f.exists()) return {};
     if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcSeal) << "cannot read the store key file" << path << f.errorString();
+        qCWarning(lcCore) << "cannot read the store key file" << path << f.errorString();
         return {};
     }
     const QByteArray key = f.readAll();
@@ -131,7 +129,7 @@ QByteArray readKeyFile(const QString& path) {
     }
     const QString aside =
         path + QStringLiteral(".bad-") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    qCWarning(lcSeal) << "the store key file" << path << "has the wrong size; moved to" << aside;
+    qCWarning(lcCore) << "the store key file" << path << "has the wrong size; moved to" << aside;
     QFile::rename(path, aside);
     return {};
 }
@@ -141,7 +139,7 @@ bool writeKeyFile(const QString& path, const QByteArray& key) {
     ::unlink(tmp.constData());  // a left-over of an interrupted write; holds no live key
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        qCWarning(lcSeal) << "cannot create the store key file" << path << std::strerror(errno);
+        qCWarning(lcCore) << "cannot create the store key file" << path << std::strerror(errno);
         return false;
     }
     bool ok = ::write(fd, key.constData(), size_t(key.size())) == key.size();
@@ -149,7 +147,7 @@ bool writeKeyFile(const QString& path, const QByteArray& key) {
     ::close(fd);
     ok = ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
-        qCWarning(lcSeal) << "cannot write the store key file" << path << std::strerror(errno);
+        qCWarning(lcCore) << "cannot write the store key file" << path << std::strerror(errno);
         ::unlink(tmp.constData());
     }
     return ok;
@@ -239,7 +237,7 @@ KeyRing loadKeys(const KeySource& source) {
     if (source.useKeychain) {
         chain = keychainRead(source.keychainEntry, source.keychainTimeoutMs, &chainKey);
         if (chain == KeychainResult::Found && chainKey.size() != kKeySize) {
-            qCWarning(lcSeal) << "the store key in the system keychain has the wrong size; ignored";
+            qCWarning(lcCore) << "the store key in the system keychain has the wrong size; ignored";
             chainKey.clear();
             chain = KeychainResult::Unavailable;
         }
@@ -253,18 +251,18 @@ KeyRing loadKeys(const KeySource& source) {
     } else {
         const QByteArray fresh = randomKey();
         if (fresh.isEmpty()) {
-            qCWarning(lcSeal) << "no random source for the store key";
+            qCWarning(lcCore) << "no random source for the store key";
             return ring;
         }
         if (chain == KeychainResult::NotFound &&
             keychainWrite(source.keychainEntry, source.keychainTimeoutMs, fresh)) {
             ring.primary = fresh;
-            qCInfo(lcSeal) << "made a new store key in the system keychain";
+            qCInfo(lcCore) << "made a new store key in the system keychain";
         } else if (writeKeyFile(source.keyFilePath, fresh)) {
             ring.primary = fresh;
-            qCInfo(lcSeal) << "made a new store key in" << source.keyFilePath;
+            qCInfo(lcCore) << "made a new store key in" << source.keyFilePath;
         } else {
-            qCWarning(lcSeal) << "no place to keep the store key; secret values cannot be stored";
+            qCWarning(lcCore) << "no place to keep the store key; secret values cannot be stored";
             return ring;
         }
     }

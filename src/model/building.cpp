@@ -1,5 +1,6 @@
 #include "model/building.h"
 
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "core/cipher.h"
 #include "core/json_lists.h"
@@ -17,10 +18,6 @@
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "model/session.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcBuilding, "mahal.model.building")
 
 namespace mahal {
 
@@ -285,7 +282,7 @@ void Building::updateFromServer(const Json& entry) {
     if (serverVersion > version) {
         SessionServices* session = SessionServices::current();
         if (!session) {
-            qCWarning(lcBuilding) << "building" << id << "is out of date but no synchronisation is installed";
+            qCWarning(lcModel) << "building" << id << "is out of date but no synchronisation is installed";
             return;
         }
         session->synchronize([] {

@@ -2,6 +2,7 @@
 // building.
 #include "model/building.h"
 
+#include "core/log/categories.h"
 #include "model/building_services.h"
 #include "model/feature.h"
 #include "model/item.h"
@@ -14,11 +15,7 @@
 #include "model/user.h"
 #include "model/session.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcClassify, "mahal.model.classify")
 
 namespace mahal {
 
@@ -41,7 +38,7 @@ std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std
             if (!kind) throw ModelError("object type " + std::to_string(type->ot) + " is out of range");
             if (auto made = FamilyRegistry::instance().make(*kind, *item)) out.push_back(std::move(made));
         } catch (const std::exception& e) {
-            qCWarning(lcClassify) << "item" << item->id << "of building" << id << "dropped:" << e.what();
+            qCWarning(lcModel) << "item" << item->id << "of building" << id << "dropped:" << e.what();
         }
     }
     return out;
@@ -63,7 +60,7 @@ void Building::castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes
         for (auto& item : classifyItems(*itemTypes, sharedList))
             if (!findItem(item->id)) items.push_back(std::move(item));
     } catch (const std::exception& e) {
-        qCWarning(lcClassify) << "items of building" << id << "not classified:" << e.what();
+        qCWarning(lcModel) << "items of building" << id << "not classified:" << e.what();
     }
 }
 
@@ -71,7 +68,7 @@ namespace {
 
 void applySharedDevices(Building& b, const std::optional<Json>& answer) {
     if (!answer || !answer->is_object() || !answer->contains("sharedItems") || !(*answer)["sharedItems"].is_array()) {
-        qCWarning(lcClassify) << "shared boards of building" << b.id << ": the answer holds no \"sharedItems\" list";
+        qCWarning(lcModel) << "shared boards of building" << b.id << ": the answer holds no \"sharedItems\" list";
         return;
     }
     for (const Json& entry : (*answer)["sharedItems"]) {
@@ -105,7 +102,7 @@ void applySharedDevices(Building& b, const std::optional<Json>& answer) {
             }
             if (!found) throw ModelError("board " + std::to_string(boardId) + " is not in the answer");
         } catch (const std::exception& e) {
-            qCWarning(lcClassify) << "shared board entry of building" << b.id << "skipped:" << e.what();
+            qCWarning(lcModel) << "shared board entry of building" << b.id << "skipped:" << e.what();
         }
     }
 }
@@ -121,7 +118,7 @@ void Building::fillSharedDevices(std::function<void()> done) {
         if (item && item->sharedItemDevice) return finish();
     SharedDevicesLookup* lookup = SharedDevicesLookup::current();
     if (!lookup) {
-        qCWarning(lcClassify) << "shared boards of building" << id << "cannot be asked: no account-server client";
+        qCWarning(lcModel) << "shared boards of building" << id << "cannot be asked: no account-server client";
         return finish();
     }
     std::weak_ptr<const bool> alive = alive_;
@@ -130,7 +127,7 @@ void Building::fillSharedDevices(std::function<void()> done) {
         try {
             applySharedDevices(*this, answer);
         } catch (const std::exception& e) {
-            qCWarning(lcClassify) << "shared boards of building" << id << ":" << e.what();
+            qCWarning(lcModel) << "shared boards of building" << id << ":" << e.what();
         }
         if (done) done();
     });

@@ -2,12 +2,9 @@
 
 #include <utility>
 
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "model/knx_device.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSender, "mahal.model.send")
 
 namespace mahal {
 namespace {
@@ -31,8 +28,8 @@ void CommandSender::dispatch(KnxDevice& board, const Command& command,
         sender->send(board, command, forcedRoad);
         return;
     }
-    qCWarning(lcSender) << "no transport installed;" << commandTypeName(command.commandType())
-                        << "to board" << board.id << "dropped";
+    qCWarning(lcModel) << "no transport installed;" << commandTypeName(command.commandType())
+                       << "to board" << board.id << "dropped";
 }
 
 }  // namespace mahal

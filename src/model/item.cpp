@@ -1,5 +1,6 @@
 #include "model/item.h"
 
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "core/clock.h"
 #include "model/building.h"
@@ -14,11 +15,8 @@
 #include "model/session.h"
 
 #include <QCalendar>
-#include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcItem, "mahal.model.item")
 
 namespace mahal {
 
@@ -79,7 +77,7 @@ std::shared_ptr<Item> Item::fromJson(const Json& j) {
         item->byKey = boolean(j, "byKey", false);
         return item;
     } catch (const std::exception& e) {
-        qCWarning(lcItem) << "unreadable item record, a default item is used:" << e.what();
+        qCWarning(lcModel) << "unreadable item record, a default item is used:" << e.what();
         return std::make_shared<Item>();
     }
 }
@@ -118,7 +116,7 @@ Json Item::toJson() const {
         j["log"] = log ? 1 : 0;
         return j;
     } catch (const std::exception& e) {
-        qCWarning(lcItem) << "item" << id << "could not be written:" << e.what();
+        qCWarning(lcModel) << "item" << id << "could not be written:" << e.what();
         return Json::object();
     }
 }
@@ -258,12 +256,12 @@ void Item::updateViews() {
             try {
                 entry.callback();
             } catch (const std::exception& e) {
-                qCDebug(lcItem) << "view callback of item" << id << "failed and is removed:" << e.what();
+                qCDebug(lcModel) << "view callback of item" << id << "failed and is removed:" << e.what();
                 removeViewCallback(entry.handle);
                 again = true;
                 break;
             } catch (...) {
-                qCDebug(lcItem) << "view callback of item" << id << "failed and is removed";
+                qCDebug(lcModel) << "view callback of item" << id << "failed and is removed";
                 removeViewCallback(entry.handle);
                 again = true;
                 break;

@@ -1,5 +1,6 @@
 #include "model/knx_device.h"
 
+#include "core/log/categories.h"
 #include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 #include "protocol/commands/sys/com_sys_login.h"
@@ -11,10 +12,7 @@
 #include "model/user.h"
 #include "model/session.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcBoard, "mahal.model.board")
 
 namespace mahal {
 
@@ -122,9 +120,9 @@ void KnxDevice::timerDisconnectTick() {
     try {
         tickUnguarded();
     } catch (const std::exception& e) {
-        qCDebug(lcBoard) << "liveness tick of board" << id << "failed:" << e.what();
+        qCDebug(lcModel) << "liveness tick of board" << id << "failed:" << e.what();
     } catch (...) {
-        qCDebug(lcBoard) << "liveness tick of board" << id << "failed";
+        qCDebug(lcModel) << "liveness tick of board" << id << "failed";
     }
 }
 
@@ -183,7 +181,7 @@ void KnxDevice::sendLogin() {
             try {
                 CommandSender::dispatch(*this, cmd, ConnectionMode::Local);
             } catch (const std::exception& e) {
-                qCWarning(lcBoard) << "local login to board" << id << "failed:" << e.what();
+                qCWarning(lcModel) << "local login to board" << id << "failed:" << e.what();
             }
         };
 
@@ -198,7 +196,7 @@ void KnxDevice::sendLogin() {
         if (!networkConnected_) login();
         lastLoginTime = Clock::now();
     } catch (const std::exception& e) {
-        qCWarning(lcBoard) << "local login of board" << id << "not sent:" << e.what();
+        qCWarning(lcModel) << "local login of board" << id << "not sent:" << e.what();
     }
 }
 
@@ -215,7 +213,7 @@ void KnxDevice::sendMQTTLogin(bool ignoreTime) {
                                     ConnectionMode::Internet);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcBoard) << "broker login of board" << id << "not sent:" << e.what();
+        qCWarning(lcModel) << "broker login of board" << id << "not sent:" << e.what();
     }
 }
 

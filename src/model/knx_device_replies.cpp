@@ -1,17 +1,15 @@
 #include "model/knx_device_replies.h"
 
 #include "core/drop_log.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "protocol/command.h"
 
 #include <QHostAddress>
-#include <QLoggingCategory>
 
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcBoardReplies, "mahal.board.replies")
 
 namespace mahal::knx_device {
 namespace {
@@ -20,7 +18,7 @@ void applyReport(KnxDevice& board, const Json* report) {
     Building* building = board.building;
     if (!building) return;
     if (!report) {
-        drop_log::note(lcBoardReplies(), QStringLiteral("item report from board %1 is not a JSON object").arg(board.id));
+        drop_log::note(lcModel(), QStringLiteral("item report from board %1 is not a JSON object").arg(board.id));
         return;
     }
     const auto it = report->find("packets");
@@ -29,7 +27,7 @@ void applyReport(KnxDevice& board, const Json* report) {
     for (const Json& packet : *it) {
         ++index;
         if (!packet.is_object()) {
-            drop_log::note(lcBoardReplies(),
+            drop_log::note(lcModel(),
                            QStringLiteral("packet %1 of board %2 is not an object").arg(index).arg(board.id));
             continue;
         }
@@ -41,7 +39,7 @@ void applyReport(KnxDevice& board, const Json* report) {
             try {
                 item->onUpdateItem(packet);
             } catch (const std::exception& e) {
-                drop_log::note(lcBoardReplies(), QStringLiteral("packet %1 for item %2 stopped: %3")
+                drop_log::note(lcModel(), QStringLiteral("packet %1 for item %2 stopped: %3")
                                                      .arg(index)
                                                      .arg(item->id)
                                                      .arg(QString::fromUtf8(e.what())));
@@ -74,7 +72,7 @@ void applyDevices(KnxDevice& board, const Json& body) {
                 dev->devicesInfoMode = ConnectionMode::Local;
             }
         } catch (const std::exception& e) {
-            qCWarning(lcBoardReplies) << "board-list entry not applied:" << e.what();
+            qCWarning(lcModel) << "board-list entry not applied:" << e.what();
         }
     }
     if (board.onDevicesInfo) board.onDevicesInfo();
@@ -93,7 +91,7 @@ void applyRescueConfig(const BoardReply& reply) {
                 }
         }
     } catch (const std::exception& e) {
-        qCInfo(lcBoardReplies) << "rescue-configuration reply not applied:" << e.what();
+        qCInfo(lcModel) << "rescue-configuration reply not applied:" << e.what();
     }
 }
 
@@ -101,7 +99,7 @@ void cancelSupport(const BoardReply& reply) {
     try {
         if (reply.board.onCancelSupport) reply.board.onCancelSupport();
     } catch (const std::exception& e) {
-        qCInfo(lcBoardReplies) << "cancel-support callback failed:" << e.what();
+        qCInfo(lcModel) << "cancel-support callback failed:" << e.what();
     }
 }
 

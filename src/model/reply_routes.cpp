@@ -1,6 +1,7 @@
 #include "model/reply_routes.h"
 
 #include "core/clock.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/items/family_registry.h"
@@ -8,11 +9,7 @@
 #include "model/knx_device_replies.h"
 #include "protocol/command.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcReplyRoutes, "mahal.model.replies")
 
 namespace mahal {
 
@@ -123,7 +120,7 @@ void noteUnrouted(CommandTypes type, const KnxDevice& board) {
         if (now - it->second < 60'000) return;
         it->second = now;
     }
-    qCInfo(lcReplyRoutes) << commandTypeName(type) << "from board" << board.id << "taken by no subscriber";
+    qCInfo(lcModel) << commandTypeName(type) << "from board" << board.id << "taken by no subscriber";
 }
 
 }  // namespace
@@ -147,7 +144,7 @@ std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply
         try {
             (*handler)(reply);
         } catch (const std::exception& ex) {
-            qCInfo(lcReplyRoutes) << commandTypeName(type) << "of the main board" << reply.board.id
+            qCInfo(lcModel) << commandTypeName(type) << "of the main board" << reply.board.id
                                   << "not taken by" << entries_[type][i].who << ":" << ex.what();
         }
     }
@@ -182,7 +179,7 @@ void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const 
         try {
             item->onUpdateItem(*body, &command);
         } catch (const std::exception& ex) {
-            qCInfo(lcReplyRoutes) << commandTypeName(type) << "not taken by item" << item->id << ":" << ex.what();
+            qCInfo(lcModel) << commandTypeName(type) << "not taken by item" << item->id << ":" << ex.what();
         }
     }
 }

@@ -3,13 +3,10 @@
 #include "core/json_lists.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcScenario, "mahal.model.scenario")
 
 namespace mahal {
 
@@ -55,7 +52,7 @@ Json Scenario::toDbJson() const {
 
 void Scenario::handlePackets(const Json& telegram, KnxDevice& board) {
     if (!telegram.is_object()) {
-        qCWarning(lcScenario) << "telegram to record is not an object";
+        qCWarning(lcModel) << "telegram to record is not an object";
         return;
     }
     if (!telegram.contains("remoteId")) {
@@ -72,7 +69,7 @@ void Scenario::handlePackets(const Json& telegram, KnxDevice& board) {
         if (!item) throw std::runtime_error("no item with the telegram's id");
         item->onUpdateItem(telegram);
     } catch (const std::exception& e) {
-        qCWarning(lcScenario) << "unable load to item:" << e.what();
+        qCWarning(lcModel) << "unable load to item:" << e.what();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/cipher.h"
 #include "core/json_lists.h"
 #include "core/clock.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/building_services.h"
 #include "model/camera.h"
@@ -12,12 +13,8 @@
 #include "model/server_message.h"
 #include "model/session.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 #include <set>
-
-Q_LOGGING_CATEGORY(lcUser, "mahal.model.user")
 
 namespace mahal {
 
@@ -217,7 +214,7 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
                 u->regions = json_list::integers(value, "regions");
             }
         } catch (const std::exception& e) {
-            qCWarning(lcUser) << "user" << u->id << "regions unreadable:" << e.what();
+            qCWarning(lcModel) << "user" << u->id << "regions unreadable:" << e.what();
             u->regions.reset();
         }
     }
@@ -227,7 +224,7 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
             if (!building) throw JsonTypeError("null building");
             u->linkBuilding(*building);
         } catch (const std::exception& e) {
-            qCWarning(lcUser) << "building could not be linked:" << e.what();
+            qCWarning(lcModel) << "building could not be linked:" << e.what();
         }
     }
     return u;
@@ -333,7 +330,7 @@ QString User::getToken(bool accountServer) const {
                 throw CipherError("token does not decipher to text");
         return plain;
     } catch (const std::exception& e) {
-        qCWarning(lcUser) << "stored token cannot be read:" << e.what();
+        qCWarning(lcModel) << "stored token cannot be read:" << e.what();
         if (accountServer) {
             if (SessionServices* s = SessionServices::current()) s->logout();
         }
@@ -361,7 +358,7 @@ void User::initItems() {
             try {
                 item->initItem();
             } catch (const std::exception& e) {
-                qCWarning(lcUser) << "item" << item->id << "could not be initialised:" << e.what();
+                qCWarning(lcModel) << "item" << item->id << "could not be initialised:" << e.what();
             }
         }
     }

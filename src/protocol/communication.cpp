@@ -1,11 +1,9 @@
 #include "protocol/communication.h"
 
 #include "core/cipher.h"
+#include "core/log/categories.h"
 
-#include <QLoggingCategory>
 #include <QStringDecoder>
-
-Q_LOGGING_CATEGORY(lcFrame, "mahal.frame")
 
 namespace mahal {
 
@@ -36,7 +34,7 @@ QString Communication::messageParser(const QByteArray& bytes, const QString& key
         try {
             text = Cipher(keyText).decrypt(payload);
         } catch (const std::exception& e) {
-            qCWarning(lcFrame).noquote() << "decryption error:" << e.what();
+            qCWarning(lcProtocol).noquote() << "decryption error:" << e.what();
             text.clear();
         }
     } else {

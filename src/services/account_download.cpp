@@ -1,11 +1,8 @@
 #include "services/account_download.h"
 
+#include "core/log/categories.h"
 #include "services/api_manager.h"
 #include "services/urls.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcDownload, "mahal.download")
 
 namespace mahal {
 
@@ -20,7 +17,7 @@ FileDownloader accountDownloader() {
                 return;
             }
         }
-        qCWarning(lcDownload) << "no endpoint" << endpoint;
+        qCWarning(lcServices) << "no endpoint" << endpoint;
         done(std::nullopt);
     };
 }

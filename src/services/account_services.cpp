@@ -1,12 +1,9 @@
 #include "services/account_services.h"
 #include "services/navigator.h"
 
+#include "core/log/categories.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcAccountServices, "mahal.services")
 
 namespace mahal {
 
@@ -31,7 +28,7 @@ void AccountServices::sharedItemDevices(std::int64_t buildingId, std::function<v
     api.connect({false, QString::number(buildingId)}, [done](const QString& reply) {
         const auto j = parseJson(reply);
         if (!j || !j->is_object()) {
-            qCInfo(lcAccountServices) << "shared-item boards: no readable reply";
+            qCInfo(lcServices) << "shared-item boards: no readable reply";
             if (done) done(std::nullopt);
             return;
         }

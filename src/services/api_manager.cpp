@@ -2,6 +2,7 @@
 
 #include "core/cipher.h"
 #include "core/l10n/texts_account.h"
+#include "core/log/categories.h"
 #include "services/auth.h"
 #include "services/http_client.h"
 #include "services/user_messages.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QHttpMultiPart>
-#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,8 +18,6 @@
 #include <QStringDecoder>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcApi, "mahal.api")
 
 namespace mahal {
 namespace {
@@ -107,9 +105,9 @@ void finish(const F& done, A&&... args) {
     try {
         done(std::forward<A>(args)...);
     } catch (const std::exception& e) {
-        qCWarning(lcApi) << "request completion failed:" << e.what();
+        qCWarning(lcServices) << "request completion failed:" << e.what();
     } catch (...) {
-        qCWarning(lcApi) << "request completion failed";
+        qCWarning(lcServices) << "request completion failed";
     }
 }
 
@@ -134,7 +132,7 @@ void ApiManager::fillHeaders() {
         }
         headers = built;
     } catch (const std::exception& e) {
-        qCInfo(lcApi).noquote() << what(url) << "sent without headers:" << e.what();
+        qCInfo(lcServices).noquote() << what(url) << "sent without headers:" << e.what();
         headers.clear();
     }
 }
@@ -185,7 +183,7 @@ Json ApiManager::buildTPBody() const {
         if (!data || data->isEmpty()) throw std::runtime_error("enciphering failed");
         body["data"] = toStd(*data);
     } catch (const std::exception& e) {
-        qCWarning(lcApi).noquote() << what(url) << "touch-panel body not built:" << e.what();
+        qCWarning(lcServices).noquote() << what(url) << "touch-panel body not built:" << e.what();
     }
     return body;
 }
@@ -209,7 +207,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             QFile f(files[i].path);
             if (!f.open(QIODevice::ReadOnly)) {
-                qCWarning(lcApi).noquote() << what(endpoint) << "file to send cannot be read";
+                qCWarning(lcServices).noquote() << what(endpoint) << "file to send cannot be read";
                 delete form;
                 QMetaObject::invokeMethod(&nam, [done] { finish(done, QString()); }, Qt::QueuedConnection);
                 return;
@@ -241,7 +239,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply->deleteLater();
         const int status = statusOf(reply);
         if (status == 0) {
-            qCWarning(lcApi).noquote() << what(endpoint) << "request failed:" << errorName(reply->error());
+            qCWarning(lcServices).noquote() << what(endpoint) << "request failed:" << errorName(reply->error());
             finish(done, QString());
             return;
         }
@@ -250,7 +248,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             reply->error() == QNetworkReply::OperationCanceledError ||
             reply->error() == QNetworkReply::TimeoutError) {
             // The reply broke off before its end.
-            qCWarning(lcApi).noquote() << what(endpoint) << "reply incomplete:" << errorName(reply->error());
+            qCWarning(lcServices).noquote() << what(endpoint) << "reply incomplete:" << errorName(reply->error());
             finish(done, QString());
             return;
         }
@@ -262,7 +260,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             finish(done, text);
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "status" << status;
+        qCInfo(lcServices).noquote() << what(endpoint) << "status" << status;
         if (status == 401) {
             if (server == Servers::corvello && credentials) Auth::instance().logout();
             else if (server == Servers::corvello)
@@ -307,8 +305,8 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
             finish(done, std::optional<QByteArray>(bytes));
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "download failed, status" << status
-                                << errorName(reply->error());
+        qCInfo(lcServices).noquote() << what(endpoint) << "download failed, status" << status
+                                     << errorName(reply->error());
         finish(done, std::optional<QByteArray>());
     });
 }
@@ -346,8 +344,8 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
             finish(done, QStringLiteral("OK"));
             return;
         }
-        qCInfo(lcApi).noquote() << what(endpoint) << "upload failed, status" << status
-                                << errorName(reply->error());
+        qCInfo(lcServices).noquote() << what(endpoint) << "upload failed, status" << status
+                                     << errorName(reply->error());
         if (status == 422)
             UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadFailed));
         else if (status == 403)

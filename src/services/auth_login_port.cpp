@@ -1,14 +1,11 @@
 #include "services/auth_login_port.h"
 
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/user.h"
 #include "services/auth.h"
 
-#include <QLoggingCategory>
-
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcLoginPort, "mahal.login")
 
 namespace mahal {
 
@@ -18,7 +15,7 @@ void AuthLoginPort::authGuest(const QString& code, std::function<void()> done) {
     Q_UNUSED(code);
     // The guest login is not part of this login service yet: the stored
     // login decides instead.
-    qCWarning(lcLoginPort) << "guest login is not available; restoring the stored login";
+    qCWarning(lcServices) << "guest login is not available; restoring the stored login";
     Auth::instance().auth(std::move(done));
 }
 

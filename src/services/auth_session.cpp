@@ -6,6 +6,7 @@
 #include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_account.h"
+#include "core/log/categories.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -17,14 +18,11 @@
 #include "services/api_manager.h"
 #include "services/user_messages.h"
 
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcAuth, "mahal.auth")
 
 namespace mahal {
 namespace {
@@ -54,7 +52,7 @@ std::unique_ptr<User> readUser(const Json& j) {
                 buildings.push_back(b);
             } catch (const std::exception& e) {
                 ++dropped;
-                qCWarning(lcAuth) << "a building of the user record cannot be read and is left out:" << e.what();
+                qCWarning(lcServices) << "a building of the user record cannot be read and is left out:" << e.what();
             }
         }
         if (dropped == 0) throw;
@@ -84,7 +82,7 @@ TouchPanelConfig panelConfigFromOptions(const Json* options) {
             for (const Json& r : (*options)["regions"])
                 config.regions.push_back(json_read::requiredInteger(r, "id"));
     } catch (const std::exception& e) {
-        qCInfo(lcAuth) << "touch-panel options unreadable, default access used:" << e.what();
+        qCInfo(lcServices) << "touch-panel options unreadable, default access used:" << e.what();
         return TouchPanelConfig{};
     }
     return config;
@@ -137,7 +135,7 @@ void Auth::auth(std::function<void()> done) {
         if (store.containsKey(store_keys::kUser)) {
             setUser(std::shared_ptr<User>(readStoredUser()));
             if (user_->token.isEmpty()) {
-                qCInfo(lcAuth) << "the stored user has no token";
+                qCInfo(lcServices) << "the stored user has no token";
                 logout();
                 if (done) done();
                 return;
@@ -152,7 +150,7 @@ void Auth::auth(std::function<void()> done) {
             navigate(routes::checkPhone);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcAuth) << "start-up login failed:" << e.what();
+        qCWarning(lcServices) << "start-up login failed:" << e.what();
         logout();
     }
     if (done) done();
@@ -169,7 +167,7 @@ void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
     api.connect([this, number, useLoginPage, done](const QString& reply) {
         const auto j = parseJson(reply);
         if (!j) {
-            qCInfo(lcAuth) << "check-phone gave no readable reply";
+            qCInfo(lcServices) << "check-phone gave no readable reply";
             if (done) done(std::nullopt);
             return;
         }
@@ -214,7 +212,7 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
         if (reply.isEmpty() || epoch != epoch_) return finishWith(false);
         const auto j = parseJson(reply);
         if (!j) {
-            qCInfo(lcAuth) << "login reply is not JSON";
+            qCInfo(lcServices) << "login reply is not JSON";
             return finishWith(false);
         }
         if (j->is_null()) {
@@ -226,11 +224,11 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
         try {
             token = json_read::text(json_read::requireObject(*j, "login reply"), "token");
         } catch (const std::exception& e) {
-            qCInfo(lcAuth) << "login reply unreadable:" << e.what();
+            qCInfo(lcServices) << "login reply unreadable:" << e.what();
             return finishWith(false);
         }
         if (token.isEmpty()) {
-            qCInfo(lcAuth) << "login reply without a token";
+            qCInfo(lcServices) << "login reply without a token";
             return finishWith(false);
         }
         const std::shared_ptr<User> previous = user_;
@@ -260,14 +258,14 @@ bool Auth::save() {
         const auto sealed =
             Cipher(User::userKey(user_->mobile)).encryptString(dumpCompactQ(user_->toJson()));
         if (!sealed) {
-            qCWarning(lcAuth) << "the user record could not be enciphered";
+            qCWarning(lcServices) << "the user record could not be enciphered";
         } else {
             StorageManager store;
             store.writeString(store_keys::kMobile, user_->mobile);
             ok = store.writeString(store_keys::kUser, *sealed);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcAuth) << "saving the user failed:" << e.what();
+        qCWarning(lcServices) << "saving the user failed:" << e.what();
     }
     Q_EMIT buildingsChanged();
     return ok;
@@ -286,7 +284,7 @@ void Auth::logout() {
     StorageManager store;
     if (!store.containsKey(store_keys::kUser)) return;
     ++epoch_;
-    if (!store.clear()) qCWarning(lcAuth) << "clearing the store at logout failed";
+    if (!store.clear()) qCWarning(lcServices) << "clearing the store at logout failed";
     setUser(nullptr);
     if (hooks.stopTransports) hooks.stopTransports();
     navigate(routes::splash);
@@ -336,7 +334,7 @@ void Auth::synchronize(std::function<void()> onDone, std::function<void(bool)> d
         return;
     }
     if (!user_) {
-        qCInfo(lcAuth) << "no user to synchronise";
+        qCInfo(lcServices) << "no user to synchronise";
         if (done) done(false);
         return;
     }
@@ -374,7 +372,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
     try {
         const auto j = parseJson(reply);
         if (!j || j->is_null()) {
-            qCInfo(lcAuth) << "synchronisation gave no readable reply";
+            qCInfo(lcServices) << "synchronisation gave no readable reply";
             return result(false);
         }
         const Json& record = json_read::requireObject(*j, "synchronisation reply");
@@ -382,7 +380,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
             throw std::runtime_error("the reply holds no user record");
         fresh = readUser(record["user"]);
     } catch (const std::exception& e) {
-        qCWarning(lcAuth) << "synchronisation reply unreadable, the current data is kept:" << e.what();
+        qCWarning(lcServices) << "synchronisation reply unreadable, the current data is kept:" << e.what();
         return result(false);
     }
 
@@ -392,7 +390,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
             if (d) d->timerDisconnectStop();
         user_->buildings.clear();
     } catch (const std::exception& e) {
-        qCInfo(lcAuth) << "stopping the old boards failed:" << e.what();
+        qCInfo(lcServices) << "stopping the old boards failed:" << e.what();
     }
 
     try {
@@ -413,7 +411,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
             QTimer::singleShot(0, this, [this] { synchronize(); });
         }
     } catch (const std::exception& e) {
-        qCWarning(lcAuth) << "synchronisation failed:" << e.what();
+        qCWarning(lcServices) << "synchronisation failed:" << e.what();
         syncing_ = false;
         return result(false);
     }
@@ -427,7 +425,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
         try {
             onDone();
         } catch (const std::exception& e) {
-            qCWarning(lcAuth) << "after-synchronisation action failed:" << e.what();
+            qCWarning(lcServices) << "after-synchronisation action failed:" << e.what();
         }
     }
     result(true);
@@ -466,7 +464,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         UserMessages::instance().show(QString(), localText(texts::authTouchPanelSynced));
         return true;
     } catch (const std::exception& e) {
-        qCWarning(lcAuth) << "narrowing to the panel's building failed:" << e.what();
+        qCWarning(lcServices) << "narrowing to the panel's building failed:" << e.what();
         return false;
     }
 }
@@ -479,7 +477,7 @@ std::optional<QString> Auth::findDevicePkByUid() const {
         for (const auto& d : b->devices)
             if (d && d->uid == uid) return d->pk;
     }
-    qCInfo(lcAuth) << "the panel's own board is not among the user's boards";
+    qCInfo(lcServices) << "the panel's own board is not among the user's boards";
     return std::nullopt;
 }
 
@@ -509,7 +507,7 @@ void Auth::checkEmployeeAccess(Building& building) {
                 save();
             }
         } catch (const std::exception& e) {
-            qCInfo(lcAuth) << "employee access reply ignored:" << e.what();
+            qCInfo(lcServices) << "employee access reply ignored:" << e.what();
         }
     });
 }

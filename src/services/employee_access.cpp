@@ -1,10 +1,8 @@
 #include "services/employee_access.h"
 
-#include <QLoggingCategory>
+#include "core/log/categories.h"
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcEmployee, "mahal.employee")
 
 namespace mahal {
 
@@ -26,7 +24,7 @@ bool runEmployeeAccessPass(EmployeeAccessSubject& s, const std::function<void()>
             }
         }
     } catch (const std::exception& e) {
-        qCWarning(lcEmployee) << "employee access pass ended:" << e.what();
+        qCWarning(lcServices) << "employee access pass ended:" << e.what();
     }
     return false;
 }

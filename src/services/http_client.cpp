@@ -1,13 +1,11 @@
 #include "services/http_client.h"
 
+#include "core/log/categories.h"
 #include "services/urls.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
-
-Q_LOGGING_CATEGORY(lcHttp, "mahal.http")
 
 namespace mahal {
 
@@ -27,7 +25,7 @@ QSslConfiguration HttpClient::sslConfiguration() {
     if (!extra.isEmpty()) {
         const auto certs = QSslCertificate::fromPath(extra, QSsl::Pem);
         if (certs.isEmpty())
-            qCWarning(lcHttp) << "no certificate could be read from the extra CA file";
+            qCWarning(lcServices) << "no certificate could be read from the extra CA file";
         else
             conf.addCaCertificates(certs);
     }

@@ -1,15 +1,12 @@
 #include "services/main_service.h"
 
 #include "core/cipher.h"
+#include "core/log/categories.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
 #include "model/user.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcMainService, "mahal.mainservice")
 
 namespace mahal {
 
@@ -175,7 +172,7 @@ void MainService::getStatus(std::function<void()> done)
                         m->hide = std::find(hiddenMessages.begin(), hiddenMessages.end(), m->id) != hiddenMessages.end();
                 u->messages = std::move(messages);
             } catch (const std::exception& e) {
-                qCInfo(lcMainService) << "status not taken:" << e.what();
+                qCInfo(lcServices) << "status not taken:" << e.what();
             }
             if (done)
                 done();
@@ -211,7 +208,7 @@ void MainService::loadServerSettings(std::function<void()> done)
         settings.reset();
     }
     if (!settings) {
-        qCInfo(lcMainService) << "stored server settings cannot be read; downloading them again";
+        qCInfo(lcServices) << "stored server settings cannot be read; downloading them again";
         downloadServerSettings(std::move(done));
         return;
     }
@@ -234,7 +231,7 @@ void MainService::downloadServerSettings(std::function<void()> done)
     api->connect([this, api, done](const QString& reply) {
         const std::optional<Json> settings = reply.isEmpty() ? std::nullopt : decodeSettings(reply);
         if (!settings) {
-            qCInfo(lcMainService) << "server settings not downloaded";
+            qCInfo(lcServices) << "server settings not downloaded";
         } else {
             const std::optional<QString> sealed =
                 Cipher(User::userKey(storedMobile())).encryptStringWithZeroPadding(reply);
@@ -272,7 +269,7 @@ void MainService::getCrmInfo(std::function<void()> done)
                         b->hasNewTicket = true;
                 }
         } catch (const std::exception& e) {
-            qCInfo(lcMainService) << "support data not taken:" << e.what();
+            qCInfo(lcServices) << "support data not taken:" << e.what();
         }
         if (done)
             done();

@@ -1,13 +1,11 @@
 #include "services/service_manager.h"
 
+#include "core/log/categories.h"
 #include "model/knx_device.h"
 
-#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcServiceManager, "mahal.services.replies")
 
 namespace mahal {
 
@@ -26,7 +24,7 @@ void ServiceManager::onBluetoothRequest(const BoardReply& reply) {
     if (bluetoothRequestOpen_) return;
     Building* building = reply.board.building;
     if (!building || !isSignalConnected(QMetaMethod::fromSignal(&ServiceManager::bluetoothRequested))) {
-        qCInfo(lcServiceManager) << "Bluetooth request from board" << reply.board.id << "with nobody to show it";
+        qCInfo(lcServices) << "Bluetooth request from board" << reply.board.id << "with nobody to show it";
         return;
     }
     bluetoothRequestOpen_ = true;

@@ -1,8 +1,6 @@
 #include "services/snackbar.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSnackbar, "mahal.snackbar")
+#include "core/log/categories.h"
 
 namespace mahal {
 namespace {
@@ -21,7 +19,7 @@ void displaySnackbar(const QString& title, const QString& message) {
     } catch (...) {
         shown = false;
     }
-    if (!shown) qCWarning(lcSnackbar).noquote() << "Snackbar completely failed: " + title + " - " + message;
+    if (!shown) qCWarning(lcServices).noquote() << "Snackbar completely failed: " + title + " - " + message;
 }
 
 }  // namespace mahal

@@ -2,13 +2,11 @@
 
 #include "core/cipher.h"
 #include "core/json.h"
+#include "core/log/categories.h"
 #include "core/storage_manager.h"
 
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSysInfo>
-
-Q_LOGGING_CATEGORY(lcTpReg, "mahal.touchpanel")
 
 namespace mahal {
 
@@ -22,14 +20,14 @@ bool TouchPanelRegistration::read() {
             if (!j || !j->is_object()) throw std::runtime_error("not a JSON object");
             uid = json_read::requiredText(*j, "uid");
             decryptData(json_read::requiredText(*j, "data"));
-            qCInfo(lcTpReg) << "TouchPanel config loaded from StorageManager";
+            qCInfo(lcServices) << "TouchPanel config loaded from StorageManager";
             return true;
         }
         setUid();
-        qCInfo(lcTpReg) << "No TouchPanel config found";
+        qCInfo(lcServices) << "No TouchPanel config found";
         return true;
     } catch (const std::exception& e) {
-        qCWarning(lcTpReg) << "Error reading TouchPanel config:" << e.what();
+        qCWarning(lcServices) << "Error reading TouchPanel config:" << e.what();
     }
     return false;
 }
@@ -44,7 +42,7 @@ void TouchPanelRegistration::setUid() {
     uid = type + qrCode;
     pk = generatePK();
     // The uid is key material for the panel's stored record: never logged.
-    qCInfo(lcTpReg) << "touch-panel identity made from the machine id";
+    qCInfo(lcServices) << "touch-panel identity made from the machine id";
 }
 
 bool TouchPanelRegistration::saveConfigFile() const {
@@ -56,12 +54,12 @@ bool TouchPanelRegistration::saveConfigFile() const {
         const bool ok = store.writeString(
             store_keys::kTpConfig, QString::fromLatin1(QByteArray(dumpCompact(outer).c_str()).toBase64()));
         if (ok)
-            qCInfo(lcTpReg) << "TouchPanel config saved to StorageManager";
+            qCInfo(lcServices) << "TouchPanel config saved to StorageManager";
         else
-            qCWarning(lcTpReg) << "Failed to save TouchPanel config to StorageManager";
+            qCWarning(lcServices) << "Failed to save TouchPanel config to StorageManager";
         return ok;
     } catch (const std::exception& e) {
-        qCWarning(lcTpReg) << "Error saving TouchPanel config:" << e.what();
+        qCWarning(lcServices) << "Error saving TouchPanel config:" << e.what();
         return false;
     }
 }

@@ -1,15 +1,13 @@
 #include "services/update_check.h"
 
 #include "core/clock.h"
+#include "core/log/categories.h"
 #include "core/statics.h"
 
 #include <QDateTime>
 #include <QHostAddress>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
-
-Q_LOGGING_CATEGORY(lcUpdate, "mahal.update")
 
 namespace mahal {
 
@@ -39,7 +37,7 @@ QStringList pingArguments(const QString& host, int timeoutSeconds) {
 void InternetCheck::run(std::function<void(bool)> done) {
     const QString host = kInternetCheckHost.get();
     if (!isValidHostName(host)) {
-        qCWarning(lcUpdate) << "internet test: refused host name";
+        qCWarning(lcServices) << "internet test: refused host name";
         done(false);
         return;
     }
@@ -61,7 +59,7 @@ void InternetCheck::run(std::function<void(bool)> done) {
     });
     connect(proc, &QProcess::errorOccurred, this, [finish](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
-            qCWarning(lcUpdate) << "internet test: ping could not start";
+            qCWarning(lcServices) << "internet test: ping could not start";
             finish(false);
         }
     });
@@ -106,7 +104,7 @@ UpdateDecision decideUpdate(const QByteArray& body, const QString& appVersion) {
         if (!serverTime || !deadline) return d;
         d.openUpdatePage = readDateTime(*deadline) <= readDateTime(*serverTime);
     } catch (const std::exception& e) {
-        qCWarning(lcUpdate) << "update check ended:" << e.what();
+        qCWarning(lcServices) << "update check ended:" << e.what();
         d.openUpdatePage = false;
     }
     return d;

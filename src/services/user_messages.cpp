@@ -1,9 +1,8 @@
 #include "services/user_messages.h"
 
-#include <QLoggingCategory>
-#include <QMetaMethod>
+#include "core/log/categories.h"
 
-Q_LOGGING_CATEGORY(lcMessages, "mahal.messages")
+#include <QMetaMethod>
 
 namespace mahal {
 
@@ -14,7 +13,7 @@ UserMessages& UserMessages::instance() {
 
 void UserMessages::show(const QString& title, const QString& text) {
     if (!isSignalConnected(QMetaMethod::fromSignal(&UserMessages::showMessage)))
-        qCInfo(lcMessages).noquote() << "Snackbar completely failed: " << title << " - " << text;
+        qCInfo(lcServices).noquote() << "Snackbar completely failed: " << title << " - " << text;
     Q_EMIT showMessage(title, text);
 }
 

@@ -2,14 +2,14 @@
 // Points every address the program sends to at loopback (and joins no
 // multicast group), for tests and benchmarks that do not set each one
 // themselves: the defaults go to broadcast, multicast and the boards'
-// access point.
+// access point. The values go through the caller's guard, which takes them
+// back with the rest.
 
-#include "core/settings.h"
+#include "support/state_guards.h"
 
 namespace mahal::test {
 
-inline void useLoopbackAddresses() {
-    auto& s = Settings::instance();
+inline void useLoopbackAddresses(SettingsGuard& s) {
     s.set("udp.multicastGroup", "");
     s.set("udp.fallbackFirstAddress", "127.0.0.2");
     s.set("udp.accessPointAddress", "127.0.0.3");

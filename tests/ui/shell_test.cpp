@@ -1,13 +1,13 @@
 // The shell: start-up order, routes, snackbars, themes, splash, log dialog.
 #include "core/l10n/localization.h"
 #include "core/log/logger_controller.h"
-#include "core/clock.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
 #include "services/touch_panel_manager.h"
 #include "services/user_messages.h"
 #include "support/fake_login.h"
 #include "support/log_capture.h"
+#include "support/state_guards.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/pages/placeholder_page.h"
@@ -349,7 +349,7 @@ TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
 }
 
 TEST(LoggerDialogTest, ShowsTheBuildingsRowsAndNewOnes) {
-    Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
+    test::ClockGuard clock(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
     LoggerController logs;
     LoggerDialog dialog(logs, 5, nullptr);
     EXPECT_EQ(dialog.size(), QSize(300, 800));
@@ -365,7 +365,6 @@ TEST(LoggerDialogTest, ShowsTheBuildingsRowsAndNewOnes) {
     EXPECT_EQ(rows[1].second, QStringLiteral("14:03:09"));
     EXPECT_EQ(rows[2].first, QStringLiteral("<b>five again</b>"));
     for (QLabel* l : dialog.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
-    Clock::useSystemClock();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "comm/ftp/ftp.h"
 
+#include "core/log/categories.h"
 #include "protocol/commands/ftp/transfer_commands.h"
 #include "model/command_sender.h"
 #include "comm/ftp/ftp_chunk.h"
@@ -7,14 +8,11 @@
 #include "model/knx_device.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-Q_LOGGING_CATEGORY(lcFtp, "mahal.ftp")
 
 namespace mahal {
 
@@ -52,7 +50,7 @@ bool FTP::send(bool replace, const QString& path, const QByteArray& bytes, std::
                std::function<void(int)> onProgressChanged, bool crc, bool encrypt) {
     if (!device) return false;
     if (FtpData::existsBefore(path, *device)) {
-        qCInfo(lcFtp).noquote() << "a transfer of" << path << "to board" << device->id << "is running; not started";
+        qCInfo(lcCommFtp).noquote() << "a transfer of" << path << "to board" << device->id << "is running; not started";
         return false;
     }
     auto& list = FtpDataList::instance();
@@ -70,7 +68,7 @@ bool FTP::send(bool replace, const QString& path, const QByteArray& bytes, std::
 bool FTP::receive(const QString& path, std::function<void(QByteArray)> received, std::function<void(int)> failed) {
     if (!device) return false;
     if (FtpData::existsBefore(path, *device)) {
-        qCInfo(lcFtp).noquote() << "a transfer of" << path << "from board" << device->id << "is running; not started";
+        qCInfo(lcCommFtp).noquote() << "a transfer of" << path << "from board" << device->id << "is running; not started";
         return false;
     }
     auto& list = FtpDataList::instance();
@@ -117,7 +115,7 @@ bool FTP::onResponseReceiver(CommandTypes type, const QString& text) {
         } else {
             // The file has not all come: handing the buffer over now would
             // give the caller zeros for the missing part as if they were data.
-            qCInfo(lcFtp) << "end of read" << key << "before its last chunk; the read goes on";
+            qCInfo(lcCommFtp) << "end of read" << key << "before its last chunk; the read goes on";
         }
         break;
     case CommandTypes::COMM_FTP_FAILED: {
@@ -185,7 +183,7 @@ void FtpData::setPercent(int value) {
 void FtpData::timerTick() {
     if (isMusic || ended_) return;
     if (idleMs() < kFtpIdleLimitMs) return;
-    qCInfo(lcFtp).noquote() << "transfer" << key << "of" << path << "idle for" << idleMs() / 1000 << "s; given up";
+    qCInfo(lcCommFtp).noquote() << "transfer" << key << "of" << path << "idle for" << idleMs() / 1000 << "s; given up";
     FtpDataList::instance().fail(*this, kFtpTimedOut, true);
 }
 
@@ -220,7 +218,7 @@ bool FtpData::sendChunk(Window& w) {
         if (w.encipher) frame = ftp_chunk::encipher(frame, device->generateEncryptionKey());
         w.road->sendDirectly(frame, *device);
     } catch (const std::exception& e) {
-        qCWarning(lcFtp).noquote() << "transfer" << key << "window at" << w.next << "ended:" << e.what();
+        qCWarning(lcCommFtp).noquote() << "transfer" << key << "window at" << w.next << "ended:" << e.what();
         return false;
     }
     w.next += ftp_chunk::kChunkSize;
@@ -322,7 +320,7 @@ void FtpDataList::sendCommand(KnxDevice& board, const Command& command) const {
         if (sink_) sink_(board, command);
         else CommandSender::dispatch(board, command);
     } catch (const std::exception& e) {
-        qCWarning(lcFtp) << "transfer command not sent:" << e.what();
+        qCWarning(lcCommFtp) << "transfer command not sent:" << e.what();
     }
 }
 
@@ -337,7 +335,7 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
     if (!j) throw JsonTypeError("file-transfer start answer is not JSON");
     const COMM_FTP_START answer = COMM_FTP_START::fromJson(*j);
     if (answer.r != 0) {
-        qCInfo(lcFtp) << "board refused transfer" << answer.key << "with" << answer.r;
+        qCInfo(lcCommFtp) << "board refused transfer" << answer.key << "with" << answer.r;
         return;
     }
     auto& list = FtpDataList::instance();
@@ -352,7 +350,7 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
         d->touch();
         if (d->rw == 0) {
             if (answer.size < 0 || answer.size > kFtpMaxReadSize) {
-                qCWarning(lcFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
+                qCWarning(lcCommFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
                 list.fail(*d, kFtpFailed, true);
                 continue;
             }
@@ -390,7 +388,7 @@ void FtpTransport::sendFtpData(FtpData& record, std::int64_t offset, FtpRoad& ro
                                              static_cast<std::uint32_t>(offset)),
                           *record.device);
     } catch (const std::exception& e) {
-        qCWarning(lcFtp) << "request of transfer" << record.key << "not sent:" << e.what();
+        qCWarning(lcCommFtp) << "request of transfer" << record.key << "not sent:" << e.what();
     }
 }
 
@@ -399,7 +397,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
     try {
         p = ftp_chunk::parse(bytes, board.generateEncryptionKey());
     } catch (const std::exception& e) {
-        qCWarning(lcFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
+        qCWarning(lcCommFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
         return;
     }
     auto& list = FtpDataList::instance();
@@ -430,7 +428,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
             try {
                 road.send(COMM_FTP_DONE(d->tag, 0, 0), board);
             } catch (const std::exception& ex) {
-                qCWarning(lcFtp) << "end of transfer" << d->key << "not sent:" << ex.what();
+                qCWarning(lcCommFtp) << "end of transfer" << d->key << "not sent:" << ex.what();
             }
             list.completeRead(*d);
         }

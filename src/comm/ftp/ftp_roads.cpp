@@ -2,16 +2,13 @@
 
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "comm/board_lookup.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcFtpRoads, "mahal.ftp.roads")
 
 namespace mahal {
 
@@ -51,7 +48,7 @@ void brokerStart(const QString& text, const QString& uid) {
     try {
         FtpTransport::startFtp(text, uid, broker());
     } catch (const std::exception& e) {
-        qCWarning(lcFtpRoads) << "file-transfer start answer dropped:" << e.what();
+        qCWarning(lcCommFtp) << "file-transfer start answer dropped:" << e.what();
     }
 }
 
@@ -61,7 +58,7 @@ void dropTransfersOfGoneBoards() {
     const std::vector<KnxDevice*> boards = board_lookup::userBoards();
     for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
         if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
-        qCInfo(lcFtpRoads) << "transfer" << d->key << "ends: its board is no longer the user's";
+        qCInfo(lcCommFtp) << "transfer" << d->key << "ends: its board is no longer the user's";
         d->device = nullptr;
         d->ftp.device = nullptr;
         FtpDataList::instance().fail(*d, kFtpCancelled, false);

@@ -1,7 +1,8 @@
 #include "comm/mqtt/mqtt_client.h"
 
+#include "core/log/categories.h"
+
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -15,8 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcMqttClient, "mahal.mqtt.client")
 
 namespace mahal {
 
@@ -84,7 +83,7 @@ bool MqttClient::startAttempt()
     const QByteArray id = options_.clientId.toUtf8();
     mosq_ = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), options_.cleanSession, this);
     if (!mosq_) {
-        qCWarning(lcMqttClient) << name_ << ": the MQTT library could not make a client";
+        qCWarning(lcCommMqtt) << name_ << ": the MQTT library could not make a client";
         state_ = State::Idle;
         return false;
     }
@@ -108,7 +107,7 @@ bool MqttClient::startAttempt()
     if (options_.tls) {
         QFile ca(options_.caFile);
         if (options_.caFile.isEmpty() || !ca.open(QIODevice::ReadOnly) || ca.size() == 0) {
-            qCWarning(lcMqttClient).noquote()
+            qCWarning(lcCommMqtt).noquote()
                 << name_ << ": TLS trust file" << options_.caFile
                 << "is missing or unreadable; the client will not connect";
             destroyHandle();
@@ -121,7 +120,7 @@ bool MqttClient::startAttempt()
         if (rc == MOSQ_ERR_SUCCESS)
             rc = mosquitto_tls_insecure_set(mosq_, false);  // the host name must match
         if (rc != MOSQ_ERR_SUCCESS) {
-            qCWarning(lcMqttClient).noquote() << name_ << ": TLS set-up failed:" << mosquitto_strerror(rc);
+            qCWarning(lcCommMqtt).noquote() << name_ << ": TLS set-up failed:" << mosquitto_strerror(rc);
             destroyHandle();
             state_ = State::Idle;
             wanted_ = false;
@@ -277,7 +276,7 @@ void MqttClient::afterLoop(int rc, const char* what)
             ++connectionCount_;
             nextDelayMs_ = std::max(1, options_.reconnectMinMs);
             connectTimer_->stop();
-            qCInfo(lcMqttClient).noquote() << name_ << ": connected to" << options_.host << options_.port;
+            qCInfo(lcCommMqtt).noquote() << name_ << ": connected to" << options_.host << options_.port;
             Q_EMIT connected();
             if (!alive)
                 return;
@@ -305,7 +304,7 @@ void MqttClient::afterLoop(int rc, const char* what)
             reason += tlsFailureDetail();
         else if (!lastLibraryError_.isEmpty())
             reason += QStringLiteral(" (") + lastLibraryError_ + u')';
-        qCDebug(lcMqttClient) << name_ << ": ended in the" << what << "step";
+        qCDebug(lcCommMqtt) << name_ << ": ended in the" << what << "step";
         if (state_ == State::Connected)
             connectionLost(reason);
         else
@@ -347,8 +346,8 @@ void MqttClient::attemptFailed(const QString& reason)
 {
     connectTimer_->stop();
     dropSocketWatch();
-    qCWarning(lcMqttClient).noquote() << name_ << ": cannot connect to" << options_.host
-                                      << options_.port << ":" << reason;
+    qCWarning(lcCommMqtt).noquote() << name_ << ": cannot connect to" << options_.host
+                                    << options_.port << ":" << reason;
     state_ = wanted_ ? State::WaitingToReconnect : State::Idle;
     QPointer<MqttClient> alive(this);
     Q_EMIT connectFailed(reason);
@@ -359,8 +358,8 @@ void MqttClient::attemptFailed(const QString& reason)
 void MqttClient::connectionLost(const QString& reason)
 {
     dropSocketWatch();
-    qCWarning(lcMqttClient).noquote() << name_ << ": connection to" << options_.host << options_.port
-                                      << "lost:" << reason;
+    qCWarning(lcCommMqtt).noquote() << name_ << ": connection to" << options_.host << options_.port
+                                    << "lost:" << reason;
     state_ = wanted_ ? State::WaitingToReconnect : State::Idle;
     QPointer<MqttClient> alive(this);
     Q_EMIT disconnected();
@@ -413,7 +412,7 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, int qo
                                      payload.constData(), qos, retain);
     updateWriteInterest();
     if (rc != MOSQ_ERR_SUCCESS) {
-        qCWarning(lcMqttClient).noquote() << name_ << ": publish failed:" << mosquitto_strerror(rc);
+        qCWarning(lcCommMqtt).noquote() << name_ << ": publish failed:" << mosquitto_strerror(rc);
         return false;
     }
     ++publishCount_;

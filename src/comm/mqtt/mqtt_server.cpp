@@ -1,5 +1,6 @@
 #include "comm/mqtt/mqtt_server.h"
 
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_frame.h"
@@ -10,13 +11,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
-
-Q_LOGGING_CATEGORY(lcMqtt, "mahal.mqtt")
 
 namespace mahal {
 
@@ -129,7 +127,7 @@ void MQTTServer::fillWithServerSettings(const Json& settings)
     }
     clients_.clear();
     if (!settings.is_object()) {
-        qCWarning(lcMqtt) << "server settings are not an object; no broker client";
+        qCWarning(lcCommMqtt) << "server settings are not an object; no broker client";
         return;
     }
     struct Pair {
@@ -154,7 +152,7 @@ void MQTTServer::fillWithServerSettings(const Json& settings)
                                             json_read::text(mqtt, "password")));
         } catch (const std::exception& e) {
             // The message names the key, never a value.
-            qCWarning(lcMqtt).noquote() << "server settings: broker" << p.name << "not built:" << e.what();
+            qCWarning(lcCommMqtt).noquote() << "server settings: broker" << p.name << "not built:" << e.what();
             break;
         }
     }
@@ -220,7 +218,7 @@ void MQTTServer::subscribeAll(MqttClient* c)
             all.append(t);
     for (const QString& t : all) {
         if (!c->subscribe(t, 0)) {
-            qCWarning(lcMqtt).noquote() << c->name() << ": subscribing failed; the client dropped";
+            qCWarning(lcCommMqtt).noquote() << c->name() << ": subscribing failed; the client dropped";
             return;
         }
     }
@@ -308,7 +306,7 @@ void MQTTServer::send(const Command& command, MqttBoard& board)
     try {
         frame = Communication::prepareMessage(command, QString(), false);
     } catch (const std::exception& e) {
-        qCWarning(lcMqtt) << "cannot frame a command for" << board.uid() << ":" << e.what();
+        qCWarning(lcCommMqtt) << "cannot frame a command for" << board.uid() << ":" << e.what();
         return;
     }
     sendEncrypted(frame, board);
@@ -334,7 +332,7 @@ void MQTTServer::sendEncrypted(const QByteArray& frame, MqttBoard& board)
         const QByteArray payload = mqtt_frame::build(header, frame, board.encryptionKey());
         publishAsync(board.uid() + board.topicSuffix(), payload, &board);
     } catch (const std::exception& e) {
-        qCWarning(lcMqtt) << "frame for board" << board.uid() << "dropped:" << e.what();
+        qCWarning(lcCommMqtt) << "frame for board" << board.uid() << "dropped:" << e.what();
     }
 }
 
@@ -355,7 +353,7 @@ void MQTTServer::publishAsync(const QString& topic, const QByteArray& payload, c
     }
     for (MqttClient* c : clients_)
         if (c->isConnected() && !c->publish(topic, payload, 0))
-            qCWarning(lcMqtt).noquote() << c->name() << ": publishing failed on" << topic;
+            qCWarning(lcCommMqtt).noquote() << c->name() << ": publishing failed on" << topic;
 }
 
 void MQTTServer::sendString(const QString& topic, const QString& text)
@@ -408,7 +406,7 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                     throw std::runtime_error("shared text is not UTF-8");
                 Q_EMIT shareItemMessage(topic, *inner);
             } catch (const std::exception& e) {
-                qCWarning(lcMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
+                qCWarning(lcCommMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
             }
         }
 
@@ -421,7 +419,7 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                         Q_EMIT touchPanelToken(json_read::requiredText(j, "token"));
                     } catch (const std::exception&) {
                         // The payload carries a token: nothing of it is printed.
-                        qCWarning(lcMqtt) << "touch-panel login message dropped: not a login";
+                        qCWarning(lcCommMqtt) << "touch-panel login message dropped: not a login";
                     }
                 } else if (topic == *panel + QStringLiteral("/TouchPanelSync")) {
                     known = true;
@@ -437,7 +435,7 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                                       json_read::text(j, "from");
                 Q_EMIT staffNotification(title, json_read::text(j, "title") + u'\n' + json_read::text(j, "message"));
             } catch (const std::exception& e) {
-                qCWarning(lcMqtt) << "notification dropped:" << e.what();
+                qCWarning(lcCommMqtt) << "notification dropped:" << e.what();
             }
         }
 
@@ -449,7 +447,7 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
         if (!topic.isEmpty() && !known)
             handleBoardFrame(m);
     } catch (const std::exception& e) {
-        qCWarning(lcMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
+        qCWarning(lcCommMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
     }
 }
 
@@ -460,7 +458,7 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
     const QString uid = m.topic.section(u'/', 0, 0);
     MqttBoard* board = findBoard(uid);
     if (!board) {
-        qCInfo(lcMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
+        qCInfo(lcCommMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
         return;
     }
     if (board->networkConnected())
@@ -493,7 +491,7 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
         try {
             MqttSessionReplies::handlePing(*board, text(), clientName);
         } catch (const std::exception& e) {
-            qCWarning(lcMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
+            qCWarning(lcCommMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
         }
         return;
     case CommandTypes::COMM_FTP_START:
@@ -514,7 +512,7 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     const std::int64_t number = json_read::requiredInteger(message, "command");
     const std::optional<ServerCommandTypes> type = serverCommandFromNumber(number);
     if (!type) {
-        qCInfo(lcMqtt) << "unknown server command" << number << "ignored";
+        qCInfo(lcCommMqtt) << "unknown server command" << number << "ignored";
         return;
     }
     const std::optional<std::int64_t> buildingId = buildingTopicId(topic);
@@ -537,7 +535,7 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
         return;
     case ServerCommandTypes::GuestLoginConfirmation:
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
+            qCInfo(lcCommMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
             return;
         }
         handleGuestLoginRequest(*buildingId, needObject("guest admission"));
@@ -550,7 +548,7 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AdminConfirmation: {
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
+            qCInfo(lcCommMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
             return;
         }
         const Json& v = needObject("admission");
@@ -560,7 +558,7 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
         if (!v.contains("id") || !v.at("id").is_string() || toQString(v.at("id").get<std::string>()) != uuid)
             return;
         if (!synchronize) {
-            qCWarning(lcMqtt) << "guest admitted, but no synchronisation is installed";
+            qCWarning(lcCommMqtt) << "guest admitted, but no synchronisation is installed";
             return;
         }
         synchronize([this, uuid] { Q_EMIT guestAdmitted(uuid); });
@@ -568,12 +566,12 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AppSyncRequest: {
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
+            qCInfo(lcCommMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
             return;
         }
         const std::optional<std::int64_t> version = directory_ ? directory_->buildingVersion(*buildingId) : std::nullopt;
         if (!version) {
-            qCInfo(lcMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
+            qCInfo(lcCommMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
             return;
         }
         const bool same = value->is_object() && value->contains("version") &&
@@ -582,7 +580,7 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
         if (same)
             return;
         if (!synchronize) {
-            qCWarning(lcMqtt) << "synchronisation requested, but none is installed";
+            qCWarning(lcCommMqtt) << "synchronisation requested, but none is installed";
             return;
         }
         synchronize([this] {
@@ -600,7 +598,7 @@ void MQTTServer::handleGuestLoginRequest(std::int64_t buildingId, const Json& va
 {
     const std::optional<std::vector<std::int64_t>> buildings = directory_ ? directory_->buildingIds() : std::nullopt;
     if (!buildings || std::find(buildings->begin(), buildings->end(), buildingId) == buildings->end()) {
-        qCInfo(lcMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
+        qCInfo(lcCommMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
         return;
     }
     GuestAdmissionRequest r;
@@ -622,7 +620,7 @@ void MQTTServer::answerGuestAdmission(const GuestAdmissionRequest& request, cons
     if (guestAdmissionSender)
         guestAdmissionSender(body);
     else
-        qCWarning(lcMqtt) << "guest admission answer not sent: no account-server client installed";
+        qCWarning(lcCommMqtt) << "guest admission answer not sent: no account-server client installed";
 }
 
 }  // namespace mahal

@@ -2,18 +2,16 @@
 
 #include "core/clock.h"
 #include "core/l10n/texts_shell.h"
+#include "core/log/categories.h"
 
 #include <QCalendar>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcFiles, "mahal.files")
 
 namespace mahal {
 
@@ -51,11 +49,11 @@ public:
         const QString folder = folderIn.isEmpty() ? FileManager::getDocumentsPath() : folderIn;
         QString name = nameIn;
         if (!safeFileName(name)) {
-            qCWarning(lcFiles) << "refused file name" << nameIn;
+            qCWarning(lcCoreFiles) << "refused file name" << nameIn;
             return std::nullopt;
         }
         if (!QDir().mkpath(folder)) {
-            qCWarning(lcFiles) << "cannot create folder" << folder;
+            qCWarning(lcCoreFiles) << "cannot create folder" << folder;
             return std::nullopt;
         }
         auto path = pathInside(folder, name);
@@ -72,7 +70,7 @@ public:
         }
         QSaveFile file(*path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qCWarning(lcFiles) << "cannot write" << *path << file.errorString();
+            qCWarning(lcCoreFiles) << "cannot write" << *path << file.errorString();
             return std::nullopt;
         }
         return name;

@@ -1,11 +1,9 @@
 #include "core/l10n/app_locale.h"
 
+#include "core/log/categories.h"
 #include "core/storage_manager.h"
 
 #include <QLocale>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcLocale, "mahal.l10n")
 
 namespace mahal {
 namespace {
@@ -47,7 +45,7 @@ QString applyStartupLocale() {
 bool changeLanguage(const QString& locale) {
     const QString code = languageCodeOf(locale);
     const bool stored = StorageManager().writeString(store_keys::kLocale, code);
-    if (!stored) qCWarning(lcLocale) << "the language choice" << code << "could not be stored";
+    if (!stored) qCWarning(lcCoreL10n) << "the language choice" << code << "could not be stored";
     makeCurrent(resolveLocale(code));
     return stored;
 }

@@ -1,5 +1,6 @@
 #include "model/board_db/board_db.h"
 
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/item_types.h"
@@ -7,11 +8,7 @@
 #include "model/model_error.h"
 #include "model/user.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcBoardDb, "mahal.boarddb")
 
 namespace mahal {
 
@@ -99,7 +96,7 @@ DbItem DbItem::fromItem(Item& item, std::int64_t versionId) {
         auto options = item.generateOptions();
         if (options && options->is_object()) d.options = std::move(*options);
     } catch (const std::exception& e) {
-        qCInfo(lcBoardDb) << "options of item" << item.id << "left out:" << e.what();
+        qCInfo(lcModelBoardDb) << "options of item" << item.id << "left out:" << e.what();
     }
     return d;
 }
@@ -242,7 +239,7 @@ BoardDb BoardDb::initFromBuilding(Building& b, KnxDevice& d, const User* user) {
                 DbItem entry = DbItem::fromItem(*item, d.version_id);
                 (entry.shared ? db.sharedItems : db.items).emplace_back(std::move(entry));
             } catch (const std::exception& e) {
-                qCWarning(lcBoardDb) << "item" << item->id << "left out of the board database:" << e.what();
+                qCWarning(lcModelBoardDb) << "item" << item->id << "left out of the board database:" << e.what();
             }
         }
     } else {

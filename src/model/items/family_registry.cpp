@@ -1,12 +1,9 @@
 #include "model/items/family_registry.h"
 
+#include "core/log/categories.h"
 #include "model/item.h"
 
-#include <QLoggingCategory>
-
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcFamilies, "mahal.model.families")
 
 namespace mahal {
 
@@ -55,7 +52,7 @@ std::vector<QString> FamilyRegistry::names() const {
 std::shared_ptr<Item> FamilyRegistry::make(ItemTypes kind, const Item& item) const {
     const Family* family = familyOf(kind);
     if (!family) {
-        qCWarning(lcFamilies) << "item" << item.id << "dropped: no family serves" << itemTypesName(kind);
+        qCWarning(lcModelItems) << "item" << item.id << "dropped: no family serves" << itemTypesName(kind);
         return nullptr;
     }
     return family->make ? family->make(item) : nullptr;

@@ -2,6 +2,7 @@
 #include "services/navigator.h"
 
 #include "comm/board_lookup.h"
+#include "core/log/categories.h"
 #include "protocol/command.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/sys/net_devices.h"
@@ -14,11 +15,8 @@
 #include "services/auth.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcAuthMgmt, "mahal.auth.boards")
 
 namespace mahal {
 namespace {
@@ -101,7 +99,7 @@ AuthenticationManagement::AuthenticationManagement(ReplyRoutes* routes) {
 void AuthenticationManagement::appLog(const KnxDevice& board, const QString& text) {
     const std::int64_t buildingId = board.building ? board.building->id : 0;
     if (services_.appLog) services_.appLog(buildingId, text);
-    else qCDebug(lcAuthMgmt) << text << "from board" << board.id << "of building" << buildingId;
+    else qCDebug(lcServicesManagers) << text << "from board" << board.id << "of building" << buildingId;
 }
 
 void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCommand& command,
@@ -124,7 +122,7 @@ void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCom
         default: break;
         }
     } catch (const std::exception& e) {
-        qCDebug(lcAuthMgmt) << "reply of board" << board.id << "not handled:" << e.what();
+        qCDebug(lcServicesManagers) << "reply of board" << board.id << "not handled:" << e.what();
     }
 }
 
@@ -225,14 +223,14 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
     const QString boardId = json_read::requiredText(json, "boardId");
     const auto ip = parseAddress(json_read::requiredText(json, "ip"));
     if (!ip) {
-        qCInfo(lcAuthMgmt) << "get-info announcement with an unreadable address ignored";
+        qCInfo(lcServicesManagers) << "get-info announcement with an unreadable address ignored";
         return;
     }
     // An announcement in clear may come from anyone: its address is taken
     // only when it names the sender itself.
     if (plainSender && !(*plainSender == *ip)) {
-        qCInfo(lcAuthMgmt).noquote() << "get-info announcement from" << plainSender->toString()
-                                     << "naming another address ignored";
+        qCInfo(lcServicesManagers).noquote() << "get-info announcement from" << plainSender->toString()
+                                             << "naming another address ignored";
         return;
     }
     const User* user = Auth::instance().user();
@@ -243,7 +241,7 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
             if (!item || item->name() != boardId) continue;
             if (item->kind() == ItemTypes::MUSIC_PLAYER) {
                 if (services_.setMusicPlayerAddress) services_.setMusicPlayerAddress(*item, *ip);
-                else qCInfo(lcAuthMgmt) << "music player" << item->id << "announced; no player to take its address";
+                else qCInfo(lcServicesManagers) << "music player" << item->id << "announced; no player to take its address";
             }
             break;
         }
@@ -339,7 +337,7 @@ void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<
             if (!deviceUrl.isEmpty()) content.replace(deviceUrl, kFirmwareDownloadAddress.get());
         }
         if (!services_.upload) {
-            qCWarning(lcAuthMgmt) << "server configuration for board" << board.id << "not sent: no file transfer";
+            qCWarning(lcServicesManagers) << "server configuration for board" << board.id << "not sent: no file transfer";
             return;
         }
         const QString uid = board.uid;
@@ -348,7 +346,7 @@ void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<
             if (onDone) onDone();
         });
     } catch (const std::exception& e) {
-        qCWarning(lcAuthMgmt) << "server configuration for board" << board.id << "not sent:" << e.what();
+        qCWarning(lcServicesManagers) << "server configuration for board" << board.id << "not sent:" << e.what();
     }
 }
 
@@ -386,7 +384,7 @@ void AuthenticationManagement::handleMqttLogin(KnxDevice& board, const QString& 
             }
         }
     } catch (const std::exception& e) {
-        qCDebug(lcAuthMgmt) << "broker login reply not handled:" << e.what();
+        qCDebug(lcServicesManagers) << "broker login reply not handled:" << e.what();
     }
 }
 
@@ -431,7 +429,7 @@ void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, cons
         b->isLinked = true;
         b->tickReceivedAt = Clock::nowMs();
     } catch (const std::exception& e) {
-        qCDebug(lcAuthMgmt) << "broker extend reply not handled:" << e.what();
+        qCDebug(lcServicesManagers) << "broker extend reply not handled:" << e.what();
     }
 }
 
@@ -449,7 +447,7 @@ void AuthenticationManagement::handleMqttReconnect(KnxDevice& board, const QStri
         }
         b->sendMQTTLogin();
     } catch (const std::exception& e) {
-        qCDebug(lcAuthMgmt) << "broker reconnect not handled:" << e.what();
+        qCDebug(lcServicesManagers) << "broker reconnect not handled:" << e.what();
     }
 }
 
@@ -506,7 +504,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
             std::optional<QByteArray> bytes;
             if (services_.buildDatabase) bytes = services_.buildDatabase(*fresh);
             if (!bytes) {
-                qCWarning(lcAuthMgmt) << "board" << fresh->id << "needs its database; it cannot be built yet";
+                qCWarning(lcServicesManagers) << "board" << fresh->id << "needs its database; it cannot be built yet";
                 return;
             }
             uploadDatabase(*fresh, *bytes, path);
@@ -516,7 +514,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
 
 void AuthenticationManagement::uploadDatabase(KnxDevice& board, const QByteArray& bytes, const QString& path) {
     if (!services_.upload) {
-        qCWarning(lcAuthMgmt) << "board" << board.id << "needs its database; no file transfer to send it";
+        qCWarning(lcServicesManagers) << "board" << board.id << "needs its database; no file transfer to send it";
         return;
     }
     const QString uid = board.uid;

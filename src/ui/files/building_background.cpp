@@ -1,13 +1,11 @@
 #include "ui/files/building_background.h"
 
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "ui/images/images_list.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPixmap>
-
-Q_LOGGING_CATEGORY(lcPlan, "mahal.plan")
 
 namespace mahal {
 
@@ -22,7 +20,7 @@ public:
         auto noPlan = [space] { return imagePixmap(ImagesList::NoPlan, space.isEmpty() ? QSize(300, 200) : space).toImage(); };
         const auto path = pathInside(folder, imageName);
         if (!path) {
-            qCWarning(lcPlan) << "refused plan image name";
+            qCWarning(lcUiFiles) << "refused plan image name";
             done(noPlan());
             return;
         }

@@ -1,6 +1,7 @@
 #include "ui/pages/check_phone_page.h"
 
 #include "core/l10n/texts_shell.h"
+#include "core/log/categories.h"
 #include "core/statics.h"
 #include "services/login_port.h"
 #include "services/mobile_input.h"
@@ -15,13 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcCheckPhone, "mahal.checkphone")
 
 namespace mahal {
 
@@ -169,7 +167,7 @@ void CheckPhonePage::checkAuth() {
 void CheckPhonePage::onCheckPhoneReply(const std::optional<Json>& reply) {
     if (!reply) return;
     if (!reply->is_object()) {
-        qCWarning(lcCheckPhone) << "check-phone reply is not an object";
+        qCWarning(lcUiPages) << "check-phone reply is not an object";
         return;
     }
     try {
@@ -180,7 +178,7 @@ void CheckPhonePage::onCheckPhoneReply(const std::optional<Json>& reply) {
             if (it != reply->end() && it->is_number_integer())
                 remaining_ = int(it->get<std::int64_t>());
             else
-                qCWarning(lcCheckPhone) << "check-phone reply: \"message\" is not an integer";
+                qCWarning(lcUiPages) << "check-phone reply: \"message\" is not an integer";
         }
         const auto content = reply->find("content");
         if (content != reply->end() && content->is_object()) {
@@ -188,11 +186,11 @@ void CheckPhonePage::onCheckPhoneReply(const std::optional<Json>& reply) {
         } else {
             // No content to tell a new user from a known one: take a known
             // user; the server refuses the login if it needs a name.
-            qCWarning(lcCheckPhone) << "check-phone reply without \"content\"";
+            qCWarning(lcUiPages) << "check-phone reply without \"content\"";
             newUser_ = false;
         }
     } catch (const std::exception& e) {
-        qCWarning(lcCheckPhone) << "check-phone reply:" << e.what();
+        qCWarning(lcUiPages) << "check-phone reply:" << e.what();
         return;
     }
     state_ = LoginStates::authenticate;

@@ -1,13 +1,12 @@
 #include "ui/shell/desktop_notifier.h"
 
+#include "core/log/categories.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QLoggingCategory>
 #include <QSystemTrayIcon>
-
-Q_LOGGING_CATEGORY(lcNotify, "mahal.notify")
 
 namespace mahal {
 namespace {
@@ -29,7 +28,7 @@ void DesktopNotifier::setUp(const QString& appName) {
         tray_->show();
     } else {
         backend_ = Backend::None;
-        qCInfo(lcNotify) << "no desktop notification service";
+        qCInfo(lcUiShell) << "no desktop notification service";
     }
 }
 
@@ -45,7 +44,7 @@ void DesktopNotifier::notify(const QString& title, const QString& body) {
         tray_->showMessage(title, body);
         break;
     case Backend::None:
-        qCInfo(lcNotify).noquote() << "notification:" << title;
+        qCInfo(lcUiShell).noquote() << "notification:" << title;
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/my_app.h"
 
 #include "core/l10n/app_locale.h"
+#include "core/log/categories.h"
 #include "core/log/logger_controller.h"
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
@@ -16,11 +17,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
-
 #include <type_traits>
-
-Q_LOGGING_CATEGORY(lcLifecycle, "mahal.lifecycle")
 
 namespace mahal {
 
@@ -99,13 +96,13 @@ void MyApp::watchLifecycle() {
     // One console line per change of the application's state; hidden writes nothing.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState s) {
         switch (s) {
-        case Qt::ApplicationActive: qCInfo(lcLifecycle).noquote() << "app in resumed"; break;
-        case Qt::ApplicationInactive: qCInfo(lcLifecycle).noquote() << "app in inactive"; break;
-        case Qt::ApplicationSuspended: qCInfo(lcLifecycle).noquote() << "app in paused"; break;
+        case Qt::ApplicationActive: qCInfo(lcUiShell).noquote() << "app in resumed"; break;
+        case Qt::ApplicationInactive: qCInfo(lcUiShell).noquote() << "app in inactive"; break;
+        case Qt::ApplicationSuspended: qCInfo(lcUiShell).noquote() << "app in paused"; break;
         case Qt::ApplicationHidden: break;
         }
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { qCInfo(lcLifecycle).noquote() << "app in detached"; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { qCInfo(lcUiShell).noquote() << "app in detached"; });
 }
 
 MyApp::~MyApp() { setSnackbarSink({}); }

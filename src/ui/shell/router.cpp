@@ -1,8 +1,6 @@
 #include "ui/shell/router.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRouter, "mahal.router")
+#include "core/log/categories.h"
 
 namespace mahal {
 
@@ -16,7 +14,7 @@ void Router::addRoute(const QString& name, PageFactory factory) {
 QWidget* Router::build(const QString& route, const QVariantMap& params) {
     auto it = factories_.find(route);
     if (it == factories_.end()) {
-        qCWarning(lcRouter) << "no route" << route;
+        qCWarning(lcUiShell) << "no route" << route;
         return nullptr;
     }
     QWidget* page = (*it)(params);

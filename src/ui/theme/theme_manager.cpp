@@ -1,14 +1,12 @@
 #include "ui/theme/theme_manager.h"
 
+#include "core/log/categories.h"
 #include "ui/shell/resources.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QStringList>
-
-Q_LOGGING_CATEGORY(lcTheme, "mahal.theme")
 
 namespace mahal {
 namespace {
@@ -137,7 +135,7 @@ bool loadThemeFonts() {
     for (const char* file : {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id < 0) {
-            qCWarning(lcTheme) << "font not embedded:" << file;
+            qCWarning(lcUiTheme) << "font not embedded:" << file;
             continue;
         }
         for (const QString& fam : QFontDatabase::applicationFontFamilies(id))

@@ -153,7 +153,7 @@ TEST_F(BoardReplies, ARefusedLoginBlocksTheBoardAndLogsInAgain) {
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Blocked);
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
     boardA->localLoginAccepted = true;
-    Clock::advanceForTest(5000);
+    clock.advance(5000);
     am.handleCommand(*boardA, login, Json{{"r", 5}, {"boardId", kUidA}, {"uv", 3}}, QHostAddress("127.0.0.2"));
     EXPECT_FALSE(boardA->localLoginAccepted);
     EXPECT_TRUE(boardA->userBlocked());
@@ -265,7 +265,7 @@ TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedS
         uploads.emplace_back(path, bytes);
         done(3);  // the transfer failed
     };
-    Settings::instance().set("boards.firmwareDownloadAddress", "https://fw.example/");
+    settings.set("boards.firmwareDownloadAddress", "https://fw.example/");
     auto& am = ServiceManager::instance().authenticationManagement;
     int done = 0;
     Auth::instance().user()->mqttVersion = 1;

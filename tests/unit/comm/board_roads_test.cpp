@@ -33,8 +33,8 @@ protected:
         boardA->deviceMode = DeviceMode::Building;
         building->device_id = boardA->id;
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
-        Settings::instance().set("mqtt.reconnectMinMs", 50);
+        settings.set("mqtt.caFile", toStd(broker.caFile()));
+        settings.set("mqtt.reconnectMinMs", 50);
         BrokerBoardPeer::Options o;
         o.port = broker.port();
         o.caFile = broker.caFile();

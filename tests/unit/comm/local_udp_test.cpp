@@ -116,7 +116,7 @@ TEST_F(UdpFixture, ASilentBoardFallsBackToNotConnectedAtTheFifthTick) {
 
 TEST_F(UdpFixture, AReconnectRequestFromAKnownBoardRestartsOnceAndLogsInAgain) {
     loginAll();
-    Clock::advanceForTest(5000);  // past the login pacing
+    clock.advance(5000);  // past the login pacing
     const int loginsBefore = peerA->count(1, 2);
     peerA->sendReconnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000));
@@ -133,7 +133,7 @@ TEST_F(UdpFixture, AReconnectRequestFromAKnownBoardRestartsOnceAndLogsInAgain) {
     EXPECT_TRUE(manager->localUDP().isListening());
     EXPECT_FALSE(manager->localUDP().restartPending());
 
-    Clock::advanceForTest(5000);
+    clock.advance(5000);
     boardA->sendLogin();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
 }

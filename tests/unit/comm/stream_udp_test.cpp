@@ -1,9 +1,9 @@
 // Microphone audio to a player's board: raw datagrams, no header.
 #include "comm/stream_udp.h"
 
-#include "core/settings.h"
 #include "model/knx_device.h"
 #include "support/log_capture.h"
+#include "support/state_guards.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
@@ -14,11 +14,12 @@
 using namespace mahal;
 
 TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
+    test::SettingsGuard settings;
     QUdpSocket probe;
     probe.bind(QHostAddress("127.0.0.2"), 0);
     const quint16 port = probe.localPort();
     probe.close();
-    Settings::instance().set("udp.microphonePort", port);
+    settings.set("udp.microphonePort", port);
     QUdpSocket player;
     ASSERT_TRUE(player.bind(QHostAddress("127.0.0.2"), port, QUdpSocket::ShareAddress));
 
@@ -46,5 +47,4 @@ TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
     EXPECT_TRUE(log.lines().isEmpty());
     // A second init rebinds the same port.
     EXPECT_TRUE(stream.asyncInit());
-    Settings::instance().reset();
 }

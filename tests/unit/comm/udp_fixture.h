@@ -7,14 +7,13 @@
 #include "protocol/command.h"
 #include "comm/communication_manager.h"
 #include "core/drop_log.h"
-#include "core/clock.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "peers/board_peer.h"
 #include "support/loopback.h"
+#include "support/state_guards.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
 
@@ -92,16 +91,15 @@ protected:
     static constexpr const char* kPkB = "0123456789abcdef";  // 16 characters: the key itself
 
     void SetUp() override {
-        Settings::instance().reset();
-        Clock::setForTest(QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC));
+        settings.reset();
         drop_log::resetWindow();
-        Settings::instance().set("board.keySuffix", kSuffix);
+        settings.set("board.keySuffix", kSuffix);
         appPort = freeUdpPort();
         boardPort = freeUdpPort(QHostAddress("127.0.0.2"));
-        Settings::instance().set("udp.localPort", appPort);
-        Settings::instance().set("udp.boardPort", boardPort);
+        settings.set("udp.localPort", appPort);
+        settings.set("udp.boardPort", boardPort);
         // fallback 127.0.0.2, access point .3, broadcast .4, last fallback .5
-        useLoopbackAddresses();
+        useLoopbackAddresses(settings);
 
         auto user = std::make_shared<User>();
         user->id = 12;
@@ -164,8 +162,6 @@ protected:
         auto& am = ServiceManager::instance().authenticationManagement;
         am.services() = {};
         QObject::disconnect(&am, nullptr, nullptr, nullptr);
-        Settings::instance().reset();
-        Clock::useSystemClock();
     }
 
     std::unique_ptr<BoardPeer> makePeer(const char* uid, const QString& key, const char* address) {
@@ -203,6 +199,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer.count(2, 13) > before; }, 5000));
     }
 
+    // First, so that they go last.
+    ClockGuard clock{QDateTime(QDate(2026, 1, 10), QTime(12, 0), Qt::UTC)};
+    SettingsGuard settings;
     Command::UserIdSource previousUserIdSource;
     quint16 appPort = 0;
     quint16 boardPort = 0;

@@ -1,7 +1,7 @@
 // Durations and their phrases; schedules and their card texts.
-#include "core/clock.h"
 #include "core/duration.h"
 #include "core/schedule.h"
+#include "support/state_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -95,14 +95,15 @@ TEST(ScheduleText, StateLinesAndNegativeMinutes) {
 }
 
 TEST(ScheduleRecord, NamesReadingAndWriting) {
-    Clock::setForTest(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 5)));
-    Schedule generated;
-    EXPECT_EQ(generated.name, QStringLiteral("05"));
-    EXPECT_TRUE(generated.isOn);
-    EXPECT_EQ(Schedule::nameFor(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 9))), QStringLiteral("19"));
-    Schedule named(QStringLiteral("abc"));
-    EXPECT_FALSE(named.isOn);
-    Clock::useSystemClock();
+    {
+        test::ClockGuard clock(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 5)));
+        Schedule generated;
+        EXPECT_EQ(generated.name, QStringLiteral("05"));
+        EXPECT_TRUE(generated.isOn);
+        EXPECT_EQ(Schedule::nameFor(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 9))), QStringLiteral("19"));
+        Schedule named(QStringLiteral("abc"));
+        EXPECT_FALSE(named.isOn);
+    }
 
     const Json j = Json::parse(R"({"name":"7","days":65,"hasNext":false,"isOn":true,
         "first":{"sen":1,"type":0,"sign":0,"minutes":60,"key":0,"st":1},

@@ -1,13 +1,13 @@
 // The board record: its JSON forms, connection mode, the liveness timer,
 // wired mirroring, paced logins and the board key.
 #include "core/clock.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "support/model_support.h"
+#include "support/state_guards.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -42,15 +42,8 @@ std::shared_ptr<User> makeUser() {
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Clock::setForTest(QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)));
-        login = std::make_unique<test::LoggedIn>(makeUser());
-    }
-    void TearDown() override {
-        login.reset();
-        Clock::useSystemClock();
-        Settings::instance().reset();
-    }
+    void SetUp() override { login = std::make_unique<test::LoggedIn>(makeUser()); }
+    void TearDown() override { login.reset(); }
     KnxDevice& board(std::int64_t id) {
         for (KnxDevice* d : login->user().devices())
             if (d->id == id) return *d;
@@ -60,6 +53,9 @@ protected:
         for (int i = 0; i < n; ++i) d.timerDisconnectTick();
     }
 
+    // First, so that they go last.
+    test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0))};
+    test::SettingsGuard settings;
     RecordingSender sender;
     std::unique_ptr<test::LoggedIn> login;
 };
@@ -112,28 +108,27 @@ TEST(BoardRecord, EveryRecomputationNotifiesTheController) {
 }
 
 TEST(BoardRecord, KeyIsThePkOfSixteenElseUidAndTheSuffixSetting) {
+    test::SettingsGuard settings;
     KnxDevice d(0, 1, QStringLiteral("UID123"));
     d.pk = QStringLiteral("0123456789abcdef");
     EXPECT_EQ(d.generateEncryptionKey(), d.pk);
     d.pk = QStringLiteral("0123456789abcde");
     EXPECT_EQ(d.generateEncryptionKey(), QStringLiteral("UID12300000000"));
     d.pk.clear();
-    Settings::instance().set("board.keySuffix", "1a2b3c4d");
+    settings.set("board.keySuffix", "1a2b3c4d");
     EXPECT_EQ(d.generateEncryptionKey(), QStringLiteral("UID1231a2b3c4d"));
-    Settings::instance().reset();
 }
 
 TEST(BoardRecord, ConfigTickFollowsTheLocalClockFromTheBoardTick) {
-    Clock::setForTest(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
+    test::ClockGuard clock(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
     KnxDevice d;
     EXPECT_EQ(d.configTick(), 1'700'000'000'000);
     d.boardTick = 5000;
     d.tickReceivedAt = Clock::nowMs();
-    Clock::advanceForTest(1234);
+    clock.advance(1234);
     EXPECT_EQ(d.configTick(), 6234);
     d.boardTick = 0;
     EXPECT_EQ(d.configTick(), 0);
-    Clock::useSystemClock();
 }
 
 TEST_F(BoardTest, LivenessWithoutRepliesDropsLocalThenAsksOnceThenDropsBroker) {
@@ -237,12 +232,12 @@ TEST_F(BoardTest, TickOfABoardWithoutBuildingOrVersionDoesNothing) {
 TEST_F(BoardTest, LocalLoginIsPacedAndCarriesTheUserAndBuilding) {
     KnxDevice& main = board(7);
     main.sendLogin();
-    Clock::advanceForTest(2000);
+    clock.advance(2000);
     main.sendLogin();
-    Clock::advanceForTest(1999);  // 3.999 s: three whole seconds
+    clock.advance(1999);  // 3.999 s: three whole seconds
     main.sendLogin();
     ASSERT_EQ(sender.sent.size(), 1u);
-    Clock::advanceForTest(1);  // 4 s after the first
+    clock.advance(1);  // 4 s after the first
     main.sendLogin();
     ASSERT_EQ(sender.sent.size(), 2u);
 
@@ -264,7 +259,7 @@ TEST_F(BoardTest, LocalLoginOnlyFromTheMainOrALoneBoard) {
 
     // A connected main board lets the others count as connected, without a login.
     main.setNetworkConnected(true);
-    Clock::advanceForTest(5000);
+    clock.advance(5000);
     other.sendLogin();
     EXPECT_TRUE(other.networkConnected());
     main.sendLogin();  // already connected: nothing sent, time taken
@@ -281,7 +276,7 @@ TEST_F(BoardTest, BrokerLoginIsPacedUnlessToldOtherwise) {
     EXPECT_EQ(sender.sent.size(), 1u);
     lone.sendMQTTLogin(/*ignoreTime=*/true);
     EXPECT_EQ(sender.sent.size(), 2u);
-    Clock::advanceForTest(3000);
+    clock.advance(3000);
     lone.sendMQTTLogin();
     ASSERT_EQ(sender.sent.size(), 3u);
     EXPECT_EQ(dumpCompact(sender.sent[0].json),

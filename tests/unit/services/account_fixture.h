@@ -3,13 +3,13 @@
 // setting, a fresh store and a fresh login state for each test.
 
 #include "core/json.h"
-#include "core/settings.h"
 #include "core/storage_manager.h"
 #include "model/user.h"
 #include "peers/account_server.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
+#include "support/state_guards.h"
 #include "support/temp_store.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,10 @@ protected:
         server->syncUser = loadFixture("user.json");
         ASSERT_TRUE(server->syncUser.is_object());
         ASSERT_TRUE(server->start());
-        Settings::instance().reset();
-        Settings::instance().set("account.mainHost", server->hostSetting().toStdString());
-        Settings::instance().set("account.crmHost", server->hostSetting().toStdString());
-        Settings::instance().set("account.extraCaFile", server->caFile().toStdString());
+        settings.reset();
+        settings.set("account.mainHost", server->hostSetting().toStdString());
+        settings.set("account.crmHost", server->hostSetting().toStdString());
+        settings.set("account.extraCaFile", server->caFile().toStdString());
         Auth::instance().resetForTest();
         QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &context,
                          [this](const QString& t, const QString& m) { messages.push_back({t, m}); });
@@ -56,7 +56,6 @@ protected:
     void TearDown() override {
         server->stop();
         Auth::instance().resetForTest();
-        Settings::instance().reset();
     }
 
     template <typename Pred>
@@ -98,6 +97,7 @@ protected:
         return false;
     }
 
+    SettingsGuard settings;  // first, so that it goes last
     TempStore store;
     QTemporaryDir certDir;
     std::unique_ptr<AccountServer> server;

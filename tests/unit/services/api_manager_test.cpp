@@ -190,10 +190,10 @@ TEST_F(ApiManagerTest, BrokenTransportsGiveTheEmptyText) {
     EXPECT_EQ(connect(cut).value_or("x"), QString());
 
     // A certificate nobody trusts: verification stays on.
-    Settings::instance().unset("account.extraCaFile");
+    settings.unset("account.extraCaFile");
     ApiManager untrusted(Urls::getStatus);
     EXPECT_EQ(connect(untrusted).value_or("x"), QString());
-    Settings::instance().set("account.extraCaFile", server->caFile().toStdString());
+    settings.set("account.extraCaFile", server->caFile().toStdString());
 
     // Nobody listening.
     server->stop();

@@ -1,7 +1,7 @@
 // The motion flag of a region, held for 3 s by the building controller.
-#include "core/clock.h"
 #include "model/building.h"
 #include "services/shell_controllers.h"
+#include "support/state_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 using namespace mahal;
 
 TEST(BuildingControllerTest, MotionFlagHoldsThreeSecondsFromTheFirstCall) {
-    Clock::setForTest(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    test::ClockGuard clock(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
     BuildingController c;
     QSignalSpy spy(&c, &BuildingController::changed);
     auto region = std::make_shared<Region>();
@@ -18,27 +18,25 @@ TEST(BuildingControllerTest, MotionFlagHoldsThreeSecondsFromTheFirstCall) {
     EXPECT_TRUE(region->moveDetected);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(c.moveTimer().isActive());
-    Clock::advanceForTest(2000);
+    clock.advance(2000);
     c.setMoveDetected(region);  // already on: nothing, the period is not extended
     EXPECT_EQ(spy.count(), 1);
     c.expireMoves();
     EXPECT_TRUE(region->moveDetected);
-    Clock::advanceForTest(1000);
+    clock.advance(1000);
     c.expireMoves();
     EXPECT_FALSE(region->moveDetected);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_FALSE(c.moveTimer().isActive());
-    Clock::useSystemClock();
 }
 
 TEST(BuildingControllerTest, ARegionGoneBeforeItsPeriodEndsIsSkipped) {
-    Clock::setForTest(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    test::ClockGuard clock(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
     BuildingController c;
     auto region = std::make_shared<Region>();
     c.setMoveDetected(region);
     region.reset();
-    Clock::advanceForTest(3000);
+    clock.advance(3000);
     c.expireMoves();
     EXPECT_FALSE(c.moveTimer().isActive());
-    Clock::useSystemClock();
 }

@@ -1,6 +1,6 @@
 // Saving files, refused names, folders and the small text helpers.
-#include "core/clock.h"
 #include "core/files/file_manager.h"
+#include "support/state_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +137,11 @@ TEST(PublicFunctions, TimerStrings) {
 
 TEST(PublicFunctions, JalaliDates) {
     const QDateTime now(QDate(2024, 5, 10), QTime(15, 0));
-    Clock::setForTest(now);
+    test::ClockGuard clock(now);
     EXPECT_EQ(PublicFunction::jalaliDateHandller(now.addSecs(-3600)), QStringLiteral("امروز"));
     EXPECT_EQ(PublicFunction::jalaliDateHandller(QDateTime(QDate(2024, 5, 9), QTime(23, 59))), QStringLiteral("دیروز"));
     EXPECT_EQ(PublicFunction::jalaliDateHandller(QDateTime(QDate(2024, 3, 21), QTime(12, 0))), QStringLiteral("1403/1/2"));
     EXPECT_EQ(PublicFunction::jalaliDateHandller(QDateTime(QDate(2024, 3, 19), QTime(12, 0))), QStringLiteral("1402/12/29"));
-    Clock::useSystemClock();
 }
 
 TEST(PublicFunctions, RandomStringAndCopyList) {

@@ -1,6 +1,6 @@
 // The in-app log's records and their per-building view.
-#include "core/clock.h"
 #include "core/log/logger_controller.h"
+#include "support/state_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ TEST(LoggerControllerTest, StartsWithInitializedAndFiltersByBuilding) {
 }
 
 TEST(LoggerControllerTest, RecordsTakeTheClock) {
-    Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
+    test::ClockGuard clock(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
     Log l(3, QStringLiteral("x"));
     EXPECT_EQ(l.time.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("14:03:09"));
-    Clock::useSystemClock();
 }

@@ -1,6 +1,6 @@
 // The update rules on the version-check reply, the ping's host checks and
 // the Internet test through the system's ping program.
-#include "core/settings.h"
+#include "support/state_guards.h"
 #include "core/statics.h"
 #include "services/update_check.h"
 
@@ -140,25 +140,25 @@ bool runInternetCheck() {
 
 class InternetCheckTest : public ::testing::Test {
 protected:
-    void TearDown() override { Settings::instance().reset(); }
+    test::SettingsGuard settings;
 };
 
 TEST_F(InternetCheckTest, RefusedHostNameNeverStartsThePing) {
-    Settings::instance().set("update.internetCheckHost", "-f 127.0.0.1");
-    Settings::instance().set("update.pingProgram", "/bin/false-does-not-exist");
+    settings.set("update.internetCheckHost", "-f 127.0.0.1");
+    settings.set("update.pingProgram", "/bin/false-does-not-exist");
     EXPECT_FALSE(runInternetCheck());
 }
 
 TEST_F(InternetCheckTest, MissingProgramIsOffline) {
-    Settings::instance().set("update.internetCheckHost", "127.0.0.1");
-    Settings::instance().set("update.pingProgram", "/nonexistent/ping");
+    settings.set("update.internetCheckHost", "127.0.0.1");
+    settings.set("update.pingProgram", "/nonexistent/ping");
     EXPECT_FALSE(runInternetCheck());
 }
 
 TEST_F(InternetCheckTest, LoopbackAnswers) {
     if (QStandardPaths::findExecutable(QStringLiteral("ping")).isEmpty()) GTEST_SKIP() << "no ping program";
-    Settings::instance().set("update.internetCheckHost", "127.0.0.1");
-    Settings::instance().set("update.pingTimeoutSeconds", 2);
+    settings.set("update.internetCheckHost", "127.0.0.1");
+    settings.set("update.pingTimeoutSeconds", 2);
     EXPECT_TRUE(runInternetCheck());
 }
 

@@ -1,19 +1,17 @@
 #include "model/items/climate/level_meter.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcLevel, "mahal.model.levelmeter")
+#include "core/log/categories.h"
 
 namespace mahal {
 
 LevelMeter::LevelMeter(const Item& item) : DeviceItem(item) {
-    qCDebug(lcLevel).noquote() << "level meter" << id << "options"
-                               << QString::fromStdString(options ? dumpCompact(*options) : "null");
+    qCDebug(lcModelItemsClimate).noquote() << "level meter" << id << "options"
+                                           << QString::fromStdString(options ? dumpCompact(*options) : "null");
     const Json list = option("sensors");
     if (list.is_array())
         sensors.assign(list.begin(), list.end());
     else if (!list.is_null())
-        qCWarning(lcLevel) << "level meter" << id << ": \"sensors\" is not a list";
+        qCWarning(lcModelItemsClimate) << "level meter" << id << ": \"sensors\" is not a list";
 }
 
 }  // namespace mahal

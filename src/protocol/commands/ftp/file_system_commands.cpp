@@ -1,8 +1,6 @@
 #include "protocol/commands/ftp/file_system_commands.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFtpCommands, "mahal.ftp")
+#include "core/log/categories.h"
 
 namespace mahal {
 
@@ -122,7 +120,7 @@ std::optional<QString> ftpRescanPathAfter(CommandTypes type, const Json& reply) 
             return std::nullopt;
         }
     } catch (const JsonTypeError& e) {
-        qCWarning(lcFtpCommands) << "unreadable" << commandTypeName(type) << "reply:" << e.what();
+        qCWarning(lcProtocolCommandsFtp) << "unreadable" << commandTypeName(type) << "reply:" << e.what();
         return std::nullopt;
     }
 }

@@ -6,10 +6,9 @@
 #include "protocol/command_types.h"
 #include "protocol/communication.h"
 #include "comm/ftp/ftp.h"
-#include "core/clock.h"
-#include "core/settings.h"
 #include "model/knx_device.h"
 #include "peers/board_peer_ftp.h"
+#include "support/state_guards.h"
 
 #include <QCoreApplication>
 
@@ -74,8 +73,7 @@ protected:
     static constexpr const char* kPkB = "fedcba9876543210";
 
     void SetUp() override {
-        Settings::instance().reset();
-        Clock::setForTest(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        settings.reset();
         FtpDataList::instance().clear();
         a = std::make_unique<ScriptedBoard>(31, QStringLiteral("uid-a"), QString::fromLatin1(kPkA));
         b = std::make_unique<ScriptedBoard>(32, QStringLiteral("uid-b"), QString::fromLatin1(kPkB));
@@ -89,8 +87,6 @@ protected:
         FtpDataList::instance().clear();
         FtpDataList::instance().setCommandSink({});
         QCoreApplication::processEvents();
-        Clock::useSystemClock();
-        Settings::instance().reset();
     }
 
     ScriptedBoard& boardOf(const KnxDevice& d) { return &d == &a->device ? *a : *b; }
@@ -141,7 +137,7 @@ protected:
 
     // One second on the clock: every transfer's ticks and the boards' own.
     void second() {
-        Clock::advanceForTest(1000);
+        clock.advance(1000);
         const auto records = FtpDataList::instance().items();
         for (const auto& r : records) {
             r->retryTick();
@@ -157,6 +153,9 @@ protected:
         pump();
     }
 
+    // First, so that they go last.
+    ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
+    SettingsGuard settings;
     std::unique_ptr<ScriptedBoard> a, b;
 };
 

@@ -7,8 +7,6 @@
 #include "comm/ftp/ftp.h"
 #include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"
-#include "core/clock.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
@@ -16,6 +14,7 @@
 #include "peers/board_peer_ftp.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
+#include "support/state_guards.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -39,19 +38,18 @@ protected:
     static constexpr const char* kSuffix = "1a2b3c4d";
 
     void SetUp() override {
-        QLoggingCategory::setFilterRules(QStringLiteral("mahal.peer.board.info=false\nmahal.udp.debug=false"));
-        Settings::instance().reset();
-        Clock::setForTest(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        Settings::instance().set("board.keySuffix", kSuffix);
+        QLoggingCategory::setFilterRules(QStringLiteral("mahal.peer.board.info=false\nmahal.comm.debug=false"));
+        settings.reset();
+        settings.set("board.keySuffix", kSuffix);
         appPort = freePort(QHostAddress::AnyIPv4);
         boardPort = freePort(QHostAddress("127.0.0.2"));
-        Settings::instance().set("udp.localPort", appPort);
-        Settings::instance().set("udp.boardPort", boardPort);
-        Settings::instance().set("udp.multicastGroup", "");
-        Settings::instance().set("udp.fallbackFirstAddress", "127.0.0.6");
-        Settings::instance().set("udp.accessPointAddress", "127.0.0.6");
-        Settings::instance().set("udp.broadcastAddress", "127.0.0.6");
-        Settings::instance().set("udp.fallbackLastAddress", "127.0.0.6");
+        settings.set("udp.localPort", appPort);
+        settings.set("udp.boardPort", boardPort);
+        settings.set("udp.multicastGroup", "");
+        settings.set("udp.fallbackFirstAddress", "127.0.0.6");
+        settings.set("udp.accessPointAddress", "127.0.0.6");
+        settings.set("udp.broadcastAddress", "127.0.0.6");
+        settings.set("udp.fallbackLastAddress", "127.0.0.6");
 
         QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -87,8 +85,6 @@ protected:
         Auth::instance().setUser(nullptr);
         ServiceManager::instance().authenticationManagement.services() = {};
         QCoreApplication::processEvents();
-        Settings::instance().reset();
-        Clock::useSystemClock();
         QLoggingCategory::setFilterRules(QString());
     }
 
@@ -110,7 +106,7 @@ protected:
     bool runUntil(const std::function<bool()>& done, int seconds = 60) {
         for (int s = 0; s < seconds; ++s) {
             if (QTest::qWaitFor(done, 300)) return true;
-            Clock::advanceForTest(1000);
+            clock.advance(1000);
             for (const auto& r : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
                 r->retryTick();
                 r->timerTick();
@@ -121,6 +117,9 @@ protected:
         return done();
     }
 
+    // First, so that they go last.
+    ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
+    SettingsGuard settings;
     quint16 appPort = 0, boardPort = 0;
     std::shared_ptr<User> user;
     Building* home = nullptr;

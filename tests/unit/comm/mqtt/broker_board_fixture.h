@@ -6,7 +6,6 @@
 
 #include "comm/communication_manager.h"
 #include "app/broker_road.h"
-#include "core/settings.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
@@ -14,6 +13,7 @@
 #include "services/auth.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
+#include "support/state_guards.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        Settings::instance().reset();
-        useLoopbackAddresses();
-        Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
-        Settings::instance().set("mqtt.reconnectMinMs", 50);
+        settings.reset();
+        useLoopbackAddresses(settings);
+        settings.set("mqtt.caFile", toStd(broker.caFile()));
+        settings.set("mqtt.reconnectMinMs", 50);
 
         user = std::make_shared<User>();
         user->id = kUserId;
@@ -69,7 +69,6 @@ protected:
         CommunicationManager::instance().setMqttRoad(nullptr);
         Auth::instance().setUser(nullptr);
         Command::setUserIdSource(std::move(previousUserSource));
-        Settings::instance().reset();
     }
 
     // The broker road with this broker as main and backup.
@@ -79,6 +78,7 @@ protected:
         return road;
     }
 
+    SettingsGuard settings;  // first, so that it goes last
     MosquittoBroker broker;
     std::shared_ptr<User> user;
     Building* building = nullptr;

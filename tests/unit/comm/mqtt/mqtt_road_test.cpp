@@ -2,11 +2,11 @@
 // and a board peer on the broker that deciphers the frames with its own code.
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_server.h"
-#include "core/settings.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
+#include "support/state_guards.h"
 #include "support/wait.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
@@ -49,14 +49,15 @@ Json settingsFor(const MosquittoBroker& broker, bool backup = true)
 
 class MqttRoad : public ::testing::Test {
 protected:
+    SettingsGuard settings;  // first, so that it goes last
     Command::UserIdSource previousUserIdSource;
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        useLoopbackAddresses();
-        Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
-        Settings::instance().set("mqtt.reconnectMinMs", 50);
-        Settings::instance().set("mqtt.reconnectMaxMs", 400);
+        useLoopbackAddresses(settings);
+        settings.set("mqtt.caFile", toStd(broker.caFile()));
+        settings.set("mqtt.reconnectMinMs", 50);
+        settings.set("mqtt.reconnectMaxMs", 400);
         previousUserIdSource = Command::setUserIdSource([this] { return directory.id; });
         directory.buildings = std::vector<std::int64_t>{12};
         directory.versions = {{12, 5}};
@@ -70,7 +71,6 @@ protected:
     {
         server.stopListening();
         Command::setUserIdSource(previousUserIdSource);
-        Settings::instance().reset();
     }
 
     std::unique_ptr<BrokerBoardPeer> startPeer(const QString& uid, const QString& key)
@@ -265,7 +265,7 @@ TEST_F(MqttRoad, BrokerRestartReconnectsResubscribesAndLogsInAgain)
 
 TEST_F(MqttRoad, AWrongTrustFileLeavesBothClientsUnconnected)
 {
-    Settings::instance().set("mqtt.caFile", toStd(TestCertificates::get().otherCaFile));
+    settings.set("mqtt.caFile", toStd(TestCertificates::get().otherCaFile));
     LogCapture log;
     server.initialize(settingsFor(broker));
     // Both clients fail on their own time: wait for the named one as well.
@@ -331,13 +331,14 @@ TEST_F(MqttRoad, ShareItemTextsTravelAsBase64AtQos2)
 
 TEST(MqttRoadCredentials, BrokerCredentialsFromTheSettingsAreUsedAndNeverPrinted)
 {
+    SettingsGuard overrides;
     MosquittoBroker::Options bo;
     bo.username = QStringLiteral("corvello-app");
     bo.password = QStringLiteral("pw-never-printed-93");
     MosquittoBroker broker(bo);
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    Settings::instance().set("mqtt.caFile", toStd(broker.caFile()));
-    Settings::instance().set("mqtt.reconnectMinMs", 50);
+    overrides.set("mqtt.caFile", toStd(broker.caFile()));
+    overrides.set("mqtt.reconnectMinMs", 50);
     LogCapture log;
     TestDirectory directory;
     MQTTServer server;
@@ -354,5 +355,4 @@ TEST(MqttRoadCredentials, BrokerCredentialsFromTheSettingsAreUsedAndNeverPrinted
     server.stopListening();
     EXPECT_FALSE(log.contains(QStringLiteral("never-printed")));
     EXPECT_FALSE(log.contains(QStringLiteral("corvello-app")));
-    Settings::instance().reset();
 }

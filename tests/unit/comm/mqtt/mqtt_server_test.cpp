@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"
+#include "support/state_guards.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,17 @@ class MqttServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings::instance().reset();
-        Settings::instance().set("mqtt.caFile", "/nonexistent/key.pem");  // nothing connects
+        settings.reset();
+        settings.set("mqtt.caFile", "/nonexistent/key.pem");  // nothing connects
         server.setDirectory(&directory);
     }
-    void TearDown() override { Settings::instance().reset(); }
 
     MqttDelivery delivery(const QString& topic, const QByteArray& payload)
     {
         return MqttDelivery{topic, payload, nullptr, serial++};
     }
 
+    SettingsGuard settings;  // first, so that it goes last
     MQTTServer server;
     TestDirectory directory;
     std::uint64_t serial = 1;

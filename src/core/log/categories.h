@@ -1,0 +1,56 @@
+#pragma once
+// The logging categories: one per source folder, each named after its folder.
+// The rule: the folder's path below src/, with "/" turned into ".", after
+// "mahal." is the category (src/model/board_db logs as "mahal.model.board_db");
+// the same path in CamelCase with the underscores dropped, after "lc", is its
+// name in code (lcModelBoardDb). A file logs through its own folder's category
+// only. All are defined once, in categories.cpp (the screens' folders too, so
+// that there is one list; only src/ui logs through those); a new folder adds
+// its line to both. Filter them with Qt's rules: "mahal.comm.mqtt.debug=false"
+// takes one folder's debug lines, "mahal.model*=false" a folder and all below.
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)  // src/app
+
+Q_DECLARE_LOGGING_CATEGORY(lcComm)  // src/comm
+Q_DECLARE_LOGGING_CATEGORY(lcCommFtp)  // src/comm/ftp
+Q_DECLARE_LOGGING_CATEGORY(lcCommMqtt)  // src/comm/mqtt
+
+Q_DECLARE_LOGGING_CATEGORY(lcCore)  // src/core
+Q_DECLARE_LOGGING_CATEGORY(lcCoreFiles)  // src/core/files
+Q_DECLARE_LOGGING_CATEGORY(lcCoreL10n)  // src/core/l10n
+Q_DECLARE_LOGGING_CATEGORY(lcCoreLog)  // src/core/log
+
+Q_DECLARE_LOGGING_CATEGORY(lcModel)  // src/model
+Q_DECLARE_LOGGING_CATEGORY(lcModelBoardDb)  // src/model/board_db
+Q_DECLARE_LOGGING_CATEGORY(lcModelItems)  // src/model/items
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimate)  // src/model/items/climate
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLighting)  // src/model/items/lighting
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsMusicPlayer)  // src/model/items/music_player
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsTouchPanel)  // src/model/items/touch_panel
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsUniversalRemote)  // src/model/items/universal_remote
+
+Q_DECLARE_LOGGING_CATEGORY(lcProtocol)  // src/protocol
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommands)  // src/protocol/commands
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsAudio)  // src/protocol/commands/audio
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsBr)  // src/protocol/commands/br
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsFtp)  // src/protocol/commands/ftp
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsMqtt)  // src/protocol/commands/mqtt
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsSys)  // src/protocol/commands/sys
+Q_DECLARE_LOGGING_CATEGORY(lcProtocolTelegrams)  // src/protocol/telegrams
+
+Q_DECLARE_LOGGING_CATEGORY(lcServices)  // src/services
+Q_DECLARE_LOGGING_CATEGORY(lcServicesManagers)  // src/services/managers
+
+Q_DECLARE_LOGGING_CATEGORY(lcUiDialogs)  // src/ui/dialogs
+Q_DECLARE_LOGGING_CATEGORY(lcUiFiles)  // src/ui/files
+Q_DECLARE_LOGGING_CATEGORY(lcUiImages)  // src/ui/images
+Q_DECLARE_LOGGING_CATEGORY(lcUiItems)  // src/ui/items
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
+Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
+Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
+Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme
+Q_DECLARE_LOGGING_CATEGORY(lcUiWidgets)  // src/ui/widgets
