@@ -264,7 +264,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         if (status == 401) {
             if (server == Servers::corvello && credentials) Auth::instance().logout();
             else if (server == Servers::corvello)
-                qCInfo(lcApi).noquote() << what(endpoint) << "refused a request without the user's token; still logged in";
+                qCInfo(lcServices).noquote() << what(endpoint) << "refused a request without the user's token; still logged in";
         } else if (status == 403 || status == 422) {
             QString message = collectErrors(text);
             if (message.isEmpty()) message = localText(texts::apiErrorCodePrefix) + QString::number(status);

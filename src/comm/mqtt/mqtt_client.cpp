@@ -135,7 +135,11 @@ bool MqttClient::startAttempt()
     const int rc = mosquitto_connect_async(mosq_, host.constData(), options_.port,
                                            std::max(5, options_.keepAliveSeconds));
     if (rc != MOSQ_ERR_SUCCESS) {
-        attemptFailed(QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? strerror(errno) : mosquitto_strerror(rc)));
+        // On loopback the whole handshake can run inside the connect call,
+        // before the certificate watch is in place: say why all the same.
+        QString reason = QString::fromUtf8(rc == MOSQ_ERR_ERRNO ? strerror(errno) : mosquitto_strerror(rc));
+        if (rc == MOSQ_ERR_TLS) reason += tlsFailureDetail();
+        attemptFailed(reason);
         return true;  // retried with back-off
     }
     watchVerification();
