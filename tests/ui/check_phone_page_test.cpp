@@ -256,3 +256,22 @@ TEST_F(CheckPhone, PageGoneBeforeTheReplyIsSafe) {
 }
 
 }  // namespace
+
+TEST_F(CheckPhone, TheKeyboardGoesToTheFieldTheUserTypesIntoNext) {
+    // A page that opens has its number field focused, without a click.
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    app->router().offAllNamed(QStringLiteral("/checkPhone"));
+    page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), page->mobileField());
+
+    // After "continue", the digits typed go into the code cells.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("09123456789"));
+    QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+    login.answerCheck(sentKnown());
+    ASSERT_EQ(QApplication::focusWidget(), page->codeField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("54321"));
+    EXPECT_TRUE(login.calls.contains(QStringLiteral("login:54321:-"))) << login.calls.join(u' ').toStdString();
+}

@@ -161,6 +161,7 @@ void CheckPhonePage::checkAuth() {
         self->onCheckPhoneReply(reply);
         self->loading_ = false;
         self->refresh();
+        self->focusFirstField();  // the cells take the digits at once
     });
 }
 
@@ -199,7 +200,6 @@ void CheckPhonePage::onCheckPhoneReply(const std::optional<Json>& reply) {
         emailNote_->setText(AppLocalizations::current().text(texts::emailNotePrefix) + ctx_.login->minifiedEmail() +
                             AppLocalizations::current().text(texts::emailNoteSuffix));
     }
-    code_->setFocus();
 }
 
 void CheckPhonePage::authenticate() {
@@ -235,6 +235,19 @@ void CheckPhonePage::backToCheckAuth() {
     code_->clear();
     remaining_ = 0;
     refresh();
+    focusFirstField();
+}
+
+void CheckPhonePage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    focusFirstField();
+}
+
+void CheckPhonePage::focusFirstField() {
+    QWidget* field = state_ == LoginStates::checkAuth ? static_cast<QWidget*>(mobile_)
+                     : newUser_ && name_->text().isEmpty() ? static_cast<QWidget*>(name_)
+                                                           : static_cast<QWidget*>(code_);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void CheckPhonePage::countdownTick() {

@@ -56,12 +56,16 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void placeSuffix();
     void onMobileEdited(const QString& text);
     void onCheckPhoneReply(const std::optional<Json>& reply);
     void refresh();
+    // The field the user types into next: the number, then the name of a new
+    // user or the code.
+    void focusFirstField();
 
     ShellContext& ctx_;
     LoginStates state_ = LoginStates::checkAuth;
