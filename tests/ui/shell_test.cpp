@@ -367,4 +367,41 @@ TEST(LoggerDialogTest, ShowsTheBuildingsRowsAndNewOnes) {
     for (QLabel* l : dialog.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 }
 
+TEST(LoggerDialogTest, TheCloseButtonLeadsTheHeaderAndRowsStartAtTheStartEdge) {
+    test::ClockGuard clock(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QApplication::setLayoutDirection(direction);
+        LoggerController logs;
+        logs.add(5, QStringLiteral("برد پاسخ داد"));  // a Persian text
+        logs.add(5, QStringLiteral("board answered"));  // and a Latin one
+        LoggerDialog dialog(logs, 5, nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
+        auto* title = dialog.findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_TRUE(close && title);
+        const bool rtl = direction == Qt::RightToLeft;
+        // The close button sits at the start edge, the title after it.
+        if (rtl) EXPECT_GT(close->geometry().left(), title->geometry().left());
+        else EXPECT_LT(close->geometry().left(), title->geometry().left());
+        // Every row's text starts at the start edge, whatever its script.
+        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        for (QLabel* text : dialog.findChildren<QLabel*>(QStringLiteral("logText"))) {
+            EXPECT_TRUE(text->alignment() & start) << text->text().toStdString();
+            EXPECT_TRUE(text->alignment() & Qt::AlignAbsolute) << text->text().toStdString();
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(Themes, SnackbarsAndDialogFramesAreOpaqueInBothSets) {
+    // A snackbar over the code cells must not let the error line show through.
+    for (const bool dark : {true, false}) {
+        ThemeManager theme;
+        theme.initTheme(dark);
+        EXPECT_EQ(theme.snackbarBackground.alpha(), 255) << dark;
+        EXPECT_EQ(theme.dialogBorder, QColor(91, 91, 91)) << dark;
+    }
+}
+
 }  // namespace

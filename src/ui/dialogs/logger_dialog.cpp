@@ -27,12 +27,21 @@ LoggerDialog::LoggerDialog(LoggerController& logs, int buildingId, const ThemeMa
     if (theme) setPalette(theme->palette());
     const QString title = QString::fromUtf8(texts::logTitle.fa);
     setWindowTitle(title);
-    setStyleSheet(QStringLiteral("#loggerDialog{background-color:%1;} QLabel{color:%2;background:transparent;}")
-                      .arg(ThemeManager::css(theme_.dialogBackground), ThemeManager::css(theme_.textColor)));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#loggerDialog{background-color:%1;border:%3px solid %4;border-radius:%5px;}"
+                                 " QLabel{color:%2;background:transparent;}")
+                      .arg(ThemeManager::css(theme_.dialogBackground), ThemeManager::css(theme_.textColor))
+                      .arg(m.dialogBorder)
+                      .arg(ThemeManager::css(theme_.dialogBorder))
+                      .arg(m.dialogRadius));
     auto* col = page::column(this, -1, QMargins(m.gap, m.gap, m.gap, m.gap));
     auto* head = new QHBoxLayout();
+    // From the start edge: the close button, then the title, which starts at
+    // that edge whatever the script of its text.
+    const Qt::Alignment start = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     auto* titleLabel =
-        page::plainLabel(title, this, {.points = m.titlePt, .bold = true, .align = Qt::AlignLeft | Qt::AlignVCenter});
+        page::plainLabel(title, this, {.points = m.dialogTitlePt, .align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
+    titleLabel->setObjectName(QStringLiteral("title"));
     auto* close = new QPushButton(QStringLiteral("✕"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFlat(true);
@@ -40,8 +49,8 @@ LoggerDialog::LoggerDialog(LoggerController& logs, int buildingId, const ThemeMa
     // The sign in the text colour, opaque.
     close->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;}").arg(theme_.textColor.name()));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    head->addWidget(titleLabel, 1);
     head->addWidget(close);
+    head->addWidget(titleLabel, 1);
     col->addLayout(head);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -66,6 +75,7 @@ void LoggerDialog::rebuild() {
         delete it;
     }
     const ThemeMetrics& m = theme_.metrics;
+    const Qt::Alignment start = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     int at = 0;
     for (const Log& l : logs_.getLogs(buildingId_)) {
         auto* row = new QWidget(listBody_);
@@ -78,7 +88,9 @@ void LoggerDialog::rebuild() {
         h->setContentsMargins(m.cardPadding, m.cardPadding, m.cardPadding, m.cardPadding);
         auto* icon = page::plainLabel(QString(), row);
         icon->setPixmap(QIcon(QStringLiteral(":/ui/images/icon-arrow-down.svg")).pixmap(m.smallIcon, m.smallIcon));
-        auto* text = page::plainLabel(l.text, row, {.wrap = true});  // texts from boards are never markup
+        // Texts from boards are never markup, and every row starts at the
+        // dialog's start edge whatever the script of its text.
+        auto* text = page::plainLabel(l.text, row, {.align = start | Qt::AlignAbsolute | Qt::AlignVCenter, .wrap = true});
         text->setObjectName(QStringLiteral("logText"));
         // The dialog has a fixed width: give the text what the row leaves it, so
         // that wrapped lines get their full height (the last 12 keep clear of

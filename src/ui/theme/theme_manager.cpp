@@ -82,8 +82,10 @@ void ThemeManager::initTheme(bool dark) {
     codeBorder = fieldBorder;
     codeDigit = argb(0xFFFFFFFF);
     codeDigitDisabled = argb(0xFF9E9E9E);
-    snackbarBackground = argb(0x339E9E9E);
+    // Opaque, so that a snackbar reads the same over any page.
+    snackbarBackground = argb(dark ? 0xFF3A3A3A : 0xFF616161);
     snackbarText = argb(0xFFFFFFFF);
+    dialogBorder = argb(0xFF5B5B5B);
     sliderTrackStart = argb(0xFF81D4FA);  // light blue
     sliderTrackMiddle = argb(0xFFFFFFFF);
     sliderTrackEnd = argb(0xFFFF9800);  // orange

@@ -55,6 +55,8 @@ struct ThemeMetrics {
     int cardRadius = 10;
     int fieldRadius = 12;  // also the code field's cells
     int panelRadius = 15;
+    int dialogRadius = 25;  // a dialog's frame
+    int dialogBorder = 2;   // the width of a dialog's outline
 
     // Paddings inside fields and the smaller buttons.
     int fieldPaddingY = 10;
@@ -82,6 +84,7 @@ struct ThemeMetrics {
     int messagePt = 14;
     int subtitlePt = 16;
     int headlinePt = 18;
+    int dialogTitlePt = 20;
     int codePt = 20;
     int displayPt = 25;
     int displayLargePt = 30;
@@ -118,6 +121,7 @@ public:
     QColor primaryBackground, primaryDisabledBackground, primaryText;
     QColor busyColor;
     QColor snackbarBackground, snackbarText;
+    QColor dialogBorder;  // a dialog's outline
     QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
     QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
 
