@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
     // The local receiver: started by the splash page and again after every
     // completed login; a logout stops it.
     options.initReceiver = [&engine] { engine.communication().initReceiver(); };
-    options.wireUi = [](MyApp& ui) {
+    options.wireUi = [&engine](MyApp& ui) {
         Router* router = &ui.router();
-        QObject::connect(&Engine::current().auth(), &Auth::navigateTo, router,
+        QObject::connect(&engine.auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });
     };
-    options.updateCheck = [&startup] {
+    options.updateCheck = [&startup, &engine] {
         UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) {
             InternetCheck::checkConnectedToInternet(std::move(done));
         };
-        check.request = [](std::function<void(QByteArray)> done) {
+        check.request = [&engine](std::function<void(QByteArray)> done) {
             // With the user's token, as every request outside touch-panel mode.
-            ApiManager api(Urls::checkVersion, !Engine::current().auth().isTouchPanel());
+            ApiManager api(Urls::checkVersion, !engine.auth().isTouchPanel());
             api.parameters = Json{{"app_mime", "exe"}};
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };

@@ -62,9 +62,11 @@ void ReplyRoutes::Subscription::reset() {
 }
 
 ReplyRoutes& ReplyRoutes::instance() {
-    static ReplyRoutes* routes = new ReplyRoutes();  // lives for the process
-    static const std::vector<Subscription>* own = new std::vector<Subscription>(knx_device::subscribeBoardRecords(*routes));
-    (void)own;
+    static ReplyRoutes* routes = [] {
+        auto* r = new ReplyRoutes();  // lives for the process, with the board records' routes
+        new std::vector<Subscription>(knx_device::subscribeBoardRecords(*r));
+        return r;
+    }();
     return *routes;
 }
 
