@@ -27,14 +27,9 @@ Engine*& currentEngine() {
 }  // namespace
 
 Engine::Engine()
-    : session_(Session::current()),
-      routes_(ReplyRoutes::instance()),
-      families_(FamilyRegistry::instance()),
-      services_(ServiceManager::instance()),
-      auth_(Auth::instance()),
-      communication_(CommunicationManager::instance()),
-      mainService_(MainService::instance()),
-      broker_(BrokerRoad::instance()) {
+    : session_(Session::current()), routes_(ReplyRoutes::instance()), families_(FamilyRegistry::instance()),
+      services_(ServiceManager::instance()), auth_(Auth::instance()), communication_(CommunicationManager::instance()),
+      mainService_(MainService::instance()), broker_(BrokerRoad::instance()) {
     if (currentEngine()) throw std::logic_error("a second engine in one process");
     currentEngine() = this;
 }

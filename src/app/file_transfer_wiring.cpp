@@ -50,16 +50,16 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     // The boards' answers to running transfers.
     static ReplyRoutes::Subscription answers;
     if (!answers.active())
-        answers = ReplyRoutes::instance().subscribe(
-            {CommandTypes::COMM_FTP_DONE, CommandTypes::COMM_FTP_FAILED, CommandTypes::COMM_FTP_CANCEL,
-             CommandTypes::COMM_FTP_ALREADY_EXIST},
-            QStringLiteral("file transfers"), [](const BoardReply& reply) {
-                try {
-                    FtpDataList::instance().dispatch(reply.type(), reply.text);
-                } catch (const std::exception& e) {
-                    qCInfo(lcApp) << "file-transfer answer not taken:" << e.what();
-                }
-            });
+        answers =
+            ReplyRoutes::instance().subscribe({CommandTypes::COMM_FTP_DONE, CommandTypes::COMM_FTP_FAILED,
+                                               CommandTypes::COMM_FTP_CANCEL, CommandTypes::COMM_FTP_ALREADY_EXIST},
+                                              QStringLiteral("file transfers"), [](const BoardReply& reply) {
+                                                  try {
+                                                      FtpDataList::instance().dispatch(reply.type(), reply.text);
+                                                  } catch (const std::exception& e) {
+                                                      qCInfo(lcApp) << "file-transfer answer not taken:" << e.what();
+                                                  }
+                                              });
 
     auto& s = ServiceManager::instance().authenticationManagement.services();
     s.uploadPending = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };

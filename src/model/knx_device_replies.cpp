@@ -40,9 +40,9 @@ void applyReport(KnxDevice& board, const Json* report) {
                 item->onUpdateItem(packet);
             } catch (const std::exception& e) {
                 drop_log::note(lcModel(), QStringLiteral("packet %1 for item %2 stopped: %3")
-                                                     .arg(index)
-                                                     .arg(item->id)
-                                                     .arg(QString::fromUtf8(e.what())));
+                                              .arg(index)
+                                              .arg(item->id)
+                                              .arg(QString::fromUtf8(e.what())));
             }
         }
     }

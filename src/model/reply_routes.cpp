@@ -35,9 +35,12 @@ const Json* BoardReply::report() const {
         repaired.reserve(text.size() + 16);
         for (QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u == 0x0A) repaired += QStringLiteral("\\n");
-            else if (u < 0x20 || u == 0x7F) continue;
-            else repaired += ch;
+            if (u == 0x0A)
+                repaired += QStringLiteral("\\n");
+            else if (u < 0x20 || u == 0x7F)
+                continue;
+            else
+                repaired += ch;
         }
         repaired_.emplace(parseJson(repaired));
     }
@@ -146,8 +149,8 @@ std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply
         try {
             (*handler)(reply);
         } catch (const std::exception& ex) {
-            qCInfo(lcModel) << commandTypeName(type) << "of the main board" << reply.board.id
-                                  << "not taken by" << entries_[type][i].who << ":" << ex.what();
+            qCInfo(lcModel) << commandTypeName(type) << "of the main board" << reply.board.id << "not taken by"
+                            << entries_[type][i].who << ":" << ex.what();
         }
     }
     return count;

@@ -119,8 +119,8 @@ private:
 
     std::map<CommandTypes, std::vector<Entry>> entries_;
     std::uint64_t nextId_ = 1;
-    int routing_ = 0;     // frames being routed (handlers may route again)
-    bool dead_ = false;   // entries wait to be erased until no frame is routed
+    int routing_ = 0;    // frames being routed (handlers may route again)
+    bool dead_ = false;  // entries wait to be erased until no frame is routed
 };
 
 }  // namespace mahal

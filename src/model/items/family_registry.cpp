@@ -38,8 +38,7 @@ void FamilyRegistry::remove(const QString& name) {
 
 const FamilyRegistry::Family* FamilyRegistry::familyOf(ItemTypes kind) const {
     for (const auto& e : entries_)
-        if (std::find(e->family.kinds.begin(), e->family.kinds.end(), kind) != e->family.kinds.end())
-            return &e->family;
+        if (std::find(e->family.kinds.begin(), e->family.kinds.end(), kind) != e->family.kinds.end()) return &e->family;
     return nullptr;
 }
 

@@ -92,8 +92,8 @@ void registerBuiltInFamilies(FamilyRegistry& registry);
 
 // Written at file scope; the body sees namespace mahal and the registry as
 // "registry".
-#define MAHAL_FAMILY(name)                                    \
-    namespace mahal::families {                               \
-    void name(FamilyRegistry& registry);                      \
-    }                                                         \
+#define MAHAL_FAMILY(name) \
+    namespace mahal::families { \
+    void name(FamilyRegistry& registry); \
+    } \
     void mahal::families::name(FamilyRegistry& registry)

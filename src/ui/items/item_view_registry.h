@@ -68,8 +68,8 @@ void registerBuiltInItemViews(ItemViewRegistry& registry);
 
 // Written at file scope; the body sees namespace mahal and the table as
 // "registry".
-#define MAHAL_ITEM_VIEWS(name)                                \
-    namespace mahal::item_views {                             \
-    void name(ItemViewRegistry& registry);                    \
-    }                                                         \
+#define MAHAL_ITEM_VIEWS(name) \
+    namespace mahal::item_views { \
+    void name(ItemViewRegistry& registry); \
+    } \
     void mahal::item_views::name(ItemViewRegistry& registry)

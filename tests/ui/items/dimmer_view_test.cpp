@@ -96,6 +96,7 @@ TEST(ItemViewTable, KindsWithoutViewsGetNone) {
     EXPECT_EQ(ItemViewRegistry::instance().makeView(light, nullptr), nullptr);
     EXPECT_EQ(ItemViewRegistry::instance().makeView(nullptr, nullptr), nullptr);
     EXPECT_NE(ItemViewRegistry::instance().viewsOf(ItemTypes::DIM_LIGHT), nullptr);
-    EXPECT_THROW(ItemViewRegistry::instance().add({.family = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}}),
-                 std::logic_error);
+    EXPECT_THROW(
+        ItemViewRegistry::instance().add({.family = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}}),
+        std::logic_error);
 }

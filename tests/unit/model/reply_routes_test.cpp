@@ -128,8 +128,8 @@ TEST(ReplyRoutes, ABodyIsDecodedOnceForAllWhoReadIt) {
     std::vector<const Json*> bodies;
     auto read = [&](const BoardReply& r) { bodies.push_back(r.object()); };
     auto a = routes.subscribe({CommandTypes::COMM_SYS_GET_TIME}, QStringLiteral("a"), read);
-    auto b = routes.subscribe({CommandTypes::COMM_SYS_GET_TIME}, QStringLiteral("b"), read,
-                              ReplyRoutes::From::MainBoard);
+    auto b =
+        routes.subscribe({CommandTypes::COMM_SYS_GET_TIME}, QStringLiteral("b"), read, ReplyRoutes::From::MainBoard);
     routes.route(home.main(), frame(CommandTypes::COMM_SYS_GET_TIME), QStringLiteral(R"({"time":1})"));
     ASSERT_EQ(bodies.size(), 2u);
     ASSERT_NE(bodies[0], nullptr);
@@ -215,8 +215,7 @@ protected:
         registry.add({.name = QStringLiteral("probe"),
                       .kinds = {ItemTypes::DIM_LIGHT},
                       .make = makeItem<ProbeItem>,
-                      .replies = {{.types = {CommandTypes::COMM_SYS_GET_TIME},
-                                   .handler = [](const BoardReply& r) {
+                      .replies = {{.types = {CommandTypes::COMM_SYS_GET_TIME}, .handler = [](const BoardReply& r) {
                                        for (Item* item : r.board.items())
                                            if (auto* probe = dynamic_cast<ProbeItem*>(item))
                                                probe->levels.push_back(json_read::integer(r.requireObject(), "lv", 0));
@@ -251,10 +250,9 @@ TEST_F(ProbeFamily, MakesItsItemsAndReceivesItsReplies) {
 }
 
 TEST_F(ProbeFamily, AKindServedTwiceIsRefused) {
-    EXPECT_THROW(registry.add({.name = QStringLiteral("second"),
-                               .kinds = {ItemTypes::DIM_LIGHT},
-                               .make = makeItem<ProbeItem>}),
-                 std::logic_error);
+    EXPECT_THROW(
+        registry.add({.name = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}, .make = makeItem<ProbeItem>}),
+        std::logic_error);
     EXPECT_THROW(registry.add({.name = QStringLiteral("probe"), .kinds = {}, .make = makeItem<ProbeItem>}),
                  std::logic_error);
 }

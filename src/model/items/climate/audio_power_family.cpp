@@ -2,5 +2,6 @@
 #include "model/items/climate/audio_power.h"
 
 MAHAL_FAMILY(audio_power) {
-    registry.add({.name = QStringLiteral("audio power"), .kinds = {ItemTypes::AUDIO_POWER}, .make = makeItem<AudioPower>});
+    registry.add(
+        {.name = QStringLiteral("audio power"), .kinds = {ItemTypes::AUDIO_POWER}, .make = makeItem<AudioPower>});
 }

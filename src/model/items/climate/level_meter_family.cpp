@@ -2,5 +2,6 @@
 #include "model/items/climate/level_meter.h"
 
 MAHAL_FAMILY(level_meter) {
-    registry.add({.name = QStringLiteral("level meter"), .kinds = {ItemTypes::LevelMeter}, .make = makeItem<LevelMeter>});
+    registry.add(
+        {.name = QStringLiteral("level meter"), .kinds = {ItemTypes::LevelMeter}, .make = makeItem<LevelMeter>});
 }

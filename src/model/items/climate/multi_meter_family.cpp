@@ -2,5 +2,6 @@
 #include "model/items/climate/multi_meter.h"
 
 MAHAL_FAMILY(multi_meter) {
-    registry.add({.name = QStringLiteral("multi-meter"), .kinds = {ItemTypes::MultiMeter}, .make = makeItem<MultiMeter>});
+    registry.add(
+        {.name = QStringLiteral("multi-meter"), .kinds = {ItemTypes::MultiMeter}, .make = makeItem<MultiMeter>});
 }

@@ -2,5 +2,6 @@
 #include "model/items/climate/pir_sensor.h"
 
 MAHAL_FAMILY(pir_sensor) {
-    registry.add({.name = QStringLiteral("motion sensor"), .kinds = {ItemTypes::PIR_SENSOR}, .make = makeItem<PirSensor>});
+    registry.add(
+        {.name = QStringLiteral("motion sensor"), .kinds = {ItemTypes::PIR_SENSOR}, .make = makeItem<PirSensor>});
 }

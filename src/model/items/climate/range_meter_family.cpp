@@ -2,5 +2,6 @@
 #include "model/items/climate/range_meter.h"
 
 MAHAL_FAMILY(range_meter) {
-    registry.add({.name = QStringLiteral("range meter"), .kinds = {ItemTypes::RangeMeter}, .make = makeItem<RangeMeter>});
+    registry.add(
+        {.name = QStringLiteral("range meter"), .kinds = {ItemTypes::RangeMeter}, .make = makeItem<RangeMeter>});
 }

@@ -2,5 +2,7 @@
 #include "model/items/climate/th_control.h"
 
 MAHAL_FAMILY(th_control) {
-    registry.add({.name = QStringLiteral("temperature and humidity controller"), .kinds = {ItemTypes::THControl}, .make = makeItem<THControl>});
+    registry.add({.name = QStringLiteral("temperature and humidity controller"),
+                  .kinds = {ItemTypes::THControl},
+                  .make = makeItem<THControl>});
 }

@@ -2,5 +2,6 @@
 #include "model/items/climate/thermostat.h"
 
 MAHAL_FAMILY(thermostat) {
-    registry.add({.name = QStringLiteral("thermostat"), .kinds = {ItemTypes::Thermostat}, .make = makeItem<Thermostat>});
+    registry.add(
+        {.name = QStringLiteral("thermostat"), .kinds = {ItemTypes::Thermostat}, .make = makeItem<Thermostat>});
 }

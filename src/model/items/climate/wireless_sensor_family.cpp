@@ -2,5 +2,7 @@
 #include "model/items/climate/wireless_sensor.h"
 
 MAHAL_FAMILY(wireless_sensor) {
-    registry.add({.name = QStringLiteral("wireless sensor"), .kinds = {ItemTypes::WirelessSensor, ItemTypes::Signal}, .make = makeItem<WirelessSensor>});
+    registry.add({.name = QStringLiteral("wireless sensor"),
+                  .kinds = {ItemTypes::WirelessSensor, ItemTypes::Signal},
+                  .make = makeItem<WirelessSensor>});
 }

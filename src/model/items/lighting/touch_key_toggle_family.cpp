@@ -2,5 +2,6 @@
 #include "model/items/lighting/touch_key_toggle.h"
 
 MAHAL_FAMILY(touch_key_toggle) {
-    registry.add({.name = QStringLiteral("touch key"), .kinds = {ItemTypes::TouchKeyToggle}, .make = makeItem<TouchKeyToggle>});
+    registry.add(
+        {.name = QStringLiteral("touch key"), .kinds = {ItemTypes::TouchKeyToggle}, .make = makeItem<TouchKeyToggle>});
 }

@@ -2,6 +2,10 @@
 #include "model/items/universal_remote/universal_remote.h"
 
 MAHAL_FAMILY(universal_remote) {
-    registry.add({.name = QStringLiteral("RF remote"), .kinds = {ItemTypes::UniversalRFRemote}, .make = makeItem<UniversalRFRemote>});
-    registry.add({.name = QStringLiteral("IR remote"), .kinds = {ItemTypes::UniversalIRRemote}, .make = makeItem<UniversalIRRemote>});
+    registry.add({.name = QStringLiteral("RF remote"),
+                  .kinds = {ItemTypes::UniversalRFRemote},
+                  .make = makeItem<UniversalRFRemote>});
+    registry.add({.name = QStringLiteral("IR remote"),
+                  .kinds = {ItemTypes::UniversalIRRemote},
+                  .make = makeItem<UniversalIRRemote>});
 }
