@@ -30,16 +30,23 @@ void FamilyRegistry::add(Family family) {
         entry->routes.push_back(routes_.subscribe(r.types, QStringLiteral("family ") + family.name, r.handler, r.from));
     entry->family = std::move(family);
     entries_.push_back(std::move(entry));
+    index();
 }
 
 void FamilyRegistry::remove(const QString& name) {
     std::erase_if(entries_, [&](const auto& e) { return e->family.name == name; });
+    index();
+}
+
+void FamilyRegistry::index() {
+    byKind_.fill(nullptr);
+    for (const auto& e : entries_)
+        for (ItemTypes k : e->family.kinds) byKind_[static_cast<std::size_t>(k)] = &e->family;
 }
 
 const FamilyRegistry::Family* FamilyRegistry::familyOf(ItemTypes kind) const {
-    for (const auto& e : entries_)
-        if (std::find(e->family.kinds.begin(), e->family.kinds.end(), kind) != e->family.kinds.end()) return &e->family;
-    return nullptr;
+    const auto i = static_cast<std::size_t>(kind);
+    return i < byKind_.size() ? byKind_[i] : nullptr;
 }
 
 std::vector<QString> FamilyRegistry::names() const {

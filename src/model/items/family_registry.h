@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,8 +76,11 @@ private:
         Family family;
         std::vector<ReplyRoutes::Subscription> routes;
     };
+    void index();
+
     ReplyRoutes& routes_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::array<const Family*, kItemTypesCount> byKind_{};  // every item made looks here
 };
 
 // The usual factory: T made from the generic item.
