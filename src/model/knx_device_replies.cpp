@@ -74,7 +74,8 @@ void applyDevices(KnxDevice& board, const Json& body) {
                 dev->devicesInfoMode = ConnectionMode::Local;
             }
         } catch (const std::exception& e) {
-            qCWarning(lcBoardReplies) << "board-list entry not applied:" << e.what();
+            if (drop_log::allow(lcBoardReplies(), QtWarningMsg))
+                qCWarning(lcBoardReplies) << "board-list entry not applied:" << e.what();
         }
     }
     if (board.onDevicesInfo) board.onDevicesInfo();
@@ -93,7 +94,8 @@ void applyRescueConfig(const BoardReply& reply) {
                 }
         }
     } catch (const std::exception& e) {
-        qCInfo(lcBoardReplies) << "rescue-configuration reply not applied:" << e.what();
+        if (drop_log::allow(lcBoardReplies(), QtInfoMsg))
+            qCInfo(lcBoardReplies) << "rescue-configuration reply not applied:" << e.what();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "comm/ftp/ftp_chunk.h"
 #include "core/clock.h"
 #include "model/knx_device.h"
+#include "core/drop_log.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -117,7 +118,8 @@ bool FTP::onResponseReceiver(CommandTypes type, const QString& text) {
         } else {
             // The file has not all come: handing the buffer over now would
             // give the caller zeros for the missing part as if they were data.
-            qCInfo(lcFtp) << "end of read" << key << "before its last chunk; the read goes on";
+            if (drop_log::allow(lcFtp(), QtInfoMsg))
+                qCInfo(lcFtp) << "end of read" << key << "before its last chunk; the read goes on";
         }
         break;
     case CommandTypes::COMM_FTP_FAILED: {
@@ -337,7 +339,8 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
     if (!j) throw JsonTypeError("file-transfer start answer is not JSON");
     const COMM_FTP_START answer = COMM_FTP_START::fromJson(*j);
     if (answer.r != 0) {
-        qCInfo(lcFtp) << "board refused transfer" << answer.key << "with" << answer.r;
+        if (drop_log::allow(lcFtp(), QtInfoMsg))
+            qCInfo(lcFtp) << "board refused transfer" << answer.key << "with" << answer.r;
         return;
     }
     auto& list = FtpDataList::instance();
@@ -352,7 +355,8 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
         d->touch();
         if (d->rw == 0) {
             if (answer.size < 0 || answer.size > kFtpMaxReadSize) {
-                qCWarning(lcFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
+                if (drop_log::allow(lcFtp(), QtWarningMsg))
+                    qCWarning(lcFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
                 list.fail(*d, kFtpFailed, true);
                 continue;
             }
@@ -399,7 +403,8 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
     try {
         p = ftp_chunk::parse(bytes, board.generateEncryptionKey());
     } catch (const std::exception& e) {
-        qCWarning(lcFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
+        if (drop_log::allow(lcFtp(), QtWarningMsg))
+            qCWarning(lcFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
         return;
     }
     auto& list = FtpDataList::instance();

@@ -5,6 +5,7 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "comm/board_lookup.h"
+#include "core/drop_log.h"
 
 #include <QLoggingCategory>
 
@@ -51,7 +52,8 @@ void brokerStart(const QString& text, const QString& uid) {
     try {
         FtpTransport::startFtp(text, uid, broker());
     } catch (const std::exception& e) {
-        qCWarning(lcFtpRoads) << "file-transfer start answer dropped:" << e.what();
+        if (drop_log::allow(lcFtpRoads(), QtWarningMsg))
+            qCWarning(lcFtpRoads) << "file-transfer start answer dropped:" << e.what();
     }
 }
 
@@ -61,7 +63,8 @@ void dropTransfersOfGoneBoards() {
     const std::vector<KnxDevice*> boards = board_lookup::userBoards();
     for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
         if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
-        qCInfo(lcFtpRoads) << "transfer" << d->key << "ends: its board is no longer the user's";
+        if (drop_log::allow(lcFtpRoads(), QtInfoMsg))
+            qCInfo(lcFtpRoads) << "transfer" << d->key << "ends: its board is no longer the user's";
         d->device = nullptr;
         d->ftp.device = nullptr;
         FtpDataList::instance().fail(*d, kFtpCancelled, false);

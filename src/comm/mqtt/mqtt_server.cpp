@@ -7,6 +7,7 @@
 #include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_mqtt.h"
+#include "core/drop_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -408,7 +409,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                     throw std::runtime_error("shared text is not UTF-8");
                 Q_EMIT shareItemMessage(topic, *inner);
             } catch (const std::exception& e) {
-                qCWarning(lcMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
+                if (drop_log::allow(lcMqtt(), QtWarningMsg))
+                    qCWarning(lcMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
             }
         }
 
@@ -421,7 +423,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                         Q_EMIT touchPanelToken(json_read::requiredText(j, "token"));
                     } catch (const std::exception&) {
                         // The payload carries a token: nothing of it is printed.
-                        qCWarning(lcMqtt) << "touch-panel login message dropped: not a login";
+                        if (drop_log::allow(lcMqtt(), QtWarningMsg))
+                            qCWarning(lcMqtt) << "touch-panel login message dropped: not a login";
                     }
                 } else if (topic == *panel + QStringLiteral("/TouchPanelSync")) {
                     known = true;
@@ -437,7 +440,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                                       json_read::text(j, "from");
                 Q_EMIT staffNotification(title, json_read::text(j, "title") + u'\n' + json_read::text(j, "message"));
             } catch (const std::exception& e) {
-                qCWarning(lcMqtt) << "notification dropped:" << e.what();
+                if (drop_log::allow(lcMqtt(), QtWarningMsg))
+                    qCWarning(lcMqtt) << "notification dropped:" << e.what();
             }
         }
 
@@ -449,7 +453,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
         if (!topic.isEmpty() && !known)
             handleBoardFrame(m);
     } catch (const std::exception& e) {
-        qCWarning(lcMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
+        if (drop_log::allow(lcMqtt(), QtWarningMsg))
+            qCWarning(lcMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
     }
 }
 
@@ -460,7 +465,8 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
     const QString uid = m.topic.section(u'/', 0, 0);
     MqttBoard* board = findBoard(uid);
     if (!board) {
-        qCInfo(lcMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
+        if (drop_log::allow(lcMqtt(), QtInfoMsg))
+            qCInfo(lcMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
         return;
     }
     if (board->networkConnected())
@@ -493,7 +499,8 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
         try {
             MqttSessionReplies::handlePing(*board, text(), clientName);
         } catch (const std::exception& e) {
-            qCWarning(lcMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
+            if (drop_log::allow(lcMqtt(), QtWarningMsg))
+                qCWarning(lcMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
         }
         return;
     case CommandTypes::COMM_FTP_START:
@@ -514,7 +521,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     const std::int64_t number = json_read::requiredInteger(message, "command");
     const std::optional<ServerCommandTypes> type = serverCommandFromNumber(number);
     if (!type) {
-        qCInfo(lcMqtt) << "unknown server command" << number << "ignored";
+        if (drop_log::allow(lcMqtt(), QtInfoMsg))
+            qCInfo(lcMqtt) << "unknown server command" << number << "ignored";
         return;
     }
     const std::optional<std::int64_t> buildingId = buildingTopicId(topic);
@@ -537,7 +545,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
         return;
     case ServerCommandTypes::GuestLoginConfirmation:
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcMqtt(), QtInfoMsg))
+                qCInfo(lcMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
             return;
         }
         handleGuestLoginRequest(*buildingId, needObject("guest admission"));
@@ -550,7 +559,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AdminConfirmation: {
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcMqtt(), QtInfoMsg))
+                qCInfo(lcMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
             return;
         }
         const Json& v = needObject("admission");
@@ -568,12 +578,14 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AppSyncRequest: {
         if (!buildingId) {
-            qCInfo(lcMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcMqtt(), QtInfoMsg))
+                qCInfo(lcMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
             return;
         }
         const std::optional<std::int64_t> version = directory_ ? directory_->buildingVersion(*buildingId) : std::nullopt;
         if (!version) {
-            qCInfo(lcMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
+            if (drop_log::allow(lcMqtt(), QtInfoMsg))
+                qCInfo(lcMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
             return;
         }
         const bool same = value->is_object() && value->contains("version") &&
@@ -600,7 +612,8 @@ void MQTTServer::handleGuestLoginRequest(std::int64_t buildingId, const Json& va
 {
     const std::optional<std::vector<std::int64_t>> buildings = directory_ ? directory_->buildingIds() : std::nullopt;
     if (!buildings || std::find(buildings->begin(), buildings->end(), buildingId) == buildings->end()) {
-        qCInfo(lcMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
+        if (drop_log::allow(lcMqtt(), QtInfoMsg))
+            qCInfo(lcMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
         return;
     }
     GuestAdmissionRequest r;
