@@ -54,6 +54,25 @@ std::optional<long> receiveQueueBytes(quint16 port) {
     return std::nullopt;
 }
 
+// Makes the receive queue of this process's UDP socket on port hold bytes
+// (root may pass the system's maximum), so that a whole burst can wait in it
+// before the listener reads any. False when there is no such socket or the
+// size is refused.
+bool enlargeReceiveQueue(quint16 port, int bytes) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int type = 0;
+        socklen_t typeLen = sizeof type;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) != 0 || type != SOCK_DGRAM) continue;
+        if (ntohs(a.sin_port) != port) continue;
+        return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0 ||
+               ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+    }
+    return false;
+}
+
 // Sends datagrams from its own loopback address to the application's port
 // on a thread of its own, as fast as the kernel takes them: a count, or for
 // a time.
@@ -591,7 +610,11 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
     Flooder flood("127.0.0.7", appPort);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
+        // Odd rounds: the burst is read while it comes. Even rounds: all of
+        // it waits in a queue made large enough before a datagram is read.
+        const bool waiting = round % 2 == 0 && enlargeReceiveQueue(appPort, 8 * 1024 * 1024);
         flood.burst(2000);
+        if (waiting) flood.stop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return flood.done(); }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000))
             << receiveQueueBytes(appPort).value_or(-1) << " bytes still wait in the socket";
