@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A short bounded run of one fuzz target (ctest); skipped (77) when the fuzz
-# build is absent.
+# build is absent. The longest input may be 256 KiB, so that the seeds with
+# deep nesting and large records are run, and mutated, whole.
 set -u
 target="${MAHAL_FUZZ_DIR:-}/$1"
 seeds="$2"
@@ -10,4 +11,4 @@ if [ ! -x "$target" ]; then
 fi
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-exec "$target" -max_total_time="${3:-20}" -rss_limit_mb=2048 "$corpus" "$seeds"
+exec "$target" -max_total_time="${3:-20}" -rss_limit_mb=2048 -max_len=262144 "$corpus" "$seeds"

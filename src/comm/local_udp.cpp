@@ -223,17 +223,47 @@ void LocalUDP::sendToIp(const QByteArray& bytes, const QHostAddress& address) {
 // ---- receiving ------------------------------------------------------------
 
 void LocalUDP::onReadyRead() {
-    // A burst is taken in slices, so that a flood cannot hold the event loop
-    // (timers, screens) for as long as it lasts.
-    constexpr int kSlice = 512;
+    // Only the socket's own notice reads, and every notice reads at least
+    // one datagram: a notice that finds nothing (the queue drained by a read
+    // from elsewhere in the same turn of the event loop) leaves Qt's socket
+    // believing a datagram is still unread, and it never notices again. A
+    // burst is read in slices (the notice comes again while the queue holds
+    // more) and handled from a queued call, outside the notice, so that a
+    // flood cannot hold the event loop and whatever a handler runs cannot
+    // re-enter the reading.
+    // The backlog is handled once per turn of the loop and the notice comes
+    // at most once per turn, so it seldom holds more than a slice or two; a
+    // handler that runs a loop of its own lets it grow, up to a bound past
+    // which what is read is dropped (read all the same, see above).
+    if (!socket_) return;
+    constexpr int kSlice = 256;
+    constexpr std::size_t kBacklogDatagrams = 4 * kSlice;
+    constexpr qsizetype kBacklogBytes = 4 * 1024 * 1024;
     for (int n = 0; n < kSlice; ++n) {
-        if (!socket_ || !socket_->hasPendingDatagrams()) return;
-        const QNetworkDatagram dg = socket_->receiveDatagram();
-        if (!dg.isValid()) return;
-        handleDatagram(dg.data(), dg.senderAddress());
+        if (n > 0 && !socket_->hasPendingDatagrams()) break;
+        QNetworkDatagram dg = socket_->receiveDatagram();
+        if (!dg.isValid()) break;
+        if (backlog_.size() >= kBacklogDatagrams || backlogBytes_ >= kBacklogBytes) {
+            ++received_;
+            noteDrop(QStringLiteral("the listener is behind, %1 datagrams waiting").arg(backlog_.size()),
+                     dg.senderAddress());
+            continue;
+        }
+        backlogBytes_ += dg.data().size();
+        backlog_.push_back(std::move(dg));
     }
-    if (socket_ && socket_->hasPendingDatagrams())
-        QMetaObject::invokeMethod(this, &LocalUDP::onReadyRead, Qt::QueuedConnection);
+    if (!backlog_.empty() && !handlingQueued_) {
+        handlingQueued_ = true;
+        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
+    }
+}
+
+void LocalUDP::handleBacklog() {
+    handlingQueued_ = false;
+    std::vector<QNetworkDatagram> batch;
+    batch.swap(backlog_);
+    backlogBytes_ = 0;
+    for (const QNetworkDatagram& dg : batch) handleDatagram(dg.data(), dg.senderAddress());
 }
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {
@@ -293,7 +323,8 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         if (handlers_.ftpStart)
             handlers_.ftpStart(messageParser(bytes, board->generateEncryptionKey()), board->uid);
         else
-            qCInfo(lcComm) << "file-transfer start from board" << board->id << "with no transfer running";
+            drop_log::line(lcComm(), QtInfoMsg,
+                           QStringLiteral("file-transfer start from board %1 with no transfer running").arg(board->id));
         return;
     case CommandTypes::COMM_FTP_FILE_DATA:
         if (!board) return;
@@ -311,7 +342,9 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
         if (!map) throw std::runtime_error("touch-panel body is not a JSON object");
         const auto& h = type == CommandTypes::COMM_TP_FIND ? handlers_.tpFind : handlers_.tpRegistration;
         if (h) h(*map, sender);
-        else qCInfo(lcComm) << "touch-panel frame from" << sender.toString() << "with nobody to take it";
+        else
+            drop_log::line(lcComm(), QtInfoMsg,
+                           QStringLiteral("touch-panel frame from %1 with nobody to take it").arg(sender.toString()));
         return;
     }
     default:
@@ -367,13 +400,15 @@ void LocalUDP::handleReconnect(KnxDevice* board, const QHostAddress& sender) {
         return;
     }
     if (restartTimer_.isActive()) {
-        qCInfo(lcComm) << "reconnect request from board" << board->id << "while a restart is under way";
+        drop_log::line(lcComm(), QtInfoMsg,
+                       QStringLiteral("reconnect request from board %1 while a restart is under way").arg(board->id));
         return;
     }
     try {
         if (BoardSessions* sessions = BoardSessions::current()) sessions->handleReconnectCommand(*board);
     } catch (const std::exception& e) {
-        qCWarning(lcComm) << "reconnect of board" << board->id << "failed:" << e.what();
+        drop_log::line(lcComm(), QtWarningMsg,
+                       QStringLiteral("reconnect of board %1 failed: %2").arg(board->id).arg(QString::fromUtf8(e.what())));
     }
     startListening();
 }

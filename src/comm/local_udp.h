@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -106,6 +107,7 @@ Q_SIGNALS:
 private:
     bool bindNow();
     void onReadyRead();
+    void handleBacklog();
     void dispatch(const QByteArray& bytes, const QHostAddress& sender);
     void attributeSessionReply(const ReceivedCommand& command, const QHostAddress& sender);
     void handleReconnect(KnxDevice* board, const QHostAddress& sender);
@@ -119,6 +121,10 @@ private:
     Handlers handlers_;
     quint64 received_ = 0;
     quint64 dropped_ = 0;
+    // Datagrams read and not yet handled.
+    std::vector<QNetworkDatagram> backlog_;
+    qsizetype backlogBytes_ = 0;
+    bool handlingQueued_ = false;
 };
 
 }  // namespace mahal

@@ -1,5 +1,8 @@
 #include "core/json.h"
 
+#include "core/drop_log.h"
+#include "core/log/categories.h"
+
 namespace mahal {
 
 std::string dumpCompact(const Json& j) {
@@ -8,8 +11,53 @@ std::string dumpCompact(const Json& j) {
 
 QString dumpCompactQ(const Json& j) { return QString::fromStdString(dumpCompact(j)); }
 
+bool jsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth) return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+namespace {
+bool refuseDeep(std::string_view text) {
+    if (jsonDepthWithin(text)) return false;
+    drop_log::note(lcCore(), QStringLiteral("a JSON text of %1 bytes nests deeper than %2 levels; refused")
+                                     .arg(text.size())
+                                     .arg(kMaxJsonDepth));
+    return true;
+}
+}  // namespace
+
 std::optional<Json> parseJson(std::string_view text) {
+    if (refuseDeep(text)) return std::nullopt;
     Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::optional<nlohmann::json> parsePlainJson(std::string_view text) {
+    if (refuseDeep(text)) return std::nullopt;
+    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }

@@ -29,9 +29,24 @@ public:
 std::string dumpCompact(const Json& j);
 QString dumpCompactQ(const Json& j);
 
-// Parses text; nullopt (and no exception) when it is not JSON.
+// Every JSON text from outside (server replies, broker messages, board
+// frames, stored records, the settings file) is parsed here. Arrays and
+// objects may nest this deep at the most: far more than any record or
+// command has, and few enough that copying, writing and freeing a value
+// (all recursive) stay well inside the stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Whether the arrays and objects of text nest no deeper than maxDepth
+// (brackets inside strings do not count). One pass, no recursion.
+bool jsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Parses text; nullopt (and no exception) when it is not JSON, or when it
+// nests deeper than kMaxJsonDepth (refused before parsing, with a
+// rate-capped log line).
 std::optional<Json> parseJson(std::string_view text);
 std::optional<Json> parseJson(const QString& text);
+// The same rules, into the unordered form (the settings file).
+std::optional<nlohmann::json> parsePlainJson(std::string_view text);
 
 QString toQString(const std::string& s);
 std::string toStd(const QString& s);

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/log/categories.h"
+#include "core/json.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,9 @@ bool Settings::loadFile(const QString& path) {
         return false;
     }
     const QByteArray text = file.readAll();
-    nlohmann::json parsed = nlohmann::json::parse(text.constData(), text.constData() + text.size(),
-                                                  nullptr, /*allow_exceptions=*/false);
+    const std::optional<nlohmann::json> read =
+        parsePlainJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const nlohmann::json parsed = read ? *read : nlohmann::json();
     if (!parsed.is_object()) {
         qCWarning(lcCore) << "settings file is not a JSON object, ignored:" << path;
         return false;

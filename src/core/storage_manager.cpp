@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -73,6 +74,7 @@ public:
         return open(StoreOptions{});
     }
     bool isOpen() const { return db_ != nullptr; }
+    bool isWritable() const { return db_ != nullptr && !readOnly_; }
     const QString& path() const { return path_; }
 
     std::optional<QString> readRaw(const QString& key);
@@ -84,11 +86,18 @@ public:
     const store_seal::KeyRing* keys();
 
 private:
-    bool tryOpen(const QString& path, QString* why);
+    // Why a store file could not be opened: only a file SQLite reads as
+    // damaged, or one that is no store of ours, is Damaged and moved aside;
+    // any other failure (a full disk, an I/O error, a read-only file, a
+    // lock) leaves the file where it is.
+    enum class Failure { Damaged, Unavailable };
+    bool tryOpen(const QString& path, QString* why, Failure* failure);
+    bool tryOpenReadOnly(const QString& path, QString* why);
     bool prepare(Stmt& st, const char* sql, QString* why);
     void logError(const char* what, const QString& key, int rc);
 
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     Stmt select_, upsert_, delete_, clear_;
     QString path_;
     StoreOptions options_;
@@ -160,10 +169,11 @@ bool Container::prepare(Stmt& st, const char* sql, QString* why) {
 // A file that does not even start like a database is refused before SQLite
 // sees it: SQLite would drop the -wal file beside a database it reads as
 // empty, and the bytes are to be kept as they were found.
-bool hasDatabaseHeader(const QString& path, QString* why) {
+bool hasDatabaseHeader(const QString& path, QString* why, bool* unreadable) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *why = f.errorString();
+        *unreadable = true;
         return false;
     }
     if (f.size() == 0) return true;  // a new store
@@ -175,18 +185,32 @@ bool hasDatabaseHeader(const QString& path, QString* why) {
     return true;
 }
 
-bool Container::tryOpen(const QString& path, QString* why) {
+// SQLite's word that the file's bytes are no sound database.
+bool damagedCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
+    // Whatever goes wrong is no proof of damage unless SQLite says so.
+    *failure = Failure::Unavailable;
+    auto fail = [&](int rc) {
+        *why = errText(db_, rc);
+        if (damagedCode(rc)) *failure = Failure::Damaged;
+        return false;
+    };
     if (!ensureFile(path)) {
         *why = QString::fromUtf8(std::strerror(errno));
         return false;
     }
-    if (!hasDatabaseHeader(path, why)) return false;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        *why = errText(db_, rc);
+    bool unreadable = false;
+    if (!hasDatabaseHeader(path, why, &unreadable)) {
+        if (!unreadable) *failure = Failure::Damaged;
         return false;
     }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     // Until the file has passed its checks, closing must not fold the log
@@ -211,6 +235,10 @@ bool Container::tryOpen(const QString& path, QString* why) {
         sqlite3_finalize(s);
         if (!ok) {
             *why = QStringLiteral("integrity check: ") + answer;
+            // A check that ran and found faults, or that could not read
+            // the file as a database, is damage; one that could not run
+            // (no room for the shared-memory file, an I/O error) is not.
+            if (rc == SQLITE_ROW || damagedCode(rc)) *failure = Failure::Damaged;
             return false;
         }
     }
@@ -231,6 +259,7 @@ bool Container::tryOpen(const QString& path, QString* why) {
         sqlite3_finalize(s);
         if (appId != kApplicationId && (appId != 0 || tables != 0)) {
             *why = QStringLiteral("the file is not a store of this application");
+            *failure = Failure::Damaged;
             return false;
         }
     }
@@ -244,32 +273,24 @@ bool Container::tryOpen(const QString& path, QString* why) {
                          qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal") == 0;
         sqlite3_finalize(s);
         if (!wal) {
-            *why = rc == SQLITE_ROW ? QStringLiteral("cannot use a write-ahead log") : errText(db_, rc);
+            if (rc != SQLITE_ROW) return fail(rc);
+            *why = QStringLiteral("cannot use a write-ahead log");
             return false;
         }
     }
     for (const char* sql : kSetup) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            *why = errText(db_, rc);
-            return false;
-        }
+        if (rc != SQLITE_OK) return fail(rc);
     }
     if (appId == 0) {
         rc = sqlite3_exec(db_, "PRAGMA application_id=1296583510", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            *why = errText(db_, rc);
-            return false;
-        }
+        if (rc != SQLITE_OK) return fail(rc);
     }
     rc = sqlite3_exec(db_,
                       "CREATE TABLE IF NOT EXISTS kv("
                       "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        *why = errText(db_, rc);
-        return false;
-    }
+    if (rc != SQLITE_OK) return fail(rc);
     static_assert(kApplicationId == 1296583510);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return prepare(select_, "SELECT value FROM kv WHERE key=?1", why) &&
@@ -281,6 +302,42 @@ bool Container::tryOpen(const QString& path, QString* why) {
            prepare(clear_, "DELETE FROM kv", why);
 }
 
+// The store read as it is, for a run that cannot write it: its values are
+// there, nothing is stored. The shared-memory index is used when it can be
+// (the latest commits may still sit in the log); where even that cannot be
+// made, the main file is read alone.
+bool Container::tryOpenReadOnly(const QString& path, QString* why) {
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        int rc = sqlite3_open_v2((uri + mode).constData(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, 5000);
+            // The application id and one read of the table: the file must
+            // be our store and readable through this connection.
+            sqlite3_stmt* s = nullptr;
+            rc = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &s, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(s);
+            const bool ours = rc == SQLITE_ROW && sqlite3_column_int(s, 0) == kApplicationId;
+            sqlite3_finalize(s);
+            if (ours && prepare(select_, "SELECT value FROM kv WHERE key=?1", why)) {
+                sqlite3_reset(select_.s);
+                rc = sqlite3_step(select_.s);
+                sqlite3_reset(select_.s);
+                if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+            }
+            *why = ours ? errText(db_, rc) : QStringLiteral("no store table could be read");
+        } else {
+            *why = errText(db_, rc);
+        }
+        select_.finalize();
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    return false;
+}
+
 bool Container::open(const StoreOptions& options) {
     close();
     attempted_ = true;
@@ -289,15 +346,36 @@ bool Container::open(const StoreOptions& options) {
     if (!ensureFolder(QFileInfo(path).absolutePath())) return false;
 
     QString why;
-    if (tryOpen(path, &why)) {
+    Failure failure = Failure::Unavailable;
+    if (tryOpen(path, &why, &failure)) {
         path_ = path;
         return true;
     }
     close();
+    if (failure == Failure::Unavailable) {
+        // The file may be sound: it stays where it is, untouched, and is
+        // read where it can be.
+        QString readWhy;
+        if (QFileInfo(path).size() > 0 && tryOpenReadOnly(path, &readWhy)) {
+            path_ = path;
+            readOnly_ = true;
+            qCCritical(lcCore).noquote()
+                << QStringLiteral("the store %1 cannot be written (%2); it is left as it is, its values "
+                                  "are read, and nothing new will be stored in this run")
+                       .arg(path, why);
+            return true;
+        }
+        close();
+        qCCritical(lcCore).noquote()
+            << QStringLiteral("the store %1 cannot be opened (%2); it is left as it is, and nothing "
+                              "will be stored in this run")
+                   .arg(path, readWhy.isEmpty() ? why : why + QStringLiteral("; read-only: ") + readWhy);
+        return false;
+    }
     QString aside;
     if (!moveAside(path, &aside)) {
         qCCritical(lcCore).noquote()
-            << QStringLiteral("the store %1 cannot be opened (%2) nor moved aside (%3); "
+            << QStringLiteral("the store %1 is damaged (%2) and cannot be moved aside (%3); "
                               "nothing will be stored in this run")
                    .arg(path, why, QString::fromUtf8(std::strerror(errno)));
         return false;
@@ -307,7 +385,8 @@ bool Container::open(const StoreOptions& options) {
                           "empty store")
                .arg(path, why, aside);
     QString again;
-    if (tryOpen(path, &again)) {
+    Failure ignored = Failure::Unavailable;
+    if (tryOpen(path, &again, &ignored)) {
         path_ = path;
         return true;
     }
@@ -326,6 +405,7 @@ void Container::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    readOnly_ = false;
     keyState_ = KeyState::NotLoaded;
     keys_ = {};
 }
@@ -358,6 +438,10 @@ bool Container::writeRaw(const QString& key, const QString& value) {
         qCWarning(lcCore) << "store write of" << key << "failed: the store is not open";
         return false;
     }
+    if (readOnly_) {
+        qCWarning(lcCore) << "store write of" << key << "failed: the store is read-only in this run";
+        return false;
+    }
     sqlite3_stmt* s = upsert_.s;
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
@@ -379,6 +463,10 @@ bool Container::removeRaw(const QString& key) {
         qCWarning(lcCore) << "store removal of" << key << "failed: the store is not open";
         return false;
     }
+    if (readOnly_) {
+        qCWarning(lcCore) << "store removal of" << key << "failed: the store is read-only in this run";
+        return false;
+    }
     sqlite3_stmt* s = delete_.s;
     const QByteArray k = key.toUtf8();
     sqlite3_reset(s);
@@ -396,6 +484,10 @@ bool Container::removeRaw(const QString& key) {
 bool Container::clearAll() {
     if (!ensureOpen()) {
         qCWarning(lcCore) << "store clear failed: the store is not open";
+        return false;
+    }
+    if (readOnly_) {
+        qCWarning(lcCore) << "store clear failed: the store is read-only in this run";
         return false;
     }
     sqlite3_reset(clear_.s);
@@ -425,10 +517,19 @@ const store_seal::KeyRing* Container::keys() {
     return &keys_;
 }
 
-// The plain value of a stored one (sealed values opened).
+// The plain value of a stored one (sealed values opened). A plain value
+// under a sealed key (a store written by an older version) is read as it is
+// and sealed in place, once.
 std::optional<QString> plainValue(Container& c, const QString& key) {
     std::optional<QString> raw = c.readRaw(key);
-    if (!raw || !StorageManager::isSealedKey(key) || !store_seal::looksSealed(*raw)) return raw;
+    if (!raw || !StorageManager::isSealedKey(key)) return raw;
+    if (!store_seal::looksSealed(*raw)) {
+        const store_seal::KeyRing* ring = c.isWritable() ? c.keys() : nullptr;
+        if (ring && !ring->primary.isEmpty())
+            if (const auto sealed = store_seal::seal(ring->primary, key, *raw); sealed && c.writeRaw(key, *sealed))
+                qCInfo(lcCore) << "the plain value of" << key << "is sealed now";
+        return raw;
+    }
     const store_seal::KeyRing* ring = c.keys();
     if (ring)
         for (const QByteArray& k : ring->all)
@@ -460,6 +561,12 @@ bool StorageManager::isOpen() {
     return c.isOpen();
 }
 
+bool StorageManager::isWritable() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.isWritable();
+}
+
 QString StorageManager::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/store.sqlite");
@@ -472,7 +579,8 @@ QString StorageManager::filePath() {
 }
 
 bool StorageManager::isSealedKey(const QString& key) {
-    return key == QLatin1String(store_keys::kUser) || key == QLatin1String(store_keys::kGuest) ||
+    return key == QLatin1String(store_keys::kUser) || key == QLatin1String(store_keys::kMobile) ||
+           key == QLatin1String(store_keys::kGuest) ||
            key == QLatin1String(store_keys::kServerConfigs) ||
            key == QLatin1String(store_keys::kTpConfig);
 }

@@ -32,7 +32,7 @@ namespace mahal {
 // key as its decimal text.
 namespace store_keys {
 inline constexpr const char* kUser = "user";                    // sealed
-inline constexpr const char* kMobile = "mobile";
+inline constexpr const char* kMobile = "mobile";                // sealed
 inline constexpr const char* kUuid = "uuid";
 inline constexpr const char* kGuest = "guest";                  // sealed
 inline constexpr const char* kIsTP = "isTP";
@@ -78,11 +78,15 @@ public:
     StorageManager() = default;
 
     // Opens the container (creating file and folder owner-only). A store file
-    // that cannot be opened or fails its integrity check is moved aside as
+    // that SQLite reads as damaged (it fails its integrity check, or is no
+    // database) or that is another program's database is moved aside as
     // "<file>.corrupt-<yyyyMMdd-HHmmss>" (with its -wal/-shm companions) and
-    // an empty store is started in its place. Returns false only when no
-    // usable store could be opened at all; every operation then fails (reads
-    // give "", writes false), and the reason is logged.
+    // an empty store is started in its place. Any other failure (a full
+    // disk, an I/O error, a read-only file) leaves the file where it is: the
+    // store is then read-only for the run when the file can still be read
+    // (reads work, writes fail), else closed. Either is logged as critical.
+    // Returns false only when no usable store could be opened at all; every
+    // operation then fails (reads give "", writes false).
     // Calling init again (with another path) closes the current container.
     static bool init();
     static bool init(const StoreOptions& options);
@@ -90,6 +94,8 @@ public:
     // next init every operation fails.
     static void shutdown();
     static bool isOpen();
+    // Open and taking writes (false when closed or read-only for this run).
+    static bool isWritable();
     // <AppDataLocation>/store.sqlite
     static QString defaultFilePath();
     // The file of the open container ("" when none is open).
@@ -116,8 +122,9 @@ public:
     // fallback.
     bool readBool(const QString& key, bool fallback) const;
 
-    // The keys whose values get the extra seal: "user", "guest",
-    // "ServerConfigs", "tp_config".
+    // The keys whose values get the extra seal: "user", "mobile", "guest",
+    // "ServerConfigs", "tp_config". A plain value found under one of them
+    // (written by an older version) reads as it is and is sealed in place.
     static bool isSealedKey(const QString& key);
 
     // Overloads for the key constants.

@@ -179,6 +179,7 @@ void KnxDevice::sendLogin() {
             COMM_SYS_LOGIN cmd(building->users_version, uid, user->id, building->isAdmin, user->mobile,
                                building->id);
             try {
+                loginAwaitedUntilMs = Clock::nowMs() + kLoginAnswerWindowMs;
                 CommandSender::dispatch(*this, cmd, ConnectionMode::Local);
             } catch (const std::exception& e) {
                 qCWarning(lcModel) << "local login to board" << id << "failed:" << e.what();

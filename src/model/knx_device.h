@@ -125,6 +125,14 @@ public:
     bool localLoginAccepted = false;
     std::int64_t boardTick = 0;
     std::int64_t tickReceivedAt = 0;
+    // A session reply can be captured and sent again from anywhere, so a
+    // board's address moves only on evidence that the reply is fresh: it
+    // answers a local login sent to the board within kLoginAnswerWindowMs
+    // (until this Clock time; 0: none awaited), or it is a ping whose
+    // "tick" is newer than any this board sent before.
+    static constexpr int kLoginAnswerWindowMs = 10000;
+    qint64 loginAwaitedUntilMs = 0;
+    std::int64_t localPingTick = 0;
     ConnectionMode devicesInfoMode = ConnectionMode::NotConnected;
     QString brokerName;
     std::int64_t connType = 0;

@@ -72,7 +72,8 @@ void applyDevices(KnxDevice& board, const Json& body) {
                 dev->devicesInfoMode = ConnectionMode::Local;
             }
         } catch (const std::exception& e) {
-            qCWarning(lcModel) << "board-list entry not applied:" << e.what();
+            if (drop_log::allow(lcModel(), QtWarningMsg))
+                qCWarning(lcModel) << "board-list entry not applied:" << e.what();
         }
     }
     if (board.onDevicesInfo) board.onDevicesInfo();
@@ -91,7 +92,8 @@ void applyRescueConfig(const BoardReply& reply) {
                 }
         }
     } catch (const std::exception& e) {
-        qCInfo(lcModel) << "rescue-configuration reply not applied:" << e.what();
+        if (drop_log::allow(lcModel(), QtInfoMsg))
+            qCInfo(lcModel) << "rescue-configuration reply not applied:" << e.what();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/log/categories.h"
+#include "core/drop_log.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/items/family_registry.h"
@@ -149,8 +150,11 @@ std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply
         try {
             (*handler)(reply);
         } catch (const std::exception& ex) {
-            qCInfo(lcModel) << commandTypeName(type) << "of the main board" << reply.board.id << "not taken by"
-                            << entries_[type][i].who << ":" << ex.what();
+            drop_log::line(lcModel(), QtInfoMsg,
+                           QStringLiteral("%1 of the main board %2 not taken by %3: %4")
+                               .arg(QString::fromLatin1(commandTypeName(type)))
+                               .arg(reply.board.id)
+                               .arg(entries_[type][i].who, QString::fromUtf8(ex.what())));
         }
     }
     return count;
@@ -184,7 +188,11 @@ void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const 
         try {
             item->onUpdateItem(*body, &command);
         } catch (const std::exception& ex) {
-            qCInfo(lcModel) << commandTypeName(type) << "not taken by item" << item->id << ":" << ex.what();
+            drop_log::line(lcModel(), QtInfoMsg,
+                           QStringLiteral("%1 not taken by item %2: %3")
+                               .arg(QString::fromLatin1(commandTypeName(type)))
+                               .arg(item->id)
+                               .arg(QString::fromUtf8(ex.what())));
         }
     }
 }

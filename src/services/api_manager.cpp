@@ -16,7 +16,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace mahal {
@@ -91,6 +94,51 @@ QNetworkRequest makeRequest(const QUrl& url, const ApiManager::Headers& headers,
     }
     return request;
 }
+
+// Holds a reply to its size limit and to the overall deadline: the limit
+// is checked against the announced length as soon as the headers are in,
+// and against the bytes received as they stream in; either breach, or the
+// deadline, aborts the reply, whose completion then sees why.
+class ReplyBounds : public QObject {
+public:
+    enum class Breach { None, TooLarge, Deadline };
+
+    ReplyBounds(QNetworkReply* reply, Urls endpoint, qint64 limitBytes)
+        : QObject(reply), reply_(reply), endpoint_(endpoint), limit_(std::max<qint64>(0, limitBytes)) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit_) breach(Breach::TooLarge, length.toLongLong());
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > limit_) breach(Breach::TooLarge, received);
+        });
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, this, [this] { breach(Breach::Deadline, 0); });
+        deadline_.start(std::max(0, kRequestDeadlineMs.get()));
+    }
+
+    Breach breached() const { return breached_; }
+
+private:
+    void breach(Breach why, qint64 bytes) {
+        if (breached_ != Breach::None || reply_->isFinished()) return;
+        breached_ = why;
+        deadline_.stop();
+        if (why == Breach::TooLarge)
+            qCWarning(lcServices).noquote() << what(endpoint_) << "reply given up: it passes" << limit_
+                                       << "bytes (" << bytes << "announced or received)";
+        else
+            qCWarning(lcServices).noquote() << what(endpoint_) << "request given up: no complete reply within"
+                                       << kRequestDeadlineMs.get() << "ms";
+        reply_->abort();
+    }
+
+    QNetworkReply* reply_;
+    Urls endpoint_;
+    qint64 limit_;
+    QTimer deadline_;
+    Breach breached_ = Breach::None;
+};
 
 // A POST whose headers are exactly the ones given: without its own
 // "Content-Type" the body goes without one (no form type is made up).
@@ -230,13 +278,13 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply = postBytes(nam, makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
     }
 
-    // Only a request that carried the user's credentials (the bearer token,
-    // or the panel's wrapper) can learn from a 401 that they are no longer
-    // good.
-    const bool credentials =
-        tp || std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done, multipart, credentials] {
+    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kReplyLimitBytes.get());
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, endpoint, done, multipart] {
         reply->deleteLater();
+        if (bounds->breached() != ReplyBounds::Breach::None) {
+            finish(done, QString());
+            return;
+        }
         const int status = statusOf(reply);
         if (status == 0) {
             qCWarning(lcServices).noquote() << what(endpoint) << "request failed:" << errorName(reply->error());
@@ -297,12 +345,32 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
     case UrlMethod::patch: reply = nam.sendCustomRequest(request, "PATCH"); break;
     }
     const Urls endpoint = url;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done] {
+    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kDownloadLimitBytes.get());
+    // The body goes to a temporary file as it arrives, so that the reply
+    // holds no more than what the socket last delivered.
+    auto* file = new QTemporaryFile(reply);
+    if (!file->open()) {
+        qCWarning(lcServices).noquote() << what(endpoint) << "download not started: no temporary file:"
+                                   << file->errorString();
+        reply->abort();
+    }
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, endpoint] {
+        const QByteArray part = reply->readAll();
+        if (file->isOpen() && file->write(part) != part.size()) {
+            qCWarning(lcServices).noquote() << what(endpoint) << "download given up: the temporary file cannot be written:"
+                                       << file->errorString();
+            file->close();
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, file, endpoint, done] {
         reply->deleteLater();
         const int status = statusOf(reply);
-        const QByteArray bytes = reply->readAll();
-        if (status == 200 && reply->error() == QNetworkReply::NoError) {
-            finish(done, std::optional<QByteArray>(bytes));
+        const QByteArray rest = reply->readAll();
+        const bool written = file->isOpen() && file->write(rest) == rest.size() && file->flush();
+        if (bounds->breached() == ReplyBounds::Breach::None && written && status == 200 &&
+            reply->error() == QNetworkReply::NoError && file->seek(0)) {
+            finish(done, std::optional<QByteArray>(file->readAll()));
             return;
         }
         qCInfo(lcServices).noquote() << what(endpoint) << "download failed, status" << status
@@ -336,6 +404,7 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
         HttpClient::manager().post(makeRequest(requestUrl(urls::path(url), {}, true), headers, true), form);
     form->setParent(reply);
     const Urls endpoint = url;
+    new ReplyBounds(reply, endpoint, kReplyLimitBytes.get());
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done] {
         reply->deleteLater();
         const int status = statusOf(reply);

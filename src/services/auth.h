@@ -75,7 +75,7 @@ public:
                     std::function<void(std::optional<Json>)> done);
     // Second login step; true when logged in, synchronised and stored.
     void login(const QString& code, const QString& name, std::function<void(bool)> done);
-    // Stores the user record ("mobile" plain, "user" enciphered); true when
+    // Stores the user record ("mobile" and "user" sealed); true when
     // "user" was written.
     bool save();
     void logout();

@@ -1,6 +1,7 @@
 #include "services/service_manager.h"
 
 #include "core/log/categories.h"
+#include "core/drop_log.h"
 #include "model/knx_device.h"
 
 #include <QMetaMethod>
@@ -24,7 +25,8 @@ void ServiceManager::onBluetoothRequest(const BoardReply& reply) {
     if (bluetoothRequestOpen_) return;
     Building* building = reply.board.building;
     if (!building || !isSignalConnected(QMetaMethod::fromSignal(&ServiceManager::bluetoothRequested))) {
-        qCInfo(lcServices) << "Bluetooth request from board" << reply.board.id << "with nobody to show it";
+        drop_log::line(lcServices(), QtInfoMsg,
+                       QStringLiteral("Bluetooth request from board %1 with nobody to show it").arg(reply.board.id));
         return;
     }
     bluetoothRequestOpen_ = true;

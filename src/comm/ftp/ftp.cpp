@@ -6,6 +6,7 @@
 #include "comm/ftp/ftp_chunk.h"
 #include "core/clock.h"
 #include "model/knx_device.h"
+#include "core/drop_log.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -115,7 +116,8 @@ bool FTP::onResponseReceiver(CommandTypes type, const QString& text) {
         } else {
             // The file has not all come: handing the buffer over now would
             // give the caller zeros for the missing part as if they were data.
-            qCInfo(lcCommFtp) << "end of read" << key << "before its last chunk; the read goes on";
+            if (drop_log::allow(lcCommFtp(), QtInfoMsg))
+                qCInfo(lcCommFtp) << "end of read" << key << "before its last chunk; the read goes on";
         }
         break;
     case CommandTypes::COMM_FTP_FAILED: {
@@ -335,7 +337,8 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
     if (!j) throw JsonTypeError("file-transfer start answer is not JSON");
     const COMM_FTP_START answer = COMM_FTP_START::fromJson(*j);
     if (answer.r != 0) {
-        qCInfo(lcCommFtp) << "board refused transfer" << answer.key << "with" << answer.r;
+        if (drop_log::allow(lcCommFtp(), QtInfoMsg))
+            qCInfo(lcCommFtp) << "board refused transfer" << answer.key << "with" << answer.r;
         return;
     }
     auto& list = FtpDataList::instance();
@@ -350,7 +353,8 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
         d->touch();
         if (d->rw == 0) {
             if (answer.size < 0 || answer.size > kFtpMaxReadSize) {
-                qCWarning(lcCommFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
+                if (drop_log::allow(lcCommFtp(), QtWarningMsg))
+                    qCWarning(lcCommFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
                 list.fail(*d, kFtpFailed, true);
                 continue;
             }
@@ -397,7 +401,8 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
     try {
         p = ftp_chunk::parse(bytes, board.generateEncryptionKey());
     } catch (const std::exception& e) {
-        qCWarning(lcCommFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
+        if (drop_log::allow(lcCommFtp(), QtWarningMsg))
+            qCWarning(lcCommFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
         return;
     }
     auto& list = FtpDataList::instance();

@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "comm/board_lookup.h"
+#include "core/drop_log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -48,7 +49,8 @@ void brokerStart(const QString& text, const QString& uid) {
     try {
         FtpTransport::startFtp(text, uid, broker());
     } catch (const std::exception& e) {
-        qCWarning(lcCommFtp) << "file-transfer start answer dropped:" << e.what();
+        if (drop_log::allow(lcCommFtp(), QtWarningMsg))
+            qCWarning(lcCommFtp) << "file-transfer start answer dropped:" << e.what();
     }
 }
 
@@ -58,7 +60,8 @@ void dropTransfersOfGoneBoards() {
     const std::vector<KnxDevice*> boards = board_lookup::userBoards();
     for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
         if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
-        qCInfo(lcCommFtp) << "transfer" << d->key << "ends: its board is no longer the user's";
+        if (drop_log::allow(lcCommFtp(), QtInfoMsg))
+            qCInfo(lcCommFtp) << "transfer" << d->key << "ends: its board is no longer the user's";
         d->device = nullptr;
         d->ftp.device = nullptr;
         FtpDataList::instance().fail(*d, kFtpCancelled, false);

@@ -8,6 +8,7 @@
 #include "core/cipher.h"
 #include "core/clock.h"
 #include "core/l10n/texts_mqtt.h"
+#include "core/drop_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -406,7 +407,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                     throw std::runtime_error("shared text is not UTF-8");
                 Q_EMIT shareItemMessage(topic, *inner);
             } catch (const std::exception& e) {
-                qCWarning(lcCommMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
+                if (drop_log::allow(lcCommMqtt(), QtWarningMsg))
+                    qCWarning(lcCommMqtt).noquote() << "item-sharing message on" << topic << "dropped:" << e.what();
             }
         }
 
@@ -419,7 +421,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                         Q_EMIT touchPanelToken(json_read::requiredText(j, "token"));
                     } catch (const std::exception&) {
                         // The payload carries a token: nothing of it is printed.
-                        qCWarning(lcCommMqtt) << "touch-panel login message dropped: not a login";
+                        if (drop_log::allow(lcCommMqtt(), QtWarningMsg))
+                            qCWarning(lcCommMqtt) << "touch-panel login message dropped: not a login";
                     }
                 } else if (topic == *panel + QStringLiteral("/TouchPanelSync")) {
                     known = true;
@@ -435,7 +438,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                                       json_read::text(j, "from");
                 Q_EMIT staffNotification(title, json_read::text(j, "title") + u'\n' + json_read::text(j, "message"));
             } catch (const std::exception& e) {
-                qCWarning(lcCommMqtt) << "notification dropped:" << e.what();
+                if (drop_log::allow(lcCommMqtt(), QtWarningMsg))
+                    qCWarning(lcCommMqtt) << "notification dropped:" << e.what();
             }
         }
 
@@ -447,7 +451,8 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
         if (!topic.isEmpty() && !known)
             handleBoardFrame(m);
     } catch (const std::exception& e) {
-        qCWarning(lcCommMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
+        if (drop_log::allow(lcCommMqtt(), QtWarningMsg))
+            qCWarning(lcCommMqtt).noquote() << "message on" << m.topic << "dropped:" << e.what();
     }
 }
 
@@ -458,7 +463,8 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
     const QString uid = m.topic.section(u'/', 0, 0);
     MqttBoard* board = findBoard(uid);
     if (!board) {
-        qCInfo(lcCommMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
+        if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+            qCInfo(lcCommMqtt).noquote() << "frame on" << m.topic << "dropped: no such board";
         return;
     }
     if (board->networkConnected())
@@ -491,7 +497,8 @@ void MQTTServer::handleBoardFrame(const MqttDelivery& m)
         try {
             MqttSessionReplies::handlePing(*board, text(), clientName);
         } catch (const std::exception& e) {
-            qCWarning(lcCommMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
+            if (drop_log::allow(lcCommMqtt(), QtWarningMsg))
+                qCWarning(lcCommMqtt).noquote() << "ping of" << uid << "dropped:" << e.what();
         }
         return;
     case CommandTypes::COMM_FTP_START:
@@ -512,7 +519,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     const std::int64_t number = json_read::requiredInteger(message, "command");
     const std::optional<ServerCommandTypes> type = serverCommandFromNumber(number);
     if (!type) {
-        qCInfo(lcCommMqtt) << "unknown server command" << number << "ignored";
+        if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+            qCInfo(lcCommMqtt) << "unknown server command" << number << "ignored";
         return;
     }
     const std::optional<std::int64_t> buildingId = buildingTopicId(topic);
@@ -535,7 +543,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
         return;
     case ServerCommandTypes::GuestLoginConfirmation:
         if (!buildingId) {
-            qCInfo(lcCommMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+                qCInfo(lcCommMqtt).noquote() << "guest admission ignored on" << topic << ": not a building topic";
             return;
         }
         handleGuestLoginRequest(*buildingId, needObject("guest admission"));
@@ -548,7 +557,8 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AdminConfirmation: {
         if (!buildingId) {
-            qCInfo(lcCommMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+                qCInfo(lcCommMqtt).noquote() << "admission ignored on" << topic << ": not a building topic";
             return;
         }
         const Json& v = needObject("admission");
@@ -566,12 +576,14 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
     }
     case ServerCommandTypes::AppSyncRequest: {
         if (!buildingId) {
-            qCInfo(lcCommMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
+            if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+                qCInfo(lcCommMqtt).noquote() << "synchronisation request ignored on" << topic << ": not a building topic";
             return;
         }
         const std::optional<std::int64_t> version = directory_ ? directory_->buildingVersion(*buildingId) : std::nullopt;
         if (!version) {
-            qCInfo(lcCommMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
+            if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+                qCInfo(lcCommMqtt) << "synchronisation request for building" << *buildingId << "ignored: not the user's";
             return;
         }
         const bool same = value->is_object() && value->contains("version") &&
@@ -598,7 +610,8 @@ void MQTTServer::handleGuestLoginRequest(std::int64_t buildingId, const Json& va
 {
     const std::optional<std::vector<std::int64_t>> buildings = directory_ ? directory_->buildingIds() : std::nullopt;
     if (!buildings || std::find(buildings->begin(), buildings->end(), buildingId) == buildings->end()) {
-        qCInfo(lcCommMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
+        if (drop_log::allow(lcCommMqtt(), QtInfoMsg))
+            qCInfo(lcCommMqtt) << "guest admission for building" << buildingId << "ignored: not the user's";
         return;
     }
     GuestAdmissionRequest r;

@@ -7,6 +7,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/sys/net_devices.h"
 #include "core/clock.h"
+#include "core/drop_log.h"
 #include "model/building.h"
 #include "model/command_sender.h"
 #include "model/item.h"
@@ -17,6 +18,9 @@
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QTimer>
+
+#include <algorithm>
+
 
 namespace mahal {
 namespace {
@@ -59,6 +63,25 @@ void applyLocation(Building& building, const Json& location) {
                                  json_read::real(location, "longitude", 0.0)};
 }
 
+// Whether a session reply that came from address may stand for board b: it
+// came from where b is recorded, or it shows itself fresh (see
+// KnxDevice::loginAwaitedUntilMs). Anything else may be a captured reply
+// sent again from another machine; it is dropped with a (rate-capped) line.
+bool comesFromTheBoard(const KnxDevice& b, const QHostAddress& address, bool fresh, const char* what) {
+    if (b.ip() && *b.ip() == address) return true;
+    if (fresh) return true;
+    drop_log::note(lcServicesManagers(), QStringLiteral("%1 of board %2 from %3 dropped: not the board's address, "
+                                                "and nothing shows the reply is fresh")
+                                     .arg(QString::fromLatin1(what))
+                                     .arg(b.id)
+                                     .arg(address.toString()));
+    return false;
+}
+
+bool loginAwaited(const KnxDevice& b) {
+    return b.loginAwaitedUntilMs != 0 && Clock::nowMs() <= b.loginAwaitedUntilMs;
+}
+
 std::optional<QHostAddress> parseAddress(const QString& text) {
     QHostAddress a;
     if (!a.setAddress(text)) return std::nullopt;
@@ -99,7 +122,9 @@ AuthenticationManagement::AuthenticationManagement(ReplyRoutes* routes) {
 void AuthenticationManagement::appLog(const KnxDevice& board, const QString& text) {
     const std::int64_t buildingId = board.building ? board.building->id : 0;
     if (services_.appLog) services_.appLog(buildingId, text);
-    else qCDebug(lcServicesManagers) << text << "from board" << board.id << "of building" << buildingId;
+    else
+        drop_log::line(lcServicesManagers(), QtDebugMsg,
+                       QStringLiteral("%1 from board %2 of building %3").arg(text).arg(board.id).arg(buildingId));
 }
 
 void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCommand& command,
@@ -122,7 +147,8 @@ void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCom
         default: break;
         }
     } catch (const std::exception& e) {
-        qCDebug(lcServicesManagers) << "reply of board" << board.id << "not handled:" << e.what();
+        drop_log::line(lcServicesManagers(), QtDebugMsg,
+                       QStringLiteral("reply of board %1 not handled: %2").arg(board.id).arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -135,6 +161,11 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
     const std::int64_t dv = json_read::integer(json, "dv", 0);
     const std::int64_t uv = json_read::integer(json, "uv", 0);
 
+    if (address) {
+        KnxDevice* b = board_lookup::byUid(boardId);
+        if (b && !comesFromTheBoard(*b, *address, loginAwaited(*b), "login answer")) return;
+        if (b && (r == 0 || r == 5 || r == 6)) b->loginAwaitedUntilMs = 0;  // one answer per login
+    }
     if (r == 0) {
         Q_EMIT boardLoggedIn(boardId);
         KnxDevice* b = board_lookup::byUid(boardId);
@@ -188,6 +219,9 @@ void AuthenticationManagement::handlePingCommand(KnxDevice& board, const Json& j
     json_read::requiredInteger(json, "sv");
     json_read::requiredText(json, "boardId");
     if (r != 0) return;
+    const std::int64_t tick = json_read::integer(json, "tick", 0);
+    if (address && !comesFromTheBoard(*b, *address, tick > b->localPingTick, "ping")) return;
+    b->localPingTick = std::max(b->localPingTick, tick);
     appLog(*b, QStringLiteral("Ping"));
     b->disconnectLocalCounter = 0;
     if (!b->networkConnected() && b->localLoginAccepted) b->setNetworkConnected(true);
@@ -223,14 +257,15 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
     const QString boardId = json_read::requiredText(json, "boardId");
     const auto ip = parseAddress(json_read::requiredText(json, "ip"));
     if (!ip) {
-        qCInfo(lcServicesManagers) << "get-info announcement with an unreadable address ignored";
+        drop_log::line(lcServicesManagers(), QtInfoMsg, QStringLiteral("get-info announcement with an unreadable address ignored"));
         return;
     }
     // An announcement in clear may come from anyone: its address is taken
     // only when it names the sender itself.
     if (plainSender && !(*plainSender == *ip)) {
-        qCInfo(lcServicesManagers).noquote() << "get-info announcement from" << plainSender->toString()
-                                             << "naming another address ignored";
+        drop_log::line(lcServicesManagers(), QtInfoMsg,
+                       QStringLiteral("get-info announcement from %1 naming another address ignored")
+                           .arg(plainSender->toString()));
         return;
     }
     const User* user = Auth::instance().user();
@@ -241,7 +276,9 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
             if (!item || item->name() != boardId) continue;
             if (item->kind() == ItemTypes::MUSIC_PLAYER) {
                 if (services_.setMusicPlayerAddress) services_.setMusicPlayerAddress(*item, *ip);
-                else qCInfo(lcServicesManagers) << "music player" << item->id << "announced; no player to take its address";
+                else
+                    drop_log::line(lcServicesManagers(), QtInfoMsg,
+                                   QStringLiteral("music player %1 announced; no player to take its address").arg(item->id));
             }
             break;
         }
@@ -384,7 +421,8 @@ void AuthenticationManagement::handleMqttLogin(KnxDevice& board, const QString& 
             }
         }
     } catch (const std::exception& e) {
-        qCDebug(lcServicesManagers) << "broker login reply not handled:" << e.what();
+        drop_log::line(lcServicesManagers(), QtDebugMsg,
+                       QStringLiteral("broker login reply not handled: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -429,7 +467,8 @@ void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, cons
         b->isLinked = true;
         b->tickReceivedAt = Clock::nowMs();
     } catch (const std::exception& e) {
-        qCDebug(lcServicesManagers) << "broker extend reply not handled:" << e.what();
+        drop_log::line(lcServicesManagers(), QtDebugMsg,
+                       QStringLiteral("broker extend reply not handled: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -447,7 +486,8 @@ void AuthenticationManagement::handleMqttReconnect(KnxDevice& board, const QStri
         }
         b->sendMQTTLogin();
     } catch (const std::exception& e) {
-        qCDebug(lcServicesManagers) << "broker reconnect not handled:" << e.what();
+        drop_log::line(lcServicesManagers(), QtDebugMsg,
+                       QStringLiteral("broker reconnect not handled: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -149,6 +149,9 @@ TEST_F(BoardReplies, NetDevicesClearUnlistedBoardsAndKeepThoseWithoutAddress) {
 TEST_F(BoardReplies, ARefusedLoginBlocksTheBoardAndLogsInAgain) {
     auto& am = ServiceManager::instance().authenticationManagement;
     const auto login = frameOf(CommandTypes::COMM_SYS_LOGIN);
+    // The refusal answers a login sent to the board: only such an answer may
+    // teach the board an address.
+    boardA->loginAwaitedUntilMs = Clock::nowMs() + KnxDevice::kLoginAnswerWindowMs;
     am.handleCommand(*boardA, login, Json{{"r", 6}, {"boardId", kUidA}, {"uv", 0}}, QHostAddress("127.0.0.2"));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Blocked);
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));

@@ -7,7 +7,18 @@
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -25,6 +36,95 @@ long residentKb() {
     const auto parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
 }
+
+// The bytes waiting in the receive queue of the UDP socket bound to port
+// (from /proc/net/udp); nullopt when no socket has that port.
+std::optional<long> receiveQueueBytes(quint16 port) {
+    QFile f(QStringLiteral("/proc/net/udp"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    f.readLine();  // the heading
+    while (!f.atEnd()) {
+        const QList<QByteArray> cols = f.readLine().simplified().split(' ');
+        if (cols.size() < 5) continue;
+        const QList<QByteArray> local = cols[1].split(':');
+        if (local.size() != 2 || local[1].toUInt(nullptr, 16) != port) continue;
+        const QList<QByteArray> queues = cols[4].split(':');
+        if (queues.size() == 2) return queues[1].toLong(nullptr, 16);
+    }
+    return std::nullopt;
+}
+
+// Makes the receive queue of this process's UDP socket on port hold bytes
+// (root may pass the system's maximum), so that a whole burst can wait in it
+// before the listener reads any. False when there is no such socket or the
+// size is refused.
+bool enlargeReceiveQueue(quint16 port, int bytes) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int type = 0;
+        socklen_t typeLen = sizeof type;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) != 0 || type != SOCK_DGRAM) continue;
+        if (ntohs(a.sin_port) != port) continue;
+        return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0 ||
+               ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+    }
+    return false;
+}
+
+// Sends datagrams from its own loopback address to the application's port
+// on a thread of its own, as fast as the kernel takes them: a count, or for
+// a time.
+class Flooder {
+public:
+    Flooder(const char* from, quint16 to) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &a.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        to_.sin_family = AF_INET;
+        to_.sin_port = htons(to);
+        ::inet_pton(AF_INET, "127.0.0.1", &to_.sin_addr);
+    }
+    ~Flooder() {
+        stop();
+        ::close(fd_);
+    }
+    void burst(int count) {
+        stop();
+        done_ = false;
+        thread_ = std::thread([this, count] {
+            for (int i = 0; i < count; ++i) sendOne(i);
+            done_ = true;
+        });
+    }
+    bool done() const { return done_; }
+    void runFor(std::chrono::milliseconds span) {
+        stop();
+        thread_ = std::thread([this, span] {
+            const auto end = std::chrono::steady_clock::now() + span;
+            for (int i = 0; std::chrono::steady_clock::now() < end && !stopping_; ++i) sendOne(i);
+        });
+    }
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        stopping_ = false;
+    }
+
+private:
+    void sendOne(int i) {
+        char bytes[40] = {1, 2, 2};  // an enciphered item report in looks only
+        bytes[3] = char(i);
+        ::sendto(fd_, bytes, sizeof bytes, 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
+    }
+    int fd_;
+    sockaddr_in to_{};
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> done_{false};
+};
 
 }  // namespace
 
@@ -153,6 +253,84 @@ TEST_F(UdpFixture, AReconnectRequestFromAnUnknownAddressIsNotHonoured) {
     EXPECT_FALSE(manager->localUDP().restartPending());
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
+// A board's enciphered reply, captured on the network and sent again from
+// another machine, deciphers as the board's own; it must not move the
+// board's recorded address there, which would then make the sender's plain
+// reconnect request count as the board's.
+struct Replay {
+    const char* what;
+    std::uint8_t group, command;
+    Json body;
+};
+void PrintTo(const Replay& r, std::ostream* os) { *os << r.what; }
+
+class ReplayedReply : public UdpFixture, public ::testing::WithParamInterface<Replay> {};
+
+TEST_P(ReplayedReply, DoesNotMoveTheBoardsAddress) {
+    loginAll();
+    Clock::advanceForTest(60'000);  // the logins are long answered
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer stranger(c);  // sends board A's frames, enciphered under its key
+    ASSERT_TRUE(stranger.start());
+    LogCapture log;
+    Json body = GetParam().body;
+    body["boardId"] = kUidA;
+    if (GetParam().command == 2) body["uid"] = kUidA;
+    stranger.sendFrame(GetParam().group, GetParam().command, body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.9 dropped")); }, 5000))
+        << log.joined().toStdString();
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
+
+    stranger.sendReconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); },
+                                5000));
+    EXPECT_FALSE(manager->localUDP().restartPending());
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+
+    // The board itself is still heard where it is.
+    boardA->disconnectLocalCounter = 3;
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplayedReply,
+    ::testing::Values(
+        Replay{"ping", 1, 24, Json{{"r", 0}, {"tick", 0}, {"dv", 5}, {"uv", 1}, {"id", 0}, {"sv", 3}}},
+        Replay{"login_accepted", 1, 2, Json{{"r", 0}, {"sv", 3}, {"dv", 5}, {"uv", 1}}},
+        Replay{"login_blocked", 1, 2, Json{{"r", 6}, {"sv", 3}, {"dv", 5}, {"uv", 1}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// What does move an address: the answer to a login the application sent,
+// or a ping newer than any the board sent before.
+TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
+    loginAll();
+    Clock::advanceForTest(60'000);
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer moved(c);  // board A, now at another address
+    ASSERT_TRUE(moved.start());
+    moved.sendFrame(1, 24, Json{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                {"boardId", kUidA}, {"sv", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.9"); }, 5000));
+    // The same ping once more, from the old address: no longer fresh.
+    LogCapture log;
+    peerA->sendFrame(1, 24, Json{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                 {"boardId", kUidA}, {"sv", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.2 dropped")); }, 5000));
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
+
+    // A login the application sends is answered from the old address again.
+    boardA->setNetworkConnected(false);
+    boardA->sendLogin();  // goes to 127.0.0.9, where nothing answers
+    peerA->sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
 }
 
 // ---- addresses --------------------------------------------------------------
@@ -418,6 +596,87 @@ TEST_F(UdpFixture, AFloodOfMixedDatagramsLeavesTheProgramAnsweringWithinBoundedM
     const long rssAfter = residentKb();
     EXPECT_LT(rssAfter - rssBefore, 8 * 1024) << "kB grown";
     EXPECT_LT(rssAfter - rssHalf, 2 * 1024) << "kB grown in the second half";
+}
+
+// One burst of a couple of thousand datagrams, sent faster than they are
+// read, used to leave the listener deaf for good: a read re-queued from
+// the read handler could find the socket's notice already spent, and Qt's
+// socket then believed a datagram was still unread and never noticed
+// again. After every burst a board's frame must still be heard and the
+// socket's queue must drain.
+TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
+    loginAll();
+    ASSERT_TRUE(receiveQueueBytes(appPort).has_value()) << "no /proc/net/udp entry for the listener";
+    Flooder flood("127.0.0.7", appPort);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        // Odd rounds: the burst is read while it comes. Even rounds: all of
+        // it waits in a queue made large enough before a datagram is read.
+        const bool waiting = round % 2 == 0 && enlargeReceiveQueue(appPort, 8 * 1024 * 1024);
+        flood.burst(2000);
+        if (waiting) flood.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flood.done(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000))
+            << receiveQueueBytes(appPort).value_or(-1) << " bytes still wait in the socket";
+        boardA->disconnectLocalCounter = 3;
+        peerA->sendPing();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000))
+            << "the board's ping was not heard; " << receiveQueueBytes(appPort).value_or(-1)
+            << " bytes wait in the socket";
+    }
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
+// While a flood goes on, the event loop still runs everything else: a
+// timer keeps firing, and the board is heard.
+TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
+    loginAll();
+    Flooder flood("127.0.0.7", appPort);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+    flood.runFor(std::chrono::milliseconds(1500));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWaitFor([&] { return clock.elapsed() > 1200; }, 3000);
+    boardA->disconnectLocalCounter = 3;
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    flood.stop();
+    EXPECT_GE(ticks, 10) << "the timer hardly ran during the flood";
+    EXPECT_GT(manager->localUDP().receivedCount(), 1000u);
+}
+
+// Every line written for a datagram goes through the log's rate cap, those
+// of frames that are no fault as well: a board's pings, touch-panel frames
+// nobody takes, plain reconnect requests from strangers.
+TEST_F(UdpFixture, LinesWrittenPerDatagramStayWithinTheRateCap) {
+    loginAll();
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer stranger(c);
+    ASSERT_TRUE(stranger.start());
+    drop_log::resetWindow();
+    LogCapture log;
+    const QByteArray panel = board_frame::encode(6, 4, R"({"uid":"tp-1"})", {});
+    const quint64 before = manager->localUDP().receivedCount();
+    constexpr int kEach = 1000;
+    for (int i = 0; i < kEach; ++i) {
+        peerA->sendPing();
+        stranger.sendRaw(panel);
+        stranger.sendReconnect();
+        if (i % 40 == 39)
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return manager->localUDP().receivedCount() - before >= quint64(i + 1) * 3 * 9 / 10;
+            }, 5000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.contains(QStringLiteral("with nobody to take it"))) << log.joined().left(2000).toStdString();
+    EXPECT_LE(log.lines().size(), 60) << log.lines().mid(40, 20).join(u'\n').toStdString();
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
 }
 
 // ---- the start-up failure ---------------------------------------------------

@@ -10,10 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 using namespace mahal;
 
@@ -139,6 +143,101 @@ TEST(DamagedStore, EmptyFileIsAFreshStore) {
     ASSERT_TRUE(temp.reopen());
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
     EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+}
+
+// ---- stores that cannot be written now -------------------------------------
+
+// A full disk, an I/O error or a read-only file say nothing about the
+// store's bytes: the file stays where it is, the run goes on read-only (or
+// without a store) and says so, and the next start with room finds the
+// user's values as they were.
+
+QString probeProgram() { return QStringLiteral(MAHAL_BINARY_DIR "/tests/store_probe"); }
+
+// A store with the sealed "user" value, closed, with its key file.
+void makeStoreWithUser(test::TempStore& temp) {
+    ASSERT_TRUE(StorageManager().writeString("user", "u-kept"));
+    ASSERT_TRUE(StorageManager().writeString("locale", "fa"));
+    StorageManager::shutdown();
+    ASSERT_TRUE(QFile::exists(temp.path() + ".key"));
+}
+
+struct ShellRun {
+    int code = -1;
+    QString out;
+};
+ShellRun runShell(const QStringList& program, const QString& script, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program.first(), program.mid(1) + QStringList{"sh", "-c", script, "sh"} + args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+TEST(UnavailableStore, AFullDiskAtTheFirstOpenMovesNothingAside) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs in a mount namespace needs root";
+    test::TempStore temp;
+    makeStoreWithUser(temp);
+    const QByteArray before = fileBytes(temp.path());
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    // In a mount namespace of its own: a tmpfs just larger than the store,
+    // the store and its key copied in, the rest filled; then a start, the
+    // filler removed, and another start.
+    const QString script = QStringLiteral(
+        "set -e\n"
+        "mount -t tmpfs -o size=256k,mode=0700 tmpfs \"$1\"\n"
+        "cp \"$2\" \"$1/store.sqlite\"; cp \"$2.key\" \"$1/store.sqlite.key\"\n"
+        "dd if=/dev/zero of=\"$1/filler\" bs=1k 2>/dev/null || true\n"
+        "echo '--- full'\n"
+        "\"$3\" \"$1/store.sqlite\" user\n"
+        "ls \"$1\"\n"
+        "rm \"$1/filler\"\n"
+        "echo '--- room'\n"
+        "\"$3\" \"$1/store.sqlite\" user\n"
+        "ls \"$1\"\n");
+    const ShellRun run = runShell({"unshare", "--mount", "--propagation", "private"}, script,
+                                  {mountPoint.path(), temp.path(), probeProgram()});
+    if (run.code != 0 && run.out.contains("unshare:")) GTEST_SKIP() << "no mount namespace: " << run.out.toStdString();
+    ASSERT_EQ(run.code, 0) << run.out.toStdString();
+    const QString full = run.out.section("--- room", 0, 0);
+    const QString room = run.out.section("--- room", 1);
+    EXPECT_TRUE(full.contains("cannot be written") || full.contains("cannot be opened")) << full.toStdString();
+    EXPECT_TRUE(full.contains("it is left as it is")) << full.toStdString();
+    EXPECT_TRUE(full.contains("value u-kept")) << full.toStdString();  // read where it lies
+    EXPECT_TRUE(full.contains("write failed")) << full.toStdString();
+    EXPECT_FALSE(run.out.contains("corrupt")) << run.out.toStdString();
+    // With room again, everything is where it was.
+    EXPECT_TRUE(room.contains("state open")) << room.toStdString();
+    EXPECT_TRUE(room.contains("value u-kept")) << room.toStdString();
+    EXPECT_TRUE(room.contains("write ok"));
+    EXPECT_EQ(fileBytes(temp.path()), before);  // the original was only copied
+}
+
+TEST(UnavailableStore, AReadOnlyFileIsReadAndKeptInPlace) {
+    test::TempStore temp;
+    makeStoreWithUser(temp);
+    ASSERT_TRUE(QFile::setPermissions(temp.path(), QFile::ReadOwner));  // 0400
+    const QByteArray before = fileBytes(temp.path());
+    // Root writes through any mode: the probe then runs as nobody, who owns
+    // the folder, the key and the read-only file.
+    QStringList prefix{"env"};
+    if (::geteuid() == 0) {
+        ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", temp.folder()}), 0);
+        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    const ShellRun run = runShell(prefix, QStringLiteral("\"$1\" \"$2\" user; ls \"$3\""),
+                                  {probeProgram(), temp.path(), temp.folder()});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("cannot be written")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("state open")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("value u-kept")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("write failed"));
+    EXPECT_FALSE(run.out.contains("corrupt")) << run.out.toStdString();
+    EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
+    EXPECT_EQ(fileBytes(temp.path()), before);
+    EXPECT_EQ(QFileInfo(temp.path()).permissions() & 0x7077, QFile::ReadOwner);  // owner, group, others
+    if (::geteuid() == 0) QProcess::execute("chown", {"-R", "0:0", temp.folder()});
 }
 
 // ---- durability: kill the writer at random points ----------------------

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
-    const char* sealed[] = {"user", "guest", "ServerConfigs", "tp_config"};
+    const char* sealed[] = {"user", "mobile", "guest", "ServerConfigs", "tp_config"};
     test::LogCapture log;
     for (const char* key : sealed) {
         SCOPED_TRACE(key);
@@ -84,8 +84,8 @@ TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
         EXPECT_TRUE(raw->startsWith("sealed:v1:"));
         EXPECT_FALSE(raw->contains("SECRET"));
     }
-    ASSERT_TRUE(store.writeString("mobile", "plain-marker-123"));
-    EXPECT_EQ(rawValue(temp.path(), "mobile"), QString("plain-marker-123"));
+    ASSERT_TRUE(store.writeString("locale", "plain-marker-123"));
+    EXPECT_EQ(rawValue(temp.path(), "locale"), QString("plain-marker-123"));
 
     const QByteArray bytes = fileBytes(temp.path()) + fileBytes(temp.path() + "-wal");
     EXPECT_TRUE(bytes.contains("plain-marker-123"));  // the scan does see values
@@ -169,6 +169,22 @@ TEST_F(SealedStore, UnsealedValueUnderASecretKeyIsReadAsItIs) {
     ASSERT_TRUE(store.writeString("locale", "fa"));  // creates the table
     ASSERT_TRUE(setRaw(temp.path(), "ServerConfigs", "QmFzZTY0"));
     EXPECT_EQ(store.readString("ServerConfigs"), "QmFzZTY0");
+}
+
+// The phone number was stored in clear by older versions: it is read as it
+// was, once, and from then on it is sealed in the file.
+TEST_F(SealedStore, APlainPhoneNumberFromAnOlderStoreIsSealedOnFirstRead) {
+    ASSERT_TRUE(store.writeString("locale", "fa"));
+    ASSERT_TRUE(setRaw(temp.path(), "mobile", "09127654321"));
+    ASSERT_TRUE(temp.reopen());
+    test::LogCapture log;
+    EXPECT_EQ(StorageManager().readString("mobile"), "09127654321");
+    const auto raw = rawValue(temp.path(), "mobile");
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->startsWith("sealed:v1:"));
+    ASSERT_TRUE(temp.reopen());
+    EXPECT_EQ(StorageManager().readString("mobile"), "09127654321");
+    EXPECT_FALSE(log.joined().contains("09127654321"));
 }
 
 TEST(StoreSeal, OpensOnlyUnderTheSameKeyAndName) {

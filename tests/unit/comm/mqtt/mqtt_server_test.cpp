@@ -278,3 +278,28 @@ TEST_F(MqttServerTest, BoardFramesByTypeAndTheLoginRetry)
     server.retryLogins({QStringLiteral("B1")});
     EXPECT_EQ(b.loginsSent, 2);
 }
+
+// A broker message nested far past any record, on any of the topics that
+// carry JSON, is refused before it is parsed, with a log line; the road
+// goes on taking messages.
+TEST_F(MqttServerTest, DeeplyNestedMessagesAreRefusedAndTheRoadGoesOn)
+{
+    directory.buildings = std::vector<std::int64_t>{12};
+    directory.staff = true;
+    directory.panelUid = QStringLiteral("QZ-TP1");
+    std::vector<QString> tickets;
+    server.onTicketMessage = [&](const QString& t, const QString&) { tickets.push_back(t); };
+    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    const QByteArray deepValue = "{\"command\":18,\"value\":\"" + QByteArray(100'000, '[') + "\"}";
+    LogCapture log;
+    for (const char* topic : {"server/user/41", "server/building/12", "notifications", "ShareItem/5",
+                              "QZ-TP1/TouchPanel", "QZ-TP1/TouchPanelSync"}) {
+        SCOPED_TRACE(topic);
+        server.handleMessages(delivery(QString::fromLatin1(topic), deep));
+        server.handleMessages(delivery(QString::fromLatin1(topic), deepValue));
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("nests deeper than"))) << log.joined().left(2000).toStdString();
+    EXPECT_TRUE(tickets.empty());
+    server.handleMessages(delivery(QStringLiteral("server/user/41"), "{\"command\":18,\"value\":\"null\"}"));
+    EXPECT_EQ(tickets.size(), 1u);
+}
