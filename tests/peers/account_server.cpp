@@ -108,6 +108,14 @@ bool AccountServer::start(int port) {
     server_->Get(R"(/.*)", handler);
     server_->Delete(R"(/.*)", handler);
     server_->Patch(R"(/.*)", handler);
+    if (onServed)
+        server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            RecordedRequest rec;
+            rec.method = req.method;
+            rec.path = req.target.substr(0, req.target.find('?'));
+            for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
+            onServed(rec, res.status);
+        });
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
@@ -242,6 +250,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     if (path == "/api/synchronization") return json(200, {{"user", syncUser}});
     if (path == "/api/building/users/employeeAccessTime")
         return json(200, {{"msg", "ok"}, {"minutes", employeeMinutes}});
+    if (path == "/api/downloadConfig" && !serverSettings.is_null()) return json(200, serverSettings);
     if (path == "/api/getStatus") return json(200, {{"mqVersion", 1}, {"messages", OJson::array()}});
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});

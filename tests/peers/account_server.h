@@ -2,8 +2,9 @@
 // A stand-in for the account servers: HTTPS on loopback (cpp-httplib, on a
 // thread of its own) with a certificate authority and server certificate made
 // when it starts. It answers check-phone, login, synchronisation, the
-// employee-access time, shared-item boards and the touch-panel wrapper, and
-// records every request it receives for the tests to look at.
+// employee-access time, shared-item boards, the update check, the broker
+// settings (when it is given some) and the touch-panel wrapper, and records
+// every request it receives for the tests to look at.
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +84,12 @@ public:
     std::string panelPk;
     // Minutes of employee access the server grants.
     int employeeMinutes = 30;
+    // The broker settings the program downloads ("/api/downloadConfig");
+    // null: not served (404).
+    nlohmann::ordered_json serverSettings;
+    // Called on the server's thread after each answer, with the answer's
+    // status (for a log of what the program asked). Set before start().
+    std::function<void(const RecordedRequest&, int status)> onServed;
 
     // A fixed reply for a path (status, body, content type), instead of the
     // served one.

@@ -76,6 +76,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         r["r"] = 0;
         r["tick"] = me.tick;
         out.push_back({5, 3, r});
+    } else if (group == 5 && command == 1) {  // broker keep-alive
+        out.push_back({5, 1, Json{{"boardId", me.uid}, {"r", 0}, {"tick", me.tick}}});
     } else if (group == 2 && command == 3) {  // all item states
         Json packets = Json::array();
         for (const auto& [id, st] : items_) packets.push_back(st);
@@ -101,6 +103,19 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
 BoardReply BoardLogic::ping() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return pingOf(identity_);
+}
+
+BoardReply BoardLogic::brokerPing() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Json p;
+    p["r"] = 0;
+    p["id"] = 0;
+    p["dv"] = identity_.dv;
+    p["uv"] = identity_.uv;
+    p["sv"] = identity_.sv;
+    p["tick"] = identity_.tick;
+    p["boardId"] = identity_.uid;
+    return {5, 2, p};
 }
 
 BoardReply BoardLogic::extendConnection() const {

@@ -1,8 +1,9 @@
 #pragma once
 // What a gateway board says, whichever road its frames travel: the answers to
 // the local login, the extend-connection request, a ping request, the
-// broker login, the item-state request and telegrams, and the unsolicited
-// frames it sends (ping, extend, reconnect, item report). The roads (UDP in
+// broker login and keep-alive, the item-state request and telegrams, and the
+// unsolicited frames it sends (ping, broker ping, extend, reconnect, item
+// report). The roads (UDP in
 // board_peer.h, the broker in broker_board_peer.h) only carry the frames;
 // one BoardLogic may serve both at once, as a board reachable both ways
 // holds one set of item states. Thread-safe: the broker road answers on the
@@ -51,6 +52,7 @@ public:
 
     // Unsolicited frames.
     BoardReply ping() const;
+    BoardReply brokerPing() const;  // the broker road's ping (5, 2)
     BoardReply extendConnection() const;
     BoardReply reconnect() const;
     BoardReply itemReport(const Json& packets) const;

@@ -174,10 +174,12 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         frames_.push_back(*f);
         hook = onFrame_;
     }
-    // The broker road's answers: its login, item states and telegrams.
+    // The broker road's answers: its login and keep-alive, item states and
+    // telegrams.
     const bool login = f->group() == 5 && f->command() == 3;
+    const bool keepAlive = f->group() == 5 && f->command() == 1;
     const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1);
-    if ((login && options_.answerLogin) || items) {
+    if ((login && options_.answerLogin) || keepAlive || items) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))
@@ -200,6 +202,8 @@ std::optional<nlohmann::ordered_json> BrokerBoardPeer::itemState(std::int64_t id
 void BrokerBoardPeer::sendReply(const BoardReply& frame) { sendFrame(frame.group, frame.command, frame.body); }
 
 void BrokerBoardPeer::sendPing() { sendReply(logic_->ping()); }
+
+void BrokerBoardPeer::sendBrokerPing() { sendReply(logic_->brokerPing()); }
 
 void BrokerBoardPeer::sendReconnect() { sendReply(logic_->reconnect()); }
 

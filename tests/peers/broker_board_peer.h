@@ -3,9 +3,10 @@
 // (on the library's own thread, independent of the application's event loop)
 // subscribed to the board's topic. It takes the application's frames apart
 // with its own code (header length in clear, AES-ECB from offset 2, PKCS7
-// block, zero padding), answers as a board does through the same board logic
-// as the UDP peer (board_logic.h; the board frame inside is board_frame's),
-// and can send any board frame back.
+// block, zero padding), answers logins, keep-alives, item-state requests and
+// telegrams as a board does through the same board logic as the UDP peer
+// (board_logic.h; the board frame inside is board_frame's), and can send any
+// board frame back.
 
 #include "peers/board_logic.h"
 
@@ -88,6 +89,7 @@ public:
 
     // Unsolicited frames, as the board sends them.
     void sendPing();
+    void sendBrokerPing();  // the broker road's own ping (5, 2)
     void sendReconnect();
     void sendItemReport(const nlohmann::ordered_json& packets);
     void sendReply(const BoardReply& frame);

@@ -1,0 +1,332 @@
+#include "peers/demo_peers.h"
+
+#include "peers/board_peer_ftp.h"
+#include "peers/test_certificates.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace mahal::test {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kPingMs = 3000;
+constexpr int kBrokerPingEvery = 5;  // broker pings every fifth local one
+
+Json readJson(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray text = f.readAll();
+    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (j.is_discarded()) throw std::runtime_error(path.toStdString() + " is not JSON");
+    return j;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+}
+
+int freeTcpPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+quint16 freeUdpPort(const QHostAddress& at) {
+    QUdpSocket probe;
+    if (!probe.bind(at, 0)) return 0;
+    return probe.localPort();
+}
+
+QString currentUserName() {
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("root");
+}
+
+// The board record of uid in the demo user's buildings, with its building.
+struct BoardRecord {
+    Json board;
+    Json building;
+};
+
+std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
+    for (const Json& b : user.value("buildings", Json::array()))
+        for (const Json& d : b.value("devices", Json::array()))
+            if (d.value("uid", std::string()) == uid) return BoardRecord{d, b};
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<QHostAddress>& DemoPeers::boardAddresses() {
+    static const std::vector<QHostAddress> addresses = {QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3"),
+                                                        QHostAddress("127.0.0.4"), QHostAddress("127.0.0.5")};
+    return addresses;
+}
+
+DemoPeers::DemoPeers(QString folder, QString dataFolder)
+    : folder_(std::move(folder)), dataFolder_(std::move(dataFolder)) {}
+
+DemoPeers::~DemoPeers() { stop(); }
+
+QString DemoPeers::configFolder() const { return QDir(folder_).filePath(QStringLiteral("config")); }
+
+QString DemoPeers::settingsFile() const { return QDir(configFolder()).filePath(QStringLiteral("mahal/settings.json")); }
+
+bool DemoPeers::start(QString* error) {
+    try {
+        record_ = readJson(QDir(dataFolder_).filePath(QStringLiteral("user.json")));
+        const Json peers = readJson(QDir(dataFolder_).filePath(QStringLiteral("peers.json")));
+        const Json& account = peers.at("account");
+        mobile_ = account.at("mobile").get<std::string>();
+        code_ = account.at("code").get<std::string>();
+        keySuffix_ = peers.at("keySuffix").get<std::string>();
+
+        QDir dir(folder_);
+        for (const char* sub : {"account", "broker", "broker-main", "broker-backup", "config/mahal"})
+            if (!dir.mkpath(QString::fromLatin1(sub)))
+                throw std::runtime_error("cannot make folders in " + folder_.toStdString());
+
+        // The brokers: one certificate authority and server certificate for both.
+        const TestCertificates certs = TestCertificates::make(dir.filePath(QStringLiteral("broker")));
+        brokerCa_ = certs.caFile;
+        brokerCert_ = certs.serverCert;
+        brokerKey_ = certs.serverKey;
+        brokers_.resize(2);
+        brokers_[0].name = QStringLiteral("main");
+        brokers_[1].name = QStringLiteral("backup");
+        for (Broker& b : brokers_)
+            if (!startBroker(b, error)) return false;
+
+        // The account server, serving the demo user and the broker settings.
+        account_ = std::make_unique<AccountServer>(dir.filePath(QStringLiteral("account")).toStdString());
+        account_->account.mobile = mobile_;
+        account_->account.code = code_;
+        account_->account.email = account.value("email", account_->account.email);
+        account_->syncUser = record_;
+        auto brokerEntry = [](int port) {
+            return Json{{"url", "127.0.0.1"}, {"port", port}, {"username", ""}, {"password", ""}};
+        };
+        // The web-socket entries must be there, but the program does not use them.
+        const Json unusedWss = {{"url", "127.0.0.1"}, {"port", 1}};
+        account_->serverSettings = Json{{"version", 1},
+                                        {"mqtt", brokerEntry(brokers_[0].port)},
+                                        {"wss", unusedWss},
+                                        {"mqtt_backup", brokerEntry(brokers_[1].port)},
+                                        {"wss_backup", unusedWss}};
+        const std::string bearer = "Bearer " + account_->account.token;
+        account_->onServed = [this, bearer](const RecordedRequest& r, int status) {
+            if (!onRequest) return;
+            const auto auth = r.header("Authorization");
+            std::string line = r.method + " " + r.path + " " + std::to_string(status);
+            if (auth) line += *auth == bearer ? ", with the user's token" : ", with another token";
+            onRequest(line);
+        };
+        if (!account_->start()) throw std::runtime_error("the account server cannot listen");
+
+        if (!startBoards(peers, error)) return false;
+        return writeSettings(error);
+    } catch (const std::exception& e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+bool DemoPeers::startBroker(Broker& broker, QString* error) {
+    broker.port = freeTcpPort();
+    const QDir dir(QDir(folder_).filePath(QStringLiteral("broker-") + broker.name));
+    QString conf;
+    conf += QStringLiteral("per_listener_settings false\npersistence false\n");
+    conf += QStringLiteral("log_dest stderr\nlog_type error\n");
+    conf += QStringLiteral("user %1\n").arg(currentUserName());
+    conf += QStringLiteral("listener %1 127.0.0.1\n").arg(broker.port);
+    conf += QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n").arg(brokerCa_, brokerCert_, brokerKey_);
+    conf += QStringLiteral("require_certificate false\nallow_anonymous true\n");
+    const QString confFile = dir.filePath(QStringLiteral("mosquitto.conf"));
+    if (broker.port == 0 || !writeFile(confFile, conf.toUtf8())) {
+        *error = QStringLiteral("cannot set up the %1 broker").arg(broker.name);
+        return false;
+    }
+    broker.process = std::make_unique<QProcess>();
+    broker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The broker goes with this process, however this process ends.
+    broker.process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    broker.process->start(QStringLiteral("/usr/sbin/mosquitto"), {QStringLiteral("-c"), confFile});
+    if (!broker.process->waitForStarted(5000)) {
+        *error = QStringLiteral("mosquitto did not start: ") + broker.process->errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (broker.process->state() != QProcess::Running) {
+            *error = QStringLiteral("the %1 broker exited early").arg(broker.name);
+            return false;
+        }
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(broker.port));
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    *error = QStringLiteral("the %1 broker did not listen on its port").arg(broker.name);
+    return false;
+}
+
+bool DemoPeers::startBoards(const Json& peers, QString* error) {
+    appPort_ = freeUdpPort(QHostAddress::AnyIPv4);
+    boardPort_ = freeUdpPort(boardAddresses().front());
+    if (appPort_ == 0 || boardPort_ == 0) {
+        *error = QStringLiteral("no free UDP port");
+        return false;
+    }
+    std::size_t local = 0;
+    for (const Json& p : peers.at("boards")) {
+        Board b;
+        b.uid = p.at("uid").get<std::string>();
+        b.name = p.value("name", b.uid);
+        const auto rec = findBoard(record_, b.uid);
+        if (!rec) throw std::runtime_error("board " + b.uid + " is in no demo building");
+        // The key the program derives: a 16-character pk, else uid + suffix.
+        const std::string pk = rec->board.value("pk", std::string());
+        const QString key = QString::fromStdString(pk.size() == 16 ? pk : b.uid + keySuffix_);
+        BoardIdentity id;
+        id.uid = b.uid;
+        id.dv = rec->board.value("dv", std::int64_t{1});
+        id.uv = rec->building.value("users_version", std::int64_t{1});
+        id.deviceName = b.name;
+        b.logic = std::make_shared<BoardLogic>(id);
+        const Json states = p.value("states", Json::object());
+        for (const auto& [itemId, state] : states.items()) b.logic->setItemState(std::stoll(itemId), state);
+
+        if (p.value("local", false)) {
+            if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");
+            BoardPeerConfig c;
+            c.uid = QString::fromStdString(b.uid);
+            c.keyText = key;
+            c.bindAddress = boardAddresses()[local++];
+            c.port = boardPort_;
+            c.appAddress = QHostAddress::LocalHost;
+            c.appPort = appPort_;
+            c.sv = id.sv;
+            c.dv = id.dv;
+            c.uv = id.uv;
+            b.udp = std::make_unique<BoardPeer>(c, b.logic);
+            if (!b.udp->start()) {
+                *error = QStringLiteral("board %1 cannot listen on %2").arg(c.uid, c.bindAddress.toString());
+                return false;
+            }
+            b.ftp = new BoardPeerFtp(*b.udp);  // stores the database the program sends
+            b.ftp->setParent(b.udp.get());
+        }
+        if (p.value("broker", false)) {
+            BrokerBoardPeer::Options o;
+            o.port = brokers_[0].port;
+            o.caFile = brokerCa_;
+            o.uid = QString::fromStdString(b.uid);
+            o.keyText = key;
+            o.logic = b.logic;
+            b.broker = std::make_unique<BrokerBoardPeer>(o);
+            QString why;
+            if (!b.broker->start(&why)) {
+                *error = QStringLiteral("board %1 on the broker: %2").arg(o.uid, why);
+                return false;
+            }
+        }
+        boards_.push_back(std::move(b));
+    }
+    // A board makes itself known with pings; the program logs in to it then.
+    int tick = 0;
+    pings_.setInterval(kPingMs);
+    QObject::connect(&pings_, &QTimer::timeout, [this, tick]() mutable {
+        const bool brokerToo = tick++ % kBrokerPingEvery == 0;
+        for (Board& b : boards_) {
+            if (b.udp) b.udp->sendPing();
+            if (b.broker && brokerToo) b.broker->sendBrokerPing();
+        }
+    });
+    pings_.start();
+    return true;
+}
+
+bool DemoPeers::writeSettings(QString* error) {
+    const auto& a = boardAddresses();
+    const std::string accountHost = account_->hostSetting().toStdString();
+    settings_ = Json::object();
+    settings_["account.mainHost"] = accountHost;
+    settings_["account.crmHost"] = accountHost;
+    settings_["account.extraCaFile"] = account_->caFile().toStdString();
+    settings_["mqtt.caFile"] = brokerCa_.toStdString();
+    settings_["mqtt.defaultHost"] = "127.0.0.1";
+    settings_["board.keySuffix"] = keySuffix_;
+    settings_["udp.localPort"] = appPort_;
+    settings_["udp.boardPort"] = boardPort_;
+    settings_["udp.multicastGroup"] = "";
+    settings_["udp.fallbackFirstAddress"] = a[0].toString().toStdString();
+    settings_["udp.accessPointAddress"] = a[1].toString().toStdString();
+    settings_["udp.broadcastAddress"] = a[2].toString().toStdString();
+    settings_["udp.fallbackLastAddress"] = a[3].toString().toStdString();
+    settings_["touchpanel.findAddress"] = a[2].toString().toStdString();
+    settings_["update.internetCheckHost"] = "127.0.0.1";
+    if (!writeFile(settingsFile(), QByteArray::fromStdString(settings_.dump(2) + "\n"))) {
+        *error = QStringLiteral("cannot write ") + settingsFile();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DemoPeers::describe() const {
+    std::vector<std::string> out;
+    if (account_) out.push_back("account server on https://" + account_->hostSetting().toStdString());
+    if (brokers_.size() == 2)
+        out.push_back("brokers (TLS) on 127.0.0.1:" + std::to_string(brokers_[0].port) +
+                      " (main) and 127.0.0.1:" + std::to_string(brokers_[1].port) + " (backup)");
+    for (const Board& b : boards_) {
+        std::string roads;
+        if (b.udp)
+            roads = "UDP " + b.udp->config().bindAddress.toString().toStdString() + ":" + std::to_string(boardPort_);
+        if (b.broker) roads += std::string(roads.empty() ? "" : " and ") + "the main broker";
+        out.push_back("board " + b.uid + " (" + b.name + ") on " + roads);
+    }
+    out.push_back("settings written to " + settingsFile().toStdString());
+    return out;
+}
+
+void DemoPeers::stop() {
+    pings_.stop();
+    for (Board& b : boards_) {
+        if (b.broker) b.broker->stop();
+        b.udp.reset();
+    }
+    boards_.clear();
+    if (account_) account_->stop();
+    for (Broker& b : brokers_) {
+        if (!b.process || b.process->state() == QProcess::NotRunning) continue;
+        b.process->terminate();
+        if (!b.process->waitForFinished(5000)) {
+            b.process->kill();
+            b.process->waitForFinished(2000);
+        }
+    }
+    brokers_.clear();
+}
+
+}  // namespace mahal::test

@@ -1,0 +1,387 @@
+// The demo's road, as a newcomer takes it with scripts/run --demo: the
+// demo's peers (the demo_peers program the script starts) and the settings
+// file they write; a login through the check-phone page with key events on
+// the program's window, landing on the dashboard; then the program itself
+// started again as a new process on that settings file and store, still
+// logged in 10 s later. And the demo's boards: each is reached on its road,
+// and a switched light reports its new state back.
+#include "app/broker_road.h"
+#include "app/engine.h"
+#include "comm/communication_manager.h"
+#include "comm/local_udp.h"
+#include "comm/mqtt/mqtt_server.h"
+#include "core/settings.h"
+#include "core/storage_manager.h"
+#include "model/building.h"
+#include "model/connection_mode.h"
+#include "model/item.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "services/auth.h"
+#include "services/auth_login_port.h"
+#include "services/main_service.h"
+#include "support/state_guards.h"
+#include "support/temp_store.h"
+#include "support/wait.h"
+#include "ui/pages/check_phone_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/router.h"
+#include "ui/widgets/otp_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+constexpr int kPeersStartMs = 60000;
+constexpr int kRoadMs = 30000;
+
+// A child process that goes with the test process, however that ends.
+void tieToThisProcess(QProcess& p) {
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+QString describe(const QWidget* w) {
+    if (!w) return QStringLiteral("nothing");
+    return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+}
+
+class DemoRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        startPeers();
+        if (HasFatalFailure()) return;
+        settings.reset();
+        ASSERT_TRUE(Settings::instance().loadFile(settingsFile)) << settingsFile.toStdString();
+        // The store where the program, started with XDG_DATA_HOME = data,
+        // keeps its own (<data>/<organisation>/<application>/store.sqlite).
+        storeFile = dir.filePath(QStringLiteral("data/mahal/mahal/store.sqlite"));
+        ASSERT_TRUE(openStore());
+        // A fresh login state; the engine's wiring stays as the program made it.
+        const Auth::Hooks hooks = Auth::instance().hooks;
+        Auth::instance().resetForTest();
+        Auth::instance().hooks = hooks;
+        Engine::current().wire();
+    }
+
+    void TearDown() override {
+        app.reset();
+        Auth::instance().setUser(nullptr);
+        Engine::current().communication().localUDP().stopListening();
+        BrokerRoad::instance().server().stopListening();
+        MainService::instance().serverSettings.reset();
+        MainService::instance().serverSettingsText.reset();
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        stopPeers();
+        StorageManager::shutdown();
+        openProcessStore();
+    }
+
+    // ---- the peers program -------------------------------------------------
+
+    void startPeers() {
+        tieToThisProcess(peers);
+        peers.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/tests/demo_peers"));
+        peers.setArguments({QStringLiteral("--folder"), dir.filePath(QStringLiteral("demo"))});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
+        peers.setProcessEnvironment(env);
+        QObject::connect(&peers, &QProcess::readyReadStandardError, &peers,
+                         [this] { peersLog += QString::fromUtf8(peers.readAllStandardError()); });
+        peers.start();
+        ASSERT_TRUE(peers.waitForStarted(5000)) << peers.errorString().toStdString();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                peersOut += QString::fromUtf8(peers.readAllStandardOutput());
+                return peersOut.contains(QStringLiteral("demo_peers: ready")) || peers.state() == QProcess::NotRunning;
+            },
+            kPeersStartMs));
+        ASSERT_TRUE(peersOut.contains(QStringLiteral("demo_peers: ready")))
+            << peersOut.toStdString() << peersLog.toStdString();
+        // What a person reads from it: the login, and where the settings are.
+        const auto login =
+            QRegularExpression(QStringLiteral("mobile number (\\d+) and the code (\\d+)")).match(peersOut);
+        ASSERT_TRUE(login.hasMatch()) << peersOut.toStdString();
+        mobile = login.captured(1);
+        code = login.captured(2);
+        EXPECT_EQ(code.size(), 5) << "the code page has five cells";
+        const auto file = QRegularExpression(QStringLiteral("settings written to (\\S+)")).match(peersOut);
+        ASSERT_TRUE(file.hasMatch()) << peersOut.toStdString();
+        settingsFile = file.captured(1);
+        const auto brokers =
+            QRegularExpression(
+                QStringLiteral("127\\.0\\.0\\.1:(\\d+) \\(main\\) and 127\\.0\\.0\\.1:(\\d+) \\(backup\\)"))
+                .match(peersOut);
+        ASSERT_TRUE(brokers.hasMatch()) << peersOut.toStdString();
+        brokerPorts = {brokers.captured(1).toUShort(), brokers.captured(2).toUShort()};
+    }
+
+    void stopPeers() {
+        if (peers.state() == QProcess::NotRunning) return;
+        peers.closeWriteChannel();
+        if (!peers.waitForFinished(15000)) {
+            ADD_FAILURE() << "the demo's peers did not stop when their input closed";
+            peers.kill();
+            peers.waitForFinished(5000);
+        }
+    }
+
+    // Lines the account server logged since a point of its log.
+    QStringList requestsSince(qsizetype from) const {
+        QStringList out;
+        for (const QString& line : peersLog.mid(from).split(u'\n'))
+            if (line.startsWith(QStringLiteral("demo_peers: account server: "))) out << line.mid(28);
+        return out;
+    }
+
+    // ---- the program, in process ---------------------------------------------
+
+    bool openStore() {
+        StoreOptions o;
+        o.path = storeFile;
+        o.useKeychain = false;
+        return StorageManager::init(o);
+    }
+
+    // The program's window as the program's start-up makes it.
+    void launch() {
+        MyApp::Options o;
+        o.login = &port;
+        o.initReceiver = [] { Engine::current().communication().initReceiver(); };
+        o.readStored = [](const QString& key) -> std::optional<QString> {
+            const QString v = StorageManager().readString(key);
+            if (v.isEmpty()) return std::nullopt;
+            return v;
+        };
+        o.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+        app = std::make_unique<MyApp>(o);
+        Router* router = &app->router();
+        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+                         [router](const QString& r) { router->offAllNamed(r); });
+        app->resize(1024, 700);
+        app->show();
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        app->start();
+    }
+
+    bool waitForRoute(const QString& route, int ms = 20000) {
+        return waitFor([&] { return app->router().currentRoute() == route; }, ms);
+    }
+
+    // Keys typed as a person types them: into the window, to whichever
+    // widget has the keyboard.
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(app->windowHandle(), c.toLatin1());
+    }
+
+    // The demo's login through the check-phone page.
+    void logInThroughThePage() {
+        ASSERT_TRUE(waitForRoute(QStringLiteral("/checkPhone")));
+        auto* page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }, 5000))
+            << "the number field should have the keyboard when the page opens; it is on "
+            << describe(QApplication::focusWidget()).toStdString();
+        type(mobile);
+        ASSERT_EQ(page->mobileField()->text(), mobile);
+        ASSERT_TRUE(page->continueButton()->isVisible());
+        QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }, 5000))
+            << "the code cells should have the keyboard after continue; it is on "
+            << describe(QApplication::focusWidget()).toStdString();
+        type(code);
+        ASSERT_TRUE(waitForRoute(QStringLiteral("/dashboard")))
+            << "on " << app->router().currentRoute().toStdString() << "; code field holds "
+            << page->codeField()->code().toStdString();
+        ASSERT_NE(Auth::instance().user(), nullptr);
+    }
+
+    KnxDevice* board(const char* uid) const {
+        const User* u = Auth::instance().user();
+        if (!u) return nullptr;
+        for (KnxDevice* d : u->devices())
+            if (d && d->uid == QLatin1String(uid)) return d;
+        return nullptr;
+    }
+
+    Item* item(std::int64_t buildingId, std::int64_t id) const {
+        const User* u = Auth::instance().user();
+        const Building* b = u ? u->findBuilding(buildingId) : nullptr;
+        return b ? b->findItem(id) : nullptr;
+    }
+
+    SettingsGuard settings;  // first, so that it goes last
+    QTemporaryDir dir;
+    QProcess peers;
+    QString peersOut;
+    QString peersLog;
+    QString mobile, code, settingsFile, storeFile;
+    std::vector<quint16> brokerPorts;
+    AuthLoginPort port;
+    std::unique_ptr<MyApp> app;
+    QProcess program;
+};
+
+TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
+    // Every address in the settings file is on loopback.
+    for (const char* key :
+         {"udp.fallbackFirstAddress", "udp.accessPointAddress", "udp.broadcastAddress", "udp.fallbackLastAddress",
+          "touchpanel.findAddress", "mqtt.defaultHost", "update.internetCheckHost"}) {
+        const QString value = Setting<QString>{key, QString()}.get();
+        EXPECT_TRUE(QHostAddress(value).isLoopback()) << key << " = " << value.toStdString();
+    }
+    for (const char* key : {"account.mainHost", "account.crmHost"}) {
+        const QString value = Setting<QString>{key, QString()}.get();
+        EXPECT_TRUE(QHostAddress(value.section(u':', 0, 0)).isLoopback()) << key << " = " << value.toStdString();
+    }
+    const Setting<QString> group{"udp.multicastGroup", QStringLiteral("unset")};
+    EXPECT_EQ(group.get(), QString()) << "no multicast group is joined";
+
+    launch();
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+    // The broker settings come a second after the login, and are stored.
+    ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); }));
+    ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
+
+    // The program ends; the next start is the program itself, on the same
+    // settings file and store.
+    app.reset();
+    Auth::instance().setUser(nullptr);
+    Engine::current().communication().localUDP().stopListening();
+    BrokerRoad::instance().server().stopListening();
+    StorageManager::shutdown();
+
+    tieToThisProcess(program);
+    program.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/src/mahal"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // <config>/mahal/settings.json
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(QFileInfo(settingsFile).absolutePath()).absolutePath());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QString programLog;
+    QObject::connect(&program, &QProcess::readyRead, &program,
+                     [&] { programLog += QString::fromUtf8(program.readAll()); });
+    const qsizetype logFrom = peersLog.size();
+    QElapsedTimer running;
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+    running.start();
+
+    // It starts with the stored user: the status, with the user's token; and
+    // the update check 5 s later, with the token too, answered.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return requestsSince(logFrom).contains(QStringLiteral("POST /api/getStatus 200, with the user's token"));
+        },
+        kRoadMs))
+        << requestsSince(logFrom).join(u'\n').toStdString() << "\n"
+        << programLog.toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return requestsSince(logFrom).contains(QStringLiteral("POST /api/checkVersion 200, with the user's token"));
+        },
+        kRoadMs))
+        << requestsSince(logFrom).join(u'\n').toStdString() << "\n"
+        << programLog.toStdString();
+    // Still running, and logged in, 10 s after the start.
+    QTest::qWait(int(std::max<qint64>(0, 10500 - running.elapsed())));
+    ASSERT_EQ(program.state(), QProcess::Running) << programLog.toStdString();
+    for (const QString& r : requestsSince(logFrom)) EXPECT_FALSE(r.contains(QStringLiteral(" 401"))) << r.toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+
+    // A logout would have emptied the store.
+    ASSERT_TRUE(openStore());
+    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser)) << programLog.toStdString();
+    EXPECT_EQ(StorageManager().readString(store_keys::kMobile), mobile);
+}
+
+TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
+    launch();
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+
+    struct Road {
+        const char* uid;
+        ConnectionMode mode;
+    };
+    // The home's gateway and the villa's on the local network (their peers
+    // also on the broker, where the local road wins), the pool house on the
+    // broker only.
+    for (const Road& r : {Road{"de3001a2b3c4d5e6f7a8b9c0", ConnectionMode::Local},
+                          Road{"de3002a2b3c4d5e6f7a8b9c0", ConnectionMode::Local},
+                          Road{"de3003a2b3c4d5e6f7a8b9c0", ConnectionMode::Internet}}) {
+        KnxDevice* b = board(r.uid);
+        ASSERT_NE(b, nullptr) << r.uid;
+        EXPECT_TRUE(waitFor([&] { return b->connectionMode() == r.mode; }, kRoadMs))
+            << r.uid << " is " << toString(b->connectionMode()).toStdString();
+    }
+
+    struct Switch {
+        std::int64_t building, id;
+        std::int64_t reported;  // the state the board reports at login
+        const char* road;
+    };
+    for (const Switch& s :
+         {Switch{101, 1001, 1, "local"}, Switch{102, 1101, 0, "local"}, Switch{102, 1103, 0, "broker"}}) {
+        SCOPED_TRACE(std::to_string(s.id) + " on the " + s.road + " road");
+        Item* light = item(s.building, s.id);
+        ASSERT_NE(light, nullptr);
+        auto* onOff = dynamic_cast<OnOffItem*>(light);
+        ASSERT_NE(onOff, nullptr) << "item " << s.id << " is no switchable family";
+        if (s.reported == 1) {
+            // The board's state came with the login's state request.
+            EXPECT_TRUE(waitFor([&] { return onOff->st() == 1; }, kRoadMs));
+        }
+        const bool on = s.reported == 0;
+        onOff->sendOnOff(on);
+        EXPECT_TRUE(waitFor([&] { return onOff->st() == (on ? 1 : 0); }, kRoadMs)) << "st " << onOff->st();
+    }
+
+    // The peers stop when their input closes, the brokers with them.
+    app.reset();
+    peers.closeWriteChannel();
+    ASSERT_TRUE(peers.waitForFinished(15000)) << peersLog.toStdString();
+    EXPECT_EQ(peers.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peers.exitCode(), 0);
+    for (quint16 p : brokerPorts) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, p);
+        EXPECT_FALSE(probe.waitForConnected(1000)) << "a broker still listens on " << p;
+    }
+}
+
+}  // namespace
