@@ -279,7 +279,12 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
     }
 
     const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kReplyLimitBytes.get());
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, endpoint, done, multipart] {
+    // Only a request that carried the user's credentials (the bearer token,
+    // or the panel's wrapper) can learn from a 401 that they are no longer
+    // good.
+    const bool credentials =
+        tp || std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, endpoint, done, multipart, credentials] {
         reply->deleteLater();
         if (bounds->breached() != ReplyBounds::Breach::None) {
             finish(done, QString());
