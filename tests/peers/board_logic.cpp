@@ -1,15 +1,24 @@
 #include "peers/board_logic.h"
 
+#include <chrono>
+
 namespace mahal::test {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
+// The board's clock in milliseconds: it only moves forward, as a board's
+// does, so every ping is newer than the last.
+std::int64_t boardClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + 1;
+}
+
 BoardReply pingOf(const BoardIdentity& me) {
     Json p;
     p["r"] = 0;
-    p["tick"] = 0;
+    p["tick"] = boardClockMs();
     p["dv"] = me.dv;
     p["uv"] = me.uv;
     p["id"] = 0;

@@ -321,8 +321,21 @@ TEST_F(MqttRoad, ShareItemTextsTravelAsBase64AtQos2)
     connectAll();
     QSignalSpy shared(&server, &MQTTServer::shareItemMessage);
     server.subscribeTo(QStringLiteral("ShareItem/5501"));
+    // Each client's subscriptions reach the broker in order on its own
+    // connection, but the two connections race: a probe subscribed after the
+    // topic and heard by both clients from both shows both have landed.
+    // A round that the late connection misses is sent again.
+    server.subscribeTo(QStringLiteral("ShareItem/5599"));
+    bool landed = false;
+    for (int round = 0; round < 30 && !landed; ++round) {
+        shared.clear();
+        server.sendString(QStringLiteral("ShareItem/5599"), QStringLiteral("probe"));
+        landed = waitFor([&] { return shared.count() >= 4; }, 500);
+    }
+    ASSERT_TRUE(landed);
+    QTest::qWait(100);  // stragglers of earlier rounds
+    shared.clear();
     const QString text = QStringLiteral("[{\"name\":\"چراغ\"}]");
-    // The subscription is on the wire before the publication on each client.
     server.sendString(QStringLiteral("ShareItem/5501"), text);
     // Two clients publish, two clients receive each.
     ASSERT_TRUE(waitFor([&] { return (shared.count()) == (4); }, kWait)) << (shared.count());
