@@ -66,11 +66,10 @@ void ReplyRoutes::Subscription::reset() {
 }
 
 ReplyRoutes& ReplyRoutes::instance() {
-    static ReplyRoutes* routes = [] {
-        auto* r = new ReplyRoutes();  // lives for the process, with the board records' routes
-        new std::vector<Subscription>(knx_device::subscribeBoardRecords(*r));
-        return r;
-    }();
+    // The table and the board records' own routes live for the process.
+    static ReplyRoutes* routes = new ReplyRoutes();
+    static const auto* own = new std::vector<Subscription>(knx_device::subscribeBoardRecords(*routes));
+    (void)own;
     return *routes;
 }
 
