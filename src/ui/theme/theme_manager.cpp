@@ -86,6 +86,13 @@ void ThemeManager::initTheme(bool dark) {
     snackbarBackground = argb(dark ? 0xFF3A3A3A : 0xFF616161);
     snackbarText = argb(0xFFFFFFFF);
     dialogBorder = argb(0xFF5B5B5B);
+    dialogSurface = dialogBackground;
+    dialogSurface.setAlphaF(0.8f);
+    dialogBarrier = argb(0x8A000000);       // black at 54 %
+    dialogPictureShade = argb(0xCC000000);  // black at 80 %
+    questionCard = argb(0x61000000);        // black at 38 %
+    renameFieldFill = argb(0x1AFFFFFF);     // white at 10 %
+    wheelValue = accent;
     sliderTrackStart = argb(0xFF81D4FA);  // light blue
     sliderTrackMiddle = argb(0xFFFFFFFF);
     sliderTrackEnd = argb(0xFFFF9800);  // orange

@@ -88,6 +88,29 @@ struct ThemeMetrics {
     int codePt = 20;
     int displayPt = 25;
     int displayLargePt = 30;
+
+    // Dialogs. Their fixed heights are pixels, so the fonts laid out in them
+    // are pixel sizes too.
+    int dialogInsetX = 16;       // a dialog from the window's left and right edges
+    int dialogInsetY = 24;       // and from its top and bottom
+    int dialogTitleMargin = 15;  // around a dialog's title
+    int dialogTitlePx = 20;      // a dialog's title, scaled down to fit
+    int dialogCloseIcon = 30;    // the close sign
+    int dialogCloseBox = 46;     // the close button round its sign
+    int compactRadius = 12;      // a narrow dialog, a wheel dialog, the question card, the units' card
+    int dialogBlur = 5;          // the backdrop's blur (Gaussian sigma, pixels)
+    int questionBlur = 10;       // the two-answer question's backdrop
+    int choicePx = 20;           // a picker's choices, scaled down to fit
+    int choiceAspect = 5;        // a picker's choice: its width over its height
+    int wheelRow = 50;           // a wheel's row; three rows show
+    int wheelWidth = 100;        // a lone number wheel
+    int wheelValuePx = 22;       // a wheel's chosen value (the others are smaller)
+    int wheelOtherPx = 16;
+    int sliderHeight = 56;   // a step slider with its value bubble
+    int sliderThumb = 10;    // the thumb's radius
+    int sliderTrack = 4;     // the track's thickness
+    int renameFieldPx = 26;  // the rename field's text
+    int renameFieldBorder = 5;
 };
 
 class ThemeManager {
@@ -122,6 +145,12 @@ public:
     QColor busyColor;
     QColor snackbarBackground, snackbarText;
     QColor dialogBorder;  // a dialog's outline
+    QColor dialogSurface;       // a dialog's surface: dialogBackground at 80 %
+    QColor dialogBarrier;       // over the blurred window behind a dialog
+    QColor dialogPictureShade;  // the dark layers over and under a dialog's picture
+    QColor questionCard;        // the two-answer question's card
+    QColor renameFieldFill;     // the rename field's fill
+    QColor wheelValue;          // a wheel's chosen value
     QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
     QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
 
