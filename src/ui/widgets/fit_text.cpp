@@ -1,0 +1,97 @@
+#include "ui/widgets/fit_text.h"
+
+#include <QFontMetrics>
+
+namespace mahal {
+
+namespace {
+QFont atPixels(QFont f, int px) {
+    f.setPixelSize(px);
+    return f;
+}
+}  // namespace
+
+QFont fittedFont(const QFont& base, const QString& text, int width) {
+    const int top = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+    for (int px = top; px > 6; --px) {
+        const QFont f = atPixels(base, px);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width) return f;
+    }
+    return atPixels(base, 6);
+}
+
+FitLabel::FitLabel(const QString& text, int pixelSize, QWidget* parent) : QLabel(parent), pixelSize_(pixelSize) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setFont(atPixels(font(), pixelSize_));
+    QLabel::setText(text);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void FitLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    fit();
+}
+
+QSize FitLabel::sizeHint() const {
+    const QFontMetrics fm(atPixels(font(), pixelSize_));
+    const QMargins m = contentsMargins();
+    return {fm.horizontalAdvance(text()) + m.left() + m.right() + 2, fm.height() + m.top() + m.bottom()};
+}
+
+QSize FitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void FitLabel::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    fit();
+}
+
+void FitLabel::fit() {
+    const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), contentsRect().width() - 2);
+    if (f.pixelSize() != font().pixelSize()) setFont(f);
+}
+
+FitButton::FitButton(const QString& text, int pixelSize, QWidget* parent)
+    : QPushButton(text, parent), pixelSize_(pixelSize) {
+    setFont(atPixels(font(), pixelSize_));
+}
+
+void FitButton::setAspect(int widthOverHeight) {
+    aspect_ = widthOverHeight;
+    QSizePolicy p = sizePolicy();
+    p.setHeightForWidth(aspect_ > 0);
+    setSizePolicy(p);
+    updateGeometry();
+}
+
+void FitButton::setPadding(int padding) {
+    padding_ = padding;
+    fit();
+}
+
+QSize FitButton::sizeHint() const {
+    const QFontMetrics fm(atPixels(font(), pixelSize_));
+    const int w = fm.horizontalAdvance(text()) + 2 * padding_ + 4;
+    return {w, aspect_ > 0 ? heightForWidth(w) : fm.height() + 2 * padding_};
+}
+
+QSize FitButton::minimumSizeHint() const {
+    return {2 * padding_ + 8, aspect_ > 0 ? 0 : QFontMetrics(atPixels(font(), pixelSize_)).height() / 2 + 2 * padding_};
+}
+
+int FitButton::heightForWidth(int w) const { return aspect_ > 0 ? w / aspect_ : QPushButton::heightForWidth(w); }
+
+void FitButton::resizeEvent(QResizeEvent* e) {
+    QPushButton::resizeEvent(e);
+    fit();
+}
+
+void FitButton::fit() {
+    const int room = width() - 2 * padding_ - 4;
+    QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room);
+    // Nor taller than the button leaves it.
+    while (f.pixelSize() > 6 && QFontMetrics(f).height() > height() - 4) f.setPixelSize(f.pixelSize() - 1);
+    if (f.pixelSize() != font().pixelSize()) setFont(f);
+}
+
+}  // namespace mahal
