@@ -7,6 +7,7 @@
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
 #include "services/user_messages.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
@@ -74,6 +75,9 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     router_ = new Router(this);
     setCentralWidget(router_);
     snackbars_ = new SnackbarHost(this, theme_.get());
+    // The one stack of dialogs, drawn over the page.
+    dialogs_ = new DialogStack(this, theme_.get());
+    dialogs_->makeApplicationStack();
     setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });

@@ -1,7 +1,7 @@
 #pragma once
 // The root of the user interface: the window with its router and named
-// routes, the theme, the language, the snackbar host and the registry of
-// the long-lived controllers.
+// routes, the theme, the language, the snackbar host, the dialog stack and
+// the registry of the long-lived controllers.
 #include "core/l10n/localization.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/shell/shell_context.h"
@@ -14,6 +14,7 @@
 
 namespace mahal {
 
+class DialogStack;
 class Router;
 class SnackbarHost;
 class ThemeManager;
@@ -48,6 +49,8 @@ public:
     ThemeManager& theme() { return *theme_; }
     ControllerRegistry& controllers() { return controllers_; }
     SnackbarHost& snackbars() { return *snackbars_; }
+    // The dialogs open over the window, bottom to top (ui/dialogs/dialog_stack.h).
+    DialogStack& dialogs() { return *dialogs_; }
     ShellContext& context() { return context_; }
 
 private:
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<ThemeManager> theme_;
     Router* router_ = nullptr;
     SnackbarHost* snackbars_ = nullptr;
+    DialogStack* dialogs_ = nullptr;
     ShellContext context_;
 };
 

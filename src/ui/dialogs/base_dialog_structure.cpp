@@ -1,0 +1,186 @@
+#include "ui/dialogs/base_dialog_structure.h"
+
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace mahal {
+
+namespace {
+
+constexpr const ThemeMetrics& m = ThemeManager::metrics;
+
+// The surface: translucent, outlined, with the optional picture behind the
+// content.
+class DialogSurface : public QWidget {
+public:
+    DialogSurface(const BaseDialogStructure::Options& o, int radius, QWidget* parent)
+        : QWidget(parent), radius_(o.fullScreen ? 0 : radius),
+          border_(o.borderColor.value_or(DialogOverlay::theme().dialogBorder)), picture_(o.background) {
+        setObjectName(QStringLiteral("dialogSurface"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeManager& t = DialogOverlay::theme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal half = m.dialogBorder / 2.0;
+        const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+        QPainterPath shape;
+        shape.addRoundedRect(r, radius_, radius_);
+        p.fillPath(shape, t.dialogSurface);
+        if (!picture_.isNull()) {
+            p.save();
+            p.setClipPath(shape);
+            p.fillPath(shape, t.dialogPictureShade);
+            // The picture covers the box: scaled to fill, the rest cut off.
+            const QSizeF pic = picture_.deviceIndependentSize();
+            const qreal scale = qMax(r.width() / pic.width(), r.height() / pic.height());
+            const QSizeF drawn = pic * scale;
+            const QRectF target(r.center().x() - drawn.width() / 2, r.center().y() - drawn.height() / 2, drawn.width(),
+                                drawn.height());
+            p.setOpacity(0.3);
+            p.drawPixmap(target, picture_, QRectF(QPointF(), picture_.size()));
+            p.setOpacity(1.0);
+            p.fillPath(shape, t.dialogPictureShade);
+            p.restore();
+        }
+        p.setPen(QPen(border_, m.dialogBorder));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+    }
+
+private:
+    int radius_;
+    QColor border_;
+    QPixmap picture_;
+};
+
+QIcon closeIcon(const QColor& colour, qreal dpr) {
+    const int s = m.dialogCloseIcon;
+    QPixmap pm(QSize(s, s) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap));
+    const qreal a = s * 0.27, b = s - a;
+    p.drawLine(QPointF(a, a), QPointF(b, b));
+    p.drawLine(QPointF(b, a), QPointF(a, b));
+    return QIcon(pm);
+}
+
+Qt::Alignment startOf(const QWidget* w) {
+    return (w->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+           Qt::AlignVCenter;
+}
+
+}  // namespace
+
+BaseDialogStructure::BaseDialogStructure(Options options)
+    : BaseDialogStructure(std::move(options), m.dialogRadius, false) {}
+
+BaseDialogStructure::BaseDialogStructure(Options options, int cornerRadius, bool heightFromContent)
+    : DialogOverlay(m.dialogBlur), options_(std::move(options)), radius_(cornerRadius),
+      heightFromContent_(heightFromContent) {
+    build();
+}
+
+void BaseDialogStructure::build() {
+    const ThemeManager& t = theme();
+    setObjectName(QStringLiteral("dialog"));
+    surface_ = new DialogSurface(options_, radius_, this);
+    auto* col = page::column(surface_, 0, QMargins(m.dialogBorder, m.dialogBorder, m.dialogBorder, m.dialogBorder));
+    auto* header = new QHBoxLayout();
+    header->setSpacing(0);
+    header->setContentsMargins(m.tight, 0, m.tight, 0);
+    close_ = new QPushButton(surface_);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    close_->setFlat(true);
+    close_->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
+    close_->setIcon(closeIcon(t.textColor, devicePixelRatioF()));
+    close_->setIconSize(QSize(m.dialogCloseIcon, m.dialogCloseIcon));
+    close_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"
+                                         "QPushButton:hover{background:%1;border-radius:%2px;}")
+                              .arg(ThemeManager::css(t.textColor36))
+                              .arg(m.dialogCloseBox / 2));
+    close_->setVisible(options_.closeButton);
+    connect(close_, &QPushButton::clicked, this, [this] { closeThen(options_.onClose); });
+    header->addWidget(close_, 0, Qt::AlignVCenter);
+    rightBar_ = new QHBoxLayout();
+    rightBar_->setSpacing(m.tight);
+    header->addLayout(rightBar_);
+    title_ = new FitLabel(options_.title.value_or(QStringLiteral(" ")), m.dialogTitlePx, surface_);
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setContentsMargins(m.dialogTitleMargin, m.dialogTitleMargin, m.dialogTitleMargin, m.dialogTitleMargin);
+    title_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ThemeManager::css(t.textColor)));
+    title_->setAlignment(startOf(this));
+    header->addWidget(title_, 1);
+    leftBar_ = new QHBoxLayout();
+    leftBar_->setSpacing(m.tight);
+    header->addLayout(leftBar_);
+    col->addLayout(header);
+    content_ = new QWidget(surface_);
+    content_->setObjectName(QStringLiteral("dialogContent"));
+    content_->setStyleSheet(QStringLiteral("#dialogContent{background:transparent;}"));
+    col->addWidget(content_, 1);
+}
+
+int BaseDialogStructure::capped(int length, double fraction, int cap) {
+    return qMin(int(std::lround(fraction * length)), cap);
+}
+
+QSize BaseDialogStructure::dialogSize(const Options& o, QSize window) {
+    const bool portrait = window.height() >= window.width();
+    if (portrait)
+        return o.portraitSize ? o.portraitSize(window)
+                              : QSize(capped(window.width(), 0.95, INT_MAX), capped(window.height(), 0.85, INT_MAX));
+    return o.landscapeSize ? o.landscapeSize(window)
+                           : QSize(capped(window.width(), 0.9, 1000), capped(window.height(), 0.85, 800));
+}
+
+QRect BaseDialogStructure::frameRect(const Options& o, QSize window) {
+    if (o.fullScreen) return QRect(QPoint(), window);
+    const QSize s = dialogSize(o, window);
+    const int w = s.width() > 0 ? qMin(s.width(), window.width()) : qMax(0, window.width() - 2 * m.dialogInsetX);
+    const int h = s.height() > 0 ? qMin(s.height(), window.height()) : qMax(0, window.height() - 2 * m.dialogInsetY);
+    return {(window.width() - w) / 2, (window.height() - h) / 2, w, h};
+}
+
+void BaseDialogStructure::place() {
+    QRect r = frameRect(options_, size());
+    if (heightFromContent_ && !options_.fullScreen) {
+        QLayout* l = surface_->layout();
+        l->activate();
+        const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(r.width()) : l->totalSizeHint().height();
+        const int h = qMin(need, qMax(0, height() - 2 * m.dialogInsetY));
+        r = QRect(r.x(), (height() - h) / 2, r.width(), h);
+    }
+    surface_->setGeometry(r);
+}
+
+QRect BaseDialogStructure::dialogArea() const { return surface_->geometry(); }
+
+void BaseDialogStructure::resizeEvent(QResizeEvent* e) {
+    DialogOverlay::resizeEvent(e);
+    place();
+}
+
+bool BaseDialogStructure::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutDirectionChange && title_) title_->setAlignment(startOf(this));
+    if (e->type() == QEvent::LayoutRequest && heightFromContent_) place();
+    return DialogOverlay::event(e);
+}
+
+}  // namespace mahal

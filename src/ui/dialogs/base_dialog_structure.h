@@ -1,0 +1,99 @@
+#pragma once
+// The frame of a dialog: the blurred window behind it, a translucent
+// surface with a rounded 2-pixel outline, and a header row above the
+// dialog's own content. From the start edge (the right one in Persian and
+// Arabic) the header holds the close button, the right bar, the title
+// (scaled down to fit) and the left bar.
+//
+// A dialog derives from it, names its options and fills content():
+//
+//     FooDialog::FooDialog(std::function<void(int)> result)
+//         : BaseDialogStructure({.title = loc.text(texts::fooTitle),
+//                                .portraitSize = dialogSize, .landscapeSize = dialogSize}) {
+//         auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
+//         ...  // a button that answers: closeThen([=] { result(value); });
+//     }
+//
+// Sizes are rules from the window's size: most dialogs take the smaller of a
+// fraction of the window and a cap (capped()), the same in both
+// orientations. A size is kept as given, cut only to the window; a height of
+// 0 leaves the height open (the window less its inset). Without rules the
+// frame is 0.95 × 0.85 of a portrait window, and at most 1000 × 800 of 0.9 ×
+// 0.85 of a landscape one.
+#include "ui/dialogs/dialog_stack.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace mahal {
+
+class FitLabel;
+
+class BaseDialogStructure : public DialogOverlay {
+    Q_OBJECT
+public:
+    using SizeRule = std::function<QSize(QSize window)>;
+
+    struct Options {
+        std::optional<QString> title;  // none: a single blank
+        bool closeButton = true;
+        bool fullScreen = false;  // covers the window: no inset, square corners, no size
+        SizeRule portraitSize;    // the window taller than wide (or square)
+        SizeRule landscapeSize;
+        QPixmap background;                 // a picture behind the content, shown faintly
+        std::optional<QColor> borderColor;  // none: the theme's dialog outline
+        std::function<void()> onClose;      // after the close button has closed the dialog
+    };
+
+    explicit BaseDialogStructure(Options options);
+
+    // The box under the header that the dialog's content goes in.
+    QWidget* content() const { return content_; }
+    // Views between the close button and the title, and after the title.
+    QHBoxLayout* rightBar() const { return rightBar_; }
+    QHBoxLayout* leftBar() const { return leftBar_; }
+
+    QWidget* surface() const { return surface_; }
+    FitLabel* titleLabel() const { return title_; }
+    QPushButton* closeButton() const { return close_; }
+    const Options& options() const { return options_; }
+
+    // min(fraction × length, cap), rounded to a pixel.
+    static int capped(int length, double fraction, int cap);
+    // The size the options ask for in a window of that size (height 0: open).
+    static QSize dialogSize(const Options& options, QSize window);
+    // Where the frame sits in a window of that size.
+    static QRect frameRect(const Options& options, QSize window);
+
+protected:
+    // A frame whose height follows its content (AutoHeightDialog).
+    BaseDialogStructure(Options options, int cornerRadius, bool heightFromContent);
+
+    QRect dialogArea() const override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void build();
+    void place();
+
+    Options options_;
+    int radius_;
+    bool heightFromContent_ = false;
+    QWidget* surface_ = nullptr;
+    QWidget* content_ = nullptr;
+    QHBoxLayout* rightBar_ = nullptr;
+    QHBoxLayout* leftBar_ = nullptr;
+    FitLabel* title_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace mahal

@@ -1,0 +1,161 @@
+#pragma once
+// How a dialog is opened and how its answer comes back.
+//
+// Every dialog is a DialogOverlay: a child of the application window drawn
+// over the page (not a window of its own), on the one DialogStack the window
+// owns. A dialog is opened with openDialog, naming the widget it is opened
+// for (its owner) and the dialog's own constructor arguments; the answer
+// comes back through the callbacks given to that constructor:
+//
+//     openDialog<ConfirmationDialog>(this, question, [this](bool ok) {
+//         if (ok) remove();
+//     });
+//
+// A dialog answers by closing itself first and then calling back
+// (closeThen), so a callback sees the dialog gone and may open the next one.
+// Closing a dialog any other way (a tap outside it, Escape, the close
+// button, the stack's own operations) calls back nothing. When the owner is
+// destroyed, or is inside a dialog that closes, the dialog closes too and
+// calls nothing: a dialog never calls into a screen that has gone.
+//
+// The backdrop is the window as it looked when the dialog opened, grabbed
+// once and blurred once; nothing is redone while the dialog is open.
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+namespace mahal {
+
+class DialogStack;
+class ThemeManager;
+
+class DialogOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // blurSigma: the backdrop's Gaussian blur in pixels (0: the window as it
+    // is, under the barrier colour only).
+    explicit DialogOverlay(qreal blurSigma);
+    ~DialogOverlay() override;
+
+    // Whether a tap outside the dialog or Escape closes it (without an
+    // answer); the opener's choice, true unless set.
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+    bool isDismissible() const { return dismissible_; }
+
+    bool isOpen() const { return open_; }
+    QWidget* owner() const { return owner_; }
+    DialogStack* stack() const { return stack_; }
+    // The blurred picture of the window taken when the dialog opened.
+    const QPixmap& backdrop() const { return backdrop_; }
+    qreal blurSigma() const { return blurSigma_; }
+
+    // The theme dialogs are drawn in: the application window's, else the
+    // dark set.
+    static const ThemeManager& theme();
+
+    // Closes the dialog without an answer, as a tap outside does.
+    void dismiss();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    // Closes the dialog, then runs then() unless the owner has gone in the
+    // meantime. Does nothing on a dialog already closed.
+    void closeThen(std::function<void()> then);
+    // The part of the overlay that is the dialog itself: presses that reach
+    // the overlay outside it dismiss the dialog. Empty: every such press.
+    virtual QRect dialogArea() const = 0;
+    // The widget the keyboard goes to when the dialog opens; the first in the
+    // focus order when none.
+    virtual QWidget* initialFocus() const { return nullptr; }
+
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Tab and Shift+Tab go round the dialog's own widgets only.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class DialogStack;
+    QList<QWidget*> focusChain() const;
+
+    qreal blurSigma_;
+    bool dismissible_ = true;
+    bool open_ = false;
+    bool hadOwner_ = false;
+    bool pressedOutside_ = false;
+    QPointer<QWidget> owner_;
+    QPointer<DialogOverlay> ownerDialog_;
+    QPointer<QWidget> focusBefore_;
+    QPointer<DialogStack> stack_;
+    QPixmap backdrop_;
+};
+
+class DialogStack : public QObject {
+    Q_OBJECT
+public:
+    // The stack of window, drawn over it; theme: the dialogs' colours.
+    DialogStack(QWidget* window, const ThemeManager* theme = nullptr);
+    ~DialogStack() override;
+
+    // The stack of the window that widget is in (one is made for a window
+    // that has none); for no widget, the application window's.
+    static DialogStack* of(QWidget* widget);
+    // The application window's stack (the one made by MyApp), if any.
+    static DialogStack* application();
+    // Makes this the application window's stack.
+    void makeApplicationStack();
+
+    // Opens dialog over the window, for owner (may be null: the dialog then
+    // always calls back). The stack owns the dialog from here on.
+    DialogOverlay* open(QWidget* owner, DialogOverlay* dialog);
+
+    // Closes the topmost dialog, without an answer.
+    void closeTop();
+    // Closes the dialog directly beneath dialog, without an answer; dialog
+    // stays open unless it was opened for the one beneath. False when
+    // dialog is not open or nothing is beneath it.
+    bool closeBeneath(const DialogOverlay* dialog);
+    // Closes dialog (and the dialogs opened for it), without an answer.
+    void close(DialogOverlay* dialog);
+    void closeAll();
+
+    int depth() const { return int(dialogs_.size()); }
+    DialogOverlay* top() const { return dialogs_.isEmpty() ? nullptr : dialogs_.last().data(); }
+    // Bottom to top.
+    QList<DialogOverlay*> dialogs() const;
+    QWidget* window() const { return window_; }
+    const ThemeManager* theme() const { return theme_; }
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    friend class DialogOverlay;
+    void prune();
+    QPointer<QWidget> window_;
+    const ThemeManager* theme_;
+    QList<QPointer<DialogOverlay>> dialogs_;
+};
+
+// Opens a new D(args...) for owner on owner's window: the one way to open a
+// dialog. Returns the dialog (the stack owns it), or null when there is no
+// window to open it on.
+template <class D, class... Args>
+D* openDialog(QWidget* owner, Args&&... args) {
+    DialogStack* stack = DialogStack::of(owner);
+    if (!stack) return nullptr;
+    auto* dialog = new D(std::forward<Args>(args)...);
+    stack->open(owner, dialog);
+    return dialog;
+}
+
+}  // namespace mahal

@@ -1,0 +1,427 @@
+// The dialog frame and the dialog stack: the frame's size rules over window
+// sizes, its header in both directions, its backdrop (grabbed and blurred
+// once), and how dialogs close and answer.
+#include "ui/dialogs/dialog_host.h"
+
+#include "ui/dialogs/auto_height_dialog.h"
+#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/blur.h"
+#include "ui/widgets/fit_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace mahal;
+using test::DialogHost;
+
+namespace {
+
+using Options = BaseDialogStructure::Options;
+
+// A frame with a little content of its own: a line and an answer button.
+class SampleDialog : public BaseDialogStructure {
+public:
+    SampleDialog(Options o, std::function<void()> answered = {}) : BaseDialogStructure(std::move(o)) {
+        auto* col = page::column(content(), 4);
+        field = page::lineEdit(theme(), content());
+        col->addWidget(field);
+        answer = new QPushButton(QStringLiteral("answer"), content());
+        col->addWidget(answer);
+        connect(answer, &QPushButton::clicked, this, [this, answered] { closeThen(answered); });
+    }
+    QLineEdit* field;
+    QPushButton* answer;
+};
+
+Options sized(QSize s) {
+    return {.portraitSize = [s](QSize) { return s; }, .landscapeSize = [s](QSize) { return s; }};
+}
+
+TEST(DialogFrameSize, FollowsTheWindowAndItsOrientation) {
+    const auto fixed = [](QSize s) { return [s](QSize) { return s; }; };
+    struct {
+        const char* what;
+        QSize window;
+        Options options;
+        QRect frame;
+    } cases[] = {
+        {"landscape, no sizes: the caps", {2000, 1200}, {}, {500, 200, 1000, 800}},
+        {"portrait, no sizes: 0.95 x 0.85", {800, 1200}, {}, {20, 90, 760, 1020}},
+        {"landscape under the caps", {1000, 600}, {}, {50, 45, 900, 510}},
+        {"square counts as portrait", {600, 600}, {}, {15, 45, 570, 510}},
+        {"the portrait size in portrait",
+         {800, 1200},
+         {.portraitSize = fixed({300, 400}), .landscapeSize = fixed({700, 100})},
+         {250, 400, 300, 400}},
+        {"the landscape size in landscape",
+         {1200, 800},
+         {.portraitSize = fixed({300, 400}), .landscapeSize = fixed({700, 100})},
+         {250, 350, 700, 100}},
+        {"height 0 is open: the window less its inset", {1000, 700}, sized({400, 0}), {300, 24, 400, 652}},
+        {"a size is cut to the window only", {300, 500}, sized({270, 200}), {15, 150, 270, 200}},
+        {"wider than the window", {200, 500}, sized({270, 200}), {0, 150, 200, 200}},
+        {"full screen ignores both sizes",
+         {1000, 700},
+         {.fullScreen = true, .portraitSize = fixed({10, 10}), .landscapeSize = fixed({10, 10})},
+         {0, 0, 1000, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BaseDialogStructure::frameRect(c.options, c.window), c.frame);
+    }
+    EXPECT_EQ(BaseDialogStructure::capped(300, 0.9, 400), 270);
+    EXPECT_EQ(BaseDialogStructure::capped(1920, 0.9, 400), 400);
+}
+
+TEST(DialogFrameSize, OnRealWindowsAndWhenTheWindowIsResized) {
+    for (const QSize window : {QSize(2000, 1200), QSize(800, 1200)}) {
+        DialogHost host(window);
+        ASSERT_EQ(host.app->size(), window);
+        auto* d = host.open<SampleDialog>(Options{});
+        EXPECT_EQ(d->geometry(), QRect(QPoint(), window)) << "the overlay covers the window";
+        EXPECT_EQ(d->surface()->geometry(), BaseDialogStructure::frameRect({}, window));
+    }
+    DialogHost host({2000, 1200});
+    auto* d = host.open<SampleDialog>(Options{});
+    EXPECT_EQ(d->surface()->size(), QSize(1000, 800));
+    host.app->resize(800, 1200);
+    DialogHost::settle();
+    EXPECT_EQ(d->geometry(), QRect(0, 0, 800, 1200));
+    EXPECT_EQ(d->surface()->size(), QSize(760, 1020));
+}
+
+TEST(DialogFrameHeader, CloseButtonThenTitleFromTheStartEdge) {
+    struct {
+        Language language;
+        bool rtl;
+    } cases[] = {{Language::Fa, true}, {Language::En, false}, {Language::Ar, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AppLocalizations(c.language).code().toStdString());
+        DialogHost host({1000, 700}, c.language);
+        auto* d = host.open<SampleDialog>(Options{.title = QStringLiteral("<b>Title</b>")});
+        auto* right = new QPushButton(QStringLiteral("R"), d->surface());
+        auto* left = new QPushButton(QStringLiteral("L"), d->surface());
+        d->rightBar()->addWidget(right);
+        d->leftBar()->addWidget(left);
+        DialogHost::settle();
+        d->surface()->layout()->activate();
+        const QRect close = d->closeButton()->geometry(), title = d->titleLabel()->geometry();
+        ASSERT_TRUE(d->closeButton()->isVisible());
+        // From the start edge: close, right bar, title, left bar.
+        const auto before = [&](const QRect& a, const QRect& b) {
+            return c.rtl ? a.left() > b.left() : a.left() < b.left();
+        };
+        EXPECT_TRUE(before(close, right->geometry()));
+        EXPECT_TRUE(before(right->geometry(), title));
+        EXPECT_TRUE(before(title, left->geometry()));
+        EXPECT_TRUE(d->titleLabel()->alignment() & (c.rtl ? Qt::AlignRight : Qt::AlignLeft));
+        EXPECT_EQ(d->titleLabel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("<b>Title</b>"));
+        EXPECT_EQ(d->closeButton()->iconSize(), QSize(30, 30));
+    }
+}
+
+TEST(DialogFrameHeader, NoTitleIsABlankLineAndNoCloseButtonLeavesNoGap) {
+    DialogHost host({1000, 700});
+    auto* titled = host.open<SampleDialog>(Options{.title = QStringLiteral("Title")});
+    auto* blank = host.open<SampleDialog>(Options{});
+    EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral(" "));
+    EXPECT_EQ(blank->titleLabel()->height(), titled->titleLabel()->height());
+    auto* bare = host.open<SampleDialog>(Options{.title = QStringLiteral("Title"), .closeButton = false});
+    EXPECT_FALSE(bare->closeButton()->isVisible());
+    // In Persian the start edge is the right one: the title reaches it.
+    const int inner = bare->surface()->width() - ThemeManager::metrics.dialogBorder;
+    EXPECT_GE(bare->titleLabel()->geometry().right(), inner - ThemeManager::metrics.tight - 1);
+    EXPECT_LT(titled->titleLabel()->geometry().right(), titled->closeButton()->geometry().left());
+}
+
+TEST(DialogFrameHeader, ALongTitleIsScaledDownNeverUp) {
+    DialogHost host({400, 700});
+    auto* shortOne = host.open<SampleDialog>(Options{.title = QStringLiteral("Hi")});
+    auto* longOne = host.open<SampleDialog>(
+        Options{.title = QStringLiteral("A title far too long to fit the header of a dialog this narrow")});
+    EXPECT_EQ(shortOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
+    EXPECT_LT(longOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
+    const QFontMetrics fm(longOne->titleLabel()->font());
+    EXPECT_LE(fm.horizontalAdvance(longOne->titleLabel()->text()), longOne->titleLabel()->contentsRect().width());
+}
+
+// The colour of a point of the window as drawn now.
+QColor pixel(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
+
+TEST(DialogFrameLook, SurfaceOutlineAndThePicture) {
+    DialogHost host({1000, 700});
+    const ThemeManager& t = host.app->theme();
+    auto* plain = host.open<SampleDialog>(sized({400, 300}));
+    const QRect r = plain->surface()->geometry();
+    // The 2-pixel outline in the theme's grey, halfway along the top edge.
+    EXPECT_EQ(pixel(host.app.get(), QPoint(r.center().x(), r.top())), t.dialogBorder);
+    EXPECT_EQ(pixel(host.app.get(), QPoint(r.center().x(), r.top() + 1)), t.dialogBorder);
+    const QColor surface = pixel(host.app.get(), QPoint(r.center().x(), r.bottom() - 20));
+    host.stack().closeAll();
+    DialogHost::settle();
+    QPixmap white(40, 40);
+    white.fill(Qt::white);
+    auto* pictured = host.open<SampleDialog>(Options{.portraitSize = [](QSize) { return QSize(400, 300); },
+                                                     .landscapeSize = [](QSize) { return QSize(400, 300); },
+                                                     .background = white,
+                                                     .borderColor = QColor(Qt::red)});
+    const QRect p = pictured->surface()->geometry();
+    EXPECT_EQ(pixel(host.app.get(), QPoint(p.center().x(), p.top())), QColor(Qt::red));
+    // A white picture at 30 % between two dark layers shows faintly: darker
+    // than the bare surface would be with white behind it, but not black.
+    const QColor shaded = pixel(host.app.get(), QPoint(p.center().x(), p.bottom() - 20));
+    EXPECT_GT(shaded.lightness(), 0);
+    EXPECT_LT(shaded.lightness(), 80);
+    EXPECT_NE(shaded, surface);
+}
+
+TEST(DialogFrameBackdrop, TheWindowIsGrabbedAndBlurredOnce) {
+    DialogHost host({800, 600});
+    auto* label = page::plainLabel(QStringLiteral("page text"), host.page());
+    label->move(10, 10);
+    label->show();
+    DialogHost::settle();
+    const QImage sharp = host.app->grab().toImage();
+    auto* d = host.open<SampleDialog>(Options{});
+    const QPixmap backdrop = d->backdrop();
+    ASSERT_FALSE(backdrop.isNull());
+    EXPECT_EQ(d->blurSigma(), 5);
+    EXPECT_EQ(backdrop.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              blurredImage(sharp, 5 * sharp.devicePixelRatio()));
+    EXPECT_NE(backdrop.toImage().convertToFormat(sharp.format()), sharp);
+    // Changes under the dialog and a new window size do not grab again.
+    label->setText(QStringLiteral("changed"));
+    host.app->resize(900, 700);
+    DialogHost::settle();
+    d->repaint();
+    EXPECT_EQ(d->backdrop().cacheKey(), backdrop.cacheKey());
+}
+
+TEST(Blur, SpreadsEvenlyAndKeepsTheLight) {
+    // A white square in the middle of a black picture.
+    QImage square(61, 61, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::black);
+    for (int y = 26; y <= 34; ++y)
+        for (int x = 26; x <= 34; ++x) square.setPixelColor(x, y, Qt::white);
+    EXPECT_EQ(blurredImage(square, 0), square);
+    const QImage b = blurredImage(square, 5);
+    ASSERT_EQ(b.size(), square.size());
+    const auto red = [&](int x, int y) { return b.pixelColor(x, y).red(); };
+    EXPECT_LT(red(30, 30), 255);
+    EXPECT_GT(red(30, 30), red(36, 30));
+    EXPECT_GT(red(36, 30), red(42, 30));
+    EXPECT_GT(red(42, 30), 0);  // reaches beyond the square
+    EXPECT_EQ(red(2, 2), 0);    // but not across the picture
+    // Symmetric about the square, the same across as down.
+    EXPECT_EQ(red(24, 30), red(36, 30));
+    EXPECT_EQ(red(30, 24), red(30, 36));
+    EXPECT_EQ(red(36, 30), red(30, 36));
+    // About as much light as before.
+    qint64 before = 0, after = 0;
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 61; ++x) {
+            before += square.pixelColor(x, y).red();
+            after += red(x, y);
+        }
+    EXPECT_NEAR(double(after) / before, 1.0, 0.05);
+    // A flat picture stays flat.
+    QImage grey(30, 20, QImage::Format_ARGB32_Premultiplied);
+    grey.fill(QColor(90, 90, 90));
+    EXPECT_EQ(blurredImage(grey, 5), grey);
+}
+
+TEST(DialogClosing, OnCloseRunsOnlyForTheCloseButtonAfterTheDialogIsGone) {
+    DialogHost host({1000, 700});
+    struct {
+        const char* how;
+        std::function<void(SampleDialog*)> close;
+        bool onClose;
+        bool answered;
+    } cases[] = {
+        {"close button", [](SampleDialog* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); }, true, false},
+        {"tap outside", [](SampleDialog* d) { test::clickAt(d, QPoint(3, 3)); }, false, false},
+        {"escape", [](SampleDialog* d) { QTest::keyClick(d->field, Qt::Key_Escape); }, false, false},
+        {"its own button", [](SampleDialog* d) { QTest::mouseClick(d->answer, Qt::LeftButton); }, false, true},
+        {"the stack", [&host](SampleDialog*) { host.stack().closeTop(); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        int onClose = 0, answered = 0;
+        bool goneFirst = false;
+        SampleDialog* d = nullptr;
+        d = host.open<SampleDialog>(Options{.onClose =
+                                                [&] {
+                                                    ++onClose;
+                                                    goneFirst =
+                                                        !d->isOpen() && !d->isVisible() && host.stack().depth() == 0;
+                                                }},
+                                    [&] {
+                                        ++answered;
+                                        goneFirst = !d->isOpen() && host.stack().depth() == 0;
+                                    });
+        ASSERT_EQ(host.stack().depth(), 1);
+        c.close(d);
+        EXPECT_EQ(host.stack().depth(), 0);
+        EXPECT_EQ(onClose, c.onClose ? 1 : 0);
+        EXPECT_EQ(answered, c.answered ? 1 : 0);
+        if (c.onClose || c.answered) EXPECT_TRUE(goneFirst);
+        // A second press on a closed dialog calls nothing.
+        QTest::mouseClick(d->answer, Qt::LeftButton);
+        EXPECT_EQ(answered, c.answered ? 1 : 0);
+        DialogHost::flushDeletes();
+    }
+}
+
+TEST(DialogClosing, ATapOnTheDialogItselfOrOnANonDismissibleOneKeepsItOpen) {
+    DialogHost host({1000, 700});
+    auto* d = host.open<SampleDialog>(sized({400, 300}));
+    test::clickAt(d, d->surface()->geometry().center());
+    QTest::mouseClick(d->titleLabel(), Qt::LeftButton);
+    EXPECT_TRUE(d->isOpen());
+    d->setDismissible(false);
+    test::clickAt(d, QPoint(3, 3));
+    QTest::keyClick(d->field, Qt::Key_Escape);
+    EXPECT_TRUE(d->isOpen());
+    QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(d->isOpen());
+}
+
+TEST(DialogStackTest, TopmostAndBeneathAreClosedExplicitly) {
+    DialogHost host({1000, 700});
+    DialogStack& stack = host.stack();
+    auto* a = host.open<SampleDialog>(Options{});
+    auto* b = host.open<SampleDialog>(Options{});
+    auto* c = host.open<SampleDialog>(Options{});
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{a, b, c}));
+    EXPECT_EQ(stack.top(), c);
+    EXPECT_TRUE(stack.closeBeneath(c));
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{a, c}));
+    EXPECT_TRUE(c->isOpen());
+    EXPECT_FALSE(b->isOpen());
+    EXPECT_FALSE(stack.closeBeneath(a));  // nothing beneath the first
+    stack.closeTop();
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{a}));
+    EXPECT_FALSE(stack.closeBeneath(c));  // no longer open
+    stack.closeTop();
+    stack.closeTop();
+    EXPECT_EQ(stack.depth(), 0);
+    // The topmost is drawn on top, and the one opened later blurs the earlier.
+    auto* lower = host.open<SampleDialog>(Options{});
+    auto* upper = host.open<SampleDialog>(Options{});
+    EXPECT_EQ(host.app->childAt(5, 5), upper);
+    EXPECT_NE(upper->backdrop().cacheKey(), lower->backdrop().cacheKey());
+}
+
+TEST(DialogStackTest, AnAnswerThatClosesTheDialogBeneathToo) {
+    // The pattern of an editor opened over a list: it closes, answers, and
+    // the list beneath it closes as well.
+    DialogHost host({1000, 700});
+    DialogStack& stack = host.stack();
+    auto* list = host.open<SampleDialog>(Options{});
+    QStringList seen;
+    SampleDialog* editor = nullptr;
+    editor = openDialog<SampleDialog>(list->answer, Options{}, [&] {
+        seen << QStringLiteral("answer, depth %1").arg(stack.depth());
+        stack.closeTop();
+    });
+    DialogHost::settle();
+    ASSERT_EQ(stack.depth(), 2);
+    QTest::mouseClick(editor->answer, Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("answer, depth 1")});
+    EXPECT_EQ(stack.depth(), 0);
+    EXPECT_FALSE(list->isOpen());
+}
+
+TEST(DialogOwner, AClosedScreenIsNeverCalledBack) {
+    DialogHost host({1000, 700});
+    DialogStack& stack = host.stack();
+    // The page the dialog was opened for leaves: the dialog closes with it,
+    // and nothing of the page is called.
+    int calls = 0;
+    QPointer<SampleDialog> d = host.open<SampleDialog>(Options{.onClose = [&] { ++calls; }}, [&] { ++calls; });
+    QPointer<SampleDialog> other = openDialog<SampleDialog>(nullptr, Options{}, [&] { ++calls; });
+    ASSERT_EQ(stack.depth(), 2);
+    host.app->router().offAllNamed(QStringLiteral("/checkPhone"));
+    DialogHost::flushDeletes();
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{other.data()}));
+    DialogHost::flushDeletes();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(calls, 0);
+    // A dialog with no owner still answers.
+    QTest::mouseClick(other->answer, Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+
+    // Opened for a widget inside a dialog: when that dialog closes, so does
+    // the one opened for it, without answering.
+    auto* outer = host.open<SampleDialog>(Options{});
+    QPointer<SampleDialog> inner = openDialog<SampleDialog>(outer->answer, Options{}, [&] { ++calls; });
+    auto* unrelated = host.open<SampleDialog>(Options{});
+    ASSERT_EQ(stack.depth(), 3);
+    stack.close(outer);
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{unrelated}));
+    EXPECT_FALSE(inner->isOpen());
+    EXPECT_EQ(calls, 1);
+
+    // An owner deleted outright.
+    auto* owner = new QWidget(host.page());
+    QPointer<SampleDialog> orphan = openDialog<SampleDialog>(owner, Options{}, [&] { ++calls; });
+    delete owner;
+    EXPECT_FALSE(orphan->isOpen());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DialogFocus, TheKeyboardStaysInTheDialogAndComesBack) {
+    DialogHost host({1000, 700});
+    auto* pageField = page::lineEdit(host.app->theme(), host.page());
+    pageField->show();
+    pageField->setFocus();
+    DialogHost::settle();
+    ASSERT_TRUE(pageField->hasFocus());
+    auto* d = host.open<SampleDialog>(Options{});
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(d->isAncestorOf(first));
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget())) << "tab " << i;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget())) << "back tab " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isOpen());
+    EXPECT_TRUE(pageField->hasFocus());
+}
+
+// A frame whose content is a given number of lines.
+class Lines : public AutoHeightDialog {
+public:
+    explicit Lines(int lines) : AutoHeightDialog(QStringLiteral("Lines"), 400) {
+        auto* col = page::column(content(), 0, QMargins());
+        for (int i = 0; i < lines; ++i) col->addWidget(page::plainLabel(QStringLiteral("line %1").arg(i), content()));
+    }
+};
+
+TEST(AutoHeightDialogTest, AsTallAsItsHeaderAndContent) {
+    DialogHost host({1000, 700});
+    auto* one = host.open<Lines>(1);
+    auto* five = host.open<Lines>(5);
+    EXPECT_EQ(one->surface()->width(), 400);
+    EXPECT_TRUE(one->closeButton()->isVisible());
+    const int header = one->titleLabel()->height();
+    EXPECT_GE(one->surface()->height(), header);
+    EXPECT_LT(one->surface()->height(), header + 60);
+    EXPECT_GT(five->surface()->height(), one->surface()->height());
+    EXPECT_LT(five->surface()->height(), 652);  // not the open height
+    auto* many = host.open<Lines>(200);
+    EXPECT_EQ(many->surface()->height(), 700 - 2 * ThemeManager::metrics.dialogInsetY);
+}
+
+}  // namespace
