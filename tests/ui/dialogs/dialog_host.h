@@ -19,7 +19,7 @@ public:
     explicit DialogHost(QSize size, Language language = Language::Fa) {
         app = std::make_unique<MyApp>(MyApp::Options{});
         app->applyLanguage(language);
-        app->router().offAllNamed(QStringLiteral("/update"));
+        app->router().offAllNamed(QStringLiteral("/dashboard"));
         app->resize(size);
         app->show();
         exposed = QTest::qWaitForWindowExposed(app.get());
