@@ -54,12 +54,17 @@ void FitLabel::fit() {
 FitButton::FitButton(const QString& text, int pixelSize, QWidget* parent)
     : QPushButton(text, parent), pixelSize_(pixelSize) {
     setFont(atPixels(font(), pixelSize_));
+    // Narrower than its label when it must be: the label then shrinks.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void FitButton::setAspect(int widthOverHeight) {
     aspect_ = widthOverHeight;
     QSizePolicy p = sizePolicy();
     p.setHeightForWidth(aspect_ > 0);
+    // A push button's height is fixed to its hint; with an aspect the
+    // layout gives it the height its width asks for.
+    p.setVerticalPolicy(aspect_ > 0 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     setSizePolicy(p);
     updateGeometry();
 }
