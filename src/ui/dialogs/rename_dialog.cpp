@@ -1,0 +1,85 @@
+#include "ui/dialogs/rename_dialog.h"
+
+#include "core/l10n/texts_dialogs.h"
+#include "core/log/categories.h"
+#include "services/snackbar.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mahal {
+
+namespace {
+constexpr const ThemeMetrics& m = ThemeManager::metrics;
+}
+
+QSize RenameDialog::dialogSize(QSize window) { return {capped(window.width(), 0.9, 500), 120}; }
+
+bool RenameDialog::matches(const std::optional<QRegularExpression>& pattern, const QString& text) {
+    if (!pattern) return true;
+    if (!pattern->isValid()) {
+        // A pattern that cannot match anything refuses every text rather
+        // than letting an unchecked one through.
+        qCWarning(lcUiDialogs) << "invalid check pattern" << pattern->pattern() << pattern->errorString();
+        return false;
+    }
+    return pattern->match(text).hasMatch();
+}
+
+RenameDialog::RenameDialog(const QString& initialText, const QString& title, int minimumLength,
+                           std::function<void(const QString&)> result, Options options)
+    : BaseDialogStructure({.title = title, .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      minimumLength_(minimumLength), options_(std::move(options)), result_(std::move(result)) {
+    setObjectName(QStringLiteral("renameDialog"));
+    const ThemeManager& t = theme();
+    confirm_ = new QPushButton(AppLocalizations::current().text(texts::renameConfirm), surface());
+    confirm_->setObjectName(QStringLiteral("confirmButton"));
+    t.applyButton(confirm_, t.simpleButtonStyle);
+    leftBar()->addWidget(confirm_);
+    leftBar()->addSpacing(m.gap);
+    auto* col = page::column(content(), 0, QMargins(m.gap, 0, m.gap, m.gap));
+    nameController_ = new QLineEdit(initialText, content());
+    nameController_->setObjectName(QStringLiteral("nameController"));
+    nameController_->setLayoutDirection(options_.textDirection);
+    QFont f = nameController_->font();
+    f.setPixelSize(m.renameFieldPx);
+    nameController_->setFont(f);
+    nameController_->setStyleSheet(
+        QStringLiteral("QLineEdit{background:%1;color:%2;border:%3px solid %4;border-radius:%5px;padding:0 %6px;}"
+                       "QLineEdit:focus{border-color:%7;}")
+            .arg(ThemeManager::css(t.renameFieldFill), ThemeManager::css(t.textColor))
+            .arg(m.renameFieldBorder)
+            .arg(ThemeManager::css(t.textColor36))
+            .arg(m.compactRadius)
+            .arg(m.gap)
+            .arg(ThemeManager::css(t.accent)));
+    col->addWidget(nameController_, 1);
+    const auto follow = [this](const QString& text) { confirm_->setEnabled(text.size() >= minimumLength_); };
+    follow(initialText);
+    connect(nameController_, &QLineEdit::textChanged, this, follow);
+    connect(confirm_, &QPushButton::clicked, this, &RenameDialog::confirm);
+    connect(nameController_, &QLineEdit::returnPressed, this, [this] {
+        if (confirm_->isEnabled()) confirm();
+    });
+}
+
+QWidget* RenameDialog::initialFocus() const { return nameController_; }
+
+void RenameDialog::confirm() {
+    const QString text = nameController_->text();
+    if (text.size() < minimumLength_) return;
+    if (!matches(options_.checkPattern, text)) {
+        const AppLocalizations& loc = AppLocalizations::current();
+        displaySnackbar(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
+        return;
+    }
+    closeThen([result = result_, text] {
+        if (result) result(text);
+    });
+}
+
+}  // namespace mahal
