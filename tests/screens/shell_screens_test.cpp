@@ -4,6 +4,7 @@
 #include "core/l10n/localization.h"
 #include "core/log/logger_controller.h"
 #include "support/fake_login.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/splash_page.h"
@@ -122,22 +123,22 @@ TEST_F(ShellScreens, UpdatePage) {
 }
 
 TEST_F(ShellScreens, LoggerDialog) {
-    for (const Lang& l : kLangs) {
-        open(l, kSizes[0]);
-        // A fixed time: the renders stay the same from one run to the next.
-        Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
-        LoggerController logs;
-        logs.add(5, QStringLiteral("Board 3F2A connected locally"));
-        logs.add(7, QStringLiteral("other building"));
-        logs.add(5, QStringLiteral("چراغ پذیرایی روشن شد"));
-        logs.add(5, QStringLiteral("<b>not markup</b> and a rather long line that has to wrap inside the row"));
-        LoggerDialog dlg(logs, 5, &app->theme());
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        save(&dlg, QStringLiteral("shell_logdialog_%1").arg(QLatin1String(l.code)));
-        Clock::useSystemClock();
-        app.reset();
-    }
+    for (const Lang& l : kLangs)
+        for (QSize s : kSizes) {
+            open(l, s);
+            // A fixed time: the renders stay the same from one run to the next.
+            Clock::setForTest(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
+            LoggerController logs;
+            logs.add(5, QStringLiteral("Board 3F2A connected locally"));
+            logs.add(7, QStringLiteral("other building"));
+            logs.add(5, QStringLiteral("چراغ پذیرایی روشن شد"));
+            logs.add(5, QStringLiteral("<b>not markup</b> and a rather long line that has to wrap inside the row"));
+            app->router().offAllNamed(QStringLiteral("/update"));
+            ASSERT_NE(openDialog<LoggerDialog>(app.get(), logs, 5), nullptr);
+            save(app.get(), name("logdialog", l, s));
+            Clock::useSystemClock();
+            app.reset();
+        }
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ TEST_F(CheckPhone, WrongCodeShowsTheLineForTenSeconds) {
 TEST_F(CheckPhone, LanguageButtonOffersTheTwoLanguagesAndSwitches) {
     EXPECT_EQ(page->languageButton()->text().trimmed(), QStringLiteral("فارسی"));
     QTest::mouseClick(page->languageButton(), Qt::LeftButton);
-    auto* dialog = page->findChild<LanguageDialog*>();
+    // The dialog is drawn over the window, on its stack.
+    auto* dialog = qobject_cast<LanguageDialog*>(app->dialogs().top());
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->choices().size(), 2);
     EXPECT_EQ(dialog->choices()[0]->text(), QStringLiteral("English"));

@@ -8,7 +8,9 @@
 #include "support/fake_login.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/logger_dialog.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/images/images_list.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
@@ -348,23 +350,35 @@ TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
     EXPECT_EQ(opened[1], QUrl(kWebAppUrl.get()));
 }
 
+// The log dialog is drawn on the dialog stack of the window it opens over.
+LoggerDialog* openLog(QWidget& host, LoggerController& logs, int buildingId) {
+    host.resize(1024, 900);
+    host.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto* dialog = openDialog<LoggerDialog>(&host, logs, buildingId);
+    QApplication::processEvents();
+    return dialog;
+}
+
 TEST(LoggerDialogTest, ShowsTheBuildingsRowsAndNewOnes) {
     test::ClockGuard clock(QDateTime(QDate(2024, 1, 2), QTime(14, 3, 9)));
     LoggerController logs;
-    LoggerDialog dialog(logs, 5, nullptr);
-    EXPECT_EQ(dialog.size(), QSize(300, 800));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("لاگ"));
-    ASSERT_EQ(dialog.rows().size(), 1);
-    EXPECT_EQ(dialog.rows()[0].first, QStringLiteral("Initialized"));
+    QWidget host;
+    LoggerDialog* dialog = openLog(host, logs, 5);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->surface()->size(), QSize(300, 800));
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("لاگ"));
+    ASSERT_EQ(dialog->rows().size(), 1);
+    EXPECT_EQ(dialog->rows()[0].first, QStringLiteral("Initialized"));
     logs.add(5, QStringLiteral("five"));
     logs.add(7, QStringLiteral("seven"));
     logs.add(5, QStringLiteral("<b>five again</b>"));
-    const auto rows = dialog.rows();
+    const auto rows = dialog->rows();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].first, QStringLiteral("five"));
     EXPECT_EQ(rows[1].second, QStringLiteral("14:03:09"));
     EXPECT_EQ(rows[2].first, QStringLiteral("<b>five again</b>"));
-    for (QLabel* l : dialog.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    for (QLabel* l : dialog->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 }
 
 TEST(LoggerDialogTest, TheCloseButtonLeadsTheHeaderAndRowsStartAtTheStartEdge) {
@@ -374,22 +388,28 @@ TEST(LoggerDialogTest, TheCloseButtonLeadsTheHeaderAndRowsStartAtTheStartEdge) {
         LoggerController logs;
         logs.add(5, QStringLiteral("برد پاسخ داد"));  // a Persian text
         logs.add(5, QStringLiteral("board answered"));  // and a Latin one
-        LoggerDialog dialog(logs, 5, nullptr);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
-        auto* title = dialog.findChild<QLabel*>(QStringLiteral("title"));
+        QWidget host;
+        LoggerDialog* dialog = openLog(host, logs, 5);
+        ASSERT_NE(dialog, nullptr);
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        auto* title = dialog->findChild<QLabel*>(QStringLiteral("title"));
         ASSERT_TRUE(close && title);
+        EXPECT_TRUE(close->isVisible());
         const bool rtl = direction == Qt::RightToLeft;
         // The close button sits at the start edge, the title after it.
         if (rtl) EXPECT_GT(close->geometry().left(), title->geometry().left());
         else EXPECT_LT(close->geometry().left(), title->geometry().left());
         // Every row's text starts at the start edge, whatever its script.
         const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-        for (QLabel* text : dialog.findChildren<QLabel*>(QStringLiteral("logText"))) {
+        EXPECT_TRUE(title->alignment() & start);
+        for (QLabel* text : dialog->findChildren<QLabel*>(QStringLiteral("logText"))) {
             EXPECT_TRUE(text->alignment() & start) << text->text().toStdString();
             EXPECT_TRUE(text->alignment() & Qt::AlignAbsolute) << text->text().toStdString();
         }
+        // The close button closes it.
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isOpen());
+        EXPECT_EQ(DialogStack::of(&host)->depth(), 0);
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -1,26 +1,17 @@
 #pragma once
-// The language choice of the application settings, in its least form: the
-// offered languages in order, each as a button; choosing one reports its
-// locale and closes.
-#include <QDialog>
+// The language choice of the application settings, in its least form: a
+// picker over the offered languages in order; choosing one closes the
+// dialog, then reports its locale.
+#include "ui/dialogs/picker_dialog.h"
 
-class QPushButton;
+#include <utility>
 
 namespace mahal {
 
-class ThemeManager;
-
-class LanguageDialog : public QDialog {
+class LanguageDialog : public PickerDialog<std::pair<QString, QString>> {
     Q_OBJECT
 public:
-    explicit LanguageDialog(const ThemeManager* theme, QWidget* parent = nullptr);
-    QList<QPushButton*> choices() const { return choices_; }
-
-Q_SIGNALS:
-    void chosen(const QString& locale);
-
-private:
-    QList<QPushButton*> choices_;
+    explicit LanguageDialog(std::function<void(const QString& locale)> chosen);
 };
 
 }  // namespace mahal

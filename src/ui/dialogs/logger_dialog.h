@@ -1,7 +1,7 @@
 #pragma once
 // The log dialog of one building: every record of that building and of the
 // application as a whole, oldest at the top, refreshed as records arrive.
-#include <QDialog>
+#include "ui/dialogs/base_dialog_structure.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -9,13 +9,14 @@ class QVBoxLayout;
 namespace mahal {
 
 class LoggerController;
-class ThemeManager;
 
-class LoggerDialog : public QDialog {
+class LoggerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // Without a theme, the colours of the dark set.
-    LoggerDialog(LoggerController& logs, int buildingId, const ThemeManager* theme, QWidget* parent = nullptr);
+    // The controller outlives the dialog (it is one of the shell's).
+    LoggerDialog(LoggerController& logs, int buildingId);
+    // 300 × 800 in both orientations.
+    static QSize dialogSize(QSize window);
     // The texts of the rows, top to bottom (text, time).
     QList<QPair<QString, QString>> rows() const;
 
@@ -23,8 +24,6 @@ private:
     void rebuild();
     LoggerController& logs_;
     int buildingId_;
-    const ThemeManager& theme_;
-    QScrollArea* scroll_ = nullptr;
     QWidget* listBody_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
 };

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace mahal::page {
@@ -76,14 +75,9 @@ QPushButton* languageButton(ShellContext& ctx, QWidget* page) {
     theme(ctx).applyButton(b, theme(ctx).simpleButtonStyle);
     ShellContext* c = &ctx;
     QObject::connect(b, &QPushButton::clicked, page, [c, page] {
-        auto* dialog = new LanguageDialog(c->theme, page);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &LanguageDialog::chosen, page, [c](const QString& code) {
-            QTimer::singleShot(0, [c, code] {
-                if (c->setLanguage) c->setLanguage(code);
-            });
+        openDialog<LanguageDialog>(page, [c](const QString& code) {
+            if (c->setLanguage) c->setLanguage(code);
         });
-        dialog->open();
     });
     return b;
 }
