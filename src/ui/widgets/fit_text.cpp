@@ -1,6 +1,10 @@
 #include "ui/widgets/fit_text.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace mahal {
 
@@ -20,6 +24,10 @@ QFont fittedFont(const QFont& base, const QString& text, int width) {
     return atPixels(base, 6);
 }
 
+Qt::LayoutDirection readingDirection(const QString& text) {
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 FitLabel::FitLabel(const QString& text, int pixelSize, QWidget* parent) : QLabel(parent), pixelSize_(pixelSize) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -36,7 +44,9 @@ void FitLabel::setText(const QString& text) {
 QSize FitLabel::sizeHint() const {
     const QFontMetrics fm(atPixels(font(), pixelSize_));
     const QMargins m = contentsMargins();
-    return {fm.horizontalAdvance(text()) + m.left() + m.right() + 2, fm.height() + m.top() + m.bottom()};
+    const int around = 2 * margin();
+    return {fm.horizontalAdvance(text()) + m.left() + m.right() + around + 2,
+            fm.height() + m.top() + m.bottom() + around};
 }
 
 QSize FitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
@@ -46,8 +56,16 @@ void FitLabel::resizeEvent(QResizeEvent* e) {
     fit();
 }
 
+void FitLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setLayoutDirection(readingDirection(text()));
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                          text(), foregroundRole());
+}
+
 void FitLabel::fit() {
-    const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), contentsRect().width() - 2);
+    const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), contentsRect().width() - 2 * margin() - 2);
     if (f.pixelSize() != font().pixelSize()) setFont(f);
 }
 
@@ -91,11 +109,19 @@ void FitButton::resizeEvent(QResizeEvent* e) {
     fit();
 }
 
+void FitButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    p.setLayoutDirection(readingDirection(text()));
+    p.drawControl(QStyle::CE_PushButton, opt);
+}
+
 void FitButton::fit() {
     const int room = width() - 2 * padding_ - 4;
     QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room);
-    // Nor taller than the button leaves it.
-    while (f.pixelSize() > 6 && QFontMetrics(f).height() > height() - 4) f.setPixelSize(f.pixelSize() - 1);
+    // Nor taller than the button leaves it inside its padding.
+    while (f.pixelSize() > 6 && QFontMetrics(f).height() > height() - 2 * padding_) f.setPixelSize(f.pixelSize() - 1);
     if (f.pixelSize() != font().pixelSize()) setFont(f);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // One line of text scaled down (never up) to fit its box: a dialog's title,
-// a picker's choices. Texts are always plain.
+// a picker's choices. Texts are always plain, and read in their own script's
+// direction ("5 Minute" stays so in a right-to-left layout) while their
+// alignment follows the layout. Room round a label's text is its margin()
+// (a frame's contents margins are reset by style changes).
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,6 +12,8 @@ namespace mahal {
 // The largest font up to base (in steps of a pixel, down to 6) in which text
 // fits width.
 QFont fittedFont(const QFont& base, const QString& text, int width);
+// The direction a text reads in: that of its first letter with one.
+Qt::LayoutDirection readingDirection(const QString& text);
 
 class FitLabel : public QLabel {
     Q_OBJECT
@@ -24,6 +29,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void fit();
@@ -48,6 +54,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void fit();
