@@ -123,8 +123,10 @@ void BaseDialogStructure::build() {
     header->addLayout(rightBar_);
     title_ = new FitLabel(options_.title.value_or(QStringLiteral(" ")), m.dialogTitlePx, surface_);
     title_->setObjectName(QStringLiteral("title"));
-    title_->setContentsMargins(m.dialogTitleMargin, m.dialogTitleMargin, m.dialogTitleMargin, m.dialogTitleMargin);
-    title_->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ThemeManager::css(t.textColor)));
+    title_->setMargin(m.dialogTitleMargin);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, t.textColor);
+    title_->setPalette(titlePalette);
     title_->setAlignment(startOf(this));
     header->addWidget(title_, 1);
     leftBar_ = new QHBoxLayout();

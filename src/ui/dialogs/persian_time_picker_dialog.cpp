@@ -3,6 +3,7 @@
 #include "core/l10n/texts_dialogs.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 
 #include <QHBoxLayout>
@@ -112,8 +113,13 @@ PersianTimePickerDialog::PersianTimePickerDialog(std::function<void(Time&)> resu
     for (int i = 0; i < 5; ++i) {
         if (!shown[i]) continue;
         const auto u = Unit(i);
-        auto* name = page::plainLabel(loc.text(nameOf(u)), card, {.color = t.textColor, .align = Qt::AlignCenter});
+        // Scaled down when five names share a narrow dialog.
+        auto* name = new FitLabel(loc.text(nameOf(u)), QFontInfo(card->font()).pixelSize(), card);
         name->setObjectName(QStringLiteral("unitName"));
+        name->setAlignment(Qt::AlignCenter);
+        QPalette namePalette = name->palette();
+        namePalette.setColor(QPalette::WindowText, t.textColor);
+        name->setPalette(namePalette);
         names->addWidget(name, 1);
         names_[i] = name;
         auto* w = new NumberWheel(0, wheelEnd(u, options.maxTime), wheelStep(u), t, wheelRow);

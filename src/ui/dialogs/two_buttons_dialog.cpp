@@ -47,13 +47,14 @@ TwoButtonsDialog::TwoButtonsDialog(const QString& question, const QString& first
     card_ = new QuestionCard(this);
     card_->setObjectName(QStringLiteral("questionCard"));
     auto* col = page::column(card_, 0, QMargins());
-    question_ = page::plainLabel(question, card_,
-                                 {.color = t.textColor,
-                                  .align = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-                                  .wrap = true,
-                                  .margins = QMargins(m.gap, m.gap, m.gap, m.gap)});
+    question_ = page::plainLabel(
+        question, card_,
+        {.color = t.textColor, .align = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, .wrap = true});
     question_->setObjectName(QStringLiteral("question"));
-    col->addWidget(question_, 1);
+    auto* questionBox = new QVBoxLayout();
+    questionBox->setContentsMargins(m.gap, m.gap, m.gap, m.gap);
+    questionBox->addWidget(question_);
+    col->addLayout(questionBox, 1);
     const auto answer = [&](const QString& label, const char* name, TwoButtons value) {
         auto* b = new QPushButton(label, card_);
         b->setObjectName(QString::fromLatin1(name));

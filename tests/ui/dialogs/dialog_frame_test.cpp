@@ -125,6 +125,9 @@ TEST(DialogFrameHeader, CloseButtonThenTitleFromTheStartEdge) {
         EXPECT_EQ(d->titleLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("<b>Title</b>"));
         EXPECT_EQ(d->closeButton()->iconSize(), QSize(30, 30));
+        // The title keeps its margin of 15 on every side once shown.
+        EXPECT_EQ(d->titleLabel()->margin(), 15);
+        EXPECT_GE(d->titleLabel()->height(), QFontMetrics(d->titleLabel()->font()).height() + 30);
     }
 }
 
@@ -150,7 +153,8 @@ TEST(DialogFrameHeader, ALongTitleIsScaledDownNeverUp) {
     EXPECT_EQ(shortOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
     EXPECT_LT(longOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
     const QFontMetrics fm(longOne->titleLabel()->font());
-    EXPECT_LE(fm.horizontalAdvance(longOne->titleLabel()->text()), longOne->titleLabel()->contentsRect().width());
+    EXPECT_LE(fm.horizontalAdvance(longOne->titleLabel()->text()),
+              longOne->titleLabel()->contentsRect().width() - 2 * longOne->titleLabel()->margin());
 }
 
 // The colour of a point of the window as drawn now.
