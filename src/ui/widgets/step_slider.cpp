@@ -118,6 +118,8 @@ void StepSlider::paintEvent(QPaintEvent*) {
         p.setBrush(theme_.textColor);
         p.drawRoundedRect(bubble, m.barRadius, m.barRadius);
         p.setPen(theme_.dialogBackground);
+        // Read in its own direction: "-6" keeps its sign first in any layout.
+        p.setLayoutDirection(label_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         p.drawText(bubble, Qt::AlignCenter, label_);
     }
 }

@@ -228,6 +228,22 @@ TEST(StepSliderTest, RightToLeftItRunsFromTheRight) {
     EXPECT_DOUBLE_EQ(sl->value(), 10);
 }
 
+TEST(StepSliderTest, ANegativeLabelKeepsItsSignFirstInARightToLeftApplication) {
+    QImage shots[2];
+    int i = 0;
+    for (const Qt::LayoutDirection app : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(app);
+        StepSlider sl(-20, 20, 20, theme());
+        sl.setLayoutDirection(Qt::LeftToRight);  // as the slider picker lays it out
+        sl.resize(300, 56);
+        sl.setValue(-6);
+        sl.setLabel(QStringLiteral("-6"));
+        shots[i++] = sl.grab().toImage();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(shots[0], shots[1]) << "the label reads 6- right to left";
+}
+
 TEST(StepSliderTest, AValueOutsideTheRangeShowsAtItsEnd) {
     StepSlider sl(0, 100, 100, theme());
     sl.setValue(140);
