@@ -53,7 +53,7 @@ RenameDialog::RenameDialog(const QString& initialText, const QString& title, int
                        "QLineEdit:focus{border-color:%7;}")
             .arg(ThemeManager::css(t.renameFieldFill), ThemeManager::css(t.textColor))
             .arg(m.renameFieldBorder)
-            .arg(ThemeManager::css(t.textColor36))
+            .arg(ThemeManager::css(t.dialogBorder))  // opaque: a translucent one doubles at the corners
             .arg(m.compactRadius)
             .arg(m.gap)
             .arg(ThemeManager::css(t.accent)));
@@ -75,6 +75,7 @@ void RenameDialog::confirm() {
     if (!matches(options_.checkPattern, text)) {
         const AppLocalizations& loc = AppLocalizations::current();
         displaySnackbar(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
+        nameController_->setFocus(Qt::OtherFocusReason);  // to be corrected in place
         return;
     }
     closeThen([result = result_, text] {

@@ -114,6 +114,7 @@ TEST(RenameDialogTest, ThePatternMayMatchAnywhereAndARefusalKeepsTheText) {
             EXPECT_FALSE(got);
             EXPECT_TRUE(d->isOpen());
             EXPECT_EQ(d->nameController()->text(), QString::fromUtf8(c.text));
+            EXPECT_TRUE(d->nameController()->hasFocus());
             SnackbarView* bar = host.app->snackbars().current();
             ASSERT_NE(bar, nullptr);
             EXPECT_EQ(bar->title(), QStringLiteral("خطا"));
