@@ -120,18 +120,33 @@ TEST(PickerDialogTest, EmptyListAndALongOneThatScrollsWithFiveToOneButtons) {
     EXPECT_EQ(got, 29);
 }
 
-TEST(PickerDialogTest, ALabelTooLongForItsButtonIsScaledDown) {
-    DialogHost host({400, 800});
-    auto* d = host.open<Picker>(
-        QStringLiteral("t"),
-        std::vector<NameValue>{{1, QStringLiteral("On")}, {2, QStringLiteral("A label far too long for this button")}},
-        nameOf, nullptr);
-    auto* shortOne = qobject_cast<FitButton*>(d->choices()[0]);
-    auto* longOne = qobject_cast<FitButton*>(d->choices()[1]);
-    ASSERT_TRUE(shortOne && longOne);
-    EXPECT_EQ(shortOne->shownPixelSize(), ThemeManager::metrics.choicePx);
-    EXPECT_LT(longOne->shownPixelSize(), ThemeManager::metrics.choicePx);
-    EXPECT_LE(QFontMetrics(longOne->font()).horizontalAdvance(longOne->text()), longOne->width());
+TEST(PickerDialogTest, ALabelTooLongOrTooTallForItsButtonIsScaledDown) {
+    // On a wide window the buttons have room for the full size; on a narrow
+    // one they are low too, and every label shrinks to their height.
+    struct {
+        QSize window;
+        bool shortFull;
+    } cases[] = {{{1920, 1080}, true}, {{400, 800}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        DialogHost host(c.window);
+        auto* d = host.open<Picker>(
+            QStringLiteral("t"),
+            std::vector<NameValue>{{1, QStringLiteral("On")},
+                                   {2, QStringLiteral("A label far too long for the button it is on")}},
+            nameOf, nullptr);
+        auto* shortOne = qobject_cast<FitButton*>(d->choices()[0]);
+        auto* longOne = qobject_cast<FitButton*>(d->choices()[1]);
+        ASSERT_TRUE(shortOne && longOne);
+        EXPECT_EQ(shortOne->shownPixelSize() == ThemeManager::metrics.choicePx, c.shortFull);
+        EXPECT_LT(longOne->shownPixelSize(), ThemeManager::metrics.choicePx);
+        const int padding = host.app->theme().simpleButtonStyle.padding;
+        for (FitButton* b : {shortOne, longOne}) {
+            const QFontMetrics fm(b->font());
+            EXPECT_LE(fm.horizontalAdvance(b->text()), b->width() - 2 * padding);
+            EXPECT_LE(fm.height(), b->height() - 2 * padding);
+        }
+    }
 }
 
 TEST(NumberPickerDialogTest, SizeTitleAndOkWithoutTurningGivesTheInitialValue) {
