@@ -149,8 +149,17 @@ TEST_F(MqttRoad, LaterFramesGoThroughTheClientThatDeliveredTheReply)
     peer1->clear();
     const int chosenBefore = chosen->publishCount();
     const int otherBefore = other->publishCount();
+    // The first login went out through both clients before the board named its
+    // broker, so a late copy of it may still arrive: count only this login (dv 1).
+    const auto marked = [&] {
+        int n = 0;
+        for (const auto& frame : peer1->frames())
+            if (frame.boardFrame.left(3) == QByteArray("\x00\x05\x03", 3) && frame.body().value("dv", 0) == 1)
+                ++n;
+        return n;
+    };
     server.send(TestMqttLogin(1, 41, 1), *board1);
-    ASSERT_TRUE(waitFor([&] { return (peer1->framesOf(5, 3)) == (1); }, kWait)) << (peer1->framesOf(5, 3));
+    ASSERT_TRUE(waitFor([&] { return marked() == 1; }, kWait)) << marked();
     EXPECT_EQ(chosen->publishCount(), chosenBefore + 1);
     EXPECT_EQ(other->publishCount(), otherBefore);
 
