@@ -1,7 +1,7 @@
 // Renders of the dialog kit over a page, in Persian, English and Arabic at a
 // desktop and a phone window, for people to look at.
 #include "core/l10n/localization.h"
-#include "support/fake_login.h"
+#include "support/screen_renders.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/language_dialog.h"
@@ -13,13 +13,9 @@
 #include "ui/dialogs/two_buttons_dialog.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
-#include "ui/shell/snackbar_host.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractAnimation>
-#include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,68 +24,18 @@ using namespace mahal;
 
 namespace {
 
-struct Lang {
-    const char* code;
-    Language language;
-};
-const Lang kLangs[] = {{"fa", Language::Fa}, {"en", Language::En}, {"ar", Language::Ar}};
-const QSize kSizes[] = {{1024, 700}, {480, 800}};
-
-QString outDir() {
-    const QString d = qEnvironmentVariable("MAHAL_SCREENS_DIR", QStringLiteral(MAHAL_SCREENS_DIR));
-    QDir().mkpath(d);
-    return d;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-class DialogScreens : public ::testing::Test {
+// Each render opens one dialog over the check-phone page.
+class DialogScreens : public test::ScreenRenders {
 protected:
-    void TearDown() override {
-        app.reset();
-        AppLocalizations::setCurrent(Language::Fa);
-        QApplication::setLayoutDirection(Qt::RightToLeft);
+    void renderAll(const char* what, const std::function<void(QWidget* page)>& opening)
+    {
+        test::ScreenRenders::renderAll("dialog", what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
+            opening(window.router().currentPage());
+            test::settle();
+            ASSERT_GT(window.dialogs().depth(), 0) << what;
+        });
     }
-    // Renders what opening does over the check-phone page, in every language
-    // and size.
-    void renderAll(const char* what, const std::function<void(QWidget* page)>& opening) {
-        for (const Lang& l : kLangs)
-            for (QSize s : kSizes) {
-                MyApp::Options o;
-                o.login = &login;
-                o.openUrl = [](const QUrl&) {};
-                app = std::make_unique<MyApp>(o);
-                app->applyLanguage(l.language);
-                app->resize(s);
-                app->router().offAllNamed(QStringLiteral("/checkPhone"));
-                app->show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-                settle();
-                opening(app->router().currentPage());
-                settle();
-                // A snackbar slides in: show it where it comes to rest.
-                if (SnackbarView* bar = app->snackbars().current())
-                    for (QAbstractAnimation* a : bar->findChildren<QAbstractAnimation*>())
-                        a->setCurrentTime(a->duration());
-                ASSERT_GT(app->dialogs().depth(), 0) << what;
-                const QImage img = app->grab().toImage();
-                ASSERT_FALSE(img.isNull());
-                const QString name = QStringLiteral("dialog_%1_%2_%3x%4")
-                                         .arg(QLatin1String(what), QLatin1String(l.code))
-                                         .arg(s.width())
-                                         .arg(s.height());
-                ASSERT_TRUE(img.save(outDir() + u'/' + name + QStringLiteral(".png")));
-                app.reset();
-            }
-    }
-    QString pick3(const char* fa, const char* en, const char* ar) {
-        return mahal::pick(Tr{fa, en, ar}, AppLocalizations::current().language());
-    }
-    test::FakeLogin login;
-    std::unique_ptr<MyApp> app;
+    static QString pick3(const char* fa, const char* en, const char* ar) { return inLanguage(fa, en, ar); }
 };
 
 TEST_F(DialogScreens, Confirmation) {
