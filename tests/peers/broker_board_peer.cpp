@@ -104,7 +104,7 @@ bool BrokerBoardPeer::start(QString* error)
     mosquitto_subscribe_callback_set(mosq_, [](mosquitto*, void* self, int, int, const int*) {
         auto* p = static_cast<BrokerBoardPeer*>(self);
         std::lock_guard<std::mutex> lock(p->mutex_);
-        p->subscribed_ = true;
+        ++p->subscriptions_;
         p->cv_.notify_all();
     });
     const std::string ca = options_.caFile.toStdString();
@@ -119,10 +119,8 @@ bool BrokerBoardPeer::start(QString* error)
         mosq_ = nullptr;
         return false;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(10), [this] { return subscribed_; })) {
+    if (!waitSubscribed(1, 10000)) {
         *error = QStringLiteral("no SUBACK from the broker");
-        lock.unlock();
         stop();
         return false;
     }
@@ -204,6 +202,12 @@ void BrokerBoardPeer::sendReply(const BoardReply& frame) { sendFrame(frame.group
 void BrokerBoardPeer::sendPing() { sendReply(logic_->ping()); }
 
 void BrokerBoardPeer::sendBrokerPing() { sendReply(logic_->brokerPing()); }
+
+bool BrokerBoardPeer::waitSubscribed(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return subscriptions_ >= count; });
+}
 
 void BrokerBoardPeer::sendReconnect() { sendReply(logic_->reconnect()); }
 

@@ -75,6 +75,10 @@ public:
     int undecodable() const;
     void clear();
 
+    // Blocks (without running any event loop) until the broker has
+    // acknowledged the peer's subscription count times, or the timeout ends.
+    bool waitSubscribed(int count, int timeoutMs);
+
     // Publishes a board frame on the board's reply topic (uid + "/Users/" +
     // the user id of the last header seen, or uid + "/Users").
     void sendFrame(int group, int command, const nlohmann::ordered_json& body,
@@ -114,7 +118,7 @@ private:
     mosquitto* mosq_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
-    bool subscribed_ = false;
+    int subscriptions_ = 0;  // SUBACKs seen: one per (re)connection
     int connectRc_ = -1;
     std::vector<Frame> frames_;
     int undecodable_ = 0;

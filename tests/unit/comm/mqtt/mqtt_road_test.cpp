@@ -245,10 +245,14 @@ TEST_F(MqttRoad, BrokerRestartReconnectsResubscribesAndLogsInAgain)
     ASSERT_TRUE(waitFor([&] { return !server.anyConnected(); }, kWait));
     board1->server = false;  // what the board's liveness tick decides meanwhile
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    // The peer's library reconnects on its own thread. Our clients run on this
+    // thread's event loop, so they cannot reconnect (and log in) before the
+    // board listens again while this waits without running it.
+    ASSERT_TRUE(peer1->waitSubscribed(2, kWait));
     ASSERT_TRUE(waitFor([&] { return server.clients()[0]->isConnected() && server.clients()[1]->isConnected(); }, kWait));
     EXPECT_EQ(server.clients()[0]->connectionCount(), 2);
     EXPECT_EQ(server.clients()[1]->connectionCount(), 2);
-    // The peer's library reconnects on its own; the board answers again.
+    // The board answers the login sent on reconnection.
     ASSERT_TRUE(waitFor([&] { return board1->mode() == TestMode::Internet && board1->loginReplies > repliesBefore; }, kWait));
 
     // Subscribed again, with exactly one handler per client: one message on
