@@ -1,12 +1,14 @@
 #include "services/service_manager.h"
 
+#include "core/clock.h"
 #include "core/log/categories.h"
 #include "core/drop_log.h"
 #include "model/knx_device.h"
 
 #include <QMetaMethod>
 #include <QPointer>
-#include <QTimer>
+
+#include <memory>
 
 namespace mahal {
 
@@ -22,7 +24,11 @@ ServiceManager::ServiceManager() {
 }
 
 void ServiceManager::onBluetoothRequest(const BoardReply& reply) {
-    if (bluetoothRequestOpen_) return;
+    if (bluetoothRequestOpen_ || Clock::nowMs() < bluetoothQuietUntilMs_) {
+        drop_log::line(lcServices(), QtInfoMsg,
+                       QStringLiteral("Bluetooth request from board %1 dropped: one was just shown").arg(reply.board.id));
+        return;
+    }
     Building* building = reply.board.building;
     if (!building || !isSignalConnected(QMetaMethod::fromSignal(&ServiceManager::bluetoothRequested))) {
         drop_log::line(lcServices(), QtInfoMsg,
@@ -33,11 +39,12 @@ void ServiceManager::onBluetoothRequest(const BoardReply& reply) {
     std::optional<Json> body;
     if (const Json* j = reply.object()) body = *j;
     QPointer<ServiceManager> self(this);
-    Q_EMIT bluetoothRequested(building, &reply.board, body, [self] {
-        if (!self) return;
-        QTimer::singleShot(5000, self, [self] {
-            if (self) self->bluetoothRequestOpen_ = false;
-        });
+    auto ended = std::make_shared<bool>(false);
+    Q_EMIT bluetoothRequested(building, &reply.board, body, [self, ended] {
+        if (!self || *ended) return;
+        *ended = true;
+        self->bluetoothRequestOpen_ = false;
+        self->bluetoothQuietUntilMs_ = Clock::nowMs() + kBluetoothQuietMs;
     });
 }
 

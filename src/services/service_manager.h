@@ -28,8 +28,8 @@ public:
 Q_SIGNALS:
     // A board asks for Bluetooth pairing; the screen that shows the request
     // calls done when its dialog ends, however it ends. One request is open
-    // at a time, and one that comes within 5 s after the last ended is
-    // dropped.
+    // at a time, and one that comes within 5 s after the last ended (on the
+    // program's clock) is dropped.
     void bluetoothRequested(Building* building, KnxDevice* board, const std::optional<Json>& body,
                             const std::function<void()>& done);
 
@@ -37,7 +37,9 @@ private:
     ServiceManager();
     void onBluetoothRequest(const BoardReply& reply);
 
+    static constexpr qint64 kBluetoothQuietMs = 5000;
     bool bluetoothRequestOpen_ = false;
+    qint64 bluetoothQuietUntilMs_ = 0;
     ReplyRoutes::Subscription bluetoothRoute_;
 };
 

@@ -7,6 +7,7 @@
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
 #include "services/user_messages.h"
+#include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/placeholder_page.h"
@@ -94,6 +95,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
     addRoutes();
     watchLifecycle();
+    showBluetoothRequests(this);
 }
 
 void MyApp::watchLifecycle() {

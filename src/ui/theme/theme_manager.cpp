@@ -96,6 +96,14 @@ void ThemeManager::initTheme(bool dark) {
     sliderTrackStart = argb(0xFF81D4FA);  // light blue
     sliderTrackMiddle = argb(0xFFFFFFFF);
     sliderTrackEnd = argb(0xFFFF9800);  // orange
+    keypadDigitBorder = textColor;
+    keypadDigitBorder.setAlphaF(0.08f);
+    keypadActionBorder = textColor;
+    keypadActionBorder.setAlphaF(0.12f);
+    weekDaySelected = argb(0xFF673AB7);  // deep purple
+    weekDaySelectedText = argb(0xFFFFFFFF);
+    thumbFace = argb(0xFFFFFFFF);
+    thumbShadow = argb(0x10000000);  // black at 16/255
 }
 
 QString ThemeManager::simpleInputTextStyle() {

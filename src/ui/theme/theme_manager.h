@@ -111,6 +111,17 @@ struct ThemeMetrics {
     int sliderTrack = 4;     // the track's thickness
     int renameFieldPx = 26;  // the rename field's text
     int renameFieldBorder = 5;
+
+    // The digit pad, the week view, the colour picker.
+    int keypadButton = 72;      // a pad button's side
+    int keypadDigitPx = 28;     // a digit on its button
+    int keypadIcon = 34;        // the submit and delete signs
+    int keypadTextPx = 20;      // the text typed so far, scaled down to fit
+    int weekDayRadius = 10;     // a day's button
+    int colorRingStroke = 4;    // half the hue ring's width
+    int colorHueThumb = 36;
+    int colorLightThumb = 26;
+    int colorLightBar = 12;     // the lightness bar's height
 };
 
 class ThemeManager {
@@ -153,6 +164,11 @@ public:
     QColor wheelValue;          // a wheel's chosen value
     QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
     QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
+    // The digit pad's outlines (the text colour, faint), the week view's
+    // chosen days, the colour picker's thumbs.
+    QColor keypadDigitBorder, keypadActionBorder;
+    QColor weekDaySelected, weekDaySelectedText;
+    QColor thumbFace, thumbShadow;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -1,6 +1,33 @@
 #include "model/items/security/security.h"
 
+#include "core/cipher.h"
+#include "model/building.h"
+#include "model/user.h"
+
 namespace mahal {
+
+const User* SecurityUser::getUser(const Building& building) const {
+    for (const auto& u : building.users)
+        if (u && u->id == user_id) return u.get();
+    return nullptr;
+}
+
+std::optional<QString> SecurityUser::decryptedPassword(const Building& building) const {
+    const User* owner = getUser(building);
+    if (!owner || password.isEmpty()) return std::nullopt;
+    try {
+        QString plain = Cipher(User::userKey(owner->mobile)).decryptBase64(password).trimmed();
+        plain.remove(QChar(0x08));
+        plain.remove(QChar(0));
+        plain = plain.trimmed();
+        if (plain.isEmpty()) return std::nullopt;
+        for (QChar c : plain)
+            if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control) return std::nullopt;
+        return plain;
+    } catch (const std::exception&) {
+        return std::nullopt;  // the reason may quote the text: not logged
+    }
+}
 
 Security& Security::fillOptions() {
     zones.clear();

@@ -1,0 +1,108 @@
+#include "ui/widgets/network_image.h"
+
+#include "core/log/categories.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace mahal {
+
+namespace {
+constexpr qint64 kCacheBytes = 100 * 1024 * 1024;
+}
+
+QString NetworkImageIO::cacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+}
+
+QNetworkAccessManager& NetworkImageIO::network() {
+    static QNetworkAccessManager* manager = [] {
+        auto* nam = new QNetworkAccessManager(QCoreApplication::instance());
+        auto* cache = new QNetworkDiskCache(nam);
+        QDir().mkpath(cacheFolder());
+        cache->setCacheDirectory(cacheFolder());
+        cache->setMaximumCacheSize(kCacheBytes);
+        nam->setCache(cache);
+        return nam;
+    }();
+    return *manager;
+}
+
+std::unique_ptr<NetworkImageIO> NetworkImageIO::createClient() { return std::make_unique<NetworkImageIO>(); }
+
+NetworkImage* NetworkImageIO::getImage(const QUrl& url, const Options& options, QWidget* parent) const {
+    return new NetworkImage(url, options.defaultPicture, options.fit, parent);
+}
+
+NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent)
+    : QWidget(parent), url_(url), default_(std::move(defaultPicture)), fit_(fit) {
+    setObjectName(QStringLiteral("networkImage"));
+    if (!url_.isValid() || url_.isRelative()) {
+        qCInfo(lcUiWidgets) << "picture address is not usable:" << url_.toDisplayString();
+        state_ = State::Failed;
+        return;
+    }
+    QNetworkRequest request(url_);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    reply_ = NetworkImageIO::network().get(request);
+    connect(reply_, &QNetworkReply::finished, this, [this] { done(reply_); });
+}
+
+NetworkImage::~NetworkImage() {
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
+}
+
+void NetworkImage::done(QNetworkReply* reply) {
+    reply_ = nullptr;
+    reply->deleteLater();
+    fromCache_ = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+    QPixmap p;
+    if (reply->error() == QNetworkReply::NoError && p.loadFromData(reply->readAll())) {
+        picture_ = p;
+        state_ = State::Loaded;
+    } else {
+        qCInfo(lcUiWidgets) << "picture not loaded:" << url_.toDisplayString() << reply->errorString();
+        state_ = State::Failed;
+    }
+    update();
+    Q_EMIT finished();
+}
+
+QPixmap NetworkImage::shown() const {
+    switch (state_) {
+    case State::Loaded: return picture_;
+    case State::Failed: return default_;
+    case State::Loading: break;
+    }
+    return {};
+}
+
+void NetworkImage::paintEvent(QPaintEvent*) {
+    const QPixmap pm = shown();
+    if (pm.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF box = size();
+    QSizeF s = pm.size();
+    switch (fit_) {
+    case ImageFit::Fill: s = box; break;
+    case ImageFit::Contain: s.scale(box, Qt::KeepAspectRatio); break;
+    case ImageFit::Cover: s.scale(box, Qt::KeepAspectRatioByExpanding); break;
+    }
+    const QRectF target(QPointF((box.width() - s.width()) / 2, (box.height() - s.height()) / 2), s);
+    p.setClipRect(rect());
+    p.drawPixmap(target, pm, QRectF(pm.rect()));
+}
+
+}  // namespace mahal
