@@ -50,7 +50,9 @@ QString BluetoothRequestDialog::filterCode(const QString& text) {
 }
 
 QString BluetoothRequestDialog::message(const QString& name, const QString& player) {
-    return QString::fromUtf8(texts::bluetoothMessageStart) + name + QString::fromUtf8(texts::bluetoothMessageTo) +
+    // The name is followed by a space: joined directly it runs into the next
+    // word ("Saraبه").
+    return QString::fromUtf8(texts::bluetoothMessageStart) + name + u' ' + QString::fromUtf8(texts::bluetoothMessageTo) +
            player + QString::fromUtf8(texts::bluetoothMessageEnd);
 }
 

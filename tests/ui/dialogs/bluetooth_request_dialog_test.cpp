@@ -95,7 +95,7 @@ TEST_F(BluetoothRequestTest, ShowsWhoAsksForWhichPlayer) {
     EXPECT_EQ(d->surface()->size(), QSize(350, 300));
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("دسترسی به بلوتوث"));
     EXPECT_EQ(d->messageLabel()->text(),
-              QStringLiteral("اگر دسترسی کاربر Saraبه بلوتوث پخش استخر را تایید می کنید، کد ارسال شده برای کاربر را "
+              QStringLiteral("اگر دسترسی کاربر Sara به بلوتوث پخش استخر را تایید می کنید، کد ارسال شده برای کاربر را "
                              "در کادر زیر وارد نمایید"));
     EXPECT_EQ(d->grantButton()->text(), QStringLiteral("تایید"));
     EXPECT_EQ(d->refuseButton()->text(), QStringLiteral("انصراف"));
