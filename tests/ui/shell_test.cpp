@@ -15,6 +15,7 @@
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
+#include "ui/shell/desktop_notifier.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
@@ -82,7 +83,7 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
 // What the first frame does not need comes after it: the notification
 // service is looked up once the loop runs (no window here: at once). A
 // notification before that sets the service up.
-TEST_F(StartupTest, TheNotifierAndTheBoldFaceFollowTheFirstFrame) {
+TEST_F(StartupTest, TheNotifierIsSetUpAfterTheFirstFrameOrAtTheFirstNotification) {
     start(std::nullopt);
     ASSERT_NE(startup->notifier(), nullptr);
     EXPECT_FALSE(startup->notifier()->isSetUp());

@@ -360,7 +360,9 @@ TEST(KeptCipher, ReusedContextsGiveTheStandardAnswerEveryTime) {
         EXPECT_EQ(c.encryptBlocks(plain), expected);
         EXPECT_EQ(c.decryptBlocks(expected), plain);
         EXPECT_EQ(c.encrypt(plain.left(5)), referenceEcb(kHexKeyBytes, plain.left(5), true, true));
-        if (i % 7 == 0) EXPECT_THROW(c.decryptBlocks(QByteArray(17, 'x')), CipherError);
+        if (i % 7 == 0) {
+            EXPECT_THROW(c.decryptBlocks(QByteArray(17, 'x')), CipherError);
+        }
     }
     // Another key's kept cipher is its own.
     const QString other = QStringLiteral("000102030405060708090a0b0c0d0e0f");
