@@ -54,6 +54,9 @@ LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
     connect(&retryTimer_, &QTimer::timeout, this, [this] { startListening(); });
+    backlogTimer_.setSingleShot(true);
+    backlogTimer_.setInterval(0);
+    connect(&backlogTimer_, &QTimer::timeout, this, &LocalUDP::handleBacklog);
 }
 
 LocalUDP::~LocalUDP() = default;
@@ -254,7 +257,7 @@ void LocalUDP::onReadyRead() {
     }
     if (!backlog_.empty() && !handlingQueued_) {
         handlingQueued_ = true;
-        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
+        backlogTimer_.start();
     }
 }
 
