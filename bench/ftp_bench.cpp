@@ -4,6 +4,11 @@
 // command to the board and back measured in the same run. For the write a
 // second ratio counts the 1 ms pause kept between the chunks of a window as
 // part of that limit (it, not the round trip, bounds a write).
+// The read is also timed in interleaved rounds against its fair floor
+// (BM_FtpRead1MiBVsBareRead): a bare windowed read on this thread with
+// blocking sockets, the same start, requests, chunks and done, the same AES
+// per chunk on both sides (the board side is the same board logic), and no
+// program in between.
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
 #include "app/file_transfer_wiring.h"
@@ -16,6 +21,10 @@
 #include "peers/board_peer_ftp.h"
 #include "services/auth.h"
 #include "support/state_guards.h"
+#include "protocol/commands/ftp/transfer_commands.h"
+#include "protocol/communication.h"
+
+#include "bench_rounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +34,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace mahal;
@@ -200,6 +212,124 @@ void BM_FtpRead1MiB(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_FtpRead1MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+test::FtpBoardConfig windowOf(std::int64_t window) {
+    test::FtpBoardConfig c;
+    c.window = window;
+    return c;
+}
+
+// The bare read: what the read's bytes cost with nothing but the sockets,
+// the cipher and the board's logic.
+struct BareRead {
+    QUdpSocket app, boardSocket;
+    QByteArray key;
+    test::FtpBoard board;
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> decipher{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    std::int64_t nextKey = 5000;
+
+    explicit BareRead(const QString& keyText)
+        : key(test::board_frame::keyBytes(keyText)), board(key, windowOf(kWindow)) {
+        app.bind(QHostAddress::AnyIPv4, 0);
+        boardSocket.bind(QHostAddress("127.0.0.8"), 0);
+        board.sendFrame = [this](const QByteArray& f) {
+            boardSocket.writeDatagram(f, QHostAddress::LocalHost, app.localPort());
+        };
+        board.sendCommand = [this](std::uint8_t command, const test::FtpBoard::Json& body) {
+            boardSocket.writeDatagram(test::board_frame::encode(3, command, body.dump(), key), QHostAddress::LocalHost,
+                                      app.localPort());
+        };
+        EVP_CipherInit_ex(decipher.get(), EVP_aes_128_ecb(), nullptr,
+                          reinterpret_cast<const unsigned char*>(key.constData()), nullptr, 0);
+        EVP_CIPHER_CTX_set_padding(decipher.get(), 0);
+    }
+    QByteArray plain(const QByteArray& frame) {
+        QByteArray out(frame.size() - 3, Qt::Uninitialized);
+        int n = 0;
+        EVP_CipherInit_ex(decipher.get(), nullptr, nullptr, nullptr, nullptr, 0);
+        EVP_CipherUpdate(decipher.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
+                         reinterpret_cast<const unsigned char*>(frame.constData()) + 3, int(frame.size() - 3));
+        return out;
+    }
+    QByteArray toApp() {
+        if (!app.hasPendingDatagrams()) app.waitForReadyRead(2000);
+        return app.receiveDatagram().data();
+    }
+    void toBoard(const QByteArray& frame) {
+        app.writeDatagram(frame, QHostAddress("127.0.0.8"), boardSocket.localPort());
+        if (!boardSocket.hasPendingDatagrams()) boardSocket.waitForReadyRead(2000);
+        board.receive(boardSocket.receiveDatagram().data());
+    }
+    // The whole read; its bytes, empty when it failed.
+    QByteArray read(const QString& path) {
+        const std::int64_t k = nextKey++;
+        toBoard(Communication::prepareMessage(COMM_FTP_START(0, 0, 0, 0, k, false, path, true),
+                                              QString::fromLatin1(key.toHex()), true));
+        QByteArray answer = plain(toApp());
+        answer.truncate(answer.lastIndexOf('}') + 1);
+        const Json start = Json::parse(answer.toStdString(), nullptr, false);
+        if (!start.is_object()) return {};
+        const auto tag = static_cast<std::uint32_t>(start.value("tag", 0));
+        const std::int64_t size = start.value("size", std::int64_t{0});
+        QByteArray data(size, '\0');
+        for (std::int64_t offset = 0; offset < size; offset += kWindow * 1024) {
+            QByteArray request(16, '\0');
+            request[1] = 3;
+            request[2] = 2;
+            test::ftp_board_codec::putLe32(request, 4, tag);
+            test::ftp_board_codec::putLe32(request, 8, static_cast<std::uint32_t>(k));
+            test::ftp_board_codec::putLe32(request, 12, static_cast<std::uint32_t>(offset));
+            toBoard(request);
+            for (std::int64_t i = 0; i < kWindow && offset + i * 1024 < size; ++i) {
+                const QByteArray chunk = plain(toApp());
+                if (chunk.size() < 13) return {};
+                const std::int64_t at = test::ftp_board_codec::le32(chunk, 9);
+                const qsizetype n = std::min<qsizetype>({chunk.size() - 13, 1024, qsizetype(size - at)});
+                if (at < 0 || n <= 0) return {};
+                std::memcpy(data.data() + at, chunk.constData() + 13, size_t(n));
+            }
+        }
+        toBoard(Communication::prepareMessage(COMM_FTP_DONE(tag, 0, 0), QString::fromLatin1(key.toHex()), true));
+        return data;
+    }
+};
+
+void BM_FtpRead1MiBVsBareRead(benchmark::State& state) {
+    Rig& r = rig();
+    const QByteArray data = payload();
+    r.ftp->board().files["/big.bin"] = data;
+    BareRead bare(r.board->generateEncryptionKey());
+    bare.board.files["/big.bin"] = data;
+    const double rtt = r.roundTrip();
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        QByteArray got;
+        bool failed = false;
+        QElapsedTimer t;
+        t.start();
+        {
+            FTP ftp(*r.board);
+            ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
+            Rig::spin([&] { return !got.isEmpty() || failed; });
+        }
+        rounds.add("path", double(t.nsecsElapsed()) / 1e9);
+        if (got != data) state.SkipWithError("read failed");
+        t.restart();
+        const QByteArray bareGot = bare.read(QStringLiteral("/big.bin"));
+        rounds.add("bare read", double(t.nsecsElapsed()) / 1e9);
+        if (bareGot != data) state.SkipWithError("bare read failed");
+        state.SetIterationTime(rounds.median("path"));
+    }
+    // The old measure: the share of window x 1024 bytes per round trip.
+    const double limit = kWindow * 1024.0 / rtt;
+    const double achieved = kBytes / rounds.median("path");
+    state.counters["path_ms"] = rounds.median("path") * 1e3;
+    state.counters["bare_read_ms"] = rounds.median("bare read") * 1e3;
+    state.counters["ratio_vs_window_per_rtt"] = achieved / limit;
+    rounds.report(state, "file read", "path", "bare read", "time_ratio_vs_fair_floor");
+    std::printf("file read: throughput / (window x 1024 per round trip) = %.3f (old measure)\n", achieved / limit);
+}
+BENCHMARK(BM_FtpRead1MiBVsBareRead)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 // Reading a large user record into the linked model, against a bare JSON
 // parse of the same text; memory held per item; classification alone.
+// The ratio (BM_ModelReadVsParse) is the median of interleaved rounds against
+// the fair floor, a parse into the ordered JSON type the model reads
+// (mahal::Json), and against the old baseline, a parse into nlohmann::json.
+#include "bench_rounds.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/user.h"
@@ -9,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -170,31 +175,55 @@ void BM_OrderedJsonParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+template <typename F>
+double secondsOf(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ModelReadVsParse(benchmark::State& state) {
+    const std::string& text = largeUserText();
+    bench::Rounds rounds;
+    int round = 0;
+    for (auto _ : state) {
+        // Each round: the three in turn, the order turning each round.
+        for (int k = 0; k < 3; ++k) {
+            switch ((k + round) % 3) {
+            case 0:
+                rounds.add("ordered parse", secondsOf([&] {
+                    auto j = Json::parse(text);
+                    benchmark::DoNotOptimize(j);
+                }));
+                break;
+            case 1:
+                rounds.add("plain parse", secondsOf([&] {
+                    auto j = nlohmann::json::parse(text);
+                    benchmark::DoNotOptimize(j);
+                }));
+                break;
+            default:
+                rounds.add("model read", secondsOf([&] {
+                    auto user = User::fromJson(Json::parse(text));
+                    benchmark::DoNotOptimize(user);
+                }));
+            }
+        }
+        ++round;
+    }
+    state.counters["model_read_ms"] = rounds.median("model read") * 1e3;
+    state.counters["ordered_parse_ms"] = rounds.median("ordered parse") * 1e3;
+    state.counters["plain_parse_ms"] = rounds.median("plain parse") * 1e3;
+    rounds.report(state, "model", "model read", "ordered parse", "ratio_vs_fair_floor");
+    rounds.report(state, "model", "model read", "plain parse", "ratio_vs_plain_parse");
+}
+
 BENCHMARK(BM_MemoryPerItem)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderedJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinkedModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassifyItems)->Unit(benchmark::kMillisecond);
-
-// Prints the ratio of the model read to the bare parse after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.benchmark_name() == "BM_BareJsonParse") bare_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_ReadLinkedModel") model_ = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (bare_ > 0 && model_ > 0)
-            std::printf("model read / bare JSON parse: %.2f\n", model_ / bare_);
-    }
-
-private:
-    double bare_ = 0, model_ = 0;
-};
+BENCHMARK(BM_ModelReadVsParse)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -203,8 +232,7 @@ int main(int argc, char** argv) {
     // Level meters print their options as they are made: not wanted 10,000 times here.
     QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,11 @@
 // The broker road's round trip through a real mosquitto on loopback (TLS,
 // MQTT 3.1): a command framed, enciphered and published to the board peer,
-// and the peer's reply dispatched back into the board record; reported as a
-// ratio against a bare libmosquitto publish/subscribe round trip through the
-// same broker in the same run (the limit this path is bounded by).
+// and the peer's reply dispatched back into the board record. In interleaved
+// rounds against its fair floor, a bare libmosquitto round trip through the
+// same broker whose requester runs on the calling thread as the program's
+// client does (a responder on a library thread, as the board peer), and
+// against the old baseline, where both bare clients run library threads and
+// the reply is handed over through a condition variable.
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "peers/broker_board_peer.h"
@@ -10,6 +13,8 @@
 #include "support/mosquitto_broker.h"
 #include "support/state_guards.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
+
+#include "bench_rounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,6 +106,65 @@ struct BareEcho {
     }
 };
 
+// The fair floor: the requester is driven on this thread (no library
+// thread, no hand-off), the responder echoes on a library thread.
+struct CallingThreadEcho {
+    mosquitto* requester = nullptr;
+    mosquitto* responder = nullptr;
+    int pongs = 0;
+    std::atomic<int> subscribed{0};
+
+    bool start(const MosquittoBroker& broker)
+    {
+        const std::string ca = broker.caFile().toStdString();
+        for (mosquitto** c : {&requester, &responder}) {
+            *c = mosquitto_new(nullptr, true, this);
+            mosquitto_int_option(*c, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+            mosquitto_tls_set(*c, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
+            mosquitto_subscribe_callback_set(*c, [](mosquitto*, void* self, int, int, const int*) {
+                ++static_cast<CallingThreadEcho*>(self)->subscribed;
+            });
+            if (mosquitto_connect(*c, "127.0.0.1", broker.port(), 60) != MOSQ_ERR_SUCCESS)
+                return false;
+        }
+        mosquitto_loop_start(responder);
+        mosquitto_message_callback_set(responder, [](mosquitto* c, void*, const mosquitto_message* msg) {
+            mosquitto_publish(c, nullptr, "bench/fpong", msg->payloadlen, msg->payload, 0, false);
+        });
+        mosquitto_message_callback_set(requester, [](mosquitto*, void* self, const mosquitto_message*) {
+            ++static_cast<CallingThreadEcho*>(self)->pongs;
+        });
+        mosquitto_subscribe(responder, nullptr, "bench/fping", 0);
+        mosquitto_subscribe(requester, nullptr, "bench/fpong", 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (subscribed.load() < 2 && std::chrono::steady_clock::now() < until)
+            mosquitto_loop(requester, 10, 1);
+        return subscribed.load() == 2;
+    }
+    bool roundTrip(const QByteArray& payload)
+    {
+        const int before = pongs;
+        mosquitto_publish(requester, nullptr, "bench/fping", int(payload.size()), payload.constData(), 0, false);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pongs == before && std::chrono::steady_clock::now() < until)
+            if (mosquitto_loop(requester, 1000, 1) != MOSQ_ERR_SUCCESS)
+                return false;
+        return pongs > before;
+    }
+    ~CallingThreadEcho()
+    {
+        if (responder) {
+            mosquitto_disconnect(responder);
+            mosquitto_loop_stop(responder, false);
+            mosquitto_destroy(responder);
+        }
+        if (requester) {
+            mosquitto_disconnect(requester);
+            mosquitto_destroy(requester);
+        }
+    }
+};
+
 void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
 {
     SettingsGuard overrides;
@@ -128,7 +192,8 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     BrokerBoardPeer peer(po);
     QString error;
     BareEcho bare;
-    if (!peer.start(&error) || !bare.start(broker)) {
+    CallingThreadEcho floor;
+    if (!peer.start(&error) || !bare.start(broker) || !floor.start(broker)) {
         state.SkipWithError("peer did not start");
         return;
     }
@@ -143,35 +208,38 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     pumpUntil([&] { return server.anyConnected() && board.loginReplies > 0; });
     board.broker = QString::fromLatin1(MQTTServer::kMainName);
 
-    // A payload of the size the path publishes, for the bare round trip.
+    // A payload of the size the path publishes, for the bare round trips.
     const QByteArray bareSize(96, 'x');
-    constexpr int kRounds = 200;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i)
-        bare.roundTrip(bareSize);
-    const double bareNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
-
-    std::int64_t done = 0;
-    start = std::chrono::steady_clock::now();
+    constexpr int kPerRound = 20;
+    auto nsPer = [](auto&& f) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPerRound; ++i) f();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
+    };
+    bench::Rounds rounds;
+    bool failed = false;
     for (auto _ : state) {
-        const int before = board.loginReplies;
-        server.send(TestMqttLogin(9, 41, 4), board);
-        if (!pumpUntil([&] { return board.loginReplies > before; })) {
+        rounds.add("path", nsPer([&] {
+            const int before = board.loginReplies;
+            server.send(TestMqttLogin(9, 41, 4), board);
+            if (!pumpUntil([&] { return board.loginReplies > before; })) failed = true;
+        }));
+        rounds.add("calling-thread round trip", nsPer([&] { failed |= !floor.roundTrip(bareSize); }));
+        rounds.add("threaded round trip", nsPer([&] { failed |= !bare.roundTrip(bareSize); }));
+        if (failed) {
             state.SkipWithError("no reply");
             break;
         }
-        ++done;
     }
-    const double pathNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                          double(std::max<std::int64_t>(done, 1));
-    state.counters["bare_round_trip_us"] = bareNs / 1000.0;
-    state.counters["path_round_trip_us"] = pathNs / 1000.0;
-    state.counters["ratio_vs_bare_round_trip"] = pathNs / bareNs;
+    state.counters["path_round_trip_us"] = rounds.median("path") / 1000.0;
+    state.counters["floor_round_trip_us"] = rounds.median("calling-thread round trip") / 1000.0;
+    state.counters["threaded_round_trip_us"] = rounds.median("threaded round trip") / 1000.0;
+    rounds.report(state, "broker", "path", "calling-thread round trip", "ratio_vs_fair_floor");
+    rounds.report(state, "broker", "path", "threaded round trip", "ratio_vs_threaded_round_trip");
     server.stopListening();
     Command::setUserIdSource({});
 }
-BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

@@ -1,6 +1,11 @@
 // Time from process start to the first painted frame of the splash page,
-// against a bare Qt window program started the same way in the same run
-// (both offscreen). Reports both times and their ratio.
+// against bare Qt programs started the same way in the same run (all
+// offscreen), in interleaved rounds:
+// - the fair floor: a bare Qt window showing the splash's Persian texts in
+//   the same font (bare_text_window, linked with Qt alone);
+// - the old baseline: an empty window (bare_window).
+#include "bench_rounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,7 +17,12 @@
 
 namespace {
 
-QString helper(const char* name) { return QStringLiteral(MAHAL_BENCH_HELPERS_DIR "/") + QLatin1String(name); }
+// The helper programs beside this one; MAHAL_BENCH_HELPERS_DIR names another
+// folder (to compare two builds in one run).
+QString helper(const char* name) {
+    return qEnvironmentVariable("MAHAL_BENCH_HELPERS_DIR", QStringLiteral(MAHAL_BENCH_HELPERS_DIR)) + u'/' +
+           QLatin1String(name);
+}
 
 // Milliseconds from start to the "painted" line; -1 when it never came.
 double timeToFirstFrame(const QString& program) {
@@ -39,26 +49,31 @@ double timeToFirstFrame(const QString& program) {
 }
 
 void BM_SplashFirstFrameVsBareWindow(benchmark::State& state) {
-    double bare = 0, splash = 0;
-    int n = 0;
+    mahal::bench::Rounds rounds;
+    const char* programs[] = {"bare_text_window", "splash_first_frame", "bare_window"};
+    int round = 0;
     for (auto _ : state) {
-        const double b = timeToFirstFrame(helper("bare_window"));
-        const double s = timeToFirstFrame(helper("splash_first_frame"));
-        if (b < 0 || s < 0) {
-            state.SkipWithError("a helper program never painted");
-            return;
+        // The order turns each round, so that none always goes first.
+        for (int k = 0; k < 3; ++k) {
+            const char* name = programs[(k + round) % 3];
+            const double ms = timeToFirstFrame(helper(name));
+            if (ms < 0) {
+                state.SkipWithError("a helper program never painted");
+                return;
+            }
+            rounds.add(name, ms);
         }
-        bare += b;
-        splash += s;
-        ++n;
-        state.SetIterationTime((b + s) / 1000.0);
+        ++round;
+        state.SetIterationTime(0.001);
     }
-    if (n == 0) return;
-    state.counters["bare_ms"] = bare / n;
-    state.counters["splash_ms"] = splash / n;
-    state.counters["ratio"] = splash / bare;
+    if (round == 0) return;
+    state.counters["text_window_ms"] = rounds.median("bare_text_window");
+    state.counters["empty_window_ms"] = rounds.median("bare_window");
+    state.counters["splash_ms"] = rounds.median("splash_first_frame");
+    rounds.report(state, "start-up", "splash_first_frame", "bare_text_window", "ratio_vs_fair_floor");
+    rounds.report(state, "start-up", "splash_first_frame", "bare_window", "ratio_vs_empty_window");
 }
-BENCHMARK(BM_SplashFirstFrameVsBareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplashFirstFrameVsBareWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 // The local road's hot paths on loopback:
-// - a telegram to a board peer and its state report back into the item,
-//   reported as a ratio against a bare UDP echo round trip measured in the
-//   same run (the socket limit this path is bounded by);
+// - a telegram to a board peer and its state report back into the item, in
+//   interleaved rounds against its fair floor: the same command frame out and
+//   the same report frame back through two sockets driven by the Qt event
+//   loop on this thread, the board replaced by a stand-in that answers with
+//   the ready report frame; and against the old baseline, a blocking echo of
+//   a 48-byte datagram;
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
 #include "protocol/commands/br/bridge_commands.h"
@@ -15,6 +18,9 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "support/state_guards.h"
+#include "protocol/communication.h"
+
+#include "bench_rounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -140,41 +146,79 @@ struct Echo {
     }
 };
 
-double bareEchoNs(int rounds) {
-    Echo e;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) e.once();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
 void BM_BareUdpEchoRoundTrip(benchmark::State& state) {
     Echo e;
     for (auto _ : state) e.once();
 }
 BENCHMARK(BM_BareUdpEchoRoundTrip)->UseRealTime();
 
+// The fair floor: the same bytes over the same kind of sockets, woken by the
+// same event loop, with nothing of the program in between.
+struct LoopEcho {
+    QUdpSocket app, standIn;
+    QByteArray command, report;
+    bool back = false;
+    LoopEcho(QByteArray commandFrame, QByteArray reportFrame)
+        : command(std::move(commandFrame)), report(std::move(reportFrame)) {
+        app.bind(QHostAddress::AnyIPv4, 0);
+        standIn.bind(QHostAddress("127.0.0.7"), 0);
+        QObject::connect(&standIn, &QUdpSocket::readyRead, &standIn, [this] {
+            while (standIn.hasPendingDatagrams()) {
+                const QNetworkDatagram d = standIn.receiveDatagram();
+                standIn.writeDatagram(report, d.senderAddress(), static_cast<quint16>(d.senderPort()));
+            }
+        });
+        QObject::connect(&app, &QUdpSocket::readyRead, &app, [this] {
+            while (app.hasPendingDatagrams()) {
+                app.receiveDatagram();
+                back = true;
+            }
+        });
+    }
+    void once() {
+        back = false;
+        app.writeDatagram(command, QHostAddress("127.0.0.7"), standIn.localPort());
+        while (!back) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     World& w = world();
     BenchItem* item = w.items[0];
     std::int64_t target = item->st;
-    std::int64_t done = 0;
-    const auto start = std::chrono::steady_clock::now();
+    auto telegram = [&](std::int64_t st) {
+        return COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", item->id}, {"com", 1}, {"st", st}}});
+    };
+    const QString key = QString::fromLatin1(kUid) + kSuffix;
+    const auto command = telegram(1);
+    LoopEcho floor(Communication::prepareMessage(command, key, command.isEncrypted()),
+                   board_frame::encode(2, 2, Json{{"packets", Json::array({Json{{"id", item->id}, {"st", 1}}})}, {"r", 0}}.dump(),
+                                       board_frame::keyBytes(key)));
+    Echo blocking;
+    constexpr int kPerRound = 100;
+    auto nsPer = [](auto&& f) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPerRound; ++i) f();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
+    };
+    bench::Rounds rounds;
+    for (int i = 0; i < 20; ++i) floor.once();  // warm both
     for (auto _ : state) {
-        target = target ? 0 : 1;
-        w.manager->send(*w.board,
-                        COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", item->id}, {"com", 1}, {"st", target}}}),
-                        std::nullopt);
-        while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ++done;
+        rounds.add("path", nsPer([&] {
+            target = target ? 0 : 1;
+            w.manager->send(*w.board, telegram(target), std::nullopt);
+            while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }));
+        rounds.add("event-loop echo", nsPer([&] { floor.once(); }));
+        rounds.add("blocking echo", nsPer([&] { blocking.once(); }));
     }
-    const double pathNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / std::max<std::int64_t>(done, 1);
-    const double bareNs = bareEchoNs(2000);
-    state.counters["bare_echo_us"] = bareNs / 1000.0;
-    state.counters["path_us"] = pathNs / 1000.0;
-    state.counters["ratio_vs_bare_echo"] = pathNs / bareNs;
+    state.counters["path_us"] = rounds.median("path") / 1000.0;
+    state.counters["floor_us"] = rounds.median("event-loop echo") / 1000.0;
+    state.counters["blocking_echo_us"] = rounds.median("blocking echo") / 1000.0;
+    rounds.report(state, "udp", "path", "event-loop echo", "ratio_vs_fair_floor");
+    rounds.report(state, "udp", "path", "blocking echo", "ratio_vs_blocking_echo");
 }
-BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime();
+BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 void BM_ItemReportPacketsIntoModel(benchmark::State& state) {
     World& w = world();

@@ -54,6 +54,9 @@ LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
     connect(&retryTimer_, &QTimer::timeout, this, [this] { startListening(); });
+    backlogTimer_.setSingleShot(true);
+    backlogTimer_.setInterval(0);
+    connect(&backlogTimer_, &QTimer::timeout, this, &LocalUDP::handleBacklog);
 }
 
 LocalUDP::~LocalUDP() = default;
@@ -254,7 +257,7 @@ void LocalUDP::onReadyRead() {
     }
     if (!backlog_.empty() && !handlingQueued_) {
         handlingQueued_ = true;
-        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
+        backlogTimer_.start();
     }
 }
 
@@ -372,23 +375,31 @@ void LocalUDP::attributeSessionReply(const ReceivedCommand& command, const QHost
         noteDrop(QStringLiteral("session reply sent in clear"), sender);
         return;
     }
-    for (KnxDevice* board : board_lookup::userBoards()) {
+    // The board at the sender's address is tried first (the usual case:
+    // one decipher, one parse); only when it is not that board are the
+    // others' keys tried.
+    KnxDevice* atSender = board_lookup::byAddress(sender);
+    auto tryBoard = [&](KnxDevice& board) {
         QString text;
         try {
-            Cipher probe(board->generateEncryptionKey());
-            text = cipher_trim::json(probe.decrypt(bytes.mid(3)));
+            text = cipher_trim::json(Cipher::forKey(board.generateEncryptionKey()).decrypt(bytes.mid(3)));
         } catch (const std::exception&) {
-            continue;  // this board's key does not fit
+            return false;  // this board's key does not fit
         }
         const auto map = decodeObject(text);
-        if (!map) continue;
+        if (!map) return false;
         const auto it = map->find("boardId");
-        if (it == map->end() || !it->is_string()) continue;
-        if (toQString(it->get<std::string>()) != board->uid) continue;
+        if (it == map->end() || !it->is_string()) return false;
+        if (toQString(it->get<std::string>()) != board.uid) return false;
         BoardSessions* sessions = BoardSessions::current();
         if (!sessions) throw std::runtime_error("no session logic to take it");
-        sessions->handleCommand(*board, command, *map, sender);
-        return;
+        sessions->handleCommand(board, command, *map, sender);
+        return true;
+    };
+    if (atSender && tryBoard(*atSender)) return;
+    for (KnxDevice* board : board_lookup::userBoards()) {
+        if (board == atSender) continue;
+        if (tryBoard(*board)) return;
     }
 }
 

@@ -5,8 +5,11 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <QHash>
+
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace mahal {
 namespace {
@@ -43,38 +46,54 @@ struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-QByteArray runEcb(const QByteArray& key, const QByteArray& data, bool encrypt) {
-    const EVP_CIPHER* cipher = ecbFor(key.size());
-    if (!cipher)
+void checkInput(const QByteArray& key, const QByteArray& data) {
+    if (!ecbFor(key.size()))
         throw CipherError("invalid key length " + std::to_string(key.size()) +
                           " (AES takes 16, 24 or 32 bytes)");
     if (data.size() % 16 != 0)
         throw CipherError("input length " + std::to_string(data.size()) +
                           " is not a multiple of the 16-byte block");
-    if (data.isEmpty()) return {};
     if (data.size() > std::numeric_limits<int>::max() - 16)
         throw CipherError("input of " + std::to_string(data.size()) + " bytes is too long");
-    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) throw CipherError("cannot create cipher context");
-    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
-        throw CipherError(opensslError());
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);  // padding is ours, never removed
-    QByteArray out(data.size(), Qt::Uninitialized);
-    int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                         reinterpret_cast<const unsigned char*>(data.constData()),
-                         static_cast<int>(data.size())) != 1)
-        throw CipherError(opensslError());
-    int tail = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written,
-                           &tail) != 1)
-        throw CipherError(opensslError());
-    out.resize(written + tail);
-    return out;
 }
 
 }  // namespace
+
+// One context per direction, its key schedule made on first use and kept.
+struct Cipher::Contexts {
+    std::mutex lock;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> encrypt, decrypt;
+
+    QByteArray run(const QByteArray& key, const QByteArray& data, bool forEncrypt) {
+        checkInput(key, data);
+        if (data.isEmpty()) return {};
+        std::lock_guard<std::mutex> hold(lock);
+        auto& ctx = forEncrypt ? encrypt : decrypt;
+        if (!ctx) {
+            std::unique_ptr<EVP_CIPHER_CTX, CtxFree> made(EVP_CIPHER_CTX_new());
+            if (!made) throw CipherError("cannot create cipher context");
+            const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
+            if (EVP_CipherInit_ex(made.get(), ecbFor(key.size()), nullptr, k, nullptr, forEncrypt ? 1 : 0) != 1)
+                throw CipherError(opensslError());
+            EVP_CIPHER_CTX_set_padding(made.get(), 0);  // padding is ours, never removed
+            ctx = std::move(made);
+        }
+        // Whole blocks, no padding, no chaining: one update takes them all
+        // and leaves the context as it was, ready for the next call (there
+        // is nothing for a final step to add).
+        QByteArray out(data.size(), Qt::Uninitialized);
+        int written = 0;
+        if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                             reinterpret_cast<const unsigned char*>(data.constData()),
+                             static_cast<int>(data.size())) != 1 ||
+            written != static_cast<int>(data.size())) {
+            const std::string why = written != static_cast<int>(data.size()) ? "short cipher output" : opensslError();
+            ctx.reset();
+            throw CipherError(why);
+        }
+        return out;
+    }
+};
 
 Cipher::Cipher(const QString& keyText) {
     if (keyText.size() == 32) {
@@ -83,6 +102,25 @@ Cipher::Cipher(const QString& keyText) {
     } else {
         key_ = keyText.toUtf8();
     }
+    contexts_ = std::make_shared<Contexts>();
+}
+
+Cipher Cipher::forKey(const QString& keyText) {
+    // Keyed by the key text; bounded, so that keys no longer in use cannot
+    // pile up (the table starts afresh when full).
+    constexpr qsizetype kMaxKept = 512;
+    static std::mutex lock;
+    static QHash<QString, Cipher> kept;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto it = kept.constFind(keyText);
+        if (it != kept.constEnd()) return *it;
+    }
+    Cipher made(keyText);  // throws for a bad key: never kept
+    std::lock_guard<std::mutex> hold(lock);
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.insert(keyText, made);
+    return made;
 }
 
 QByteArray Cipher::pkcs7Pad(const QByteArray& data) {
@@ -100,9 +138,9 @@ QByteArray Cipher::zeroPad(const QByteArray& data) {
     return out;
 }
 
-QByteArray Cipher::encryptBlocks(const QByteArray& data) const { return runEcb(key_, data, true); }
+QByteArray Cipher::encryptBlocks(const QByteArray& data) const { return contexts_->run(key_, data, true); }
 
-QByteArray Cipher::decryptBlocks(const QByteArray& data) const { return runEcb(key_, data, false); }
+QByteArray Cipher::decryptBlocks(const QByteArray& data) const { return contexts_->run(key_, data, false); }
 
 std::optional<QString> Cipher::encryptText(const QByteArray& padded, const char* what) const {
     try {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -24,6 +25,13 @@ public:
     // AES does not take fails the first operation, not the constructor.
     // Throws CipherError for a 32-character text that is not hex.
     explicit Cipher(const QString& keyText);
+
+    // The cipher of keyText, made once and kept (a board's key is used for
+    // every frame and chunk to and from it): its contexts and key schedules
+    // are set up on first use and reused. Copies share them; every operation
+    // takes them under a lock, so one may be used from several threads.
+    // Throws as the constructor does.
+    static Cipher forKey(const QString& keyText);
 
     const QByteArray& key() const { return key_; }
 
@@ -51,6 +59,8 @@ private:
     std::optional<QString> encryptText(const QByteArray& padded, const char* what) const;
 
     QByteArray key_;
+    struct Contexts;
+    std::shared_ptr<Contexts> contexts_;
 };
 
 // Trimming of deciphered text, chosen by what the text holds.

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <chrono>
 #include <optional>
 
 namespace mahal {
@@ -12,7 +13,14 @@ std::optional<QDateTime>& frozen() {
 
 QDateTime Clock::now() { return frozen() ? *frozen() : QDateTime::currentDateTime(); }
 
-qint64 Clock::nowMs() { return now().toMSecsSinceEpoch(); }
+// Straight from the system clock: going through a local QDateTime would look
+// up the time zone (a stat of the zone file) on every call, and this is read
+// several times per chunk and per datagram.
+qint64 Clock::nowMs() {
+    if (frozen()) return frozen()->toMSecsSinceEpoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 void Clock::setForTest(const QDateTime& t) { frozen() = t; }
 

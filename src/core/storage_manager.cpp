@@ -138,6 +138,19 @@ bool ensureFile(const QString& path) {
     return true;
 }
 
+// Makes what was written to the file, and its name in its folder, durable.
+bool syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool fileOk = ::fdatasync(fd) == 0;
+    ::close(fd);
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const bool dirOk = ::fsync(dir) == 0;
+    ::close(dir);
+    return fileOk && dirOk;
+}
+
 // Renames the store and its companions to "<name>.corrupt-<time>[-n]<sfx>".
 bool moveAside(const QString& path, QString* aside) {
     const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -208,6 +221,11 @@ bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
         if (!unreadable) *failure = Failure::Damaged;
         return false;
     }
+    // A new store (an empty file, no log beside it) holds nothing to lose:
+    // it is laid out unsynced and then made durable with one sync of the
+    // file and one of its folder, instead of a sync at every step of the
+    // layout (the change of journal, the id, the table).
+    const bool fresh = QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -265,6 +283,10 @@ bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
     }
     // Only now, with the file known to be ours and sound, is anything
     // written to it. journal_mode answers with the mode in force.
+    if (fresh) {
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
     {
         sqlite3_stmt* s = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
@@ -278,19 +300,31 @@ bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
             return false;
         }
     }
+    static constexpr const char* kTable =
+        "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+    if (fresh) {
+        // One transaction, folded into the file, then synced once.
+        const QByteArray layout = QByteArrayLiteral("BEGIN;PRAGMA application_id=1296583510;") + kTable +
+                                  QByteArrayLiteral(";COMMIT;PRAGMA wal_checkpoint(TRUNCATE);");
+        rc = sqlite3_exec(db_, layout.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (!syncToDisk(path)) {
+            *why = QStringLiteral("cannot sync the new store: ") + QString::fromUtf8(std::strerror(errno));
+            return false;
+        }
+    }
     for (const char* sql : kSetup) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
     }
-    if (appId == 0) {
-        rc = sqlite3_exec(db_, "PRAGMA application_id=1296583510", nullptr, nullptr, nullptr);
+    if (!fresh) {
+        if (appId == 0) {
+            rc = sqlite3_exec(db_, "PRAGMA application_id=1296583510", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+        }
+        rc = sqlite3_exec(db_, kTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
     }
-    rc = sqlite3_exec(db_,
-                      "CREATE TABLE IF NOT EXISTS kv("
-                      "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
     static_assert(kApplicationId == 1296583510);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return prepare(select_, "SELECT value FROM kv WHERE key=?1", why) &&

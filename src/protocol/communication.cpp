@@ -10,7 +10,7 @@ namespace mahal {
 QByteArray Communication::prepareMessage(const Command& command, const QString& keyText, bool encrypt) {
     const std::string text = dumpCompact(command.toJson());
     QByteArray body = QByteArray::fromStdString(text);
-    if (encrypt) body = Cipher(keyText).encrypt(body);
+    if (encrypt) body = Cipher::forKey(keyText).encrypt(body);
     const bool null = text == "null";
     const auto pair = groupIDcommandID(command.commandType());
     QByteArray out;
@@ -32,7 +32,7 @@ QString Communication::messageParser(const QByteArray& bytes, const QString& key
     QString text;
     if (static_cast<std::uint8_t>(bytes[0]) == 1) {
         try {
-            text = Cipher(keyText).decrypt(payload);
+            text = Cipher::forKey(keyText).decrypt(payload);
         } catch (const std::exception& e) {
             qCWarning(lcProtocol).noquote() << "decryption error:" << e.what();
             text.clear();

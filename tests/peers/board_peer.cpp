@@ -20,7 +20,7 @@ namespace {
 QByteArray ecb(const QByteArray& key, const QByteArray& in, bool encrypt, bool pad) {
     if (key.size() != 16 && key.size() != 24 && key.size() != 32)
         throw std::runtime_error("board key must be 16, 24 or 32 bytes");
-    return referenceEcb(key, in, encrypt, pad);
+    return keptReferenceEcb(key, in, encrypt, pad);
 }
 
 bool allHex(const QString& s) {

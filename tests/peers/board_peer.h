@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +87,7 @@ public:
     BoardPeerConfig& config() { return config_; }
 
     // What it received, in order.
-    const std::vector<PeerFrame>& frames() const { return frames_; }
+    const std::deque<PeerFrame>& frames() const { return frames_; }
     int count(std::uint8_t group, std::uint8_t command) const;
     void clearFrames() { frames_.clear(); }
 
@@ -124,7 +125,7 @@ private:
     BoardPeerConfig config_;
     QByteArray key_;
     QUdpSocket* socket_ = nullptr;
-    std::vector<PeerFrame> frames_;
+    std::deque<PeerFrame> frames_;  // a deque: a long run never copies what it holds
     std::shared_ptr<BoardLogic> logic_;
     bool silent_ = false;
     QHostAddress lastApp_;

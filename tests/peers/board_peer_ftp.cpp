@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include <openssl/evp.h>
+#include "support/reference_aes.h"
 
 #include <algorithm>
 #include <memory>
@@ -39,23 +39,13 @@ std::uint32_t wordCrc(const QByteArray& bytes) {
 }
 
 QByteArray aes(const QByteArray& key, const QByteArray& in, bool encrypt) {
-    const EVP_CIPHER* c = key.size() == 16 ? EVP_aes_128_ecb()
-                          : key.size() == 24 ? EVP_aes_192_ecb()
-                          : key.size() == 32 ? EVP_aes_256_ecb()
-                                             : nullptr;
-    if (!c) throw std::runtime_error("board key must be 16, 24 or 32 bytes");
-    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    EVP_CipherInit_ex(ctx.get(), c, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nullptr,
-                      encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), encrypt ? 1 : 0);
-    QByteArray out(in.size() + 16, Qt::Uninitialized);
-    int n1 = 0, n2 = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
-                         reinterpret_cast<const unsigned char*>(in.constData()), static_cast<int>(in.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
+    if (key.size() != 16 && key.size() != 24 && key.size() != 32)
+        throw std::runtime_error("board key must be 16, 24 or 32 bytes");
+    try {
+        return keptReferenceEcb(key, in, encrypt, encrypt);
+    } catch (const std::exception&) {
         throw std::runtime_error("AES failed");
-    out.resize(n1 + n2);
-    return out;
+    }
 }
 
 }  // namespace ftp_board_codec

@@ -19,7 +19,7 @@ QByteArray aesEcb(const QByteArray& in, const QByteArray& key, bool encrypt)
     if (in.size() % 16 != 0)
         return {};
     try {
-        return referenceEcb(key, in, encrypt, false);
+        return keptReferenceEcb(key, in, encrypt, false);
     } catch (const std::exception&) {
         return {};
     }

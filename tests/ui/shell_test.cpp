@@ -15,6 +15,7 @@
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
+#include "ui/shell/desktop_notifier.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
@@ -77,6 +78,22 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     EXPECT_EQ(startup->app()->router().currentRoute(), QStringLiteral("/"));
     EXPECT_EQ(startup->app()->windowTitle(), QStringLiteral("Corvello"));
     EXPECT_EQ(login.calls, QStringList{QStringLiteral("auth")});
+}
+
+// What the first frame does not need comes after it: the notification
+// service is looked up once the loop runs (no window here: at once). A
+// notification before that sets the service up.
+TEST_F(StartupTest, TheNotifierIsSetUpAfterTheFirstFrameOrAtTheFirstNotification) {
+    start(std::nullopt);
+    ASSERT_NE(startup->notifier(), nullptr);
+    EXPECT_FALSE(startup->notifier()->isSetUp());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startup->notifier()->isSetUp(); }, 5000));
+
+    startup.reset();
+    start(std::nullopt);
+    EXPECT_FALSE(startup->notifier()->isSetUp());
+    startup->notifier()->notify(QStringLiteral("t"), QStringLiteral("b"));
+    EXPECT_TRUE(startup->notifier()->isSetUp());
 }
 
 TEST_F(StartupTest, StoredLocaleChoosesLanguageAndDirection) {
@@ -284,6 +301,25 @@ TEST_F(Splash, StagedReveal) {
     EXPECT_LT(page->elementOpacity(3), 1.0);         // version row
     page->revealAnimation()->setCurrentTime(950);
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(page->elementOpacity(i), 1.0);
+}
+
+// The logo is hidden until the reveal: it is drawn once the page has
+// painted its first frame, or at the reveal if that comes first.
+TEST_F(Splash, TheLogoIsDrawnAfterTheFirstFrameOrAtTheReveal) {
+    SplashPage* page = open();
+    EXPECT_FALSE(page->logoDrawn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->logoDrawn(); }, 5000));
+    auto* logo = page->findChildren<QLabel*>().value(0);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->pixmap().isNull());
+
+    // A page revealed before it ever painted has its logo all the same.
+    auto* hidden = new SplashPage(app->context(), {}, nullptr);
+    std::unique_ptr<SplashPage> owner(hidden);
+    EXPECT_FALSE(hidden->logoDrawn());
+    hidden->reveal();
+    EXPECT_TRUE(hidden->logoDrawn());
+    EXPECT_FALSE(hidden->findChildren<QLabel*>().value(0)->pixmap().isNull());
 }
 
 TEST_F(Splash, LoginThenReceiverAndRetryAfterTwentySeconds) {

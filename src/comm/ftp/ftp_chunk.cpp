@@ -55,7 +55,7 @@ QByteArray encipher(const QByteArray& plainFrame, const QString& keyText) {
     out.append(char(1));
     out.append(char(3));
     out.append(char(2));
-    out.append(Cipher(keyText).encrypt(plainFrame.mid(3)));
+    out.append(Cipher::forKey(keyText).encrypt(plainFrame.mid(3)));
     return out;
 }
 
@@ -68,7 +68,7 @@ Parsed parse(const QByteArray& bytes, const QString& keyText) {
         if (payload.isEmpty() || payload.size() % 16 != 0)
             throw ChunkError("enciphered payload is not whole blocks");
         try {
-            p.frame = QByteArray(3, '\0') + Cipher(keyText).decryptBlocks(payload);
+            p.frame = QByteArray(3, '\0') + Cipher::forKey(keyText).decryptBlocks(payload);
         } catch (const std::exception& e) {
             throw ChunkError(std::string("cannot decipher: ") + e.what());
         }

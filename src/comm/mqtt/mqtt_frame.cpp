@@ -33,7 +33,7 @@ QByteArray build(const MqttHeader& header, const QByteArray& boardFrame, const Q
     if (f > 0)
         std::memcpy(plain.data() + h, boardFrame.constData(), size_t(f));
 
-    const QByteArray cipherText = Cipher(keyText).encrypt(plain);
+    const QByteArray cipherText = Cipher::forKey(keyText).encrypt(plain);
     QByteArray payload;
     payload.reserve(cipherText.size() + 2);
     payload.append(char(h & 0xFF));

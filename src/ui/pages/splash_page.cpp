@@ -11,6 +11,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,8 +37,8 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
     col->addStretch(1);
 
     auto* logo = new QLabel(this);
-    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(kLogoSize, kLogoSize)));
-    logo->setFixedSize(kLogoSize, kLogoSize);
+    logo_ = logo;
+    logo->setFixedSize(kLogoSize, kLogoSize);  // drawn after the first frame
     logo->setAlignment(Qt::AlignCenter);
     col->addWidget(logo, 0, Qt::AlignHCenter);
 
@@ -90,6 +91,19 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
 
 SplashPage::~SplashPage() { timer1_.stop(); }
 
+bool SplashPage::event(QEvent* e) {
+    const bool r = QWidget::event(e);
+    if (e->type() == QEvent::Paint && !logoDrawn_)
+        QMetaObject::invokeMethod(this, &SplashPage::drawLogo, Qt::QueuedConnection);
+    return r;
+}
+
+void SplashPage::drawLogo() {
+    if (logoDrawn_) return;
+    logoDrawn_ = true;
+    logo_->setPixmap(imagePixmap(ImagesList::Logo, QSize(kLogoSize, kLogoSize)));
+}
+
 void SplashPage::runTimers() {
     authenticate();
     // Not cancelled with the page: a late tick finds the page gone and does nothing.
@@ -125,6 +139,7 @@ void SplashPage::authenticate() {
 void SplashPage::reveal() {
     if (!hidden_) return;
     hidden_ = false;
+    drawLogo();
     const auto times = fadeTimes();
     auto* group = new QParallelAnimationGroup(this);
     for (size_t i = 0; i < fades_.size(); ++i) {

@@ -41,8 +41,15 @@ public:
     qreal elementOpacity(int index) const;
     // The fade-in of the elements, once reveal() has run (else null).
     QAbstractAnimation* revealAnimation() const { return revealGroup_; }
+    // Whether the logo is drawn yet: it is hidden until the reveal, so it is
+    // drawn after the first frame (or at the reveal, whichever comes first).
+    bool logoDrawn() const { return logoDrawn_; }
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
+    void drawLogo();
     void runTimers();
     void authenticate();
     void onRetry();
@@ -50,6 +57,8 @@ private:
     ShellContext& ctx_;
     QVariantMap params_;
     bool hidden_ = true;
+    bool logoDrawn_ = false;
+    QLabel* logo_ = nullptr;
     bool showRetry_ = false;
     QTimer timer1_;
     std::array<QGraphicsOpacityEffect*, 5> fades_{};

@@ -16,8 +16,15 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 DesktopNotifier::DesktopNotifier(QObject* parent) : QObject(parent) {}
 
+void DesktopNotifier::setUpLater(const QString& appName) { appName_ = appName; }
+
+void DesktopNotifier::ensureSetUp() {
+    if (!setUp_) setUp(appName_);
+}
+
 void DesktopNotifier::setUp(const QString& appName) {
     appName_ = appName;
+    setUp_ = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService)) {
         backend_ = Backend::FreedesktopDBus;
@@ -33,6 +40,7 @@ void DesktopNotifier::setUp(const QString& appName) {
 }
 
 void DesktopNotifier::notify(const QString& title, const QString& body) {
+    ensureSetUp();
     switch (backend_) {
     case Backend::FreedesktopDBus: {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));

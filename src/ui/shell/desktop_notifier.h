@@ -16,11 +16,19 @@ public:
 
     // Picks the backend; the application name goes with every notification.
     void setUp(const QString& appName);
+    // Names the application now and picks the backend when first needed (a
+    // notification, or setUp()): the session-bus look-up is kept off the way
+    // to the first frame.
+    void setUpLater(const QString& appName);
+    bool isSetUp() const { return setUp_; }
+    // Picks the backend, if it was left for later.
+    void ensureSetUp();
     Backend backend() const { return backend_; }
     void notify(const QString& title, const QString& body);
 
 private:
     Backend backend_ = Backend::None;
+    bool setUp_ = false;
     QString appName_;
     QSystemTrayIcon* tray_ = nullptr;
 };

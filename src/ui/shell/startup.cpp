@@ -7,6 +7,9 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +51,7 @@ void Startup::run(StartupOptions options) {
 
     trace("uiBinding");
     QApplication::setApplicationDisplayName(QStringLiteral("Corvello"));
-    loadThemeFonts();
+    loadThemeFonts(ThemeFonts::FirstFrame);  // the rest after the first frame
 
     trace("updateTimer");
     updateTimer_.setSingleShot(true);
@@ -66,7 +69,7 @@ void Startup::run(StartupOptions options) {
 
     trace("notifications");
     notifier_ = new DesktopNotifier(this);
-    notifier_->setUp(QStringLiteral("Corvello"));
+    notifier_->setUpLater(QStringLiteral("Corvello"));
 
     trace("touchPanel");
     touchPanel_ = new TouchPanelManager(kTouchPanelFindAddress.get(), this);
@@ -85,6 +88,12 @@ void Startup::run(StartupOptions options) {
     app_->start();
     if (options_.showWindow) app_->show();
 
+    // What the first frame does not need.
+    afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {
+        loadThemeFonts(ThemeFonts::All);
+        if (notifier) notifier->ensureSetUp();
+    });
+
     trace("systemUi");  // no system overlays to configure on the desktop
 
     trace("employeeTimer");
@@ -93,6 +102,45 @@ void Startup::run(StartupOptions options) {
         if (options_.employeePass) options_.employeePass();
     });
     employeeTimer_.start();
+}
+
+namespace {
+// Watches the application's events for the first paint of a window's
+// widget, then hands the work to the event loop once, and goes.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* window, std::function<void()> work, QObject* parent)
+        : QObject(parent), window_(window), work_(std::move(work)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { fire(); });
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && window_ &&
+            static_cast<QWidget*>(o)->window() == window_)
+            QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fire() {
+        if (!work_) return;
+        qApp->removeEventFilter(this);
+        auto work = std::move(work_);
+        work_ = nullptr;
+        work();
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+    std::function<void()> work_;
+};
+}  // namespace
+
+void Startup::afterFirstFrame(std::function<void()> work) {
+    if (!options_.showWindow || !app_) {
+        QTimer::singleShot(0, this, std::move(work));
+        return;
+    }
+    new FirstFrameWatch(app_.get(), std::move(work), this);
 }
 
 }  // namespace mahal

@@ -54,6 +54,10 @@ public:
     [[noreturn]] static void unhandledError(const char* what);
 
 private:
+    // Runs work once the window's first frame is painted (at once, queued,
+    // when no window is shown; at the latest after a second).
+    void afterFirstFrame(std::function<void()> work);
+
     StartupOptions options_;
     QTimer updateTimer_;
     QTimer employeeTimer_;

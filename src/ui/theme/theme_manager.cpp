@@ -143,13 +143,21 @@ QString ThemeManager::pageStyleSheet() const {
     return QStringLiteral("background-color:%1;color:%2;").arg(rgba(buildingBackground), rgba(textColor));
 }
 
-bool loadThemeFonts() {
-    static bool done = false;
+bool loadThemeFonts(ThemeFonts which) {
+    static bool resources = false;
     static bool ok = false;
-    if (done) return ok;
-    done = true;
-    initUiResources();
-    for (const char* file : {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf"}) {
+    static bool held = false;  // start-up keeps the bold face for after its first frame
+    static int done = 0;       // faces tried, in the order below
+    constexpr const char* kFiles[] = {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf"};
+    if (which == ThemeFonts::FirstFrame) held = done < 2;
+    if (which == ThemeFonts::All) held = false;
+    const int wanted = held ? 1 : 2;
+    if (!resources) {
+        initUiResources();
+        resources = true;
+    }
+    for (; done < wanted; ++done) {
+        const char* file = kFiles[done];
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id < 0) {
             qCWarning(lcUiTheme) << "font not embedded:" << file;
@@ -167,7 +175,7 @@ QString themeFontFamily(Language language) {
 }
 
 QFont themeFont(Language language, qreal pointSize) {
-    loadThemeFonts();
+    loadThemeFonts(ThemeFonts::AsStarted);
     QFont f;
     QStringList families;
     if (language == Language::En) {

@@ -188,6 +188,11 @@ QString themeFontFamily(Language language);
 QFont themeFont(Language language, qreal pointSize = 10);
 // Registers the embedded fonts once (QFontDatabase). True when the Persian
 // face is available.
-bool loadThemeFonts();
+// The embedded faces, each registered once. All: every face (the default).
+// FirstFrame: the regular face alone, what the first page shows; the others
+// wait for a later call with All (start-up makes it after its first frame).
+// AsStarted: All, unless start-up is holding the others back.
+enum class ThemeFonts { FirstFrame, All, AsStarted };
+bool loadThemeFonts(ThemeFonts which = ThemeFonts::All);
 
 }  // namespace mahal

@@ -333,6 +333,45 @@ TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
 }
 
+// Session replies are tried first under the key of the board at the
+// sender's address, and then under every other board's: a reply is the
+// board's whose key it deciphers under and which it names, wherever it came
+// from.
+TEST_F(UdpFixture, ASessionReplyIsTheBoardsWhoseKeyAndNameItCarriesWhateverTheAddress) {
+    loginAll();
+    Clock::advanceForTest(60'000);
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.3");  // board B's address
+    c.port = 0;
+    BoardPeer fromB(c);  // board A's key and name
+    ASSERT_TRUE(fromB.start());
+    boardA->disconnectLocalCounter = 3;
+    boardB->disconnectLocalCounter = 3;
+    fromB.sendFrame(1, 24, Json{{"r", 0}, {"tick", 7000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                {"boardId", kUidA}, {"sv", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_EQ(boardB->disconnectLocalCounter, 3);
+
+    // Board B's own ping from its address is B's.
+    peerB->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardB->disconnectLocalCounter == 0; }, 5000));
+
+    // A frame under B's key that names A is nobody's.
+    BoardPeerConfig wrong = peerB->config();
+    wrong.uid = QString::fromLatin1(kUidA);
+    wrong.bindAddress = QHostAddress("127.0.0.3");
+    wrong.port = 0;
+    BoardPeer impostor(wrong);
+    ASSERT_TRUE(impostor.start());
+    boardA->disconnectLocalCounter = 3;
+    boardB->disconnectLocalCounter = 3;
+    impostor.sendFrame(1, 24, Json{{"r", 0}, {"tick", 9000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                   {"boardId", kUidA}, {"sv", 3}});
+    peerB->sendPing();  // the next frame from B's address, to know the first was handled
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardB->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_EQ(boardA->disconnectLocalCounter, 3);
+}
+
 // ---- addresses --------------------------------------------------------------
 
 TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {

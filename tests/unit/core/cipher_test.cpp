@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 using namespace mahal;
 
@@ -339,4 +342,53 @@ TEST(CipherFailure, WholeBlocksRequiredForDecrypt) {
         EXPECT_THROW(cipher.encryptBlocks(QByteArray(len, 'x')), CipherError);
         EXPECT_EQ(cipher.decryptBytes(QByteArray(len, 'x')).size(), (len + 15) / 16 * 16);
     }
+}
+
+// ---- Kept ciphers ----------------------------------------------------------
+
+// A board's cipher is made once and reused for every frame: its contexts must
+// come back to the same state after every call, whatever came before (the
+// other direction, a refused input, a copy's use), and on several threads.
+TEST(KeptCipher, ReusedContextsGiveTheStandardAnswerEveryTime) {
+    const QByteArray plain = hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
+    const QByteArray expected = referenceEcb(kHexKeyBytes, plain, true, false);
+    const Cipher kept = Cipher::forKey(kHexKey);
+    const Cipher again = Cipher::forKey(kHexKey);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        const Cipher& c = i % 2 ? kept : again;
+        EXPECT_EQ(c.encryptBlocks(plain), expected);
+        EXPECT_EQ(c.decryptBlocks(expected), plain);
+        EXPECT_EQ(c.encrypt(plain.left(5)), referenceEcb(kHexKeyBytes, plain.left(5), true, true));
+        if (i % 7 == 0) {
+            EXPECT_THROW(c.decryptBlocks(QByteArray(17, 'x')), CipherError);
+        }
+    }
+    // Another key's kept cipher is its own.
+    const QString other = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+    EXPECT_EQ(Cipher::forKey(other).encryptBlocks(plain), referenceEcb(hex("000102030405060708090a0b0c0d0e0f"), plain, true, false));
+    EXPECT_EQ(Cipher::forKey(kHexKey).encryptBlocks(plain), expected);
+}
+
+TEST(KeptCipher, BadKeyThrowsAndIsNeverKept) {
+    const QString notHex = QStringLiteral("zz7e151628aed2a6abf7158809cf4f3c");
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(Cipher::forKey(notHex), CipherError);
+    // A length AES refuses fails at first use, as with a cipher of its own.
+    EXPECT_THROW(Cipher::forKey(QStringLiteral("short")).encryptBlocks(QByteArray(16, 'a')), CipherError);
+}
+
+TEST(KeptCipher, SharedAcrossThreads) {
+    const QByteArray plain(1024, 'p');
+    const QByteArray expected = referenceEcb(kHexKeyBytes, plain, true, false);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                const Cipher c = Cipher::forKey(kHexKey);
+                if (c.encryptBlocks(plain) != expected || c.decryptBlocks(expected) != plain) ++wrong;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -33,3 +33,25 @@ TEST(StateGuards, PutTheClockAndExactlyTheEarlierOverridesBackWhenAnExceptionEnd
     // The system clock again: it reads now, not the frozen year.
     EXPECT_LE(qAbs(Clock::nowMs() - QDateTime::currentMSecsSinceEpoch()), 60'000);
 }
+
+// nowMs reads the system clock directly; a clock a test has set, in any time
+// zone, gives that instant's milliseconds since the epoch.
+TEST(ClockMilliseconds, FollowTheSetClockAndElseTheSystemClock) {
+    const QDateTime instants[] = {
+        QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC),
+        QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3 * 3600 + 1800),  // +03:30
+        QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
+        QDateTime(QDate(2030, 6, 1), QTime(12, 0)),  // local time
+    };
+    for (const QDateTime& t : instants) {
+        ClockGuard clock(t);
+        EXPECT_EQ(Clock::nowMs(), t.toMSecsSinceEpoch()) << t.toString(Qt::ISODateWithMs).toStdString();
+        clock.advance(250);
+        EXPECT_EQ(Clock::nowMs(), t.toMSecsSinceEpoch() + 250);
+    }
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Clock::nowMs();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+}

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -163,6 +164,48 @@ TEST(StoreFiles, FileAndFolderAreOwnerOnly) {
         ASSERT_TRUE(QFileInfo::exists(f));
         EXPECT_EQ(modeOf(f), 0600u);
     }
+    StorageManager::shutdown();
+    test::openProcessStore();
+}
+
+// A new store is laid out in one go and folded into its file before the
+// first write: the main file alone, without its log, is already this
+// program's store in write-ahead mode with its table.
+TEST(StoreFiles, ANewStoreIsLaidOutInTheFileItself) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("store.sqlite");
+    StoreOptions o;
+    o.path = path;
+    o.useKeychain = false;
+    ASSERT_TRUE(StorageManager::init(o));
+    const QString copy = dir.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    EXPECT_FALSE(QFileInfo::exists(copy + "-wal"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto single = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    };
+    EXPECT_EQ(single("PRAGMA application_id"), QStringLiteral("1296583510"));
+    EXPECT_EQ(single("SELECT name FROM sqlite_schema WHERE type='table'"), QStringLiteral("kv"));
+    sqlite3_close(db);
+    QFile header(copy);
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    const QByteArray h = header.read(20);
+    EXPECT_EQ(int(h.at(18)), 2);  // write-ahead log, as the file says it
+    EXPECT_EQ(int(h.at(19)), 2);
+
+    // And it is used as every store is.
+    StorageManager store;
+    ASSERT_TRUE(store.writeString("locale", "en"));
+    StorageManager::shutdown();
+    ASSERT_TRUE(StorageManager::init(o));
+    EXPECT_EQ(StorageManager().readString("locale"), QStringLiteral("en"));
     StorageManager::shutdown();
     test::openProcessStore();
 }
