@@ -96,6 +96,9 @@ void ThemeManager::initTheme(bool dark) {
     sliderTrackStart = argb(0xFF81D4FA);  // light blue
     sliderTrackMiddle = argb(0xFFFFFFFF);
     sliderTrackEnd = argb(0xFFFF9800);  // orange
+    sharedItem = argb(0xFF2196F3);
+    cancelBadge = argb(0xFFFF5252);
+    pageDot = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -1,0 +1,149 @@
+// Renders of the item frames and the device dialog, in Persian, English and
+// Arabic at a desktop and a phone window: the tiles and main views of a key
+// input and of the sensors, and the device dialog of a key input, of a
+// sensor and of a shared dimmer with two pages.
+#include "model/building.h"
+#include "model/item.h"
+#include "model/shared_item.h"
+#include "model/user.h"
+#include "support/model_support.h"
+#include "support/screen_renders.h"
+#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/climate/simple_sensors/sensor_views.h"
+#include "ui/items/item_dialog.h"
+#include "ui/items/item_view_registry.h"
+#include "ui/items/lighting/key/key_view.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <QGridLayout>
+#include <QLabel>
+
+using namespace mahal;
+
+namespace {
+
+std::shared_ptr<User> userWithDevices(const QString& key, const QString& motion, const QString& fire,
+                                      const QString& dimmer) {
+    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+      "itemTypes": [{"id": 3, "name": "Dimmer", "persian_name": "d", "dt": 1, "ot": 2, "log": 0},
+                    {"id": 7, "name": "Key", "persian_name": "k", "dt": 1, "ot": 7, "log": 0},
+                    {"id": 8, "name": "Pir", "persian_name": "p", "dt": 1, "ot": 8, "log": 0},
+                    {"id": 16, "name": "Fire", "persian_name": "f", "dt": 1, "ot": 16, "log": 0},
+                    {"id": 41, "name": "Wireless", "persian_name": "w", "dt": 1, "ot": 41, "log": 0},
+                    {"id": 26, "name": "Hub", "persian_name": "h", "dt": 1, "ot": 26, "log": 0}],
+      "buildings": [{"id": 5, "user_id": 12, "version": 4,
+        "items": [{"id": 50, "building_id": 5, "item_type_id": 7},
+                  {"id": 60, "building_id": 5, "item_type_id": 8},
+                  {"id": 61, "building_id": 5, "item_type_id": 16},
+                  {"id": 62, "building_id": 5, "item_type_id": 41},
+                  {"id": 63, "building_id": 5, "item_type_id": 26},
+                  {"id": 40, "building_id": 5, "item_type_id": 3, "shared": true}]}]})");
+    auto user = std::shared_ptr<User>(User::fromJson(j).release());
+    auto& items = user->buildings[0]->items;
+    const QString names[] = {key, motion, fire, QStringLiteral("RF-24"), QStringLiteral("Hub-1"), dimmer};
+    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
+    return user;
+}
+
+// A card over the page with each item's tile and, where it has one, its
+// main view, the item's name under each.
+class FramesShowcase : public BaseDialogStructure {
+public:
+    FramesShowcase(const QString& title, const std::vector<std::shared_ptr<Item>>& items)
+        : BaseDialogStructure({.title = title,
+                               .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 900), 0); },
+                               .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 900), 0); }}) {
+        const ThemeManager& t = theme();
+        auto* grid = new QGridLayout(content());
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setSpacing(10);
+        int column = 0;
+        for (const auto& item : items) {
+            QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, content());
+            QWidget* main = ItemViewRegistry::instance().makeView(item, content());
+            for (QWidget* w : {tile, main}) {
+                if (!w) continue;
+                w->setFixedSize(90, 90);
+            }
+            grid->addWidget(tile, 0, column, Qt::AlignCenter);
+            if (main) grid->addWidget(main, 1, column, Qt::AlignCenter);
+            grid->addWidget(page::plainLabel(item->name(), content(), {.color = t.textColor, .align = Qt::AlignCenter}),
+                            2, column, Qt::AlignCenter);
+            ++column;
+        }
+        grid->setRowStretch(3, 1);
+    }
+};
+
+class ItemScreens : public test::ScreenRenders {
+protected:
+    // Logs the user of the window's language in for the model.
+    void logInModel() {
+        loggedIn.reset();
+        loggedIn = std::make_unique<test::LoggedIn>(userWithDevices(
+            inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل"), inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
+            inLanguage("دود آشپزخانه", "Kitchen smoke", "دخان المطبخ"), inLanguage("لوستر", "Chandelier", "الثريا")));
+        building = loggedIn->user().buildings[0].get();
+        auto entry = std::make_shared<SharedItem>();
+        entry->item_id = 40;
+        entry->src_building_name = inLanguage("ویلا", "Villa", "الفيلا");
+        building->sharedItems.push_back(entry);
+    }
+    std::shared_ptr<Item> item(int index) const { return building->items.at(index); }
+
+    void TearDown() override {
+        test::ScreenRenders::TearDown();
+        loggedIn.reset();
+    }
+
+    std::unique_ptr<test::LoggedIn> loggedIn;
+    Building* building = nullptr;
+};
+
+TEST_F(ItemScreens, TilesAndMainViews) {
+    renderAll("items", "frames", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        logInModel();
+        std::vector<std::shared_ptr<Item>> shown;
+        for (int i = 0; i < 6; ++i) shown.push_back(item(i));
+        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"), shown);
+        test::settle();
+        ASSERT_EQ(window.dialogs().depth(), 1);
+    });
+}
+
+TEST_F(ItemScreens, DeviceDialogs) {
+    struct {
+        const char* what;
+        int index;
+        int pages;
+    } cases[] = {{"key_dialog", 0, 0}, {"sensor_dialog", 2, 0}, {"dimmer_dialog", 5, 2}};
+    for (const auto& c : cases) {
+        renderAll("items", c.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
+            logInModel();
+            auto shownItem = item(c.index);
+            QWidget* face = c.index == 0 ? new KeyView(shownItem)
+                                         : ItemViewRegistry::instance().makeView(shownItem, nullptr);
+            ASSERT_NE(face, nullptr);
+            std::vector<ItemDialogPage*> pages;
+            const char* titles[][3] = {{"وضعیت سنسور", "Sensor status", "حالة المستشعر"}, {"کلید", "Key", "مفتاح"}};
+            for (int p = 0; p < c.pages; ++p)
+                pages.push_back(new ItemDialogPage(
+                    inLanguage(titles[p][0], titles[p][1], titles[p][2]),
+                    {new ItemDialogButton({.icon = ImagesList::Key,
+                                           .label = inLanguage("بدون کلید", "No key", "لا يوجد مفتاح"),
+                                           .onPressed = [] {}}),
+                     new ItemDialogButton({.icon = ImagesList::PirSensor,
+                                           .label = inLanguage("بدون سنسور", "No sensor", "لا يوجد مستشعر"),
+                                           .onPressed = [] {}})}));
+            openDialog<ItemDialog>(window.router().currentPage(),
+                                   ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
+            test::settle();
+            ASSERT_EQ(window.dialogs().depth(), 1);
+        });
+    }
+}
+
+}  // namespace
