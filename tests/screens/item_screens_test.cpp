@@ -10,7 +10,9 @@
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/climate/simple_sensors/sensor_views.h"
+#include "model/items/lighting/dimmer/dimmer.h"
 #include "ui/items/item_dialog.h"
+#include "ui/items/item_link_pages.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/lighting/key/key_view.h"
 #include "ui/theme/page_builders.h"
@@ -60,21 +62,21 @@ public:
         auto* grid = new QGridLayout(content());
         grid->setContentsMargins(10, 10, 10, 10);
         grid->setSpacing(10);
-        int column = 0;
+        // Three items a row, so that the phone window shows them whole.
+        int index = 0;
         for (const auto& item : items) {
+            const int column = index % 3, row = 3 * (index / 3);
             QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, content());
             QWidget* main = ItemViewRegistry::instance().makeView(item, content());
-            for (QWidget* w : {tile, main}) {
-                if (!w) continue;
-                w->setFixedSize(90, 90);
-            }
-            grid->addWidget(tile, 0, column, Qt::AlignCenter);
-            if (main) grid->addWidget(main, 1, column, Qt::AlignCenter);
+            for (QWidget* w : {tile, main})
+                if (w) w->setFixedSize(80, 80);
+            grid->addWidget(tile, row, column, Qt::AlignCenter);
+            if (main) grid->addWidget(main, row + 1, column, Qt::AlignCenter);
             grid->addWidget(page::plainLabel(item->name(), content(), {.color = t.textColor, .align = Qt::AlignCenter}),
-                            2, column, Qt::AlignCenter);
-            ++column;
+                            row + 2, column, Qt::AlignCenter);
+            ++index;
         }
-        grid->setRowStretch(3, 1);
+        grid->setRowStretch(grid->rowCount(), 1);
     }
 };
 
@@ -127,17 +129,22 @@ TEST_F(ItemScreens, DeviceDialogs) {
             QWidget* face = c.index == 0 ? new KeyView(shownItem)
                                          : ItemViewRegistry::instance().makeView(shownItem, nullptr);
             ASSERT_NE(face, nullptr);
+            // The dimmer's dialog shows the shared sensor and key pages,
+            // the motion sensor linked and no key.
             std::vector<ItemDialogPage*> pages;
-            const char* titles[][3] = {{"وضعیت سنسور", "Sensor status", "حالة المستشعر"}, {"کلید", "Key", "مفتاح"}};
-            for (int p = 0; p < c.pages; ++p)
-                pages.push_back(new ItemDialogPage(
-                    inLanguage(titles[p][0], titles[p][1], titles[p][2]),
-                    {new ItemDialogButton({.icon = ImagesList::Key,
-                                           .label = inLanguage("بدون کلید", "No key", "لا يوجد مفتاح"),
-                                           .onPressed = [] {}}),
-                     new ItemDialogButton({.icon = ImagesList::PirSensor,
-                                           .label = inLanguage("بدون سنسور", "No sensor", "لا يوجد مستشعر"),
-                                           .onPressed = [] {}})}));
+            if (c.pages) {
+                auto dimmer = std::dynamic_pointer_cast<Dimmer>(shownItem);
+                ASSERT_NE(dimmer, nullptr);
+                dimmer->onUpdateItem(
+                    Json::parse(R"({"id":40,"st":1,"br":80,"sen":{"id":60,"st":1,"timeout":90000,"on_br":90,"off_br":5}})"));
+                LinkPage sensor = sensorLinkPage(
+                    {.building = building, .sensor = [dimmer] { return Sensor(dimmer->sensor); }, .sendToEach = {}},
+                    nullptr);
+                LinkPage key = keyLinkPage(
+                    {.building = building, .keyId = [dimmer] { return dimmer->keyId; }, .sendToEach = {}}, nullptr);
+                ASSERT_TRUE(sensor.page && key.page);
+                pages = {sensor.page, key.page};
+            }
             openDialog<ItemDialog>(window.router().currentPage(),
                                    ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
             test::settle();

@@ -201,7 +201,6 @@ QString ItemDialogButton::label() const { return label_ ? label_->text() : QStri
 PageIndicator::PageIndicator(int count, QWidget* parent) : QWidget(parent), count_(count) {
     setObjectName(QStringLiteral("pageIndicator"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setLayoutDirection(Qt::LeftToRight);  // the first page's dot is always at the left
 }
 
 QSize PageIndicator::sizeHint() const {
@@ -228,6 +227,10 @@ void PageIndicator::paintEvent(QPaintEvent*) {
     const qreal d = m.pageDotSize, gap = m.pageDotSize / 2.0;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (layoutDirection() == Qt::RightToLeft) {  // the first page's dot at the start
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
     p.setPen(QPen(t.pageDot, 1));
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < count_; ++i) p.drawRoundedRect(QRectF(1 + i * (d + gap), 1, d, d), d, d);
@@ -243,7 +246,8 @@ void PageIndicator::paintEvent(QPaintEvent*) {
 
 void PageIndicator::mousePressEvent(QMouseEvent* e) {
     const qreal step = m.pageDotSize * 1.5;
-    const int index = int(e->position().x() / step);
+    const qreal x = layoutDirection() == Qt::RightToLeft ? width() - e->position().x() : e->position().x();
+    const int index = int(x / step);
     if (index >= 0 && index < count_) Q_EMIT pageChosen(index);
 }
 
@@ -277,7 +281,7 @@ ItemDialog::ItemDialog(Options o)
     }
 
     body_ = new QBoxLayout(QBoxLayout::TopToBottom, content());
-    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setContentsMargins(m.gap, 0, m.gap, m.gap);
     body_->setSpacing(0);
     face_ = new QWidget(content());
     face_->setObjectName(QStringLiteral("face"));

@@ -85,11 +85,12 @@ TEST_F(ItemDialogTest, FaceAndPagesSideBySideInLandscapeStackedInPortrait) {
         EXPECT_EQ(face.top(), pager.top());
         EXPECT_NEAR(double(face.width()) / pager.width(), 4.0 / 6.0, 0.05);
         EXPECT_TRUE(face.right() < pager.left() || pager.right() < face.left());
-        // Two pages: two dots; a press on the second shows it.
+        // Two pages: two dots; a press on the second (at the left in
+        // Persian, the dots run from the start) shows it.
         ASSERT_NE(d->indicator(), nullptr);
         EXPECT_TRUE(d->indicator()->isVisible());
         EXPECT_EQ(d->indicator()->count(), 2);
-        QTest::mouseClick(d->indicator(), Qt::LeftButton, {}, QPoint(d->indicator()->width() - 4, 8));
+        QTest::mouseClick(d->indicator(), Qt::LeftButton, {}, QPoint(4, 8));
         EXPECT_EQ(d->pager()->currentIndex(), 1);
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Hall"));
         EXPECT_EQ(d->sharedBadge(), nullptr);
