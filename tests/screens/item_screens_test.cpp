@@ -17,6 +17,8 @@
 #include "ui/items/lighting/key/key_view.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/connection_status.h"
+#include "model/knx_device.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,40 @@ public:
             ++index;
         }
         grid->setRowStretch(grid->rowCount(), 1);
+    }
+};
+
+
+// The connection status icons: each way a board is reached, the signal
+// bars at four strengths, and the broker cloud connected and not.
+class StatusShowcase : public BaseDialogStructure {
+public:
+    explicit StatusShowcase(const QString& title)
+        : BaseDialogStructure({.title = title,
+                               .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 600), 200); },
+                               .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 600), 200); }}) {
+        auto* grid = new QGridLayout(content());
+        struct {
+            bool local, internet, blocked;
+            std::int64_t connType, signal;
+            std::optional<ConnectionMode> shown;
+        } boards[] = {{true, false, false, 0, 0, {}},   {false, true, false, 0, 0, {}},
+                      {false, true, false, 3, 31, {}},  {false, true, false, 3, 12, {}},
+                      {false, true, false, 3, 0, {}},   {true, false, false, 0, 0, ConnectionMode::Wire},
+                      {false, false, false, 0, 0, {}},  {false, false, true, 0, 0, {}}};
+        int index = 0;  // two rows of four
+        for (const auto& b : boards) {
+            KnxDevice board(4353, 7, QStringLiteral("M7"));
+            board.setUserBlocked(b.blocked);
+            board.setNetworkConnected(b.local);
+            board.setServerConnected(b.internet);
+            board.connType = b.connType;
+            board.signal = b.signal;
+            grid->addWidget(new ConnectionStatus(board, b.shown, content()), index / 4, index % 4, Qt::AlignCenter);
+            ++index;
+        }
+        grid->addWidget(new ServerConnectionStatus(content(), [] { return true; }), 2, 1, Qt::AlignCenter);
+        grid->addWidget(new ServerConnectionStatus(content(), [] { return false; }), 2, 2, Qt::AlignCenter);
     }
 };
 
@@ -151,6 +187,14 @@ TEST_F(ItemScreens, DeviceDialogs) {
             ASSERT_EQ(window.dialogs().depth(), 1);
         });
     }
+}
+
+TEST_F(ItemScreens, ConnectionStatus) {
+    renderAll("items", "status", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        openDialog<StatusShowcase>(window.router().currentPage(), inLanguage("وضعیت اتصال", "Connection", "الاتصال"));
+        test::settle();
+        ASSERT_EQ(window.dialogs().depth(), 1);
+    });
 }
 
 }  // namespace
