@@ -82,7 +82,6 @@ public:
     }
 };
 
-
 // The connection status icons: each way a board is reached, the signal
 // bars at four strengths, and the broker cloud connected and not.
 class StatusShowcase : public BaseDialogStructure {
@@ -96,10 +95,10 @@ public:
             bool local, internet, blocked;
             std::int64_t connType, signal;
             std::optional<ConnectionMode> shown;
-        } boards[] = {{true, false, false, 0, 0, {}},   {false, true, false, 0, 0, {}},
-                      {false, true, false, 3, 31, {}},  {false, true, false, 3, 12, {}},
-                      {false, true, false, 3, 0, {}},   {true, false, false, 0, 0, ConnectionMode::Wire},
-                      {false, false, false, 0, 0, {}},  {false, false, true, 0, 0, {}}};
+        } boards[] = {{true, false, false, 0, 0, {}},  {false, true, false, 0, 0, {}},
+                      {false, true, false, 3, 31, {}}, {false, true, false, 3, 12, {}},
+                      {false, true, false, 3, 0, {}},  {true, false, false, 0, 0, ConnectionMode::Wire},
+                      {false, false, false, 0, 0, {}}, {false, false, true, 0, 0, {}}};
         int index = 0;  // two rows of four
         for (const auto& b : boards) {
             KnxDevice board(4353, 7, QStringLiteral("M7"));
@@ -122,7 +121,8 @@ protected:
     void logInModel() {
         loggedIn.reset();
         loggedIn = std::make_unique<test::LoggedIn>(userWithDevices(
-            inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل"), inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
+            inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل"),
+            inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
             inLanguage("دود آشپزخانه", "Kitchen smoke", "دخان المطبخ"), inLanguage("لوستر", "Chandelier", "الثريا")));
         building = loggedIn->user().buildings[0].get();
         auto entry = std::make_shared<SharedItem>();
@@ -146,7 +146,8 @@ TEST_F(ItemScreens, TilesAndMainViews) {
         logInModel();
         std::vector<std::shared_ptr<Item>> shown;
         for (int i = 0; i < 6; ++i) shown.push_back(item(i));
-        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"), shown);
+        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"),
+                                   shown);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
@@ -162,8 +163,8 @@ TEST_F(ItemScreens, DeviceDialogs) {
         renderAll("items", c.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
             auto shownItem = item(c.index);
-            QWidget* face = c.index == 0 ? new KeyView(shownItem)
-                                         : ItemViewRegistry::instance().makeView(shownItem, nullptr);
+            QWidget* face =
+                c.index == 0 ? new KeyView(shownItem) : ItemViewRegistry::instance().makeView(shownItem, nullptr);
             ASSERT_NE(face, nullptr);
             // The dimmer's dialog shows the shared sensor and key pages,
             // the motion sensor linked and no key.
@@ -171,8 +172,8 @@ TEST_F(ItemScreens, DeviceDialogs) {
             if (c.pages) {
                 auto dimmer = std::dynamic_pointer_cast<Dimmer>(shownItem);
                 ASSERT_NE(dimmer, nullptr);
-                dimmer->onUpdateItem(
-                    Json::parse(R"({"id":40,"st":1,"br":80,"sen":{"id":60,"st":1,"timeout":90000,"on_br":90,"off_br":5}})"));
+                dimmer->onUpdateItem(Json::parse(
+                    R"({"id":40,"st":1,"br":80,"sen":{"id":60,"st":1,"timeout":90000,"on_br":90,"off_br":5}})"));
                 LinkPage sensor = sensorLinkPage(
                     {.building = building, .sensor = [dimmer] { return Sensor(dimmer->sensor); }, .sendToEach = {}},
                     nullptr);

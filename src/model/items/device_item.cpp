@@ -16,8 +16,9 @@ void DeviceItem::onUpdateItem(const Json& state, const ReceivedCommand* command)
         try {
             applyReport(state);
         } catch (const std::exception& e) {
-            drop_log::note(lcModelItems(),
-                           QStringLiteral("report for item %1 not applied: %2").arg(id).arg(QString::fromUtf8(e.what())));
+            drop_log::note(
+                lcModelItems(),
+                QStringLiteral("report for item %1 not applied: %2").arg(id).arg(QString::fromUtf8(e.what())));
             return;
         }
     }

@@ -114,11 +114,15 @@ ItemDialogPage::ItemDialogPage(const QString& title, const std::vector<QWidget*>
     : QWidget(parent), title_(title) {
     setObjectName(QStringLiteral("itemDialogPage"));
     const ThemeManager& t = DialogOverlay::theme();
-    auto* col = page::column(this, 0, QMargins(m.gap + m.itemViewPadding, m.tight + m.itemViewPadding,
-                                               m.gap + m.itemViewPadding, m.tight + m.itemViewPadding));
+    auto* col = page::column(this, 0,
+                             QMargins(m.gap + m.itemViewPadding, m.tight + m.itemViewPadding, m.gap + m.itemViewPadding,
+                                      m.tight + m.itemViewPadding));
     auto* heading = page::plainLabel(title, this,
-                                     {.points = m.titlePt, .bold = true, .color = t.textColor,
-                                      .align = Qt::AlignCenter, .margins = QMargins(5, 5, 5, 5)});
+                                     {.points = m.titlePt,
+                                      .bold = true,
+                                      .color = t.textColor,
+                                      .align = Qt::AlignCenter,
+                                      .margins = QMargins(5, 5, 5, 5)});
     heading->setObjectName(QStringLiteral("pageTitle"));
     col->addWidget(heading);
     auto* scroll = new QScrollArea(this);
@@ -327,8 +331,10 @@ void ItemDialog::showPage(int index) {
 
 void ItemDialog::refreshTitle() {
     QString name;
-    if (options_.group) name = options_.group->name;
-    else if (options_.item) name = options_.item->name();
+    if (options_.group)
+        name = options_.group->name;
+    else if (options_.item)
+        name = options_.item->name();
     titleLabel()->setText(name.isEmpty() ? QStringLiteral(" ") : name);
 }
 
@@ -340,22 +346,21 @@ void ItemDialog::resizeEvent(QResizeEvent* e) {
 void ItemDialog::startRename() {
     const bool group = options_.group != nullptr;
     const QString current = group ? options_.group->name : (options_.item ? options_.item->name() : QString());
-    openDialog<RenameDialog>(this, current, say(group ? texts::enterGroupName : texts::enterItemName), 0,
-                             [this](const QString& name) {
-                                 displaySnackbar(say(texts::pleaseWait), say(texts::deviceDownloading));
-                                 Json params = Json::object();
-                                 const bool group = options_.group != nullptr;
-                                 const std::int64_t id = group ? options_.group->id : options_.item->id;
-                                 const std::int64_t building =
-                                     group ? options_.group->buildingId : options_.item->building_id;
-                                 params["id"] = std::to_string(id);
-                                 params["name"] = toStd(name);
-                                 params["building_id"] = std::to_string(building);
-                                 renameRequest()(group ? Urls::renameGroup : Urls::renameItem, std::move(params),
-                                                 [guard = QPointer<ItemDialog>(this), name](const QString& reply) {
-                                                     if (guard) guard->applyRename(name, reply);
-                                                 });
-                             });
+    openDialog<RenameDialog>(
+        this, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
+            displaySnackbar(say(texts::pleaseWait), say(texts::deviceDownloading));
+            Json params = Json::object();
+            const bool group = options_.group != nullptr;
+            const std::int64_t id = group ? options_.group->id : options_.item->id;
+            const std::int64_t building = group ? options_.group->buildingId : options_.item->building_id;
+            params["id"] = std::to_string(id);
+            params["name"] = toStd(name);
+            params["building_id"] = std::to_string(building);
+            renameRequest()(group ? Urls::renameGroup : Urls::renameItem, std::move(params),
+                            [guard = QPointer<ItemDialog>(this), name](const QString& reply) {
+                                if (guard) guard->applyRename(name, reply);
+                            });
+        });
 }
 
 void ItemDialog::applyRename(const QString& name, const QString& reply) {
@@ -371,8 +376,10 @@ void ItemDialog::applyRename(const QString& name, const QString& reply) {
         displaySnackbar(QString(), say(texts::renameRefused));
         return;
     }
-    if (options_.group) options_.group->name = name;
-    else if (options_.item) options_.item->storedName = name;
+    if (options_.group)
+        options_.group->name = name;
+    else if (options_.item)
+        options_.item->storedName = name;
     Auth::instance().save();
     refreshTitle();
     displaySnackbar(QString(), say(texts::doneSuccessfully));

@@ -168,8 +168,7 @@ bool ItemShake::running() const { return animation_->state() == QAbstractAnimati
 
 // ----- main view
 
-ItemMainView::ItemMainView(const std::shared_ptr<Item>& item, ItemViewChild* child, Gestures gestures,
-                           QWidget* parent)
+ItemMainView::ItemMainView(const std::shared_ptr<Item>& item, ItemViewChild* child, Gestures gestures, QWidget* parent)
     : QAbstractButton(parent), item_(item), gestures_(std::move(gestures)), child_(child) {
     setObjectName(QStringLiteral("itemMainView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

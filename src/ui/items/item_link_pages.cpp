@@ -59,8 +59,9 @@ void pick(QWidget* owner, const Tr& title, const std::vector<Item*>& candidates,
     std::vector<NameValue> values;
     for (const Item* item : candidates)
         if (item) values.push_back({int(item->id), item->title()});
-    openDialog<PickerDialog<NameValue>>(owner, say(title), values, [](const NameValue& v) { return v.name; },
-                                        [chosen = std::move(chosen)](const NameValue& v) { chosen(v.value); });
+    openDialog<PickerDialog<NameValue>>(
+        owner, say(title), values, [](const NameValue& v) { return v.name; },
+        [chosen = std::move(chosen)](const NameValue& v) { chosen(v.value); });
 }
 
 }  // namespace

@@ -38,16 +38,16 @@ struct SensorLinkOptions {
     // whose state it toggles from).
     std::function<void()> toggleStatus;
     bool deleteOnlyWhileLinked = true;
-    bool timeoutNeedsActive = true;    // false: the picker always opens, at zero
+    bool timeoutNeedsActive = true;                  // false: the picker always opens, at zero
     std::vector<ItemDialogButton*> presenceEntries;  // absence, then presence
 };
 
 struct KeyLinkOptions {
     Building* building = nullptr;
-    std::function<std::int64_t()> keyId;                  // the master's
-    std::function<void(std::int64_t keyId)> sendToEach;   // SET_KEY to every driven item
-    bool withInputs = true;   // the digital inputs are offered too
-    bool alwaysShown = false;  // the page even when there is no candidate
+    std::function<std::int64_t()> keyId;                 // the master's
+    std::function<void(std::int64_t keyId)> sendToEach;  // SET_KEY to every driven item
+    bool withInputs = true;                              // the digital inputs are offered too
+    bool alwaysShown = false;                            // the page even when there is no candidate
     bool deleteOnlyWhileLinked = true;
 };
 

@@ -112,13 +112,13 @@ struct ThemeMetrics {
     int renameFieldPx = 26;  // the rename field's text
     int renameFieldBorder = 5;
     // Item views and the device dialog.
-    int itemViewPadding = 5;     // round a family's view inside its frame
-    int sharedDot = 10;          // a shared item's dot on its tile
-    int cancelBadgeIcon = 40;    // the badge that takes an item out of a recording
-    int statusIcon = 30;         // a connection status icon
-    int signalBars = 20;         // the signal-strength bars
-    int dialogButtonIcon = 35;   // an entry's picture in a device dialog page
-    int pageDotSize = 16;        // a page indicator's dot, and the gap between two is half of it
+    int itemViewPadding = 5;    // round a family's view inside its frame
+    int sharedDot = 10;         // a shared item's dot on its tile
+    int cancelBadgeIcon = 40;   // the badge that takes an item out of a recording
+    int statusIcon = 30;        // a connection status icon
+    int signalBars = 20;        // the signal-strength bars
+    int dialogButtonIcon = 35;  // an entry's picture in a device dialog page
+    int pageDotSize = 16;       // a page indicator's dot, and the gap between two is half of it
 };
 
 class ThemeManager {
@@ -161,9 +161,9 @@ public:
     QColor wheelValue;          // a wheel's chosen value
     QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
     QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
-    QColor sharedItem;      // a shared item's background and dot (blue 500)
-    QColor cancelBadge;     // the cancel badge over an item held by a recording (red accent 200)
-    QColor pageDot;         // a page indicator's outlined dots
+    QColor sharedItem;                                           // a shared item's background and dot (blue 500)
+    QColor cancelBadge;  // the cancel badge over an item held by a recording (red accent 200)
+    QColor pageDot;      // a page indicator's outlined dots
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -48,8 +48,8 @@ protected:
     std::shared_ptr<Item> item() { return login.user().buildings[0]->items[0]; }
     ItemDialog* open(DialogHost& host, int pageCount, std::shared_ptr<ItemGroup> group = nullptr) {
         auto* face = new QLabel(QStringLiteral("face"));
-        return host.open<ItemDialog>(ItemDialog::Options{.item = item(), .group = group, .face = face,
-                                                         .pages = pages(pageCount)});
+        return host.open<ItemDialog>(
+            ItemDialog::Options{.item = item(), .group = group, .face = face, .pages = pages(pageCount)});
     }
     test::LoggedIn login{userWithLamp()};
 };
@@ -60,12 +60,11 @@ TEST_F(ItemDialogTest, SizeRulesByWindow) {
         int pages;
         QRect frame;  // where the dialog stands in the window
     } cases[] = {
-        {{599, 800}, 2, {0, 0, 599, 800}},        // narrower than 600: the whole window
-        {{600, 800}, 2, {30, 40, 540, 720}},      // 90 % each way
-        {{600, 800}, 0, {100, 40, 400, 720}},     // without pages at most 400 wide
-        {{1024, 700}, 1, {62, 35, 900, 630}},     // with pages at most 900
-        {{1024, 700}, 0, {312, 35, 400, 630}},
-        {{1920, 1200}, 3, {510, 100, 900, 1000}},  // and at most 1000 high
+        {{599, 800}, 2, {0, 0, 599, 800}},     // narrower than 600: the whole window
+        {{600, 800}, 2, {30, 40, 540, 720}},   // 90 % each way
+        {{600, 800}, 0, {100, 40, 400, 720}},  // without pages at most 400 wide
+        {{1024, 700}, 1, {62, 35, 900, 630}},  // with pages at most 900
+        {{1024, 700}, 0, {312, 35, 400, 630}}, {{1920, 1200}, 3, {510, 100, 900, 1000}},  // and at most 1000 high
         {{480, 800}, 1, {0, 0, 480, 800}},
     };
     for (const auto& c : cases) {

@@ -66,9 +66,7 @@ protected:
     std::unique_ptr<ItemMainView> mainView() {
         return shown<ItemMainView>(ItemViewRegistry::instance().makeView(dimmer, nullptr));
     }
-    void report(const char* packet) {
-        knx_device_report(Json::parse(packet));
-    }
+    void report(const char* packet) { knx_device_report(Json::parse(packet)); }
     void knx_device_report(const Json& packet) { dimmer->onUpdateItem(packet); }
     DimmerView* viewOf(ItemMainView& v) { return static_cast<DimmerView*>(v.child()); }
 
@@ -119,7 +117,7 @@ TEST_F(ItemFramesTest, TheDimmersPictureFollowsItsState) {
     struct {
         std::int64_t st, br;
         ImagesList picture;
-    } cases[] = {{0, 100, ImagesList::DimmerOff}, {1, -5, ImagesList::DimmerMin}, {1, 30, ImagesList::DimmerMin},
+    } cases[] = {{0, 100, ImagesList::DimmerOff}, {1, -5, ImagesList::DimmerMin},  {1, 30, ImagesList::DimmerMin},
                  {1, 31, ImagesList::DimmerHalf}, {1, 60, ImagesList::DimmerHalf}, {1, 61, ImagesList::DimmerMax}};
     for (const auto& c : cases) EXPECT_EQ(DimmerView::pictureFor(c.st, c.br), c.picture) << c.st << " " << c.br;
 }

@@ -37,10 +37,10 @@ std::shared_ptr<User> user(bool withCandidates) {
         "items": [{"id": 40, "name": "Hall", "building_id": 5, "device_id": 7, "item_type_id": 3},
                   {"id": 41, "name": "Desk", "building_id": 5, "device_id": 7, "item_type_id": 3}]}]})");
     if (withCandidates) {
-        j["buildings"][0]["items"].push_back(
-            Json::parse(R"({"id": 50, "name": "Door key", "title": "Door key", "building_id": 5, "device_id": 7, "item_type_id": 7})"));
-        j["buildings"][0]["items"].push_back(
-            Json::parse(R"({"id": 60, "name": "Motion", "title": "Motion", "building_id": 5, "device_id": 7, "item_type_id": 8})"));
+        j["buildings"][0]["items"].push_back(Json::parse(
+            R"({"id": 50, "name": "Door key", "title": "Door key", "building_id": 5, "device_id": 7, "item_type_id": 7})"));
+        j["buildings"][0]["items"].push_back(Json::parse(
+            R"({"id": 60, "name": "Motion", "title": "Motion", "building_id": 5, "device_id": 7, "item_type_id": 8})"));
     }
     return std::shared_ptr<User>(User::fromJson(j).release());
 }
@@ -56,9 +56,15 @@ protected:
         auto master = dimmers[0];
         return {.building = building,
                 .sensor = [master] { return Sensor(master->sensor); },
-                .sendToEach = [this](const SensorChange& c) { for (auto& d : dimmers) d->sendSetSensorCommand(c); },
+                .sendToEach =
+                    [this](const SensorChange& c) {
+                        for (auto& d : dimmers) d->sendSetSensorCommand(c);
+                    },
                 // The dimmer toggles each dimmer from its own state.
-                .toggleStatus = [this] { for (auto& d : dimmers) d->sendSetSensorCommand({.status = d->sensor.st == 0}); }};
+                .toggleStatus =
+                    [this] {
+                        for (auto& d : dimmers) d->sendSetSensorCommand({.status = d->sensor.st == 0});
+                    }};
     }
     std::vector<Json> sent() const {
         std::vector<Json> out;
@@ -83,11 +89,14 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
     LinkPage sensor = sensorLinkPage(sensorOptions(), nullptr);
     LinkPage key = keyLinkPage({.building = building,
                                 .keyId = [this] { return dimmers[0]->keyId; },
-                                .sendToEach = [this](std::int64_t id) { for (auto& d : dimmers) d->sendSetKey(id); }},
+                                .sendToEach =
+                                    [this](std::int64_t id) {
+                                        for (auto& d : dimmers) d->sendSetKey(id);
+                                    }},
                                nullptr);
     ASSERT_TRUE(sensor.page && key.page);
-    auto* d = host.open<ItemDialog>(ItemDialog::Options{.item = dimmers[0], .face = new QWidget,
-                                                        .pages = {sensor.page, key.page}});
+    auto* d = host.open<ItemDialog>(
+        ItemDialog::Options{.item = dimmers[0], .face = new QWidget, .pages = {sensor.page, key.page}});
     d->watch(*dimmers[0], sensor.refresh);
     d->watch(*dimmers[0], key.refresh);
     ItemDialogButton* status = sensor.entries[0];
@@ -115,12 +124,14 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
     QTest::mouseClick(picker->choices()[0], Qt::LeftButton);
     DialogHost::settle();
     ASSERT_EQ(sent().size(), 2u);
-    EXPECT_EQ(sent()[0], Json::parse(R"([{"id":40,"com":13,"sen":{"id":60,"st":1,"timeout":10000,"on_br":100,"off_br":0}}])"));
+    EXPECT_EQ(sent()[0],
+              Json::parse(R"([{"id":40,"com":13,"sen":{"id":60,"st":1,"timeout":10000,"on_br":100,"off_br":0}}])"));
     EXPECT_EQ(sent()[1][0]["id"], 41);
     EXPECT_EQ(chooser->label(), QStringLiteral("No sensor"));  // until the board reports
 
     // The boards report; the page shows the master's link.
-    dimmers[0]->onUpdateItem(Json::parse(R"({"id":40,"keyId":50,"sen":{"id":60,"st":1,"timeout":60000,"on_br":90,"off_br":5}})"));
+    dimmers[0]->onUpdateItem(
+        Json::parse(R"({"id":40,"keyId":50,"sen":{"id":60,"st":1,"timeout":60000,"on_br":90,"off_br":5}})"));
     dimmers[1]->onUpdateItem(Json::parse(R"({"id":41,"sen":{"id":60,"st":0,"timeout":60000,"on_br":90,"off_br":5}})"));
     EXPECT_EQ(chooser->label(), QStringLiteral("Motion"));
     EXPECT_TRUE(chooser->trailing()->isVisibleTo(chooser));
@@ -151,11 +162,13 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
 TEST_F(LinkPagesTest, ABuildingWithoutCandidatesHasNoPages) {
     logIn(false);
     EXPECT_EQ(sensorLinkPage(sensorOptions(), nullptr).page, nullptr);
-    EXPECT_EQ(keyLinkPage({.building = building, .keyId = [] { return std::int64_t{0}; }, .sendToEach = {}}, nullptr).page,
-              nullptr);
+    EXPECT_EQ(
+        keyLinkPage({.building = building, .keyId = [] { return std::int64_t{0}; }, .sendToEach = {}}, nullptr).page,
+        nullptr);
     // The fan's key page is always there.
     LinkPage always = keyLinkPage(
-        {.building = building, .keyId = [] { return std::int64_t{0}; }, .sendToEach = {}, .alwaysShown = true}, nullptr);
+        {.building = building, .keyId = [] { return std::int64_t{0}; }, .sendToEach = {}, .alwaysShown = true},
+        nullptr);
     EXPECT_NE(always.page, nullptr);
     delete always.page;
 }

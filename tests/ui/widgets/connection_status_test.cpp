@@ -26,7 +26,7 @@ TEST(ConnectionStatusTest, PictureByModeConnectionTypeAndSignal) {
         {ConnectionMode::Internet, std::nullopt, 3, 99, Picture::SignalBars, 4},  // beyond the scale: full
         {ConnectionMode::Internet, std::nullopt, 0, 31, Picture::Globe, 4},       // never pinged through the broker
         {ConnectionMode::Internet, std::nullopt, 1, 31, Picture::Globe, 4},
-        {ConnectionMode::Local, ConnectionMode::Wire, 0, 0, Picture::Tree, 0},    // the mode given wins
+        {ConnectionMode::Local, ConnectionMode::Wire, 0, 0, Picture::Tree, 0},  // the mode given wins
         {ConnectionMode::Internet, ConnectionMode::Wire, 3, 31, Picture::Tree, 4},
         {ConnectionMode::NotConnected, std::nullopt, 0, 0, Picture::Warning, 0},
         {ConnectionMode::Blocked, std::nullopt, 0, 0, Picture::Blocked, 0},

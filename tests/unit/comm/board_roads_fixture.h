@@ -67,15 +67,19 @@ protected:
 
     // Logs board A in on the road under test and waits for its mode.
     void logIn() {
-        if (GetParam() == Road::Local) boardA->sendLogin();
-        else BrokerRoad::instance().prepareMqtt();
+        if (GetParam() == Road::Local)
+            boardA->sendLogin();
+        else
+            BrokerRoad::instance().prepareMqtt();
         ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == expectedMode(); }, 15000))
             << toString(boardA->connectionMode()).toStdString();
     }
 
     void sendItemReport(const Json& packets) {
-        if (GetParam() == Road::Local) peerA->sendItemReport(packets);
-        else brokerPeer->sendItemReport(packets);
+        if (GetParam() == Road::Local)
+            peerA->sendItemReport(packets);
+        else
+            brokerPeer->sendItemReport(packets);
     }
 
     MosquittoBroker broker;

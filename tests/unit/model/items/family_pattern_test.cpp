@@ -191,19 +191,18 @@ TEST_F(FamilyPattern, ASensorReportFollowsEachFamilysRules) {
     }
     // An RGB record is read whole or not at all.
     RgbSensor rgb;
-    EXPECT_THROW(rgb.applyReport(Json::parse(R"({"id":5,"st":1,"timeout":1,"onColor":{"r":1,"g":2}})")),
-                 JsonTypeError);
+    EXPECT_THROW(rgb.applyReport(Json::parse(R"({"id":5,"st":1,"timeout":1,"onColor":{"r":1,"g":2}})")), JsonTypeError);
     EXPECT_EQ(rgb.toJson(), RgbSensor().toJson());
 }
 
 TEST_F(FamilyPattern, EveryActionIsOneTelegramInItsOwnBridgeCommand) {
     report(R"([{"id":40,"br":0,"sen":{"id":60,"st":1,"timeout":60000,"on_br":90,"off_br":5}}])");
-    hall->onClick(nullptr);                    // a toggle keeps the brightness, 0 included
-    hall->sendOnOff(true);                     // the group's or the region's switch lights it at 50
-    hall->sendOnOffCommand(70);                // a chosen brightness
-    hall->sendSetSensorCommand({.sensorId = 61});           // a sensor chosen: active, timeout back to 10000
-    hall->sendSetSensorCommand({.sensorId = 0});            // removed
-    hall->sendSetSensorCommand({.status = false});          // switched off, the rest as it is
+    hall->onClick(nullptr);                         // a toggle keeps the brightness, 0 included
+    hall->sendOnOff(true);                          // the group's or the region's switch lights it at 50
+    hall->sendOnOffCommand(70);                     // a chosen brightness
+    hall->sendSetSensorCommand({.sensorId = 61});   // a sensor chosen: active, timeout back to 10000
+    hall->sendSetSensorCommand({.sensorId = 0});    // removed
+    hall->sendSetSensorCommand({.status = false});  // switched off, the rest as it is
     hall->sendSetSensorCommand({.offBrightness = 20});
     hall->sendSetKey(50);
     hall->onLongClick(nullptr);

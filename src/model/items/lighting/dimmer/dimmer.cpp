@@ -10,8 +10,10 @@ namespace mahal {
 Json Dimmer::getOnOffCommand(bool on) const { return DC_UPDATE_OUTPUT(id, on ? 1 : 0, br == 0 ? 50 : br).toJson(); }
 
 void Dimmer::sendOnOffCommand(std::optional<std::int64_t> brightness) const {
-    if (brightness) sendTelegram(DC_UPDATE_OUTPUT(id, 1, *brightness));
-    else sendTelegram(DC_UPDATE_OUTPUT(id, st_ == 0 ? 1 : 0, br));
+    if (brightness)
+        sendTelegram(DC_UPDATE_OUTPUT(id, 1, *brightness));
+    else
+        sendTelegram(DC_UPDATE_OUTPUT(id, st_ == 0 ? 1 : 0, br));
 }
 
 void Dimmer::sendSetSensorCommand(const SensorChange& change) const {
