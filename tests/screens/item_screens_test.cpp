@@ -4,6 +4,7 @@
 // sensor and of a shared dimmer with two pages.
 #include "model/building.h"
 #include "model/item.h"
+#include "model/scenario.h"
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "support/model_support.h"
@@ -148,6 +149,23 @@ TEST_F(ItemScreens, TilesAndMainViews) {
         for (int i = 0; i < 6; ++i) shown.push_back(item(i));
         openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"),
                                    shown);
+        test::settle();
+        ASSERT_EQ(window.dialogs().depth(), 1);
+    });
+}
+
+// While a scenario is recorded, the items it holds shake and their main
+// views carry the cancel badge.
+TEST_F(ItemScreens, TilesAndMainViewsWhileRecording) {
+    renderAll("items", "frames_recording", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        logInModel();
+        auto scene = std::make_shared<Scenario>();
+        scene->packets = {Json::parse(R"({"id":40,"com":2,"st":1,"br":50})"), Json::parse(R"({"id":61,"com":7})")};
+        building->recordingScenario = scene;
+        building->scenarioMode = true;
+        std::vector<std::shared_ptr<Item>> shown;
+        for (int i = 0; i < 6; ++i) shown.push_back(item(i));
+        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("ضبط سناریو", "Recording", "التسجيل"), shown);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
