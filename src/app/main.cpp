@@ -1,4 +1,5 @@
 // The program: the start-up sequence, then the event loop.
+#include "app/broker_road.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
 #include "core/settings.h"
@@ -13,6 +14,7 @@
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
 #include "ui/shell/startup.h"
+#include "ui/widgets/connection_status.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     // completed login; a logout stops it.
     options.initReceiver = [&engine] { engine.communication().initReceiver(); };
     options.wireUi = [&engine](MyApp& ui) {
+        ServerConnectionStatus::setDefaultProbe([&engine] { return engine.broker().server().anyConnected(); });
         Router* router = &ui.router();
         QObject::connect(&engine.auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });

@@ -1,5 +1,7 @@
 #include "model/scenario.h"
 
+#include <algorithm>
+
 #include "core/json_lists.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"
@@ -81,6 +83,26 @@ std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& j) {
     s->active = json_read::integer(j, "active", 1);
     s->record = j;
     return s;
+}
+
+namespace {
+bool numberIs(const Json& j, const char* key, std::int64_t value) {
+    const auto it = j.find(key);
+    return j.is_object() && it != j.end() && it->is_number() && it->get<double>() == double(value);
+}
+}  // namespace
+
+bool Scenario::holds(const Item& item) const {
+    if (item.kind() == ItemTypes::MUSIC_PLAYER)
+        return std::any_of(music.begin(), music.end(), [&](const Json& m) { return numberIs(m, "port", item.on); });
+    return std::any_of(packets.begin(), packets.end(), [&](const Json& p) { return numberIs(p, "id", item.id); });
+}
+
+void Scenario::removeItem(const Item& item) {
+    if (item.kind() == ItemTypes::MUSIC_PLAYER)
+        std::erase_if(music, [&](const Json& m) { return numberIs(m, "id", item.id) && numberIs(m, "port", item.on); });
+    else
+        std::erase_if(packets, [&](const Json& p) { return numberIs(p, "id", item.id); });
 }
 
 }  // namespace mahal

@@ -14,6 +14,7 @@
 
 namespace mahal {
 
+class Item;
 class KnxDevice;
 
 class Scenario {
@@ -30,6 +31,14 @@ public:
     // and "com" are replaced; the telegram is applied to the building's item
     // with its "id" (a failure is logged). Nothing is sent.
     void handlePackets(const Json& telegram, KnxDevice& board);
+
+    // Whether the scene holds a command of item: for a music player a music
+    // step on its output ("port" equal to its output number), for any other
+    // item a packet with its "id".
+    bool holds(const Item& item) const;
+    // Takes the item's commands out: a music player's step with its id and
+    // port, any other item's packets.
+    void removeItem(const Item& item);
 
     Json id;  // as the server or board gives it (text or number); null when new
     QString name;

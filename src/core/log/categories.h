@@ -26,7 +26,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcModel)  // src/model
 Q_DECLARE_LOGGING_CATEGORY(lcModelBoardDb)  // src/model/board_db
 Q_DECLARE_LOGGING_CATEGORY(lcModelItems)  // src/model/items
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimate)  // src/model/items/climate
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateSimpleSensors)  // src/model/items/climate/simple_sensors
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLighting)  // src/model/items/lighting
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingKey)  // src/model/items/lighting/key
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingDimmer)  // src/model/items/lighting/dimmer
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsMusicPlayer)  // src/model/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
@@ -49,7 +52,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiDialogs)  // src/ui/dialogs
 Q_DECLARE_LOGGING_CATEGORY(lcUiFiles)  // src/ui/files
 Q_DECLARE_LOGGING_CATEGORY(lcUiImages)  // src/ui/images
 Q_DECLARE_LOGGING_CATEGORY(lcUiItems)  // src/ui/items
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateSimpleSensors)  // src/ui/items/climate/simple_sensors
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/dimmer
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
 Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme

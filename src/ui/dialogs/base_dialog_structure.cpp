@@ -25,7 +25,7 @@ constexpr const ThemeMetrics& m = ThemeManager::metrics;
 class DialogSurface : public QWidget {
 public:
     DialogSurface(const BaseDialogStructure::Options& o, int radius, QWidget* parent)
-        : QWidget(parent), radius_(o.fullScreen ? 0 : radius),
+        : QWidget(parent), options_(o), radius_(radius),
           border_(o.borderColor.value_or(DialogOverlay::theme().dialogBorder)), picture_(o.background) {
         setObjectName(QStringLiteral("dialogSurface"));
     }
@@ -38,7 +38,9 @@ protected:
         const qreal half = m.dialogBorder / 2.0;
         const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
         QPainterPath shape;
-        shape.addRoundedRect(r, radius_, radius_);
+        const int radius =
+            parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size()) ? 0 : radius_;
+        shape.addRoundedRect(r, radius, radius);
         p.fillPath(shape, t.dialogSurface);
         if (!picture_.isNull()) {
             p.save();
@@ -62,6 +64,7 @@ protected:
     }
 
 private:
+    const BaseDialogStructure::Options& options_;
     int radius_;
     QColor border_;
     QPixmap picture_;
@@ -152,8 +155,12 @@ QSize BaseDialogStructure::dialogSize(const Options& o, QSize window) {
                            : QSize(capped(window.width(), 0.9, 1000), capped(window.height(), 0.85, 800));
 }
 
+bool BaseDialogStructure::isFullScreen(const Options& o, QSize window) {
+    return o.fullScreen || (o.fullScreenWhen && o.fullScreenWhen(window));
+}
+
 QRect BaseDialogStructure::frameRect(const Options& o, QSize window) {
-    if (o.fullScreen) return QRect(QPoint(), window);
+    if (isFullScreen(o, window)) return QRect(QPoint(), window);
     const QSize s = dialogSize(o, window);
     const int w = s.width() > 0 ? qMin(s.width(), window.width()) : qMax(0, window.width() - 2 * m.dialogInsetX);
     const int h = s.height() > 0 ? qMin(s.height(), window.height()) : qMax(0, window.height() - 2 * m.dialogInsetY);
@@ -162,7 +169,7 @@ QRect BaseDialogStructure::frameRect(const Options& o, QSize window) {
 
 void BaseDialogStructure::place() {
     QRect r = frameRect(options_, size());
-    if (heightFromContent_ && !options_.fullScreen) {
+    if (heightFromContent_ && !isFullScreen(options_, size())) {
         QLayout* l = surface_->layout();
         l->activate();
         const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(r.width()) : l->totalSizeHint().height();

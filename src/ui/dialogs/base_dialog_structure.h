@@ -46,6 +46,7 @@ public:
         std::optional<QString> title;  // none: a single blank
         bool closeButton = true;
         bool fullScreen = false;  // covers the window: no inset, square corners, no size
+        std::function<bool(QSize window)> fullScreenWhen;  // full screen in the windows it accepts
         SizeRule portraitSize;    // the window taller than wide (or square)
         SizeRule landscapeSize;
         QPixmap background;                 // a picture behind the content, shown faintly
@@ -70,6 +71,8 @@ public:
     static int capped(int length, double fraction, int cap);
     // The size the options ask for in a window of that size (height 0: open).
     static QSize dialogSize(const Options& options, QSize window);
+    // Whether the frame covers a window of that size.
+    static bool isFullScreen(const Options& options, QSize window);
     // Where the frame sits in a window of that size.
     static QRect frameRect(const Options& options, QSize window);
 

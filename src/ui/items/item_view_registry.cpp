@@ -1,6 +1,8 @@
 #include "ui/items/item_view_registry.h"
 
 #include "model/item.h"
+#include "ui/items/item_frames.h"
+#include "ui/items/item_view_child.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -35,25 +37,44 @@ const ItemViewRegistry::Views* ItemViewRegistry::viewsOf(ItemTypes kind) const {
     return nullptr;
 }
 
-QWidget* ItemViewRegistry::make(Factory Views::*which, const std::shared_ptr<Item>& item, QWidget* parent) const {
+const ItemViewRegistry::Views* ItemViewRegistry::viewsOf(const std::shared_ptr<Item>& item) const {
     if (!item) return nullptr;
     const auto kind = item->kind();
-    if (!kind) return nullptr;
-    const Views* views = viewsOf(*kind);
-    if (!views || !(views->*which)) return nullptr;
-    return (views->*which)(item, parent);
+    return kind ? viewsOf(*kind) : nullptr;
 }
 
 QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* parent) const {
-    return make(&Views::view, item, parent);
+    const Views* views = viewsOf(item);
+    if (!views || !views->view) return nullptr;
+    if (!views->mainView) {
+        auto* empty = new QWidget(parent);  // no action, nothing drawn
+        empty->setObjectName(QStringLiteral("emptyItemView"));
+        return empty;
+    }
+    ItemViewChild* child = views->view(item);
+    if (!child) return nullptr;
+    ItemMainView::Gestures gestures;
+    if (views->dialog) {
+        auto open = [opener = views->dialog, weak = std::weak_ptr<Item>(item)](QWidget* owner) {
+            if (auto it = weak.lock()) opener(it, owner);
+        };
+        (views->dialogOnTap ? gestures.afterTap : gestures.afterLongPress) = open;
+    }
+    return new ItemMainView(item, child, std::move(gestures), parent);
 }
 
 QWidget* ItemViewRegistry::makeThumbnail(const std::shared_ptr<Item>& item, QWidget* parent) const {
-    return make(&Views::thumbnail, item, parent);
+    const Views* views = viewsOf(item);
+    if (!views || !views->view) return nullptr;
+    ItemViewChild* child = views->view(item);
+    return child ? new ItemThumbnailView(item, child, parent) : nullptr;
 }
 
-QWidget* ItemViewRegistry::makeDialog(const std::shared_ptr<Item>& item, QWidget* parent) const {
-    return make(&Views::dialog, item, parent);
+bool ItemViewRegistry::openDialog(const std::shared_ptr<Item>& item, QWidget* owner) const {
+    const Views* views = viewsOf(item);
+    if (!views || !views->dialog) return false;
+    views->dialog(item, owner);
+    return true;
 }
 
 }  // namespace mahal

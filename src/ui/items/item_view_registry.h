@@ -1,16 +1,18 @@
 #pragma once
-// The screens of the device families: for each item kind, how its main
-// view, its tile and its dialog are made. A family registers, beside its
-// views, in "<family>_views.cpp" under src/ui/items/, with
-// MAHAL_ITEM_VIEWS:
+// The screens of the device families: for each item kind, its family's
+// view and dialog. A family registers, beside its views, in
+// "<family>_views.cpp" under src/ui/items/, with MAHAL_ITEM_VIEWS:
 //
 //     MAHAL_ITEM_VIEWS(dimmer) {
-//         registry.add({.family = "dimmer", .kinds = {ItemTypes::DIM_LIGHT}, .view = ..., .thumbnail = ...});
+//         registry.add({.family = "dimmer", .kinds = {ItemTypes::DIM_LIGHT}, .view = childOf<DimmerView, Dimmer>()});
 //     }
 //
-// The build finds every "*_views.cpp" under src/ui/items/ and calls each
-// registration once, when the table is first used. The model knows nothing
-// of this table: an item only says its kind.
+// The table wraps a new family view in the item's frames: its tile
+// (ItemThumbnailView) and its main view (ItemMainView, whose gestures call
+// the item and then open the family's dialog where it has one). The build
+// finds every "*_views.cpp" under src/ui/items/ and calls each registration
+// once, when the table is first used. The model knows nothing of this
+// table: an item only says its kind.
 
 #include "model/item_types.h"
 
@@ -25,20 +27,22 @@ class QWidget;
 namespace mahal {
 
 class Item;
+class ItemViewChild;
 
 class ItemViewRegistry {
 public:
-    // A view of item under parent. Views hold the item weakly: a view whose
-    // item is gone (a synchronisation replaced the tree) shows nothing more
-    // and sends nothing.
-    using Factory = std::function<QWidget*(const std::shared_ptr<Item>& item, QWidget* parent)>;
+    // A new family view of item; null when the item is not of the family.
+    using ChildFactory = std::function<ItemViewChild*(const std::shared_ptr<Item>& item)>;
+    // Opens the family's dialog for item, for owner (openDialog).
+    using DialogOpener = std::function<void(const std::shared_ptr<Item>& item, QWidget* owner)>;
 
     struct Views {
         QString family;
         std::vector<ItemTypes> kinds;
-        Factory view;       // the item's main control
-        Factory thumbnail;  // its tile
-        Factory dialog;     // its settings; none while the family has no dialog
+        ChildFactory view;
+        bool mainView = true;      // false: a tile only; where main views are shown, the empty box
+        DialogOpener dialog = {};  // none while the family has no dialog
+        bool dialogOnTap = false;  // opened after a tap rather than a long press
     };
 
     static ItemViewRegistry& instance();
@@ -51,15 +55,27 @@ public:
     void remove(const QString& family);
     const Views* viewsOf(ItemTypes kind) const;
 
-    // Null when the item's kind has no such view (or the item none).
+    // The item's main view: an ItemMainView, the empty box for a family
+    // without one, or null when no family has views for the item's kind.
     QWidget* makeView(const std::shared_ptr<Item>& item, QWidget* parent) const;
+    // Its tile (ItemThumbnailView), or null.
     QWidget* makeThumbnail(const std::shared_ptr<Item>& item, QWidget* parent) const;
-    QWidget* makeDialog(const std::shared_ptr<Item>& item, QWidget* parent) const;
+    // Opens the family's dialog; false when it has none.
+    bool openDialog(const std::shared_ptr<Item>& item, QWidget* owner) const;
 
 private:
-    QWidget* make(Factory Views::*which, const std::shared_ptr<Item>& item, QWidget* parent) const;
+    const Views* viewsOf(const std::shared_ptr<Item>& item) const;
     std::vector<Views> entries_;
 };
+
+// The usual view factory: V made on the item when it is a T.
+template <typename V, typename T>
+ItemViewRegistry::ChildFactory childOf() {
+    return [](const std::shared_ptr<Item>& item) -> ItemViewChild* {
+        auto typed = std::dynamic_pointer_cast<T>(item);
+        return typed ? new V(typed) : nullptr;
+    };
+}
 
 // Called once for every family's views in the build (see above).
 void registerBuiltInItemViews(ItemViewRegistry& registry);

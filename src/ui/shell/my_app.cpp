@@ -3,6 +3,7 @@
 #include "core/l10n/app_locale.h"
 #include "core/log/categories.h"
 #include "core/log/logger_controller.h"
+#include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
@@ -129,7 +130,11 @@ void MyApp::addRoutes() {
 
 void MyApp::defaultBinding() {
     if (controllers_.isRegistered<BuildingController>()) return;
-    controllers_.put(std::make_unique<BuildingController>(), "BuildingController");
+    auto* buildings = controllers_.put(std::make_unique<BuildingController>(), "BuildingController");
+    // Motion sensors and inputs mark their region through it while it lives.
+    motion::setSink([guard = QPointer<BuildingController>(buildings)](const std::shared_ptr<Region>& region) {
+        if (guard) guard->setMoveDetected(region);
+    });
     controllers_.put(std::make_unique<RegionController>(), "RegionController");
     controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
     // ItemShareController, the lazy KnxDeviceController and

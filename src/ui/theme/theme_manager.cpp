@@ -104,6 +104,9 @@ void ThemeManager::initTheme(bool dark) {
     weekDaySelectedText = argb(0xFFFFFFFF);
     thumbFace = argb(0xFFFFFFFF);
     thumbShadow = argb(0x10000000);  // black at 16/255
+    sharedItem = argb(0xFF2196F3);
+    cancelBadge = argb(0xFFFF5252);
+    pageDot = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -122,6 +122,14 @@ struct ThemeMetrics {
     int colorHueThumb = 36;
     int colorLightThumb = 26;
     int colorLightBar = 12;     // the lightness bar's height
+    // Item views and the device dialog.
+    int itemViewPadding = 5;    // round a family's view inside its frame
+    int sharedDot = 10;         // a shared item's dot on its tile
+    int cancelBadgeIcon = 40;   // the badge that takes an item out of a recording
+    int statusIcon = 30;        // a connection status icon
+    int signalBars = 20;        // the signal-strength bars
+    int dialogButtonIcon = 35;  // an entry's picture in a device dialog page
+    int pageDotSize = 16;       // a page indicator's dot, and the gap between two is half of it
 };
 
 class ThemeManager {
@@ -169,6 +177,9 @@ public:
     QColor keypadDigitBorder, keypadActionBorder;
     QColor weekDaySelected, weekDaySelectedText;
     QColor thumbFace, thumbShadow;
+    QColor sharedItem;                                           // a shared item's background and dot (blue 500)
+    QColor cancelBadge;  // the cancel badge over an item held by a recording (red accent 200)
+    QColor pageDot;      // a page indicator's outlined dots
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -2,12 +2,7 @@
 // loopback UDP, and the board peer on a real mosquitto broker (one board
 // logic behind both). A login makes the board Local or Internet; an item
 // report from the board changes the item's state and redraws it once.
-#include "comm/mqtt/mqtt_client.h"
-#include "app/broker_road.h"
-#include "peers/broker_board_peer.h"
-#include "support/mosquitto_broker.h"
-#include "support/wait.h"
-#include "unit/comm/udp_fixture.h"
+#include "unit/comm/board_roads_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,75 +10,6 @@
 
 namespace mahal::test {
 namespace {
-
-enum class Road { Local, Broker };
-
-std::string roadName(const ::testing::TestParamInfo<Road>& info) {
-    return info.param == Road::Local ? "Local" : "Broker";
-}
-
-// The broker road's part of the board peer, beside the UDP one the fixture
-// starts, sharing its board logic.
-class BoardOnBothRoads : public UdpFixture, public ::testing::WithParamInterface<Road> {
-protected:
-    void SetUp() override {
-        UdpFixture::SetUp();
-        if (HasFatalFailure() || GetParam() != Road::Broker) return;
-        // On the broker road the board is its building's main board.
-        boardA->deviceMode = DeviceMode::Building;
-        building->device_id = boardA->id;
-        ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        settings.set("mqtt.caFile", toStd(broker.caFile()));
-        settings.set("mqtt.reconnectMinMs", 50);
-        BrokerBoardPeer::Options o;
-        o.port = broker.port();
-        o.caFile = broker.caFile();
-        o.uid = QString::fromLatin1(kUidA);
-        o.keyText = peerA->config().keyText;
-        o.logic = peerA->logic();
-        brokerPeer = std::make_unique<BrokerBoardPeer>(o);
-        QString error;
-        ASSERT_TRUE(brokerPeer->start(&error)) << error.toStdString();
-        BrokerRoad& road = BrokerRoad::instance();
-        // One client (no backup broker): each publication of the board is
-        // delivered once.
-        road.install([this] {
-            Json m = {{"url", "127.0.0.1"}, {"port", broker.port()}, {"username", ""}, {"password", ""}};
-            Json w = {{"url", "127.0.0.1"}, {"port", 1}};
-            return std::optional<Json>(Json{{"mqtt", m}, {"wss", w}});
-        });
-        manager->setMqttRoad(&road.road());
-    }
-
-    void TearDown() override {
-        if (GetParam() == Road::Broker) {
-            BrokerRoad::instance().server().stopListening();
-            CommunicationManager::instance().setMqttRoad(nullptr);
-            brokerPeer.reset();
-        }
-        UdpFixture::TearDown();
-    }
-
-    ConnectionMode expectedMode() const {
-        return GetParam() == Road::Local ? ConnectionMode::Local : ConnectionMode::Internet;
-    }
-
-    // Logs board A in on the road under test and waits for its mode.
-    void logIn() {
-        if (GetParam() == Road::Local) boardA->sendLogin();
-        else BrokerRoad::instance().prepareMqtt();
-        ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == expectedMode(); }, 15000))
-            << toString(boardA->connectionMode()).toStdString();
-    }
-
-    void sendItemReport(const Json& packets) {
-        if (GetParam() == Road::Local) peerA->sendItemReport(packets);
-        else brokerPeer->sendItemReport(packets);
-    }
-
-    MosquittoBroker broker;
-    std::unique_ptr<BrokerBoardPeer> brokerPeer;
-};
 
 TEST_P(BoardOnBothRoads, ALoginPutsTheBoardOnItsRoad) {
     logIn();

@@ -6,7 +6,7 @@
 #include "model/item.h"
 #include "model/item_types.h"
 #include "model/items/family_registry.h"
-#include "model/items/lighting/dimmer.h"
+#include "model/items/lighting/dimmer/dimmer.h"
 #include "model/knx_device.h"
 #include "model/knx_device_replies.h"
 #include "model/reply_routes.h"

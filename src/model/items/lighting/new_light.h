@@ -15,8 +15,8 @@ public:
     std::int64_t temp = 0;
 
 protected:
-    void applyState(const Json& state) override {
-        OnOffDevice::applyState(state);
+    void applyReport(const Json& state) override {
+        OnOffDevice::applyReport(state);
         if (auto it = state.find("br"); it != state.end() && it->is_number_integer()) br = it->get<std::int64_t>();
         if (auto it = state.find("temp"); it != state.end() && it->is_number_integer()) temp = it->get<std::int64_t>();
     }

@@ -7,13 +7,12 @@ namespace mahal {
 
 class OnOffDevice : public DeviceItem, public OnOffItem {
 public:
-    explicit OnOffDevice(const Item& item) : DeviceItem(item) {}
+    explicit OnOffDevice(const Item& item, Reports reports = Reports::Guarded) : DeviceItem(item, reports) {}
     std::int64_t st() const override { return st_; }
-    void onUpdateItem(const Json& state, const ReceivedCommand* command = nullptr) override;
 
 protected:
-    // Reads the keys this family knows (called before the views refresh).
-    virtual void applyState(const Json& state);
+    // "st"; a family reads its further keys after calling this.
+    void applyReport(const Json& state) override;
     std::int64_t st_ = 0;
 };
 

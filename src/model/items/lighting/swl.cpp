@@ -2,8 +2,8 @@
 
 namespace mahal {
 
-void Swl::applyState(const Json& state) {
-    OnOffDevice::applyState(state);
+void Swl::applyReport(const Json& state) {
+    OnOffDevice::applyReport(state);
     if (auto it = state.find("keyId"); it != state.end() && it->is_number_integer()) keyId = it->get<std::int64_t>();
     if (auto it = state.find("byKey"); it != state.end() && it->is_boolean()) byKey = it->get<bool>();
     auto schedule = state.find("schedule");

@@ -19,7 +19,7 @@ public:
     std::optional<Schedule> currentSchedule;  // none when the report's schedule is unreadable
 
 protected:
-    void applyState(const Json& state) override;
+    void applyReport(const Json& state) override;
 };
 
 }  // namespace mahal

@@ -1,6 +1,0 @@
-#include "model/items/family_registry.h"
-#include "model/items/climate/hub_switch.h"
-
-MAHAL_FAMILY(hub_switch) {
-    registry.add({.name = QStringLiteral("hub switch"), .kinds = {ItemTypes::HUBSwitch}, .make = makeItem<HubSwitch>});
-}

@@ -1,7 +1,0 @@
-#include "model/items/family_registry.h"
-#include "model/items/climate/pir_sensor.h"
-
-MAHAL_FAMILY(pir_sensor) {
-    registry.add(
-        {.name = QStringLiteral("motion sensor"), .kinds = {ItemTypes::PIR_SENSOR}, .make = makeItem<PirSensor>});
-}

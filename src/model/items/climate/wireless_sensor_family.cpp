@@ -1,8 +1,0 @@
-#include "model/items/family_registry.h"
-#include "model/items/climate/wireless_sensor.h"
-
-MAHAL_FAMILY(wireless_sensor) {
-    registry.add({.name = QStringLiteral("wireless sensor"),
-                  .kinds = {ItemTypes::WirelessSensor, ItemTypes::Signal},
-                  .make = makeItem<WirelessSensor>});
-}

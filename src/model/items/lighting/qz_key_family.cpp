@@ -1,6 +1,0 @@
-#include "model/items/family_registry.h"
-#include "model/items/lighting/qz_key.h"
-
-MAHAL_FAMILY(qz_key) {
-    registry.add({.name = QStringLiteral("key"), .kinds = {ItemTypes::KEY}, .make = makeItem<QzKey>});
-}

@@ -1,0 +1,157 @@
+#pragma once
+// The control dialog of a device, or of a group of devices: the family's
+// face (its main control) and its pages of entries, side by side in a
+// landscape window (4 : 6) and stacked in a portrait one, with a page
+// indicator when there is more than one page. The title is the group's
+// name, else the item's; the header holds a badge naming the building that
+// shares the item (when it is shared into this one), the rename button and
+// the family's own extra controls.
+//
+// A family dialog derives from it or makes one, and keeps itself current
+// with watch(): the callback is registered on the item with the dialog as
+// its owner, so once the dialog has closed it is never called again, while
+// the item's other listeners still are.
+//
+//     auto* d = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = dimmer, .face = face, .pages = {...}});
+//     d->watch(*dimmer, [face] { face->refresh(); });
+#include "core/json.h"
+#include "services/urls.h"
+#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/images/images_list.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
+class QLabel;
+class QStackedWidget;
+
+namespace mahal {
+
+class Item;
+class ItemGroup;
+
+// A titled card of entries, scrolling when they do not fit.
+class ItemDialogPage : public QWidget {
+    Q_OBJECT
+public:
+    ItemDialogPage(const QString& title, const std::vector<QWidget*>& rows, QWidget* parent = nullptr);
+    const QString& title() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString title_;
+};
+
+// One entry of a page: a picture in a 35 × 35 box and a centred label (or a
+// content of its own in their place), an optional control at its end, and
+// the action a press runs (without one the entry is disabled).
+class ItemDialogButton : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        std::optional<ImagesList> icon;
+        QString label;
+        QWidget* content = nullptr;
+        QWidget* trailing = nullptr;
+        std::function<void()> onPressed;
+    };
+    explicit ItemDialogButton(Options options, QWidget* parent = nullptr);
+    QAbstractButton* button() const { return button_; }
+    // Redrawn from the item by the dialog holding the entry.
+    void setLabel(const QString& label);
+    void setIcon(ImagesList icon);
+    QString label() const;
+    QWidget* trailing() const { return trailing_; }
+
+private:
+    QAbstractButton* button_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* label_ = nullptr;
+    QWidget* trailing_ = nullptr;
+};
+
+// The dots under the pages: outlined, the current one filled and sliding to
+// the next. A press on a dot shows its page.
+class PageIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageIndicator(int count, QWidget* parent = nullptr);
+    void setCurrent(int index);
+    int current() const { return current_; }
+    int count() const { return count_; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void pageChosen(int index);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    int count_;
+    int current_ = 0;
+    double shown_ = 0;  // the filled dot's place, between two dots while it slides
+};
+
+class ItemDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    struct Options {
+        std::shared_ptr<Item> item;        // for a group: its master
+        std::shared_ptr<ItemGroup> group;  // none: the dialog is for the item alone
+        QWidget* face = nullptr;
+        std::vector<ItemDialogPage*> pages;
+        std::function<void(int index)> onPageChanged;
+        std::vector<QWidget*> extraHeader;
+    };
+
+    explicit ItemDialog(Options options);
+
+    // Width min(0.9 × window, 900 with pages, 400 without); height min(0.9 ×
+    // window, 1000); the whole window when it is narrower than 600.
+    static QSize dialogSize(QSize window, bool hasPages);
+    static bool fullScreenIn(QSize window) { return window.width() < 600; }
+
+    // Calls back on every updateViews of item while the dialog is open.
+    void watch(Item& item, std::function<void()> callback);
+
+    // The account-server request of a rename (tests replace it): the
+    // endpoint, the query parameters, and what to do with the reply text
+    // ("" on failure).
+    using RenameRequest = std::function<void(Urls url, Json parameters, std::function<void(const QString&)> done)>;
+    static void setRenameRequest(RenameRequest request);
+
+    QWidget* face() const { return face_; }
+    QStackedWidget* pager() const { return pager_; }
+    PageIndicator* indicator() const { return indicator_; }
+    QPushButton* renameButton() const { return rename_; }
+    QWidget* sharedBadge() const { return sharedBadge_; }
+    void showPage(int index);
+    // Shows the current name of the group or the item.
+    void refreshTitle();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void startRename();
+    void applyRename(const QString& name, const QString& reply);
+
+    Options options_;
+    QBoxLayout* body_ = nullptr;
+    QWidget* face_ = nullptr;
+    QStackedWidget* pager_ = nullptr;
+    PageIndicator* indicator_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QWidget* sharedBadge_ = nullptr;
+};
+
+}  // namespace mahal
