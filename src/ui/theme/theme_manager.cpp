@@ -96,6 +96,14 @@ void ThemeManager::initTheme(bool dark) {
     sliderTrackStart = argb(0xFF81D4FA);  // light blue
     sliderTrackMiddle = argb(0xFFFFFFFF);
     sliderTrackEnd = argb(0xFFFF9800);  // orange
+    buildingCard = argb(0xFF3F51B5);      // indigo
+    buildingCardText = argb(0xFFFFFFFF);
+    panelBarSynced = argb(0xFF3F51B5);
+    panelBarUnsynced = argb(0xFFFF5252);  // red accent
+    logoutColor = argb(0xFFF44336);
+    statusLocal = argb(0xFF4CAF50);
+    statusInternet = argb(0xFF2196F3);
+    statusOffline = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

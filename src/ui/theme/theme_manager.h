@@ -111,6 +111,16 @@ struct ThemeMetrics {
     int sliderTrack = 4;     // the track's thickness
     int renameFieldPx = 26;  // the rename field's text
     int renameFieldBorder = 5;
+
+    // The dashboard and its side menu.
+    int buildingCardRadius = 12;  // a building's card
+    int cardTitleHeight = 50;     // a building card's title row
+    int statusDot = 12;           // a board's connection mark
+    int drawerWidth = 304;        // the side menu (at most 85 % of the window)
+    int menuIcon = 24;            // a side-menu row's icon
+    int menuIconGap = 20;         // between a side-menu row's icon and its label
+    int emptyLogo = 80;           // the logo of an empty dashboard
+    int messageImage = 300;       // a server message's picture
 };
 
 class ThemeManager {
@@ -153,6 +163,12 @@ public:
     QColor wheelValue;          // a wheel's chosen value
     QColor codeCell, codeBorder, codeDigit, codeDigitDisabled;
     QColor sliderTrackStart, sliderTrackMiddle, sliderTrackEnd;  // the slider's gradient, start to end
+    QColor buildingCard, buildingCardText;  // a building's card on the dashboard (indigo, white)
+    // The app bar in touch-panel mode: while the panel holds the admin's
+    // token, and while it does not.
+    QColor panelBarSynced, panelBarUnsynced;
+    QColor logoutColor;  // the side menu's logout row
+    QColor statusLocal, statusInternet, statusOffline;  // a board's connection mark
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
