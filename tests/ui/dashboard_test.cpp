@@ -251,7 +251,7 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
     settle();
     ASSERT_NE(inbox, nullptr);
     ASSERT_EQ(inbox->messageButtons().size(), 3) << "hidden messages too";
-    EXPECT_EQ(inbox->messageButtons()[1]->text(), QStringLiteral("پنهان"));
+    EXPECT_EQ(inbox->messageButtons()[1]->toolTip(), QStringLiteral("پنهان"));
     // One message over the inbox: no next button; ticked, then closed by
     // Escape, it is stored once however often.
     for (int round = 0; round < 2; ++round) {

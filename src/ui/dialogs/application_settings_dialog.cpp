@@ -81,7 +81,9 @@ ApplicationSettingsDialog::ApplicationSettingsDialog(ShellContext& ctx, bool adv
         logoutBox_->setObjectName(QStringLiteral("showLogoutBox"));
         // The box shows the value; a press on it changes nothing.
         logoutBox_->installEventFilter(this);
-        logoutLabel_ = page::plainLabel(QString(), logoutRow_);
+        // At the start edge, also for the English text in Arabic.
+        const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        logoutLabel_ = page::plainLabel(QString(), logoutRow_, {.align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
         logoutLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(logoutBox_);
         r->addWidget(logoutLabel_, 1);
@@ -129,6 +131,8 @@ void ApplicationSettingsDialog::refresh() {
     if (logoutRow_) {
         logoutBox_->setChecked(showLogout(ctx_));
         logoutLabel_->setText(loc.text(texts::showLogout));
+        const bool rtl = AppLocalizations::current().isRightToLeft();
+        logoutLabel_->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
 }
 

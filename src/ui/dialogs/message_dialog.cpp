@@ -42,6 +42,29 @@ std::vector<std::shared_ptr<ServerMessage>> userMessages() {
     return out;
 }
 
+// A message's tile: the text cut to its width, six times as wide as high.
+class MessageTile : public QPushButton {
+public:
+    // A right-to-left text starts with a right-to-left mark, so that its
+    // ends stay in place in a left-to-right window.
+    MessageTile(const QString& text, QWidget* parent)
+        : QPushButton(text, parent), full_(text.isRightToLeft() ? QChar(0x200F) + text : text) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(m.fieldHeight);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QPushButton::resizeEvent(e);
+        const int h = std::max(m.fieldHeight, width() / 6);
+        if (height() != h) setFixedHeight(h);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width() - 2 * m.buttonPaddingX - m.gap)));
+    }
+
+private:
+    QString full_;
+};
+
 QPixmap rounded(const QPixmap& src, int size, int radius) {
     QPixmap out(size, size);
     out.fill(Qt::transparent);
@@ -122,6 +145,9 @@ MessageDialog::MessageDialog(ShellContext& ctx, std::int64_t id)
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignCenter);
     text_->setOpenExternalLinks(false);
+    QPalette links = text_->palette();
+    links.setColor(QPalette::Link, t.accent);
+    text_->setPalette(links);
     text_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(text_, &QLabel::linkActivated, this, [this](const QString& link) { openExternalLink(ctx_, QUrl(link)); });
     bodyCol->addWidget(text_);
@@ -246,8 +272,12 @@ InboxDialog::InboxDialog(ShellContext& ctx)
     auto* list = page::column(body, m.gap, QMargins());
     ShellContext* c = &ctx;
     for (const auto& msg : userMessages()) {
-        auto* b = new QPushButton(msg->text.simplified(), body);
+        const QString text = msg->text.simplified();
+        auto* b = new MessageTile(text, body);
         b->setObjectName(QStringLiteral("inboxMessage"));
+        b->setToolTip(text);
+        // In the text's own direction, whatever the interface's.
+        b->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         t.applyButton(b, t.simpleButtonStyle);
         list->addWidget(b);
         buttons_ << b;
@@ -257,10 +287,6 @@ InboxDialog::InboxDialog(ShellContext& ctx)
     list->addStretch(1);
 }
 
-void InboxDialog::resizeEvent(QResizeEvent* e) {
-    BaseDialogStructure::resizeEvent(e);
-    // Tiles six times as wide as they are high.
-    for (QPushButton* b : buttons_) b->setFixedHeight(std::max(m.fieldHeight, b->width() / 6));
-}
+void InboxDialog::resizeEvent(QResizeEvent* e) { BaseDialogStructure::resizeEvent(e); }
 
 }  // namespace mahal

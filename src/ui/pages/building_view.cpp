@@ -14,7 +14,6 @@
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QHBoxLayout>
@@ -107,9 +106,9 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
         cell->setMinimumHeight(m.fieldHeight);
         auto* cl = new QHBoxLayout(cell);
         cl->setContentsMargins(m.gap, 0, m.gap, 0);
-        cl->addWidget(new FitLabel(AppLocalizations::current().text(label), m.choicePx - 4, cell));
+        cl->addWidget(page::plainLabel(AppLocalizations::current().text(label), cell));
         cl->addStretch(1);
-        auto* value = new FitLabel(QString(), m.choicePx - 4, cell);
+        auto* value = page::plainLabel(QString(), cell);
         value->setObjectName(QStringLiteral("detailValue"));
         cl->addWidget(value);
         values_ << value;

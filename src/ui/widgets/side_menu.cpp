@@ -66,7 +66,9 @@ MenuRow::MenuRow(const QString& name, LineIcon icon, const QString& label, const
     auto* ic = new QLabel(this);
     ic->setPixmap(lineIcon(icon, color, m.menuIcon).pixmap(m.menuIcon, m.menuIcon));
     ic->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_ = page::plainLabel(label, this, {.color = color});
+    // At the start edge whatever the text's own direction (an address, a number).
+    const Qt::Alignment start = (parent && parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    label_ = page::plainLabel(label, this, {.color = color, .align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->addWidget(ic);
     l->addWidget(label_, 1);
