@@ -325,3 +325,23 @@ TEST_F(DashboardTest, ALinkInAMessageGoesThroughTheOpener) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DashboardTest, AMessagePictureThatCannotBeFetchedLeavesTheText) {
+    // Loopback, a port where nothing listens.
+    settings.set("maker.messageImageHost", "https://127.0.0.1:9");
+    auto user = userWith(kFour);
+    auto msg = serverMessage(5, QStringLiteral("با تصویر"));
+    msg->image = QStringLiteral("../../secret.png");
+    user->messages = {msg};
+    Auth::instance().setUser(user);
+    open();
+    auto* dialog = openDialog<MessageDialog>(page(), app->context(), MessageDialog::kAllVisible);
+    settle();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->imageBox()->isVisible(); }, 15000));
+    EXPECT_EQ(dialog->text()->text(), QStringLiteral("با تصویر"));
+}
+
+}  // namespace
