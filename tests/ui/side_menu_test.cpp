@@ -14,6 +14,7 @@
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/side_menu.h"
 
@@ -356,6 +357,48 @@ TEST_F(HelpTest, TheProfileNameAndEmailChangeOnlyOnOk) {
         EXPECT_EQ(menu->row(QStringLiteral("name"))->label()->text(), Auth::instance().user()->name);
     }
     EXPECT_EQ(server->requestsTo("/api/user/editProfile").back().queryValue("name").value_or(""), "Sara");
+}
+
+TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
+    server->setReply("/api/user/editProfile", 200, R"({"msg": "ok"})");
+    server->setReply("/api/user/verifyEmail", 200, R"({"msg": "ok"})");
+    open({1024, 700}, Language::En);
+    SideMenu* menu = openMenu();
+    click(menu->row(QStringLiteral("email")));
+    auto* address = qobject_cast<RenameDialog*>(top());
+    ASSERT_NE(address, nullptr);
+    address->nameController()->selectAll();
+    QTest::keyClicks(address->nameController(), QStringLiteral("new@example.com"));
+    QTest::mouseClick(address->confirmButton(), Qt::LeftButton);
+    // The address is taken, unconfirmed, and the code is asked for.
+    auto codePad = [&]() -> RenameDialog* {
+        auto* d = qobject_cast<RenameDialog*>(top());
+        return d && d->titleLabel()->text() == QStringLiteral("کد ارسال شده به ایمیل را وارد نمایید") ? d : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codePad() != nullptr; }, 15000));
+    const auto edit = server->requestsTo("/api/user/editProfile");
+    ASSERT_EQ(edit.size(), 1u);
+    EXPECT_EQ(edit[0].queryValue("email").value_or(""), "new@example.com");
+    EXPECT_EQ(edit[0].queryValue("sendVerification").value_or(""), "1");
+    EXPECT_EQ(Auth::instance().user()->email, QStringLiteral("new@example.com"));
+    EXPECT_EQ(Auth::instance().user()->email_verified, 0);
+    EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("Confirm Email"));
+    RenameDialog* code = codePad();
+    QTest::keyClicks(code->nameController(), QStringLiteral("12345"));
+    QTest::mouseClick(code->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Auth::instance().user()->email_verified == 1; }, 15000));
+    EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), "12345");
+    EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("new@example.com"));
+}
+
+TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
+    open();
+    click(openMenu()->row(QStringLiteral("synchronize")));
+    ASSERT_NE(app->snackbars().current(), nullptr);
+    EXPECT_EQ(app->snackbars().current()->title(), QStringLiteral("لطفا شکیبا باشید"));
+    EXPECT_EQ(app->snackbars().current()->message(), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->requestsTo("/api/synchronization").empty(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000));
 }
 
 }  // namespace
