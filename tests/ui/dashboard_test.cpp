@@ -13,6 +13,7 @@
 #include "ui/pages/update_page.h"
 #include "ui/shell/external_links.h"
 #include "ui/shell/shell_context.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/widgets/staggered_grid.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,34 @@ TEST_F(DashboardTest, AMessagePictureThatCannotBeFetchedLeavesTheText) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->imageBox()->isVisible(); }, 15000));
     EXPECT_EQ(dialog->text()->text(), QStringLiteral("با تصویر"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DashboardTest, TheAppBarsColourFollowsTouchPanelModeAndTheAdminsToken) {
+    struct Case {
+        bool touchPanel, adminSynced;
+        QColor ThemeManager::*color;
+    };
+    const Case cases[] = {{false, true, &ThemeManager::appBarColor},
+                          {false, false, &ThemeManager::appBarColor},
+                          {true, true, &ThemeManager::panelBarSynced},
+                          {true, false, &ThemeManager::panelBarUnsynced}};
+    for (const Case& c : cases) {
+        Auth::instance().setUser(userWith(kFour));
+        Auth::instance().setTouchPanel(c.touchPanel);
+        Auth::instance().setAdminSynced(c.adminSynced);
+        open();
+        const QColor want = app->theme().*c.color;
+        EXPECT_TRUE(page()->appBar()->styleSheet().contains(ThemeManager::css(want)))
+            << c.touchPanel << c.adminSynced << page()->appBar()->styleSheet().toStdString();
+        EXPECT_EQ(page()->title()->text(), QStringLiteral("داشبورد"));
+        app.reset();
+        Auth::instance().setTouchPanel(false);
+        Auth::instance().setAdminSynced(true);
+    }
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     turn_.setDuration(kArrowMs);
     connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
     setArrowTurn(0);
+    // The connection mark follows every recomputed connection mode.
+    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
     refresh();
 }
 
