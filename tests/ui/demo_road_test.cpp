@@ -10,6 +10,7 @@
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
 #include "comm/mqtt/mqtt_server.h"
+#include "core/l10n/localization.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
@@ -23,7 +24,10 @@
 #include "support/state_guards.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
+#include "ui/pages/building_page.h"
+#include "ui/pages/building_view.h"
 #include "ui/pages/check_phone_page.h"
+#include "ui/pages/dashboard_page.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
@@ -34,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -46,6 +51,7 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace mahal;
@@ -199,22 +205,29 @@ protected:
         for (const QChar c : text) QTest::keyClick(app->windowHandle(), c.toLatin1());
     }
 
-    // The demo's login through the check-phone page.
-    void logInThroughThePage() {
+    // The demo's login through the check-phone page; shot(step) after each
+    // step a person sees.
+    void logInThroughThePage(const std::function<void(const char*)>& shot = {}) {
+        auto picture = [&](const char* step) {
+            if (shot) shot(step);
+        };
         ASSERT_TRUE(waitForRoute(QStringLiteral("/checkPhone")));
         auto* page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }, 5000))
             << "the number field should have the keyboard when the page opens; it is on "
             << describe(QApplication::focusWidget()).toStdString();
+        picture("1_checkphone");
         type(mobile);
         ASSERT_EQ(page->mobileField()->text(), mobile);
         ASSERT_TRUE(page->continueButton()->isVisible());
+        picture("2_number");
         QTest::mouseClick(page->continueButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }, 5000))
             << "the code cells should have the keyboard after continue; it is on "
             << describe(QApplication::focusWidget()).toStdString();
+        picture("3_code");
         type(code);
         ASSERT_TRUE(waitForRoute(QStringLiteral("/dashboard")))
             << "on " << app->router().currentRoute().toStdString() << "; code field holds "
@@ -382,6 +395,69 @@ TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
         probe.connectToHost(QHostAddress::LocalHost, p);
         EXPECT_FALSE(probe.waitForConnected(1000)) << "a broker still listens on " << p;
     }
+}
+
+TEST_F(DemoRoad, TheRoadFromTheLoginToABuildingInEachLanguageAndWindow) {
+    // With MAHAL_ROAD_SHOTS set (scripts/road), a picture of every step goes
+    // there as <step>_<lang>_<width>x<height>.png.
+    const QString shots = qEnvironmentVariable("MAHAL_ROAD_SHOTS");
+    launch();
+    struct Lang {
+        const char* code;
+        Language language;
+        const char* dashboard;
+    };
+    const Lang langs[] = {{"fa", Language::Fa, "داشبورد"}, {"en", Language::En, "Dashboard"},
+                          {"ar", Language::Ar, "لوحة القيادة"}};
+    for (const Lang& l : langs)
+        for (QSize size : {QSize(1024, 700), QSize(480, 800)}) {
+            SCOPED_TRACE(std::string(l.code) + " " + std::to_string(size.width()));
+            app->applyLanguage(l.language);
+            app->resize(size);
+            // A new user's road: the check-phone page from its start.
+            app->router().offAllNamed(QStringLiteral("/checkPhone"));
+            QApplication::processEvents();
+            auto shot = [&](const char* step) {
+                if (shots.isEmpty()) return;
+                for (int i = 0; i < 3; ++i) QApplication::processEvents();
+                const QString name = QStringLiteral("%1/%2_%3_%4x%5.png")
+                                         .arg(shots, QLatin1String(step), QLatin1String(l.code))
+                                         .arg(size.width())
+                                         .arg(size.height());
+                EXPECT_TRUE(app->grab().save(name)) << name.toStdString();
+            };
+            logInThroughThePage(shot);
+            if (HasFatalFailure()) return;
+
+            // The dashboard with the demo's two buildings, in the user's order.
+            auto* dashboard = qobject_cast<DashboardPage*>(app->router().currentPage());
+            ASSERT_NE(dashboard, nullptr);
+            EXPECT_EQ(dashboard->title()->text(), QString::fromUtf8(l.dashboard));
+            EXPECT_EQ(app->layoutDirection(), l.language == Language::En ? Qt::LeftToRight : Qt::RightToLeft);
+            QStringList names;
+            for (BuildingView* c : dashboard->cards()->cards()) names << c->nameLabel()->text();
+            ASSERT_EQ(names, (QStringList{QStringLiteral("خانه"), QStringLiteral("ویلا")}));
+            EXPECT_EQ(dashboard->cards()->columns(), dashboardColumns(size.width()));
+            // The home's gateway answers on the local road: its card shows it.
+            KnxDevice* home = board("de3001a2b3c4d5e6f7a8b9c0");
+            ASSERT_NE(home, nullptr);
+            EXPECT_TRUE(waitFor([&] { return home->connectionMode() == ConnectionMode::Local; }, kRoadMs));
+            dashboard->cards()->refreshCards();
+            EXPECT_TRUE(dashboard->cards()->cards()[0]->connectionMark()->isVisible());
+            shot("4_dashboard");
+            if (dashboard->cards()->cards().size() < 2) return;
+
+            // Open the villa with a press on its card.
+            BuildingView* villa = dashboard->cards()->cards()[1];
+            QTest::mouseClick(villa, Qt::LeftButton, {}, villa->nameLabel()->geometry().center());
+            ASSERT_TRUE(waitForRoute(QStringLiteral("/building"), 5000));
+            auto* building = qobject_cast<BuildingPage*>(app->router().currentPage());
+            ASSERT_NE(building, nullptr);
+            EXPECT_EQ(building->buildingId(), 102);
+            EXPECT_EQ(building->title()->text(), QStringLiteral("ویلا"));
+            shot("5_building");
+        }
+    app->applyLanguage(Language::Fa);
 }
 
 }  // namespace

@@ -155,11 +155,12 @@ TEST(Routes, EightNamedRoutesAndStackReplacement) {
     Router& r = app.router();
     r.offAllNamed(QStringLiteral("/dashboard"));
     QPointer<QWidget> first = r.currentPage();
-    r.toNamed(QStringLiteral("/building"), {{QStringLiteral("id"), 4}});
+    // A route still built as a placeholder shows the parameters it got.
+    r.toNamed(QStringLiteral("/guestWaiting"), {{QStringLiteral("id"), 4}});
     EXPECT_EQ(r.depth(), 2);
-    auto* building = qobject_cast<PlaceholderPage*>(r.currentPage());
-    ASSERT_NE(building, nullptr);
-    EXPECT_EQ(building->params().value(QStringLiteral("id")).toInt(), 4);
+    auto* waiting = qobject_cast<PlaceholderPage*>(r.currentPage());
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->params().value(QStringLiteral("id")).toInt(), 4);
     r.back();
     EXPECT_EQ(r.currentRoute(), QStringLiteral("/dashboard"));
     EXPECT_EQ(r.currentPage(), first.data());

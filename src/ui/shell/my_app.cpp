@@ -10,7 +10,9 @@
 #include "services/user_messages.h"
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
+#include "ui/pages/dashboard_page.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
@@ -49,8 +51,8 @@ struct RouteRow {
 // Every route, in table order: a new page is one row.
 const RouteRow kRoutes[] = {
     {routes::splash, makePage<SplashPage>},
-    {routes::dashboard, placeholder},
-    {routes::building, placeholder},
+    {routes::dashboard, makePage<DashboardPage>},
+    {routes::building, makePage<BuildingPage>},
     {routes::update, makePage<UpdatePage>},
     {routes::checkPhone, makePage<CheckPhonePage>},
     {routes::guestWaiting, placeholder},
@@ -93,6 +95,8 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.snackbars = snackbars_;
     context_.initReceiver = options_.initReceiver;
     context_.openUrl = options_.openUrl;
+    context_.readStored = options_.readStored;
+    context_.writeStored = options_.writeStored;
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
     addRoutes();
     watchLifecycle();

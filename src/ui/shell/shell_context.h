@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace mahal {
 
@@ -27,6 +28,9 @@ struct ShellContext {
     std::function<void(const QString& code)> setLanguage;
     // Opens an address in the system's browser.
     std::function<void(const QUrl&)> openUrl;
+    // The key-value store's texts (nothing: the key holds nothing).
+    std::function<std::optional<QString>(const QString& key)> readStored;
+    std::function<void(const QString& key, const QString& value)> writeStored;
 };
 
 }  // namespace mahal

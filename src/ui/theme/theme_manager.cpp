@@ -107,6 +107,14 @@ void ThemeManager::initTheme(bool dark) {
     sharedItem = argb(0xFF2196F3);
     cancelBadge = argb(0xFFFF5252);
     pageDot = argb(0xFF9E9E9E);
+    buildingCard = argb(0xFF3F51B5);      // indigo
+    buildingCardText = argb(0xFFFFFFFF);
+    panelBarSynced = argb(0xFF3F51B5);
+    panelBarUnsynced = argb(0xFFFF5252);  // red accent
+    logoutColor = argb(0xFFF44336);
+    statusLocal = argb(0xFF4CAF50);
+    statusInternet = argb(0xFF2196F3);
+    statusOffline = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

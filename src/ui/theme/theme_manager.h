@@ -130,6 +130,15 @@ struct ThemeMetrics {
     int signalBars = 20;        // the signal-strength bars
     int dialogButtonIcon = 35;  // an entry's picture in a device dialog page
     int pageDotSize = 16;       // a page indicator's dot, and the gap between two is half of it
+    // The dashboard and its side menu.
+    int buildingCardRadius = 12;  // a building's card
+    int cardTitleHeight = 50;     // a building card's title row
+    int statusDot = 12;           // a board's connection mark
+    int drawerWidth = 304;        // the side menu (at most 85 % of the window)
+    int menuIcon = 24;            // a side-menu row's icon
+    int menuIconGap = 20;         // between a side-menu row's icon and its label
+    int emptyLogo = 80;           // the logo of an empty dashboard
+    int messageImage = 300;       // a server message's picture
 };
 
 class ThemeManager {
@@ -180,6 +189,12 @@ public:
     QColor sharedItem;                                           // a shared item's background and dot (blue 500)
     QColor cancelBadge;  // the cancel badge over an item held by a recording (red accent 200)
     QColor pageDot;      // a page indicator's outlined dots
+    QColor buildingCard, buildingCardText;  // a building's card on the dashboard (indigo, white)
+    // The app bar in touch-panel mode: while the panel holds the admin's
+    // token, and while it does not.
+    QColor panelBarSynced, panelBarUnsynced;
+    QColor logoutColor;  // the side menu's logout row
+    QColor statusLocal, statusInternet, statusOffline;  // a board's connection mark
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

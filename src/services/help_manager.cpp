@@ -1,0 +1,42 @@
+#include "services/help_manager.h"
+
+#include "core/log/categories.h"
+#include "services/api_manager.h"
+
+#include <memory>
+
+namespace mahal {
+
+QUrl HelpManager::helpPageUrl(const QString& uuid, const QString& tag) {
+    QString base = kHelpSiteAddress.get();
+    while (base.endsWith(u'/')) base.chop(1);
+    const QString address = base + QStringLiteral("/helps/") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(uuid)) +
+                            QStringLiteral("?limitationTag=") + QString::fromLatin1(QUrl::toPercentEncoding(tag));
+    return QUrl(address, QUrl::StrictMode);
+}
+
+QString HelpManager::uuidOf(const Json& entry) {
+    if (!entry.is_object()) return {};
+    const auto it = entry.find("uuid");
+    if (it == entry.end() || !it->is_string()) return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+void HelpManager::fetchEntries(const QString& tag, std::function<void(std::vector<Json>)> done) {
+    auto api = std::make_shared<ApiManager>(Urls::getHelpList);
+    api->parameters = Json{{"tag", tag.toStdString()}};
+    api->connect([api, done = std::move(done)](const QString& reply) {
+        std::vector<Json> entries;
+        if (!reply.isEmpty()) {
+            const std::optional<Json> j = parseJson(reply);
+            if (j && j->is_array())
+                for (const Json& e : *j) entries.push_back(e);
+            else
+                qCWarning(lcServices) << "help list: the answer is not a list";
+        }
+        if (done) done(std::move(entries));
+    });
+}
+
+}  // namespace mahal

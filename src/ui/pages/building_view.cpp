@@ -1,0 +1,213 @@
+#include "ui/pages/building_view.h"
+
+#include "core/l10n/texts_dashboard.h"
+#include "model/building.h"
+#include "model/connection_mode.h"
+#include "model/knx_device.h"
+#include "model/user.h"
+#include "services/auth.h"
+#include "services/navigator.h"
+#include "services/shell_controllers.h"
+#include "ui/dialogs/details_dialog.h"
+#include "ui/shell/controller_registry.h"
+#include "ui/shell/router.h"
+#include "ui/shell/shell_context.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/line_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTransform>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace mahal {
+
+namespace {
+constexpr const ThemeMetrics& m = ThemeManager::metrics;
+}
+
+ConnectionMark::ConnectionMark(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("connectionStatus"));
+    setFixedSize(sizeHint());
+}
+
+void ConnectionMark::setColor(const QColor& c) {
+    color_ = c;
+    update();
+}
+
+QSize ConnectionMark::sizeHint() const { return {m.statusDot, m.statusDot}; }
+
+void ConnectionMark::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* parent)
+    : QPushButton(parent), ctx_(ctx), id_(building ? building->id : 0) {
+    setObjectName(QStringLiteral("buildingCard"));
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"));
+    const ThemeManager& t = page::theme(ctx_);
+
+    auto* outer = page::column(this, 0, QMargins());
+    tile_ = new QWidget(this);
+    tile_->setObjectName(QStringLiteral("buildingTile"));
+    tile_->setAttribute(Qt::WA_StyledBackground);
+    tile_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    outer->addWidget(tile_);
+    auto* col = page::column(tile_, 0, QMargins(m.gap, 0, m.gap, 0));
+
+    auto* title = new QWidget(tile_);
+    title->setFixedHeight(m.cardTitleHeight);
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m.gap);
+    mark_ = new ConnectionMark(title);
+    row->addWidget(mark_);
+    name_ = page::plainLabel(QString(), title, {.bold = true, .color = t.buildingCardText, .align = Qt::AlignCenter});
+    name_->setObjectName(QStringLiteral("buildingName"));
+    row->addWidget(name_, 1);
+    ticket_ = new QLabel(title);
+    ticket_->setObjectName(QStringLiteral("ticketBadge"));
+    ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
+    row->addWidget(ticket_);
+    // The arrow takes its own presses; the rest of the card opens it.
+    arrow_ = new QPushButton(title);
+    arrow_->setObjectName(QStringLiteral("expandButton"));
+    arrow_->setFlat(true);
+    arrow_->setFixedSize(m.iconButton, m.iconButton);
+    arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
+    arrow_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
+    row->addWidget(arrow_);
+    col->addWidget(title);
+    connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
+    connect(this, &QPushButton::clicked, this, &BuildingView::open);
+
+    details_ = new QWidget(tile_);
+    details_->setObjectName(QStringLiteral("buildingDetails"));
+    auto* dl = page::column(details_, m.rowGap, QMargins(0, 0, 0, m.gap));
+    const Tr labels[] = {texts::cardIdentifier, texts::cardManager, texts::cardSerial};
+    for (const Tr& label : labels) {
+        auto* cell = new QWidget(details_);
+        cell->setObjectName(QStringLiteral("detailRow"));
+        cell->setAttribute(Qt::WA_StyledBackground);
+        cell->setStyleSheet(QStringLiteral("#detailRow{background-color:%1;border-radius:%2px;}")
+                                .arg(ThemeManager::css(t.flowMenuColor))
+                                .arg(m.cardRadius));
+        cell->setMinimumHeight(m.fieldHeight);
+        auto* cl = new QHBoxLayout(cell);
+        cl->setContentsMargins(m.gap, 0, m.gap, 0);
+        cl->addWidget(page::plainLabel(AppLocalizations::current().text(label), cell));
+        cl->addStretch(1);
+        auto* value = page::plainLabel(QString(), cell);
+        value->setObjectName(QStringLiteral("detailValue"));
+        cl->addWidget(value);
+        values_ << value;
+        dl->addWidget(cell);
+    }
+    details_->hide();
+    col->addWidget(details_);
+
+    turn_.setDuration(kArrowMs);
+    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
+    setArrowTurn(0);
+    // The connection mark follows every recomputed connection mode.
+    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
+    refresh();
+}
+
+QSize BuildingView::sizeHint() const { return layout()->sizeHint(); }
+QSize BuildingView::minimumSizeHint() const { return layout()->minimumSize(); }
+
+Building* BuildingView::building() const {
+    const User* u = Auth::instance().user();
+    return u ? u->findBuilding(id_) : nullptr;
+}
+
+QStringList BuildingView::detailValues() const {
+    QStringList out;
+    for (const QLabel* v : values_) out << v->text();
+    return out;
+}
+
+void BuildingView::setArrowTurn(double turns) {
+    const ThemeManager& t = page::theme(ctx_);
+    QPixmap pm = lineIcon(LineIcon::chevronDown, t.buildingCardText, m.menuIcon).pixmap(m.menuIcon, m.menuIcon);
+    arrow_->setIcon(QIcon(pm.transformed(QTransform().rotate(180.0 * turns), Qt::SmoothTransformation)));
+}
+
+void BuildingView::toggle() {
+    turn_.stop();
+    if (expanded_) {
+        // Back from a quarter turn to upright.
+        turn_.setStartValue(0.5);
+        turn_.setEndValue(0.0);
+    } else {
+        turn_.setStartValue(0.0);
+        turn_.setEndValue(1.0);
+    }
+    expanded_ = !expanded_;
+    details_->setVisible(expanded_);
+    turn_.start();
+    refresh();
+}
+
+void BuildingView::refresh() {
+    const ThemeManager& t = page::theme(ctx_);
+    tile_->setStyleSheet(QStringLiteral("#buildingTile{background-color:%1;border-radius:%2px;}")
+                             .arg(expanded_ ? QStringLiteral("transparent") : ThemeManager::css(t.buildingCard))
+                             .arg(m.buildingCardRadius));
+    const Building* b = building();
+    if (!b) return;
+    name_->setText(b->name);
+    ticket_->setVisible(b->hasNewTicket);
+    const KnxDevice* main = b->getDevice();
+    mark_->setVisible(main != nullptr);
+    if (main) {
+        const ConnectionMode mode = main->connectionMode();
+        mark_->setColor(mode == ConnectionMode::Local      ? t.statusLocal
+                        : mode == ConnectionMode::Internet ? t.statusInternet
+                                                           : t.statusOffline);
+        mark_->setToolTip(toString(mode));
+    }
+    QString manager = AppLocalizations::current().text(texts::cardUnspecified);
+    for (const auto& u : b->users)
+        if (u && u->isAdmin) {
+            manager = u->name;
+            break;
+        }
+    values_[0]->setText(QString::number(b->id));
+    values_[1]->setText(manager);
+    values_[2]->setText(main ? main->uid : QString());
+    setArrowTurn(turn_.state() == QAbstractAnimation::Running ? turn_.currentValue().toDouble()
+                                                              : (expanded_ ? 1.0 : 0.0));
+}
+
+void BuildingView::open() {
+    const Building* b = building();
+    const User* u = Auth::instance().user();
+    if (!b || !u) return;
+    const bool member = std::any_of(b->users.begin(), b->users.end(),
+                                    [u](const std::unique_ptr<User>& bu) { return bu && bu->id == u->id; });
+    const bool employee = b->isEmployee();
+    const auto& loc = AppLocalizations::current();
+    if ((!member && !employee) || (!employee && b->status == QLatin1String("deactive"))) {
+        openDialog<DetailsDialog>(this, loc.text(texts::warningTitle), loc.text(texts::noBuildingAccess));
+        return;
+    }
+    Auth::instance().selectedBuildingId = b->id;
+    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
+        ctx_.controllers->find<BuildingController>()->setSelectedBuildingId(int(b->id));
+    if (ctx_.router && ctx_.router->currentRoute() != routes::building) ctx_.router->toNamed(routes::building);
+}
+
+}  // namespace mahal

@@ -1,0 +1,77 @@
+#pragma once
+// One building's card on the dashboard: the main board's connection mark,
+// the name, a ticket mark and an arrow that unfolds the building's id,
+// manager and serial. A press anywhere else on the card opens the
+// building, or warns when the user may not open it.
+#include <QPushButton>
+#include <QVariantAnimation>
+
+#include <cstdint>
+
+class QLabel;
+
+namespace mahal {
+
+struct ShellContext;
+class Building;
+
+// A board's connection state as a coloured dot (local, Internet, none).
+class ConnectionMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectionMark(QWidget* parent = nullptr);
+    void setColor(const QColor& c);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor color_;
+};
+
+class BuildingView : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int kArrowMs = 200;
+
+    BuildingView(ShellContext& ctx, Building* building, QWidget* parent = nullptr);
+
+    std::int64_t buildingId() const { return id_; }
+    bool isExpanded() const { return expanded_; }
+    QPushButton* arrowButton() const { return arrow_; }
+    QLabel* nameLabel() const { return name_; }
+    ConnectionMark* connectionMark() const { return mark_; }
+    QLabel* ticketMark() const { return ticket_; }
+    QWidget* details() const { return details_; }
+    // The values of the unfolded rows: id, manager, serial.
+    QStringList detailValues() const;
+
+    // The press on the card.
+    void open();
+    void toggle();
+    // Reads the building again (name, marks, values).
+    void refresh();
+
+    // The card's size is its content's, not a button's.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    void setArrowTurn(double turns);
+    Building* building() const;
+
+    ShellContext& ctx_;
+    std::int64_t id_;
+    bool expanded_ = false;
+    QWidget* tile_ = nullptr;
+    ConnectionMark* mark_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* ticket_ = nullptr;
+    QPushButton* arrow_ = nullptr;
+    QWidget* details_ = nullptr;
+    QList<QLabel*> values_;
+    QVariantAnimation turn_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,123 @@
+#include "ui/widgets/line_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace mahal {
+
+namespace {
+// Draws on a 24 × 24 grid.
+void draw(QPainter& p, LineIcon icon) {
+    switch (icon) {
+    case LineIcon::menu:
+        for (int y : {6, 12, 18}) p.drawLine(QPointF(4, y), QPointF(20, y));
+        break;
+    case LineIcon::help: {
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        QPainterPath q;
+        q.moveTo(9, 9.5);
+        q.cubicTo(9, 6, 15, 6, 15, 9.5);
+        q.cubicTo(15, 11.5, 12, 11.5, 12, 14);
+        p.drawPath(q);
+        p.drawPoint(QPointF(12, 17));
+        break;
+    }
+    case LineIcon::person:
+        p.drawEllipse(QPointF(12, 8), 4, 4);
+        p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
+        break;
+    case LineIcon::tablet:
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawPoint(QPointF(18.5, 12));
+        break;
+    case LineIcon::mail:
+        p.drawRect(QRectF(3, 6, 18, 12));
+        p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(12, 13), QPointF(21, 6)}));
+        break;
+    case LineIcon::phone:
+        p.drawRoundedRect(QRectF(7, 3, 10, 18), 2, 2);
+        p.drawLine(QPointF(10.5, 18), QPointF(13.5, 18));
+        break;
+    case LineIcon::cloudDownload: {
+        QPainterPath c;
+        c.moveTo(7, 17);
+        c.cubicTo(2, 17, 2, 10, 7, 10);
+        c.cubicTo(8, 5, 16, 5, 17, 10);
+        c.cubicTo(22, 10, 22, 17, 17, 17);
+        p.drawPath(c);
+        p.drawLine(QPointF(12, 11), QPointF(12, 20));
+        p.drawPolyline(QPolygonF({QPointF(9, 17), QPointF(12, 20), QPointF(15, 17)}));
+        break;
+    }
+    case LineIcon::search:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    case LineIcon::archive:
+        p.drawRect(QRectF(3, 4, 18, 5));
+        p.drawRect(QRectF(5, 9, 14, 11));
+        p.drawLine(QPointF(10, 13), QPointF(14, 13));
+        break;
+    case LineIcon::tiles:
+        for (int x : {4, 13})
+            for (int y : {4, 13}) p.drawRect(QRectF(x, y, 7, 7));
+        break;
+    case LineIcon::download:
+        p.drawLine(QPointF(12, 3), QPointF(12, 15));
+        p.drawPolyline(QPolygonF({QPointF(7, 10), QPointF(12, 15), QPointF(17, 10)}));
+        p.drawLine(QPointF(4, 20), QPointF(20, 20));
+        break;
+    case LineIcon::settings:
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        p.drawEllipse(QPointF(12, 12), 7, 7);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)),
+                       QPointF(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a)));
+        }
+        break;
+    case LineIcon::inbox:
+        p.drawRect(QRectF(3, 5, 18, 14));
+        p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(8, 13), QPointF(9.5, 16), QPointF(14.5, 16),
+                                  QPointF(16, 13), QPointF(21, 13)}));
+        break;
+    case LineIcon::logout:
+        p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(4, 4), QPointF(4, 20), QPointF(13, 20)}));
+        p.drawLine(QPointF(9, 12), QPointF(21, 12));
+        p.drawPolyline(QPolygonF({QPointF(17, 8), QPointF(21, 12), QPointF(17, 16)}));
+        break;
+    case LineIcon::chevronDown:
+        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
+        break;
+    case LineIcon::headset:
+        p.drawArc(QRectF(4, 4, 16, 16), 0, 180 * 16);
+        p.drawRoundedRect(QRectF(3, 12, 4, 7), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(17, 12, 4, 7), 1.5, 1.5);
+        break;
+    }
+}
+}  // namespace
+
+QIcon lineIcon(LineIcon icon, const QColor& color, int size) {
+    QIcon out;
+    for (const qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(size, size) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 24.0, size / 24.0);
+        QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        draw(p, icon);
+        p.end();
+        out.addPixmap(pm);
+    }
+    return out;
+}
+
+}  // namespace mahal

@@ -1,0 +1,16 @@
+#pragma once
+// Small line icons drawn in one colour, for app bars and menu rows: no
+// picture files, and they follow the theme's text colour.
+#include <QColor>
+#include <QIcon>
+
+namespace mahal {
+
+enum class LineIcon {
+    menu, help, person, tablet, mail, phone, cloudDownload, search, archive, tiles, download, settings, inbox,
+    logout, chevronDown, headset,
+};
+
+QIcon lineIcon(LineIcon icon, const QColor& color, int size);
+
+}  // namespace mahal
