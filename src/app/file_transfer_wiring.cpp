@@ -10,6 +10,7 @@
 #include "model/knx_device.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
+#include "services/scenario_saving.h"
 #include "services/service_manager.h"
 
 namespace mahal::wiring {
@@ -72,6 +73,14 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
         if (!ftp.send(true, path, bytes, std::move(done), nullptr, true, true))
             qCInfo(lcApp) << "database upload to board" << board.id << "already running";
     };
+    setScenarioFileWriter([](KnxDevice& board, const QByteArray& bytes, const QString& path,
+                             std::function<void(int)> done) {
+        FTP ftp(board);
+        if (!ftp.send(true, path, bytes, done, nullptr, true, true)) {
+            qCInfo(lcApp) << "scene upload to board" << board.id << "already running";
+            done(kFtpFailed);
+        }
+    });
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
         try {

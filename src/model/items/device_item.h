@@ -23,7 +23,16 @@ namespace mahal {
 
 class TelegramCommand;
 
-class DeviceItem : public Item {
+// The item classes that region tiles and the region pop-up list. Every
+// device family is one; the generic (unclassified) item is not.
+class ShowInRegion {
+public:
+    virtual ~ShowInRegion() = default;
+};
+
+inline bool showsInRegion(const Item& item) { return dynamic_cast<const ShowInRegion*>(&item) != nullptr; }
+
+class DeviceItem : public Item, public ShowInRegion {
 public:
     enum class Reports { Guarded, Unguarded };
 

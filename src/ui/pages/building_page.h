@@ -1,35 +1,156 @@
 #pragma once
-// The page of "/building" in its least form: the selected building's name
-// and the way back to the dashboard. The building's floors and regions come
-// with the full page, which replaces this one under the same route.
+// The page of "/building": one building with its floors and regions.
+//
+// The body depends on the building and the window: a building with a
+// single region that holds items shows that region's controls inline;
+// otherwise a portrait window shows the grid of region tiles of the
+// selected floor (one column per 250 of the window's width) with the flow
+// menu along the bottom; a landscape window shows the floor plan with each
+// region as a point on it and the flow menu along the side, or, until the
+// plan's size is known, the flow menu beside the grid.
+//
+// While the building records a scenario the page shows its recording form:
+// the scene's name as title, a done button that names and saves the scene on
+// the main board, a close button that discards it, and no refresh,
+// connection status or flow menu. Ending a recording opens the page afresh.
+//
+// On opening the page asks the main board for its net devices (on the local
+// network), refreshes the building unless it records, and asks for the
+// board's scenes 5 s later; a building without a main board is asked
+// nothing.
+#include <QImage>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace mahal {
 
 struct ShellContext;
 class Building;
+class BuildingBackgroundIO;
+class FlowMenu;
+class Floor;
+class RegionDialogFrame;
+class RegionView;
+
+// The floor plan of the selected floor with the regions as points.
+class FloorMap : public QWidget {
+    Q_OBJECT
+public:
+    FloorMap(ShellContext& ctx, Building& building, const QImage& plan, QWidget* parent = nullptr);
+    // Where a region's point goes in an area for a plan of that size: the
+    // plan is fitted into the area at s = min(W / w, H / h) and centred, x
+    // and y are fractions of the plan as drawn, and the point is a square of
+    // a tenth of the area's width with its top-left corner there.
+    static QRect pointRect(QSize area, QSize plan, double x, double y);
+    // Where the plan is drawn.
+    static QRect planRect(QSize area, QSize plan);
+    const QList<RegionView*>& points() const { return points_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void place();
+    QImage plan_;
+    QList<RegionView*> points_;
+    QList<std::pair<double, double>> spots_;
+};
 
 class BuildingPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kSceneRequestMs = 5000;
+    static constexpr int kRefreshTurnMs = 1500;
+
     explicit BuildingPage(ShellContext& ctx, QWidget* parent = nullptr);
+    ~BuildingPage() override;
 
     // The building the page shows: the selected one, else the first.
     static Building* selectedBuilding();
+    // ceil(width / 250) columns of region tiles.
+    static int regionColumns(int width);
+    // Where floor plans come from (tests; none: the account server).
+    static void setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io);
+
     std::int64_t buildingId() const { return id_; }
     QLabel* title() const { return title_; }
+    QPushButton* backButton() const { return back_; }
+    QPushButton* doneButton() const { return done_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* refreshButton() const { return refresh_; }
+    QPushButton* floorButton() const { return floor_; }
+    QWidget* connectionStatus() const { return status_; }
+    QPushButton* modemButton() const { return modem_; }
+    QList<RegionView*> regionTiles() const;
+    RegionDialogFrame* inlineRegion() const { return inline_; }
+    FloorMap* floorMap() const { return map_; }
+    FlowMenu* flowMenu() const { return flow_; }
+    bool planReady() const { return planReady_; }
+    QSize planSize() const { return plan_.size(); }
+    double refreshTurn() const { return turn_.currentValue().toDouble(); }
+    int builds() const { return builds_; }
 
-    // Back to the dashboard (also when the page is the only one open).
+    // Back (a guest: log out; a user of other than one building: the page
+    // before, when there is one; else the dashboard).
     void back();
+    void selectFloor(const std::shared_ptr<Floor>& floor);
+    void openFloorPicker();
+    void refresh();
+    // The done button's dialog, and what its answer does.
+    void askScenarioName();
+    void saveRecording(const QString& name);
+    // Discards or ends the recording and opens the page afresh.
+    void endRecording();
+    // Builds the app bar and the body again.
+    void rebuild();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    Building* building() const;
+    void setFloorBackground();
+    QWidget* makeAppBar(Building& b);
+    QWidget* makeBody(Building& b);
+    QWidget* makeContent(Building& b);
+    QWidget* makeStatus(Building& b, QWidget* parent);
+    bool landscape() const;
+
     ShellContext& ctx_;
     std::int64_t id_ = 0;
+    QVBoxLayout* root_ = nullptr;
+    QWidget* bar_ = nullptr;
+    QWidget* body_ = nullptr;
     QLabel* title_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* done_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QPushButton* floor_ = nullptr;
+    QPushButton* modem_ = nullptr;
+    QWidget* status_ = nullptr;
+    QWidget* statusHolder_ = nullptr;
+    RegionDialogFrame* inline_ = nullptr;
+    FloorMap* map_ = nullptr;
+    FlowMenu* flow_ = nullptr;
+    QList<QPointer<RegionView>> tiles_;
+    QImage plan_;
+    bool planReady_ = false;
+    QVariantAnimation turn_;
+    int builtColumns_ = 0;
+    bool builtLandscape_ = false;
+    int builds_ = 0;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace mahal

@@ -115,6 +115,9 @@ void ThemeManager::initTheme(bool dark) {
     statusLocal = argb(0xFF4CAF50);
     statusInternet = argb(0xFF2196F3);
     statusOffline = argb(0xFF9E9E9E);
+    regionDefault = argb(0xFF636D61);
+    regionDefaultBorder = argb(0xFF2E322D);
+    modemButton = argb(0xFFFF5252);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -139,6 +139,15 @@ struct ThemeMetrics {
     int menuIconGap = 20;         // between a side-menu row's icon and its label
     int emptyLogo = 80;           // the logo of an empty dashboard
     int messageImage = 300;       // a server message's picture
+    // The building page, its region tiles and the flow menu.
+    int flowMenuBar = 70;         // the flow menu's strip across (its margin and padding are 2)
+    int flowMenuBox = 45;         // a flow-menu button
+    int flowMenuPicture = 35;     // a flow-menu button's picture
+    int regionColumnWidth = 250;  // the region grid has one column per 250 of the window's width
+    int regionGridPadding = 20;   // around the region grid
+    int regionTileRadius = 25;    // a region tile's corners
+    int rippleRadius = 12;        // the motion marker's corners
+    int noBoardStatus = 30;       // the space of a building without a main board in the app bar
 };
 
 class ThemeManager {
@@ -195,6 +204,9 @@ public:
     QColor panelBarSynced, panelBarUnsynced;
     QColor logoutColor;  // the side menu's logout row
     QColor statusLocal, statusInternet, statusOffline;  // a board's connection mark
+    // A region tile without a colour of its own: fill and motion marker, border.
+    QColor regionDefault, regionDefaultBorder;
+    QColor modemButton;  // the building page's connect-to-modem button (red accent)
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -97,6 +97,27 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawRoundedRect(QRectF(3, 12, 4, 7), 1.5, 1.5);
         p.drawRoundedRect(QRectF(17, 12, 4, 7), 1.5, 1.5);
         break;
+    case LineIcon::stairs:
+        p.drawPolyline(QPolygonF({QPointF(3, 20), QPointF(8, 20), QPointF(8, 15), QPointF(13, 15), QPointF(13, 10),
+                                  QPointF(18, 10), QPointF(18, 5), QPointF(21, 5)}));
+        break;
+    case LineIcon::check:
+        p.drawPolyline(QPolygonF({QPointF(4, 12.5), QPointF(9.5, 18), QPointF(20, 6.5)}));
+        break;
+    case LineIcon::close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case LineIcon::sync:
+        p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
+        p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(5.1, 12.3), QPointF(8.5, 10)}));
+        p.drawPolyline(QPolygonF({QPointF(21, 15.5), QPointF(18.9, 11.7), QPointF(15.5, 14)}));
+        break;
+    case LineIcon::arrowBack:
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
+        break;
     }
 }
 }  // namespace

@@ -1,0 +1,433 @@
+// The building page driven with real events: what it asks the main board
+// for on opening, which body it shows for which building, the floor plan's
+// points, the back button, the recording form and its done and close
+// buttons, and a building without a main board.
+#include "building_page_support.h"
+
+#include "model/knx_device.h"
+#include "protocol/command_types.h"
+#include "services/scenario_saving.h"
+#include "support/model_support.h"
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/dialogs/rename_dialog.h"
+#include "ui/items/item_frames.h"
+#include "ui/pages/building_page.h"
+#include "ui/pages/flow_menu.h"
+#include "ui/pages/region_view.h"
+#include "ui/shell/controller_registry.h"
+#include "ui/widgets/fit_text.h"
+#include "services/shell_controllers.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+class BuildingPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plan = std::make_shared<FixedPlan>(QSize(2000, 1000));
+        BuildingPage::setBackgroundIO(plan);
+        setScenarioFileWriter([this](KnxDevice& board, const QByteArray& bytes, const QString& path,
+                                     std::function<void(int)> done) {
+            written.push_back({board.uid, path, bytes});
+            done(writeStatus);
+        });
+    }
+    void TearDown() override {
+        w.app.reset();
+        BuildingPage::setBackgroundIO(nullptr);
+        setScenarioFileWriter(nullptr);
+        Auth::instance().setUser(nullptr);
+    }
+
+    void open(std::shared_ptr<User> u, QSize size = {480, 800}, std::int64_t building = 101) {
+        user = u;
+        Auth::instance().setUser(u);
+        Auth::instance().selectedBuildingId = building;
+        w.open(size, Language::Fa, QStringLiteral("/building"));
+        ASSERT_TRUE(w.exposed);
+        ASSERT_NE(page(), nullptr);
+    }
+    BuildingPage* page() const { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); }
+    Building& home() const { return *user->buildings[0]; }
+    DialogOverlay* top() const { return w.app->dialogs().top(); }
+
+    // The requests of the opening, in the order they went out.
+    std::vector<CommandTypes> openingRequests() const {
+        std::vector<CommandTypes> out;
+        for (const auto& s : sender.sent)
+            if (s.type == CommandTypes::COMM_SYS_NET_DEVICES || s.type == CommandTypes::COMM_BR_GET_ALL_ITEM_STATES ||
+                s.type == CommandTypes::COMM_BR_GET_SCENES)
+                out.push_back(s.type);
+        return out;
+    }
+
+    struct Written {
+        QString uid, path;
+        QByteArray bytes;
+    };
+    DashboardWindow w;
+    RecordingSender sender;
+    std::shared_ptr<FixedPlan> plan;
+    std::shared_ptr<User> user;
+    std::vector<Written> written;
+    int writeStatus = 0;
+};
+
+TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecondsOn) {
+    open(fixtureHome());
+    using C = CommandTypes;
+    EXPECT_EQ(openingRequests(), (std::vector<C>{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES,
+                                                 C::COMM_SYS_NET_DEVICES}));
+    // The net devices go over the local network.
+    for (const auto& s : sender.ofType(C::COMM_SYS_NET_DEVICES)) EXPECT_EQ(s.road, ConnectionMode::Local);
+    EXPECT_EQ(sender.sent.front().board, home().getDevice());
+    QTest::qWait(BuildingPage::kSceneRequestMs - 1000);
+    EXPECT_TRUE(sender.ofType(C::COMM_BR_GET_SCENES).empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sender.ofType(C::COMM_BR_GET_SCENES).empty(); }, 3000));
+    EXPECT_EQ(openingRequests().back(), C::COMM_BR_GET_SCENES);
+    EXPECT_EQ(sender.ofType(C::COMM_BR_GET_SCENES).size(), 1u);
+    // The first floor with an allowed region was selected, and its plan asked for.
+    EXPECT_EQ(home().selectedFloor->id, 1);
+    EXPECT_EQ(plan->asked.first(), QStringLiteral("plan-1.png|1"));
+}
+
+TEST_F(BuildingPageTest, WhileRecordingTheOpeningDoesNotRefresh) {
+    auto u = fixtureHome();
+    u->buildings[0]->scenarioMode = true;
+    open(u);
+    EXPECT_EQ(openingRequests(), std::vector<CommandTypes>{CommandTypes::COMM_SYS_NET_DEVICES});
+}
+
+TEST_F(BuildingPageTest, WithoutAMainBoardNothingIsAskedAndASaveDoesNothing) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    b.devices.clear();
+    b.device_id = 0;
+    b.scenarioMode = true;
+    b.recordingScenario->name = QStringLiteral("شب");
+    open(u);
+    EXPECT_TRUE(sender.sent.empty());
+    EXPECT_EQ(page()->connectionStatus(), nullptr);  // recording: no status at all
+
+    QTest::mouseClick(page()->doneButton(), Qt::LeftButton);
+    auto* rename = qobject_cast<RenameDialog*>(top());
+    ASSERT_NE(rename, nullptr);
+    QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(b.scenarioMode);
+    EXPECT_EQ(page()->title()->text(), QStringLiteral("شب"));
+    QTest::qWait(BuildingPage::kSceneRequestMs + 300);
+    EXPECT_TRUE(sender.sent.empty());
+}
+
+TEST_F(BuildingPageTest, DoneNamesTheSceneSavesItOnTheMainBoardThenOpensThePageAfresh) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    b.scenarioMode = true;
+    b.recordingScenario->name = QStringLiteral("سناریو جدید");
+    b.recordingScenario->packets.push_back(Json{{"id", 202}, {"com", 2}, {"st", 1}, {"br", 60}});
+    open(u);
+    BuildingPage* before = page();
+    EXPECT_EQ(before->title()->text(), QStringLiteral("سناریو جدید"));
+    EXPECT_EQ(before->refreshButton(), nullptr);
+    EXPECT_EQ(before->flowMenu(), nullptr);
+    ASSERT_NE(before->closeButton(), nullptr);
+
+    QTest::mouseClick(before->doneButton(), Qt::LeftButton);
+    auto* rename = qobject_cast<RenameDialog*>(top());
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->nameController()->text(), QStringLiteral("سناریو جدید"));
+    EXPECT_EQ(rename->titleLabel()->text(), QStringLiteral("نام سناریو را وارد کنید"));
+    rename->nameController()->selectAll();
+    QTest::keyClicks(rename->nameController(), QStringLiteral("Good night"));
+    const auto scenesBefore = sender.ofType(CommandTypes::COMM_BR_GET_SCENES).size();
+    QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].uid, b.getDevice()->uid);
+    EXPECT_EQ(written[0].path, QStringLiteral("/0:/Scenes/1"));
+    const Json file = Json::parse(written[0].bytes.toStdString());
+    EXPECT_EQ(file["name"], "Good night");
+    EXPECT_EQ(file["packets"], Json::parse(R"([{"id":202,"com":2,"st":1,"br":60}])"));
+    EXPECT_EQ(sender.ofType(CommandTypes::COMM_BR_GET_SCENES).size(), scenesBefore + 1);
+    // The recording is over and the page was opened again from scratch.
+    EXPECT_FALSE(b.scenarioMode);
+    EXPECT_TRUE(b.recordingScenario->packets.empty());
+    EXPECT_NE(page(), before);
+    EXPECT_EQ(w.app->router().depth(), 1);
+    EXPECT_EQ(page()->title()->text(), QStringLiteral("خانه"));
+    EXPECT_NE(page()->flowMenu(), nullptr);
+}
+
+TEST_F(BuildingPageTest, AFailedSaveKeepsTheRecording) {
+    auto u = fixtureHome();
+    u->buildings[0]->scenarioMode = true;
+    writeStatus = -1;
+    open(u);
+    BuildingPage* before = page();
+    QTest::mouseClick(before->doneButton(), Qt::LeftButton);
+    ASSERT_NE(qobject_cast<RenameDialog*>(top()), nullptr);
+    QTest::mouseClick(qobject_cast<RenameDialog*>(top())->confirmButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_TRUE(u->buildings[0]->scenarioMode);
+    EXPECT_EQ(page(), before);
+}
+
+TEST_F(BuildingPageTest, CloseDiscardsTheRecordingAndTheTitleIsTheBuildingsAgain) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    b.scenarioMode = true;
+    b.recordingScenario->name = QStringLiteral("شب");
+    b.recordingScenario->packets.push_back(Json{{"id", 202}, {"com", 2}, {"st", 1}});
+    open(u);
+    QTest::mouseClick(page()->closeButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(b.scenarioMode);
+    EXPECT_TRUE(b.recordingScenario->packets.empty());
+    EXPECT_EQ(page()->title()->text(), QStringLiteral("خانه"));
+    EXPECT_EQ(page()->closeButton(), nullptr);
+    EXPECT_NE(page()->refreshButton(), nullptr);
+}
+
+// Which body the page shows for which building.
+TEST_F(BuildingPageTest, ASingleRegionWithItemsIsShownInlineOnEveryFloor) {
+    for (std::int64_t floor : {1, 2}) {
+        SCOPED_TRACE(floor);
+        auto u = userWith({{101, QStringLiteral("خانه"), true, false, QStringLiteral("active"),
+                            QStringLiteral("de3001a2b3c4d5e6f7a8b9c0")}});
+        Building& b = *u->buildings[0];
+        auto f1 = addFloor(b, 1, QStringLiteral("همکف"));
+        auto f2 = addFloor(b, 2, QStringLiteral("طبقه اول"));
+        addRegion(b, {11, 1, QStringLiteral("پذیرایی")});
+        addRegion(b, {14, 2, QStringLiteral("اتاق کار")});
+        addItem(b, ItemTypes::DIM_LIGHT, 207, 14, QStringLiteral("میز کار"));
+        addItem(b, ItemTypes::DIM_LIGHT, 208, 14, QStringLiteral("کتابخانه"));
+        b.selectedFloor = floor == 1 ? f1 : f2;
+        open(u);
+        ASSERT_NE(page()->inlineRegion(), nullptr);
+        EXPECT_EQ(page()->inlineRegion()->views().size(), 2);
+        EXPECT_TRUE(page()->regionTiles().isEmpty());
+        w.app.reset();
+    }
+}
+
+TEST_F(BuildingPageTest, TheGridHoldsTheAllowedRegionsOfTheFloorThatShowItems) {
+    struct Case {
+        const char* what;
+        std::vector<RegionSpec> regions;
+        std::vector<std::pair<ItemTypes, std::int64_t>> items;  // kind, region
+        std::vector<std::int64_t> tiles;
+        bool inlineRegion = false;
+    };
+    const std::vector<Case> cases = {
+        {"a single region without items: the grid, empty", {{11, 1, "a"}}, {}, {}},
+        {"one of three is not allowed",
+         {{11, 1, "a"}, {12, 1, "b", false}, {13, 1, "c"}},
+         {{ItemTypes::DIM_LIGHT, 11}, {ItemTypes::DIM_LIGHT, 12}, {ItemTypes::DIM_LIGHT, 13}},
+         {11, 13}},
+        {"a region on another floor is no tile",
+         {{11, 1, "a"}, {12, 2, "b"}, {13, 1, "c"}},
+         {{ItemTypes::DIM_LIGHT, 11}, {ItemTypes::DIM_LIGHT, 12}, {ItemTypes::PIR_SENSOR, 13}},
+         {11, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto u = userWith({{101, QStringLiteral("خانه"), true, false, QStringLiteral("active"),
+                            QStringLiteral("de3001a2b3c4d5e6f7a8b9c0")}});
+        Building& b = *u->buildings[0];
+        addFloor(b, 1, QStringLiteral("همکف"));
+        addFloor(b, 2, QStringLiteral("طبقه اول"));
+        for (const RegionSpec& r : c.regions) addRegion(b, r);
+        std::int64_t id = 300;
+        for (const auto& [kind, region] : c.items) addItem(b, kind, ++id, region, QStringLiteral("x"));
+        open(u);
+        EXPECT_EQ(page()->inlineRegion(), nullptr);
+        std::vector<std::int64_t> tiles;
+        for (RegionView* t : page()->regionTiles()) tiles.push_back(t->regionId());
+        EXPECT_EQ(tiles, c.tiles);
+        w.app.reset();
+    }
+}
+
+TEST_F(BuildingPageTest, AnItemOfNoRegionClassGivesItsRegionNoTile) {
+    auto u = userWith({{101, QStringLiteral("خانه"), true, false, QStringLiteral("active"),
+                        QStringLiteral("de3001a2b3c4d5e6f7a8b9c0")}});
+    Building& b = *u->buildings[0];
+    addFloor(b, 1, QStringLiteral("همکف"));
+    addRegion(b, {11, 1, "a"});
+    addRegion(b, {12, 1, "b"});
+    addRegion(b, {13, 1, "c"});
+    addItem(b, ItemTypes::DIM_LIGHT, 301, 11, QStringLiteral("x"));
+    addItem(b, ItemTypes::DIM_LIGHT, 302, 13, QStringLiteral("y"));
+    auto generic = std::make_shared<Item>();  // never classified
+    generic->id = 303;
+    generic->building_id = 101;
+    generic->region_id = 12;
+    b.items.push_back(generic);
+    open(u);
+    ASSERT_EQ(page()->regionTiles().size(), 2);
+    EXPECT_EQ(page()->regionTiles()[0]->regionId(), 11);
+    EXPECT_EQ(page()->regionTiles()[1]->regionId(), 13);
+}
+
+TEST(RegionGrid, OneColumnPer250OfTheWindow) {
+    const std::pair<int, int> cases[] = {{250, 1}, {251, 2}, {480, 2}, {750, 3}, {999, 4}, {1000, 4}, {1001, 5}};
+    for (auto [width, columns] : cases) EXPECT_EQ(BuildingPage::regionColumns(width), columns) << width;
+}
+
+TEST_F(BuildingPageTest, TheTilesFillTheColumnsOfTheWindowsWidth) {
+    // Portrait windows 1000 and 1001 wide: four tiles a row, then five.
+    auto make = [] {
+        auto u = fixtureHome();
+        Building& b = *u->buildings[0];
+        for (std::int64_t r = 15; r <= 20; ++r) {
+            addRegion(b, {r, 1, QStringLiteral("ناحیه %1").arg(r)});
+            addItem(b, ItemTypes::DIM_LIGHT, 400 + r, r, QStringLiteral("چراغ"));
+        }
+        return u;
+    };
+    for (auto [width, columns] : {std::pair{1000, 4}, std::pair{1001, 5}}) {
+        SCOPED_TRACE(width);
+        open(make(), {width, 1400});
+        const auto tiles = page()->regionTiles();
+        ASSERT_EQ(tiles.size(), 9);
+        const int firstRow = tiles[0]->geometry().top();
+        int inRow = 0;
+        for (RegionView* t : tiles) inRow += t->geometry().top() == firstRow ? 1 : 0;
+        EXPECT_EQ(inRow, columns);
+        w.app.reset();
+    }
+}
+
+TEST(FloorMapPoints, APointSitsWhereThePlanIsDrawnFittedAndCentred) {
+    // 2000 × 1000 in 1000 × 800: scale 0.5, the plan 1000 × 500 from 150 down.
+    EXPECT_EQ(FloorMap::planRect({1000, 800}, {2000, 1000}), QRect(0, 150, 1000, 500));
+    EXPECT_EQ(FloorMap::pointRect({1000, 800}, {2000, 1000}, 0.5, 0.5), QRect(500, 400, 100, 100));
+    EXPECT_EQ(FloorMap::pointRect({1000, 800}, {2000, 1000}, 0, 0), QRect(0, 150, 100, 100));
+    // A tall plan: centred across instead.
+    EXPECT_EQ(FloorMap::pointRect({1000, 800}, {400, 800}, 1, 1), QRect(700, 800, 100, 100));
+    // A small plan is placed as if scaled up.
+    EXPECT_EQ(FloorMap::pointRect({1000, 800}, {100, 50}, 0.5, 0.5), QRect(500, 400, 100, 100));
+}
+
+TEST_F(BuildingPageTest, InLandscapeThePlanShowsTheRegionsAsPoints) {
+    open(fixtureHome(), {1024, 700});
+    ASSERT_TRUE(page()->planReady());
+    FloorMap* map = page()->floorMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(page()->regionTiles().isEmpty());
+    ASSERT_EQ(map->points().size(), 3);
+    const std::pair<double, double> spots[] = {{0.15, 0.2}, {0.6, 0.25}, {0.35, 0.65}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(map->points()[i]->showsTitle());
+        EXPECT_EQ(map->points()[i]->geometry(),
+                  FloorMap::pointRect(map->size(), {2000, 1000}, spots[i].first, spots[i].second));
+    }
+    // The strip stands beside the plan, down the side.
+    ASSERT_NE(page()->flowMenu(), nullptr);
+    EXPECT_EQ(page()->flowMenu()->orientation(), Qt::Vertical);
+}
+
+TEST_F(BuildingPageTest, TheFloorPickerChangesTheFloorAndItsTiles) {
+    open(fixtureHome());
+    ASSERT_NE(page()->floorButton(), nullptr);
+    QTest::mouseClick(page()->floorButton(), Qt::LeftButton);
+    DialogOverlay* picker = top();
+    ASSERT_NE(picker, nullptr);
+    const auto choices = picker->findChildren<QPushButton*>(QStringLiteral("choice"));
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[1]->text(), QStringLiteral("طبقه اول"));
+    QTest::mouseClick(choices[1], Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(home().selectedFloor->id, 2);
+    EXPECT_EQ(plan->asked.last(), QStringLiteral("|2"));
+    ASSERT_EQ(page()->regionTiles().size(), 1);
+    EXPECT_EQ(page()->regionTiles()[0]->regionId(), 14);
+    EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("floorName"))->text(), QStringLiteral("طبقه اول"));
+}
+
+TEST_F(BuildingPageTest, AGuestLogsOutWithTheBackButtonAndHasNoFlowMenu) {
+    auto u = fixtureHome();
+    u->role = QStringLiteral("guest");
+    u->guest = true;
+    open(u);
+    ASSERT_TRUE(Auth::instance().save());
+    EXPECT_EQ(page()->flowMenu(), nullptr);
+    QTest::mouseClick(page()->backButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(Auth::instance().user(), nullptr);
+}
+
+TEST_F(BuildingPageTest, BackGoesBackForManyBuildingsAndToTheDashboardForOne) {
+    // Two buildings: from the dashboard to the page and back.
+    open(fixtureHome(), {480, 800});
+    w.app->router().offAllNamed(QStringLiteral("/dashboard"));
+    w.app->router().toNamed(QStringLiteral("/building"));
+    DashboardWindow::settle();
+    QTest::mouseClick(page()->backButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(w.app->router().currentRoute(), QStringLiteral("/dashboard"));
+    EXPECT_EQ(w.app->router().depth(), 1);
+    w.app.reset();
+
+    // One building: the dashboard is pushed even though a page could be popped.
+    auto one = fixtureHome();
+    one->buildings.pop_back();
+    open(one);
+    w.app->router().toNamed(QStringLiteral("/building"));
+    DashboardWindow::settle();
+    ASSERT_EQ(w.app->router().depth(), 2);
+    QTest::mouseClick(page()->backButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_EQ(w.app->router().currentRoute(), QStringLiteral("/dashboard"));
+    EXPECT_EQ(w.app->router().depth(), 3);
+}
+
+TEST_F(BuildingPageTest, ARegionTilesPressOpensItsPopUpWithTheItemsMainViews) {
+    open(fixtureHome());
+    ASSERT_EQ(page()->regionTiles().size(), 3);
+    RegionView* tile = page()->regionTiles()[0];
+    EXPECT_EQ(tile->title()->text(), QStringLiteral("پذیرایی"));
+    EXPECT_EQ(tile->tiles().size(), 3);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    auto* popUp = qobject_cast<RegionDialog*>(top());
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->titleLabel()->text(), QStringLiteral("پذیرایی"));
+    EXPECT_EQ(popUp->frame()->views().size(), 3);
+}
+
+TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    for (int i = 0; i < 9; ++i) addItem(b, ItemTypes::DIM_LIGHT, 500 + i, 12, QStringLiteral("چراغ %1").arg(i));
+    open(u);
+    // The building controller, as the started program has it.
+    if (!w.app->controllers().isRegistered<BuildingController>())
+        w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+    w.app->router().offAllNamed(QStringLiteral("/building"));
+    DashboardWindow::settle();
+    RegionView* kitchen = page()->regionTiles()[1];
+    EXPECT_EQ(kitchen->tiles().size(), RegionView::kMaxTiles);
+    EXPECT_FALSE(kitchen->pulsing());
+    auto* controller = w.app->context().controllers->find<BuildingController>();
+    controller->setMoveDetected(b.regions[1]);
+    DashboardWindow::settle();
+    EXPECT_TRUE(page()->regionTiles()[1]->pulsing());
+    EXPECT_FALSE(page()->regionTiles()[0]->pulsing());
+}
+
+}  // namespace
