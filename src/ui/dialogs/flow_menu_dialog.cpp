@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <map>
@@ -154,9 +155,23 @@ FlowMenuDialog::FlowMenuDialog(ShellContext& ctx)
     : BaseDialogStructure({.title = QStringLiteral(" "), .portraitSize = portraitSize, .landscapeSize = landscapeSize}),
       ctx_(ctx) {
     setObjectName(QStringLiteral("flowMenuDialog"));
-    grid_ = new QGridLayout(content());
+    auto* col = new QVBoxLayout(content());
+    col->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(content());
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget(scroll_);
+    body->setObjectName(QStringLiteral("featureGrid"));
+    body->setAutoFillBackground(false);
+    grid_ = new QGridLayout(body);
     grid_->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
     grid_->setSpacing(kSpacing);
+    scroll_->setWidget(body);
+    col->addWidget(scroll_);
+    // The buttons follow the width the grid has.
+    scroll_->viewport()->installEventFilter(this);
     if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
         connect(ctx_.controllers->find<BuildingController>(), &BuildingController::changed, this,
                 &FlowMenuDialog::rebuild);
@@ -186,7 +201,7 @@ void FlowMenuDialog::rebuild() {
 
 QPushButton* FlowMenuDialog::section(BuildingFeature feature) {
     const ThemeManager& t = theme();
-    auto* button = new QPushButton(content());
+    auto* button = new QPushButton(grid_->parentWidget());
     button->setObjectName(QStringLiteral("featureSection"));
     t.applyButton(button, t.simpleButtonStyle);
     auto* col = new QVBoxLayout(button);
@@ -213,7 +228,9 @@ QPushButton* FlowMenuDialog::section(BuildingFeature feature) {
 
 void FlowMenuDialog::layOut() {
     const int columns = width() > height() ? 4 : 3;
-    const int inner = content()->width() - 2 * kSpacing - (columns - 1) * kSpacing;
+    const int width = scroll_->viewport()->width();
+    if (width <= 0) return;
+    const int inner = width - 2 * kSpacing - (columns - 1) * kSpacing;
     const int w = std::max(1, inner / columns);
     const int h = int(w / kRatio);
     for (QPushButton* b : sections_) grid_->removeWidget(b);
@@ -232,6 +249,11 @@ void FlowMenuDialog::layOut() {
 void FlowMenuDialog::resizeEvent(QResizeEvent* e) {
     BaseDialogStructure::resizeEvent(e);
     layOut();
+}
+
+bool FlowMenuDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize) layOut();
+    return BaseDialogStructure::eventFilter(watched, e);
 }
 
 }  // namespace mahal

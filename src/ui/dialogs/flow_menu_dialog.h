@@ -16,6 +16,7 @@
 #include <vector>
 
 class QGridLayout;
+class QScrollArea;
 
 namespace mahal {
 
@@ -63,6 +64,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QPushButton* section(BuildingFeature feature);
@@ -70,6 +72,7 @@ private:
 
     ShellContext& ctx_;
     std::int64_t buildingId_ = 0;
+    QScrollArea* scroll_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<QPushButton*> sections_;
     std::vector<BuildingFeature> entries_;

@@ -1,0 +1,120 @@
+// Renders of the building page with the fixture building in Persian,
+// English and Arabic at a desktop, a phone and a tablet window: the region
+// grid or the floor plan, the recording form, the feature menu and a
+// region's pop-up.
+#include "../ui/building_page_support.h"
+
+#include "core/log/logger_controller.h"
+#include "services/shell_controllers.h"
+#include "support/screen_renders.h"
+#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/building_page.h"
+#include "ui/pages/flow_menu.h"
+#include "ui/pages/region_view.h"
+#include "ui/shell/controller_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPushButton>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+// A floor plan with walls, for the pictures.
+class DrawnPlan : public BuildingBackgroundIO {
+public:
+    void getImage(const QString&, std::int64_t, QSize, std::function<void(QImage)> done) override {
+        QImage img(2000, 1000, QImage::Format_ARGB32);
+        img.fill(QColor(0xEE, 0xEE, 0xE8));
+        QPainter p(&img);
+        p.setPen(QPen(QColor(0x44, 0x44, 0x44), 14));
+        p.drawRect(40, 40, 1920, 920);
+        p.drawLine(1000, 40, 1000, 600);
+        p.drawLine(40, 600, 1500, 600);
+        p.drawLine(1500, 600, 1500, 960);
+        p.end();
+        done(img);
+    }
+};
+
+const QSize kSizes[] = {{1024, 700}, {480, 800}, {800, 1280}};
+
+class BuildingScreens : public ScreenRenders {
+protected:
+    void SetUp() override {
+        useLoopbackAddresses(settings);
+        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
+        Auth::instance().resetForTest();
+        BuildingPage::setBackgroundIO(std::make_shared<DrawnPlan>());
+        user = fixtureHome();
+        user->role = QStringLiteral("admin");
+        Auth::instance().setUser(user);
+        Auth::instance().selectedBuildingId = 101;
+    }
+    void TearDown() override {
+        ScreenRenders::TearDown();
+        BuildingPage::setBackgroundIO(nullptr);
+        Auth::instance().resetForTest();
+    }
+    // Each language and the three windows, with the page open.
+    void forEachPage(const std::function<void()>& body) {
+        for (const RenderLanguage& l : kRenderLanguages)
+            for (QSize s : kSizes) {
+                openApp(l, s, QStringLiteral("/dashboard"));
+                if (HasFatalFailure()) return;
+                if (!app->controllers().isRegistered<BuildingController>()) {
+                    app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+                    app->controllers().put(std::make_unique<LoggerController>(), "LoggerController");
+                }
+                app->router().offAllNamed(QStringLiteral("/building"));
+                settle();
+                ASSERT_NE(page(), nullptr);
+                body();
+                app.reset();
+                if (HasFatalFailure()) return;
+            }
+    }
+    BuildingPage* page() const { return qobject_cast<BuildingPage*>(app->router().currentPage()); }
+
+    SettingsGuard settings;
+    std::shared_ptr<User> user;
+};
+
+TEST_F(BuildingScreens, PageMenuAndRegion) {
+    forEachPage([&] {
+        save("building", "page");
+        QTest::mouseClick(page()->flowMenu()->button(FlowButton::Apps), Qt::LeftButton);
+        ASSERT_NE(qobject_cast<FlowMenuDialog*>(app->dialogs().top()), nullptr);
+        save("building", "features");
+        app->dialogs().top()->dismiss();
+        settle();
+        RegionView* region = page()->regionTiles().isEmpty() ? page()->floorMap()->points().value(0)
+                                                             : page()->regionTiles().value(0);
+        ASSERT_NE(region, nullptr);
+        region->open();
+        ASSERT_NE(qobject_cast<RegionDialog*>(app->dialogs().top()), nullptr);
+        save("building", "region");
+    });
+}
+
+TEST_F(BuildingScreens, Recording) {
+    Building& b = *user->buildings[0];
+    b.scenarioMode = true;
+    b.recordingScenario->name = inLanguage("شب بخیر", "Good night", "تصبح على خير");
+    forEachPage([&] {
+        b.recordingScenario->name = inLanguage("شب بخیر", "Good night", "تصبح على خير");
+        page()->rebuild();
+        save("building", "recording");
+    });
+}
+
+TEST_F(BuildingScreens, SingleRegionInline) {
+    Building& b = *user->buildings[0];
+    for (const auto& item : b.items) item->region_id = 11;
+    forEachPage([&] { save("building", "single"); });
+}
+
+}  // namespace
