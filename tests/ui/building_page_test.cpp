@@ -5,6 +5,8 @@
 #include "building_page_support.h"
 
 #include "model/knx_device.h"
+#include "peers/account_server.h"
+#include "services/account_download.h"
 #include "protocol/command_types.h"
 #include "services/scenario_saving.h"
 #include "support/model_support.h"
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -431,3 +436,56 @@ TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {
 }
 
 }  // namespace
+
+// The floor plan against the account-server peer.
+class FloorPlanFromTheServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(certDir.isValid());
+        ASSERT_TRUE(folder.isValid());
+        server = std::make_unique<AccountServer>(certDir.path().toStdString());
+        ASSERT_TRUE(server->start());
+        w.settings.set("account.mainHost", server->hostSetting().toStdString());
+        w.settings.set("account.crmHost", server->hostSetting().toStdString());
+        w.settings.set("account.extraCaFile", server->caFile().toStdString());
+        QImage img(2000, 1000, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        server->setReply("/api/building/floors/displayImage/1/plan-1.png", 200, png.toStdString(), "image/png");
+        BuildingPage::setBackgroundIO(BuildingBackgroundIO::createClient(accountDownloader(), folder.path()));
+    }
+    void TearDown() override {
+        w.app.reset();
+        BuildingPage::setBackgroundIO(nullptr);
+        server->stop();
+        Auth::instance().setUser(nullptr);
+    }
+    QTemporaryDir certDir, folder;
+    DashboardWindow w;
+    RecordingSender sender;
+    std::unique_ptr<AccountServer> server;
+};
+
+TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
+    auto u = fixtureHome();
+    u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
+    Auth::instance().setUser(u);
+    Auth::instance().mobile = u->mobile;
+    Auth::instance().selectedBuildingId = 101;
+    w.open({1024, 700}, Language::Fa, QStringLiteral("/building"));
+    auto page = [&] { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); };
+    ASSERT_NE(page(), nullptr);
+    // Until the plan's size is known, the strip and the grid.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->planReady(); }, 15000));
+    EXPECT_EQ(page()->planSize(), QSize(2000, 1000));
+    // The floor's id and the plan's name are the path's last two steps.
+    EXPECT_EQ(server->requestsTo("/api/building/floors/displayImage/1/plan-1.png").size(), 1u);
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("plan-1.png"))));
+    FloorMap* map = page()->floorMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->points().size(), 3);
+    EXPECT_EQ(map->points()[1]->geometry(), FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25));
+}
