@@ -42,8 +42,11 @@ KnxDevice* boardOf(const QString& uid) {
 void setScenarioFileWriter(BoardFileWriter w) { writer() = std::move(w); }
 
 QByteArray scenarioFileBytes(const Scenario& s) {
-    Json j = {{"id", s.id}, {"name", s.name.toStdString()}, {"title", s.title.toStdString()},
-              {"packets", s.packets}, {"music", s.music}};
+    Json j = {{"id", s.id},
+              {"name", s.name.toStdString()},
+              {"title", s.title.toStdString()},
+              {"packets", s.packets},
+              {"music", s.music}};
     return QByteArray::fromStdString(j.dump());
 }
 

@@ -91,8 +91,8 @@ TEST_F(BuildingScreens, PageMenuAndRegion) {
         save("building", "features");
         app->dialogs().top()->dismiss();
         settle();
-        RegionView* region = page()->regionTiles().isEmpty() ? page()->floorMap()->points().value(0)
-                                                             : page()->regionTiles().value(0);
+        RegionView* region =
+            page()->regionTiles().isEmpty() ? page()->floorMap()->points().value(0) : page()->regionTiles().value(0);
         ASSERT_NE(region, nullptr);
         region->open();
         ASSERT_NE(qobject_cast<RegionDialog*>(app->dialogs().top()), nullptr);

@@ -40,11 +40,11 @@ protected:
     void SetUp() override {
         plan = std::make_shared<FixedPlan>(QSize(2000, 1000));
         BuildingPage::setBackgroundIO(plan);
-        setScenarioFileWriter([this](KnxDevice& board, const QByteArray& bytes, const QString& path,
-                                     std::function<void(int)> done) {
-            written.push_back({board.uid, path, bytes});
-            done(writeStatus);
-        });
+        setScenarioFileWriter(
+            [this](KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
+                written.push_back({board.uid, path, bytes});
+                done(writeStatus);
+            });
     }
     void TearDown() override {
         w.app.reset();
@@ -90,8 +90,8 @@ protected:
 TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecondsOn) {
     open(fixtureHome());
     using C = CommandTypes;
-    EXPECT_EQ(openingRequests(), (std::vector<C>{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES,
-                                                 C::COMM_SYS_NET_DEVICES}));
+    EXPECT_EQ(openingRequests(),
+              (std::vector<C>{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES, C::COMM_SYS_NET_DEVICES}));
     // The net devices go over the local network.
     for (const auto& s : sender.ofType(C::COMM_SYS_NET_DEVICES)) EXPECT_EQ(s.road, ConnectionMode::Local);
     EXPECT_EQ(sender.sent.front().board, home().getDevice());

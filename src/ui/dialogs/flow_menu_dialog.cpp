@@ -85,19 +85,19 @@ std::vector<BuildingFeature> featureMenuEntries(const Building& b, const User* u
 const Tr& featureLabel(BuildingFeature f) {
     using F = BuildingFeature;
     switch (f) {
-        case F::Devices: return texts::featureDevices;
-        case F::Programs: return texts::featurePrograms;
-        case F::Scenarios: return texts::featureScenarios;
-        case F::Security: return texts::featureSecurity;
-        case F::Music: return texts::featureMusic;
-        case F::Microphone: return texts::featureMicrophone;
-        case F::Power: return texts::featurePower;
-        case F::TempHum: return texts::featureTempHum;
-        case F::Settings: return texts::featureSettings;
-        case F::Guest: return texts::featureGuest;
-        case F::Logs: return texts::featureLogs;
-        case F::Remotes: return texts::featureRemotes;
-        case F::SharedItems: return texts::featureSharedItems;
+    case F::Devices: return texts::featureDevices;
+    case F::Programs: return texts::featurePrograms;
+    case F::Scenarios: return texts::featureScenarios;
+    case F::Security: return texts::featureSecurity;
+    case F::Music: return texts::featureMusic;
+    case F::Microphone: return texts::featureMicrophone;
+    case F::Power: return texts::featurePower;
+    case F::TempHum: return texts::featureTempHum;
+    case F::Settings: return texts::featureSettings;
+    case F::Guest: return texts::featureGuest;
+    case F::Logs: return texts::featureLogs;
+    case F::Remotes: return texts::featureRemotes;
+    case F::SharedItems: return texts::featureSharedItems;
     }
     return texts::featureDevices;
 }
@@ -105,19 +105,19 @@ const Tr& featureLabel(BuildingFeature f) {
 ImagesList featurePicture(BuildingFeature f) {
     using F = BuildingFeature;
     switch (f) {
-        case F::Devices: return ImagesList::Device;
-        case F::Programs: return ImagesList::SmartScenario;
-        case F::Scenarios: return ImagesList::Scenario;
-        case F::Security: return ImagesList::RedShield;
-        case F::Music: return ImagesList::Music;
-        case F::Microphone: return ImagesList::Microphone;
-        case F::Power: return ImagesList::Power;
-        case F::TempHum: return ImagesList::TempHumidity;
-        case F::Settings: return ImagesList::Settings;
-        case F::Guest: return ImagesList::Team;
-        case F::Logs: return ImagesList::Log;
-        case F::Remotes: return ImagesList::Remote;
-        case F::SharedItems: return ImagesList::SharedItem;
+    case F::Devices: return ImagesList::Device;
+    case F::Programs: return ImagesList::SmartScenario;
+    case F::Scenarios: return ImagesList::Scenario;
+    case F::Security: return ImagesList::RedShield;
+    case F::Music: return ImagesList::Music;
+    case F::Microphone: return ImagesList::Microphone;
+    case F::Power: return ImagesList::Power;
+    case F::TempHum: return ImagesList::TempHumidity;
+    case F::Settings: return ImagesList::Settings;
+    case F::Guest: return ImagesList::Team;
+    case F::Logs: return ImagesList::Log;
+    case F::Remotes: return ImagesList::Remote;
+    case F::SharedItems: return ImagesList::SharedItem;
     }
     return ImagesList::Device;
 }

@@ -26,7 +26,18 @@ class User;
 struct Tr;
 
 enum class BuildingFeature {
-    Devices, Programs, Scenarios, Security, Music, Microphone, Power, TempHum, Settings, Guest, Logs, Remotes,
+    Devices,
+    Programs,
+    Scenarios,
+    Security,
+    Music,
+    Microphone,
+    Power,
+    TempHum,
+    Settings,
+    Guest,
+    Logs,
+    Remotes,
     SharedItems,
 };
 

@@ -160,9 +160,7 @@ Building* BuildingPage::selectedBuilding() {
     return nullptr;
 }
 
-int BuildingPage::regionColumns(int width) {
-    return std::max(1, int(std::ceil(double(width) / m.regionColumnWidth)));
-}
+int BuildingPage::regionColumns(int width) { return std::max(1, int(std::ceil(double(width) / m.regionColumnWidth))); }
 
 void BuildingPage::setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io) { backgroundIO() = std::move(io); }
 
@@ -451,7 +449,8 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
     connect(tickets, &QPushButton::clicked, this,
             [] { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); });
     row->addWidget(tickets);
-    const bool anyAllowed = std::any_of(b.regions.begin(), b.regions.end(), [](const auto& r) { return r && r->allowed; });
+    const bool anyAllowed =
+        std::any_of(b.regions.begin(), b.regions.end(), [](const auto& r) { return r && r->allowed; });
     if (b.floors.size() > 1 && anyAllowed) {
         floor_ = barButton(lineIcon(LineIcon::stairs, t.textColor, m.menuIcon), loc.text(texts::selectFloor),
                            QStringLiteral("floorButton"), bar);

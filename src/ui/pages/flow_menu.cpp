@@ -72,37 +72,37 @@ FlowMenu::FlowMenu(ShellContext& ctx, Building& building, Qt::Orientation orient
         QIcon icon;
         int side = m.flowMenuPicture;
         switch (which) {
-            case FlowButton::Apps:
-                icon = lineIcon(LineIcon::tiles, t.textColor, m.flowMenuBox);
-                side = m.flowMenuBox;
-                b->setObjectName(QStringLiteral("appsButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featuresTooltip));
-                break;
-            case FlowButton::Scenarios:
-                icon = QIcon(imagePixmap(ImagesList::Scenario, QSize(side, side)));
-                b->setObjectName(QStringLiteral("scenariosButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featureScenarios));
-                break;
-            case FlowButton::Programs:
-                icon = QIcon(imagePixmap(ImagesList::SmartScenario, QSize(side, side)));
-                b->setObjectName(QStringLiteral("programsButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featurePrograms));
-                break;
-            case FlowButton::Security:
-                icon = QIcon(imagePixmap(ImagesList::RedShield, QSize(side, side)));
-                b->setObjectName(QStringLiteral("securityButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featureSecurity));
-                break;
-            case FlowButton::Music:
-                icon = QIcon(imagePixmap(ImagesList::Music, QSize(side, side)));
-                b->setObjectName(QStringLiteral("musicButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featureMusic));
-                break;
-            case FlowButton::Settings:
-                icon = QIcon(imagePixmap(ImagesList::Settings, QSize(side, side)));
-                b->setObjectName(QStringLiteral("settingsButton"));
-                b->setToolTip(AppLocalizations::current().text(texts::featureSettings));
-                break;
+        case FlowButton::Apps:
+            icon = lineIcon(LineIcon::tiles, t.textColor, m.flowMenuBox);
+            side = m.flowMenuBox;
+            b->setObjectName(QStringLiteral("appsButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featuresTooltip));
+            break;
+        case FlowButton::Scenarios:
+            icon = QIcon(imagePixmap(ImagesList::Scenario, QSize(side, side)));
+            b->setObjectName(QStringLiteral("scenariosButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featureScenarios));
+            break;
+        case FlowButton::Programs:
+            icon = QIcon(imagePixmap(ImagesList::SmartScenario, QSize(side, side)));
+            b->setObjectName(QStringLiteral("programsButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featurePrograms));
+            break;
+        case FlowButton::Security:
+            icon = QIcon(imagePixmap(ImagesList::RedShield, QSize(side, side)));
+            b->setObjectName(QStringLiteral("securityButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featureSecurity));
+            break;
+        case FlowButton::Music:
+            icon = QIcon(imagePixmap(ImagesList::Music, QSize(side, side)));
+            b->setObjectName(QStringLiteral("musicButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featureMusic));
+            break;
+        case FlowButton::Settings:
+            icon = QIcon(imagePixmap(ImagesList::Settings, QSize(side, side)));
+            b->setObjectName(QStringLiteral("settingsButton"));
+            b->setToolTip(AppLocalizations::current().text(texts::featureSettings));
+            break;
         }
         b->setIcon(icon);
         b->setIconSize(QSize(side, side));
@@ -124,14 +124,14 @@ void FlowMenu::press(FlowButton which) {
     Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
     switch (which) {
-        case FlowButton::Apps:
-            if (auto* d = openDialog<FlowMenuDialog>(this, ctx_)) d->setDismissible(false);
-            return;
-        case FlowButton::Scenarios: openFeature(ctx_, BuildingFeature::Scenarios, *b, this); return;
-        case FlowButton::Programs: openFeature(ctx_, BuildingFeature::Programs, *b, this); return;
-        case FlowButton::Security: openFeature(ctx_, BuildingFeature::Security, *b, this); return;
-        case FlowButton::Music: openFeature(ctx_, BuildingFeature::Music, *b, this); return;
-        case FlowButton::Settings: openFeature(ctx_, BuildingFeature::Settings, *b, this); return;
+    case FlowButton::Apps:
+        if (auto* d = openDialog<FlowMenuDialog>(this, ctx_)) d->setDismissible(false);
+        return;
+    case FlowButton::Scenarios: openFeature(ctx_, BuildingFeature::Scenarios, *b, this); return;
+    case FlowButton::Programs: openFeature(ctx_, BuildingFeature::Programs, *b, this); return;
+    case FlowButton::Security: openFeature(ctx_, BuildingFeature::Security, *b, this); return;
+    case FlowButton::Music: openFeature(ctx_, BuildingFeature::Music, *b, this); return;
+    case FlowButton::Settings: openFeature(ctx_, BuildingFeature::Settings, *b, this); return;
     }
 }
 

@@ -30,8 +30,7 @@ public:
     // (400) buttons are left out: the strip must be longer.
     static constexpr int kScenariosFrom = 330, kProgramsFrom = 260, kMusicFrom = 400;
 
-    FlowMenu(ShellContext& ctx, Building& building, Qt::Orientation orientation, int length,
-             QWidget* parent = nullptr);
+    FlowMenu(ShellContext& ctx, Building& building, Qt::Orientation orientation, int length, QWidget* parent = nullptr);
 
     Qt::Orientation orientation() const { return orientation_; }
     std::vector<FlowButton> shown() const { return shown_; }

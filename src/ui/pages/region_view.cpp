@@ -83,8 +83,8 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     auto* col = page::column(this, 0, QMargins());
     if (showTitle_) {
         col->addSpacing(m.gap);
-        title_ = page::plainLabel(QString(), this, {.color = t.textColor, .align = Qt::AlignCenter,
-                                                    .margins = QMargins(m.gap, 0, m.gap, 0)});
+        title_ = page::plainLabel(
+            QString(), this, {.color = t.textColor, .align = Qt::AlignCenter, .margins = QMargins(m.gap, 0, m.gap, 0)});
         title_->setObjectName(QStringLiteral("regionName"));
         QFont f = title_->font();
         f.setPixelSize(kTitlePx);
@@ -147,7 +147,8 @@ Building* RegionView::building() const {
 
 void RegionView::refreshMotion() {
     const auto r = region();
-    if (title_ && r) title_->setText(title_->fontMetrics().elidedText(r->name, Qt::ElideRight, title_->width() - 2 * m.gap));
+    if (title_ && r)
+        title_->setText(title_->fontMetrics().elidedText(r->name, Qt::ElideRight, title_->width() - 2 * m.gap));
     const bool moving = r && r->moveDetected;
     if (moving && ripple_.state() != QAbstractAnimation::Running) ripple_.start();
     if (!moving && ripple_.state() == QAbstractAnimation::Running) ripple_.stop();
@@ -253,10 +254,10 @@ void RegionDialogFrame::layOut() {
 }
 
 RegionDialog::RegionDialog(const std::shared_ptr<Region>& region, Building& building)
-    : BaseDialogStructure({.title = region ? region->name : QString(),
-                           .borderColor = region ? std::optional<QColor>(regionColor(
-                                                       *region, building, theme().regionDefaultBorder))
-                                                 : std::nullopt}) {
+    : BaseDialogStructure(
+          {.title = region ? region->name : QString(),
+           .borderColor = region ? std::optional<QColor>(regionColor(*region, building, theme().regionDefaultBorder))
+                                 : std::nullopt}) {
     setObjectName(QStringLiteral("regionDialog"));
     auto* col = page::column(content(), 0, QMargins());
     frame_ = new RegionDialogFrame(region, building, content());
