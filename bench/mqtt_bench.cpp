@@ -4,6 +4,7 @@
 // ratio against a bare libmosquitto publish/subscribe round trip through the
 // same broker in the same run (the limit this path is bounded by).
 #include "comm/mqtt/mqtt_client.h"
+#include "core/json.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "peers/broker_board_peer.h"
 #include "support/loopback.h"

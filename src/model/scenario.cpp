@@ -1,5 +1,6 @@
 #include "model/scenario.h"
 
+#include "core/json.h"
 #include "core/json_lists.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"

@@ -1,5 +1,6 @@
 #include "services/service_manager.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "core/drop_log.h"
 #include "model/knx_device.h"

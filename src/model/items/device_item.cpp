@@ -1,5 +1,7 @@
 #include "model/items/device_item.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 void DeviceItem::onUpdateItem(const Json& state, const ReceivedCommand*) {

@@ -3,6 +3,7 @@
 // the last state the board reported, and options answered as the family's
 // options object. Each family refines what it reads from a report.
 
+#include "core/json.h"
 #include "model/item.h"
 
 namespace mahal {

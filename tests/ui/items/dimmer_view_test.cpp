@@ -3,6 +3,7 @@
 // follows the board's reports, sends on/off through its item, and goes inert
 // when its item is gone.
 #include "model/building.h"
+#include "core/json.h"
 #include "model/item_types.h"
 #include "model/items/family_registry.h"
 #include "model/items/lighting/dimmer.h"

@@ -3,6 +3,7 @@
 // logic behind both). A login makes the board Local or Internet; an item
 // report from the board changes the item's state and redraws it once.
 #include "comm/mqtt/mqtt_client.h"
+#include "core/json.h"
 #include "app/broker_road.h"
 #include "peers/broker_board_peer.h"
 #include "support/mosquitto_broker.h"

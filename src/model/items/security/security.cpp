@@ -1,5 +1,7 @@
 #include "model/items/security/security.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Security& Security::fillOptions() {
