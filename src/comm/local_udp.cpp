@@ -1,5 +1,6 @@
 #include "comm/local_udp.h"
 
+#include "core/json.h"
 #include "comm/board_lookup.h"
 #include "comm/board_sessions.h"
 #include "core/log/categories.h"
