@@ -55,9 +55,6 @@ LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
     connect(&retryTimer_, &QTimer::timeout, this, [this] { startListening(); });
-    backlogTimer_.setSingleShot(true);
-    backlogTimer_.setInterval(0);
-    connect(&backlogTimer_, &QTimer::timeout, this, &LocalUDP::handleBacklog);
 }
 
 LocalUDP::~LocalUDP() = default;
@@ -258,7 +255,7 @@ void LocalUDP::onReadyRead() {
     }
     if (!backlog_.empty() && !handlingQueued_) {
         handlingQueued_ = true;
-        backlogTimer_.start();
+        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
     }
 }
 
