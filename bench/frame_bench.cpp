@@ -6,6 +6,7 @@
 // --benchmark_enable_random_interleaving=true so that both sides of a ratio
 // see the same load (the medians are compared).
 #include "protocol/communication.h"
+#include "core/json.h"
 #include "core/cipher.h"
 
 #include <benchmark/benchmark.h>

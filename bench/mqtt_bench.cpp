@@ -7,6 +7,7 @@
 // against the old baseline, where both bare clients run library threads and
 // the reply is handed over through a condition variable.
 #include "comm/mqtt/mqtt_client.h"
+#include "core/json.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "peers/broker_board_peer.h"
 #include "support/loopback.h"

@@ -8,6 +8,7 @@
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
 #include "protocol/commands/br/bridge_commands.h"
+#include "core/json.h"
 #include "comm/communication_manager.h"
 #include "core/clock.h"
 #include "model/building.h"

@@ -1,6 +1,7 @@
 // Any JSON text through the readers of board replies: each either reads the
 // reply or refuses it with a JsonTypeError; nothing may crash.
 #include "protocol/commands/audio/audio_commands.h"
+#include "core/json.h"
 #include "protocol/commands/audio/audio_play.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"

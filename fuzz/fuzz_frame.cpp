@@ -3,6 +3,7 @@
 // strict readers on whatever JSON comes out; and the payload as a stored
 // Base64 record. Nothing may crash, leak or throw anything but the named errors.
 #include "protocol/communication.h"
+#include "core/json.h"
 #include "core/cipher.h"
 
 #include <QtGlobal>

@@ -3,6 +3,7 @@
 // as the JSON of a start answer. Nothing may crash, read or write out of
 // bounds.
 #include "protocol/commands/ftp/transfer_commands.h"
+#include "core/json.h"
 #include "comm/ftp/ftp_chunk.h"
 #include "core/stm32crc.h"
 

@@ -2,6 +2,7 @@
 // of a board: reading either succeeds or fails with a type error; writing
 // back what was read never fails. Nothing may crash or leak.
 #include "protocol/commands/mqtt/com_mqtt_login.h"
+#include "core/json.h"
 #include "protocol/commands/mqtt/com_mqtt_ping.h"
 #include "protocol/commands/sys/com_sys_extend_connection.h"
 #include "protocol/commands/sys/com_sys_get_info.h"

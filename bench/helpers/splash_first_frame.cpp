@@ -2,6 +2,7 @@
 // frame (with a login service that does not answer and a store of its own);
 // prints "painted" then and ends.
 #include "core/storage_manager.h"
+#include "core/json.h"
 #include "services/login_port.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"

@@ -1,4 +1,5 @@
 #include "app/broker_road.h"
+#include "core/json.h"
 #include "services/navigator.h"
 
 #include "comm/communication_manager.h"

@@ -1,6 +1,7 @@
 // The program: the start-up sequence, then the event loop.
 #include "app/broker_road.h"
 #include "app/engine.h"
+#include "core/json.h"
 #include "comm/communication_manager.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"

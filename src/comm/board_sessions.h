@@ -7,7 +7,7 @@
 // dropped.
 
 #include "core/install_point.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QHostAddress>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "comm/communication_manager.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/command.h"
 #include "model/building.h"

@@ -1,5 +1,6 @@
 #include "comm/local_udp.h"
 
+#include "core/json.h"
 #include "comm/board_lookup.h"
 #include "comm/board_sessions.h"
 #include "core/log/categories.h"
@@ -54,9 +55,6 @@ LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
     connect(&retryTimer_, &QTimer::timeout, this, [this] { startListening(); });
-    backlogTimer_.setSingleShot(true);
-    backlogTimer_.setInterval(0);
-    connect(&backlogTimer_, &QTimer::timeout, this, &LocalUDP::handleBacklog);
 }
 
 LocalUDP::~LocalUDP() = default;
@@ -257,7 +255,7 @@ void LocalUDP::onReadyRead() {
     }
     if (!backlog_.empty() && !handlingQueued_) {
         handlingQueued_ = true;
-        backlogTimer_.start();
+        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
     }
 }
 

@@ -125,10 +125,6 @@ private:
     std::vector<QNetworkDatagram> backlog_;
     qsizetype backlogBytes_ = 0;
     bool handlingQueued_ = false;
-    // Hands the backlog to the next turn of the loop: a zero timer, which
-    // unlike a posted call needs no wake-up of the loop (a write and a read
-    // of its event descriptor per datagram).
-    QTimer backlogTimer_;
 };
 
 }  // namespace mahal

@@ -1,5 +1,7 @@
 #include "core/json_lists.h"
 
+#include "core/json.h"
+
 namespace mahal::json_list {
 
 std::vector<std::int64_t> integers(const Json& list, std::string_view key) {

@@ -1,5 +1,6 @@
 #include "core/schedule.h"
 
+#include "core/json.h"
 #include "core/clock.h"
 #include "core/l10n/texts_model.h"
 

@@ -3,7 +3,7 @@
 // switching points, each a clock time or an offset from a solar or
 // prayer-time event.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QDateTime>
 #include <QString>

@@ -9,6 +9,10 @@
 
 namespace mahal {
 
+Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+
+Settings::~Settings() = default;
+
 Settings& Settings::instance() {
     static Settings settings;
     return settings;
@@ -36,25 +40,25 @@ bool Settings::loadFile(const QString& path) {
         qCWarning(lcCore) << "settings file is not a JSON object, ignored:" << path;
         return false;
     }
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) (*values_)[it.key()] = it.value();
     return true;
 }
 
-void Settings::set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+void Settings::set(const std::string& key, nlohmann::json value) { (*values_)[key] = std::move(value); }
 
-void Settings::unset(const std::string& key) { values_.erase(key); }
+void Settings::unset(const std::string& key) { values_->erase(key); }
 
-void Settings::reset() { values_ = nlohmann::json::object(); }
+void Settings::reset() { *values_ = nlohmann::json::object(); }
 
-nlohmann::json Settings::snapshot() const { return values_; }
+nlohmann::json Settings::snapshot() const { return *values_; }
 
 void Settings::restore(const nlohmann::json& overrides) {
-    values_ = overrides.is_object() ? overrides : nlohmann::json::object();
+    *values_ = overrides.is_object() ? overrides : nlohmann::json::object();
 }
 
 std::optional<nlohmann::json> Settings::override(const std::string& key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    auto it = values_->find(key);
+    if (it == values_->end()) return std::nullopt;
     return *it;
 }
 

@@ -6,8 +6,9 @@
 // or in process (tests).
 
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace mahal {
 
 class Settings {
 public:
+    Settings();
+    ~Settings();
+
     static Settings& instance();
 
     // Reads overrides from a JSON object file. A missing file is no error;
@@ -38,7 +42,7 @@ public:
     std::optional<nlohmann::json> override(const std::string& key) const;
 
 private:
-    nlohmann::json values_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> values_;  // always an object
 };
 
 // A typed setting with its default. Reads the override when one of the right

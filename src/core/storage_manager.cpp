@@ -1,6 +1,7 @@
 #include "core/storage_manager.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "core/store_seal.h"
 
@@ -656,6 +657,8 @@ Json StorageManager::readJson(const QString& key) const {
                                "\" is not a JSON object");
     return *j;
 }
+
+Json StorageManager::readJson(const char* key) const { return readJson(QString::fromUtf8(key)); }
 
 bool StorageManager::readBool(const QString& key, bool fallback) const {
     const QString text = readString(key);

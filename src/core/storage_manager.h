@@ -20,7 +20,7 @@
 // All calls normally come from the UI thread; the handle is safe to use from
 // other threads as well (one lock around the connection).
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 
@@ -133,7 +133,7 @@ public:
         return writeString(QString::fromUtf8(key), value);
     }
     bool containsKey(const char* key) const { return containsKey(QString::fromUtf8(key)); }
-    Json readJson(const char* key) const { return readJson(QString::fromUtf8(key)); }
+    Json readJson(const char* key) const;
     bool remove(const char* key) { return remove(QString::fromUtf8(key)); }
     bool readBool(const char* key, bool fallback) const {
         return readBool(QString::fromUtf8(key), fallback);

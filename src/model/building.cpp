@@ -1,5 +1,6 @@
 #include "model/building.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/command.h"
 #include "core/cipher.h"

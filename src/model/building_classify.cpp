@@ -2,6 +2,7 @@
 // building.
 #include "model/building.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building_services.h"
 #include "model/feature.h"

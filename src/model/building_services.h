@@ -9,7 +9,7 @@
 //   source boards.
 
 #include "core/install_point.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <cstdint>
 #include <functional>

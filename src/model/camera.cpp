@@ -1,5 +1,7 @@
 #include "model/camera.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 std::shared_ptr<Camera> Camera::fromJson(const Json& j) {

@@ -1,7 +1,7 @@
 #pragma once
 // Camera records of a building and the user's camera-type catalogue.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QHostAddress>
 #include <QString>

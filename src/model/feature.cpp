@@ -1,5 +1,7 @@
 #include "model/feature.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 std::shared_ptr<Feature> Feature::fromJson(const Json& j) {

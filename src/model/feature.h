@@ -1,7 +1,7 @@
 #pragma once
 // A named permission a building user can be granted ("camera", ...).
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

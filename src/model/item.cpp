@@ -1,5 +1,8 @@
 #include "model/item.h"
 
+#include "core/json.h"
+#include "model/item_log.h"
+
 #include "core/log/categories.h"
 #include "protocol/command.h"
 #include "core/clock.h"

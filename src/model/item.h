@@ -7,7 +7,7 @@
 // The model is UI-free: an item says which kind it is (kind()); the UI keeps
 // the table from kind to view and dialog factories.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "model/item_types.h"
 
 #include <QDateTime>
@@ -39,13 +39,7 @@ struct SharedItemDevice {
     QString pk;
 };
 
-// One state-log record as the main board reports it; t is seconds since the
-// epoch, date its local date-time.
-struct ItemLogRecord {
-    Json json;
-    std::int64_t t = 0;
-    QDateTime date;
-};
+struct ItemLogRecord;  // model/item_log.h
 
 class Item {
 public:

@@ -1,5 +1,6 @@
 #include "model/item_group.h"
 
+#include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/model_error.h"

@@ -2,7 +2,7 @@
 // Item groups of a region (led by a master item) and the memberships of
 // items in them.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "model/item_types.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "model/item_types.h"
 
+#include "core/json.h"
+
 #include <array>
 
 namespace mahal {

@@ -2,7 +2,7 @@
 // The 44 item kinds in "ot" order, the item-type catalogue record, and the
 // pictures an item can be shown with.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "model/knx_device.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
 #include "protocol/commands/mqtt/com_mqtt_login.h"

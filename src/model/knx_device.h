@@ -5,7 +5,7 @@
 // 5 s liveness timer from its creation; the tick can be called directly and
 // every decision reads mahal::Clock.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/settings.h"
 #include "model/connection_mode.h"
 

@@ -1,5 +1,6 @@
 #include "model/knx_device_replies.h"
 
+#include "core/json.h"
 #include "core/drop_log.h"
 #include "core/log/categories.h"
 #include "model/building.h"

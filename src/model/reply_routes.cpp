@@ -1,6 +1,7 @@
 #include "model/reply_routes.h"
 
 #include "core/clock.h"
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "core/drop_log.h"
 #include "model/building.h"
@@ -16,11 +17,21 @@ namespace mahal {
 
 // ---- the frame ----------------------------------------------------------------
 
+struct BoardReply::Decoded {
+    std::optional<std::optional<Json>> strict;
+    std::optional<std::optional<Json>> repaired;
+};
+
+BoardReply::BoardReply(KnxDevice& board, const ReceivedCommand& command, const QString& text)
+    : board(board), command(command), text(text), decoded_(std::make_unique<Decoded>()) {}
+
+BoardReply::~BoardReply() = default;
+
 CommandTypes BoardReply::type() const { return command.commandType(); }
 
 const Json* BoardReply::object() const {
-    if (!strict_) strict_.emplace(parseJson(text));
-    return *strict_ && (*strict_)->is_object() ? &**strict_ : nullptr;
+    if (!decoded_->strict) decoded_->strict.emplace(parseJson(text));
+    return *decoded_->strict && (*decoded_->strict)->is_object() ? &**decoded_->strict : nullptr;
 }
 
 const Json& BoardReply::requireObject() const {
@@ -30,8 +41,8 @@ const Json& BoardReply::requireObject() const {
 
 const Json* BoardReply::report() const {
     object();
-    if (*strict_) return (*strict_)->is_object() ? &**strict_ : nullptr;
-    if (!repaired_) {
+    if (*decoded_->strict) return (*decoded_->strict)->is_object() ? &**decoded_->strict : nullptr;
+    if (!decoded_->repaired) {
         QString repaired;
         repaired.reserve(text.size() + 16);
         for (QChar ch : text) {
@@ -43,9 +54,9 @@ const Json* BoardReply::report() const {
             else
                 repaired += ch;
         }
-        repaired_.emplace(parseJson(repaired));
+        decoded_->repaired.emplace(parseJson(repaired));
     }
-    return *repaired_ && (*repaired_)->is_object() ? &**repaired_ : nullptr;
+    return *decoded_->repaired && (*decoded_->repaired)->is_object() ? &**decoded_->repaired : nullptr;
 }
 
 // ---- subscriptions ------------------------------------------------------------

@@ -15,7 +15,7 @@
 // A frame that no subscriber of the first two stages takes is logged
 // (rate-capped).
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "protocol/command_types.h"
 
 #include <QString>
@@ -35,8 +35,8 @@ class ReceivedCommand;
 // once, on the first look, however many subscribers read it.
 class BoardReply {
 public:
-    BoardReply(KnxDevice& board, const ReceivedCommand& command, const QString& text)
-        : board(board), command(command), text(text) {}
+    BoardReply(KnxDevice& board, const ReceivedCommand& command, const QString& text);
+    ~BoardReply();
     BoardReply(const BoardReply&) = delete;
     BoardReply& operator=(const BoardReply&) = delete;
 
@@ -55,8 +55,8 @@ public:
     const Json* report() const;
 
 private:
-    mutable std::optional<std::optional<Json>> strict_;
-    mutable std::optional<std::optional<Json>> repaired_;
+    struct Decoded;  // the body parsed strictly and repaired, each on its first need
+    std::unique_ptr<Decoded> decoded_;
 };
 
 class ReplyRoutes {

@@ -1,7 +1,6 @@
 #include "model/scenario.h"
 
-#include <algorithm>
-
+#include "core/json.h"
 #include "core/json_lists.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_model.h"
@@ -9,6 +8,8 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
+
+#include <algorithm>
 
 namespace mahal {
 

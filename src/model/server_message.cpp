@@ -1,5 +1,7 @@
 #include "model/server_message.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 QString toString(ServerMessageType type) {

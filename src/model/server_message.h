@@ -3,7 +3,7 @@
 // values, page bookkeeping of paged lists, and dotted versions.
 
 #include "core/app_version.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QDateTime>
 #include <QString>

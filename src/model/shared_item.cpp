@@ -1,5 +1,7 @@
 #include "model/shared_item.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 std::shared_ptr<SharedItem> SharedItem::fromJson(const Json& j) {

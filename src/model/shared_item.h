@@ -1,7 +1,7 @@
 #pragma once
 // One share of an item into (or out of) a building.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

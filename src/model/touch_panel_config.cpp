@@ -1,5 +1,6 @@
 #include "model/touch_panel_config.h"
 
+#include "core/json.h"
 #include "core/json_lists.h"
 
 namespace mahal {

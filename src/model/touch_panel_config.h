@@ -1,7 +1,7 @@
 #pragma once
 // The access configuration of a wall touch panel ("tpConfig" of the user).
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <cstdint>
 #include <vector>

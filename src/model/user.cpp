@@ -1,5 +1,6 @@
 #include "model/user.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "core/json_lists.h"
 #include "core/clock.h"

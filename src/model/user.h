@@ -4,7 +4,7 @@
 // building's user entries. Reading a user links the model: admin marks,
 // region access, item classification and board roles.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "model/connection_mode.h"
 #include "model/item_types.h"
 #include "model/touch_panel_config.h"

@@ -1,5 +1,7 @@
 #include "protocol/command.h"
 
+#include "core/json.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -46,6 +48,8 @@ void Command::readCommon(const Json& j, std::int64_t rAbsent) {
 }
 
 ReceivedCommand::ReceivedCommand(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+Json ReceivedCommand::toJson() const { return Json(); }
 
 CommandTypes ReceivedCommand::commandType() const {
     if (bytes_.size() < 3)

@@ -3,7 +3,7 @@
 // enciphered on the local network. Commands are short-lived values.
 
 #include "protocol/command_types.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QByteArray>
 
@@ -56,7 +56,7 @@ public:
     // Looked up from header bytes 1 and 2; COMM_NULL for an unknown pair.
     // Throws std::out_of_range for a frame shorter than three bytes.
     CommandTypes commandType() const override;
-    Json toJson() const override { return Json(); }
+    Json toJson() const override;  // null
 
     const QByteArray& bytes() const { return bytes_; }
 

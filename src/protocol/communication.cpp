@@ -1,5 +1,6 @@
 #include "protocol/communication.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "core/log/categories.h"
 

@@ -1,4 +1,5 @@
 #include "services/account_services.h"
+#include "core/json.h"
 #include "services/navigator.h"
 
 #include "core/log/categories.h"

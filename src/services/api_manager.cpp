@@ -1,5 +1,6 @@
 #include "services/api_manager.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "core/l10n/texts_account.h"
 #include "core/log/categories.h"

@@ -11,7 +11,7 @@
 // services (broker rebuild, transport shutdown, server status) is reached
 // through the hooks, which the application sets up.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "model/session.h"
 #include "services/touch_panel_registration.h"
 #include "services/urls.h"

@@ -1,5 +1,6 @@
 #include "services/auth_login_port.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/user.h"

@@ -1,4 +1,5 @@
 #include "services/auth.h"
+#include "core/json.h"
 #include "services/navigator.h"
 
 // Login, storing and restoring the user, logout and synchronisation.

@@ -1,7 +1,7 @@
 #pragma once
 // What the splash and check-phone pages ask of the login service. The login
 // service decides where the user goes and navigates itself.
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "services/main_service.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "core/log/categories.h"
 #include "core/storage_manager.h"

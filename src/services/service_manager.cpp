@@ -1,5 +1,6 @@
 #include "services/service_manager.h"
 
+#include "core/json.h"
 #include "core/clock.h"
 #include "core/log/categories.h"
 #include "core/drop_log.h"

@@ -4,7 +4,7 @@
 // remotes) subscribe to the reply routing table themselves when they exist,
 // and a reply nobody takes is logged there.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "model/reply_routes.h"
 #include "services/managers/authentication_management.h"
 

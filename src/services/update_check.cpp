@@ -1,5 +1,6 @@
 #include "services/update_check.h"
 
+#include "core/json.h"
 #include "core/clock.h"
 #include "core/log/categories.h"
 #include "core/statics.h"

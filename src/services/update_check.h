@@ -4,7 +4,7 @@
 // forced update's deadline has come, the shell replaces every page with the
 // update page.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/settings.h"
 
 #include <QByteArray>

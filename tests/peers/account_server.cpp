@@ -1,5 +1,6 @@
 #include "peers/account_server.h"
 
+#include "core/json.h"
 #include "support/reference_aes.h"
 
 #include <httplib.h>

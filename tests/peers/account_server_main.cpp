@@ -3,6 +3,8 @@
 // It prints its address and the CA file to trust, then serves until killed.
 #include "peers/account_server.h"
 
+#include "core/json.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "peers/board_logic.h"
 
+#include "core/json.h"
+
 #include <chrono>
 
 namespace mahal::test {

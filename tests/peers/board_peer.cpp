@@ -1,5 +1,7 @@
 #include "peers/board_peer.h"
 
+#include "core/json.h"
+
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QUdpSocket>

@@ -1,5 +1,7 @@
 #include "peers/board_peer_ftp.h"
 
+#include "core/json.h"
+
 #include <QLoggingCategory>
 
 #include "support/reference_aes.h"

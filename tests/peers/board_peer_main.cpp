@@ -13,6 +13,7 @@
 // client on the board's topic), with one set of item states for both roads;
 // ping, reconnect and report then go out on both.
 #include "peers/board_peer.h"
+#include "core/json.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/broker_board_peer.h"
 

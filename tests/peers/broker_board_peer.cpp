@@ -1,5 +1,7 @@
 #include "peers/broker_board_peer.h"
 
+#include "core/json.h"
+
 #include <mosquitto.h>
 #include "peers/board_peer.h"
 #include "support/reference_aes.h"

@@ -1,5 +1,6 @@
 #include "peers/demo_peers.h"
 
+#include "core/json.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/test_certificates.h"
 

@@ -1,6 +1,7 @@
 // Renders the shell's pages in Persian, English and Arabic at two window
 // sizes, for people to look at.
 #include "core/clock.h"
+#include "core/json.h"
 #include "core/l10n/localization.h"
 #include "core/log/logger_controller.h"
 #include "support/screen_renders.h"

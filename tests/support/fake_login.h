@@ -1,6 +1,7 @@
 #pragma once
 // A login service for page tests: records what the pages ask and answers
 // when the test says so.
+#include "core/json.h"
 #include "services/login_port.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "support/model_support.h"
 
+#include "core/json.h"
 #include "protocol/command.h"
 #include "model/user.h"
 #include "services/auth.h"

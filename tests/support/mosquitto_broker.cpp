@@ -1,5 +1,7 @@
 #include "support/mosquitto_broker.h"
 
+#include "core/json.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>

@@ -1,5 +1,6 @@
 // The check-phone page driven with real key and mouse events.
 #include "core/l10n/localization.h"
+#include "core/json.h"
 #include "support/fake_login.h"
 #include "support/log_capture.h"
 #include "ui/dialogs/language_dialog.h"

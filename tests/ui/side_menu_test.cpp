@@ -12,7 +12,9 @@
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/language_dialog.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/widgets/keypad.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
@@ -371,9 +373,9 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
     QTest::keyClicks(address->nameController(), QStringLiteral("new@example.com"));
     QTest::mouseClick(address->confirmButton(), Qt::LeftButton);
     // The address is taken, unconfirmed, and the code is asked for.
-    auto codePad = [&]() -> RenameDialog* {
-        auto* d = qobject_cast<RenameDialog*>(top());
-        return d && d->titleLabel()->text() == QStringLiteral("کد ارسال شده به ایمیل را وارد نمایید") ? d : nullptr;
+    auto codePad = [&]() -> CodePadDialog* {
+        auto* d = qobject_cast<CodePadDialog*>(top());
+        return d && d->instruction()->text() == QStringLiteral("کد ارسال شده به ایمیل را وارد نمایید") ? d : nullptr;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return codePad() != nullptr; }, 15000));
     const auto edit = server->requestsTo("/api/user/editProfile");
@@ -383,9 +385,9 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
     EXPECT_EQ(Auth::instance().user()->email, QStringLiteral("new@example.com"));
     EXPECT_EQ(Auth::instance().user()->email_verified, 0);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("Confirm Email"));
-    RenameDialog* code = codePad();
-    QTest::keyClicks(code->nameController(), QStringLiteral("12345"));
-    QTest::mouseClick(code->confirmButton(), Qt::LeftButton);
+    CodePadDialog* code = codePad();
+    QTest::keyClicks(code->keypad(), QStringLiteral("12345"));
+    QTest::keyClick(code->keypad(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Auth::instance().user()->email_verified == 1; }, 15000));
     EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), "12345");
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("new@example.com"));

@@ -1,5 +1,6 @@
 #include "comm/ftp/ftp.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/commands/ftp/transfer_commands.h"
 #include "model/command_sender.h"

@@ -1,5 +1,6 @@
 #include "comm/mqtt/mqtt_frame.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // little-endian bytes in clear, then AES (ECB, PKCS7) under the board key of
 // the header JSON, the board frame and zero padding up to the next block.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // The board record and the login state implement these (or small adapters
 // over them); the broker transport never reaches into the model otherwise.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

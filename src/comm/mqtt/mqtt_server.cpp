@@ -1,5 +1,6 @@
 #include "comm/mqtt/mqtt_server.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/command.h"
 #include "comm/mqtt/mqtt_client.h"

@@ -1,5 +1,7 @@
 #include "comm/mqtt/mqtt_session_replies.h"
 
+#include "core/json.h"
+
 #include <stdexcept>
 
 namespace mahal::MqttSessionReplies {

@@ -1,5 +1,6 @@
 #include "model/board_db/board_db.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"

@@ -1,5 +1,6 @@
 #include "model/items/device_item.h"
 
+#include "core/json.h"
 #include "core/drop_log.h"
 #include "core/log/categories.h"
 #include "protocol/commands/br/bridge_commands.h"

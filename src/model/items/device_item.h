@@ -17,6 +17,7 @@
 // item's own sendCommand (sendTelegram); the fields change only when the
 // board reports, unless the family says otherwise.
 
+#include "core/json.h"
 #include "model/item.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "protocol/commands/list_readers.h"
 
+#include "core/json.h"
+
 namespace mahal::list_read {
 
 std::vector<std::int64_t> integers(const Json& obj, std::string_view key) {

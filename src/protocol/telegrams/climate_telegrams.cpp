@@ -1,5 +1,7 @@
 #include "protocol/telegrams/climate_telegrams.h"
 
+#include "core/json.h"
+
 #include <cmath>
 #include <limits>
 

@@ -1,5 +1,7 @@
 #include "protocol/telegrams/common_telegrams.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Json SET_KEY::toJson() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Telegrams every kind of item, or most switching kinds, send.
 
+#include "core/json.h"
 #include "protocol/telegrams/telegram_command.h"
 
 namespace mahal {

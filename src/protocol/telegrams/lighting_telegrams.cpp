@@ -1,5 +1,6 @@
 #include "protocol/telegrams/lighting_telegrams.h"
 
+#include "core/json.h"
 #include "protocol/telegrams/colour_channels.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "protocol/telegrams/remote_telegrams.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Json UR_STATE_REQUEST::toJson() const {

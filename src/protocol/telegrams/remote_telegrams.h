@@ -1,6 +1,7 @@
 #pragma once
 // Telegrams of universal IR and RF remotes.
 
+#include "core/json.h"
 #include "protocol/telegrams/telegram_command.h"
 
 #include <QStringList>

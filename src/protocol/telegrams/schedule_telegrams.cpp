@@ -1,5 +1,7 @@
 #include "protocol/telegrams/schedule_telegrams.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Telegrams of the schedules kept by switch outputs.
 
+#include "core/json.h"
 #include "protocol/telegrams/telegram_command.h"
 
 namespace mahal {

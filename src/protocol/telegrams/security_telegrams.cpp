@@ -1,5 +1,7 @@
 #include "protocol/telegrams/security_telegrams.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Json SECURITY_SET::toJson() const {

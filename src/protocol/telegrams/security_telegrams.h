@@ -1,6 +1,7 @@
 #pragma once
 // Telegrams of the security panel and the GSM module.
 
+#include "core/json.h"
 #include "protocol/telegrams/telegram_command.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "protocol/telegrams/telegram_command.h"
 
+#include "core/json.h"
+
 #include <array>
 
 namespace mahal {

@@ -5,7 +5,7 @@
 // for different kinds. Telegrams travel in the "packets" of a
 // COMM_BR_SEND_TELEGRAM.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "protocol/telegrams/touch_key_telegrams.h"
 
+#include "core/json.h"
 #include "protocol/telegrams/colour_channels.h"
 
 namespace mahal {

@@ -1,4 +1,5 @@
 #include "services/managers/authentication_management.h"
+#include "core/json.h"
 #include "services/navigator.h"
 
 #include "comm/board_lookup.h"

@@ -7,7 +7,7 @@
 
 #include "protocol/command_types.h"
 #include "comm/board_sessions.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/settings.h"
 #include "model/reply_routes.h"
 

@@ -4,15 +4,11 @@
 // stands above the pad ("Enter sent code" unless the caller gives one); the
 // confirm key shows once every digit is there, and confirming closes the
 // dialog, then reports the digits. Every digit typed can be deleted again.
-#include "ui/dialogs/base_dialog_structure.h"
-
-#include <optional>
+#include "ui/dialogs/pad_dialog.h"
 
 namespace mahal {
 
-class Keypad;
-
-class CodePadDialog : public BaseDialogStructure {
+class CodePadDialog : public PadDialog {
     Q_OBJECT
 public:
     CodePadDialog(std::function<void(const QString&)> result, int length,
@@ -21,18 +17,10 @@ public:
     // 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);
 
-    Keypad* keypad() const { return keypad_; }
-    QLabel* instruction() const { return instruction_; }
-
-protected:
-    QWidget* initialFocus() const override;
-
 private:
-    void returnResult(const QString& code);
+    void submitted(const QString& code) override;
 
     std::function<void(const QString&)> result_;
-    QLabel* instruction_;
-    Keypad* keypad_;
 };
 
 }  // namespace mahal

@@ -7,9 +7,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/snackbar.h"
-#include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/keypad.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,36 +32,29 @@ QSize LoginDialog::dialogSize(QSize) { return {400, 600}; }
 
 LoginDialog::LoginDialog(std::function<void(bool)> result, std::shared_ptr<Security> panel, const Building& building,
                          const QString& title, bool offerChange, std::function<void()> changeAction)
-    : BaseDialogStructure({.title = title, .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+    : PadDialog({.title = title, .size = dialogSize, .length = kLength}),
       result_(std::move(result)), panel_(panel), buildingId_(building.id) {
     setObjectName(QStringLiteral("loginDialog"));
-    const ThemeManager& t = theme();
-    auto* col = page::column(content(), 0, QMargins(0, 0, 0, m.blockGap));
-    keypad_ = new Keypad([this](const QString& code) { returnResult(code); }, kLength, QString(), t, content());
-    col->addWidget(keypad_, 1);
     if (offerChange && !building.isEmployee()) {
+        const ThemeManager& t = theme();
         change_ = new QPushButton(AppLocalizations::current().text(texts::changePassword), content());
         change_->setObjectName(QStringLiteral("changePassword"));
         change_->setFocusPolicy(Qt::TabFocus);
         t.applyButton(change_, t.simpleButtonStyle);
-        col->addSpacing(m.gap);
-        col->addWidget(change_, 0, Qt::AlignHCenter);
+        column()->addSpacing(m.gap);
+        column()->addWidget(change_, 0, Qt::AlignHCenter);
         connect(change_, &QPushButton::clicked, this, [action = std::move(changeAction)] {
             if (action) action();
         });
     }
-    // What was typed goes with the dialog.
-    connect(this, &DialogOverlay::closed, keypad_, &Keypad::reset);
 }
-
-QWidget* LoginDialog::initialFocus() const { return keypad_; }
 
 Building* LoginDialog::building() const {
     User* user = Session::current().user();
     return user ? user->findBuilding(buildingId_) : nullptr;
 }
 
-void LoginDialog::returnResult(const QString& code) {
+void LoginDialog::submitted(const QString& code) {
     if (!isOpen() || code.size() != kLength) return;
     const std::shared_ptr<Security> panel = panel_.lock();
     Building* home = building();

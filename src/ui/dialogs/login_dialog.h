@@ -13,17 +13,16 @@
 //
 // The caller may offer a "Change Password" button under the pad (never shown
 // to an employee); it runs the caller's action and leaves this dialog open.
-#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/dialogs/pad_dialog.h"
 
 #include <memory>
 
 namespace mahal {
 
 class Building;
-class Keypad;
 class Security;
 
-class LoginDialog : public BaseDialogStructure {
+class LoginDialog : public PadDialog {
     Q_OBJECT
 public:
     static constexpr int kLength = 4;
@@ -34,21 +33,16 @@ public:
     // 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);
 
-    Keypad* keypad() const { return keypad_; }
     // Null when not offered.
     QPushButton* changeButton() const { return change_; }
 
-protected:
-    QWidget* initialFocus() const override;
-
 private:
-    void returnResult(const QString& code);
+    void submitted(const QString& code) override;
     Building* building() const;
 
     std::function<void(bool)> result_;
     std::weak_ptr<Security> panel_;
     std::int64_t buildingId_;
-    Keypad* keypad_;
     QPushButton* change_ = nullptr;
 };
 

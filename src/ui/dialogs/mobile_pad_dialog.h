@@ -3,13 +3,11 @@
 // after it are typed. Confirming reports the eleven digits and leaves the
 // dialog open: the caller closes it (dismiss()) when it is done with the
 // number, or keeps it while it asks for what follows.
-#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/dialogs/pad_dialog.h"
 
 namespace mahal {
 
-class Keypad;
-
-class MobilePadDialog : public BaseDialogStructure {
+class MobilePadDialog : public PadDialog {
     Q_OBJECT
 public:
     static constexpr int kLength = 11;
@@ -19,18 +17,10 @@ public:
     // 500 × 600 in both orientations.
     static QSize dialogSize(QSize window);
 
-    Keypad* keypad() const { return keypad_; }
-    QLabel* instruction() const { return instruction_; }
-
-protected:
-    QWidget* initialFocus() const override;
-
 private:
-    void returnResult(const QString& number);
+    void submitted(const QString& number) override;
 
     std::function<void(const QString&)> result_;
-    QLabel* instruction_;
-    Keypad* keypad_;
 };
 
 }  // namespace mahal

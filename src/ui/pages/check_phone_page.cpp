@@ -1,5 +1,6 @@
 #include "ui/pages/check_phone_page.h"
 
+#include "core/json.h"
 #include "core/l10n/texts_shell.h"
 #include "core/log/categories.h"
 #include "core/statics.h"

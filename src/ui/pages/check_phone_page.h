@@ -1,7 +1,7 @@
 #pragma once
 // The page of "/checkPhone": mobile number, then the five-digit code sent by
 // SMS (and a new user's name), with a countdown until the code expires.
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <QTimer>
 #include <QWidget>

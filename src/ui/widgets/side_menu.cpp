@@ -9,6 +9,7 @@
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/application_settings_dialog.h"
+#include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -226,10 +227,10 @@ void SideMenu::editEmail() {
 }
 
 void SideMenu::verifyEmail() {
-    // The five digits sent to the address.
+    // The five digits sent to the address, on the digit pad.
     QPointer<SideMenu> self(this);
-    openDialog<RenameDialog>(
-        this, QString(), AppLocalizations::current().text(texts::enterEmailCode), 5,
+    openDialog<CodePadDialog>(
+        this,
         [self](const QString& code) {
             profileRequest(Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self](bool ok) {
                 User* u = Auth::instance().user();
@@ -240,8 +241,7 @@ void SideMenu::verifyEmail() {
                     if (MenuRow* r = self->row(QStringLiteral("email"))) r->label()->setText(u->email);
             });
         },
-        RenameDialog::Options{.checkPattern = QRegularExpression(QStringLiteral("^\\d{5}$")),
-                              .textDirection = Qt::LeftToRight});
+        5, AppLocalizations::current().text(texts::enterEmailCode));
 }
 
 void SideMenu::synchronize() {

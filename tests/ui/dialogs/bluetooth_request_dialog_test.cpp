@@ -23,18 +23,9 @@
 
 using namespace mahal;
 using test::DialogHost;
+using test::typeText;
 
 namespace {
-
-// Types text as a keyboard of its script does: one key press and release
-// per character, carrying the character (QTest's own helpers take Latin-1
-// keys only).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 std::shared_ptr<User> userWithPlayer() {
     Json j = Json::parse(R"({"id": 12, "mobile": "09120000012",

@@ -14,6 +14,16 @@
 
 namespace mahal::test {
 
+// Types text as a keyboard of its script does: one key press and release
+// per character, carrying the character (QTest's own helpers take Latin-1
+// keys only).
+inline void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 class DialogHost {
 public:
     explicit DialogHost(QSize size, Language language = Language::Fa) {

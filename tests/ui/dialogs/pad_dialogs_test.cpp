@@ -27,18 +27,9 @@
 
 using namespace mahal;
 using test::DialogHost;
+using test::typeText;
 
 namespace {
-
-// Types text as a keyboard of its script does: one key press and release
-// per character, carrying the character (QTest's own helpers take Latin-1
-// keys only).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 void tap(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
 void typeOn(Keypad* pad, const char* digits) {

@@ -2,6 +2,7 @@
 // network neighbours, refused logins and the database version check.
 #include "unit/comm/udp_fixture.h"
 
+#include "core/json.h"
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 

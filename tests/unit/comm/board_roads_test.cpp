@@ -3,6 +3,7 @@
 // logic behind both). A login makes the board Local or Internet; an item
 // report from the board changes the item's state and redraws it once.
 #include "unit/comm/board_roads_fixture.h"
+#include "core/json.h"
 
 #include <gtest/gtest.h>
 

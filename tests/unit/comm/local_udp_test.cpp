@@ -2,6 +2,7 @@
 // peers on loopback.
 #include "unit/comm/udp_fixture.h"
 
+#include "core/json.h"
 #include "protocol/communication.h"
 #include "model/scenario.h"
 #include "model/knx_device_replies.h"

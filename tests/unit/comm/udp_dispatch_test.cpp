@@ -2,6 +2,7 @@
 // sends to an address, and the board peer run as its own program.
 #include "unit/comm/udp_fixture.h"
 
+#include "core/json.h"
 #include "support/log_capture.h"
 
 #include <QProcess>

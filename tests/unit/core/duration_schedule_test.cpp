@@ -1,5 +1,6 @@
 // Durations and their phrases; schedules and their card texts.
 #include "core/duration.h"
+#include "core/json.h"
 #include "core/schedule.h"
 #include "support/state_guards.h"
 

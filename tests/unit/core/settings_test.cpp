@@ -1,5 +1,6 @@
 // The settings file: where the program looks for it, and what it says about
 // one it cannot use.
+#include "core/json.h"
 #include "core/settings.h"
 #include "support/log_capture.h"
 

@@ -1,6 +1,7 @@
 // The tests' state guards put the clock and the settings overrides back when
 // the guarded scope ends early, here by an exception.
 #include "core/clock.h"
+#include "core/json.h"
 #include "core/settings.h"
 #include "support/state_guards.h"
 

@@ -1,5 +1,6 @@
 #include "core/storage_manager.h"
 
+#include "core/json.h"
 #include "support/log_capture.h"
 #include "support/temp_store.h"
 

@@ -1,4 +1,5 @@
 // The outer seal of secret values: transparent to callers, opaque in the file.
+#include "core/json.h"
 #include "core/storage_manager.h"
 #include "core/store_seal.h"
 

@@ -1,6 +1,7 @@
 // Access checks for every area, region access when the user is linked, item
 // groups and the lookup of shared items' source boards.
 #include "model/building.h"
+#include "core/json.h"
 #include "model/building_services.h"
 #include "model/item.h"
 #include "model/item_group.h"

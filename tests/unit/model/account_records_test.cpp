@@ -1,6 +1,7 @@
 // Server notices, support values, paging, dotted versions, the command's
 // user id, catalogue records and the user's JSON for one building.
 #include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
+#include "core/json.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/building_services.h"

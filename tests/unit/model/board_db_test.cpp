@@ -2,6 +2,7 @@
 // that appear only under their conditions, and read back.
 #include "model/board_db/board_db.h"
 
+#include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/item_types.h"

@@ -2,6 +2,7 @@
 // refresh, server status, routing of the main board's replies, item lists
 // and region colours.
 #include "protocol/command.h"
+#include "core/json.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/building_services.h"

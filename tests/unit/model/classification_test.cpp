@@ -2,6 +2,7 @@
 // dropped (silently or with a logged error), shared items merged by id, and
 // the family constructors that refuse an item.
 #include "model/building.h"
+#include "core/json.h"
 #include "model/item.h"
 #include "model/items/climate/thermostat.h"
 #include "model/items/lighting/dimmer/dimmer.h"

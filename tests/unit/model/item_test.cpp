@@ -1,7 +1,9 @@
 // The generic item: its JSON forms, the copy, view refresh, the state log,
 // the choice of board and the full-state request.
 #include "core/clock.h"
+#include "core/json.h"
 #include "model/building.h"
+#include "model/item_log.h"
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/user.h"

@@ -1,6 +1,7 @@
 // The board record: its JSON forms, connection mode, the liveness timer,
 // wired mirroring, paced logins and the board key.
 #include "core/clock.h"
+#include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"

@@ -3,6 +3,7 @@
 // with its subscription, and a family added only by its registration makes
 // its items and receives its replies.
 #include "model/building.h"
+#include "core/json.h"
 #include "model/item.h"
 #include "model/item_types.h"
 #include "model/items/family_registry.h"

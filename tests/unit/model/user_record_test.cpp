@@ -1,6 +1,7 @@
 // The stored user record: read, link and write back with the exact key
 // orders, and what reading rejects.
 #include "model/building.h"
+#include "core/json.h"
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/shared_item.h"

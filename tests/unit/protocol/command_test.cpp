@@ -1,6 +1,7 @@
 // The command base: its defaults, the user it is made for, the common keys
 // of its JSON and how a received body is read back; and ReceivedCommand.
 #include "protocol/command.h"
+#include "core/json.h"
 #include "unit/protocol/test_command.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // parser's trimming rules, and every kind of bad datagram giving its named
 // error rather than a crash.
 #include "protocol/communication.h"
+#include "core/json.h"
 #include "core/cipher.h"
 #include "support/log_capture.h"
 #include "support/reference_aes.h"

@@ -1,6 +1,7 @@
 // Login and keep-alive commands of the local and broker roads: exact JSON
 // out, defaults and type errors in.
 #include "protocol/commands/mqtt/com_mqtt_extend_connection.h"
+#include "core/json.h"
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 #include "protocol/commands/mqtt/com_mqtt_ping.h"
 #include "protocol/commands/mqtt/com_mqtt_reconnect.h"

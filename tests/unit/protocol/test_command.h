@@ -2,6 +2,7 @@
 // A command of any type with a given body, for frame tests of types whose own
 // classes live elsewhere. Without a body it writes the common keys alone.
 
+#include "core/json.h"
 #include "protocol/command.h"
 
 #include <optional>

@@ -1,6 +1,7 @@
 // The account-server request client against the HTTPS peer on loopback.
 #include "account_fixture.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "support/log_capture.h"
 

@@ -2,6 +2,7 @@
 // the HTTPS account-server peer.
 #include "account_fixture.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/item.h"

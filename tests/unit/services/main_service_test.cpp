@@ -3,6 +3,7 @@
 // ticket badges; the updated-application check.
 #include "services/main_service.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "core/storage_manager.h"
 #include "model/building.h"

@@ -1,5 +1,7 @@
 #include "model/items/climate/curtain.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Curtain::Curtain(const Item& item) : DeviceItem(item) {

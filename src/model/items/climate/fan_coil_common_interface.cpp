@@ -1,5 +1,6 @@
 #include "model/items/climate/fan_coil_common_interface.h"
 
+#include "core/json.h"
 #include "model/model_error.h"
 
 namespace mahal {

@@ -1,5 +1,6 @@
 #include "model/items/climate/level_meter.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 
 namespace mahal {

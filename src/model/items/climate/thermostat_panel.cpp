@@ -1,5 +1,6 @@
 #include "model/items/climate/thermostat_panel.h"
 
+#include "core/json.h"
 #include "model/model_error.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "model/items/lighting/on_off_device.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 void OnOffDevice::applyReport(const Json& state) {

@@ -1,5 +1,6 @@
 #include "model/items/lighting/stair.h"
 
+#include "core/json.h"
 #include "model/model_error.h"
 
 namespace mahal {

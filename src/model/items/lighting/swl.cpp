@@ -1,5 +1,7 @@
 #include "model/items/lighting/swl.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 void Swl::applyReport(const Json& state) {

@@ -1,5 +1,6 @@
 #include "model/items/lighting/touch_key_toggle.h"
 
+#include "core/json.h"
 #include "model/user.h"
 #include "model/session.h"
 

@@ -1,5 +1,7 @@
 #include "model/items/music_player/music_player.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 MusicPlayer::MusicPlayer(const Item& item) : DeviceItem(item) {

@@ -1,5 +1,6 @@
 #include "model/items/security/gsm.h"
 
+#include "core/json.h"
 #include "model/model_error.h"
 
 namespace mahal {

@@ -1,5 +1,6 @@
 #include "model/items/security/security.h"
 
+#include "core/json.h"
 #include "core/cipher.h"
 #include "model/building.h"
 #include "model/user.h"

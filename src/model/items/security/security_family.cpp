@@ -1,4 +1,5 @@
 #include "model/building.h"
+#include "core/json.h"
 #include "model/items/family_registry.h"
 #include "model/items/security/security.h"
 #include "model/knx_device.h"

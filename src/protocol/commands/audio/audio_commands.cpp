@@ -1,5 +1,6 @@
 #include "protocol/commands/audio/audio_commands.h"
 
+#include "core/json.h"
 #include "protocol/commands/audio/audio_play.h"
 #include "protocol/commands/list_readers.h"
 

@@ -4,6 +4,7 @@
 // and stopping a stream. "port" is always the player's output number on its
 // board.
 
+#include "core/json.h"
 #include "protocol/command.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "protocol/commands/audio/bluetooth_commands.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Json COMM_AUDIO_BT_CONFIG_REQUEST::toJson() const {

@@ -1,5 +1,6 @@
 #include "protocol/commands/br/bridge_commands.h"
 
+#include "core/json.h"
 #include "protocol/telegrams/telegram_command.h"
 
 namespace mahal {

@@ -1,5 +1,6 @@
 #include "protocol/commands/ftp/file_system_commands.h"
 
+#include "core/json.h"
 #include "core/log/categories.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "protocol/commands/ftp/transfer_commands.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_FTP_START COMM_FTP_START::fromJson(const Json& j) {

@@ -1,6 +1,7 @@
 #pragma once
 // Broker keep-alive command with only the common fields: "r", "tick", "user".
 
+#include "core/json.h"
 #include "protocol/command.h"
 
 namespace mahal {

@@ -1,5 +1,7 @@
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_MQTT_LOGIN::COMM_MQTT_LOGIN(std::int64_t dv_, std::int64_t id_, std::int64_t uv_,

@@ -1,5 +1,7 @@
 #include "protocol/commands/mqtt/com_mqtt_ping.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_MQTT_PING COMM_MQTT_PING::fromJson(const Json& j) {

@@ -1,6 +1,7 @@
 #pragma once
 // The search for boards on the local network: an empty object, sent plain.
 
+#include "core/json.h"
 #include "protocol/command.h"
 
 namespace mahal {

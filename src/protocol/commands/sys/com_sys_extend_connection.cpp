@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/com_sys_extend_connection.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_SYS_EXTEND_CONNECTION COMM_SYS_EXTEND_CONNECTION::fromJson(const Json& j) {

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/com_sys_get_info.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_SYS_GET_INFO COMM_SYS_GET_INFO::fromJson(const Json& j) {

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/com_sys_login.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_SYS_LOGIN::COMM_SYS_LOGIN(std::int64_t uv_, QString uid_, std::int64_t id_, bool isAdmin_,

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/com_sys_ping.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_SYS_PING COMM_SYS_PING::fromJson(const Json& j) {

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/com_tp_find.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 Json COMM_TP_FIND::toJson() const {

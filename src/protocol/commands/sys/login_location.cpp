@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/login_location.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 LoginLocation LoginLocation::fromJson(const Json& j) {

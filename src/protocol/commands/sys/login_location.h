@@ -1,7 +1,7 @@
 #pragma once
 // The building's location as a board keeps it (valid 1: set).
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/login_time.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 LoginTime LoginTime::fromJson(const Json& j) {

@@ -1,7 +1,7 @@
 #pragma once
 // The board's clock as its login answer reports it.
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/net_devices.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 NetDevice NetDevice::fromJson(const Json& j) {

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/system_commands.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 COMM_SYS_SET_TIME::COMM_SYS_SET_TIME(const QDateTime& local) {

@@ -1,5 +1,7 @@
 #include "protocol/commands/sys/wifi_commands.h"
 
+#include "core/json.h"
+
 namespace mahal {
 
 WifiItem WifiItem::fromJson(const Json& j) {

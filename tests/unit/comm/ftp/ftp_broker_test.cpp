@@ -2,6 +2,7 @@
 // mosquitto takes a write and serves a read; its chunks travel in clear
 // inside the enciphered broker frame, and its own frames come back plain.
 #include "comm/communication_manager.h"
+#include "core/json.h"
 #include "comm/ftp/ftp.h"
 #include "app/file_transfer_wiring.h"
 #include "comm/ftp/ftp_roads.h"

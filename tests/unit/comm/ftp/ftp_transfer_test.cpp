@@ -2,6 +2,7 @@
 // the timers on the test clock, and a lossy link.
 #include "ftp_harness.h"
 
+#include "core/json.h"
 #include "protocol/commands/ftp/transfer_commands.h"
 #include "comm/ftp/ftp_chunk.h"
 #include "core/cipher.h"

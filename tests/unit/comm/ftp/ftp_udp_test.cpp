@@ -1,6 +1,7 @@
 // Transfers over real sockets on loopback to board peers, and the board
 // database upload that runs through them.
 #include "model/building_services.h"
+#include "core/json.h"
 #include "ftp_udp_fixture.h"
 
 #include "model/board_db/board_db.h"

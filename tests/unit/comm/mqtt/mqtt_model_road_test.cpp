@@ -2,6 +2,7 @@
 // through mosquitto by the board peer, becomes an Internet board; commands
 // routed to the Internet go out through the client it answered on.
 #include "comm/communication_manager.h"
+#include "core/json.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "app/broker_road.h"
 #include "core/clock.h"

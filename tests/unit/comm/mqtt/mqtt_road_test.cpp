@@ -1,6 +1,7 @@
 // The broker road end to end: a real mosquitto, the two application clients
 // and a board peer on the broker that deciphers the frames with its own code.
 #include "comm/mqtt/mqtt_client.h"
+#include "core/json.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"

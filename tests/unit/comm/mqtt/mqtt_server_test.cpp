@@ -2,6 +2,7 @@
 // server settings, the MQTT frame's bytes, the repeat filter and the server
 // commands with their topic rules.
 #include "comm/mqtt/mqtt_client.h"
+#include "core/json.h"
 #include "comm/mqtt/mqtt_frame.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "core/settings.h"

@@ -1,4 +1,5 @@
 #include "protocol/commands/audio/audio_commands.h"
+#include "core/json.h"
 #include "protocol/commands/audio/audio_play.h"
 #include "protocol/commands/audio/bluetooth_commands.h"
 #include "command_json_case.h"

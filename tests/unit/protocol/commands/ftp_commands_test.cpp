@@ -1,4 +1,5 @@
 #include "protocol/commands/ftp/file_system_commands.h"
+#include "core/json.h"
 #include "command_json_case.h"
 
 #include "support/log_capture.h"

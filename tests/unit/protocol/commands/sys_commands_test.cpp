@@ -1,4 +1,5 @@
 #include "protocol/commands/sys/net_devices.h"
+#include "core/json.h"
 #include "protocol/commands/sys/system_commands.h"
 #include "protocol/commands/sys/wifi_commands.h"
 #include "protocol/communication.h"

@@ -1,4 +1,5 @@
 #include "protocol/commands/br/bridge_commands.h"
+#include "core/json.h"
 #include "protocol/telegrams/climate_telegrams.h"
 #include "protocol/telegrams/common_telegrams.h"
 #include "protocol/telegrams/lighting_telegrams.h"
