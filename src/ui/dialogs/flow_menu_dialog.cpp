@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include "ui/theme/page_builders.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -157,19 +159,13 @@ FlowMenuDialog::FlowMenuDialog(ShellContext& ctx)
     setObjectName(QStringLiteral("flowMenuDialog"));
     auto* col = new QVBoxLayout(content());
     col->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(content());
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
+    // A transparent scroll body: the dialog's rounded surface shows through.
+    QWidget* body = page::scrollBody(col, QStringLiteral("featureGrid"));
+    scroll_ = qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget());
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget(scroll_);
-    body->setObjectName(QStringLiteral("featureGrid"));
-    body->setAutoFillBackground(false);
     grid_ = new QGridLayout(body);
     grid_->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
     grid_->setSpacing(kSpacing);
-    scroll_->setWidget(body);
-    col->addWidget(scroll_);
     // The buttons follow the width the grid has.
     scroll_->viewport()->installEventFilter(this);
     if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
