@@ -56,16 +56,7 @@ std::shared_ptr<BuildingBackgroundIO>& backgroundIO() {
     return io;
 }
 
-QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(icon, QString(), parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setFlat(true);
-    b->setIconSize(QSize(m.menuIcon, m.menuIcon));
-    b->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    return b;
-}
+using page::barButton;
 
 // The regions of a floor that hold allowed regions.
 bool hasAllowedRegion(const Building& b, const Floor& f) {
@@ -412,15 +403,7 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
     Auth& auth = Auth::instance();
     const User* u = auth.user();
     const bool recording = b.scenarioMode;
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("appBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    const QColor colour =
-        !auth.isTouchPanel() ? t.appBarColor : (auth.adminSynced() ? t.panelBarSynced : t.panelBarUnsynced);
-    bar->setStyleSheet(QStringLiteral("#appBar{background-color:%1;}").arg(ThemeManager::css(colour)));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
-    row->setSpacing(m.tight);
+    const auto [bar, row] = page::appBar(this, t);
 
     back_ = nullptr;
     if (recording) {

@@ -36,14 +36,7 @@ namespace {
 constexpr const ThemeMetrics& m = ThemeManager::metrics;
 
 QPushButton* barButton(const ThemeManager& t, LineIcon icon, const QString& tip, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(lineIcon(icon, t.textColor, m.menuIcon), QString(), parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setFlat(true);
-    b->setIconSize(QSize(m.menuIcon, m.menuIcon));
-    b->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
-    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    return b;
+    return page::barButton(lineIcon(icon, t.textColor, m.menuIcon), tip, name, parent);
 }
 }  // namespace
 
@@ -146,15 +139,9 @@ DashboardPage::DashboardPage(ShellContext& ctx, QWidget* parent) : QWidget(paren
     Auth& auth = Auth::instance();
 
     auto* root = page::column(this, 0, QMargins());
-    appBar_ = new QWidget(this);
-    appBar_->setObjectName(QStringLiteral("appBar"));
-    appBar_->setAttribute(Qt::WA_StyledBackground);
-    const QColor barColor =
-        !auth.isTouchPanel() ? t.appBarColor : (auth.adminSynced() ? t.panelBarSynced : t.panelBarUnsynced);
-    appBar_->setStyleSheet(QStringLiteral("#appBar{background-color:%1;}").arg(ThemeManager::css(barColor)));
-    auto* bar = new QHBoxLayout(appBar_);
-    bar->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
-    bar->setSpacing(m.tight);
+    const page::AppBar appBar = page::appBar(this, t);
+    appBar_ = appBar.bar;
+    QHBoxLayout* bar = appBar.row;
     menu_ = barButton(t, LineIcon::menu, loc.text(texts::menuTooltip), QStringLiteral("menuButton"), appBar_);
     connect(menu_, &QPushButton::clicked, this, &DashboardPage::openMenu);
     bar->addWidget(menu_);

@@ -2,6 +2,7 @@
 
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_shell.h"
+#include "services/auth.h"
 #include "ui/dialogs/language_dialog.h"
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
@@ -171,6 +172,33 @@ QWidget* scrollBody(QBoxLayout* into, const QString& bodyName) {
     scroll->setWidget(body);
     into->addWidget(scroll, 1);
     return body;
+}
+
+AppBar appBar(QWidget* parent, const ThemeManager& t) {
+    const ThemeMetrics& m = ThemeManager::metrics;
+    const Auth& auth = Auth::instance();
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    const QColor colour =
+        !auth.isTouchPanel() ? t.appBarColor : (auth.adminSynced() ? t.panelBarSynced : t.panelBarUnsynced);
+    bar->setStyleSheet(QStringLiteral("#appBar{background-color:%1;}").arg(ThemeManager::css(colour)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
+    row->setSpacing(m.tight);
+    return {bar, row};
+}
+
+QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& name, QWidget* parent) {
+    const ThemeMetrics& m = ThemeManager::metrics;
+    auto* b = new QPushButton(icon, QString(), parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setFlat(true);
+    b->setIconSize(QSize(m.menuIcon, m.menuIcon));
+    b->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
+    b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
+    return b;
 }
 
 }  // namespace mahal::page

@@ -22,6 +22,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -88,6 +89,18 @@ QProgressBar* progressBar(const ThemeManager& theme, QWidget* parent);
 // Adds a frameless scroll area to into (taking the remaining height) and
 // returns its body, named bodyName, to lay the page out on.
 QWidget* scrollBody(QBoxLayout* into, const QString& bodyName);
+
+// A page's app bar and the row its buttons go in. Its colour follows
+// touch-panel mode: the panel's colours while it holds the admin's token,
+// and while it does not; the app bar's own colour otherwise.
+struct AppBar {
+    QWidget* bar;
+    QHBoxLayout* row;
+};
+AppBar appBar(QWidget* parent, const ThemeManager& theme);
+
+// A flat icon button of an app bar.
+QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& name, QWidget* parent);
 
 }  // namespace page
 }  // namespace mahal
