@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -182,6 +183,7 @@ public:
     std::int64_t employeeAccessMinutes = 0;
     bool localDataPending = true;
     bool logsReceived = false;
+    std::map<QString, bool> logMonths;  // months ("140301") whose logs are to be downloaded
     std::function<void()> onRemotesChanged;
 
 private:

@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "core/log/categories.h"
 #include "core/drop_log.h"
+#include "model/building.h"
 #include "model/knx_device.h"
+#include "services/managers/log_manager.h"
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -22,6 +24,13 @@ ServiceManager::ServiceManager() {
     bluetoothRoute_ = ReplyRoutes::instance().subscribe({CommandTypes::COMM_AUDIO_BT_KEY_REQUEST},
                                                         QStringLiteral("Bluetooth requests"),
                                                         [this](const BoardReply& reply) { onBluetoothRequest(reply); });
+    // Log replies go to a log manager of the board's building.
+    logsRoute_ = ReplyRoutes::instance().subscribe({CommandTypes::COMM_SYS_GET_LOGS}, QStringLiteral("board logs"),
+                                                   [](const BoardReply& reply) {
+                                                       if (Building* b = reply.board.building)
+                                                           LogManager(*b).handleCommand(reply.command,
+                                                                                        reply.requireObject());
+                                                   });
 }
 
 void ServiceManager::onBluetoothRequest(const BoardReply& reply) {

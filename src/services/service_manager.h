@@ -41,6 +41,7 @@ private:
     bool bluetoothRequestOpen_ = false;
     qint64 bluetoothQuietUntilMs_ = 0;
     ReplyRoutes::Subscription bluetoothRoute_;
+    ReplyRoutes::Subscription logsRoute_;
 };
 
 }  // namespace mahal

@@ -71,7 +71,7 @@ protected:
             if (!frames[i].decoded.ok) continue;
             const CommandTypes t = commandTypeFromPair(frames[i].decoded.group, frames[i].decoded.command);
             if (t == CommandTypes::COMM_SYS_NET_DEVICES || t == CommandTypes::COMM_BR_GET_ALL_ITEM_STATES ||
-                t == CommandTypes::COMM_BR_GET_SCENES)
+                t == CommandTypes::COMM_BR_GET_SCENES || t == CommandTypes::COMM_SYS_GET_LOGS)
                 out.push_back(t);
         }
         return out;
@@ -95,8 +95,9 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     using C = CommandTypes;
-    const std::vector<C> opening{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES, C::COMM_SYS_NET_DEVICES};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 3; }, 5000));
+    const std::vector<C> opening{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES, C::COMM_SYS_NET_DEVICES,
+                                 C::COMM_SYS_GET_LOGS};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 4; }, 5000));
     EXPECT_EQ(received(from), opening);
 
     // The live state: the report of one item redraws its tile only.
@@ -119,7 +120,7 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     EXPECT_EQ(dimmers[0]->viewCallbackCount(), 1u);
 
     // The scenes, 5 s after the opening.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 4; }, BuildingPage::kSceneRequestMs + 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 5; }, BuildingPage::kSceneRequestMs + 3000));
     std::vector<C> all = opening;
     all.push_back(C::COMM_BR_GET_SCENES);
     EXPECT_EQ(received(from), all);

@@ -11,8 +11,10 @@
 #include "model/user.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/sys/net_devices.h"
+#include "core/clock.h"
 #include "services/account_download.h"
 #include "services/auth.h"
+#include "services/managers/log_manager.h"
 #include "services/navigator.h"
 #include "services/scenario_saving.h"
 #include "services/shell_controllers.h"
@@ -196,6 +198,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     }
     setFloorBackground();
     if (!b->scenarioMode) b->refreshAction();
+    LogManager(*b).getLogs(Clock::now().date());
     // The scenes, 5 s on; the timer belongs to the router, so it fires even
     // when the page has gone, and finds the building again by its id.
     auto* timer = new QTimer(ctx_.router ? static_cast<QObject*>(ctx_.router) : static_cast<QObject*>(this));
