@@ -668,7 +668,9 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
 }
 
 // While a flood goes on, the event loop still runs everything else: a
-// timer keeps firing, and the board is heard.
+// timer keeps firing, and the board is heard. Under a flood the backlog's
+// bound drops datagrams, a ping among them, so the board pings again as it
+// does every few seconds; one of them must be heard while the flood lasts.
 TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     loginAll();
     Flooder flood("127.0.0.7", appPort);
@@ -676,13 +678,18 @@ TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
-    flood.runFor(std::chrono::milliseconds(1500));
+    flood.runFor(std::chrono::milliseconds(8000));
     QElapsedTimer clock;
     clock.start();
     QTest::qWaitFor([&] { return clock.elapsed() > 1200; }, 3000);
     boardA->disconnectLocalCounter = 3;
+    QTimer pings;
+    QObject::connect(&pings, &QTimer::timeout, [&] { peerA->sendPing(); });
     peerA->sendPing();
+    pings.start(250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    EXPECT_FALSE(flood.done()) << "heard only once the flood had ended";
+    pings.stop();
     flood.stop();
     EXPECT_GE(ticks, 10) << "the timer hardly ran during the flood";
     EXPECT_GT(manager->localUDP().receivedCount(), 1000u);
