@@ -188,6 +188,20 @@ void BM_FtpWrite1MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_FtpWrite1MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// One read of /big.bin through the program's file transfer, in seconds;
+// got stays empty when it failed.
+double readThroughTheProgram(Rig& r, QByteArray& got) {
+    bool failed = false;
+    QElapsedTimer t;
+    t.start();
+    {
+        FTP ftp(*r.board);
+        ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
+        Rig::spin([&] { return !got.isEmpty() || failed; });
+    }
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
 void BM_FtpRead1MiB(benchmark::State& state) {
     Rig& r = rig();
     r.ftp->board().files["/big.bin"] = payload();
@@ -196,13 +210,7 @@ void BM_FtpRead1MiB(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         QByteArray got;
-        bool failed = false;
-        QElapsedTimer t;
-        t.start();
-        FTP ftp(*r.board);
-        ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
-        Rig::spin([&] { return !got.isEmpty() || failed; });
-        const double s = double(t.nsecsElapsed()) / 1e9;
+        const double s = readThroughTheProgram(r, got);
         state.SetIterationTime(s);
         if (got.size() != kBytes) state.SkipWithError("read failed");
         total += s;
@@ -304,17 +312,10 @@ void BM_FtpRead1MiBVsBareRead(benchmark::State& state) {
     bench::Rounds rounds;
     for (auto _ : state) {
         QByteArray got;
-        bool failed = false;
+        rounds.add("path", readThroughTheProgram(r, got));
+        if (got != data) state.SkipWithError("read failed");
         QElapsedTimer t;
         t.start();
-        {
-            FTP ftp(*r.board);
-            ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
-            Rig::spin([&] { return !got.isEmpty() || failed; });
-        }
-        rounds.add("path", double(t.nsecsElapsed()) / 1e9);
-        if (got != data) state.SkipWithError("read failed");
-        t.restart();
         const QByteArray bareGot = bare.read(QStringLiteral("/big.bin"));
         rounds.add("bare read", double(t.nsecsElapsed()) / 1e9);
         if (bareGot != data) state.SkipWithError("bare read failed");

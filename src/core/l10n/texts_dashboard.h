@@ -2,6 +2,7 @@
 // Texts of the dashboard, its side menu, the server messages, the help
 // topics and the application settings.
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_shell.h"
 
 namespace mahal::texts {
@@ -33,9 +34,6 @@ inline constexpr Tr packageManager = tr2("مدیریت پکیج", "Package manag
 inline constexpr Tr downloadVersion{"دانلود نسخه ", "Download Version", "تنزيل النسخة"};
 inline constexpr Tr settingsTitle{"تنظیمات", "Settings", "إعدادات"};
 inline constexpr Tr inbox{"صندوق پیام", "Inbox", "صندوق الرسائل"};
-inline constexpr Tr pleaseWait{"لطفا شکیبا باشید", "Please Wait", "انتظر من فضلك"};
-inline constexpr Tr downloadingFromServer{"دستگاه در حال دریافت اطلاعات شما از سرور می باشد",
-                                          "Device is downloading from server", "يتم تنزيل الجهاز من الخادم"};
 inline constexpr Tr logout{"خروج از حساب کاربری", "Logout", "تسجيل خروج"};
 inline constexpr Tr notAvailableYet{"این بخش هنوز در دسترس نیست", "This part is not available yet",
                                     "هذا القسم غير متاح بعد"};

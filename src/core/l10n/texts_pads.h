@@ -2,6 +2,7 @@
 // Texts of the digit pads (code, mobile number, security password) and of
 // the Bluetooth access request.
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_shell.h"
 
 namespace mahal::texts {
@@ -14,7 +15,6 @@ inline constexpr Tr enterMobileNumber{"شماره موبایل را وارد ن�
 inline constexpr Tr enterSecurityPassword{"رمز امنیتی را وارد کنید", "Enter Security Password",
                                           "أدخل كلمة المرور الأمنية"};
 inline constexpr Tr changePassword{"تغییر کلمه عبور", "Change Password", "تغيير كلمة المرور"};
-inline constexpr Tr passwordWarning{"اخطار", "Warning", "تحذير"};
 inline constexpr Tr passwordNotCorrect{"کلمه عبور صحیح نمی باشد", "Password is not correct",
                                        "كلمة المرور غير صحيحة"};
 

@@ -83,7 +83,7 @@ void LoginDialog::submitted(const QString& code) {
     stored.reset();
     if (!right) {
         const AppLocalizations& loc = AppLocalizations::current();
-        displaySnackbar(loc.text(texts::passwordWarning), loc.text(texts::passwordNotCorrect));
+        displaySnackbar(loc.text(texts::warning), loc.text(texts::passwordNotCorrect));
         return;
     }
     closeThen([result = result_] {

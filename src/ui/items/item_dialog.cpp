@@ -348,7 +348,7 @@ void ItemDialog::startRename() {
     const QString current = group ? options_.group->name : (options_.item ? options_.item->name() : QString());
     openDialog<RenameDialog>(
         this, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
-            displaySnackbar(say(texts::pleaseWait), say(texts::deviceDownloading));
+            displaySnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
             Json params = Json::object();
             const bool group = options_.group != nullptr;
             const std::int64_t id = group ? options_.group->id : options_.item->id;

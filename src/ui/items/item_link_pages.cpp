@@ -140,7 +140,7 @@ LinkPage keyLinkPage(const KeyLinkOptions& o, QWidget*) {
              [options](std::int64_t id) { options->sendToEach(id); });
     });
     QObject::connect(remove, &QToolButton::clicked, key, [options] { options->sendToEach(0); });
-    out.page = new ItemDialogPage(say(texts::keyPage), {key});
+    out.page = new ItemDialogPage(say(texts::key), {key});
     out.entries = {key};
     out.refresh = [options, key, remove] {
         const std::int64_t id = options->keyId();
