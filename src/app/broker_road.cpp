@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "services/ticket_conversation.h"
 #include "services/main_service.h"
 #include "services/service_manager.h"
 #include "services/user_messages.h"
@@ -195,6 +196,8 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
 {
     server_.setDirectory(&directory_);
     server_.synchronize = [](std::function<void()> done) { Auth::instance().synchronize(std::move(done)); };
+    // Ticket notices reach the conversation that is open.
+    server_.onTicketMessage = &TicketConversationPageController::deliverTicketMessage;
     QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString&) {
         if (User* u = Auth::instance().user())
             u->guest = true;

@@ -14,9 +14,11 @@
 #include "services/update_check.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
+#include "ui/shell/staff_notices.h"
 #include "ui/shell/startup.h"
 #include "ui/widgets/connection_status.h"
 
+#include <QDesktopServices>
 #include <QIcon>
 #include <QTimer>
 
@@ -74,5 +76,7 @@ int main(int argc, char** argv) {
                               [&startup] { startup.app()->router().offAllNamed(routes::dashboard); });
     };
     startup.run(std::move(options));
+    showStaffNotifications(engine.broker().server(), *startup.notifier(),
+                           [](const QUrl& url) { QDesktopServices::openUrl(url); });
     return app.exec();
 }

@@ -272,6 +272,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         }
         reply = nam.post(makeRequest(address, headers, true), form);
         form->setParent(reply);
+        if (onProgress) QObject::connect(reply, &QNetworkReply::uploadProgress, reply, onProgress);
     } else if (!body) {
         reply = postBytes(nam, makeRequest(address, headers, false), QByteArray());
     } else {
@@ -352,6 +353,7 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
     }
     const Urls endpoint = url;
     const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kDownloadLimitBytes.get());
+    if (onProgress) QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
     // The body goes to a temporary file as it arrives, so that the reply
     // holds no more than what the socket last delivered.
     auto* file = new QTemporaryFile(reply);

@@ -61,6 +61,10 @@ public:
     std::vector<PickedFile> files;
     QString fileField = QStringLiteral("image");
     Headers headers;  // set by fillHeaders
+    // Bytes moved so far and in all (total 0 or below: not known): the files
+    // of a multipart connect() as they go out, the body of download() as it
+    // comes in. Called on the event loop, never after the completion.
+    std::function<void(qint64 done, qint64 total)> onProgress;
 
     struct ConnectOptions {
         bool body = false;   // parameters as a JSON body instead of the query

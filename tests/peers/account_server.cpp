@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 namespace mahal::test {
@@ -253,6 +254,54 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return json(200, {{"msg", "ok"}, {"minutes", employeeMinutes}});
     if (path == "/api/downloadConfig" && !serverSettings.is_null()) return json(200, serverSettings);
     if (path == "/api/getStatus") return json(200, {{"mqVersion", 1}, {"messages", OJson::array()}});
+    if (path == "/api/tickets/index" && !tickets.is_null()) return json(200, tickets);
+    if (path.rfind("/api/tickets/getConversation/", 0) == 0) {
+        const int size = std::max(1, ticketPageSize);
+        const int count = int(ticketMessages.size());
+        const int last = std::max(1, (count + size - 1) / size);
+        int page = 1;
+        try {
+            page = std::max(1, std::stoi(param("page")));
+        } catch (const std::exception&) {
+        }
+        OJson data = OJson::array();
+        for (int i = (page - 1) * size; i < std::min(count, page * size); ++i) data.push_back(ticketMessages[i]);
+        return json(200, {{"conversations", {{"current_page", page}, {"last_page", last}, {"data", data}}}});
+    }
+    if (path == "/api/tickets/answer" || path.rfind("/api/tickets/answer/", 0) == 0) {
+        std::int64_t ticketId = 0;
+        try {
+            ticketId = std::stoll(param("ticket_id"));
+        } catch (const std::exception&) {
+        }
+        if (ticketId == 0) ticketId = newTicketId;
+        const std::int64_t id = 7000 + std::int64_t(ticketMessages.size());
+        OJson files = OJson::array();
+        for (const RecordedPart& part : rec.parts) {
+            if (part.name.rfind("files[", 0) != 0) continue;
+            const std::string address = "tickets/" + std::to_string(id) + "/" + part.filename;
+            ticketFiles[address] = part.content;
+            files.push_back({{"id", id * 10 + std::int64_t(files.size())}, {"ticket_conversation_id", id},
+                             {"title", part.filename}, {"address", address}});
+        }
+        const std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+        OJson message = {{"id", id}, {"ticket_id", ticketId}, {"user_id", ticketCrmUserId}, {"message", param("message")},
+                         {"user_name", "کاربر"}, {"created_at", stamp}, {"files", files}};
+        ticketMessages.insert(ticketMessages.begin(), message);
+        return json(200, {{"ticketConversation", message}});
+    }
+    if (path.rfind("/api/tickets/download/", 0) == 0) {
+        // /api/tickets/download/<message id>/<address, one encoded segment>
+        const std::string rest = path.substr(std::string("/api/tickets/download/").size());
+        const std::string address = httplib::detail::decode_url(rest.substr(rest.find('/') + 1), false);
+        const auto file = ticketFiles.find(address);
+        if (file == ticketFiles.end()) return json(404, {{"message", "Not Found"}});
+        res.status = 200;
+        res.set_content(file->second, "application/octet-stream");
+        return;
+    }
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
     json(404, {{"message", "Not Found"}});

@@ -87,6 +87,16 @@ public:
     // The broker settings the program downloads ("/api/downloadConfig");
     // null: not served (404).
     nlohmann::ordered_json serverSettings;
+    // The support ticket ("/api/tickets/..."): the "tickets" reply of the
+    // index (null: 404), its messages newest first, served in pages of
+    // ticketPageSize; an answer is added at the front (with its files kept
+    // under the addresses it gives them) and the download serves them back.
+    nlohmann::ordered_json tickets;
+    std::vector<nlohmann::ordered_json> ticketMessages;
+    int ticketPageSize = 20;
+    std::int64_t ticketCrmUserId = 501;  // the writer of the answers
+    std::int64_t newTicketId = 900;      // given to the first answer without a ticket
+    std::map<std::string, std::string> ticketFiles;  // address -> bytes
     // Called on the server's thread after each answer, with the answer's
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;

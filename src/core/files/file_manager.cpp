@@ -4,6 +4,8 @@
 #include "core/l10n/texts_shell.h"
 #include "core/log/categories.h"
 
+#include <algorithm>
+
 #include <QCalendar>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +24,15 @@ std::optional<QString> safeFileName(const QString& name) {
             return std::nullopt;
     }
     return name;
+}
+
+std::optional<QString> safeBaseName(const QString& name) {
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    QString base = name.mid(cut + 1).trimmed();
+    // A drive prefix ("C:file") leaves its name behind it.
+    const qsizetype colon = base.lastIndexOf(u':');
+    if (colon >= 0) base = base.mid(colon + 1);
+    return safeFileName(base);
 }
 
 std::optional<QString> pathInside(const QString& folder, const QString& name) {

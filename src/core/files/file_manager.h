@@ -19,6 +19,10 @@ namespace mahal {
 // "." or "..", no drive prefix, no control characters. nullopt otherwise.
 std::optional<QString> safeFileName(const QString& name);
 
+// The last part of a name that may hold folders ("a/b\\c.pdf" gives "c.pdf"),
+// when that part is a safe file name; nullopt otherwise.
+std::optional<QString> safeBaseName(const QString& name);
+
 // folder + "/" + name when that path lies inside folder, else nullopt.
 std::optional<QString> pathInside(const QString& folder, const QString& name);
 

@@ -25,6 +25,7 @@
 #include "ui/files/building_background.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
+#include "ui/pages/ticket_conversation_page.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
@@ -432,8 +433,10 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
     auto* tickets = barButton(lineIcon(LineIcon::headset, b.hasNewTicket ? t.accent : t.textColor, m.menuIcon),
                               loc.text(texts::ticketsTooltip), QStringLiteral("ticketsButton"), bar);
     tickets->setProperty("badge", b.hasNewTicket);
-    connect(tickets, &QPushButton::clicked, this,
-            [] { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); });
+    connect(tickets, &QPushButton::clicked, this, [this, id = b.id] {
+        if (const User* user = Auth::instance().user())
+            if (const Building* building = user->findBuilding(id)) openTicketConversation(ctx_, *building);
+    });
     row->addWidget(tickets);
     const bool anyAllowed =
         std::any_of(b.regions.begin(), b.regions.end(), [](const auto& r) { return r && r->allowed; });

@@ -6,7 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QSystemTrayIcon>
+
+#include <utility>
 
 namespace mahal {
 namespace {
@@ -28,27 +32,50 @@ void DesktopNotifier::setUp(const QString& appName) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService)) {
         backend_ = Backend::FreedesktopDBus;
+        bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                    SLOT(actionInvoked(uint,QString)));
+        bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                    SLOT(notificationClosed(uint,uint)));
     } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
         backend_ = Backend::TrayIcon;
         tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
         tray_->setToolTip(appName);
         tray_->show();
+        connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] {
+            if (auto click = std::exchange(trayClick_, nullptr)) click();
+        });
     } else {
         backend_ = Backend::None;
         qCInfo(lcUiShell) << "no desktop notification service";
     }
 }
 
-void DesktopNotifier::notify(const QString& title, const QString& body) {
+void DesktopNotifier::notify(const QString& title, const QString& body) { notify(title, body, nullptr); }
+
+void DesktopNotifier::notify(const QString& title, const QString& body, std::function<void()> onClick) {
     ensureSetUp();
     switch (backend_) {
     case Backend::FreedesktopDBus: {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-        m << appName_ << uint(0) << QString() << title << body << QStringList() << QVariantMap() << int(-1);
-        QDBusConnection::sessionBus().asyncCall(m);
+        // "default" is the action of a click on the notification itself.
+        const QStringList actions =
+            onClick ? QStringList{QStringLiteral("default"), title} : QStringList();
+        m << appName_ << uint(0) << QString() << title << body << actions << QVariantMap() << int(-1);
+        auto* watch = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
+        connect(watch, &QDBusPendingCallWatcher::finished, this,
+                [this, onClick = std::move(onClick)](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    const QDBusPendingReply<uint> reply = *w;
+                    if (reply.isError()) {
+                        qCInfo(lcUiShell).noquote() << "notification not shown:" << reply.error().name();
+                        return;
+                    }
+                    if (onClick) clicks_.insert(reply.value(), onClick);
+                });
         break;
     }
     case Backend::TrayIcon:
+        trayClick_ = std::move(onClick);
         tray_->showMessage(title, body);
         break;
     case Backend::None:
@@ -56,5 +83,12 @@ void DesktopNotifier::notify(const QString& title, const QString& body) {
         break;
     }
 }
+
+void DesktopNotifier::actionInvoked(uint id, const QString& action) {
+    if (action != QLatin1String("default")) return;
+    if (auto click = clicks_.take(id)) click();
+}
+
+void DesktopNotifier::notificationClosed(uint id, uint) { clicks_.remove(id); }
 
 }  // namespace mahal

@@ -1,8 +1,11 @@
 #pragma once
 // Desktop notifications: the freedesktop notification service over D-Bus
 // where one runs, else the tray icon's message, else nothing (logged).
+#include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QSystemTrayIcon;
 
@@ -25,12 +28,22 @@ public:
     void ensureSetUp();
     Backend backend() const { return backend_; }
     void notify(const QString& title, const QString& body);
+    // The same; a click on the notification (its default action over D-Bus,
+    // the tray message otherwise) runs onClick once.
+    void notify(const QString& title, const QString& body, std::function<void()> onClick);
+
+private Q_SLOTS:
+    void actionInvoked(uint id, const QString& action);
+    void notificationClosed(uint id, uint reason);
 
 private:
     Backend backend_ = Backend::None;
     bool setUp_ = false;
     QString appName_;
     QSystemTrayIcon* tray_ = nullptr;
+    // Clicks waited for: by the service's notification id; the tray's last.
+    QMap<uint, std::function<void()>> clicks_;
+    std::function<void()> trayClick_;
 };
 
 }  // namespace mahal

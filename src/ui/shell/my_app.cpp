@@ -7,6 +7,7 @@
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
+#include "services/ticket_conversation.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -141,8 +142,12 @@ void MyApp::defaultBinding() {
     });
     controllers_.put(std::make_unique<RegionController>(), "RegionController");
     controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
-    // ItemShareController, the lazy KnxDeviceController and
-    // TicketConversationPageController are registered here by their owners.
+    // The support ticket's conversation, shared by every opening of its page.
+    auto* tickets = controllers_.put(std::make_unique<TicketConversationPageController>(),
+                                     "TicketConversationPageController");
+    TicketConversationPageController::setInstance(tickets);
+    // ItemShareController and the lazy KnxDeviceController are registered
+    // here by their owners.
 }
 
 void MyApp::start() {

@@ -49,6 +49,15 @@ void Router::toNamed(const QString& route, const QVariantMap& params) {
     Q_EMIT routeChanged(route);
 }
 
+void Router::push(const QString& name, QWidget* page) {
+    if (!page) return;
+    if (page->objectName().isEmpty()) page->setObjectName(name);
+    addWidget(page);
+    setCurrentWidget(page);
+    stack_.push_back({name, {}, page});
+    Q_EMIT routeChanged(name);
+}
+
 void Router::back() {
     if (stack_.size() < 2) return;
     Entry top = stack_.takeLast();
@@ -64,6 +73,7 @@ void Router::back() {
 void Router::rebuildTop() {
     if (stack_.isEmpty()) return;
     Entry& top = stack_.last();
+    if (!factories_.contains(top.route)) return;  // a pushed page stays as it is
     QWidget* page = build(top.route, top.params);
     if (!page) return;
     QPointer<QWidget> old = top.page;

@@ -27,6 +27,9 @@ public:
 
     void offAllNamed(const QString& route, const QVariantMap& params = {}) override;
     void toNamed(const QString& route, const QVariantMap& params = {});
+    // Pushes a page its opener built (a page of one opening, outside the
+    // table); name is what currentRoute() says while it is on top.
+    void push(const QString& name, QWidget* page);
     void back();
     // Builds the top page again (after a language change).
     void rebuildTop();

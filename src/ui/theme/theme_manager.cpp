@@ -118,6 +118,12 @@ void ThemeManager::initTheme(bool dark) {
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
+    ticketMine = argb(0xFF387C44);
+    ticketOther = argb(0xFF37474F);
+    ticketBadge = argb(0xFF37474F);
+    ticketLink = argb(0xFFF44336);    // red
+    ticketSender = argb(0xFF9E9E9E);  // grey
+    ticketRemove = argb(0xFFF44336);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -148,6 +148,16 @@ struct ThemeMetrics {
     int regionTileRadius = 25;    // a region tile's corners
     int rippleRadius = 12;        // the motion marker's corners
     int noBoardStatus = 30;       // the space of a building without a main board in the app bar
+    // The ticket conversation.
+    int bubbleRadius = 10;        // a message bubble's corners
+    int bubbleTail = 10;          // the width of its tail
+    int bubbleTailSide = 17;      // the bubble's inset on its tail side (7 on the other)
+    int bubbleInset = 7;
+    int bubbleWidthPercent = 80;  // of the page's width, at most
+    int ticketBadgeRadius = 12;   // a date badge's corners
+    int chipRadius = 15;          // a picked file's chip
+    int chipRemove = 20;          // its remove button
+    int ticketSendBusy = 20;      // the send button's busy circle
 };
 
 class ThemeManager {
@@ -207,6 +217,10 @@ public:
     // A region tile without a colour of its own: fill and motion marker, border.
     QColor regionDefault, regionDefaultBorder;
     QColor modemButton;  // the building page's connect-to-modem button (red accent)
+    // The ticket conversation: the user's own bubbles and everyone else's,
+    // the date badges, the links in a message, the writer's name under a
+    // bubble and a picked file's remove button.
+    QColor ticketMine, ticketOther, ticketBadge, ticketLink, ticketSender, ticketRemove;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -118,6 +118,23 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         p.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
         break;
+    case LineIcon::attach: {
+        QPainterPath c;  // a paper clip, slanted
+        c.moveTo(15.5, 7);
+        c.lineTo(8.5, 14);
+        c.cubicTo(7, 15.5, 9, 17.5, 10.5, 16);
+        c.lineTo(18, 8.5);
+        c.cubicTo(21, 5.5, 17, 1.5, 14, 4.5);
+        c.lineTo(6, 12.5);
+        c.cubicTo(1.5, 17, 7.5, 23, 12, 18.5);
+        c.lineTo(19, 11.5);
+        p.drawPath(c);
+        break;
+    }
+    case LineIcon::send:  // a paper plane towards the end of the line
+        p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
+        break;
     }
 }
 }  // namespace

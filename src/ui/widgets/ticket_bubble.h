@@ -1,0 +1,68 @@
+#pragma once
+// One message of a support-ticket conversation: its text with clickable web
+// and e-mail addresses, a button per attachment and the time, in a speech
+// bubble whose tail points to the writer's side (the user's own messages on
+// the right in green, everyone else's on the left in slate), the writer's
+// name under other people's. And the date badge between days.
+#include "services/ticket_conversation.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QPainter;
+
+namespace mahal {
+
+class ThemeManager;
+
+// Paints the bubble: a rounded box with a tail at the lower right (mine) or
+// lower left.
+struct SpecialChatBubble {
+    static void paint(QPainter& p, QSizeF size, const QColor& color, bool mine);
+};
+
+class TicketBubble : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const std::shared_ptr<TicketConversationFile>&)> download;
+        std::function<void(const QUrl&)> openUrl;
+    };
+    TicketBubble(const TicketEntry& entry, const ThemeManager& theme, Actions actions, QWidget* parent = nullptr);
+
+    bool mine() const { return mine_; }
+    QWidget* body() const { return body_; }
+    QLabel* textLabel() const { return text_; }
+    QLabel* timeLabel() const { return time_; }
+    QLabel* nameLabel() const { return name_; }  // null when none is shown
+    const QList<QPushButton*>& attachmentButtons() const { return attachments_; }
+    QColor color() const { return color_; }
+
+    // The message as rich text: every character escaped, web addresses
+    // (http, https, www.) and e-mail addresses as links in the link colour,
+    // each line in the direction of its own first strong character.
+    static QString linkified(const QString& text, const QColor& link);
+    // Only web and e-mail addresses are opened.
+    static bool mayOpen(const QUrl& url);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool mine_ = false;
+    QColor color_;
+    QWidget* body_ = nullptr;
+    QLabel* text_ = nullptr;
+    QLabel* time_ = nullptr;
+    QLabel* name_ = nullptr;
+    QList<QPushButton*> attachments_;
+};
+
+// A day's badge: its date text on a rounded card in the middle.
+QWidget* ticketDateBadge(const QString& text, const ThemeManager& theme, QWidget* parent);
+
+}  // namespace mahal
