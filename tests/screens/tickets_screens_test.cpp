@@ -20,8 +20,14 @@ namespace {
 
 class TicketScreens : public ScreenRenders {
 protected:
-    // The conversation, laid out as the controller does from a page.
+    void SetUp() override { useLoopbackAddresses(settings); }
+    SettingsGuard settings;
+
+    // The conversation, laid out as the controller does from a page, of a
+    // building whose ticket the peer-less loopback leaves at id 0.
     static void fill(TicketConversationPageController& c) {
+        c.setBuilding(Building(QStringLiteral("خانه"), 12));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ticket().has_value(); }, 15000));
         const QDateTime now = QDateTime::currentDateTime();
         auto file = [](std::int64_t id, const QString& title, bool downloading = false) {
             auto f = std::make_shared<TicketConversationFile>();
@@ -84,8 +90,6 @@ TEST_F(TicketScreens, AnswerWithFilesBeingSent) {
 }
 
 TEST_F(TicketScreens, WaitingAndWithoutATicket) {
-    SettingsGuard settings;
-    useLoopbackAddresses(settings);
     forEachWindow({}, [&] {
         TicketConversationPageController c;
         open(c);

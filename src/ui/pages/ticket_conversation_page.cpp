@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QTransform>
 #include <QVariantAnimation>
@@ -190,6 +191,12 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     answer_->setObjectName(QStringLiteral("ticketAnswer"));
     answer_->setPlaceholderText(local(texts::ticketMessageHint));
     answer_->setTabChangesFocus(true);
+    {
+        // Each line in the direction of what is typed into it.
+        QTextOption o = answer_->document()->defaultTextOption();
+        o.setTextDirection(Qt::LayoutDirectionAuto);
+        answer_->document()->setDefaultTextOption(o);
+    }
     answer_->setStyleSheet(QStringLiteral("QPlainTextEdit{background-color:%1;color:%2;border:1px solid %3;"
                                           "border-radius:%4px;padding:2px 6px;}")
                                .arg(ThemeManager::css(t.fieldBackground), ThemeManager::css(t.fieldText),
@@ -264,8 +271,11 @@ void TicketConversationPage::resizeEvent(QResizeEvent* e) {
 
 void TicketConversationPage::refresh() {
     TicketConversationPageController* c = controller_;
+    // The busy circle alone until the ticket and its first page are in; a
+    // building without a ticket, or a page that could not be read, still
+    // gets the answer row.
     const bool noTicket = c && c->ticket() && c->ticket()->id == 0 && c->messageWidgets().empty();
-    const bool nothing = !c || (c->messageWidgets().empty() && !noTicket);
+    const bool nothing = !c || (c->messageWidgets().empty() && (!c->ticket() || c->ticket()->loading));
     empty_->setVisible(nothing);
     content_->setVisible(!nothing);
     title_->setText(local(texts::ticketConversationOf) + (c ? c->buildingName() : QString()));

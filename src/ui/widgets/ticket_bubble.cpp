@@ -7,6 +7,7 @@
 #include "ui/widgets/line_icons.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace mahal {
@@ -205,7 +207,19 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
 }
 
 void TicketBubble::resizeEvent(QResizeEvent* e) {
-    body_->setMaximumWidth(std::max(1, e->size().width() * m.bubbleWidthPercent / 100));
+    // At most 80 % of the row; within that, as wide as the text would run
+    // unwrapped (a wrapping label alone would settle on a narrow column).
+    const int maxBody = std::max(1, (e->size().width() - 16) * m.bubbleWidthPercent / 100);
+    body_->setMaximumWidth(maxBody);
+    const int inner = std::max(1, maxBody - m.bubbleTailSide - m.bubbleInset);
+    QTextDocument doc;
+    doc.setDefaultFont(text_->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(text_->text());
+    int want = int(std::ceil(doc.idealWidth())) + 2;
+    for (QPushButton* b : attachments_) want = std::max(want, b->minimumWidth());
+    want = std::max(want, time_->sizeHint().width());
+    text_->setMinimumWidth(std::min(want, inner));
     QWidget::resizeEvent(e);
 }
 
