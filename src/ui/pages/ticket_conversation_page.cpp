@@ -191,12 +191,7 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     answer_->setObjectName(QStringLiteral("ticketAnswer"));
     answer_->setPlaceholderText(local(texts::ticketMessageHint));
     answer_->setTabChangesFocus(true);
-    {
-        // Each line in the direction of what is typed into it.
-        QTextOption o = answer_->document()->defaultTextOption();
-        o.setTextDirection(Qt::LayoutDirectionAuto);
-        answer_->document()->setDefaultTextOption(o);
-    }
+
     answer_->setStyleSheet(QStringLiteral("QPlainTextEdit{background-color:%1;color:%2;border:1px solid %3;"
                                           "border-radius:%4px;padding:2px 6px;}")
                                .arg(ThemeManager::css(t.fieldBackground), ThemeManager::css(t.fieldText),
@@ -256,6 +251,17 @@ bool TicketConversationPage::listAtEnd() const {
 }
 
 void TicketConversationPage::fitAnswerField() {
+    // The field runs in the direction of what is typed into it (the page's
+    // while it is empty).
+    const QString typed = answer_->toPlainText();
+    const bool rtl = typed.trimmed().isEmpty() ? layoutDirection() == Qt::RightToLeft : typed.isRightToLeft();
+    QTextOption o = answer_->document()->defaultTextOption();
+    const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    if (o.alignment() != align) {
+        o.setAlignment(align);
+        o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        answer_->document()->setDefaultTextOption(o);
+    }
     const QFontMetrics fm(answer_->font());
     int lines = 0;
     for (QTextBlock b = answer_->document()->begin(); b.isValid(); b = b.next())
