@@ -42,6 +42,8 @@ using namespace mahal::test;
 
 namespace {
 
+nlohmann::ordered_json OJsonOf(const std::string& text) { return nlohmann::ordered_json::parse(text); }
+
 class TicketPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -243,6 +245,23 @@ TEST_F(TicketPageRoad, AFileGoesUpAndComesBackWithProgressShown) {
     QFile back(QDir(downloads.path()).filePath(QStringLiteral("report.bin")));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), bytes);
+}
+
+TEST_F(TicketPageRoad, TheBuildingPagesTicketsButtonOpensTheConversationAndBackReturns) {
+    Auth::instance().selectedBuildingId = 12;
+    Auth::instance().user()->buildings.back()->hasNewTicket = true;
+    app->router().offAllNamed(QStringLiteral("/building"));
+    QTest::qWait(20);
+    auto* tickets = app->router().currentPage()->findChild<QPushButton*>(QStringLiteral("ticketsButton"));
+    ASSERT_NE(tickets, nullptr);
+    QTest::mouseClick(tickets, Qt::LeftButton);
+    auto* page = qobject_cast<TicketConversationPage*>(app->router().currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/api/tickets/getConversation").size() == 1u; }));
+    EXPECT_EQ(OJsonOf(server->requestsTo("/api/tickets/index")[0].body)["qz_building_id"], 12);
+    ASSERT_TRUE(waitFor([&] { return !Auth::instance().user()->buildings.back()->hasNewTicket; }));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+    EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/building"));
 }
 
 // A stand-in for the desktop's notification service on a private session bus.
