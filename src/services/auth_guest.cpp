@@ -87,8 +87,8 @@ void Auth::loginGuest(const QString& uuid, std::function<void()> done) {
             guest->buildingId = json_read::integer(r, "building_id", 0);
             if (r.contains("login") && !r["login"].is_null()) {
                 guest->waiting = true;
-                guest->uuid = r["login"].is_string() ? toQString(r["login"].get<std::string>())
-                                                     : toQString(r["login"].dump());
+                guest->uuid =
+                    r["login"].is_string() ? toQString(r["login"].get<std::string>()) : toQString(r["login"].dump());
             }
         } catch (const std::exception& e) {
             qCInfo(lcServices) << "guest login reply unreadable:" << e.what();

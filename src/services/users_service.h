@@ -21,8 +21,7 @@ public:
     void refreshUsers(std::int64_t buildingId, std::function<void(std::optional<QString>)> done);
     // done("ok") when the server confirmed the removal, else nullopt. The
     // building's list is left as it is: the caller refreshes it.
-    void removeUser(std::int64_t buildingId, std::int64_t userId,
-                    std::function<void(std::optional<QString>)> done);
+    void removeUser(std::int64_t buildingId, std::int64_t userId, std::function<void(std::optional<QString>)> done);
 
 private:
     UsersService() = default;

@@ -10,8 +10,12 @@ namespace {
 
 class GuestScreens : public test::ScreenRenders {};
 
-TEST_F(GuestScreens, Waiting) { renderAll("guest", "waiting", QStringLiteral("/guestWaiting"), [](MyApp&) {}); }
+TEST_F(GuestScreens, Waiting) {
+    renderAll("guest", "waiting", QStringLiteral("/guestWaiting"), [](MyApp&) {});
+}
 
-TEST_F(GuestScreens, Expired) { renderAll("guest", "expired", QStringLiteral("/guestExpired"), [](MyApp&) {}); }
+TEST_F(GuestScreens, Expired) {
+    renderAll("guest", "expired", QStringLiteral("/guestExpired"), [](MyApp&) {});
+}
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_F(GuestPages, AnExpiredLinkShowsTheBlockedPictureAndStays) {
     tryToLeave(QStringLiteral("/guestExpired"));
 
     // The picture: half the window each way, at most 400.
-    for (const auto& [window, picture] : {std::pair{QSize(1200, 700), QSize(400, 350)},
-                                          std::pair{QSize(600, 1000), QSize(300, 400)}}) {
+    for (const auto& [window, picture] :
+         {std::pair{QSize(1200, 700), QSize(400, 350)}, std::pair{QSize(600, 1000), QSize(300, 400)}}) {
         app->resize(window);
         QTest::qWait(20);
         auto* shown = page->findChild<QLabel*>(QStringLiteral("guestExpiredPicture"));
@@ -89,8 +89,7 @@ TEST_F(GuestPages, AnExpiredLinkShowsTheBlockedPictureAndStays) {
 }
 
 TEST_F(GuestPages, AGuestAwaitingApprovalSeesTheWaitingPage) {
-    server->setReply("/api/guest/login", 200,
-                     R"({"token":"t","building_id":11,"login":"L-5"})");
+    server->setReply("/api/guest/login", 200, R"({"token":"t","building_id":11,"login":"L-5"})");
     openLink(QStringLiteral("new-code"));
     ASSERT_TRUE(waitForRoute(QStringLiteral("/guestWaiting")));
     auto* page = qobject_cast<GuestWaitingPage*>(app->router().currentPage());

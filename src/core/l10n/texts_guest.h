@@ -11,8 +11,7 @@ inline constexpr Tr guestReceiving = tr2("در حال دریافت اطلاعا�
 // The guest pages (Persian only).
 inline constexpr Tr guestWaitingText = tr2("لطفا تا تایید مدیر شکیبا باشید ...", "لطفا تا تایید مدیر شکیبا باشید ...");
 inline constexpr Tr guestExpiredLine1 = tr2("حساب کاربری شما منقضی شده است.", "حساب کاربری شما منقضی شده است.");
-inline constexpr Tr guestExpiredLine2 =
-    tr2("لطفا کد ورود را مجددا اسکن نمایید", "لطفا کد ورود را مجددا اسکن نمایید");
+inline constexpr Tr guestExpiredLine2 = tr2("لطفا کد ورود را مجددا اسکن نمایید", "لطفا کد ورود را مجددا اسکن نمایید");
 
 // The users service uses pleaseWait and downloadingFromServer (common
 // texts) and doneSuccessfully (item texts).

@@ -9,8 +9,9 @@ namespace mahal {
 
 EspManager::EspManager() {
     route_ = ReplyRoutes::instance().subscribe(
-        {CommandTypes::COMM_SYS_WIFI_INFO, CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE, CommandTypes::COMM_SYS_WIFI_CONNECT,
-         CommandTypes::COMM_SYS_WIFI_DISCONNECT, CommandTypes::COMM_SYS_WIFI_CHANGE_PASS},
+        {CommandTypes::COMM_SYS_WIFI_INFO, CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE,
+         CommandTypes::COMM_SYS_WIFI_CONNECT, CommandTypes::COMM_SYS_WIFI_DISCONNECT,
+         CommandTypes::COMM_SYS_WIFI_CHANGE_PASS},
         QStringLiteral("Wi-Fi module"),
         [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
 }
@@ -39,9 +40,7 @@ void EspManager::handleCommand(KnxDevice& board, CommandTypes type, const Json& 
         return;
     }
     case CommandTypes::COMM_SYS_WIFI_DISCONNECT:
-    case CommandTypes::COMM_SYS_WIFI_CHANGE_PASS:
-        CommandSender::dispatch(board, COMM_SYS_WIFI_INFO());
-        return;
+    case CommandTypes::COMM_SYS_WIFI_CHANGE_PASS: CommandSender::dispatch(board, COMM_SYS_WIFI_INFO()); return;
     default: return;
     }
 }

@@ -32,9 +32,7 @@ void merge(std::vector<std::shared_ptr<T>>& into, std::vector<std::shared_ptr<T>
 }
 
 // The text of an id as a board may send it (text or number).
-QString idText(const Json& id) {
-    return id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump());
-}
+QString idText(const Json& id) { return id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump()); }
 }  // namespace
 
 ScenarioManagement::ScenarioManagement() {

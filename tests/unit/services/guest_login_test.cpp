@@ -9,6 +9,7 @@
 #include "core/cipher.h"
 #include "core/json.h"
 #include "model/building.h"
+#include "support/log_capture.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 
@@ -41,7 +42,8 @@ protected:
         server->setReply("/api/guest/synchronization", 200, dumpCompact(Json{{"user", user}}));
     }
     static Json loginReply(const Json& login = nullptr) {
-        return Json{{"token", AccountServer::sealToken(kGuestToken, kGuestMobile)}, {"building_id", 11}, {"login", login}};
+        return Json{
+            {"token", AccountServer::sealToken(kGuestToken, kGuestMobile)}, {"building_id", 11}, {"login", login}};
     }
 
     // Runs the guest start decision and lets its navigation happen.
@@ -66,8 +68,8 @@ protected:
     std::optional<Json> storedGuest(const QString& uuid) const {
         StorageManager s;
         if (!s.containsKey(store_keys::kGuest)) return std::nullopt;
-        return parseJson(cipher_trim::zeroPaddedJson(
-            Cipher(Auth::guestKey(uuid)).decryptBase64(s.readString(store_keys::kGuest))));
+        return parseJson(
+            cipher_trim::zeroPaddedJson(Cipher(Auth::guestKey(uuid)).decryptBase64(s.readString(store_keys::kGuest))));
     }
 
     std::size_t loginRequests() const { return server->requestsTo("/api/guest/login").size(); }
@@ -92,8 +94,12 @@ TEST_F(GuestLoginTest, AStoredGuestWithTheSameCodeIsRestoredWithoutARequest) {
 TEST_F(GuestLoginTest, ADifferentCodeLogsInAnewEvenWithAStoredGuest) {
     storeGuest(kLink, true);
     serveLogin(loginReply(QStringLiteral("L-9").toStdString()));
-    const QString other = QStringLiteral("other-link");
+    const QString other = QStringLiteral("other-link-4f7a");
+    LogCapture log;
     start(other);
+    // The code is the guest's key to the building: it never reaches the log.
+    EXPECT_FALSE(log.contains(other));
+    EXPECT_FALSE(log.contains(QString::fromStdString(kGuestToken)));
     ASSERT_EQ(loginRequests(), 1u);
     const auto sent = server->requestsTo("/api/guest/login")[0];
     EXPECT_EQ(sent.queryValue("uuid").value_or(""), other.toStdString());

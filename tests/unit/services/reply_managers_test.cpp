@@ -87,8 +87,8 @@ TEST_F(ReplyManagersTest, ScenePagesAreMergedAcrossAppendAndStoredWhenDone) {
     EXPECT_EQ(loaded, 2);
 
     // A page that cannot be read changes nothing and calls nobody.
-    for (const char* bad : {R"({"append":0,"done":1})", R"({"append":0,"done":1,"list":[5]})",
-                            R"({"append":"x","done":1,"list":[]})"}) {
+    for (const char* bad :
+         {R"({"append":0,"done":1})", R"({"append":0,"done":1,"list":[5]})", R"({"append":"x","done":1,"list":[]})"}) {
         receive(CommandTypes::COMM_BR_GET_SCENES, bad);
         EXPECT_EQ(sceneIds(), (std::vector<std::string>{"7"})) << bad;
     }
@@ -142,8 +142,8 @@ TEST_F(ReplyManagersTest, SmartSceneStateChangesTheSceneAndCallsInOrderUntilOneI
         receive(CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE, R"({"r":0,"id":"5","active":1})");
         EXPECT_EQ(calls, (std::vector<std::string>{"dialog 5 1", "view 5 1"}));
         // Unknown id, missing "r", null id: nothing.
-        for (const char* body : {R"({"r":0,"id":"6","active":0})", R"({"id":"5","active":0})",
-                                 R"({"r":0,"id":null,"active":0})"})
+        for (const char* body :
+             {R"({"r":0,"id":"6","active":0})", R"({"id":"5","active":0})", R"({"r":0,"id":null,"active":0})"})
             receive(CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE, body);
         EXPECT_EQ(calls.size(), 2u);
         EXPECT_EQ(home().smartScenarios[1]->active, 1);
@@ -246,8 +246,9 @@ TEST_F(FileExplorerTest, EntryTypesFromTheirNames) {
         s.prepareSong();
         EXPECT_EQ(int(s.fileType), int(c.type)) << c.entry.dump();
     }
-    for (const auto& [path, parent] : {std::pair{"/1:/music/old", "/1:/music"}, std::pair{"/1:/music/old/", "/1:/music"},
-                                       std::pair{"/1:/music", "/1:"}, std::pair{"/1:", ""}, std::pair{"", ""}})
+    for (const auto& [path, parent] :
+         {std::pair{"/1:/music/old", "/1:/music"}, std::pair{"/1:/music/old/", "/1:/music"},
+          std::pair{"/1:/music", "/1:"}, std::pair{"/1:", ""}, std::pair{"", ""}})
         EXPECT_EQ(Song::parentPath(QString::fromUtf8(path)), QString::fromUtf8(parent)) << path;
 }
 
@@ -316,8 +317,8 @@ TEST_F(ReplyManagersTest, RemoteCaptureAndGsmInformationReachTheirListeners) {
         receive(CommandTypes::COMM_SYS_GET_REMOTES, R"({"learn":1})");
         receive(CommandTypes::COMM_SYS_GET_REMOTES, R"({"learn":0})");
         receive(CommandTypes::COMM_SYS_GET_GSM_INFO, R"({"r":0,"signal":20,"isOk":1})");
-        EXPECT_EQ(got, (std::vector<std::string>{R"(remote {"code":12})", "learn",
-                                                 R"(gsm {"r":0,"signal":20,"isOk":1})"}));
+        EXPECT_EQ(got,
+                  (std::vector<std::string>{R"(remote {"code":12})", "learn", R"(gsm {"r":0,"signal":20,"isOk":1})"}));
     }
     // The dialog has closed.
     receive(CommandTypes::COMM_SYS_REMOTE_CAPTURED, R"({"code":13})");

@@ -51,15 +51,17 @@ protected:
 };
 
 TEST_F(UsersServiceTest, RefreshPutsTheAdminFirstThenTheListAndStores) {
-    server->setReply("/api/building/getUsers", 200,
-                     R"({"users":[{"id":3,"name":"a"},"unreadable",{"id":4,"name":"b"}],"admin":{"id":9,"role":"admin"}})");
+    server->setReply(
+        "/api/building/getUsers", 200,
+        R"({"users":[{"id":3,"name":"a"},"unreadable",{"id":4,"name":"b"}],"admin":{"id":9,"role":"admin"}})");
     EXPECT_EQ(refresh(), QStringLiteral("ok"));
     EXPECT_EQ(userIds(), (std::vector<std::int64_t>{9, 3, 4}));
     EXPECT_EQ(storedUserIds(), (std::vector<std::int64_t>{9, 3, 4}));
     const auto sent = server->requestsTo("/api/building/getUsers");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].queryValue("id").value_or(""), "11");
-    EXPECT_TRUE(shown(QStringLiteral("لطفا شکیبا باشید"), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد")));
+    EXPECT_TRUE(
+        shown(QStringLiteral("لطفا شکیبا باشید"), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد")));
     EXPECT_TRUE(shown(QString(), QStringLiteral("با موفقیت انجام شد")));
 
     // Without an admin the list alone.
@@ -71,8 +73,8 @@ TEST_F(UsersServiceTest, RefreshPutsTheAdminFirstThenTheListAndStores) {
 TEST_F(UsersServiceTest, AReplyWithoutAUsersListLeavesTheBuildingsUsersAndTheStore) {
     Auth::instance().save();
     const QString storedBefore = StorageManager().readString(store_keys::kUser);
-    for (const char* body : {R"({"admin":{"id":9}})", R"({"admin":{"id":9},"users":{"id":3}})", "null", "[]",
-                             "not json"}) {
+    for (const char* body :
+         {R"({"admin":{"id":9}})", R"({"admin":{"id":9},"users":{"id":3}})", "null", "[]", "not json"}) {
         server->setReply("/api/building/getUsers", 200, body);
         EXPECT_EQ(refresh(), std::nullopt) << body;
         EXPECT_EQ(userIds(), (std::vector<std::int64_t>{501})) << body;
@@ -102,7 +104,8 @@ TEST_F(UsersServiceTest, RemoveIsOkOnlyWhenTheServerSaysSo) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].queryValue("building_id").value_or(""), "11");
     EXPECT_EQ(sent[0].queryValue("user_id").value_or(""), "3");
-    EXPECT_TRUE(shown(QStringLiteral("لطفا شکیبا باشید"), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد")));
+    EXPECT_TRUE(
+        shown(QStringLiteral("لطفا شکیبا باشید"), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد")));
     EXPECT_EQ(userIds(), (std::vector<std::int64_t>{501}));  // the caller refreshes
 }
 
