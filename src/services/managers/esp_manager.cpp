@@ -1,5 +1,6 @@
 #include "services/managers/esp_manager.h"
 
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/command_sender.h"
@@ -22,10 +23,11 @@ void EspManager::handleCommand(KnxDevice& board, CommandTypes type, const Json& 
     case CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE:
         try {
             const COMM_SYS_WIFI_INFO info = COMM_SYS_WIFI_INFO::fromJson(json);
-            if (!onWifiInfo.call(info, board))
+            if (!onWifiInfo.call(info, board) && drop_log::allow(lcServicesManagers(), QtInfoMsg))
                 qCInfo(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "with no screen waiting for it";
         } catch (const std::exception& e) {
-            qCWarning(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "not shown:" << e.what();
+            if (drop_log::allow(lcServicesManagers(), QtWarningMsg))
+                qCWarning(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "not shown:" << e.what();
         }
         return;
     case CommandTypes::COMM_SYS_WIFI_CONNECT: {

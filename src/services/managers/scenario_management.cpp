@@ -1,5 +1,6 @@
 #include "services/managers/scenario_management.h"
 
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -63,7 +64,8 @@ void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& boar
         reply = COMM_BR_GET_SCENE::fromJson(json);
         for (const auto& entry : reply.list) page.push_back(entry ? Scenario::fromJson(*entry) : nullptr);
     } catch (const std::exception& e) {
-        qCInfo(lcServicesManagers) << "scene page of board" << board.uid << "dropped:" << e.what();
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "scene page of board" << board.uid << "dropped:" << e.what();
         return;
     }
     merge(building->scenarios, std::move(page), reply.append == 1);
@@ -82,7 +84,8 @@ void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice&
         reply = COMM_BR_GET_SMART_SCENE::fromJson(json);
         for (const auto& entry : reply.list) page.push_back(entry ? SmartScenario::fromJson(*entry) : nullptr);
     } catch (const std::exception& e) {
-        qCInfo(lcServicesManagers) << "smart-scene page of board" << board.uid << "dropped:" << e.what();
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "smart-scene page of board" << board.uid << "dropped:" << e.what();
         return;
     }
     merge(building->smartScenarios, std::move(page), reply.append == 1);
@@ -101,7 +104,9 @@ void ScenarioManagement::handleChangeSmartSceneStateCommand(const Json& json, Kn
     if (r == json.end() || r->is_null() || id == json.end() || id->is_null()) return;
     const auto activeIt = json.find("active");
     if (activeIt == json.end() || !activeIt->is_number_integer()) {
-        qCInfo(lcServicesManagers) << "smart-scene state of board" << board.uid << "without an integer active value";
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "smart-scene state of board" << board.uid
+                                       << "without an integer active value";
         return;
     }
     const QString key = idText(*id);

@@ -1,5 +1,6 @@
 #include "services/managers/service_file_explorer.h"
 
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/items/music_player/music_player.h"
@@ -35,7 +36,8 @@ void ServiceFileExplorer::handleCommand(KnxDevice& board, CommandTypes type, con
             default: return;
             }
         } catch (const std::exception& e) {
-            qCInfo(lcServicesManagers) << "folder listing for player" << player->id << "not asked for:" << e.what();
+            if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+                qCInfo(lcServicesManagers) << "folder listing for player" << player->id << "not asked for:" << e.what();
         }
     }
 }
@@ -53,7 +55,8 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
             if (song.fileType != FileType::OtherFile) page.push_back(std::move(song));
         }
     } catch (const std::exception& e) {
-        qCWarning(lcServicesManagers) << "SD-card listing of player" << player.id << "not read:" << e.what();
+        if (drop_log::allow(lcServicesManagers(), QtWarningMsg))
+            qCWarning(lcServicesManagers) << "SD-card listing of player" << player.id << "not read:" << e.what();
         return;
     }
     if (reply.append != 1) {
