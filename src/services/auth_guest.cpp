@@ -38,12 +38,13 @@ void Auth::authGuest(const QString& uuid, std::function<void()> done) {
         loginGuest(uuid, std::move(done));
         return;
     }
+    std::shared_ptr<User> guest;
     try {
         const QString plain =
             cipher_trim::zeroPaddedJson(Cipher(guestKey(uuid)).decryptBase64(store.readString(store_keys::kGuest)));
         const auto j = parseJson(plain);
         if (!j || !j->is_object()) throw std::runtime_error("the stored guest record is not a JSON object");
-        std::shared_ptr<User> guest(readUserRecord(*j));
+        guest.reset(readUserRecord(*j).release());
         guest->guest = true;
         setUser(guest);
         user_->initItems();
@@ -53,8 +54,12 @@ void Auth::authGuest(const QString& uuid, std::function<void()> done) {
         else
             navigateToDashboard();
     } catch (const std::exception& e) {
-        // The splash page stays; nothing stored is touched.
-        qCWarning(lcServices) << "the stored guest cannot be restored:" << e.what();
+        // The link itself is the guest's credential: a record that cannot be
+        // read is replaced by a new login (only once that succeeds).
+        qCWarning(lcServices) << "the stored guest cannot be restored, logging in anew:" << e.what();
+        if (guest && user_ == guest) setUser(nullptr);
+        loginGuest(uuid, std::move(done));
+        return;
     }
     if (done) done();
 }

@@ -179,13 +179,22 @@ TEST_F(GuestLoginTest, AFailedGuestSynchronisationKeepsTheBuildingsAndStoresNoth
     EXPECT_EQ(StorageManager().readString(store_keys::kGuest), storedBefore);
 }
 
-TEST_F(GuestLoginTest, AnUnreadableStoredGuestStopsTheStartWithoutNavigation) {
+TEST_F(GuestLoginTest, AnUnreadableStoredGuestLogsInAnewWithTheLink) {
     storeGuest(kLink, false);
-    StorageManager().writeString(store_keys::kGuest, QStringLiteral("bm90IGEgcmVjb3Jk"));
+    const QString unreadable = QStringLiteral("bm90IGEgcmVjb3Jk");
+    StorageManager().writeString(store_keys::kGuest, unreadable);
+    // Refused: the splash page stays and the stored record is left as it was.
+    server->setReply("/api/guest/login", 503, "");
     start(kLink);
+    EXPECT_EQ(loginRequests(), 1u);
     EXPECT_TRUE(routes.isEmpty());
     EXPECT_FALSE(Auth::instance().user());
-    EXPECT_TRUE(server->requests().empty());
+    EXPECT_EQ(StorageManager().readString(store_keys::kGuest), unreadable);
+    // Admitted: the new record takes its place.
+    serveLogin(loginReply());
+    start(kLink);
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});
+    ASSERT_TRUE(storedGuest(kLink).value_or(Json()).is_object());
 }
 
 TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNavigates) {
