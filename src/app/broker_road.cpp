@@ -198,7 +198,10 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     server_.synchronize = [](std::function<void()> done) { Auth::instance().synchronize(std::move(done)); };
     // Ticket notices reach the conversation that is open.
     server_.onTicketMessage = &TicketConversationPageController::deliverTicketMessage;
-    QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString&) {
+    // The manager admitted the waiting guest: the synchronised guest is
+    // stored under its login's identifier and goes on.
+    QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString& uuid) {
+        Auth::instance().saveGuest(uuid);
         if (User* u = Auth::instance().user())
             u->guest = true;
         Auth::instance().navigateToDashboard();

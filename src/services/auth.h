@@ -89,6 +89,26 @@ public:
     // No periodic guest validation is defined; returns without effect.
     void periodicGuestValidation() {}
 
+    // The guest start decision for a guest link's identifier: the guest
+    // stored on this computer under the same identifier is restored without
+    // a request ("/guestWaiting" while it waits for approval, else the
+    // dashboard); any other identifier logs in anew. done runs once it has
+    // decided (a new login: when its reply has been handled).
+    void authGuest(const QString& uuid, std::function<void()> done = {});
+    // A new guest's login: a null reply means the link is no longer valid
+    // ("/guestExpired"); a pending approval goes to "/guestWaiting";
+    // otherwise the guest is synchronised, stored and sent on. An empty
+    // reply (refused, already shown) ends it where it is.
+    void loginGuest(const QString& uuid, std::function<void()> done = {});
+    // A guest's synchronisation: the server's record replaces the user only
+    // once it has been read in full; done(false) leaves everything as it was.
+    void guestSynchronize(std::function<void()> onDone = {}, std::function<void(bool)> done = {});
+    // Stores "uuid" plain and the guest's record as "guest", enciphered
+    // under the key of uuid; true when "guest" was written.
+    bool saveGuest(const QString& uuid);
+    // The key a guest's record is enciphered under.
+    static QString guestKey(const QString& uuid);
+
     // Replaces the user's tree by the server's copy. One at a time: while one
     // runs, done(false) comes at once and onDone is dropped. onDone runs only
     // on success, before done(true).
@@ -132,7 +152,12 @@ private:
     void completeSync(const QString& reply, const QString& keptToken, std::uint64_t epoch,
                       const std::function<void()>& onDone, const std::function<void(bool)>& done);
     bool narrowToPanel(const QString& keptToken);
+    void completeGuestSync(const QString& reply, const QString& keptToken, std::uint64_t epoch,
+                           const std::function<void()>& onDone, const std::function<void(bool)>& done);
     std::unique_ptr<User> readStoredUser();
+    // A user record of the store or the server, leaving out the buildings
+    // that cannot be read; throws when the record itself cannot be.
+    static std::unique_ptr<User> readUserRecord(const Json& j);
 
     // The session's user, read in place (the session holder owns it).
     const std::shared_ptr<User>& user_ = Session::current().sharedUser();

@@ -13,11 +13,7 @@ namespace mahal {
 void AuthLoginPort::auth(std::function<void()> done) { Auth::instance().auth(std::move(done)); }
 
 void AuthLoginPort::authGuest(const QString& code, std::function<void()> done) {
-    Q_UNUSED(code);
-    // The guest login is not part of this login service yet: the stored
-    // login decides instead.
-    qCWarning(lcServices) << "guest login is not available; restoring the stored login";
-    Auth::instance().auth(std::move(done));
+    Auth::instance().authGuest(code, std::move(done));
 }
 
 void AuthLoginPort::checkPhone(const QString& mobile, std::function<void(std::optional<Json>)> done) {

@@ -93,6 +93,8 @@ TouchPanelConfig panelConfigFromOptions(const Json* options) {
 
 void Auth::ensureServices() { AccountServices::install(); }
 
+std::unique_ptr<User> Auth::readUserRecord(const Json& j) { return readUser(j); }
+
 QString Auth::bearerToken(Servers server) const {
     AccountServices::install();
     if (!user_) return {};
@@ -342,8 +344,8 @@ void Auth::synchronize(std::function<void()> onDone, std::function<void(bool)> d
     if (user_->guest) {
         if (hooks.guestSynchronize)
             hooks.guestSynchronize(std::move(onDone), std::move(done));
-        else if (done)
-            done(false);
+        else
+            guestSynchronize(std::move(onDone), std::move(done));
         return;
     }
     syncing_ = true;

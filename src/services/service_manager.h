@@ -1,12 +1,17 @@
 #pragma once
-// The process's reply managers. The authentication manager lives here; the
-// other managers (scenarios, Wi-Fi module, file explorer, logs, GSM,
-// remotes) subscribe to the reply routing table themselves when they exist,
-// and a reply nobody takes is logged there.
+// The process's reply managers: authentication, scenarios, Wi-Fi module,
+// SD-card file explorer, remotes and GSM. Each subscribes to the reply
+// routing table for its command types; logs go to a log manager of the
+// board's building. A reply nobody takes is logged there.
 
 #include "core/json_fwd.h"
 #include "model/reply_routes.h"
 #include "services/managers/authentication_management.h"
+#include "services/managers/esp_manager.h"
+#include "services/managers/gsm_management.h"
+#include "services/managers/remote_management.h"
+#include "services/managers/scenario_management.h"
+#include "services/managers/service_file_explorer.h"
 
 #include <QObject>
 
@@ -24,6 +29,11 @@ public:
     static ServiceManager& instance();
 
     AuthenticationManagement authenticationManagement;
+    ScenarioManagement scenarioManagement;
+    EspManager espManager;
+    ServiceFileExplorer serviceFileExplorer;
+    RemoteManagement remoteManagement;
+    GsmManagement gsmManagement;
 
 Q_SIGNALS:
     // A board asks for Bluetooth pairing; the screen that shows the request

@@ -156,7 +156,7 @@ TEST(Routes, EightNamedRoutesAndStackReplacement) {
     r.offAllNamed(QStringLiteral("/dashboard"));
     QPointer<QWidget> first = r.currentPage();
     // A route still built as a placeholder shows the parameters it got.
-    r.toNamed(QStringLiteral("/guestWaiting"), {{QStringLiteral("id"), 4}});
+    r.toNamed(QStringLiteral("/tpRegistration"), {{QStringLiteral("id"), 4}});
     EXPECT_EQ(r.depth(), 2);
     auto* waiting = qobject_cast<PlaceholderPage*>(r.currentPage());
     ASSERT_NE(waiting, nullptr);

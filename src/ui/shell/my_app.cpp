@@ -14,6 +14,7 @@
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/pages/guest_pages.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
@@ -56,8 +57,8 @@ const RouteRow kRoutes[] = {
     {routes::building, makePage<BuildingPage>},
     {routes::update, makePage<UpdatePage>},
     {routes::checkPhone, makePage<CheckPhonePage>},
-    {routes::guestWaiting, placeholder},
-    {routes::guestExpired, placeholder},
+    {routes::guestWaiting, makePage<GuestWaitingPage>},
+    {routes::guestExpired, makePage<GuestExpirePage>},
     {routes::tpRegistration, placeholder},
 };
 }  // namespace

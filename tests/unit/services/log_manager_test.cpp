@@ -81,4 +81,27 @@ TEST_F(LogManagerTest, TheMainBoardIsAskedUntilTheFirstReplyAndTheMonthsAreMarke
     EXPECT_TRUE(home().logMonths.count(QStringLiteral("140302")));
 }
 
+TEST_F(LogManagerTest, MonthKeysAcrossTheTurnOfThePersianYear) {
+    test::RecordingSender sender;
+    struct Case {
+        QDate day;
+        std::map<QString, bool> months;
+    } cases[] = {
+        {QDate(2024, 3, 19), {{"140211", true}, {"140212", true}}},  // 1402/12/29, the year's last day
+        {QDate(2024, 3, 20), {{"140212", true}, {"140301", true}}},  // 1403/01/01
+        {QDate(2025, 3, 20), {{"140311", true}, {"140312", true}}},  // 1403/12/30, a leap year's last day
+        {QDate(2025, 3, 21), {{"140312", true}, {"140401", true}}},  // 1404/01/01
+        {QDate(2024, 10, 1), {{"140306", true}, {"140307", true}}},  // 1403/07/10: no leading zero lost
+    };
+    for (const Case& c : cases) {
+        home().logMonths.clear();
+        LogManager(home()).getLogs(c.day);
+        EXPECT_EQ(home().logMonths, c.months) << c.day.toString(Qt::ISODate).toStdString();
+    }
+    // A month already marked keeps its value.
+    home().logMonths = {{"140401", false}};
+    LogManager(home()).downloadLogs(1404, 1);
+    EXPECT_EQ(home().logMonths, (std::map<QString, bool>{{"140401", false}}));
+}
+
 }  // namespace

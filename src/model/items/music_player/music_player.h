@@ -3,6 +3,7 @@
 // title is its name.
 
 #include "model/items/device_item.h"
+#include "model/items/music_player/song.h"
 
 #include <QHostAddress>
 
@@ -21,6 +22,12 @@ public:
     std::vector<std::int64_t> channels;
     std::vector<Json> inputs;
     std::optional<QHostAddress> address;
+
+    // The SD-card browser: the entries of the folder being listed (folders
+    // first), the folder being listed and the folder last listed in full.
+    std::vector<Song> sdFiles;
+    QString sdListPath;
+    QString sdPath;
 };
 
 }  // namespace mahal

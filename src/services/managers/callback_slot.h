@@ -1,0 +1,48 @@
+#pragma once
+// One callback of a reply manager that a screen sets while it waits for a
+// board's reply. The screen that sets it last wins. The slot holds its
+// owner weakly: once the owner (the screen or dialog) is gone the slot counts
+// as empty and its callback is never called.
+//
+//     management.onScenesLoaded.set(dialog, [dialog] { dialog->rebuild(); });
+//     if (management.onScenesLoaded.isSet()) ...
+//     management.onScenesLoaded.call();   // false when empty or the owner has gone
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+
+namespace mahal {
+
+template <class... Args>
+class CallbackSlot {
+public:
+    using Callback = std::function<void(Args...)>;
+
+    void set(const QObject* owner, Callback callback) {
+        owner_ = owner;
+        callback_ = owner ? std::move(callback) : Callback();
+    }
+    void clear() {
+        owner_.clear();
+        callback_ = {};
+    }
+    bool isSet() const { return callback_ && owner_; }
+
+    // Calls the callback when it is set and its owner is there; the slot
+    // keeps it (the next screen replaces it). Exceptions reach the caller.
+    bool call(Args... args) const {
+        if (!isSet()) return false;
+        // A copy: the callback may set the slot again while it runs.
+        Callback f = callback_;
+        f(std::forward<Args>(args)...);
+        return true;
+    }
+
+private:
+    QPointer<const QObject> owner_;
+    Callback callback_;
+};
+
+}  // namespace mahal

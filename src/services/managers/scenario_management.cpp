@@ -1,0 +1,127 @@
+#include "services/managers/scenario_management.h"
+
+#include "core/drop_log.h"
+#include "core/json.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "model/knx_device.h"
+#include "model/scenario.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "services/auth.h"
+
+namespace mahal {
+
+namespace {
+// Runs a screen's callback; what fails in it is the screen's and is logged.
+template <class Slot, class... Args>
+void notify(const Slot& slot, const char* what, Args&&... args) {
+    try {
+        slot.call(std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        qCInfo(lcServicesManagers) << what << "failed:" << e.what();
+    }
+}
+
+// Adds a page to the list, or lets it take the list's place.
+template <class T>
+void merge(std::vector<std::shared_ptr<T>>& into, std::vector<std::shared_ptr<T>> page, bool append) {
+    if (!append) {
+        into = std::move(page);
+        return;
+    }
+    into.insert(into.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+}
+
+// The text of an id as a board may send it (text or number).
+QString idText(const Json& id) { return id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump()); }
+}  // namespace
+
+ScenarioManagement::ScenarioManagement() {
+    route_ = ReplyRoutes::instance().subscribe(
+        {CommandTypes::COMM_BR_GET_SCENES, CommandTypes::COMM_BR_GET_SMART_SCENES,
+         CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE},
+        QStringLiteral("scenario lists"),
+        [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
+}
+
+void ScenarioManagement::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
+    switch (type) {
+    case CommandTypes::COMM_BR_GET_SCENES: return handleGetSceneCommand(json, board);
+    case CommandTypes::COMM_BR_GET_SMART_SCENES: return handleGetSmartSceneCommand(json, board);
+    case CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE: return handleChangeSmartSceneStateCommand(json, board);
+    default: return;
+    }
+}
+
+void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& board) {
+    Building* building = board.building;
+    if (!building) return;
+    // The whole page is read before the list is touched: a page that cannot
+    // be read changes nothing.
+    std::vector<std::shared_ptr<Scenario>> page;
+    COMM_BR_GET_SCENE reply;
+    try {
+        reply = COMM_BR_GET_SCENE::fromJson(json);
+        for (const auto& entry : reply.list) page.push_back(entry ? Scenario::fromJson(*entry) : nullptr);
+    } catch (const std::exception& e) {
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "scene page of board" << board.uid << "dropped:" << e.what();
+        return;
+    }
+    merge(building->scenarios, std::move(page), reply.append == 1);
+    if (reply.done == 1 && onScenesLoaded.isSet()) {
+        Auth::instance().save();
+        notify(onScenesLoaded, "the scene list's screen");
+    }
+}
+
+void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice& board) {
+    Building* building = board.building;
+    if (!building) return;
+    std::vector<std::shared_ptr<SmartScenario>> page;
+    COMM_BR_GET_SMART_SCENE reply;
+    try {
+        reply = COMM_BR_GET_SMART_SCENE::fromJson(json);
+        for (const auto& entry : reply.list) page.push_back(entry ? SmartScenario::fromJson(*entry) : nullptr);
+    } catch (const std::exception& e) {
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "smart-scene page of board" << board.uid << "dropped:" << e.what();
+        return;
+    }
+    merge(building->smartScenarios, std::move(page), reply.append == 1);
+    if (reply.done == 1 && onSmartScenesLoaded.isSet()) {
+        Auth::instance().save();
+        notify(onSmartScenesLoaded, "the smart-scene list's screen");
+        notify(onSmartScenesLoadedForView, "the smart-scene view");
+    }
+}
+
+void ScenarioManagement::handleChangeSmartSceneStateCommand(const Json& json, KnxDevice& board) {
+    Building* building = board.building;
+    if (!building) return;
+    const auto r = json.find("r");
+    const auto id = json.find("id");
+    if (r == json.end() || r->is_null() || id == json.end() || id->is_null()) return;
+    const auto activeIt = json.find("active");
+    if (activeIt == json.end() || !activeIt->is_number_integer()) {
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "smart-scene state of board" << board.uid
+                                       << "without an integer active value";
+        return;
+    }
+    const QString key = idText(*id);
+    const std::int64_t active = activeIt->get<std::int64_t>();
+    bool found = false;
+    for (const auto& s : building->smartScenarios)
+        if (s && s->id == key) {
+            s->active = active;
+            found = true;
+            break;
+        }
+    if (!found || !onSmartSceneState.isSet()) return;
+    notify(onSmartSceneState, "the smart-scene dialog", key, active);
+    if (!onSmartSceneStateForView.isSet()) return;
+    notify(onSmartSceneStateForView, "the smart-scene view", key, active);
+}
+
+}  // namespace mahal

@@ -1,0 +1,39 @@
+#pragma once
+// A building's scene and smart-scene lists as its boards send them, page by
+// page, and the smart scenes' on/off states. The first page of a list (append
+// 0) replaces the building's list, later pages (append 1) add to it; the last
+// page (done 1) stores the user's tree and tells the screen that waits.
+#include "core/json_fwd.h"
+#include "model/reply_routes.h"
+#include "services/managers/callback_slot.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace mahal {
+
+class KnxDevice;
+
+class ScenarioManagement {
+public:
+    ScenarioManagement();
+
+    // Set by the scenario and smart-scenario dialogs.
+    CallbackSlot<> onScenesLoaded;
+    CallbackSlot<> onSmartScenesLoaded;
+    CallbackSlot<> onSmartScenesLoadedForView;
+    CallbackSlot<const QString& /*id*/, std::int64_t /*active*/> onSmartSceneState;
+    CallbackSlot<const QString& /*id*/, std::int64_t /*active*/> onSmartSceneStateForView;
+
+    void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);
+
+private:
+    void handleGetSceneCommand(const Json& json, KnxDevice& board);
+    void handleGetSmartSceneCommand(const Json& json, KnxDevice& board);
+    void handleChangeSmartSceneStateCommand(const Json& json, KnxDevice& board);
+
+    ReplyRoutes::Subscription route_;
+};
+
+}  // namespace mahal
