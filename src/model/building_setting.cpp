@@ -16,9 +16,32 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 namespace mahal {
+
+// Uploads run one after another: a job is given the function that starts
+// the next one, and calls it when its request has finished.
+struct UploadChain {
+    using Job = std::function<void(std::function<void()> next)>;
+    void push(Job job) {
+        jobs.push_back(std::move(job));
+        if (!busy) runNext();
+    }
+    void runNext() {
+        if (jobs.empty()) {
+            busy = false;
+            return;
+        }
+        busy = true;
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        job([this] { runNext(); });
+    }
+    bool busy = false;
+    std::deque<Job> jobs;
+};
 namespace {
 
 QString local(const Tr& t) { return AppLocalizations::current().text(t); }
@@ -61,7 +84,7 @@ std::map<QString, std::int64_t> integerMap(const Json& j, const char* key) {
 
 // ---- BuildingSetting ----
 
-BuildingSetting::BuildingSetting(Building& b) : building(&b) {}
+BuildingSetting::BuildingSetting(Building& b) : building(&b), uploads_(std::make_unique<UploadChain>()) {}
 BuildingSetting::~BuildingSetting() = default;
 
 void BuildingSetting::addItemView(std::int64_t itemId, ItemViews view) {
@@ -109,14 +132,25 @@ void BuildingSetting::saveSettings(bool justInSD, std::function<void()> done) {
         if (done) done();
         return;
     }
-    auto* server = BuildingStoreServer::current();
-    if (!server) {
+    if (uploadWaiting_) {
+        // The waiting upload will carry this change too.
         if (done) done();
         return;
     }
-    server->uploadSettings(id, text.toUtf8(), [id, done](bool ok) {
-        if (!ok) qCInfo(lcModel) << "building" << id << "display settings not uploaded";
-        if (done) done();
+    uploadWaiting_ = true;
+    const std::weak_ptr<const bool> alive = alive_;
+    uploads_->push([this, alive, id, done](std::function<void()> next) {
+        uploadWaiting_ = false;
+        auto* server = BuildingStoreServer::current();
+        if (!server) {
+            if (done) done();
+            return next();
+        }
+        server->uploadSettings(id, dumpCompactQ(toJson()).toUtf8(), [alive, id, done, next](bool ok) {
+            if (!ok) qCInfo(lcModel) << "building" << id << "display settings not uploaded";
+            if (done) done();
+            if (!alive.expired()) next();
+        });
     });
 }
 
@@ -295,7 +329,7 @@ std::optional<QDateTime> BuildingSetting::stampFromFileName(const QString& name)
 
 // ---- BuildingRemotes ----
 
-BuildingRemotes::BuildingRemotes(Building& b) : building(&b) {}
+BuildingRemotes::BuildingRemotes(Building& b) : building(&b), uploads_(std::make_unique<UploadChain>()) {}
 BuildingRemotes::~BuildingRemotes() = default;
 
 std::vector<std::shared_ptr<URRemote>> BuildingRemotes::remotesOfRegion(std::int64_t regionId) const {
@@ -529,6 +563,20 @@ void BuildingRemotes::change(std::function<void()> apply, const Tr& success, std
 }
 
 void BuildingRemotes::upload(std::function<void(bool)> done, const Tr& success, bool announce) {
+    const std::weak_ptr<const bool> alive = alive_;
+    const Tr text = success;
+    // Each upload sends the list as it is when its turn comes.
+    uploads_->push([this, alive, done, text, announce](std::function<void()> next) {
+        uploadNow(
+            [alive, done, next](bool ok) {
+                if (done) done(ok);
+                if (!alive.expired()) next();
+            },
+            text, announce);
+    });
+}
+
+void BuildingRemotes::uploadNow(std::function<void(bool)> done, const Tr& success, bool announce) {
     auto* server = BuildingStoreServer::current();
     const std::int64_t id = building->id;
     QByteArray file;

@@ -49,6 +49,7 @@ namespace mahal {
 
 class Building;
 class URRemote;
+struct UploadChain;
 
 // The account server's side of both stores, by building id. Every done runs
 // later on the event loop.
@@ -139,6 +140,10 @@ private:
     bool settled(bool fromServer);
     bool loaded_ = false;
     std::vector<std::function<void()>> pending_;
+    // One upload at a time, so that copies reach the server in the order
+    // they were made; one waiting upload sends whatever is newest.
+    std::unique_ptr<UploadChain> uploads_;
+    bool uploadWaiting_ = false;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
@@ -201,9 +206,11 @@ private:
     void change(std::function<void()> apply, const Tr& success, std::function<void(bool)> done);
     // Uploads the list; announce: tell the user how it went (success text).
     void upload(std::function<void(bool)> done, const Tr& success, bool announce);
+    void uploadNow(std::function<void(bool)> done, const Tr& success, bool announce);
 
     std::vector<Json> unreadable_;
     bool known_ = false;
+    std::unique_ptr<UploadChain> uploads_;  // one upload at a time
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

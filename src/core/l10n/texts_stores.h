@@ -19,5 +19,8 @@ inline constexpr Tr remotesCacheUnreadable{"ریموت‌های ذخیره‌ش�
 inline constexpr Tr settingsCacheUnreadable{"تنظیمات نمایش ذخیره‌شده خوانده نشدند؛ نسخه سرور دریافت می‌شود",
                                             "The stored display settings could not be read; the server's copy will be fetched",
                                             "تعذرت قراءة إعدادات العرض المخزنة؛ سيتم جلب نسخة الخادم"};
+inline constexpr Tr storeDamaged{"اطلاعات ذخیره‌شده روی این دستگاه خراب بود و کنار گذاشته شد؛ برنامه با اطلاعات تازه شروع شد",
+                                 "The data stored on this device was damaged and has been set aside; the program started afresh",
+                                 "كانت البيانات المخزنة على هذا الجهاز تالفة وتم وضعها جانباً؛ بدأ البرنامج من جديد"};
 
 }  // namespace mahal::texts
