@@ -8,19 +8,19 @@ namespace mahal::texts {
 inline constexpr Tr remoteSaved{"ریموت با موفقیت ذخیره شد", "Remote saved", "تم حفظ جهاز التحكم"};
 inline constexpr Tr remoteChangesSaved{"تغییرات با موفقیت ذخیره شد", "Changes saved", "تم حفظ التغييرات"};
 inline constexpr Tr remotesUploadFailed{"ریموت‌ها در سرور ذخیره نشدند؛ تغییر فقط روی این دستگاه است",
-                                        "The remotes were not saved on the server; the change is on this device only",
+                                        "Remotes not saved on the server; the change is on this device only",
                                         "لم يتم حفظ أجهزة التحكم على الخادم؛ التغيير على هذا الجهاز فقط"};
-inline constexpr Tr remotesNotYetKnown{"ریموت‌های ساختمان هنوز از سرور دریافت نشده‌اند؛ تغییر به سرور فرستاده نشد",
-                                       "The building's remotes have not been received from the server yet; the change was not sent",
+inline constexpr Tr remotesNotYetKnown{"ریموت‌ها هنوز از سرور دریافت نشده‌اند؛ تغییر فرستاده نشد",
+                                       "Remotes not yet received from the server; the change was not sent",
                                        "لم يتم استلام أجهزة التحكم من الخادم بعد؛ لم يتم إرسال التغيير"};
 inline constexpr Tr remotesCacheUnreadable{"ریموت‌های ذخیره‌شده روی این دستگاه خوانده نشدند؛ نسخه سرور دریافت می‌شود",
-                                           "The remotes stored on this device could not be read; the server's copy will be fetched",
+                                           "Stored remotes unreadable; fetching the server's copy",
                                            "تعذرت قراءة أجهزة التحكم المخزنة على هذا الجهاز؛ سيتم جلب نسخة الخادم"};
 inline constexpr Tr settingsCacheUnreadable{"تنظیمات نمایش ذخیره‌شده خوانده نشدند؛ نسخه سرور دریافت می‌شود",
-                                            "The stored display settings could not be read; the server's copy will be fetched",
+                                            "Stored display settings unreadable; fetching the server's copy",
                                             "تعذرت قراءة إعدادات العرض المخزنة؛ سيتم جلب نسخة الخادم"};
 inline constexpr Tr storeDamaged{"اطلاعات ذخیره‌شده روی این دستگاه خراب بود و کنار گذاشته شد؛ برنامه با اطلاعات تازه شروع شد",
-                                 "The data stored on this device was damaged and has been set aside; the program started afresh",
-                                 "كانت البيانات المخزنة على هذا الجهاز تالفة وتم وضعها جانباً؛ بدأ البرنامج من جديد"};
+                                 "Stored data was damaged and set aside; starting afresh",
+                                 "البيانات المخزنة كانت تالفة ووُضعت جانباً؛ بدأ البرنامج من جديد"};
 
 }  // namespace mahal::texts
