@@ -77,6 +77,7 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     bool isWritable() const { return db_ != nullptr && !readOnly_; }
     const QString& path() const { return path_; }
+    const QString& setAside() const { return setAside_; }
 
     std::optional<QString> readRaw(const QString& key);
     bool writeRaw(const QString& key, const QString& value);
@@ -101,6 +102,7 @@ private:
     bool readOnly_ = false;
     Stmt select_, upsert_, delete_, clear_;
     QString path_;
+    QString setAside_;  // where this run moved a damaged store
     StoreOptions options_;
     bool attempted_ = false;
     // Seal keys: loading may run a local event loop (the keychain), during
@@ -377,6 +379,7 @@ bool Container::open(const StoreOptions& options) {
     close();
     attempted_ = true;
     options_ = options;
+    setAside_.clear();
     const QString path = options.path.isEmpty() ? StorageManager::defaultFilePath() : options.path;
     if (!ensureFolder(QFileInfo(path).absolutePath())) return false;
 
@@ -415,6 +418,7 @@ bool Container::open(const StoreOptions& options) {
                    .arg(path, why, QString::fromUtf8(std::strerror(errno)));
         return false;
     }
+    setAside_ = aside;
     qCCritical(lcCore).noquote()
         << QStringLiteral("the store %1 cannot be opened (%2); kept it as %3 and started an "
                           "empty store")
@@ -605,6 +609,12 @@ bool StorageManager::isWritable() {
 QString StorageManager::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/store.sqlite");
+}
+
+QString StorageManager::damagedStoreSetAside() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.setAside();
 }
 
 QString StorageManager::filePath() {

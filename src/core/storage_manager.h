@@ -98,6 +98,9 @@ public:
     static bool isWritable();
     // <AppDataLocation>/store.sqlite
     static QString defaultFilePath();
+    // Where the last init moved a damaged store file aside ("" when it
+    // found none), so that the user can be told.
+    static QString damagedStoreSetAside();
     // The file of the open container ("" when none is open).
     static QString filePath();
 

@@ -1,5 +1,9 @@
 // The shell: start-up order, routes, snackbars, themes, splash, log dialog.
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_common.h"
+#include "core/l10n/texts_stores.h"
+#include "core/storage_manager.h"
+#include "support/temp_store.h"
 #include "core/log/logger_controller.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
@@ -26,6 +30,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -115,6 +120,33 @@ TEST_F(StartupTest, StoredLocaleChoosesLanguageAndDirection) {
         EXPECT_EQ(QApplication::layoutDirection(), c.dir);
         startup.reset();
     }
+}
+
+// A store file that does not read is set aside at start-up; the program
+// starts on an empty store and tells the user so once its window is up.
+TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
+    test::TempStore store;
+    StorageManager::shutdown();
+    {
+        QFile f(store.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("SQLite format 3\0 cut short", 27);
+    }
+    StartupOptions o;
+    o.login = &login;
+    o.showWindow = false;
+    o.openStore = [&store] { StorageManager::init(StoreOptions{store.path(), false}); };
+    startup = std::make_unique<Startup>();
+    startup->run(std::move(o));
+    EXPECT_TRUE(StorageManager::isWritable());
+    const QString told = AppLocalizations::current().text(texts::storeDamaged);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* view = startup->app()->snackbars().current();
+            return view && view->message() == told;
+        },
+        5000));
+    EXPECT_EQ(startup->app()->snackbars().current()->title(), AppLocalizations::current().text(texts::warning));
 }
 
 TEST_F(StartupTest, TimersRunTheirJobs) {

@@ -1,4 +1,8 @@
 #include "ui/shell/startup.h"
+#include "core/l10n/texts_common.h"
+#include "core/l10n/texts_stores.h"
+#include "core/storage_manager.h"
+#include "services/snackbar.h"
 
 #include "services/http_client.h"
 #include "services/employee_access.h"
@@ -92,6 +96,11 @@ void Startup::run(StartupOptions options) {
     afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {
         loadThemeFonts(ThemeFonts::All);
         if (notifier) notifier->ensureSetUp();
+        // A damaged store was set aside: the user finds his data gone and is
+        // told why.
+        if (!StorageManager::damagedStoreSetAside().isEmpty())
+            displaySnackbar(AppLocalizations::current().text(texts::warning),
+                            AppLocalizations::current().text(texts::storeDamaged));
     });
 
     trace("systemUi");  // no system overlays to configure on the desktop
