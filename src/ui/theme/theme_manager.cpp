@@ -118,6 +118,10 @@ void ThemeManager::initTheme(bool dark) {
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
+    selectorChoice = argb(0x61000000);  // black at 38 %
+    selectorChoiceText = argb(0xFFFFFFFF);
+    itemPictureOn = argb(0xFFFFC107);   // amber
+    itemPictureOff = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -207,6 +207,8 @@ public:
     // A region tile without a colour of its own: fill and motion marker, border.
     QColor regionDefault, regionDefaultBorder;
     QColor modemButton;  // the building page's connect-to-modem button (red accent)
+    QColor selectorChoice, selectorChoiceText;  // an item selector's choice (black at 38 %, white)
+    QColor itemPictureOn, itemPictureOff;       // an item picture drawn without its artwork
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
