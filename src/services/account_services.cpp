@@ -5,6 +5,7 @@
 #include "core/log/categories.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
+#include "services/building_store_services.h"
 
 namespace mahal {
 
@@ -13,6 +14,7 @@ AccountServices& AccountServices::install() {
         auto* s = new AccountServices();  // lives for the process
         SessionServices::install(s);
         SharedDevicesLookup::install(s);
+        BuildingStoreServices::install();
         return s;
     }();
     return *services;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 namespace mahal::test {
@@ -149,6 +150,31 @@ void AccountServer::setTruncated(const std::string& path) {
     fixed_[path] = Fixed{200, {}, "application/json", true};
 }
 
+void AccountServer::setRemotes(std::int64_t buildingId, std::int64_t version, std::string file) {
+    std::lock_guard lock(mutex_);
+    remotes_[buildingId] = RemotesCopy{version, std::move(file)};
+}
+
+std::optional<AccountServer::RemotesCopy> AccountServer::remotesOf(std::int64_t buildingId) const {
+    std::lock_guard lock(mutex_);
+    const auto it = remotes_.find(buildingId);
+    if (it == remotes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void AccountServer::setStoredFile(std::int64_t buildingId, const std::string& folder, StoredFile file) {
+    std::lock_guard lock(mutex_);
+    storedFiles_[std::to_string(buildingId) + "/" + folder] = std::move(file);
+}
+
+std::optional<AccountServer::StoredFile> AccountServer::storedFile(std::int64_t buildingId,
+                                                                   const std::string& folder) const {
+    std::lock_guard lock(mutex_);
+    const auto it = storedFiles_.find(std::to_string(buildingId) + "/" + folder);
+    if (it == storedFiles_.end()) return std::nullopt;
+    return it->second;
+}
+
 void AccountServer::clearReplies() {
     std::lock_guard lock(mutex_);
     fixed_.clear();
@@ -253,6 +279,65 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return json(200, {{"msg", "ok"}, {"minutes", employeeMinutes}});
     if (path == "/api/downloadConfig" && !serverSettings.is_null()) return json(200, serverSettings);
     if (path == "/api/getStatus") return json(200, {{"mqVersion", 1}, {"messages", OJson::array()}});
+    // The buildings' shared stores (the caller holds the lock).
+    const auto buildingId = [&]() -> std::optional<std::int64_t> {
+        try {
+            return std::stoll(param("building_id"));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }();
+    auto filePart = [&rec](const std::string& field) -> const RecordedPart* {
+        for (const auto& part : rec.parts)
+            if (part.name == field) return &part;
+        return nullptr;
+    };
+    auto bytes = [&res](const std::string& content) {
+        res.status = 200;
+        res.set_content(content, "application/octet-stream");
+    };
+    if (path == "/api/remotes/getRemotesVersion" && buildingId) {
+        const auto it = remotes_.find(*buildingId);
+        res.status = 200;
+        res.set_content(std::to_string(it == remotes_.end() ? 0 : it->second.version), "application/json");
+        return;
+    }
+    if (path == "/api/remotes/downloadRemotes" && buildingId) {
+        const auto it = remotes_.find(*buildingId);
+        if (it == remotes_.end() || std::to_string(it->second.version) != param("version"))
+            return json(404, {{"message", "Not Found"}});
+        return bytes(it->second.file);
+    }
+    if (path == "/api/remotes/uploadRemotes" && buildingId) {
+        const RecordedPart* part = filePart("remotes");
+        if (!part) return json(422, {{"errors", {{"remotes", {"فایل ارسال نشده است"}}}}});
+        auto& copy = remotes_[*buildingId];
+        copy.version += 1;
+        copy.file = part->content;
+        return json(200, {{"msg", "ok"}, {"version", copy.version}});
+    }
+    const std::string folderKey = buildingId ? std::to_string(*buildingId) + "/" + param("folder_name") : "";
+    if (path == "/api/building/apiStorage/getFilesInDirectory" && buildingId) {
+        OJson files = OJson::array();
+        if (const auto it = storedFiles_.find(folderKey); it != storedFiles_.end()) files.push_back(it->second.name);
+        return json(200, {{"ok", "ok"}, {"files", files}});
+    }
+    if (path == "/api/building/apiStorage/downloadFile" && buildingId) {
+        const auto it = storedFiles_.find(folderKey);
+        if (it == storedFiles_.end()) return json(404, {{"message", "Not Found"}});
+        return bytes(it->second.content);
+    }
+    if (path == "/api/building/apiStorage/saveFile" && buildingId) {
+        const RecordedPart* part = filePart("file");
+        if (!part) return json(422, {{"errors", {{"file", {"فایل ارسال نشده است"}}}}});
+        const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::tm local{};
+        localtime_r(&now, &local);
+        char name[40];
+        std::strftime(name, sizeof name, "%Y-%m-%d_%H-%M-%S.data", &local);
+        storedFiles_[folderKey] = StoredFile{name, part->content};
+        return json(200, {{"ok", "ok"}});
+    }
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
     json(404, {{"message", "Not Found"}});

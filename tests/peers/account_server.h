@@ -91,6 +91,23 @@ public:
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;
 
+    // The buildings' shared stores: the remotes file with its version, and
+    // the files of the buildings' storage folders. An upload raises the
+    // remotes' version by one; a saved file is named after the time it
+    // arrived ("2024-03-01_10-20-30.data"), one kept per folder.
+    struct RemotesCopy {
+        std::int64_t version = 0;
+        std::string file;
+    };
+    struct StoredFile {
+        std::string name;
+        std::string content;
+    };
+    void setRemotes(std::int64_t buildingId, std::int64_t version, std::string file);
+    std::optional<RemotesCopy> remotesOf(std::int64_t buildingId) const;
+    void setStoredFile(std::int64_t buildingId, const std::string& folder, StoredFile file);
+    std::optional<StoredFile> storedFile(std::int64_t buildingId, const std::string& folder) const;
+
     // A fixed reply for a path (status, body, content type), instead of the
     // served one.
     void setReply(const std::string& path, int status, std::string body,
@@ -127,6 +144,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, Fixed> fixed_;
+    std::map<std::int64_t, RemotesCopy> remotes_;
+    std::map<std::string, StoredFile> storedFiles_;  // "<building id>/<folder>"
 };
 
 }  // namespace mahal::test

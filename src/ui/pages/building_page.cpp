@@ -5,6 +5,7 @@
 #include "core/l10n/texts_dashboard.h"
 #include "core/log/categories.h"
 #include "model/building.h"
+#include "model/building_setting.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/scenario.h"
@@ -217,10 +218,20 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
         }
     });
     timer->start(kSceneRequestMs);
+    // The shared stores redraw whichever page shows the building now; the
+    // first opening since start also loads them.
     QPointer<BuildingPage> self(this);
     b->onRemotesChanged = [self] {
         if (self) self->rebuild();
     };
+    b->setting->onChanged = [self] {
+        if (self) self->rebuild();
+    };
+    if (b->localDataPending) {
+        b->remotes->loadRemotes();
+        b->setting->loadSettings();
+        b->localDataPending = false;
+    }
     if (controller) connect(controller, &BuildingController::changed, this, &BuildingPage::rebuild);
     connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, [this] {
         Building* building = this->building();
