@@ -7,6 +7,7 @@
 
 #include "model/building_setting.h"
 #include "model/item_group.h"
+#include "model/items/universal_remote/ur_remote.h"
 #include "model/items/lighting/new_light.h"
 #include "model/items/lighting/rgb.h"
 #include "model/items/lighting/swl.h"
@@ -557,6 +558,55 @@ TEST_F(RegionTest, InlineTheFamiliesWithoutAMainViewLeaveNoSlotAndTheViewsCarryN
     EXPECT_EQ(items[0]->y(), items[1]->y());
     EXPECT_LT(items[1]->x() - items[0]->geometry().right(), 2 * ThemeManager::metrics.gap);
     for (ItemView* v : items) EXPECT_NE(qobject_cast<ItemMainView*>(v->mainView()), nullptr);
+}
+
+TEST_F(RegionTest, StoredRemotesShowWhereTheBuildingHasARemoteItemAndOneWithoutATileIsKept) {
+    auto u = twoRegions();
+    Building& b = *u->buildings[0];
+    addItem(b, ItemTypes::UniversalIRRemote, 401, 11, QStringLiteral("تلویزیون"));
+    addItem(b, ItemTypes::DIM_LIGHT, 402, 11, QStringLiteral("لوستر"));
+    auto good = std::make_shared<URRemote>(b.id, 401, QStringLiteral("کنترل تلویزیون"), 11);
+    good->createId();
+    auto orphan = std::make_shared<URRemote>(b.id, 999, QStringLiteral("بی دستگاه"), 11);
+    orphan->createId();
+    auto elsewhere = std::make_shared<URRemote>(b.id, 401, QStringLiteral("دیگر"), 12);
+    elsewhere->createId();
+    b.remotes->remotes = {orphan, good, elsewhere};
+    b.localDataPending = false;  // the stores as they are, not read again
+    open(u);
+    RegionView* tile = page()->regionTiles()[0];
+    QList<QWidget*> remotes;
+    for (QWidget* t : tile->tiles())
+        if (t->objectName() == QStringLiteral("remoteTile")) remotes << t;
+    ASSERT_EQ(remotes.size(), 1);
+    EXPECT_EQ(remotes[0]->property("remoteId").toString(), good->id);
+    EXPECT_EQ(tile->tiles().last(), remotes[0]);  // after the items
+    // The remote without a tile is still stored.
+    EXPECT_EQ(b.remotes->remotes.size(), 3u);
+    RegionDialog* popUp = openRegion(0);
+    ASSERT_NE(popUp, nullptr);
+    QWidget* full = popUp->frame()->content()->tiles().last();
+    EXPECT_EQ(full->objectName(), QStringLiteral("remoteTile"));
+    EXPECT_EQ(full->findChild<QLabel*>(QStringLiteral("remoteName"))->text(), QStringLiteral("کنترل تلویزیون"));
+    popUp->dismiss();
+    DashboardWindow::settle();
+
+    // While recording, the remote item has no tile; its stored remote does.
+    b.scenarioMode = true;
+    page()->rebuild();
+    DashboardWindow::settle();
+    popUp = openRegion(0);
+    ASSERT_NE(popUp, nullptr);
+    for (ItemView* v : popUp->frame()->content()->itemViews()) EXPECT_NE(v->name()->toolTip(), QStringLiteral("تلویزیون"));
+    EXPECT_EQ(popUp->frame()->content()->tiles().last()->objectName(), QStringLiteral("remoteTile"));
+
+    // Without a remote item the stored remotes do not show.
+    popUp->dismiss();
+    b.scenarioMode = false;
+    b.items.erase(b.items.begin() + 1);  // the remote item
+    page()->rebuild();
+    DashboardWindow::settle();
+    for (QWidget* t : page()->regionTiles()[0]->tiles()) EXPECT_NE(t->objectName(), QStringLiteral("remoteTile"));
 }
 
 // ---- the item selectors -----------------------------------------------------------

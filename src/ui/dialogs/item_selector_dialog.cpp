@@ -38,13 +38,10 @@ Building* findBuilding(std::int64_t id) {
 
 void storeItemView(Building& building, std::int64_t itemId, std::optional<ItemViews> view) {
     if (!building.setting) return;
-    BuildingSetting& s = *building.setting;
-    const QString key = QString::number(itemId);
     if (view)
-        s.itemViews[key] = static_cast<std::int64_t>(*view);
+        building.setting->addItemView(itemId, *view);
     else
-        s.itemViews.erase(key);
-    if (s.onChanged) s.onChanged();
+        building.setting->removeItemView(itemId);
 }
 
 QPixmap itemViewPixmap(ItemViews view, bool on, int side) {

@@ -38,13 +38,10 @@ protected:
 
 void storeRegionColor(Building& building, std::int64_t regionId, std::optional<std::uint32_t> colour) {
     if (!building.setting) return;
-    BuildingSetting& s = *building.setting;
-    const QString key = QString::number(regionId);
     if (colour)
-        s.regionColors[key] = *colour;
+        building.setting->addRegionColor(regionId, *colour);
     else
-        s.regionColors.erase(key);
-    if (s.onChanged) s.onChanged();
+        building.setting->removeRegionColor(regionId);
 }
 
 QSize RegionColorSelector::dialogSize(QSize) { return {400, 500}; }

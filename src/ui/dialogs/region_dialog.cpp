@@ -16,6 +16,8 @@
 #include "model/items/lighting/rgb.h"
 #include "model/items/lighting/swl.h"
 #include "model/items/music_player/music_player.h"
+#include "model/items/universal_remote/ur_remote.h"
+#include "model/building_setting.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "protocol/commands/br/bridge_commands.h"
@@ -82,7 +84,7 @@ std::shared_ptr<Item> sharedItem(const Building& b, const Item* item) {
 }
 
 // The action bar's signs, drawn in the theme's text colour.
-enum class Sign { bulbOff, bulbOn, speaker, input, palette, pencil };
+enum class Sign { bulbOff, bulbOn, speaker, input, palette, pencil, remote };
 
 QIcon signIcon(Sign sign, int size) {
     QPixmap pm(QSize(size, size) * 2);
@@ -134,6 +136,13 @@ QIcon signIcon(Sign sign, int size) {
             p.drawEllipse(QPointF(s * d.x(), s * d.y()), s * 0.04, s * 0.04);
         break;
     }
+    case Sign::remote:
+        p.drawRoundedRect(QRectF(s * 0.34, s * 0.14, s * 0.32, s * 0.72), s * 0.08, s * 0.08);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(s * 0.5, s * 0.3), s * 0.06, s * 0.06);
+        for (double y : {0.5, 0.64})
+            for (double x : {0.43, 0.57}) p.drawEllipse(QPointF(s * x, s * y), s * 0.03, s * 0.03);
+        break;
     case Sign::pencil: {
         QPainterPath body;
         body.moveTo(s * 0.22, s * 0.78);
@@ -272,6 +281,31 @@ MusicPlayer* regionInputPlayer(const Region& region, const Building& building) {
     for (Item* i : building.getMusicPlayers())
         if (auto* p = dynamic_cast<MusicPlayer*>(i); p && p->region_id == region.id) return p;
     return nullptr;
+}
+
+bool hasUniversalRemote(const Building& building) {
+    return std::any_of(building.items.begin(), building.items.end(), [](const auto& i) { return i && isRemote(*i); });
+}
+
+QWidget* makeRemoteTile(const URRemote& remote, const Building& building, bool thumbnail, QWidget* parent) {
+    if (!remote.getRemote(building)) return nullptr;
+    const ThemeManager& t = DialogOverlay::theme();
+    auto* tile = new QWidget(parent);
+    tile->setObjectName(QStringLiteral("remoteTile"));
+    tile->setProperty("remoteId", remote.id);
+    auto* col = page::column(tile, m.tight, QMargins());
+    auto* sign = new QLabel(tile);
+    const int side = thumbnail ? m.smallIcon : m.dialogButtonIcon;
+    sign->setPixmap(signIcon(Sign::remote, side).pixmap(side, side));
+    sign->setAlignment(Qt::AlignCenter);
+    col->addWidget(sign, 1);
+    if (!thumbnail) {
+        auto* name = page::plainLabel(remote.name, tile, {.color = t.textColor, .align = Qt::AlignCenter});
+        name->setObjectName(QStringLiteral("remoteName"));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        col->addWidget(name);
+    }
+    return tile;
 }
 
 // ---- the group tile -------------------------------------------------------------
@@ -443,6 +477,11 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
         QWidget* main = views.makeView(item, body_);
         if (!main) continue;
         tiles_ << new ItemView(item, main, body_);
+    }
+    if (!hasUniversalRemote(building) || !building.remotes) return;
+    for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
+        if (!remote || !remote->isvalid(building)) continue;
+        if (QWidget* tile = makeRemoteTile(*remote, building, false, body_)) tiles_ << tile;
     }
 }
 

@@ -50,6 +50,7 @@ class Item;
 class ItemGroup;
 class MusicPlayer;
 class Region;
+class URRemote;
 
 // The items a region lists, in the building's order: of a class shown in
 // regions, visible, an alarm panel only with the building's security access,
@@ -65,6 +66,14 @@ std::vector<std::shared_ptr<ItemGroup>> regionGroups(const Region& region, const
 std::vector<Item*> groupMembers(const ItemGroup& group);
 // The group's master among its members, or none.
 Item* groupMaster(const ItemGroup& group);
+
+// Whether the building holds a universal remote item (IR or RF).
+bool hasUniversalRemote(const Building& building);
+// A stored remote's tile: its name under a remote's sign; in thumbnail form
+// (a region tile's entry) the sign alone. Null when it cannot be built (the
+// remote's item is not in the building): the caller skips it, and the
+// remote stays stored.
+QWidget* makeRemoteTile(const URRemote& remote, const Building& building, bool thumbnail, QWidget* parent);
 
 // The packets of the region's all-on (on) or all-off command: the on/off
 // telegram of each item of the region whose class is exactly a switch light,

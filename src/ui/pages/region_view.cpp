@@ -5,6 +5,8 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "model/item_group.h"
+#include "model/building_setting.h"
+#include "model/items/universal_remote/ur_remote.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/shell_controllers.h"
@@ -103,6 +105,21 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
                 tiles_ << tile;
             }
         }
+        if (hasUniversalRemote(building) && building.remotes)
+            for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
+                if (tiles_.size() == kMaxTiles) break;
+                if (!remote) continue;
+                QWidget* tile = makeRemoteTile(*remote, building, true, gridBox_);
+                // A remote that cannot be drawn is left out, never deleted:
+                // the store keeps it for the screens that can use it.
+                if (!tile) {
+                    qCInfo(lcUiPages) << "region" << region->id << "remote" << remote->id
+                                      << "has no tile (its remote item is not in the building)";
+                    continue;
+                }
+                tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+                tiles_ << tile;
+            }
     }
     if (tiles_.isEmpty()) {
         empty_ = page::plainLabel(AppLocalizations::current().text(texts::noItems), gridBox_,
