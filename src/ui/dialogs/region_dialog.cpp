@@ -545,7 +545,12 @@ void RegionDialogFrame::build() {
     const QSize screen = win && win != this ? win->size() : size();
     landscape_ = screen.width() > screen.height();
     built_ = true;
-    delete root_;
+    if (!root_) {
+        root_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        root_->setContentsMargins(0, 0, 0, 0);
+        root_->setSpacing(m.gap);
+    }
+    while (QLayoutItem* it = root_->takeAt(0)) delete it;
     for (QWidget* old : {static_cast<QWidget*>(content_), bar_})
         if (old) {
             old->hide();
@@ -559,10 +564,7 @@ void RegionDialogFrame::build() {
     fadeIn_ = nullptr;
     Building* b = building();
     const auto r = region();
-    if (!b || !r) {
-        root_ = new QVBoxLayout(this);
-        return;
-    }
+    if (!b || !r) return;
     const ThemeManager& t = DialogOverlay::theme();
     // The bar's buttons, in order.
     auto* bar = new QWidget(this);
@@ -585,13 +587,15 @@ void RegionDialogFrame::build() {
         actions_ << input_;
     }
     content_ = new RegionDialogContent(r, *b, this);
+    // Built again in a frame on screen, the new parts are shown explicitly.
+    content_->show();
     if (actions_.isEmpty()) {
         delete bar;
-        root_ = new QVBoxLayout(this);
-        root_->setContentsMargins(0, 0, 0, 0);
+        root_->setDirection(QBoxLayout::TopToBottom);
         root_->addWidget(content_, 1);
         return;
     }
+    bar->show();
     bar_ = bar;
     bar_->setAttribute(Qt::WA_StyledBackground);
     bar_->setStyleSheet(QStringLiteral("#regionBar{background-color:%1;border-radius:%2px;}")
@@ -607,9 +611,7 @@ void RegionDialogFrame::build() {
     if (barRevealed_) fade_->setOpacity(1.0);
     // Portrait: the content, the bar under it; landscape: the bar at the
     // start of the reading direction, then the content.
-    root_ = new QBoxLayout(landscape_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    root_->setContentsMargins(0, 0, 0, 0);
-    root_->setSpacing(m.gap);
+    root_->setDirection(landscape_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (landscape_) {
         root_->addWidget(bar_);
         root_->addWidget(content_, 1);
@@ -639,7 +641,19 @@ void RegionDialogFrame::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const QWidget* win = window();
     const QSize screen = win && win != this ? win->size() : size();
-    if ((screen.width() > screen.height()) != landscape_) build();
+    // Built again after the resize is over, never inside its layout pass.
+    if ((screen.width() > screen.height()) != landscape_ && !rebuildQueued_) {
+        rebuildQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rebuildQueued_ = false;
+                const QWidget* w = window();
+                const QSize now = w && w != this ? w->size() : size();
+                if ((now.width() > now.height()) != landscape_) build();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void RegionDialogFrame::allSwitch(bool on) {

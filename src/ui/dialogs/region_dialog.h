@@ -228,6 +228,7 @@ private:
     bool built_ = false;
     bool shown_ = false;
     bool barRevealed_ = false;
+    bool rebuildQueued_ = false;
 };
 
 class RegionDialog : public BaseDialogStructure {

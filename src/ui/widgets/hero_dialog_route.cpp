@@ -45,7 +45,12 @@ HeroDialogRoute::HeroDialogRoute(QWidget* window, QWidget* source, BaseDialogStr
     setObjectName(QStringLiteral("heroFlight"));
     page->hide();
     page->setParent(this);
-    picture_ = source->grab();
+    // The tile alone, on a clear ground (not the page behind it).
+    const qreal dpr = source->devicePixelRatioF();
+    picture_ = QPixmap(source->size() * dpr);
+    picture_.setDevicePixelRatio(dpr);
+    picture_.fill(Qt::transparent);
+    source->render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
     from_ = QRect(source->mapTo(window, QPoint()), source->size());
     to_ = BaseDialogStructure::frameRect(page->options(), window->size());
     border_ = page->options().borderColor.value_or(DialogOverlay::theme().dialogBorder);
