@@ -12,6 +12,7 @@
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
 #include "ui/shell/controller_registry.h"
+#include "ui/widgets/hero_dialog_route.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,8 @@ TEST_F(BuildingScreens, PageMenuAndRegion) {
             page()->regionTiles().isEmpty() ? page()->floorMap()->points().value(0) : page()->regionTiles().value(0);
         ASSERT_NE(region, nullptr);
         region->open();
+        if (HeroDialogRoute* flight = HeroDialogRoute::flightIn(app.get())) flight->land();
+        settle();
         ASSERT_NE(qobject_cast<RegionDialog*>(app->dialogs().top()), nullptr);
         save("building", "region");
     });

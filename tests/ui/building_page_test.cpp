@@ -18,6 +18,7 @@
 #include "ui/pages/region_view.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/hero_dialog_route.h"
 #include "services/shell_controllers.h"
 
 #include <gtest/gtest.h>
@@ -409,10 +410,14 @@ TEST_F(BuildingPageTest, ARegionTilesPressOpensItsPopUpWithTheItemsMainViews) {
     EXPECT_EQ(tile->title()->text(), QStringLiteral("پذیرایی"));
     EXPECT_EQ(tile->tiles().size(), 3);
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    HeroDialogRoute* flight = HeroDialogRoute::flightIn(w.app.get());
+    ASSERT_NE(flight, nullptr);
+    flight->land();
     auto* popUp = qobject_cast<RegionDialog*>(top());
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->titleLabel()->text(), QStringLiteral("پذیرایی"));
-    EXPECT_EQ(popUp->frame()->views().size(), 3);
+    // The motion sensor has no main view, so no tile in the pop-up.
+    EXPECT_EQ(popUp->frame()->views().size(), 2);
 }
 
 TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {

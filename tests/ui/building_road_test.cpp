@@ -13,7 +13,11 @@
 #include "ui/pages/region_view.h"
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
+#include "ui/dialogs/region_dialog.h"
+#include "ui/widgets/hero_dialog_route.h"
+#include "ui/dialogs/dialog_stack.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace mahal::test {
@@ -124,6 +128,43 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     std::vector<C> all = opening;
     all.push_back(C::COMM_BR_GET_SCENES);
     EXPECT_EQ(received(from), all);
+}
+
+TEST_F(BuildingOnTheLocalRoad, AllOnReachesTheMainBoardAsOneTelegramAndTheItemChangesWhenItReports) {
+    boardA->sendLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 15000));
+    page = std::make_unique<BuildingPage>(ctx);
+    page->resize(480, 800);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_EQ(page->regionTiles().size(), 2);
+    RegionView* tile = page->regionTiles()[0];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    HeroDialogRoute* flight = HeroDialogRoute::flightIn(page.get());
+    ASSERT_NE(flight, nullptr);
+    flight->land();
+    auto* popUp = qobject_cast<RegionDialog*>(DialogStack::of(page.get())->top());
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(popUp->frame()->allOnButton(), nullptr);
+    auto telegrams = [&] {
+        std::vector<Json> out;
+        for (const auto& f : peerA->frames())
+            if (f.decoded.ok && f.decoded.group == 2 && f.decoded.command == 1) out.push_back(Json::parse(f.decoded.json));
+        return out;
+    };
+    const std::size_t before = telegrams().size();
+    QTest::mouseClick(popUp->frame()->allOnButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return telegrams().size() > before; }, 5000));
+    QTest::qWait(200);
+    const auto sent = telegrams();
+    ASSERT_EQ(sent.size(), before + 1);
+    const Json& packets = sent.back()["packets"];
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]["id"], 103);
+    EXPECT_EQ(packets[0]["st"], 1);
+    // The board reports the new state; only then the item is on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dimmers[0]->st() == 1; }, 15000));
+    EXPECT_EQ(dimmers[1]->st(), 0);
 }
 
 }  // namespace

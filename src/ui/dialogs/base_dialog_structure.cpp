@@ -29,6 +29,10 @@ public:
           border_(o.borderColor.value_or(DialogOverlay::theme().dialogBorder)), picture_(o.background) {
         setObjectName(QStringLiteral("dialogSurface"));
     }
+    void setBorder(const QColor& c) {
+        border_ = c;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -190,6 +194,11 @@ bool BaseDialogStructure::event(QEvent* e) {
     if (e->type() == QEvent::LayoutDirectionChange && title_) title_->setAlignment(startOf(this));
     if (e->type() == QEvent::LayoutRequest && heightFromContent_) place();
     return DialogOverlay::event(e);
+}
+
+void BaseDialogStructure::setBorderColor(const QColor& colour) {
+    options_.borderColor = colour;
+    if (auto* s = static_cast<DialogSurface*>(surface_)) s->setBorder(colour);
 }
 
 }  // namespace mahal

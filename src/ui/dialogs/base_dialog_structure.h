@@ -66,6 +66,8 @@ public:
     FitLabel* titleLabel() const { return title_; }
     QPushButton* closeButton() const { return close_; }
     const Options& options() const { return options_; }
+    // A new outline colour (the dialog's subject changed its colour).
+    void setBorderColor(const QColor& colour);
 
     // min(fraction × length, cap), rounded to a pixel.
     static int capped(int length, double fraction, int cap);

@@ -1,22 +1,23 @@
 #pragma once
 // A region of the building page.
 //
-// RegionView: a tile with the region's name over a grid of the live tiles
-// of its first nine items (the portrait grid), or the same without the name
-// as a small square placed on the floor plan. Both are filled with the
-// region's colour, faintly, pulse while motion is reported in the region,
-// and open the region pop-up when pressed. The item tiles are the items'
-// own frames (ItemThumbnailView), which redraw themselves on the item's
-// reports; the region view registers nothing on its items.
+// RegionView: a tile with the region's name over a grid of its first nine
+// entries (the portrait grid), or the same without the name as a small
+// square placed on the floor plan. The entries are the region's item groups
+// (the master's tile), its items' tiles and, where the building has a
+// universal remote, its stored remotes; the grid runs left to right in every
+// language. The tile is filled faintly with the region's colour, pulses
+// while motion is reported in the region (RippleAnimation) and, pressed,
+// flies into the region pop-up (HeroDialogRoute). The item tiles are the
+// items' own frames (ItemThumbnailView), which redraw themselves on the
+// item's reports; the region view registers nothing on its items.
 //
-// RegionDialogFrame: the body of the region pop-up, the main views of the
-// region's items in a grid that runs left to right; the building page also
-// shows it inline when the building has a single region with items.
-// RegionDialog is the pop-up: the frame titled with the region's name and
-// outlined in its colour.
-#include "ui/dialogs/base_dialog_structure.h"
+// The pop-up itself, with its body RegionDialogFrame that the building page
+// also shows inline, is in ui/dialogs/region_dialog.h.
+#include "ui/dialogs/region_dialog.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <cstdint>
@@ -33,20 +34,33 @@ class Building;
 class Item;
 class Region;
 
-// The items a region lists, in the building's order: of a class shown in
-// regions, visible, an alarm panel only with the building's security access,
-// and, while the building records a scenario, no universal remote.
-std::vector<std::shared_ptr<Item>> regionItems(const Region& region, const Building& building);
-// Whether any item of a class shown in regions has the region's id.
-bool regionHoldsItems(const Region& region, const Building& building);
-// The region's colour, or the theme's default one for regions.
-QColor regionColor(const Region& region, const Building& building, const QColor& fallback);
+// The motion marker: once a second a box with rounded corners grows from
+// half the area to the whole of it while it fades out, again and again.
+class RippleAnimation : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 1000;
+
+    explicit RippleAnimation(QWidget* target);
+
+    // The marker at t in [0, 1] over an area: its box (centred) and opacity.
+    static QRectF markerRect(QSizeF area, double t);
+    static double markerOpacity(double t) { return 1.0 - t; }
+
+    double value() const { return animation_.currentValue().toDouble(); }
+    const QVariantAnimation& animation() const { return animation_; }
+    QVariantAnimation& animation() { return animation_; }
+    void paint(QPainter& p, QSizeF area, const QColor& colour) const;
+
+private:
+    QVariantAnimation animation_;
+};
 
 class RegionView : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kMaxTiles = 9;
-    static constexpr int kRippleMs = 1000;
+    static constexpr int kRippleMs = RippleAnimation::kDurationMs;
 
     RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building, bool showTitle,
                QWidget* parent = nullptr);
@@ -54,13 +68,14 @@ public:
     std::int64_t regionId() const { return regionId_; }
     bool showsTitle() const { return showTitle_; }
     QLabel* title() const { return title_; }
-    // The item tiles shown, in order.
+    // The entries shown, in order (group tiles, item tiles, remote tiles).
     const QList<QWidget*>& tiles() const { return tiles_; }
     QLabel* emptyNotice() const { return empty_; }
-    bool pulsing() const { return ripple_.state() == QAbstractAnimation::Running; }
-    // Reads the region's motion flag again.
+    bool pulsing() const { return ripple_ != nullptr; }
+    RippleAnimation* ripple() const { return ripple_; }
+    // Reads the region's name and motion flag again.
     void refreshMotion();
-    // Opens the region pop-up (the press).
+    // Opens the region pop-up (the press), flying into it.
     void open();
 
     QSize sizeHint() const override;
@@ -83,37 +98,7 @@ private:
     QWidget* gridBox_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<QWidget*> tiles_;
-    QVariantAnimation ripple_;
-};
-
-class RegionDialogFrame : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kColumnWidth = 140;
-    RegionDialogFrame(const std::shared_ptr<Region>& region, Building& building, QWidget* parent = nullptr);
-
-    const QList<QWidget*>& views() const { return views_; }
-    int columns() const { return columns_; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void layOut();
-    QWidget* body_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    QList<QWidget*> views_;
-    int columns_ = 0;
-};
-
-class RegionDialog : public BaseDialogStructure {
-    Q_OBJECT
-public:
-    RegionDialog(const std::shared_ptr<Region>& region, Building& building);
-    RegionDialogFrame* frame() const { return frame_; }
-
-private:
-    RegionDialogFrame* frame_ = nullptr;
+    RippleAnimation* ripple_ = nullptr;
 };
 
 }  // namespace mahal

@@ -124,6 +124,10 @@ void ThemeManager::initTheme(bool dark) {
     ticketLink = argb(0xFFF44336);    // red
     ticketSender = argb(0xFF9E9E9E);  // grey
     ticketRemove = argb(0xFFF44336);
+    selectorChoice = argb(0x61000000);  // black at 38 %
+    selectorChoiceText = argb(0xFFFFFFFF);
+    itemPictureOn = argb(0xFFFFC107);   // amber
+    itemPictureOff = argb(0xFF9E9E9E);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

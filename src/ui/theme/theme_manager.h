@@ -221,6 +221,8 @@ public:
     // the date badges, the links in a message, the writer's name under a
     // bubble and a picked file's remove button.
     QColor ticketMine, ticketOther, ticketBadge, ticketLink, ticketSender, ticketRemove;
+    QColor selectorChoice, selectorChoiceText;  // an item selector's choice (black at 38 %, white)
+    QColor itemPictureOn, itemPictureOff;       // an item picture drawn without its artwork
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
