@@ -1,5 +1,6 @@
 #include "ui/shell/startup.h"
 
+#include "core/storage_manager.h"
 #include "services/http_client.h"
 #include "services/employee_access.h"
 #include "services/touch_panel_manager.h"
@@ -90,6 +91,7 @@ void Startup::run(StartupOptions options) {
 
     // What the first frame does not need.
     afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {
+        StorageManager::syncNewStore();
         loadThemeFonts(ThemeFonts::All);
         if (notifier) notifier->ensureSetUp();
     });
