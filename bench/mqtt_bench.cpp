@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 using namespace mahal;
@@ -37,14 +39,24 @@ namespace {
 const QString kUid = QStringLiteral("B0001");
 const QString kKey = QStringLiteral("0123456789abcdef");
 
+// Sleeps in the event loop until done() or the time-out, as the program's
+// own loop waits for its client's socket: no polling in between, which on a
+// busy machine took the processor from the broker and the peer and made the
+// figure swing. A slow repeating timer wakes the loop to check the time-out.
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
+    static QTimer* wake = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->start(50);
+        return t;
+    }();
+    (void)wake;
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (t.elapsed() > timeoutMs)
             return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -211,22 +223,36 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
 
     // A payload of the size the path publishes, for the bare round trips.
     const QByteArray bareSize(96, 'x');
-    constexpr int kPerRound = 20;
-    auto nsPer = [](auto&& f) {
+    // Many short rounds, each taking the three in a turning order, after a
+    // warm-up: on a shared machine a burst of load then spoils a few rounds
+    // (which the median leaves out) instead of one side of a long one.
+    constexpr int kPerRound = 8;
+    constexpr int kWarmUp = 40;
+    auto nsPer = [](int n, auto&& f) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kPerRound; ++i) f();
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
+        for (int i = 0; i < n; ++i) f();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
     };
-    bench::Rounds rounds;
     bool failed = false;
+    const std::pair<const char*, std::function<void()>> sides[] = {
+        {"path",
+         [&] {
+             const int before = board.loginReplies;
+             server.send(TestMqttLogin(9, 41, 4), board);
+             if (!pumpUntil([&] { return board.loginReplies > before; })) failed = true;
+         }},
+        {"calling-thread round trip", [&] { failed |= !floor.roundTrip(bareSize); }},
+        {"threaded round trip", [&] { failed |= !bare.roundTrip(bareSize); }},
+    };
+    for (const auto& side : sides) nsPer(kWarmUp, side.second);
+    bench::Rounds rounds;
+    int round = 0;
     for (auto _ : state) {
-        rounds.add("path", nsPer([&] {
-            const int before = board.loginReplies;
-            server.send(TestMqttLogin(9, 41, 4), board);
-            if (!pumpUntil([&] { return board.loginReplies > before; })) failed = true;
-        }));
-        rounds.add("calling-thread round trip", nsPer([&] { failed |= !floor.roundTrip(bareSize); }));
-        rounds.add("threaded round trip", nsPer([&] { failed |= !bare.roundTrip(bareSize); }));
+        for (int k = 0; k < 3; ++k) {
+            const auto& side = sides[(k + round) % 3];
+            rounds.add(side.first, nsPer(kPerRound, side.second));
+        }
+        ++round;
         if (failed) {
             state.SkipWithError("no reply");
             break;
@@ -240,7 +266,7 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     server.stopListening();
     Command::setUserIdSource({});
 }
-BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMillisecond)->Iterations(151);
 
 }  // namespace
 

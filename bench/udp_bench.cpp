@@ -1,10 +1,12 @@
 // The local road's hot paths on loopback:
 // - a telegram to a board peer and its state report back into the item, in
-//   interleaved rounds against its fair floor: the same command frame out and
-//   the same report frame back through two sockets driven by the Qt event
-//   loop on this thread, the board replaced by a stand-in that answers with
-//   the ready report frame; and against the old baseline, a blocking echo of
-//   a 48-byte datagram;
+//   interleaved rounds against its fair floor: the same ready command frame
+//   sent from a bare socket driven by the Qt event loop on this thread to a
+//   second board peer of the same code (so the board side does the same
+//   decipher, parse, answer and encipher in both), and the report frame
+//   taken back with nothing of the program in between; against an echo of
+//   ready frames (a stand-in that does none of the board's work); and against
+//   the old baseline, a blocking echo of a 48-byte datagram;
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
 #include "protocol/commands/br/bridge_commands.h"
@@ -153,8 +155,9 @@ void BM_BareUdpEchoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUdpEchoRoundTrip)->UseRealTime();
 
-// The fair floor: the same bytes over the same kind of sockets, woken by the
-// same event loop, with nothing of the program in between.
+// The same bytes over the same kind of sockets, woken by the same event
+// loop, the board's side a stand-in that answers with the ready report frame
+// (none of a board's work).
 struct LoopEcho {
     QUdpSocket app, standIn;
     QByteArray command, report;
@@ -183,6 +186,38 @@ struct LoopEcho {
     }
 };
 
+// The fair floor: a bare socket on the event loop sends the ready command
+// frame to a board peer of the same code as the path's, which deciphers,
+// parses, answers and enciphers exactly as it does for the program; the
+// report frame back is only received.
+struct BarePeerRoundTrip {
+    QUdpSocket app;
+    std::unique_ptr<BoardPeer> peer;
+    QByteArray command;
+    bool back = false;
+    explicit BarePeerRoundTrip(QByteArray commandFrame) : command(std::move(commandFrame)) {
+        app.bind(QHostAddress::AnyIPv4, 0);
+        BoardPeerConfig c;
+        c.uid = QString::fromLatin1(kUid);
+        c.keyText = QString::fromLatin1(kUid) + kSuffix;
+        c.bindAddress = QHostAddress("127.0.0.8");
+        c.appPort = app.localPort();
+        peer = std::make_unique<BoardPeer>(c);
+        peer->start();
+        QObject::connect(&app, &QUdpSocket::readyRead, &app, [this] {
+            while (app.hasPendingDatagrams()) {
+                app.receiveDatagram();
+                back = true;
+            }
+        });
+    }
+    void once() {
+        back = false;
+        app.writeDatagram(command, QHostAddress("127.0.0.8"), peer->port());
+        while (!back) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     World& w = world();
     BenchItem* item = w.items[0];
@@ -195,31 +230,38 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     LoopEcho floor(Communication::prepareMessage(command, key, command.isEncrypted()),
                    board_frame::encode(2, 2, Json{{"packets", Json::array({Json{{"id", item->id}, {"st", 1}}})}, {"r", 0}}.dump(),
                                        board_frame::keyBytes(key)));
+    BarePeerRoundTrip barePeer(Communication::prepareMessage(command, key, command.isEncrypted()));
     Echo blocking;
-    constexpr int kPerRound = 100;
+    constexpr int kPerRound = 50;
     auto nsPer = [](auto&& f) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kPerRound; ++i) f();
         return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
     };
     bench::Rounds rounds;
-    for (int i = 0; i < 20; ++i) floor.once();  // warm both
+    for (int i = 0; i < 20; ++i) {  // warm them all
+        floor.once();
+        barePeer.once();
+    }
     for (auto _ : state) {
         rounds.add("path", nsPer([&] {
             target = target ? 0 : 1;
             w.manager->send(*w.board, telegram(target), std::nullopt);
             while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }));
+        rounds.add("bare socket to a board peer", nsPer([&] { barePeer.once(); }));
         rounds.add("event-loop echo", nsPer([&] { floor.once(); }));
         rounds.add("blocking echo", nsPer([&] { blocking.once(); }));
     }
     state.counters["path_us"] = rounds.median("path") / 1000.0;
-    state.counters["floor_us"] = rounds.median("event-loop echo") / 1000.0;
+    state.counters["floor_us"] = rounds.median("bare socket to a board peer") / 1000.0;
+    state.counters["ready_echo_us"] = rounds.median("event-loop echo") / 1000.0;
     state.counters["blocking_echo_us"] = rounds.median("blocking echo") / 1000.0;
-    rounds.report(state, "udp", "path", "event-loop echo", "ratio_vs_fair_floor");
+    rounds.report(state, "udp", "path", "bare socket to a board peer", "ratio_vs_fair_floor");
+    rounds.report(state, "udp", "path", "event-loop echo", "ratio_vs_ready_echo");
     rounds.report(state, "udp", "path", "blocking echo", "ratio_vs_blocking_echo");
 }
-BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(61)->Unit(benchmark::kMillisecond);
 
 void BM_ItemReportPacketsIntoModel(benchmark::State& state) {
     World& w = world();

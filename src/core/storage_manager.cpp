@@ -83,6 +83,10 @@ public:
     bool writeRaw(const QString& key, const QString& value);
     bool removeRaw(const QString& key);
     bool clearAll();
+    // A new store's layout is written at once but made durable only here:
+    // before its first write, or when start-up has painted its first frame,
+    // whichever comes first. Until then it holds nothing that could be lost.
+    bool syncLayout();
 
     // The seal keys, loaded on first use.
     const store_seal::KeyRing* keys();
@@ -100,6 +104,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool layoutUnsynced_ = false;
     Stmt select_, upsert_, delete_, clear_;
     QString path_;
     QString setAside_;  // where this run moved a damaged store
@@ -227,7 +232,8 @@ bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
     // A new store (an empty file, no log beside it) holds nothing to lose:
     // it is laid out unsynced and then made durable with one sync of the
     // file and one of its folder, instead of a sync at every step of the
-    // layout (the change of journal, the id, the table).
+    // layout (the change of journal, the id, the table). That sync waits
+    // for the first write (see syncLayout), off the start-up's first frame.
     const bool fresh = QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
@@ -311,10 +317,7 @@ bool Container::tryOpen(const QString& path, QString* why, Failure* failure) {
                                   QByteArrayLiteral(";COMMIT;PRAGMA wal_checkpoint(TRUNCATE);");
         rc = sqlite3_exec(db_, layout.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
-        if (!syncToDisk(path)) {
-            *why = QStringLiteral("cannot sync the new store: ") + QString::fromUtf8(std::strerror(errno));
-            return false;
-        }
+        layoutUnsynced_ = true;
     }
     for (const char* sql : kSetup) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
@@ -445,6 +448,7 @@ void Container::close() {
     db_ = nullptr;
     path_.clear();
     readOnly_ = false;
+    layoutUnsynced_ = false;
     keyState_ = KeyState::NotLoaded;
     keys_ = {};
 }
@@ -472,6 +476,17 @@ std::optional<QString> Container::readRaw(const QString& key) {
     return out;
 }
 
+bool Container::syncLayout() {
+    if (!layoutUnsynced_ || !db_) return true;
+    if (!syncToDisk(path_)) {
+        qCWarning(lcCore).noquote() << "cannot sync the new store" << path_ << ":"
+                                    << QString::fromUtf8(std::strerror(errno));
+        return false;
+    }
+    layoutUnsynced_ = false;
+    return true;
+}
+
 bool Container::writeRaw(const QString& key, const QString& value) {
     if (!ensureOpen()) {
         qCWarning(lcCore) << "store write of" << key << "failed: the store is not open";
@@ -479,6 +494,10 @@ bool Container::writeRaw(const QString& key, const QString& value) {
     }
     if (readOnly_) {
         qCWarning(lcCore) << "store write of" << key << "failed: the store is read-only in this run";
+        return false;
+    }
+    if (!syncLayout()) {
+        qCWarning(lcCore) << "store write of" << key << "failed: the new store is not on disk";
         return false;
     }
     sqlite3_stmt* s = upsert_.s;
@@ -506,6 +525,10 @@ bool Container::removeRaw(const QString& key) {
         qCWarning(lcCore) << "store removal of" << key << "failed: the store is read-only in this run";
         return false;
     }
+    if (!syncLayout()) {
+        qCWarning(lcCore) << "store removal of" << key << "failed: the new store is not on disk";
+        return false;
+    }
     sqlite3_stmt* s = delete_.s;
     const QByteArray k = key.toUtf8();
     sqlite3_reset(s);
@@ -527,6 +550,10 @@ bool Container::clearAll() {
     }
     if (readOnly_) {
         qCWarning(lcCore) << "store clear failed: the store is read-only in this run";
+        return false;
+    }
+    if (!syncLayout()) {
+        qCWarning(lcCore) << "store clear failed: the new store is not on disk";
         return false;
     }
     sqlite3_reset(clear_.s);
@@ -586,6 +613,12 @@ bool StorageManager::init(const StoreOptions& options) {
     auto& c = Container::instance();
     std::lock_guard lock(c.mutex);
     return c.open(options);
+}
+
+bool StorageManager::syncNewStore() {
+    auto& c = Container::instance();
+    std::lock_guard lock(c.mutex);
+    return c.syncLayout();
 }
 
 void StorageManager::shutdown() {

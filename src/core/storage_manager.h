@@ -93,6 +93,10 @@ public:
     // Closes the container (tests; the application keeps it open). Until the
     // next init every operation fails.
     static void shutdown();
+    // Makes a store that init has just created durable now rather than
+    // before its first write (start-up calls it after its first frame);
+    // false when that sync failed.
+    static bool syncNewStore();
     static bool isOpen();
     // Open and taking writes (false when closed or read-only for this run).
     static bool isWritable();

@@ -4,6 +4,7 @@
 #include "core/storage_manager.h"
 #include "services/snackbar.h"
 
+#include "core/storage_manager.h"
 #include "services/http_client.h"
 #include "services/employee_access.h"
 #include "services/touch_panel_manager.h"
@@ -94,6 +95,7 @@ void Startup::run(StartupOptions options) {
 
     // What the first frame does not need.
     afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {
+        StorageManager::syncNewStore();
         loadThemeFonts(ThemeFonts::All);
         if (notifier) notifier->ensureSetUp();
         // A damaged store was set aside: the user finds his data gone and is

@@ -211,6 +211,29 @@ TEST(StoreFiles, ANewStoreIsLaidOutInTheFileItself) {
     test::openProcessStore();
 }
 
+// A new store is made durable after start-up's first frame, or before its
+// first write when that comes sooner: either way what was written is there
+// after a reopen, and asking again (or with no store open) does no harm.
+TEST(StoreFiles, ANewStoreIsSyncedBeforeItsFirstWriteOrWhenAsked) {
+    QTemporaryDir dir;
+    StoreOptions o;
+    o.useKeychain = false;
+    for (const bool askFirst : {false, true}) {
+        SCOPED_TRACE(askFirst ? "synced when asked, then written" : "written before any request");
+        o.path = dir.filePath(askFirst ? "asked.sqlite" : "unasked.sqlite");
+        ASSERT_TRUE(StorageManager::init(o));
+        if (askFirst) EXPECT_TRUE(StorageManager::syncNewStore());
+        ASSERT_TRUE(StorageManager().writeString("locale", "fa"));
+        EXPECT_TRUE(StorageManager::syncNewStore());
+        StorageManager::shutdown();
+        EXPECT_TRUE(StorageManager::syncNewStore());
+        ASSERT_TRUE(StorageManager::init(o));
+        EXPECT_EQ(StorageManager().readString("locale"), QStringLiteral("fa"));
+        StorageManager::shutdown();
+    }
+    test::openProcessStore();
+}
+
 // ---- a store that cannot be opened at all ------------------------------
 
 TEST(StoreFiles, UnusableLocationFailsWritesWithALogLine) {
