@@ -118,6 +118,11 @@ void ThemeManager::initTheme(bool dark) {
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
+    scheduleActive = argb(0xFF4CAF50);
+    scheduleInactive = argb(0xFFF44336);
+    scheduleFirstCard = argb(0xFFE0E0E0);
+    scheduleNextCard = argb(0xFF9E9E9E);
+    scheduleCardText = argb(0xFF212121);
 }
 
 QString ThemeManager::simpleInputTextStyle() {
