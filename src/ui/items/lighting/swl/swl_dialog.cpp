@@ -71,10 +71,11 @@ QLabel* pointCard(const QString& text, const QColor& fill, QWidget* parent) {
     auto* l = page::plainLabel(text.trimmed(), parent, {.color = t.scheduleCardText, .align = Qt::AlignCenter, .wrap = true});
     l->setObjectName(QStringLiteral("pointCard"));
     l->setAttribute(Qt::WA_StyledBackground);
-    l->setStyleSheet(QStringLiteral("#pointCard{background:%1;border-radius:%2px;padding:%3px;}")
+    l->setStyleSheet(QStringLiteral("#pointCard{background:%1;color:%4;border-radius:%2px;padding:%3px;}")
                          .arg(ThemeManager::css(fill))
                          .arg(m.cardRadius)
-                         .arg(m.cardPadding));
+                         .arg(m.cardPadding)
+                         .arg(ThemeManager::css(t.scheduleCardText)));
     return l;
 }
 
