@@ -15,6 +15,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/arc_slider.h"
 #include "ui/widgets/gradient_slider.h"
+#include "ui/widgets/picture_box.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -65,13 +66,9 @@ NewLightPickerDialog::NewLightPickerDialog(const QString& title, NewLightPickerM
     auto* inner = new QVBoxLayout(centre);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    auto* lamp = new QLabel(centre);
-    lamp->setAlignment(Qt::AlignCenter);
-    lamp->setPixmap(imagePixmap(ImagesList::NewLightMax, QSize(100, 100)));
-    lamp->setScaledContents(false);
-    lamp->setMinimumSize(1, 1);
-    lamp->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    inner->addWidget(lamp, 1);
+    auto* lamp = new PictureBox(ImagesList::NewLightMax, centre);
+    lamp->setMaximumSize(100, 100);
+    inner->addWidget(lamp, 1, Qt::AlignHCenter);
     value_ = page::plainLabel({}, centre, {.points = m.lightValuePt, .color = t.textColor, .align = Qt::AlignCenter});
     value_->setObjectName(QStringLiteral("pickerValue"));
     inner->addWidget(value_);

@@ -12,6 +12,7 @@
 #include "ui/widgets/choice_roller.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/number_wheel.h"
+#include "ui/widgets/picture_box.h"
 #include "ui/widgets/week_view.h"
 
 #include <QButtonGroup>
@@ -122,11 +123,8 @@ ScheduleStateDialog::ScheduleStateDialog(std::shared_ptr<Swl> item, std::shared_
                          item, std::move(schedule), step, std::move(done)) {
     setObjectName(QStringLiteral("scheduleStateDialog"));
     const ThemeManager& t = theme();
-    lamp_ = new QLabel(content());
+    lamp_ = new PictureBox(ImagesList::LampOff, content());
     lamp_->setObjectName(QStringLiteral("scheduleLamp"));
-    lamp_->setAlignment(Qt::AlignCenter);
-    lamp_->setMinimumSize(1, 1);
-    lamp_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     body()->addWidget(lamp_, 1);
 
     auto* cards = new QWidget(content());
@@ -177,8 +175,7 @@ void ScheduleStateDialog::redraw() {
     const std::int64_t values[3] = {p.st, p.sen, p.key};
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 2; ++v) positions_[c][v]->setChecked(values[c] == v);
-    const int side = qMax(1, qMin(lamp_->width(), lamp_->height()));
-    lamp_->setPixmap(imagePixmap(p.st == 1 ? ImagesList::LampOn : ImagesList::LampOff, QSize(side, side) * 0.8));
+    lamp_->setImage(p.st == 1 ? ImagesList::LampOn : ImagesList::LampOff);
 }
 
 void ScheduleStateDialog::onNext() {

@@ -21,6 +21,7 @@ namespace mahal {
 
 class ChoiceRoller;
 class NumberWheel;
+class PictureBox;
 class PageIndicator;
 class Swl;
 class WeekView;
@@ -70,7 +71,7 @@ public:
                         ScheduleDone done);
     // The two positions of the output, sensor and key cards (0 and 1).
     QPushButton* position(int card, int value) const { return positions_[card][value]; }
-    QLabel* lamp() const { return lamp_; }
+    PictureBox* lamp() const { return lamp_; }
     QLabel* cardLabel(int card) const { return labels_[card]; }
 
 protected:
@@ -81,7 +82,7 @@ private:
     void redraw();
     std::array<std::array<QPushButton*, 2>, 3> positions_{};
     std::array<QLabel*, 3> labels_{};
-    QLabel* lamp_;
+    PictureBox* lamp_;
 };
 
 class ScheduleTimeDialog : public ScheduleStepDialog {
