@@ -97,9 +97,7 @@ SwlFace::SwlFace(std::shared_ptr<Swl> master, bool single, QWidget* parent)
     lamp_->setObjectName(QStringLiteral("lampButton"));
     lamp_->setFlat(true);
     lamp_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    lamp_->setMaximumSize(m.lightFaceBox, m.lightFaceBox);
-    lamp_->setMinimumSize(m.lightFaceBox / 3, m.lightFaceBox / 3);
-    lamp_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    lamp_->setFixedSize(m.lightFaceBox / 3, m.lightFaceBox / 3);
     auto* inLamp = new QVBoxLayout(lamp_);
     inLamp->setContentsMargins(0, 0, 0, 0);
     lampView_ = new SwlView(master_, lamp_);
@@ -113,6 +111,13 @@ SwlFace::SwlFace(std::shared_ptr<Swl> master, bool single, QWidget* parent)
     new QVBoxLayout(schedulePage_);
     schedulePage_->layout()->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(schedulePage_);
+}
+
+void SwlFace::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The 250 × 250 box, smaller when the face is.
+    const int side = qMax(m.lightFaceBox / 3, qMin(m.lightFaceBox, qMin(width(), height()) - 2 * m.gap));
+    lamp_->setFixedSize(side, side);
 }
 
 void SwlFace::setScheduleView(bool on) {

@@ -44,6 +44,9 @@ Q_SIGNALS:
     void lampPressed();
     void activeChosen(bool on);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void rebuildSchedule();
 
