@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace mahal::test {
@@ -99,6 +100,11 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             for (const auto& p : body["packets"]) {
                 if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) continue;
                 const auto id = p["id"].get<std::int64_t>();
+                const std::int64_t com = p.contains("com") && p["com"].is_number_integer() ? p["com"].get<std::int64_t>() : 0;
+                if (com >= 26 && com <= 29) {  // the schedule telegrams
+                    changed.push_back(scheduleAnswer(id, com, p));
+                    continue;
+                }
                 Json& st = items_[id];
                 if (!st.is_object()) st = Json{{"id", id}};
                 for (auto it = p.begin(); it != p.end(); ++it)
@@ -109,6 +115,31 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
     }
     return out;
+}
+
+Json BoardLogic::scheduleAnswer(std::int64_t id, std::int64_t com, const Json& p) {
+    auto& stored = schedules_[id];
+    const std::string name = p.contains("name") && p["name"].is_string() ? p["name"].get<std::string>() : "";
+    auto found = std::find_if(stored.begin(), stored.end(), [&](const auto& e) { return e.first == name; });
+    if (com == 27 && !name.empty()) {  // save: stored again under its name
+        Json schedule = Json::object();
+        for (const char* key : {"name", "days", "hasNext", "isOn", "first", "next"})
+            if (p.contains(key)) schedule[key] = p[key];
+        if (found != stored.end()) found->second = schedule;
+        else stored.emplace_back(name, schedule);
+    } else if (com == 28 && found != stored.end()) {
+        stored.erase(found);
+    }
+    Json value = Json::object();
+    Json list = Json::array();
+    for (const auto& e : stored) list.push_back(e.first);
+    value["list"] = list;
+    if (com == 26) {  // one schedule: it, with the list
+        auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& e) { return e.first == name; });
+        if (it != stored.end())
+            for (auto k = it->second.begin(); k != it->second.end(); ++k) value[k.key()] = k.value();
+    }
+    return Json{{"id", id}, {"schedule", value}};
 }
 
 BoardReply BoardLogic::ping() const {

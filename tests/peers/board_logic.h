@@ -3,7 +3,7 @@
 // the local login, the extend-connection request, a ping request, the
 // broker login and keep-alive, the item-state request and telegrams, and the
 // unsolicited frames it sends (ping, broker ping, extend, reconnect, item
-// report). The roads (UDP in
+// report; a switch output's schedules: list, read, save, delete). The roads (UDP in
 // board_peer.h, the broker in broker_board_peer.h) only carry the frames;
 // one BoardLogic may serve both at once, as a board reachable both ways
 // holds one set of item states. Thread-safe: the broker road answers on the
@@ -58,9 +58,14 @@ public:
     BoardReply itemReport(const Json& packets) const;
 
 private:
+    // The report that answers a schedule telegram (mutex held).
+    Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
+
     mutable std::mutex mutex_;
     BoardIdentity identity_;
     std::map<std::int64_t, Json> items_;
+    // The schedules each switch output keeps, by name in the order saved.
+    std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;
 };
 
 }  // namespace mahal::test

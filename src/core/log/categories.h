@@ -27,9 +27,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelBoardDb)  // src/model/board_db
 Q_DECLARE_LOGGING_CATEGORY(lcModelItems)  // src/model/items
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimate)  // src/model/items/climate
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateSimpleSensors)  // src/model/items/climate/simple_sensors
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateAudioPower)  // src/model/items/climate/audio_power
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLighting)  // src/model/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingKey)  // src/model/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingDimmer)  // src/model/items/lighting/dimmer
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingNewLight)  // src/model/items/lighting/new_light
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingSwl)  // src/model/items/lighting/swl
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsMusicPlayer)  // src/model/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
@@ -53,9 +56,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiFiles)  // src/ui/files
 Q_DECLARE_LOGGING_CATEGORY(lcUiImages)  // src/ui/images
 Q_DECLARE_LOGGING_CATEGORY(lcUiItems)  // src/ui/items
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateSimpleSensors)  // src/ui/items/climate/simple_sensors
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAudioPower)  // src/ui/items/climate/audio_power
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/dimmer
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingNewLight)  // src/ui/items/lighting/new_light
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingSwl)  // src/ui/items/lighting/swl
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
 Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme

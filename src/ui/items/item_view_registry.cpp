@@ -1,6 +1,8 @@
 #include "ui/items/item_view_registry.h"
 
+#include "core/log/categories.h"
 #include "model/item.h"
+#include "model/item_group.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_child.h"
 
@@ -74,6 +76,21 @@ bool ItemViewRegistry::openDialog(const std::shared_ptr<Item>& item, QWidget* ow
     const Views* views = viewsOf(item);
     if (!views || !views->dialog) return false;
     views->dialog(item, owner);
+    return true;
+}
+
+bool ItemViewRegistry::openGroupDialog(const std::shared_ptr<ItemGroup>& group, QWidget* owner) const {
+    if (!group) return false;
+    std::optional<ItemTypes> kind;
+    try {
+        kind = group->dialogKind();
+    } catch (const std::exception& e) {
+        qCWarning(lcUiItems) << "group" << group->id << ":" << e.what();
+        return false;
+    }
+    const Views* views = kind ? viewsOf(*kind) : nullptr;
+    if (!views || !views->groupDialog) return false;
+    views->groupDialog(group, owner);
     return true;
 }
 

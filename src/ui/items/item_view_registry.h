@@ -27,6 +27,7 @@ class QWidget;
 namespace mahal {
 
 class Item;
+class ItemGroup;
 class ItemViewChild;
 
 class ItemViewRegistry {
@@ -35,6 +36,8 @@ public:
     using ChildFactory = std::function<ItemViewChild*(const std::shared_ptr<Item>& item)>;
     // Opens the family's dialog for item, for owner (openDialog).
     using DialogOpener = std::function<void(const std::shared_ptr<Item>& item, QWidget* owner)>;
+    // Opens the family's dialog for a whole group (ItemGroup::dialogKind).
+    using GroupDialogOpener = std::function<void(const std::shared_ptr<ItemGroup>& group, QWidget* owner)>;
 
     struct Views {
         QString family;
@@ -43,6 +46,7 @@ public:
         bool mainView = true;      // false: a tile only; where main views are shown, the empty box
         DialogOpener dialog = {};  // none while the family has no dialog
         bool dialogOnTap = false;  // opened after a tap rather than a long press
+        GroupDialogOpener groupDialog = {};  // the family's dialog for a group led by its kind
     };
 
     static ItemViewRegistry& instance();
@@ -62,6 +66,9 @@ public:
     QWidget* makeThumbnail(const std::shared_ptr<Item>& item, QWidget* parent) const;
     // Opens the family's dialog; false when it has none.
     bool openDialog(const std::shared_ptr<Item>& item, QWidget* owner) const;
+    // Opens the dialog of the group's kind (its first member's); false when
+    // that family has no group dialog or the group has no members.
+    bool openGroupDialog(const std::shared_ptr<ItemGroup>& group, QWidget* owner) const;
 
 private:
     const Views* viewsOf(const std::shared_ptr<Item>& item) const;

@@ -128,6 +128,11 @@ void ThemeManager::initTheme(bool dark) {
     selectorChoiceText = argb(0xFFFFFFFF);
     itemPictureOn = argb(0xFFFFC107);   // amber
     itemPictureOff = argb(0xFF9E9E9E);
+    scheduleActive = argb(0xFF4CAF50);
+    scheduleInactive = argb(0xFFF44336);
+    scheduleFirstCard = argb(0xFFE0E0E0);
+    scheduleNextCard = argb(0xFF9E9E9E);
+    scheduleCardText = argb(0xFF212121);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

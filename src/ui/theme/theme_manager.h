@@ -130,6 +130,8 @@ struct ThemeMetrics {
     int signalBars = 20;        // the signal-strength bars
     int dialogButtonIcon = 35;  // an entry's picture in a device dialog page
     int pageDotSize = 16;       // a page indicator's dot, and the gap between two is half of it
+    int lightValuePt = 24;      // the value under a light dialog's picture
+    int lightFaceBox = 250;     // the on/off light dialog's picture box
     // The dashboard and its side menu.
     int buildingCardRadius = 12;  // a building's card
     int cardTitleHeight = 50;     // a building card's title row
@@ -223,6 +225,9 @@ public:
     QColor ticketMine, ticketOther, ticketBadge, ticketLink, ticketSender, ticketRemove;
     QColor selectorChoice, selectorChoiceText;  // an item selector's choice (black at 38 %, white)
     QColor itemPictureOn, itemPictureOff;       // an item picture drawn without its artwork
+    // A schedule's active and inactive switch (green, red), the cards of its
+    // first (light grey) and second (darker) switching point and their text.
+    QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

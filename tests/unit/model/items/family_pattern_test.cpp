@@ -8,7 +8,7 @@
 #include "model/items/item_sensor.h"
 #include "model/items/lighting/dimmer/dimmer.h"
 #include "model/items/lighting/key/qz_key.h"
-#include "model/items/lighting/swl.h"
+#include "model/items/lighting/swl/swl.h"
 #include "model/knx_device.h"
 #include "model/knx_device_replies.h"
 #include "model/user.h"

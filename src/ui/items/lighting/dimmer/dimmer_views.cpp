@@ -1,10 +1,15 @@
 #include "model/items/lighting/dimmer/dimmer.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/items/lighting/dimmer/dimmer_dialog.h"
 #include "ui/items/lighting/dimmer/dimmer_view.h"
 
-// The dimmer's dialog joins here (.dialog) when it is built; until then a
-// long press only asks the board for the dimmer's state.
+// A long press asks the board for the dimmer's state, then opens its dialog.
 MAHAL_ITEM_VIEWS(dimmer) {
-    registry.add(
-        {.family = QStringLiteral("dimmer"), .kinds = {ItemTypes::DIM_LIGHT}, .view = childOf<DimmerView, Dimmer>()});
+    registry.add({.family = QStringLiteral("dimmer"),
+                  .kinds = {ItemTypes::DIM_LIGHT},
+                  .view = childOf<DimmerView, Dimmer>(),
+                  .dialog = [](const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openDimmerDialog(owner, std::dynamic_pointer_cast<Dimmer>(item)); },
+                  .groupDialog = [](const std::shared_ptr<ItemGroup>& group,
+                                    QWidget* owner) { openDimmerGroupDialog(owner, group); }});
 }

@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/audio_power.h"
+#include "model/items/climate/audio_power/audio_power.h"
 
 MAHAL_FAMILY(audio_power) {
     registry.add(

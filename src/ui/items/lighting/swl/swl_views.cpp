@@ -1,0 +1,17 @@
+#include "model/items/lighting/swl/swl.h"
+#include "ui/items/item_view_registry.h"
+#include "ui/items/lighting/swl/swl_dialog.h"
+#include "ui/items/lighting/swl/swl_view.h"
+
+// A long press asks the board for the light's state and its schedules,
+// then opens its dialog. Groups led by any kind but the dimmer and the RGB
+// light open the on/off light's group dialog.
+MAHAL_ITEM_VIEWS(swl) {
+    registry.add({.family = QStringLiteral("switch light"),
+                  .kinds = {ItemTypes::SW_LIGHT},
+                  .view = childOf<SwlView, Swl>(),
+                  .dialog = [](const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openSwlDialog(owner, std::dynamic_pointer_cast<Swl>(item)); },
+                  .groupDialog = [](const std::shared_ptr<ItemGroup>& group,
+                                    QWidget* owner) { openSwlGroupDialog(owner, group); }});
+}
