@@ -1,5 +1,7 @@
 # Every folder's sources are picked up by pattern so that adding a file never
 # means editing a list; CONFIGURE_DEPENDS makes the build notice new files.
+include(${CMAKE_CURRENT_LIST_DIR}/Batches.cmake)
+
 function(mahal_glob out)
   set(files)
   foreach(dir IN LISTS ARGN)

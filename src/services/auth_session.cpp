@@ -28,7 +28,7 @@
 namespace mahal {
 namespace {
 
-QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
+QString sessionText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 bool hasMemberEntry(const Building& building, std::int64_t userId) {
     return std::any_of(building.users.begin(), building.users.end(),
@@ -164,7 +164,7 @@ void Auth::auth(std::function<void()> done) {
 void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
                       std::function<void(std::optional<Json>)> done) {
     ensureServices();
-    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
+    UserMessages::instance().show(QString(), sessionText(texts::authPleaseWait));
     ApiManager api(Urls::checkPhone, false);
     api.parameters = Json{{"mobile", toStd(number)}, {"addNewUser", addNewUser ? "true" : "false"}};
     api.connect([this, number, useLoginPage, done](const QString& reply) {
@@ -198,7 +198,7 @@ void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
 
 void Auth::login(const QString& code, const QString& name, std::function<void(bool)> done) {
     ensureServices();
-    UserMessages::instance().show(QString(), localText(texts::authPleaseWait));
+    UserMessages::instance().show(QString(), sessionText(texts::authPleaseWait));
     ApiManager api(Urls::login, false);
     Json params = Json::object();
     params["mobile"] = toStd(mobile);
@@ -220,7 +220,7 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
         }
         if (j->is_null()) {
             // No account came back: the login did not happen.
-            UserMessages::instance().show(localText(texts::authWarning), localText(texts::authDisconnect));
+            UserMessages::instance().show(sessionText(texts::authWarning), sessionText(texts::authDisconnect));
             return finishWith(false);
         }
         QString token;
@@ -464,7 +464,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
         navigate(routes::building);
-        UserMessages::instance().show(QString(), localText(texts::authTouchPanelSynced));
+        UserMessages::instance().show(QString(), sessionText(texts::authTouchPanelSynced));
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "narrowing to the panel's building failed:" << e.what();

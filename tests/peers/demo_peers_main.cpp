@@ -10,6 +10,7 @@
 // stop (SIGTERM, SIGINT, SIGHUP), and stops everything it started. What the
 // account server was asked goes to the standard error, a line each.
 #include "peers/demo_peers.h"
+#include "support/test_paths.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,10 +22,6 @@
 #include <string>
 
 #include <unistd.h>
-
-#ifndef MAHAL_DEMO_DATA
-#error "MAHAL_DEMO_DATA names the folder of the demo's records"
-#endif
 
 namespace {
 
@@ -47,7 +44,7 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.addHelpOption();
     p.addOption({"folder", "a private folder for certificates, broker files and the settings", "dir"});
-    p.addOption({"data", "the folder of user.json and peers.json", "dir", QStringLiteral(MAHAL_DEMO_DATA)});
+    p.addOption({"data", "the folder of user.json and peers.json", "dir", mahal::test::demoDataDir()});
     p.process(app);
     const QString folder = p.value("folder");
     if (folder.isEmpty() || !QDir().mkpath(folder)) {

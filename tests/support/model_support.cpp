@@ -4,6 +4,7 @@
 #include "protocol/command.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "support/test_paths.h"
 
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,7 @@ std::vector<RecordingSender::Sent> RecordingSender::ofType(CommandTypes type) co
 }
 
 std::string readTestData(const char* name) {
-    std::ifstream in(std::string(MAHAL_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ifstream in(testDataDir() + "/" + name, std::ios::binary);
     if (!in) throw std::runtime_error(std::string("missing test data ") + name);
     std::stringstream ss;
     ss << in.rdbuf();

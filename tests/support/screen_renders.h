@@ -16,6 +16,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ inline const QSize kRenderSizes[] = {{1024, 700}, {480, 800}};
 
 inline QString rendersFolder()
 {
-    const QString d = qEnvironmentVariable("MAHAL_SCREENS_DIR", QStringLiteral(MAHAL_SCREENS_DIR));
+    const QString d = qEnvironmentVariable("MAHAL_SCREENS_DIR", defaultScreensDir());
     QDir().mkpath(d);
     return d;
 }

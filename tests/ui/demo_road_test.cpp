@@ -31,6 +31,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
 
     void startPeers() {
         tieToThisProcess(peers);
-        peers.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/tests/demo_peers"));
+        peers.setProgram(test::binaryPath(QStringLiteral("tests/demo_peers")));
         peers.setArguments({QStringLiteral("--folder"), dir.filePath(QStringLiteral("demo"))});
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
@@ -292,7 +293,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     StorageManager::shutdown();
 
     tieToThisProcess(program);
-    program.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/src/mahal"));
+    program.setProgram(test::binaryPath(QStringLiteral("src/mahal")));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // <config>/mahal/settings.json

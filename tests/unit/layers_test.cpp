@@ -1,6 +1,8 @@
 // The engine's layers run one way: core, protocol, model, comm, services,
 // then the screens and the program. A file includes only from its own layer
 // and those below it.
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +26,7 @@ int rank(const std::string& layer) {
 
 // "file: includes layer/…" for every include that runs up.
 std::vector<std::string> upwardIncludes() {
-    const fs::path src = fs::path(MAHAL_TEST_DATA) / ".." / ".." / "src";
+    const fs::path src = fs::path(mahal::test::testDataDir()) / ".." / ".." / "src";
     const std::regex include(R"re(^\s*#\s*include\s*"([a-z_]+)/)re");
     std::vector<std::string> out;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {

@@ -4,6 +4,7 @@
 // report from the board changes the item's state and redraws it once.
 #include "unit/comm/board_roads_fixture.h"
 #include "core/json.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_P(BoardOnBothRoads, TheBoardPeerProgramAnswersLikeTheLibrary) {
     if (GetParam() == Road::Broker)
         args << "--broker-port" << QString::number(broker.port()) << "--broker-ca" << broker.caFile();
     QProcess program;
-    program.setProgram(QStringLiteral(MAHAL_BINARY_DIR "/tests/board_peer"));
+    program.setProgram(test::binaryPath(QStringLiteral("tests/board_peer")));
     program.setArguments(args);
     program.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

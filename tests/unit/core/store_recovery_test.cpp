@@ -5,6 +5,7 @@
 
 #include "support/log_capture.h"
 #include "support/temp_store.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST(DamagedStore, EmptyFileIsAFreshStore) {
 // without a store) and says so, and the next start with room finds the
 // user's values as they were.
 
-QString probeProgram() { return QStringLiteral(MAHAL_BINARY_DIR "/tests/store_probe"); }
+QString probeProgram() { return test::binaryPath(QStringLiteral("tests/store_probe")); }
 
 // A store with the sealed "user" value, closed, with its key file.
 void makeStoreWithUser(test::TempStore& temp) {
@@ -242,7 +243,7 @@ TEST(UnavailableStore, AReadOnlyFileIsReadAndKeptInPlace) {
 
 // ---- durability: kill the writer at random points ----------------------
 
-QString writerProgram() { return QStringLiteral(MAHAL_BINARY_DIR "/tests/store_writer"); }
+QString writerProgram() { return test::binaryPath(QStringLiteral("tests/store_writer")); }
 
 TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
     test::TempStore temp;

@@ -11,6 +11,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "support/log_capture.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 
@@ -21,7 +22,7 @@ using namespace mahal;
 namespace {
 
 Json fixture() {
-    QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
+    QFile f(test::testDataPath(QStringLiteral("user_record.json")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
 }

@@ -11,6 +11,7 @@
 #include "services/user_messages.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@
 namespace mahal::test {
 
 inline Json loadFixture(const char* name) {
-    QFile f(QStringLiteral(MAHAL_TEST_DATA "/account/") + QLatin1String(name));
+    QFile f(testDataPath(QStringLiteral("account/") + QLatin1String(name)));
     if (!f.open(QIODevice::ReadOnly)) return Json();
     return Json::parse(f.readAll().toStdString());
 }

@@ -8,6 +8,7 @@
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "support/log_capture.h"
+#include "support/test_paths.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -389,7 +390,7 @@ namespace {
 // The model's fixture user record, served by the synchronisation, and the
 // shared-item boards looked up through the account server.
 TEST_F(AuthTest, ModelFixtureUserLoadsAndFindsItsSharedBoards) {
-    QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
+    QFile f(test::testDataPath(QStringLiteral("user_record.json")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     server->syncUser = Json::parse(f.readAll().toStdString());
     server->account.mobile = server->syncUser["mobile"].get<std::string>();

@@ -15,6 +15,7 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "support/state_guards.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -51,7 +52,7 @@ protected:
         settings.set("udp.broadcastAddress", "127.0.0.6");
         settings.set("udp.fallbackLastAddress", "127.0.0.6");
 
-        QFile f(QStringLiteral(MAHAL_TEST_DATA "/user_record.json"));
+        QFile f(test::testDataPath(QStringLiteral("user_record.json")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         user = User::fromJson(Json::parse(f.readAll().toStdString()));
         Auth::instance().setUser(user);
