@@ -351,6 +351,11 @@ std::vector<KnxDevice*> User::devices() const {
     return out;
 }
 
+bool User::hasDevice(const KnxDevice& board) const {
+    const auto all = devices();
+    return std::find(all.begin(), all.end(), &board) != all.end();
+}
+
 void User::initItems() {
     for (const auto& b : buildings) {
         if (!b) continue;

@@ -88,6 +88,8 @@ public:
     static QString userKey(const QString& mobile);
 
     std::vector<KnxDevice*> devices() const;
+    // Whether `board` is one of this user's boards (a reply from any other is not theirs).
+    bool hasDevice(const KnxDevice& board) const;
     void initItems();
 
     bool isAdminRole() const { return role == QLatin1String("admin"); }

@@ -7,8 +7,12 @@
 //     management.onScenesLoaded.set(dialog, [dialog] { dialog->rebuild(); });
 //     if (management.onScenesLoaded.isSet()) ...
 //     management.onScenesLoaded.call();   // false when empty or the owner has gone
+#include "core/log/categories.h"
+
 #include <QObject>
 #include <QPointer>
+
+#include <exception>
 
 #include <functional>
 #include <utility>
@@ -38,6 +42,17 @@ public:
         Callback f = callback_;
         f(std::forward<Args>(args)...);
         return true;
+    }
+
+    // Calls as call() does; a screen's exception is logged under `what` (the
+    // screen's name) instead of reaching the reply's handler.
+    bool notify(const char* what, Args... args) const {
+        try {
+            return call(std::forward<Args>(args)...);
+        } catch (const std::exception& e) {
+            qCInfo(lcServicesManagers) << what << "failed:" << e.what();
+            return true;
+        }
     }
 
 private:

@@ -13,15 +13,6 @@ namespace mahal {
 
 namespace {
 // Runs a screen's callback; what fails in it is the screen's and is logged.
-template <class Slot, class... Args>
-void notify(const Slot& slot, const char* what, Args&&... args) {
-    try {
-        slot.call(std::forward<Args>(args)...);
-    } catch (const std::exception& e) {
-        qCInfo(lcServicesManagers) << what << "failed:" << e.what();
-    }
-}
-
 // Adds a page to the list, or lets it take the list's place.
 template <class T>
 void merge(std::vector<std::shared_ptr<T>>& into, std::vector<std::shared_ptr<T>> page, bool append) {
@@ -71,7 +62,7 @@ void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& boar
     merge(building->scenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onScenesLoaded.isSet()) {
         Auth::instance().save();
-        notify(onScenesLoaded, "the scene list's screen");
+        onScenesLoaded.notify("the scene list's screen");
     }
 }
 
@@ -91,8 +82,8 @@ void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice&
     merge(building->smartScenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onSmartScenesLoaded.isSet()) {
         Auth::instance().save();
-        notify(onSmartScenesLoaded, "the smart-scene list's screen");
-        notify(onSmartScenesLoadedForView, "the smart-scene view");
+        onSmartScenesLoaded.notify("the smart-scene list's screen");
+        onSmartScenesLoadedForView.notify("the smart-scene view");
     }
 }
 
@@ -119,9 +110,9 @@ void ScenarioManagement::handleChangeSmartSceneStateCommand(const Json& json, Kn
             break;
         }
     if (!found || !onSmartSceneState.isSet()) return;
-    notify(onSmartSceneState, "the smart-scene dialog", key, active);
+    onSmartSceneState.notify("the smart-scene dialog", key, active);
     if (!onSmartSceneStateForView.isSet()) return;
-    notify(onSmartSceneStateForView, "the smart-scene view", key, active);
+    onSmartSceneStateForView.notify("the smart-scene view", key, active);
 }
 
 }  // namespace mahal
