@@ -158,6 +158,9 @@ private:
     // A user record of the store or the server, leaving out the buildings
     // that cannot be read; throws when the record itself cannot be.
     static std::unique_ptr<User> readUserRecord(const Json& j);
+    // A synchronisation reply's user record read in full, or null (logged
+    // under `what`) when the reply cannot be read.
+    static std::unique_ptr<User> readSyncReply(const QString& reply, const char* what);
 
     // The session's user, read in place (the session holder owns it).
     const std::shared_ptr<User>& user_ = Session::current().sharedUser();

@@ -142,21 +142,8 @@ void Auth::completeGuestSync(const QString& reply, const QString& keptToken, std
     if (epoch != epoch_ || !user_) return result(false);
     // The server's record is read in full before the current one is touched:
     // a reply that cannot be read leaves the guest's buildings as they are.
-    std::unique_ptr<User> fresh;
-    try {
-        const auto j = parseJson(reply);
-        if (!j || j->is_null()) {
-            qCInfo(lcServices) << "guest synchronisation gave no readable reply";
-            return result(false);
-        }
-        const Json& record = json_read::requireObject(*j, "guest synchronisation reply");
-        if (!record.contains("user") || !record["user"].is_object())
-            throw std::runtime_error("the reply holds no user record");
-        fresh = readUserRecord(record["user"]);
-    } catch (const std::exception& e) {
-        qCWarning(lcServices) << "guest synchronisation reply unreadable, the current data is kept:" << e.what();
-        return result(false);
-    }
+    std::unique_ptr<User> fresh = readSyncReply(reply, "guest synchronisation");
+    if (!fresh) return result(false);
     try {
         if (hooks.dropPendingTransfers) hooks.dropPendingTransfers();
         user_->buildings.clear();

@@ -95,6 +95,23 @@ void Auth::ensureServices() { AccountServices::install(); }
 
 std::unique_ptr<User> Auth::readUserRecord(const Json& j) { return readUser(j); }
 
+std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what) {
+    try {
+        const auto j = parseJson(reply);
+        if (!j || j->is_null()) {
+            qCInfo(lcServices) << what << "gave no readable reply";
+            return nullptr;
+        }
+        const Json& record = json_read::requireObject(*j, what);
+        if (!record.contains("user") || !record["user"].is_object())
+            throw std::runtime_error("the reply holds no user record");
+        return readUser(record["user"]);
+    } catch (const std::exception& e) {
+        qCWarning(lcServices) << what << "reply unreadable, the current data is kept:" << e.what();
+        return nullptr;
+    }
+}
+
 QString Auth::bearerToken(Servers server) const {
     AccountServices::install();
     if (!user_) return {};
@@ -371,21 +388,8 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
     // The new tree is read completely before anything of the old one is
     // touched, so a reply that cannot be read leaves the user, its boards'
     // timers and the store as they were.
-    std::unique_ptr<User> fresh;
-    try {
-        const auto j = parseJson(reply);
-        if (!j || j->is_null()) {
-            qCInfo(lcServices) << "synchronisation gave no readable reply";
-            return result(false);
-        }
-        const Json& record = json_read::requireObject(*j, "synchronisation reply");
-        if (!record.contains("user") || !record["user"].is_object())
-            throw std::runtime_error("the reply holds no user record");
-        fresh = readUser(record["user"]);
-    } catch (const std::exception& e) {
-        qCWarning(lcServices) << "synchronisation reply unreadable, the current data is kept:" << e.what();
-        return result(false);
-    }
+    std::unique_ptr<User> fresh = readSyncReply(reply, "synchronisation");
+    if (!fresh) return result(false);
 
     try {
         if (hooks.dropPendingTransfers) hooks.dropPendingTransfers();
