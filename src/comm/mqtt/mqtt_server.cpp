@@ -572,7 +572,17 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
             qCWarning(lcCommMqtt) << "guest admitted, but no synchronisation is installed";
             return;
         }
-        synchronize([this, uuid] { Q_EMIT guestAdmitted(uuid); });
+        const qint64 now = Clock::nowMs();
+        if (admittingSinceMs_ != 0 && now - admittingSinceMs_ < kAdmissionHoldMs) {
+            qCInfo(lcCommMqtt) << "guest admission already being synchronised";
+            return;
+        }
+        admittingSinceMs_ = now;
+        synchronize([self = QPointer<MQTTServer>(this), uuid] {
+            if (!self) return;
+            self->admittingSinceMs_ = 0;
+            Q_EMIT self->guestAdmitted(uuid);
+        });
         return;
     }
     case ServerCommandTypes::AppSyncRequest: {

@@ -154,6 +154,12 @@ private:
     QPointer<MqttClient> lastClient_;
     std::uint64_t lastSerial_ = 0;
     bool haveLast_ = false;
+    // When a guest's admission began synchronising (0: none). The copy the
+    // other broker client delivers meanwhile is not run a second time; a
+    // synchronisation that never finishes blocks a new admission only for a
+    // while.
+    qint64 admittingSinceMs_ = 0;
+    static constexpr qint64 kAdmissionHoldMs = 30000;
     // What we published lately: the broker hands our own frames back on the
     // board topics we also subscribe.
     struct Sent {

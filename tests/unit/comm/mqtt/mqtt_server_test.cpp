@@ -222,6 +222,34 @@ TEST_F(MqttServerTest, ServerCommandsActOnlyOnTheirTopics)
     EXPECT_EQ(admitted.count(), 0);
     server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
     EXPECT_EQ(admitted.count(), 1);
+    // Both broker clients deliver the admission: while its synchronisation
+    // runs, the second copy starts no other.
+    std::function<void()> pending;
+    const int syncsBefore = syncs;
+    server.synchronize = [&](std::function<void()> done) {
+        ++syncs;
+        pending = std::move(done);
+    };
+    server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
+    server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
+    EXPECT_EQ(syncs, syncsBefore + 1);
+    ASSERT_TRUE(pending);
+    pending();
+    EXPECT_EQ(admitted.count(), 2);
+    // A synchronisation that never finishes holds a new admission back only
+    // for a while.
+    {
+        ClockGuard clock(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
+        pending = nullptr;
+        server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
+        EXPECT_EQ(syncs, syncsBefore + 2);
+        Clock::setForTest(QDateTime::fromMSecsSinceEpoch(1'700'000'029'000));
+        server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
+        EXPECT_EQ(syncs, syncsBefore + 2);
+        Clock::setForTest(QDateTime::fromMSecsSinceEpoch(1'700'000'031'000));
+        server.handleServerCommands("server/building/12", command(22, {{"id", "code-7"}}));
+        EXPECT_EQ(syncs, syncsBefore + 3);
+    }
 
     // An unknown command number does nothing.
     LogCapture log;
