@@ -3,6 +3,7 @@
 #include "app/broker_road.h"
 #include "app/file_transfer_wiring.h"
 #include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
 #include "comm/local_udp.h"
 #include "model/items/family_registry.h"
 #include "model/reply_routes.h"
@@ -43,6 +44,7 @@ void Engine::wire() {
     if (wired_) return;
     wired_ = true;
     auth_.hooks.stopTransports = [this] { communication_.localUDP().stopListening(); };
+    auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     broker_.install();

@@ -331,6 +331,13 @@ void FtpDataList::clear() {
     while (!items_.empty()) remove(items_.front().get());
 }
 
+void FtpDataList::dropAllButMusic() {
+    std::vector<FtpDataPtr> dropped;
+    for (const FtpDataPtr& record : items_)
+        if (!record->isMusic) dropped.push_back(record);
+    for (const FtpDataPtr& record : dropped) fail(*record, kFtpCancelled, true);
+}
+
 // ---- frames -------------------------------------------------------------------
 
 void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& road) {

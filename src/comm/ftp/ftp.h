@@ -206,6 +206,10 @@ public:
 
     // Gives every transfer up without callbacks (logout, tests).
     void clear();
+    // Ends every transfer but music uploads (a synchronisation replaces the
+    // boards they were for): each is cancelled on its board and its caller
+    // hears kFtpCancelled.
+    void dropAllButMusic();
 
 private:
     FtpDataList() = default;

@@ -319,6 +319,27 @@ TEST_F(ScriptedFtp, TheBoardsRefusalsReachTheCallerOnce) {
     EXPECT_EQ(zero.done, std::vector<int>{kFtpFailed});
 }
 
+TEST_F(ScriptedFtp, ASynchronisationDropsEveryTransferButTheMusicUpload) {
+    a->board.config().answerStart = false;
+    WriteResult w;
+    ReadResult r;
+    ASSERT_TRUE(write(*a, "/w", "data", w));
+    ASSERT_TRUE(read(*a, "/r", r));
+    FTP song(a->device);
+    int songDone = 0;
+    song.playSong(randomBytes(5000, 1), [&](int) { ++songDone; });
+    pump();
+    FtpDataList::instance().dropAllButMusic();
+    EXPECT_EQ(w.done, std::vector<int>{kFtpCancelled});
+    EXPECT_EQ(r.failed, std::vector<int>{kFtpCancelled});
+    EXPECT_EQ(songDone, 0);
+    ASSERT_EQ(FtpDataList::instance().items().size(), 1u);
+    EXPECT_TRUE(FtpDataList::instance().items()[0]->isMusic);
+    pump();
+    EXPECT_EQ(a->board.cancelsSeen, 2);
+    FtpDataList::instance().clear();
+}
+
 TEST_F(ScriptedFtp, AnIdleTransferIsGivenUpAfterTwentySecondsAndSaysSo) {
     a->board.config().answerStart = false;
     WriteResult w;
