@@ -18,9 +18,10 @@
 namespace {
 
 // The helper programs beside this one; MAHAL_BENCH_HELPERS_DIR names another
-// folder (to compare two builds in one run).
+// folder (to compare two builds in one run). No folder is compiled in, so the
+// compiler cache serves a clone in any folder.
 QString helper(const char* name) {
-    return qEnvironmentVariable("MAHAL_BENCH_HELPERS_DIR", QStringLiteral(MAHAL_BENCH_HELPERS_DIR)) + u'/' +
+    return qEnvironmentVariable("MAHAL_BENCH_HELPERS_DIR", QCoreApplication::applicationDirPath()) + u'/' +
            QLatin1String(name);
 }
 

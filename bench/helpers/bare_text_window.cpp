@@ -46,7 +46,9 @@ QLabel* label(const QString& text, const QString& family, int points, QWidget* p
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(MAHAL_BENCH_FONT_FILE));
+    // The program's own face, as the build lays it out beside the benchmarks.
+    const int id = QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
+                                                     QStringLiteral("/../src/fonts/NotoSansArabicUI-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     const QString family = families.isEmpty() ? QString() : families.first();
     Window w;
