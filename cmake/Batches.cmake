@@ -11,7 +11,13 @@
 # path, so a clone in another folder (with its build folder at the same place
 # inside it) hits the compiler cache. MAHAL_BATCH_SOURCES=OFF compiles every
 # file on its own.
-option(MAHAL_BATCH_SOURCES "Compile the engine's sources in batches" ON)
+#
+# A file that cannot share a translation unit (a file-scope using-directive
+# that would reach its neighbours, a macro it defines for itself) is marked
+# with the source property MAHAL_NO_BATCH, set in the CMakeLists that makes
+# its target, and is compiled on its own:
+#   set_source_files_properties(a_test.cpp PROPERTIES MAHAL_NO_BATCH ON)
+option(MAHAL_BATCH_SOURCES "Compile the sources in batches" ON)
 set(MAHAL_BATCH_SIZE 10 CACHE STRING "The most sources in one batch")
 
 # mahal_batch_sources(out name files...): out is files with every .cpp taken
@@ -24,7 +30,8 @@ function(mahal_batch_sources out name)
   set(kept)
   set(cpps)
   foreach(f IN LISTS ARGN)
-    if(f MATCHES "\\.cpp$")
+    get_source_file_property(alone ${f} MAHAL_NO_BATCH)
+    if(f MATCHES "\\.cpp$" AND NOT alone)
       list(APPEND cpps ${f})
     else()
       list(APPEND kept ${f})
