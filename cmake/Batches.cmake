@@ -1,7 +1,7 @@
 # Batched compilation: a library's sources are compiled a few at a time, each
 # batch one generated file that includes up to MAHAL_BATCH_SIZE sources of one
-# folder. The engine's files share most of what they include (JSON, Qt), so a
-# batch costs about a third of its files compiled one by one.
+# folder. A folder's files share most of what they include (JSON, Qt,
+# GoogleTest), so a batch costs about a third of its files compiled one by one.
 #
 # Batches hold files of one folder only, so adding a file regroups only its
 # own folder. The sources of a batch share one translation unit: a name in an
