@@ -1,7 +1,7 @@
 # Batched compilation: a library's sources are compiled a few at a time, each
 # batch one generated file that includes up to MAHAL_BATCH_SIZE sources of one
-# folder. The engine's files share most of what they include (JSON, Qt), so a
-# batch costs about a third of its files compiled one by one.
+# folder. A folder's files share most of what they include (JSON, Qt,
+# GoogleTest), so a batch costs about a third of its files compiled one by one.
 #
 # Batches hold files of one folder only, so adding a file regroups only its
 # own folder. The sources of a batch share one translation unit: a name in an
@@ -11,7 +11,13 @@
 # path, so a clone in another folder (with its build folder at the same place
 # inside it) hits the compiler cache. MAHAL_BATCH_SOURCES=OFF compiles every
 # file on its own.
-option(MAHAL_BATCH_SOURCES "Compile the engine's sources in batches" ON)
+#
+# A file that cannot share a translation unit (a file-scope using-directive
+# that would reach its neighbours, a macro it defines for itself) is marked
+# with the source property MAHAL_NO_BATCH, set in the CMakeLists that makes
+# its target, and is compiled on its own:
+#   set_source_files_properties(a_test.cpp PROPERTIES MAHAL_NO_BATCH ON)
+option(MAHAL_BATCH_SOURCES "Compile the sources in batches" ON)
 set(MAHAL_BATCH_SIZE 10 CACHE STRING "The most sources in one batch")
 
 # mahal_batch_sources(out name files...): out is files with every .cpp taken
@@ -24,7 +30,8 @@ function(mahal_batch_sources out name)
   set(kept)
   set(cpps)
   foreach(f IN LISTS ARGN)
-    if(f MATCHES "\\.cpp$")
+    get_source_file_property(alone ${f} MAHAL_NO_BATCH)
+    if(f MATCHES "\\.cpp$" AND NOT alone)
       list(APPEND cpps ${f})
     else()
       list(APPEND kept ${f})

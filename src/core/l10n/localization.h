@@ -73,6 +73,16 @@ public:
 
 Qt::LayoutDirection layoutDirectionFor(Language language);
 
+// Short forms for the screens' files, taken with
+// `namespace { using l10n_short::say; }`: one definition for all, so files
+// compiled together in one batch never define them twice.
+namespace l10n_short {
+// The version of t in the current language.
+inline QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+// The Persian version of t.
+inline QString fa(const Tr& t) { return QString::fromUtf8(t.fa); }
+}  // namespace l10n_short
+
 // The language code of a locale text ("fa", "fa_IR", "en-US"), lower case,
 // with the standard replacement of deprecated codes ("iw" -> "he", "in" ->
 // "id", ...).

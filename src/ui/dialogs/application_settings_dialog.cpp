@@ -19,7 +19,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 const QString kShowLogout = QStringLiteral("showLogout");
 
 QString titleText(bool advanced) {

@@ -18,7 +18,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 // The surface: translucent, outlined, with the optional picture behind the
 // content.

@@ -24,7 +24,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 std::int64_t integerOr(const Json& j, const char* key, std::int64_t fallback) {
     const auto it = j.find(key);

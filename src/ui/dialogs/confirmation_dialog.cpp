@@ -12,7 +12,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 QSize ConfirmationDialog::dialogSize(QSize window) { return {capped(window.width(), 0.9, 400), 200}; }

@@ -15,7 +15,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 QSize DetailsDialog::dialogSize(QSize window) { return {capped(window.width(), 0.9, 500), 200}; }

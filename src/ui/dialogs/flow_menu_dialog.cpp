@@ -31,7 +31,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 std::map<BuildingFeature, FeatureOpener>& openers() {
     static std::map<BuildingFeature, FeatureOpener> table;

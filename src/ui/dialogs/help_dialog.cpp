@@ -16,7 +16,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 QString titleOf(const Json& entry) {
     if (entry.is_object()) {

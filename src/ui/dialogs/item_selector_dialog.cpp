@@ -26,7 +26,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kChoiceRadius = 12;
 constexpr int kChoicePx = 20;
 

@@ -15,7 +15,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }  // namespace
 
 QSize LoggerDialog::dialogSize(QSize) { return {300, 800}; }

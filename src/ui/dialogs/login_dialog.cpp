@@ -16,7 +16,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 // Equal texts, compared without stopping at the first difference.
 bool sameCode(const QString& a, const QString& b) {

@@ -30,7 +30,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 bool closedFlag = false;
 
 std::vector<std::shared_ptr<ServerMessage>> userMessages() {

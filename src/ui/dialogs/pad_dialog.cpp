@@ -10,7 +10,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 PadDialog::PadDialog(const Pad& pad)

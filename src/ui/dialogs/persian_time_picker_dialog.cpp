@@ -16,7 +16,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 using Unit = PersianTimePickerDialog::Unit;
 
 // The card behind the unit names.

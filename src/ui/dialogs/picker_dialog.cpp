@@ -9,7 +9,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 QSize PickerDialogBase::dialogSize(QSize window) {

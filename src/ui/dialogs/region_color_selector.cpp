@@ -17,7 +17,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kColorRadius = 15;
 
 // Keeps its buttons square as the dialog's width gives them.

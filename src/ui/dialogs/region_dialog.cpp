@@ -51,12 +51,12 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr double kTileRatio = 0.8;
 constexpr int kBarRadius = 20;
 constexpr int kItemNamePx = 16;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 bool isRemote(const Item& item) {
     const auto k = item.kind();

@@ -13,7 +13,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 QSize SliderPickerDialog::dialogSize(QSize window) {

@@ -29,10 +29,10 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kPageRadius = 16;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 ItemDialog::RenameRequest& renameRequest() {
     static ItemDialog::RenameRequest request = [](Urls url, Json parameters, std::function<void(const QString&)> done) {

@@ -23,7 +23,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kShakeMs = 500;
 
 double bounceOut(double t) {

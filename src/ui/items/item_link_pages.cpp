@@ -21,9 +21,9 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 QString nameOf(const Building* building, std::int64_t id, const Tr& none) {
     if (id == 0) return say(none);

@@ -52,8 +52,8 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
-constexpr double kTileRatio = 0.8;
+using theme_metrics::m;
+constexpr double kBuildingTileRatio = 0.8;
 
 std::shared_ptr<BuildingBackgroundIO>& backgroundIO() {
     static std::shared_ptr<BuildingBackgroundIO> io;
@@ -606,7 +606,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
         int i = 0;
         for (const auto& r : shownRegions(b)) {
             auto* tile = new RegionView(ctx_, r, b, true, gridBox);
-            tile->setFixedSize(w, int(w / kTileRatio));
+            tile->setFixedSize(w, int(w / kBuildingTileRatio));
             grid->addWidget(tile, i / columns, i % columns, Qt::AlignTop);
             tiles_ << tile;
             ++i;

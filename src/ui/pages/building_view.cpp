@@ -27,7 +27,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 ConnectionMark::ConnectionMark(QWidget* parent) : QWidget(parent) {

@@ -25,7 +25,7 @@
 namespace mahal {
 
 namespace {
-constexpr int kLogoSize = 150;
+constexpr int kCheckPhoneLogoSize = 150;
 // Room kept at both ends of the number field for the button inside it, so
 // that the number stays centred.
 constexpr int kSuffixRoom = 70;
@@ -53,8 +53,8 @@ CheckPhonePage::CheckPhonePage(ShellContext& ctx, QWidget* parent) : QWidget(par
     col->addStretch(1);
 
     auto* logo = new QLabel(body);
-    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(kLogoSize, kLogoSize)));
-    logo->setFixedSize(kLogoSize, kLogoSize);
+    logo->setPixmap(imagePixmap(ImagesList::Logo, QSize(kCheckPhoneLogoSize, kCheckPhoneLogoSize)));
+    logo->setFixedSize(kCheckPhoneLogoSize, kCheckPhoneLogoSize);
     logo->setAlignment(Qt::AlignCenter);
     col->addWidget(logo, 0, Qt::AlignHCenter);
     col->addSpacing(m.blockGap);

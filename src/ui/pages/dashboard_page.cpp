@@ -33,7 +33,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 QPushButton* barButton(const ThemeManager& t, LineIcon icon, const QString& tip, const QString& name, QWidget* parent) {
     return page::barButton(lineIcon(icon, t.textColor, m.menuIcon), tip, name, parent);

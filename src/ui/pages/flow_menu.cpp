@@ -18,7 +18,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kMargin = 2;
 
 bool holdsPlayer(const Building& b) {

@@ -27,10 +27,10 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kFillAlpha = 50;
 constexpr int kTitlePx = 14;
-constexpr double kTileRatio = 0.8;
+constexpr double kRegionTileRatio = 0.8;
 }  // namespace
 
 // ---- the motion marker --------------------------------------------------------
@@ -175,7 +175,7 @@ void RegionView::open() {
     HeroDialogRoute::push(this, new RegionDialog(r, *b), owner);
 }
 
-QSize RegionView::sizeHint() const { return {m.regionColumnWidth, int(m.regionColumnWidth / kTileRatio)}; }
+QSize RegionView::sizeHint() const { return {m.regionColumnWidth, int(m.regionColumnWidth / kRegionTileRatio)}; }
 
 void RegionView::resizeEvent(QResizeEvent* e) {
     QAbstractButton::resizeEvent(e);

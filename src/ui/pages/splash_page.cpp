@@ -23,7 +23,7 @@
 namespace mahal {
 
 namespace {
-constexpr int kLogoSize = 200;
+constexpr int kSplashLogoSize = 200;
 }  // namespace
 
 SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* parent)
@@ -38,7 +38,7 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
 
     auto* logo = new QLabel(this);
     logo_ = logo;
-    logo->setFixedSize(kLogoSize, kLogoSize);  // drawn after the first frame
+    logo->setFixedSize(kSplashLogoSize, kSplashLogoSize);  // drawn after the first frame
     logo->setAlignment(Qt::AlignCenter);
     col->addWidget(logo, 0, Qt::AlignHCenter);
 
@@ -101,7 +101,7 @@ bool SplashPage::event(QEvent* e) {
 void SplashPage::drawLogo() {
     if (logoDrawn_) return;
     logoDrawn_ = true;
-    logo_->setPixmap(imagePixmap(ImagesList::Logo, QSize(kLogoSize, kLogoSize)));
+    logo_->setPixmap(imagePixmap(ImagesList::Logo, QSize(kSplashLogoSize, kSplashLogoSize)));
 }
 
 void SplashPage::runTimers() {

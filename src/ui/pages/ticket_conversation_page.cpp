@@ -35,7 +35,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kTurnMs = 1500;
 constexpr int kMaxAnswerLines = 4;
 

@@ -22,7 +22,7 @@
 namespace mahal::page {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }  // namespace
 
 const ThemeManager& theme(const ShellContext& ctx) { return ThemeManager::orDefault(ctx.theme); }

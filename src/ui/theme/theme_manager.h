@@ -254,4 +254,11 @@ QFont themeFont(Language language, qreal pointSize = 10);
 enum class ThemeFonts { FirstFrame, All, AsStarted };
 bool loadThemeFonts(ThemeFonts which = ThemeFonts::All);
 
+// The metrics under the short name the screens' files lay out with; a file
+// takes it with `namespace { using theme_metrics::m; }`. One definition for
+// all, so files compiled together in one batch never define it twice.
+namespace theme_metrics {
+inline constexpr const ThemeMetrics& m = ThemeManager::metrics;
+}
+
 }  // namespace mahal

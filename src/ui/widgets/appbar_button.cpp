@@ -5,7 +5,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kFreeAboveBelow = 5;
 constexpr int kMinimumWidth = 10;
 }  // namespace

@@ -11,7 +11,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 ChoiceRoller::ChoiceRoller(QStringList choices, int current, const ThemeManager& theme, QWidget* parent)

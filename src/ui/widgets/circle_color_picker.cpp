@@ -15,7 +15,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr double kRingInset = 14;
 constexpr double kHueStep = 5;
 constexpr double kLightStep = 0.05;

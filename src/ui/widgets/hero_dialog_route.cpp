@@ -12,7 +12,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 }
 
 HeroDialogRoute* HeroDialogRoute::push(QWidget* source, BaseDialogStructure* page, QWidget* owner) {

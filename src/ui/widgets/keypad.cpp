@@ -14,7 +14,7 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 QString withoutSpaces(QString s) {
     s.remove(QLatin1Char(' '));

@@ -12,7 +12,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kPage = 5;
 constexpr int kDragSlop = 4;
 }  // namespace

@@ -31,7 +31,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 // One profile request; done(true) when the reply's "msg" is "ok".
 void profileRequest(Urls url, Json params, std::function<void(bool)> done) {

@@ -12,7 +12,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kPage = 5;
 constexpr double kEps = 1e-9;
 }  // namespace

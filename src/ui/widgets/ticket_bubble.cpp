@@ -22,7 +22,7 @@
 namespace mahal {
 
 namespace {
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
 // The painted box behind a bubble's content.
 class BubbleBody : public QWidget {

@@ -14,7 +14,7 @@
 
 using namespace mahal;
 using test::DialogHost;
-using Picker = PersianTimePickerDialog;
+using TimePicker = PersianTimePickerDialog;
 
 namespace {
 
@@ -40,13 +40,13 @@ TEST(TimePickerDialogTest, SizeOverWindowSizes) {
         QSize dialog;
     } cases[] = {{{1920, 1080}, {500, 300}}, {{600, 300}, {300, 240}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Picker::dialogSize(c.window), c.dialog);
+        EXPECT_EQ(TimePicker::dialogSize(c.window), c.dialog);
         DialogHost host(c.window);
         ASSERT_EQ(host.app->size(), c.window);
-        auto* d = host.open<Picker>(nullptr, timeOf(0), Picker::Options{.hasDay = true, .hasMilliSecond = true});
+        auto* d = host.open<TimePicker>(nullptr, timeOf(0), TimePicker::Options{.hasDay = true, .hasMilliSecond = true});
         EXPECT_EQ(d->surface()->size(), c.dialog);
         // The wheels fit under the names, inside the frame.
-        NumberWheel* w = d->wheel(Picker::Minute);
+        NumberWheel* w = d->wheel(TimePicker::Minute);
         const int bottom = w->mapTo(d->surface(), QPoint(0, w->height())).y();
         EXPECT_LE(bottom, c.dialog.height() - ThemeManager::metrics.dialogBorder);
         EXPECT_LE(w->rowHeight() * NumberWheel::kRows, w->height());  // three rows show
@@ -55,14 +55,14 @@ TEST(TimePickerDialogTest, SizeOverWindowSizes) {
 
 TEST(TimePickerDialogTest, TheDefaultsShowHoursMinutesAndSeconds) {
     DialogHost host({1920, 1080});
-    auto* d = host.open<Picker>(nullptr, timeOf(0));
-    EXPECT_EQ(d->wheel(Picker::Day), nullptr);
-    EXPECT_EQ(d->wheel(Picker::Millisecond), nullptr);
-    EXPECT_EQ(d->unitName(Picker::Day), nullptr);
+    auto* d = host.open<TimePicker>(nullptr, timeOf(0));
+    EXPECT_EQ(d->wheel(TimePicker::Day), nullptr);
+    EXPECT_EQ(d->wheel(TimePicker::Millisecond), nullptr);
+    EXPECT_EQ(d->unitName(TimePicker::Day), nullptr);
     struct {
-        Picker::Unit unit;
+        TimePicker::Unit unit;
         int last;
-    } shown[] = {{Picker::Hour, 23}, {Picker::Minute, 59}, {Picker::Second, 59}};
+    } shown[] = {{TimePicker::Hour, 23}, {TimePicker::Minute, 59}, {TimePicker::Second, 59}};
     for (const auto& s : shown) {
         ASSERT_NE(d->wheel(s.unit), nullptr);
         EXPECT_EQ(d->wheel(s.unit)->from(), 0);
@@ -76,8 +76,8 @@ TEST(TimePickerDialogTest, TheDefaultsShowHoursMinutesAndSeconds) {
 TEST(TimePickerDialogTest, TheMillisecondWheelMovesInTwenties) {
     DialogHost host({1920, 1080});
     auto time = timeOf(0);
-    auto* d = host.open<Picker>(nullptr, time, Picker::Options{.hasMilliSecond = true});
-    NumberWheel* ms = d->wheel(Picker::Millisecond);
+    auto* d = host.open<TimePicker>(nullptr, time, TimePicker::Options{.hasMilliSecond = true});
+    NumberWheel* ms = d->wheel(TimePicker::Millisecond);
     ASSERT_NE(ms, nullptr);
     QList<int> expected;
     for (int v = 0; v <= 980; v += 20) expected << v;
@@ -95,7 +95,7 @@ TEST(TimePickerDialogTest, OkAtOnceGivesTheSameTimeUnchanged) {
     const Time before = *time;
     Time* got = nullptr;
     int depthThen = -1;
-    auto* d = host.open<Picker>(
+    auto* d = host.open<TimePicker>(
         [&](Time& t) {
             got = &t;
             depthThen = host.stack().depth();
@@ -114,11 +114,11 @@ TEST(TimePickerDialogTest, TurningAWheelWritesItsUnitAndLeavesTheTotalToTheRecei
     DialogHost host({1920, 1080});
     auto time = timeOf(90000);
     Time* got = nullptr;
-    auto* d = host.open<Picker>([&](Time& t) { got = &t; }, time);
-    EXPECT_EQ(d->wheel(Picker::Hour)->value(), 0);
-    EXPECT_EQ(d->wheel(Picker::Minute)->value(), 1);
-    EXPECT_EQ(d->wheel(Picker::Second)->value(), 30);
-    QTest::keyClick(d->wheel(Picker::Minute), Qt::Key_Down);
+    auto* d = host.open<TimePicker>([&](Time& t) { got = &t; }, time);
+    EXPECT_EQ(d->wheel(TimePicker::Hour)->value(), 0);
+    EXPECT_EQ(d->wheel(TimePicker::Minute)->value(), 1);
+    EXPECT_EQ(d->wheel(TimePicker::Second)->value(), 30);
+    QTest::keyClick(d->wheel(TimePicker::Minute), Qt::Key_Down);
     EXPECT_EQ(time->m, 2);  // at once, before "Ok"
     EXPECT_EQ(time->milliseconds, 90000);
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
@@ -131,25 +131,25 @@ TEST(TimePickerDialogTest, UnitsWithoutAWheelKeepTheirValues) {
     DialogHost host({1920, 1080});
     struct {
         const char* what;
-        Picker::Options options;
-        Picker::Unit turned;
+        TimePicker::Options options;
+        TimePicker::Unit turned;
     } cases[] = {
-        {"defaults: day and ms hidden", {}, Picker::Second},
-        {"minutes and seconds only", {.hasHour = false}, Picker::Minute},
-        {"days, hours and minutes", {.hasDay = true, .hasSecond = false}, Picker::Day},
+        {"defaults: day and ms hidden", {}, TimePicker::Second},
+        {"minutes and seconds only", {.hasHour = false}, TimePicker::Minute},
+        {"days, hours and minutes", {.hasDay = true, .hasSecond = false}, TimePicker::Day},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto time = std::make_shared<Time>(parts(3, 4, 5, 6, 500));
         const Time before = *time;
-        auto* d = host.open<Picker>(nullptr, time, c.options);
+        auto* d = host.open<TimePicker>(nullptr, time, c.options);
         QTest::keyClick(d->wheel(c.turned), Qt::Key_Down);
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
-        const std::pair<Picker::Unit, std::int64_t Time::*> units[] = {{Picker::Day, &Time::day},
-                                                                       {Picker::Hour, &Time::h},
-                                                                       {Picker::Minute, &Time::m},
-                                                                       {Picker::Second, &Time::s},
-                                                                       {Picker::Millisecond, &Time::ms}};
+        const std::pair<TimePicker::Unit, std::int64_t Time::*> units[] = {{TimePicker::Day, &Time::day},
+                                                                       {TimePicker::Hour, &Time::h},
+                                                                       {TimePicker::Minute, &Time::m},
+                                                                       {TimePicker::Second, &Time::s},
+                                                                       {TimePicker::Millisecond, &Time::ms}};
         for (const auto& [unit, field] : units) {
             if (unit == c.turned)
                 EXPECT_EQ((*time).*field, before.*field + 1);
@@ -169,17 +169,17 @@ TEST(TimePickerDialogTest, MaxTimeBoundsEachWheelUnitByUnit) {
         {"4 minutes", parts(0, 0, 4, 0, 0), 23, 4, 59, 980, 30},
         {"2 hours", parts(0, 2, 0, 0, 0), 2, 59, 59, 980, 30},
         {"every unit", parts(7, 5, 30, 10, 500), 5, 30, 10, 500, 7},
-        {"the default", Picker::defaultMaxTime(), 23, 59, 59, 980, 30},
+        {"the default", TimePicker::defaultMaxTime(), 23, 59, 59, 980, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* d = host.open<Picker>(nullptr, timeOf(0),
-                                    Picker::Options{.hasDay = true, .hasMilliSecond = true, .maxTime = c.max});
-        EXPECT_EQ(d->wheel(Picker::Hour)->to(), c.hours);
-        EXPECT_EQ(d->wheel(Picker::Minute)->to(), c.minutes);
-        EXPECT_EQ(d->wheel(Picker::Second)->to(), c.seconds);
-        EXPECT_EQ(d->wheel(Picker::Millisecond)->to(), c.ms);
-        EXPECT_EQ(d->wheel(Picker::Day)->to(), c.days);
+        auto* d = host.open<TimePicker>(nullptr, timeOf(0),
+                                    TimePicker::Options{.hasDay = true, .hasMilliSecond = true, .maxTime = c.max});
+        EXPECT_EQ(d->wheel(TimePicker::Hour)->to(), c.hours);
+        EXPECT_EQ(d->wheel(TimePicker::Minute)->to(), c.minutes);
+        EXPECT_EQ(d->wheel(TimePicker::Second)->to(), c.seconds);
+        EXPECT_EQ(d->wheel(TimePicker::Millisecond)->to(), c.ms);
+        EXPECT_EQ(d->wheel(TimePicker::Day)->to(), c.days);
         host.stack().closeAll();
     }
 }
@@ -188,10 +188,10 @@ TEST(TimePickerDialogTest, AUnitBeyondItsWheelOpensAtTheNearestValueAndIsWritten
     DialogHost host({1920, 1080});
     auto time = std::make_shared<Time>(parts(0, 0, 45, 0, 30));
     auto* d =
-        host.open<Picker>(nullptr, time, Picker::Options{.hasMilliSecond = true, .maxTime = parts(0, 0, 4, 0, 0)});
-    EXPECT_EQ(d->wheel(Picker::Minute)->value(), 4);
+        host.open<TimePicker>(nullptr, time, TimePicker::Options{.hasMilliSecond = true, .maxTime = parts(0, 0, 4, 0, 0)});
+    EXPECT_EQ(d->wheel(TimePicker::Minute)->value(), 4);
     EXPECT_EQ(time->m, 4);
-    EXPECT_EQ(d->wheel(Picker::Millisecond)->value(), 40);
+    EXPECT_EQ(d->wheel(TimePicker::Millisecond)->value(), 40);
     EXPECT_EQ(time->ms, 40);
 }
 
@@ -209,17 +209,17 @@ TEST(TimePickerDialogTest, RightToLeftInEveryLanguageWithItsTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(AppLocalizations(c.language).code().toStdString());
         DialogHost host({1920, 1080}, c.language);
-        auto* d = host.open<Picker>(nullptr, timeOf(0), Picker::Options{.hasDay = true, .hasMilliSecond = true});
+        auto* d = host.open<TimePicker>(nullptr, timeOf(0), TimePicker::Options{.hasDay = true, .hasMilliSecond = true});
         EXPECT_EQ(d->titleLabel()->text(), QString::fromUtf8(c.title));
         EXPECT_EQ(d->okButton()->text(), QString::fromUtf8(c.ok));
         for (int u = 0; u < 5; ++u) {
-            EXPECT_EQ(d->unitName(Picker::Unit(u))->text(), QString::fromUtf8(c.names[u]));
+            EXPECT_EQ(d->unitName(TimePicker::Unit(u))->text(), QString::fromUtf8(c.names[u]));
             // Each name over its wheel.
-            EXPECT_NEAR(centreX(d->unitName(Picker::Unit(u))), centreX(d->wheel(Picker::Unit(u))), 12);
+            EXPECT_NEAR(centreX(d->unitName(TimePicker::Unit(u))), centreX(d->wheel(TimePicker::Unit(u))), 12);
         }
         // From the right: millisecond, second, minute, hour, day.
         for (int u = 1; u < 5; ++u)
-            EXPECT_LT(centreX(d->wheel(Picker::Unit(u))), centreX(d->wheel(Picker::Unit(u - 1)))) << u;
+            EXPECT_LT(centreX(d->wheel(TimePicker::Unit(u))), centreX(d->wheel(TimePicker::Unit(u - 1)))) << u;
         // The "Ok" sits at the end of the header.
         const bool rtl = c.language != Language::En;
         const QRect ok = d->okButton()->geometry(), title = d->titleLabel()->geometry();
@@ -231,8 +231,8 @@ TEST(TimePickerDialogTest, ClosingWithoutOkReportsNothing) {
     DialogHost host({1920, 1080});
     int calls = 0;
     auto time = timeOf(60000);
-    auto* d = host.open<Picker>([&](Time&) { ++calls; }, time);
-    QTest::keyClick(d->wheel(Picker::Second), Qt::Key_Down);
+    auto* d = host.open<TimePicker>([&](Time&) { ++calls; }, time);
+    QTest::keyClick(d->wheel(TimePicker::Second), Qt::Key_Down);
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
     EXPECT_EQ(calls, 0);
     // The turned wheel has changed the Time all the same; the caller drops it.

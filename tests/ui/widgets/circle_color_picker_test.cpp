@@ -15,10 +15,10 @@ using namespace mahal;
 
 namespace {
 
-const ThemeManager& theme() { return ThemeManager::orDefault(nullptr); }
+const ThemeManager& pickerTheme() { return ThemeManager::orDefault(nullptr); }
 
 struct Shown {
-    explicit Shown(const QColor& initial) : picker(initial, theme(), [this](const QColor& c) { reported.push_back(c); }) {
+    explicit Shown(const QColor& initial) : picker(initial, pickerTheme(), [this](const QColor& c) { reported.push_back(c); }) {
         picker.resize(300, 370);
         picker.show();
         ok = QTest::qWaitForWindowExposed(&picker);

@@ -28,7 +28,7 @@ using namespace mahal;
 
 namespace {
 
-const ThemeManager& theme() { return ThemeManager::orDefault(nullptr); }
+const ThemeManager& viewsTheme() { return ThemeManager::orDefault(nullptr); }
 
 QLabel* fixedChild(int height) {
     auto* l = new QLabel(QStringLiteral("child"));
@@ -167,20 +167,20 @@ TEST(NetworkImageTest, AFailedLoadShowsTheDefaultPictureOrNothing) {
 }
 
 TEST(SmallViewsTest, VersionTextAndAppbarButton) {
-    VersionWidget v(16, theme());
+    VersionWidget v(16, viewsTheme());
     EXPECT_EQ(v.text(), Statics::appVersion());
     EXPECT_EQ(v.text(), QStringLiteral("10.0.9"));
     EXPECT_EQ(v.font().pointSize(), 16);
     EXPECT_EQ(v.layoutDirection(), Qt::LeftToRight);
 
     int pressed = 0;
-    AppbarButton withAction(QStringLiteral("A"), theme(), {.action = [&] { ++pressed; }});
+    AppbarButton withAction(QStringLiteral("A"), viewsTheme(), {.action = [&] { ++pressed; }});
     withAction.resize(60, 40);
     withAction.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&withAction));
     QTest::mouseClick(&withAction, Qt::LeftButton, {}, withAction.rect().center());
     EXPECT_EQ(pressed, 1);
-    AppbarButton without(QStringLiteral("B"), theme(), {});
+    AppbarButton without(QStringLiteral("B"), viewsTheme(), {});
     EXPECT_FALSE(without.isEnabled());
 }
 

@@ -15,7 +15,7 @@ using namespace mahal;
 
 namespace {
 
-const ThemeManager& theme() { return ThemeManager::orDefault(nullptr); }
+const ThemeManager& weekTheme() { return ThemeManager::orDefault(nullptr); }
 
 void press(WeekView& v, int position) {
     QAbstractButton* b = v.dayButton(position);
@@ -48,12 +48,12 @@ TEST(WeekViewTest, TheMaskSelectsItsDaysSaturdayFirst) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WeekView::daysOf(c.mask), c.selected) << std::hex << c.mask;
-        WeekView v(Qt::Horizontal, false, c.mask, theme());
+        WeekView v(Qt::Horizontal, false, c.mask, weekTheme());
         EXPECT_EQ(v.days(), c.selected) << std::hex << c.mask;
         for (int p = 0; p < 7; ++p) EXPECT_EQ(v.dayButton(p)->property("selected").toBool(), c.selected[p]);
     }
     const QString labels[] = {"ش", "ی", "د", "س", "چ", "پ", "ج"};
-    WeekView v(Qt::Horizontal, true, 0, theme());
+    WeekView v(Qt::Horizontal, true, 0, weekTheme());
     for (int p = 0; p < 7; ++p) EXPECT_EQ(v.dayButton(p)->text(), labels[p]);
 }
 
@@ -69,7 +69,7 @@ TEST(WeekViewTest, PressesToggleTheDaysOfAnEditableView) {
     };
     for (const auto& c : cases) {
         std::vector<int> reported;
-        WeekView v(Qt::Horizontal, true, c.mask, theme(), [&](int m) { reported.push_back(m); });
+        WeekView v(Qt::Horizontal, true, c.mask, weekTheme(), [&](int m) { reported.push_back(m); });
         v.resize(350, 40);
         v.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
@@ -83,7 +83,7 @@ TEST(WeekViewTest, PressesToggleTheDaysOfAnEditableView) {
 
 TEST(WeekViewTest, AReadOnlyViewChangesNothingButStillReports) {
     std::vector<int> reported;
-    WeekView v(Qt::Vertical, false, 0x41, theme(), [&](int m) { reported.push_back(m); });
+    WeekView v(Qt::Vertical, false, 0x41, weekTheme(), [&](int m) { reported.push_back(m); });
     v.resize(40, 350);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
@@ -103,7 +103,7 @@ TEST(WeekViewTest, SaturdayStandsAtTheRightEndOfARowInEveryLanguage) {
     for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
         QWidget host;
         host.setLayoutDirection(dir);
-        auto* v = new WeekView(Qt::Horizontal, true, 0, theme(), {}, &host);
+        auto* v = new WeekView(Qt::Horizontal, true, 0, weekTheme(), {}, &host);
         v->resize(350, 40);
         host.resize(350, 40);
         host.show();

@@ -17,7 +17,7 @@ using namespace mahal;
 
 namespace {
 
-const ThemeManager& theme() { return ThemeManager::orDefault(nullptr); }
+const ThemeManager& wheelTheme() { return ThemeManager::orDefault(nullptr); }
 
 // Rolls the mouse wheel over w by delta (120 a notch; positive: away from
 // the user).
@@ -35,14 +35,14 @@ void drag(QWidget* w, QPoint from, QPoint to, int steps = 10) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, to);
 }
 
-struct Shown {
-    explicit Shown(QWidget* w, QSize size, Qt::LayoutDirection dir = Qt::LeftToRight) : widget(w) {
+struct ShownWidget {
+    explicit ShownWidget(QWidget* w, QSize size, Qt::LayoutDirection dir = Qt::LeftToRight) : widget(w) {
         widget->setLayoutDirection(dir);
         widget->resize(size);
         widget->show();
         ok = QTest::qWaitForWindowExposed(widget);
     }
-    ~Shown() { delete widget; }
+    ~ShownWidget() { delete widget; }
     QWidget* widget;
     bool ok;
 };
@@ -56,13 +56,13 @@ TEST(NumberWheelTest, OffersItsValuesInSteps) {
         {0, 0, 1, 1, 0},       {5, 3, 1, 1, 5},       {0, 4, 0, 5, 4},  // a step of 0 is 1
     };
     for (const auto& c : cases) {
-        NumberWheel w(c.from, c.to, c.step, theme());
+        NumberWheel w(c.from, c.to, c.step, wheelTheme());
         EXPECT_EQ(w.count(), c.count) << c.from << ".." << c.to;
         EXPECT_EQ(w.to(), c.last);
         EXPECT_EQ(w.values().size(), c.count);
         EXPECT_EQ(w.values().first(), c.from);
     }
-    NumberWheel ms(0, 980, 20, theme());
+    NumberWheel ms(0, 980, 20, wheelTheme());
     struct {
         int set, shown;
     } nearest[] = {{0, 0}, {29, 20}, {30, 40}, {979, 980}, {5000, 980}, {-7, 0}};
@@ -73,7 +73,7 @@ TEST(NumberWheelTest, OffersItsValuesInSteps) {
 }
 
 TEST(NumberWheelTest, KeysTurnItAStepOrFiveOrToTheEnds) {
-    Shown s(new NumberWheel(0, 59, 1, theme()), {100, 150});
+    ShownWidget s(new NumberWheel(0, 59, 1, wheelTheme()), {100, 150});
     ASSERT_TRUE(s.ok);
     auto* w = static_cast<NumberWheel*>(s.widget);
     QSignalSpy changed(w, &NumberWheel::valueChanged);
@@ -93,7 +93,7 @@ TEST(NumberWheelTest, KeysTurnItAStepOrFiveOrToTheEnds) {
 }
 
 TEST(NumberWheelTest, TheMouseWheelTurnsItANotchAStep) {
-    Shown s(new NumberWheel(0, 980, 20, theme()), {100, 150});
+    ShownWidget s(new NumberWheel(0, 980, 20, wheelTheme()), {100, 150});
     auto* w = static_cast<NumberWheel*>(s.widget);
     roll(w, -120);  // towards the user: the next value
     EXPECT_EQ(w->value(), 20);
@@ -111,7 +111,7 @@ TEST(NumberWheelTest, TheMouseWheelTurnsItANotchAStep) {
 
 TEST(NumberWheelTest, DraggingAndClickingTheRowsAboveAndBelow) {
     for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
-        Shown s(new NumberWheel(0, 23, 1, theme()), {100, 150}, dir);
+        ShownWidget s(new NumberWheel(0, 23, 1, wheelTheme()), {100, 150}, dir);
         auto* w = static_cast<NumberWheel*>(s.widget);
         ASSERT_EQ(w->rowHeight(), 50);
         w->setValue(5);
@@ -133,7 +133,7 @@ TEST(NumberWheelTest, DraggingAndClickingTheRowsAboveAndBelow) {
 }
 
 TEST(NumberWheelTest, RowsShrinkToFitALowWheel) {
-    Shown s(new NumberWheel(0, 9, 1, theme()), {100, 90});
+    ShownWidget s(new NumberWheel(0, 9, 1, wheelTheme()), {100, 90});
     auto* w = static_cast<NumberWheel*>(s.widget);
     EXPECT_EQ(w->rowHeight(), 30);
     w->setValue(4);
@@ -149,7 +149,7 @@ TEST(StepSliderTest, DivisionsAreTheOnlyPlacesItStops) {
     } cases[] = {{-20, 20, 20, 2}, {0, 100, 100, 1}, {0, 12, 12, 1}, {0, 10, 5, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.max);
-        Shown s(new StepSlider(c.min, c.max, c.divisions, theme()), {600, 56});
+        ShownWidget s(new StepSlider(c.min, c.max, c.divisions, wheelTheme()), {600, 56});
         auto* sl = static_cast<StepSlider*>(s.widget);
         EXPECT_DOUBLE_EQ(sl->divisionSize(), c.step);
         sl->setValue(c.max);
@@ -169,7 +169,7 @@ TEST(StepSliderTest, DivisionsAreTheOnlyPlacesItStops) {
 }
 
 TEST(StepSliderTest, KeysAndTheWheelMoveADivision) {
-    Shown s(new StepSlider(-20, 20, 20, theme()), {400, 56});
+    ShownWidget s(new StepSlider(-20, 20, 20, wheelTheme()), {400, 56});
     auto* sl = static_cast<StepSlider*>(s.widget);
     sl->setValue(5);  // between two divisions
     QTest::keyClick(sl, Qt::Key_Up);
@@ -195,7 +195,7 @@ TEST(StepSliderTest, KeysAndTheWheelMoveADivision) {
     QTest::keyClick(sl, Qt::Key_End);
     EXPECT_DOUBLE_EQ(sl->value(), 20);
     // Continuous: a step of 1.
-    Shown c(new StepSlider(0, 0.5, 0, theme()), {400, 56});
+    ShownWidget c(new StepSlider(0, 0.5, 0, wheelTheme()), {400, 56});
     auto* cont = static_cast<StepSlider*>(c.widget);
     EXPECT_DOUBLE_EQ(cont->divisionSize(), 0);
     QTest::keyClick(cont, Qt::Key_Up);
@@ -203,7 +203,7 @@ TEST(StepSliderTest, KeysAndTheWheelMoveADivision) {
 }
 
 TEST(StepSliderTest, RightToLeftItRunsFromTheRight) {
-    Shown s(new StepSlider(0, 10, 10, theme()), {400, 56}, Qt::RightToLeft);
+    ShownWidget s(new StepSlider(0, 10, 10, wheelTheme()), {400, 56}, Qt::RightToLeft);
     auto* sl = static_cast<StepSlider*>(s.widget);
     EXPECT_GT(sl->xFor(0), sl->xFor(10));
     EXPECT_GT(sl->xFor(4), sl->xFor(6));
@@ -233,7 +233,7 @@ TEST(StepSliderTest, ANegativeLabelKeepsItsSignFirstInARightToLeftApplication) {
     int i = 0;
     for (const Qt::LayoutDirection app : {Qt::LeftToRight, Qt::RightToLeft}) {
         QApplication::setLayoutDirection(app);
-        StepSlider sl(-20, 20, 20, theme());
+        StepSlider sl(-20, 20, 20, wheelTheme());
         sl.setLayoutDirection(Qt::LeftToRight);  // as the slider picker lays it out
         sl.resize(300, 56);
         sl.setValue(-6);
@@ -245,12 +245,12 @@ TEST(StepSliderTest, ANegativeLabelKeepsItsSignFirstInARightToLeftApplication) {
 }
 
 TEST(StepSliderTest, AValueOutsideTheRangeShowsAtItsEnd) {
-    StepSlider sl(0, 100, 100, theme());
+    StepSlider sl(0, 100, 100, wheelTheme());
     sl.setValue(140);
     EXPECT_DOUBLE_EQ(sl.value(), 100);
     sl.setValue(-3);
     EXPECT_DOUBLE_EQ(sl.value(), 0);
-    StepSlider upsideDown(10, 5, 5, theme());  // a maximum below the minimum
+    StepSlider upsideDown(10, 5, 5, wheelTheme());  // a maximum below the minimum
     EXPECT_DOUBLE_EQ(upsideDown.maximum(), 10);
     EXPECT_DOUBLE_EQ(upsideDown.divisionSize(), 0);
 }

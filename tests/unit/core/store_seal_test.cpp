@@ -58,7 +58,7 @@ bool setRaw(const QString& path, const QString& key, const QString& value) {
     return ok;
 }
 
-QByteArray fileBytes(const QString& path) {
+QByteArray sealFileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -88,7 +88,7 @@ TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
     ASSERT_TRUE(store.writeString("locale", "plain-marker-123"));
     EXPECT_EQ(rawValue(temp.path(), "locale"), QString("plain-marker-123"));
 
-    const QByteArray bytes = fileBytes(temp.path()) + fileBytes(temp.path() + "-wal");
+    const QByteArray bytes = sealFileBytes(temp.path()) + sealFileBytes(temp.path() + "-wal");
     EXPECT_TRUE(bytes.contains("plain-marker-123"));  // the scan does see values
     EXPECT_FALSE(bytes.contains("SECRET-7f3a9c"));
     EXPECT_FALSE(bytes.contains("09121234567"));

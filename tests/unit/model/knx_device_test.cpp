@@ -22,7 +22,7 @@ namespace {
 // User 12 with two buildings: 5 has main board 7, a wired board 8
 // (modbus), a networked board 9 (ip) and a board 10 of version "both";
 // 6 has no main board and one board 20.
-std::shared_ptr<User> makeUser() {
+std::shared_ptr<User> makeKnxUser() {
     const Json j = Json::parse(R"({
       "id": 12, "mobile": "09123456789",
       "versions": [
@@ -43,7 +43,7 @@ std::shared_ptr<User> makeUser() {
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override { login = std::make_unique<test::LoggedIn>(makeUser()); }
+    void SetUp() override { login = std::make_unique<test::LoggedIn>(makeKnxUser()); }
     void TearDown() override { login.reset(); }
     KnxDevice& board(std::int64_t id) {
         for (KnxDevice* d : login->user().devices())

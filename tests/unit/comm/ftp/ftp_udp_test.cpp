@@ -13,7 +13,7 @@ using namespace mahal::test;
 
 namespace {
 
-QByteArray randomBytes(int n, quint32 seed) {
+QByteArray udpRandomBytes(int n, quint32 seed) {
     QRandomGenerator rng(seed);
     QByteArray b(n, '\0');
     for (auto& c : b) c = static_cast<char>(1 + rng.bounded(255));
@@ -23,7 +23,7 @@ QByteArray randomBytes(int n, quint32 seed) {
 }  // namespace
 
 TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
-    const QByteArray one = randomBytes(40 * 1024 + 7, 1), two = randomBytes(3 * 1024, 2);
+    const QByteArray one = udpRandomBytes(40 * 1024 + 7, 1), two = udpRandomBytes(3 * 1024, 2);
     std::vector<int> doneMain, doneSecond;
     FTP toMain(*main), toSecond(*second);
     ASSERT_TRUE(toMain.send(true, "/0:/Scenes/1", one, [&](int r) { doneMain.push_back(r); }));
@@ -65,8 +65,8 @@ TEST_F(FtpOverUdp, ALossyLinkEndsEveryTransferOnceAndNeverWithWrongBytes) {
     for (std::uint32_t seed : {3u, 4u}) {
         ftpMain->board().setFaults(FtpFaults{0.1, 0.1, 0.1, seed});
         ftpMain->board().config().window = 3;
-        const QByteArray data = randomBytes(12 * 1024 + 5, seed);
-        ftpMain->board().files["/in"] = randomBytes(9 * 1024 + 1, seed + 10);
+        const QByteArray data = udpRandomBytes(12 * 1024 + 5, seed);
+        ftpMain->board().files["/in"] = udpRandomBytes(9 * 1024 + 1, seed + 10);
         std::vector<int> done;
         std::vector<QByteArray> got;
         std::vector<int> failed;

@@ -22,7 +22,7 @@ namespace {
 
 using Dimmers = std::vector<std::shared_ptr<Dimmer>>;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 // Each dimmer in turn; one whose board cannot be chosen is logged and the
 // others still get theirs.

@@ -26,10 +26,10 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 using Lights = std::vector<std::shared_ptr<NewLight>>;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 void forEach(const Lights& lights, const std::function<void(NewLight&)>& send) {
     for (const auto& l : lights) {

@@ -27,10 +27,10 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 
-QString fa(const Tr& t) { return QString::fromUtf8(t.fa); }
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::fa;
+using l10n_short::say;
 
 QString itemName(const std::shared_ptr<Swl>& item) { return item ? item->name() : QString(); }
 

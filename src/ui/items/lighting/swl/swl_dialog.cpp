@@ -30,12 +30,12 @@ namespace mahal {
 
 namespace {
 
-constexpr const ThemeMetrics& m = ThemeManager::metrics;
+using theme_metrics::m;
 constexpr int kProgramEntryHeight = 60;
 using Outputs = std::vector<std::shared_ptr<Swl>>;
 
-QString fa(const Tr& t) { return QString::fromUtf8(t.fa); }
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::fa;
+using l10n_short::say;
 
 void forEach(const Outputs& outputs, const std::function<void(Swl&)>& send) {
     for (const auto& s : outputs) {
