@@ -161,6 +161,9 @@ private:
     // A synchronisation reply's user record read in full, or null (logged
     // under `what`) when the reply cannot be read.
     static std::unique_ptr<User> readSyncReply(const QString& reply, const char* what);
+    // A synchronisation's new tree is in place: stored, told, and the
+    // caller's after-action run (its failure logged).
+    void finishSync(const std::function<void()>& onDone);
 
     // The session's user, read in place (the session holder owns it).
     const std::shared_ptr<User>& user_ = Session::current().sharedUser();

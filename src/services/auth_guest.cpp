@@ -163,16 +163,7 @@ void Auth::completeGuestSync(const QString& reply, const QString& keptToken, std
         qCWarning(lcServices) << "guest synchronisation failed:" << e.what();
         return result(false);
     }
-    save();
-    forceSyncDone();
-    Q_EMIT buildingsChanged();
-    if (onDone) {
-        try {
-            onDone();
-        } catch (const std::exception& e) {
-            qCWarning(lcServices) << "after-synchronisation action failed:" << e.what();
-        }
-    }
+    finishSync(onDone);
     result(true);
 }
 

@@ -95,6 +95,18 @@ void Auth::ensureServices() { AccountServices::install(); }
 
 std::unique_ptr<User> Auth::readUserRecord(const Json& j) { return readUser(j); }
 
+void Auth::finishSync(const std::function<void()>& onDone) {
+    save();
+    forceSyncDone();
+    Q_EMIT buildingsChanged();
+    if (!onDone) return;
+    try {
+        onDone();
+    } catch (const std::exception& e) {
+        qCWarning(lcServices) << "after-synchronisation action failed:" << e.what();
+    }
+}
+
 std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what) {
     try {
         const auto j = parseJson(reply);
@@ -425,16 +437,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
 
     if (isTouchPanel() && !narrowToPanel(keptToken)) return result(false);
 
-    save();
-    forceSyncDone();
-    Q_EMIT buildingsChanged();
-    if (onDone) {
-        try {
-            onDone();
-        } catch (const std::exception& e) {
-            qCWarning(lcServices) << "after-synchronisation action failed:" << e.what();
-        }
-    }
+    finishSync(onDone);
     result(true);
 }
 

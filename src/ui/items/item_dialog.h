@@ -19,6 +19,9 @@
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/images/images_list.h"
 
+#include <QLoggingCategory>
+
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +39,20 @@ class Item;
 class ItemGroup;
 
 // A titled card of entries, scrolling when they do not fit.
+// Runs send for each of a dialog's items in turn; one whose telegram cannot go
+// (its board cannot be chosen) is logged under category and the others still
+// get theirs.
+template <class T, class Send>
+void sendToEach(const QLoggingCategory& (*category)(), const std::vector<std::shared_ptr<T>>& items, Send&& send) {
+    for (const auto& item : items) {
+        try {
+            send(*item);
+        } catch (const std::exception& e) {
+            qCWarning(category) << "item" << item->id << ":" << e.what();
+        }
+    }
+}
+
 class ItemDialogPage : public QWidget {
     Q_OBJECT
 public:

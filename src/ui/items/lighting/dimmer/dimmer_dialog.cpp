@@ -24,32 +24,20 @@ using Dimmers = std::vector<std::shared_ptr<Dimmer>>;
 
 using l10n_short::say;
 
-// Each dimmer in turn; one whose board cannot be chosen is logged and the
-// others still get theirs.
-void forEach(const Dimmers& dimmers, const std::function<void(Dimmer&)>& send) {
-    for (const auto& d : dimmers) {
-        try {
-            send(*d);
-        } catch (const std::exception& e) {
-            qCWarning(lcUiItemsLightingDimmer) << "dimmer" << d->id << ":" << e.what();
-        }
-    }
-}
-
 ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Dimmer>& master, const Dimmers& dimmers,
                     const std::shared_ptr<ItemGroup>& group) {
     auto* face = new LightFace(new DimmerView(master), true, double(master->br));
     QObject::connect(face->slider(), &ArcSlider::released, face, [dimmers](double v) {
         const auto br = roundedValue(v);
-        forEach(dimmers, [br](Dimmer& d) { d.sendOnOffCommand(br); });
+        sendToEach(lcUiItemsLightingDimmer, dimmers, [br](Dimmer& d) { d.sendOnOffCommand(br); });
     });
     QObject::connect(face->pictureButton(), &QPushButton::clicked, face, [master, dimmers] {
         const bool on = master->st() == 0;
-        forEach(dimmers, [on](Dimmer& d) { d.sendTelegram(d.getOnOffCommand(on)); });
+        sendToEach(lcUiItemsLightingDimmer, dimmers, [on](Dimmer& d) { d.sendTelegram(d.getOnOffCommand(on)); });
     });
 
     Building* building = master->getBuilding();
-    auto sendSensor = [dimmers](const SensorChange& c) { forEach(dimmers, [&c](Dimmer& d) { d.sendSetSensorCommand(c); }); };
+    auto sendSensor = [dimmers](const SensorChange& c) { sendToEach(lcUiItemsLightingDimmer, dimmers, [&c](Dimmer& d) { d.sendSetSensorCommand(c); }); };
     auto* absence = new ItemDialogButton({.icon = ImagesList::MotionOff, .label = {}});
     auto* presence = new ItemDialogButton({.icon = ImagesList::MotionOn, .label = {}});
     QPointer<QWidget> absenceOwner(absence), presenceOwner(presence);
@@ -72,12 +60,12 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Dimmer>& master, const
          .sensor = [master] { return Sensor(master->sensor); },
          .sendToEach = sendSensor,
          // Each dimmer toggles from its own link.
-         .toggleStatus = [dimmers] { forEach(dimmers, [](Dimmer& d) { d.sendSetSensorCommand({.status = d.sensor.st == 0}); }); },
+         .toggleStatus = [dimmers] { sendToEach(lcUiItemsLightingDimmer, dimmers, [](Dimmer& d) { d.sendSetSensorCommand({.status = d.sensor.st == 0}); }); },
          .presenceEntries = {absence, presence}},
         nullptr);
     LinkPage key = keyLinkPage({.building = building,
                                 .keyId = [master] { return master->keyId; },
-                                .sendToEach = [dimmers](std::int64_t id) { forEach(dimmers, [id](Dimmer& d) { d.sendSetKey(id); }); }},
+                                .sendToEach = [dimmers](std::int64_t id) { sendToEach(lcUiItemsLightingDimmer, dimmers, [id](Dimmer& d) { d.sendSetKey(id); }); }},
                                nullptr);
     if (!sensor.page) {
         delete absence;

@@ -31,16 +31,6 @@ using Lights = std::vector<std::shared_ptr<NewLight>>;
 
 using l10n_short::say;
 
-void forEach(const Lights& lights, const std::function<void(NewLight&)>& send) {
-    for (const auto& l : lights) {
-        try {
-            send(*l);
-        } catch (const std::exception& e) {
-            qCWarning(lcUiItemsLightingNewLight) << "light" << l->id << ":" << e.what();
-        }
-    }
-}
-
 // The values the dialog mirrors from the light, reloaded at each report.
 struct Mirror {
     double br = 0;
@@ -117,22 +107,22 @@ ItemDialog* openNewLightDialog(QWidget* owner, const std::shared_ptr<NewLight>& 
 
     QObject::connect(arc->slider(), &ArcSlider::released, face, [lights, mirror](double v) {
         const auto br = roundedValue(v), temp = roundedValue(mirror->temp);
-        forEach(lights, [br, temp](NewLight& l) { l.sendOnOffCommand(br, temp); });
+        sendToEach(lcUiItemsLightingNewLight, lights, [br, temp](NewLight& l) { l.sendOnOffCommand(br, temp); });
     });
     QObject::connect(temperature, &GradientSlider::moved, face, [mirror](double v) { mirror->temp = v; });
     QObject::connect(temperature, &GradientSlider::released, face, [lights, mirror](double v) {
         mirror->temp = v;
         const auto br = roundedValue(mirror->br), temp = roundedValue(v);
-        forEach(lights, [br, temp](NewLight& l) { l.sendOnOffCommand(br, temp); });
+        sendToEach(lcUiItemsLightingNewLight, lights, [br, temp](NewLight& l) { l.sendOnOffCommand(br, temp); });
     });
     QObject::connect(arc->pictureButton(), &QPushButton::clicked, face, [master, lights] {
         const bool on = master->st() == 0;
-        forEach(lights, [on](NewLight& l) { l.sendTelegram(l.getOnOffCommand(on)); });
+        sendToEach(lcUiItemsLightingNewLight, lights, [on](NewLight& l) { l.sendTelegram(l.getOnOffCommand(on)); });
     });
 
     Building* building = master->getBuilding();
     auto sendSensor = [lights](const SensorChange& c) {
-        forEach(lights, [&c](NewLight& l) { l.sendSetSensorCommand(c); });
+        sendToEach(lcUiItemsLightingNewLight, lights, [&c](NewLight& l) { l.sendSetSensorCommand(c); });
     };
     auto* absence = new ItemDialogButton({.icon = ImagesList::MotionOff, .label = {}});
     auto* presence = new ItemDialogButton({.icon = ImagesList::MotionOn, .label = {}});
@@ -171,7 +161,7 @@ ItemDialog* openNewLightDialog(QWidget* owner, const std::shared_ptr<NewLight>& 
     LinkPage key = keyLinkPage({.building = building,
                                 .keyId = [master] { return master->keyId; },
                                 .sendToEach =
-                                    [lights](std::int64_t id) { forEach(lights, [id](NewLight& l) { l.sendSetKey(id); }); },
+                                    [lights](std::int64_t id) { sendToEach(lcUiItemsLightingNewLight, lights, [id](NewLight& l) { l.sendSetKey(id); }); },
                                 .withInputs = false,
                                 .deleteOnlyWhileLinked = false},
                                nullptr);

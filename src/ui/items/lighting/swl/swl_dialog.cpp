@@ -37,16 +37,6 @@ using Outputs = std::vector<std::shared_ptr<Swl>>;
 using l10n_short::fa;
 using l10n_short::say;
 
-void forEach(const Outputs& outputs, const std::function<void(Swl&)>& send) {
-    for (const auto& s : outputs) {
-        try {
-            send(*s);
-        } catch (const std::exception& e) {
-            qCWarning(lcUiItemsLightingSwl) << "light" << s->id << ":" << e.what();
-        }
-    }
-}
-
 // A plus or a cross in the theme's text colour.
 QPixmap sign(bool plus, const QColor& colour, int side) {
     QPixmap pm(QSize(side, side) * 2);
@@ -218,17 +208,17 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
     auto* face = new SwlFace(master, single);
     QObject::connect(face, &SwlFace::lampPressed, face, [master, outputs] {
         const bool on = master->st() == 0;
-        forEach(outputs, [on](Swl& s) { s.sendTelegram(s.getOnOffCommand(on)); });
+        sendToEach(lcUiItemsLightingSwl, outputs, [on](Swl& s) { s.sendTelegram(s.getOnOffCommand(on)); });
     });
     QObject::connect(face, &SwlFace::activeChosen, face, [master, outputs](bool on) {
         if (!master->currentSchedule) return;
         master->currentSchedule->isOn = on;
         const Schedule schedule = *master->currentSchedule;
-        forEach(outputs, [&schedule](Swl& s) { s.saveSchedule(schedule); });
+        sendToEach(lcUiItemsLightingSwl, outputs, [&schedule](Swl& s) { s.saveSchedule(schedule); });
     });
 
     Building* building = master->getBuilding();
-    auto sendSensor = [outputs](const SensorChange& c) { forEach(outputs, [&c](Swl& s) { s.sendSetSensorCommand(c); }); };
+    auto sendSensor = [outputs](const SensorChange& c) { sendToEach(lcUiItemsLightingSwl, outputs, [&c](Swl& s) { s.sendSetSensorCommand(c); }); };
     LinkPage sensor = sensorLinkPage({.building = building,
                                       .sensor = [master] { return Sensor(master->sensor); },
                                       .sendToEach = sendSensor,
@@ -238,7 +228,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
     LinkPage key = keyLinkPage(
         {.building = building,
          .keyId = [master] { return master->keyId; },
-         .sendToEach = [outputs](std::int64_t id) { forEach(outputs, [id](Swl& s) { s.sendSetKey(id); }); }},
+         .sendToEach = [outputs](std::int64_t id) { sendToEach(lcUiItemsLightingSwl, outputs, [id](Swl& s) { s.sendSetKey(id); }); }},
         nullptr);
 
     std::vector<ItemDialogPage*> pages;
@@ -293,7 +283,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
                                               openDialog<ScheduleStateDialog>(
                                                   self, master, schedule, ScheduleStep::One,
                                                   [outputs](const Schedule& s) {
-                                                      forEach(outputs, [&s](Swl& o) { o.saveSchedule(s); });
+                                                      sendToEach(lcUiItemsLightingSwl, outputs, [&s](Swl& o) { o.saveSchedule(s); });
                                                   });
                                           }});
         add->setObjectName(QStringLiteral("addProgram"));
@@ -310,13 +300,13 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
             auto* entry = new ItemDialogButton(
                 {.label = fa(texts::programPrefix) + QString::number(i + 1),
                  .trailing = remove,
-                 .onPressed = [outputs, name] { forEach(outputs, [&name](Swl& s) { s.getSchedule(name); }); }});
+                 .onPressed = [outputs, name] { sendToEach(lcUiItemsLightingSwl, outputs, [&name](Swl& s) { s.getSchedule(name); }); }});
             entry->setObjectName(QStringLiteral("programEntry"));
             entry->button()->setMinimumHeight(kProgramEntryHeight);
             QObject::connect(remove, &QToolButton::clicked, entry, [self, outputs, name] {
                 if (!self) return;
                 openDialog<ConfirmationDialog>(self, fa(texts::deleteProgramQuestion), [outputs, name](bool ok) {
-                    if (ok) forEach(outputs, [&name](Swl& s) { s.deleteSchedule(name); });
+                    if (ok) sendToEach(lcUiItemsLightingSwl, outputs, [&name](Swl& s) { s.deleteSchedule(name); });
                 });
             });
             col->addWidget(entry);
