@@ -8,6 +8,7 @@
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "support/model_support.h"
+#include "screens/frames_showcase.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/climate/simple_sensors/sensor_views.h"
@@ -52,36 +53,6 @@ std::shared_ptr<User> userWithDevices(const QString& key, const QString& motion,
     for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
     return user;
 }
-
-// A card over the page with each item's tile and, where it has one, its
-// main view, the item's name under each.
-class FramesShowcase : public BaseDialogStructure {
-public:
-    FramesShowcase(const QString& title, const std::vector<std::shared_ptr<Item>>& items)
-        : BaseDialogStructure({.title = title,
-                               .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 900), 0); },
-                               .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 900), 0); }}) {
-        const ThemeManager& t = theme();
-        auto* grid = new QGridLayout(content());
-        grid->setContentsMargins(10, 10, 10, 10);
-        grid->setSpacing(10);
-        // Three items a row, so that the phone window shows them whole.
-        int index = 0;
-        for (const auto& item : items) {
-            const int column = index % 3, row = 3 * (index / 3);
-            QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, content());
-            QWidget* main = ItemViewRegistry::instance().makeView(item, content());
-            for (QWidget* w : {tile, main})
-                if (w) w->setFixedSize(80, 80);
-            grid->addWidget(tile, row, column, Qt::AlignCenter);
-            if (main) grid->addWidget(main, row + 1, column, Qt::AlignCenter);
-            grid->addWidget(page::plainLabel(item->name(), content(), {.color = t.textColor, .align = Qt::AlignCenter}),
-                            row + 2, column, Qt::AlignCenter);
-            ++index;
-        }
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
-};
 
 // The connection status icons: each way a board is reached, the signal
 // bars at four strengths, and the broker cloud connected and not.
@@ -147,7 +118,7 @@ TEST_F(ItemScreens, TilesAndMainViews) {
         logInModel();
         std::vector<std::shared_ptr<Item>> shown;
         for (int i = 0; i < 6; ++i) shown.push_back(item(i));
-        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"),
+        openDialog<test::FramesShowcase>(window.router().currentPage(), inLanguage("آیتم‌ها", "Items", "العناصر"),
                                    shown);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
@@ -165,7 +136,7 @@ TEST_F(ItemScreens, TilesAndMainViewsWhileRecording) {
         building->scenarioMode = true;
         std::vector<std::shared_ptr<Item>> shown;
         for (int i = 0; i < 6; ++i) shown.push_back(item(i));
-        openDialog<FramesShowcase>(window.router().currentPage(), inLanguage("ضبط سناریو", "Recording", "التسجيل"), shown);
+        openDialog<test::FramesShowcase>(window.router().currentPage(), inLanguage("ضبط سناریو", "Recording", "التسجيل"), shown);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

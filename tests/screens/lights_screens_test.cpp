@@ -10,6 +10,7 @@
 #include "model/items/lighting/new_light/new_light.h"
 #include "model/items/lighting/swl/swl.h"
 #include "model/user.h"
+#include "screens/frames_showcase.h"
 #include "support/model_support.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
@@ -54,33 +55,6 @@ std::shared_ptr<User> lightsUser(const QString (&names)[8]) {
     return user;
 }
 
-// Each item's tile over its main view, with its name.
-class LightsShowcase : public BaseDialogStructure {
-public:
-    LightsShowcase(const QString& title, const std::vector<std::shared_ptr<Item>>& items)
-        : BaseDialogStructure({.title = title,
-                               .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 900), 0); },
-                               .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 900), 0); }}) {
-        const ThemeManager& t = theme();
-        auto* grid = new QGridLayout(content());
-        grid->setContentsMargins(10, 10, 10, 10);
-        grid->setSpacing(10);
-        int index = 0;
-        for (const auto& item : items) {
-            const int column = index % 3, row = 3 * (index / 3);
-            QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, content());
-            QWidget* main = ItemViewRegistry::instance().makeView(item, content());
-            for (QWidget* w : {tile, main}) w->setFixedSize(80, 80);
-            grid->addWidget(tile, row, column, Qt::AlignCenter);
-            grid->addWidget(main, row + 1, column, Qt::AlignCenter);
-            grid->addWidget(page::plainLabel(item->name(), content(), {.color = t.textColor, .align = Qt::AlignCenter}),
-                            row + 2, column, Qt::AlignCenter);
-            ++index;
-        }
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
-};
-
 class LightsScreens : public test::ScreenRenders {
 protected:
     void logInModel() {
@@ -124,7 +98,7 @@ TEST_F(LightsScreens, TilesAndMainViews) {
     renderAll("lights", "frames", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
         std::vector<std::shared_ptr<Item>> shown(building->items.begin(), building->items.begin() + 6);
-        openDialog<LightsShowcase>(window.router().currentPage(), inLanguage("چراغ‌ها", "Lights", "الأضواء"), shown);
+        openDialog<test::FramesShowcase>(window.router().currentPage(), inLanguage("چراغ‌ها", "Lights", "الأضواء"), shown);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
