@@ -31,6 +31,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/line_icons.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -87,6 +88,7 @@ std::shared_ptr<Item> sharedItem(const Building& b, const Item* item) {
 enum class Sign { bulbOff, bulbOn, speaker, input, palette, pencil, remote };
 
 QIcon signIcon(Sign sign, int size) {
+    if (sign == Sign::pencil) return lineIcon(LineIcon::pencil, DialogOverlay::theme().textColor, size);
     QPixmap pm(QSize(size, size) * 2);
     pm.setDevicePixelRatio(2);
     pm.fill(Qt::transparent);
@@ -143,18 +145,6 @@ QIcon signIcon(Sign sign, int size) {
         for (double y : {0.5, 0.64})
             for (double x : {0.43, 0.57}) p.drawEllipse(QPointF(s * x, s * y), s * 0.03, s * 0.03);
         break;
-    case Sign::pencil: {
-        QPainterPath body;
-        body.moveTo(s * 0.22, s * 0.78);
-        body.lineTo(s * 0.28, s * 0.6);
-        body.lineTo(s * 0.66, s * 0.22);
-        body.lineTo(s * 0.78, s * 0.34);
-        body.lineTo(s * 0.4, s * 0.72);
-        body.closeSubpath();
-        p.drawPath(body);
-        p.drawLine(QPointF(s * 0.58, s * 0.3), QPointF(s * 0.7, s * 0.42));
-        break;
-    }
     }
     return QIcon(pm);
 }

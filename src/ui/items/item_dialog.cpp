@@ -14,6 +14,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/line_icons.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -55,19 +56,7 @@ QIcon drawnIcon(int size, const std::function<void(QPainter&, qreal)>& draw) {
     return QIcon(pm);
 }
 
-QIcon pencilIcon() {
-    return drawnIcon(m.iconButton, [](QPainter& p, qreal s) {
-        QPainterPath body;
-        body.moveTo(s * 0.22, s * 0.78);
-        body.lineTo(s * 0.28, s * 0.6);
-        body.lineTo(s * 0.66, s * 0.22);
-        body.lineTo(s * 0.78, s * 0.34);
-        body.lineTo(s * 0.4, s * 0.72);
-        body.closeSubpath();
-        p.drawPath(body);
-        p.drawLine(QPointF(s * 0.58, s * 0.3), QPointF(s * 0.7, s * 0.42));
-    });
-}
+QIcon pencilIcon() { return lineIcon(LineIcon::pencil, DialogOverlay::theme().textColor, m.iconButton); }
 
 QIcon shareIcon() {
     return drawnIcon(m.smallIcon, [](QPainter& p, qreal s) {

@@ -131,6 +131,18 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawPath(c);
         break;
     }
+    case LineIcon::pencil: {  // slanted, its point at the bottom start
+        QPainterPath body;
+        body.moveTo(5.28, 18.72);
+        body.lineTo(6.72, 14.4);
+        body.lineTo(15.84, 5.28);
+        body.lineTo(18.72, 8.16);
+        body.lineTo(9.6, 17.28);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.drawLine(QPointF(13.92, 7.2), QPointF(16.8, 10.08));
+        break;
+    }
     case LineIcon::send:  // a paper plane towards the end of the line
         p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
         p.drawLine(QPointF(6, 12), QPointF(13, 12));
