@@ -74,6 +74,37 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
     return std::nullopt;
 }
 
+// Each device family adds its demo items in a file of its own under
+// "families/": {"buildings": {"<building id>": {"regions": [...], "items": [...]}},
+//               "states": {"<board uid>": {"<item id>": {...}}}}.
+// They are appended to the user's buildings and to the boards' states.
+void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
+    const QDir dir(QDir(dataFolder).filePath(QStringLiteral("families")));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const Json extra = readJson(dir.filePath(name));
+        for (const auto& [buildingId, parts] : extra.value("buildings", Json::object()).items()) {
+            bool found = false;
+            for (Json& b : user["buildings"]) {
+                if (std::to_string(b.value("id", std::int64_t{0})) != buildingId) continue;
+                found = true;
+                for (const auto& [key, list] : parts.items())
+                    for (const Json& entry : list) b[key].push_back(entry);
+            }
+            if (!found) throw std::runtime_error(name.toStdString() + ": no demo building " + buildingId);
+        }
+        for (const auto& [uid, states] : extra.value("states", Json::object()).items()) {
+            bool found = false;
+            for (Json& board : peers["boards"]) {
+                if (board.value("uid", std::string()) != uid) continue;
+                found = true;
+                for (const auto& [itemId, state] : states.items()) board["states"][itemId] = state;
+            }
+            if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<QHostAddress>& DemoPeers::boardAddresses() {
@@ -94,7 +125,8 @@ QString DemoPeers::settingsFile() const { return QDir(configFolder()).filePath(Q
 bool DemoPeers::start(QString* error) {
     try {
         record_ = readJson(QDir(dataFolder_).filePath(QStringLiteral("user.json")));
-        const Json peers = readJson(QDir(dataFolder_).filePath(QStringLiteral("peers.json")));
+        Json peers = readJson(QDir(dataFolder_).filePath(QStringLiteral("peers.json")));
+        mergeFamilyFiles(dataFolder_, record_, peers);
         const Json& account = peers.at("account");
         mobile_ = account.at("mobile").get<std::string>();
         code_ = account.at("code").get<std::string>();
