@@ -106,6 +106,8 @@ void ThemeManager::initTheme(bool dark) {
     thumbShadow = argb(0x10000000);  // black at 16/255
     sharedItem = argb(0xFF2196F3);
     cancelBadge = argb(0xFFFF5252);
+    qrModule = argb(0xFF000000);
+    qrBackground = argb(0xFFFFFFFF);
     pageDot = argb(0xFF9E9E9E);
     buildingCard = argb(0xFF3F51B5);      // indigo
     buildingCardText = argb(0xFFFFFFFF);

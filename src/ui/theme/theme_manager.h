@@ -208,6 +208,7 @@ public:
     QColor weekDaySelected, weekDaySelectedText;
     QColor thumbFace, thumbShadow;
     QColor sharedItem;                                           // a shared item's background and dot (blue 500)
+    QColor qrModule, qrBackground;  // a QR code's dark modules and its light quiet zone (always dark on light)
     QColor cancelBadge;  // the cancel badge over an item held by a recording (red accent 200)
     QColor pageDot;      // a page indicator's outlined dots
     QColor buildingCard, buildingCardText;  // a building's card on the dashboard (indigo, white)
