@@ -56,6 +56,47 @@ std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
     return it->second;
 }
 
+namespace {
+
+// The telegrams whose keys are no state of their own: an RGB light's slot
+// colour ("index" and its colour) goes into the item's "colors" list, and a
+// touch-key panel's scene or long-press scene ("key", "scene") into its
+// "scenes". The answer is the item's whole state, as for any telegram.
+std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t, nlohmann::ordered_json>& items,
+                                                           std::int64_t id, std::int64_t com,
+                                                           const nlohmann::ordered_json& p) {
+    using Json = nlohmann::ordered_json;
+    auto integer = [&p](const char* k) { return p.contains(k) && p[k].is_number_integer(); };
+    const bool slotColour = com == 15 && integer("index") && integer("r") && integer("g") && integer("b");
+    const bool scene = (com == 2 || com == 4) && integer("key") && integer("scene") && p.size() == 4;
+    if (!slotColour && !scene) return std::nullopt;
+    Json& st = items[id];
+    if (!st.is_object()) st = Json{{"id", id}};
+    if (slotColour) {
+        const auto index = p["index"].get<std::int64_t>();
+        if (index < 0 || index > 11) return st;
+        Json& list = st["colors"];
+        if (!list.is_array()) list = Json::array();
+        while (list.size() <= std::size_t(index)) list.push_back(Json{{"r", 0}, {"g", 0}, {"b", 0}});
+        list[std::size_t(index)] = Json{{"r", p["r"]}, {"g", p["g"]}, {"b", p["b"]}};
+        if (integer("cn")) st["cn"] = p["cn"];
+        return st;
+    }
+    Json& scenes = st["scenes"];
+    if (!scenes.is_array()) scenes = Json::array();
+    Json* entry = nullptr;
+    for (Json& e : scenes)
+        if (e.is_object() && e.value("key", Json()) == p["key"]) entry = &e;
+    if (!entry) {
+        scenes.push_back(Json{{"key", p["key"]}, {"scene", 0}, {"longScene", 0}});
+        entry = &scenes.back();
+    }
+    (*entry)[com == 2 ? "scene" : "longScene"] = p["scene"];
+    return st;
+}
+
+}  // namespace
+
 std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t command, const Json& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     const BoardIdentity& me = identity_;
@@ -103,6 +144,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                 const std::int64_t com = p.contains("com") && p["com"].is_number_integer() ? p["com"].get<std::int64_t>() : 0;
                 if (com >= 26 && com <= 29) {  // the schedule telegrams
                     changed.push_back(scheduleAnswer(id, com, p));
+                    continue;
+                }
+                if (auto answer = colourAndSceneAnswer(items_, id, com, p)) {
+                    changed.push_back(*answer);
                     continue;
                 }
                 Json& st = items_[id];

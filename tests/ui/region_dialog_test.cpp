@@ -9,7 +9,7 @@
 #include "model/item_group.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/items/lighting/new_light/new_light.h"
-#include "model/items/lighting/rgb.h"
+#include "model/items/lighting/rgb/rgb.h"
 #include "model/items/lighting/swl/swl.h"
 #include "protocol/command_types.h"
 #include "services/shell_controllers.h"

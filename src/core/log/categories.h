@@ -33,6 +33,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingKey)  // src/model/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingDimmer)  // src/model/items/lighting/dimmer
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingNewLight)  // src/model/items/lighting/new_light
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingSwl)  // src/model/items/lighting/swl
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingRgb)  // src/model/items/lighting/rgb
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingOutlet)  // src/model/items/lighting/outlet
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingTouchKeyToggle)  // src/model/items/lighting/touch_key_toggle
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsMusicPlayer)  // src/model/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
@@ -62,6 +65,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/dimmer
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingNewLight)  // src/ui/items/lighting/new_light
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingSwl)  // src/ui/items/lighting/swl
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingRgb)  // src/ui/items/lighting/rgb
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/outlet
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
 Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme

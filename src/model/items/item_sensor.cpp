@@ -66,8 +66,13 @@ Json RgbSensor::toJson() const {
 void RgbSensor::applyReport(const Json& sen) {
     json_read::requireObject(sen, "\"sen\"");
     RgbSensor next;
-    next.offColor = SensorColor::fromJson(sen.contains("offColor") ? sen.at("offColor") : Json());
-    next.onColor = SensorColor::fromJson(sen.contains("onColor") ? sen.at("onColor") : Json());
+    // A channel is its low 8 bits, as the light's own colour channels are.
+    auto channels = [&sen](const char* key) {
+        SensorColor c = SensorColor::fromJson(sen.contains(key) ? sen.at(key) : Json());
+        return SensorColor{c.r & 0xFF, c.g & 0xFF, c.b & 0xFF};
+    };
+    next.offColor = channels("offColor");
+    next.onColor = channels("onColor");
     next.id = requiredInteger(sen, "id");
     next.st = requiredInteger(sen, "st");
     next.timeout = requiredInteger(sen, "timeout");

@@ -13,7 +13,7 @@
 #include "model/items/device_item.h"
 #include "model/items/lighting/dimmer/dimmer.h"
 #include "model/items/lighting/new_light/new_light.h"
-#include "model/items/lighting/rgb.h"
+#include "model/items/lighting/rgb/rgb.h"
 #include "model/items/lighting/swl/swl.h"
 #include "model/items/music_player/music_player.h"
 #include "model/items/universal_remote/ur_remote.h"

@@ -61,6 +61,7 @@ QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* 
             if (auto it = weak.lock()) opener(it, owner);
         };
         (views->dialogOnTap ? gestures.afterTap : gestures.afterLongPress) = open;
+        if (views->dialogOnBoth) gestures.afterTap = gestures.afterLongPress = open;
     }
     return new ItemMainView(item, child, std::move(gestures), parent);
 }
@@ -68,7 +69,7 @@ QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* 
 QWidget* ItemViewRegistry::makeThumbnail(const std::shared_ptr<Item>& item, QWidget* parent) const {
     const Views* views = viewsOf(item);
     if (!views || !views->view) return nullptr;
-    ItemViewChild* child = views->view(item);
+    ItemViewChild* child = views->tileView ? views->tileView(item) : views->view(item);
     return child ? new ItemThumbnailView(item, child, parent) : nullptr;
 }
 

@@ -47,6 +47,8 @@ public:
         DialogOpener dialog = {};  // none while the family has no dialog
         bool dialogOnTap = false;  // opened after a tap rather than a long press
         GroupDialogOpener groupDialog = {};  // the family's dialog for a group led by its kind
+        bool dialogOnBoth = false;  // opened after a tap and after a long press alike
+        ChildFactory tileView = {};  // the tile's own view, where it differs from the main view's
     };
 
     static ItemViewRegistry& instance();

@@ -135,6 +135,15 @@ void ThemeManager::initTheme(bool dark) {
     scheduleFirstCard = argb(0xFFE0E0E0);
     scheduleNextCard = argb(0xFF9E9E9E);
     scheduleCardText = argb(0xFF212121);
+    // The colour channels' sliders and the touch-key panel.
+    channelFloor = argb(0xFF000000);
+    channelRed = argb(0xFFFF0000);
+    channelGreen = argb(0xFF00FF00);
+    channelBlue = argb(0xFF0000FF);
+    swatchBorder = argb(0x8AFFFFFF);  // white at 54 %
+    keyPanelCard = argb(0x8A000000);  // black at 54 %
+    keyPanelBorder = argb(0x4DFFFFFF);  // white at 30 %
+    keyLockRing = argb(0xFFFFFFFF);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

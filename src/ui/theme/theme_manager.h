@@ -229,6 +229,12 @@ public:
     // A schedule's active and inactive switch (green, red), the cards of its
     // first (light grey) and second (darker) switching point and their text.
     QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
+    // A colour channel's slider: its track from the floor (black) to the
+    // channel's full colour; the outline of a colour swatch.
+    QColor channelFloor, channelRed, channelGreen, channelBlue, swatchBorder;
+    // The touch-key panel's card (black at 54 %) and its outline (white at
+    // 30 %); the ring of a key in the lock dialog.
+    QColor keyPanelCard, keyPanelBorder, keyLockRing;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
