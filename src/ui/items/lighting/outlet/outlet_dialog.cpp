@@ -30,6 +30,8 @@ constexpr int kVoltPt = 40;
 
 void send(const std::shared_ptr<Outlet>& outlet, const Outlet::Change& change) {
     sendToEach(lcUiItemsLightingOutlet, std::vector{outlet}, [&change](Outlet& o) { o.sendOnOffCommand(change); });
+    // The protection and the delay are the outlet's at once: shown before any report.
+    if (change.protection || change.delay) outlet->updateViews();
 }
 
 }  // namespace

@@ -45,9 +45,16 @@ constexpr int kPresenceHeight = 60;
 
 std::uint32_t argbOf(const QColor& c) { return c.rgba(); }
 
+// Each light takes the setting and sends it; then every light's views
+// show what it took, before any report.
+template <class Change>
+void setEach(const Lights& lights, Change&& change) {
+    sendToEach(lcUiItemsLightingRgb, lights, change);
+    for (const auto& l : lights) l->updateViews();
+}
+
 void sendColour(const Lights& lights, std::uint32_t colour) {
-    sendToEach(lcUiItemsLightingRgb, lights,
-               [colour](Rgb& l) { l.sendOnOffCommand({.st = 1, .color = colour, .multiColor = false}); });
+    setEach(lights, [colour](Rgb& l) { l.sendOnOffCommand({.st = 1, .color = colour, .multiColor = false}); });
 }
 
 SensorColor sensorColour(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
@@ -162,8 +169,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Li
             displaySnackbar(say(texts::warning), say(texts::rgbSetCountFirst));
             return;
         }
-        sendToEach(lcUiItemsLightingRgb, lights,
-                   [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
+        setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
     }});
     modeEntry->setObjectName(QStringLiteral("modeEntry"));
     auto* pair = new QWidget;
@@ -187,7 +193,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Li
                 const Time chosen = Time::fromMilliseconds(picked.milliseconds + Time::kSecond * picked.s +
                                                            Time::kMinute * picked.m + Time::kHour * picked.h +
                                                            Time::kDay * picked.day);
-                sendToEach(lcUiItemsLightingRgb, lights, [&chosen](Rgb& l) {
+                setEach(lights, [&chosen](Rgb& l) {
                     l.colors.colorChangeTime = chosen;
                     l.sendOnOffCommand();
                 });
@@ -203,7 +209,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Li
         if (!countOwner) return;
         openDialog<SliderPickerDialog>(countOwner, say(texts::rgbColorCountTitle), int(master->colors.count), 0, 12,
                                        [lights](int n) {
-                                           sendToEach(lcUiItemsLightingRgb, lights, [n](Rgb& l) {
+                                           setEach(lights, [n](Rgb& l) {
                                                l.colors.count = n;
                                                l.sendOnOffCommand();
                                            });
