@@ -76,14 +76,20 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 
 // Each device family adds its demo items in a file of its own under
 // "families/": {"buildings": {"<building id>": {"regions": [...], "items": [...]}},
-//               "states": {"<board uid>": {"<item id>": {...}}}}.
+//               "states": {"<board uid>": {"<item id>": {...}}},
+//               "user": {"itemTypes": [...], "touchKeyTypes": [...]}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
     const QDir dir(QDir(dataFolder).filePath(QStringLiteral("families")));
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const Json extra = readJson(dir.filePath(name));
-        for (const auto& [buildingId, parts] : extra.value("buildings", Json::object()).items()) {
+        // Held here: a loop over the items of value()'s temporary would read a
+        // value already gone.
+        const Json buildings = extra.value("buildings", Json::object());
+        const Json userLists = extra.value("user", Json::object());
+        const Json boardStates = extra.value("states", Json::object());
+        for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
                 if (std::to_string(b.value("id", std::int64_t{0})) != buildingId) continue;
@@ -93,7 +99,11 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo building " + buildingId);
         }
-        for (const auto& [uid, states] : extra.value("states", Json::object()).items()) {
+        // "user": {"<list>": [...]}: entries appended to the user's own lists
+        // (the item types and touch-key types a family's items need).
+        for (const auto& [key, list] : userLists.items())
+            for (const Json& entry : list) user[key].push_back(entry);
+        for (const auto& [uid, states] : boardStates.items()) {
             bool found = false;
             for (Json& board : peers["boards"]) {
                 if (board.value("uid", std::string()) != uid) continue;
