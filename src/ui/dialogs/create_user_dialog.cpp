@@ -161,14 +161,13 @@ QWidget* CreateUserDialog::sectionCard(const QString& title, const QString& name
     auto* col = page::column(card, 0, QMargins(m.cardPadding, m.cardPadding, m.cardPadding, m.cardPadding));
 
     auto* titleRow = new QHBoxLayout();
-    auto* toggle = new QPushButton(lineIcon(LineIcon::chevronDown, t.textColor, m.smallIcon), title, card);
-    toggle->setObjectName(name + QStringLiteral("Title"));
-    toggle->setFlat(true);
-    toggle->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;text-align:start;}"));
-    QFont f = toggle->font();
-    f.setBold(true);
-    toggle->setFont(f);
-    titleRow->addWidget(toggle, 1);
+    // The title and the chevron open and close the section.
+    auto* heading = page::plainLabel(title, card, {.bold = true, .align = Qt::AlignVCenter});
+    heading->setObjectName(name + QStringLiteral("Heading"));
+    auto* toggle = page::barButton(lineIcon(LineIcon::chevronDown, t.textColor, m.menuIcon), QString(),
+                                   name + QStringLiteral("Title"), card);
+    titleRow->addWidget(heading, 1);
+    titleRow->addWidget(toggle);
     auto* all = page::barButton(lineIcon(LineIcon::selectAll, t.textColor, m.menuIcon), say(texts::selectAllTip),
                                 name + QStringLiteral("SelectAll"), card);
     auto* none = page::barButton(lineIcon(LineIcon::deselectAll, t.textColor, m.menuIcon),

@@ -224,6 +224,8 @@ void GuestQrCodeDialog::sessionsView() {
     // A card's width over its height is the window's width over 100.
     const int windowWidth = window() ? std::max(1, window()->width()) : 1;
     const int cardHeight = std::max(m.fieldHeight, 100 * std::max(1, sessionList_->width()) / windowWidth);
+    // Every name starts at the dialog's start edge, whatever its script.
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     for (const Json& s : sessions_) {
         auto* card = new QWidget(sessionList_);
         card->setObjectName(QStringLiteral("sessionCard"));
@@ -241,7 +243,7 @@ void GuestQrCodeDialog::sessionsView() {
         auto* label = page::plainLabel(name != s.end() && name->is_string()
                                            ? QString::fromStdString(name->get<std::string>())
                                            : QString(),
-                                       card, {.align = Qt::AlignVCenter});
+                                       card, {.align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
         label->setObjectName(QStringLiteral("sessionName"));
         row->addWidget(label, 1);
         const Json id = s.contains("id") ? s.at("id") : Json();

@@ -52,7 +52,9 @@ DialogOverlay* beneathOf(const DialogOverlay* dialog) {
 
 void styleChoice(QAbstractButton* b, bool chosen) {
     const ThemeManager& t = DialogOverlay::theme();
-    t.applyButton(b, chosen ? t.accentButtonStyle : t.simpleButtonStyle);
+    const ButtonStyle picked{t.primaryBackground, t.primaryText, t.simpleButtonStyle.padding,
+                             t.simpleButtonStyle.radius};
+    t.applyButton(b, chosen ? picked : t.simpleButtonStyle);
 }
 }  // namespace
 
