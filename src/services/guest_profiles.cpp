@@ -106,7 +106,8 @@ Json guestSettingsParameters(const Json& r, std::int64_t buildingId) {
     for (const char* key : {"dynamic_qr", "active_mode", "token_timeout", "mobile"}) p[key] = queryText(at(key));
     p["id"] = decimal(buildingId);
     p["user_id"] = queryText(at("id"));
-    for (const char* key : {"remote", "music", "security", "internet", "scene", "log", "sms"}) p[key] = queryText(at(key));
+    for (const char* key : {"remote", "music", "security", "internet", "scene", "log", "sms"})
+        p[key] = queryText(at(key));
     // The regions as JSON text ("null" when the record has none).
     const Json* regions = at("regions");
     p["regions"] = regions ? dumpCompact(*regions) : std::string("null");
@@ -163,13 +164,15 @@ void getActiveSessions(std::int64_t buildingUserId, RecordsDone done) {
 void removeSession(const Json& sessionId, std::function<void(bool)> done) {
     ApiManager api(Urls::removeSession);
     api.parameters = Json{{"id", queryText(&sessionId)}};
-    api.connect([done = std::move(done)](const QString& reply) { done(replyObject(reply, "end session").has_value()); });
+    api.connect(
+        [done = std::move(done)](const QString& reply) { done(replyObject(reply, "end session").has_value()); });
 }
 
 void clearSessions(std::int64_t buildingUserId, std::function<void(bool)> done) {
     ApiManager api(Urls::clearSessions);
     api.parameters = Json{{"building_user_id", decimal(buildingUserId)}};
-    api.connect([done = std::move(done)](const QString& reply) { done(replyObject(reply, "end sessions").has_value()); });
+    api.connect(
+        [done = std::move(done)](const QString& reply) { done(replyObject(reply, "end sessions").has_value()); });
 }
 
 void setNewCodeListener(const QObject* owner, NewCodeListener listener) {

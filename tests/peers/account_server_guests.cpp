@@ -35,7 +35,8 @@ bool AccountServer::serveGuests(const std::string& path, const GJson& params, ht
         res.set_content(body.dump(), "application/json");
     };
     auto param = [&params](const char* key) -> std::string {
-        if (params.is_object() && params.contains(key) && params[key].is_string()) return params[key].get<std::string>();
+        if (params.is_object() && params.contains(key) && params[key].is_string())
+            return params[key].get<std::string>();
         return {};
     };
     auto has = [&params](const char* key) { return params.is_object() && params.contains(key); };
@@ -58,10 +59,21 @@ bool AccountServer::serveGuests(const std::string& path, const GJson& params, ht
             }
         } else {
             const std::int64_t id = nextGuestId++;
-            list.push_back({{"id", id}, {"name", ""}, {"building_user_id", id + 100}, {"mobile", param("mobile")},
-                            {"dynamic_qr", 1}, {"active_mode", "active"}, {"token_timeout", 15},
-                            {"regions", GJson::array()}, {"remote", 0}, {"music", 0}, {"security", 0},
-                            {"internet", 0}, {"scene", 0}, {"log", 0}, {"sms", 0}});
+            list.push_back({{"id", id},
+                            {"name", ""},
+                            {"building_user_id", id + 100},
+                            {"mobile", param("mobile")},
+                            {"dynamic_qr", 1},
+                            {"active_mode", "active"},
+                            {"token_timeout", 15},
+                            {"regions", GJson::array()},
+                            {"remote", 0},
+                            {"music", 0},
+                            {"security", 0},
+                            {"internet", 0},
+                            {"scene", 0},
+                            {"log", 0},
+                            {"sms", 0}});
             record = &list.back();
             (*record)["regions"] = guestRegions(param("regions"));
             (*record)["scene"] = param("scene") == "true" ? 1 : 0;
@@ -105,9 +117,8 @@ bool AccountServer::serveGuests(const std::string& path, const GJson& params, ht
         for (auto& [buid, list] : guestSessions)
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&id](const GJson& s) {
-                                          return s.contains("id") &&
-                                                 (s["id"].is_string() ? s["id"].get<std::string>() : s["id"].dump()) ==
-                                                     id;
+                                          return s.contains("id") && (s["id"].is_string() ? s["id"].get<std::string>()
+                                                                                          : s["id"].dump()) == id;
                                       }),
                        list.end());
         json(200, {{"msg", "ok"}});

@@ -29,9 +29,7 @@ protected:
         ASSERT_TRUE(world.ok);
         addItem(world.home(), ItemTypes::GSM_Module, 290, 11, QStringLiteral("GSM"));
     }
-    void TearDown() override {
-        ScreenRenders::TearDown();
-    }
+    void TearDown() override { ScreenRenders::TearDown(); }
     QWidget* page() const { return app->router().currentPage(); }
     GuestManagerDialog* openList() {
         auto* list = openDialog<GuestManagerDialog>(page(), world.home());

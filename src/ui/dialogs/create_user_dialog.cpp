@@ -52,8 +52,8 @@ DialogOverlay* dialogBeneath(const DialogOverlay* dialog) {
 CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onDone, std::shared_ptr<User> user,
                                    Options options)
     : BaseDialogStructure({.title = say(options.addGuest ? texts::setUserAccess : texts::addUserTitle)}),
-      buildingId_(building.id), onDone_(std::move(onDone)),
-      user_(user ? std::move(user) : std::make_shared<User>()), options_(options) {
+      buildingId_(building.id), onDone_(std::move(onDone)), user_(user ? std::move(user) : std::make_shared<User>()),
+      options_(options) {
     setObjectName(QStringLiteral("createUserDialog"));
     const ThemeManager& t = theme();
 
@@ -74,18 +74,19 @@ CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onD
     }
     for (const auto& f : features_) {
         const auto& mine = user_->features;
-        f->selected = std::any_of(mine.begin(), mine.end(), [&f](const auto& g) { return g && g->en_name == f->en_name; });
+        f->selected =
+            std::any_of(mine.begin(), mine.end(), [&f](const auto& g) { return g && g->en_name == f->en_name; });
     }
     for (const auto& r : building.regions)
         if (r) regions_.push_back(r);
     const bool listed = user_->regions && !user_->regions->empty();
     for (const auto& r : regions_) {
-        r->checked = !listed ||
-                     std::find(user_->regions->begin(), user_->regions->end(), r->id) != user_->regions->end();
+        r->checked =
+            !listed || std::find(user_->regions->begin(), user_->regions->end(), r->id) != user_->regions->end();
     }
 
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(),
-                            QStringLiteral("doneButton"), surface());
+    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(), QStringLiteral("doneButton"),
+                            surface());
     leftBar()->addWidget(done_, 0, Qt::AlignVCenter);
     connect(done_, &QPushButton::clicked, this, &CreateUserDialog::addUser);
 
@@ -102,8 +103,8 @@ CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onD
         name_ = new QLineEdit(options_.addGuest ? guestName_ : user_->name, body);
         name_->setObjectName(QStringLiteral("nameField"));
         name_->setLayoutDirection(Qt::RightToLeft);
-        ThemeManager::applySimpleInputTextStyle(name_, say(options_.addGuest ? texts::accessNameHint
-                                                                             : texts::userNameHint));
+        ThemeManager::applySimpleInputTextStyle(name_,
+                                                say(options_.addGuest ? texts::accessNameHint : texts::userNameHint));
         name_->setMinimumHeight(m.fieldHeight);
         connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
             if (options_.addGuest)
@@ -114,37 +115,35 @@ CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onD
         bodyCol->addWidget(name_);
     }
 
-    bodyCol->addWidget(sectionCard(say(texts::accessFeaturesSection), QStringLiteral("access"), accessExpansion_,
-                                   accessSection_, [this](bool on) { setAccessAll(on); },
-                                   [this](QWidget* rows) {
-                                       sceneTick_ = tickRow(rows, say(texts::accessScenarios),
-                                                            QStringLiteral("sceneTick"), scene_,
-                                                            [this](bool on) { scene_ = on; });
-                                       if (hasGsm_)
-                                           smsTick_ = tickRow(rows, say(texts::accessSms), QStringLiteral("smsTick"),
-                                                              sms_, [this](bool on) { sms_ = on; });
-                                       for (const auto& f : features_) {
-                                           const std::shared_ptr<Feature> held = f;
-                                           featureTicks_.push_back(
-                                               tickRow(rows, say(texts::accessToPrefix) + f->fa_name,
-                                                       QStringLiteral("featureTick"), f->selected,
-                                                       [held](bool on) { held->selected = on; }));
-                                       }
-                                       guestTick_ = tickRow(rows, say(texts::guestAccessRow),
-                                                            QStringLiteral("guestTick"), guest_,
-                                                            [this](bool on) { guest_ = on; });
-                                   }));
+    bodyCol->addWidget(sectionCard(
+        say(texts::accessFeaturesSection), QStringLiteral("access"), accessExpansion_, accessSection_,
+        [this](bool on) { setAccessAll(on); },
+        [this](QWidget* rows) {
+            sceneTick_ = tickRow(rows, say(texts::accessScenarios), QStringLiteral("sceneTick"), scene_,
+                                 [this](bool on) { scene_ = on; });
+            if (hasGsm_)
+                smsTick_ = tickRow(rows, say(texts::accessSms), QStringLiteral("smsTick"), sms_,
+                                   [this](bool on) { sms_ = on; });
+            for (const auto& f : features_) {
+                const std::shared_ptr<Feature> held = f;
+                featureTicks_.push_back(tickRow(rows, say(texts::accessToPrefix) + f->fa_name,
+                                                QStringLiteral("featureTick"), f->selected,
+                                                [held](bool on) { held->selected = on; }));
+            }
+            guestTick_ = tickRow(rows, say(texts::guestAccessRow), QStringLiteral("guestTick"), guest_,
+                                 [this](bool on) { guest_ = on; });
+        }));
     bodyCol->addSpacing(m.blockGap);
-    bodyCol->addWidget(sectionCard(say(texts::accessRegionsSection), QStringLiteral("regions"), regionsExpansion_,
-                                   regionsSection_, [this](bool on) { setRegionsAll(on); },
-                                   [this](QWidget* rows) {
-                                       for (const auto& r : regions_) {
-                                           const std::shared_ptr<Region> held = r;
-                                           regionTicks_.push_back(tickRow(rows, r->name, QStringLiteral("regionTick"),
-                                                                          r->checked,
-                                                                          [held](bool on) { held->checked = on; }));
-                                       }
-                                   }));
+    bodyCol->addWidget(sectionCard(
+        say(texts::accessRegionsSection), QStringLiteral("regions"), regionsExpansion_, regionsSection_,
+        [this](bool on) { setRegionsAll(on); },
+        [this](QWidget* rows) {
+            for (const auto& r : regions_) {
+                const std::shared_ptr<Region> held = r;
+                regionTicks_.push_back(tickRow(rows, r->name, QStringLiteral("regionTick"), r->checked,
+                                               [held](bool on) { held->checked = on; }));
+            }
+        }));
     bodyCol->addStretch(1);
 }
 
@@ -170,8 +169,8 @@ QWidget* CreateUserDialog::sectionCard(const QString& title, const QString& name
     titleRow->addWidget(toggle);
     auto* all = page::barButton(lineIcon(LineIcon::selectAll, t.textColor, m.menuIcon), say(texts::selectAllTip),
                                 name + QStringLiteral("SelectAll"), card);
-    auto* none = page::barButton(lineIcon(LineIcon::deselectAll, t.textColor, m.menuIcon),
-                                 say(texts::deselectAllTip), name + QStringLiteral("DeselectAll"), card);
+    auto* none = page::barButton(lineIcon(LineIcon::deselectAll, t.textColor, m.menuIcon), say(texts::deselectAllTip),
+                                 name + QStringLiteral("DeselectAll"), card);
     titleRow->addWidget(all);
     titleRow->addWidget(none);
     col->addLayout(titleRow);

@@ -107,8 +107,8 @@ void GuestView::showDeleteUserDialog() {
 QSize GuestManagerDialog::dialogSize(QSize) { return {400, 600}; }
 
 GuestManagerDialog::GuestManagerDialog(Building& building)
-    : BaseDialogStructure({.title = say(texts::guestListTitle), .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
+    : BaseDialogStructure(
+          {.title = say(texts::guestListTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       buildingId_(building.id) {
     setObjectName(QStringLiteral("guestManagerDialog"));
     const ThemeManager& t = theme();
@@ -119,12 +119,13 @@ GuestManagerDialog::GuestManagerDialog(Building& building)
         Building* b = buildingOf(buildingId_);
         if (!b) return;
         QPointer<GuestManagerDialog> self(this);
-        openDialog<CreateUserDialog>(this, *b,
-                                     [self] {
-                                         guest_profiles::disableForceSync();
-                                         if (self) self->getGuests();
-                                     },
-                                     std::make_shared<User>(), CreateUserDialog::Options{.addGuest = true});
+        openDialog<CreateUserDialog>(
+            this, *b,
+            [self] {
+                guest_profiles::disableForceSync();
+                if (self) self->getGuests();
+            },
+            std::make_shared<User>(), CreateUserDialog::Options{.addGuest = true});
     });
     auto* col = page::column(content(), 0, QMargins(m.gap, 0, m.gap, m.gap));
     body_ = page::scrollBody(col, QStringLiteral("guestGrid"));

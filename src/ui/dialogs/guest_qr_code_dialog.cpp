@@ -55,8 +55,7 @@ GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
     rotation_->setDuration(kRotationMs);
     rotation_->setStartValue(0.0);
     rotation_->setEndValue(360.0);
-    connect(rotation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { turnRefresh(v.toReal()); });
+    connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { turnRefresh(v.toReal()); });
     connect(refresh_, &QPushButton::clicked, this, &GuestQrCodeDialog::onRefresh);
     connect(share_, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(link_);
@@ -87,8 +86,8 @@ GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
     // The sessions.
     auto* sessionsPage = new QWidget(pages_);
     auto* sessionsCol = page::column(sessionsPage, m.gap, QMargins());
-    auto* sessionsHeading = page::plainLabel(say(texts::activeSessions), sessionsPage,
-                                             {.points = m.titlePt, .align = Qt::AlignCenter});
+    auto* sessionsHeading =
+        page::plainLabel(say(texts::activeSessions), sessionsPage, {.points = m.titlePt, .align = Qt::AlignCenter});
     sessionsHeading->setObjectName(QStringLiteral("sessionsHeading"));
     sessionsCol->addWidget(sessionsHeading);
     QWidget* scrollBody = page::scrollBody(sessionsCol, QStringLiteral("sessionsBody"));
@@ -240,10 +239,9 @@ void GuestQrCodeDialog::sessionsView() {
                                        QStringLiteral("removeSession"), card);
         row->addWidget(remove);
         const auto name = s.find("name");
-        auto* label = page::plainLabel(name != s.end() && name->is_string()
-                                           ? QString::fromStdString(name->get<std::string>())
-                                           : QString(),
-                                       card, {.align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
+        auto* label = page::plainLabel(
+            name != s.end() && name->is_string() ? QString::fromStdString(name->get<std::string>()) : QString(), card,
+            {.align = start | Qt::AlignAbsolute | Qt::AlignVCenter});
         label->setObjectName(QStringLiteral("sessionName"));
         row->addWidget(label, 1);
         const Json id = s.contains("id") ? s.at("id") : Json();

@@ -65,8 +65,8 @@ GuestSettingsDialog::GuestSettingsDialog(std::shared_ptr<Json> guest, std::int64
       onSaved_(std::move(onSaved)) {
     setObjectName(QStringLiteral("guestSettingsDialog"));
     const ThemeManager& t = theme();
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(),
-                            QStringLiteral("doneButton"), surface());
+    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(), QStringLiteral("doneButton"),
+                            surface());
     leftBar()->addWidget(done_, 0, Qt::AlignVCenter);
     connect(done_, &QPushButton::clicked, this, &GuestSettingsDialog::saveGuest);
 
@@ -151,26 +151,24 @@ void GuestSettingsDialog::pickTimeout() {
 
 void GuestSettingsDialog::saveGuest() {
     const QPointer<GuestSettingsDialog> self(this);
-    guest_profiles::addUser(guest_profiles::guestSettingsParameters(*guest_, buildingId_),
-                            [self](std::optional<QString> msg) {
-                                // A failed request stops the save before anything closes.
-                                if (!self || !self->isOpen() || !msg) return;
-                                QPointer<DialogOverlay> beneath(beneathOf(self));
-                                DialogStack* stack = self->stack();
-                                const bool closesList = *msg == QLatin1String("ok") ||
-                                                        *msg == QLatin1String("existing");
-                                std::function<void()> saved =
-                                    *msg == QLatin1String("ok") ? self->onSaved_ : std::function<void()>();
-                                const bool ok = *msg == QLatin1String("ok");
-                                if (!closesList) qCInfo(lcUiDialogs) << "guest settings: the server answered" << *msg;
-                                self->closeThen([=] {
-                                    if (ok) {
-                                        displaySnackbar(QString(), say(texts::doneSuccessfully));
-                                        if (saved) saved();
-                                    }
-                                    if (closesList && beneath && stack) stack->close(beneath);
-                                });
-                            });
+    guest_profiles::addUser(
+        guest_profiles::guestSettingsParameters(*guest_, buildingId_), [self](std::optional<QString> msg) {
+            // A failed request stops the save before anything closes.
+            if (!self || !self->isOpen() || !msg) return;
+            QPointer<DialogOverlay> beneath(beneathOf(self));
+            DialogStack* stack = self->stack();
+            const bool closesList = *msg == QLatin1String("ok") || *msg == QLatin1String("existing");
+            std::function<void()> saved = *msg == QLatin1String("ok") ? self->onSaved_ : std::function<void()>();
+            const bool ok = *msg == QLatin1String("ok");
+            if (!closesList) qCInfo(lcUiDialogs) << "guest settings: the server answered" << *msg;
+            self->closeThen([=] {
+                if (ok) {
+                    displaySnackbar(QString(), say(texts::doneSuccessfully));
+                    if (saved) saved();
+                }
+                if (closesList && beneath && stack) stack->close(beneath);
+            });
+        });
 }
 
 }  // namespace mahal

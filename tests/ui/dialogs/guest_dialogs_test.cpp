@@ -139,10 +139,17 @@ TEST_F(GuestDialogs, ANewGuestProfileSendsExactlyItsBodyAndClosesTheListOnOk) {
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
 
     const Pairs sent = sentQuery(last("/api/building/addUser"));
-    const Pairs expected = {{"role", "guest"},       {"guest_name", "Weekend & co"}, {"dynamic_qr", "1"},
-                            {"active_mode", "active"}, {"token_timeout", "15"},       {"mobile", "09000000000"},
-                            {"id", "101"},           {"name", ""},                   {"scene", "true"},
-                            {"sms", "true"},         {"regions", "[11,13,14]"}};
+    const Pairs expected = {{"role", "guest"},
+                            {"guest_name", "Weekend & co"},
+                            {"dynamic_qr", "1"},
+                            {"active_mode", "active"},
+                            {"token_timeout", "15"},
+                            {"mobile", "09000000000"},
+                            {"id", "101"},
+                            {"name", ""},
+                            {"scene", "true"},
+                            {"sms", "true"},
+                            {"regions", "[11,13,14]"}};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(snackbarText(), QStringLiteral("|User added successfully"));
     // The server holds the new profile.
@@ -214,8 +221,13 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
              click(d.findChild<QPushButton*>(QStringLiteral("accessDeselectAll")));
          },
          {.existing = true},
-         {{"mobile", "09350000000"}, {"id", "101"}, {"user_id", "58"}, {"name", "Mina"}, {"code", ""},
-          {"regions", "[12,14]"}, {"guest", "true"}}},
+         {{"mobile", "09350000000"},
+          {"id", "101"},
+          {"user_id", "58"},
+          {"name", "Mina"},
+          {"code", ""},
+          {"regions", "[12,14]"},
+          {"guest", "true"}}},
     };
     world.user->buildingUserGuestAccess = std::vector<std::int64_t>{333};
     for (const Case& c : cases) {
@@ -490,7 +502,8 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Second), nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Millisecond), nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Hour)->value(), 2);  // 120 minutes
-    for (auto [unit, v] : {std::pair{PersianTimePickerDialog::Day, 1}, {PersianTimePickerDialog::Hour, 2},
+    for (auto [unit, v] : {std::pair{PersianTimePickerDialog::Day, 1},
+                           {PersianTimePickerDialog::Hour, 2},
                            {PersianTimePickerDialog::Minute, 30}}) {
         NumberWheel* w = picker->wheel(unit);
         w->setFocus();
@@ -506,12 +519,23 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
     const std::size_t loads = asked("/api/building/getUsers");
     click(d->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
-    const Pairs expected = {{"role", "guest"},       {"guest_name", "Cleaner"}, {"dynamic_qr", "1"},
-                            {"active_mode", "active"}, {"token_timeout", "1590"}, {"mobile", "09000000000"},
-                            {"id", "101"},           {"user_id", "802"},        {"remote", "0"},
-                            {"music", "1"},          {"security", "0"},         {"internet", "1"},
-                            {"scene", "1"},          {"log", "0"},              {"sms", "0"},
-                            {"regions", "[11,12]"},  {"building_user_id", "902"}};
+    const Pairs expected = {{"role", "guest"},
+                            {"guest_name", "Cleaner"},
+                            {"dynamic_qr", "1"},
+                            {"active_mode", "active"},
+                            {"token_timeout", "1590"},
+                            {"mobile", "09000000000"},
+                            {"id", "101"},
+                            {"user_id", "802"},
+                            {"remote", "0"},
+                            {"music", "1"},
+                            {"security", "0"},
+                            {"internet", "1"},
+                            {"scene", "1"},
+                            {"log", "0"},
+                            {"sms", "0"},
+                            {"regions", "[11,12]"},
+                            {"building_user_id", "902"}};
     EXPECT_EQ(sentQuery(last("/api/building/addUser")), expected);
     EXPECT_EQ(snackbarText(), QStringLiteral("|done successfully"));
     EXPECT_TRUE(waitFor([&] { return asked("/api/building/getUsers") > loads; }));
@@ -519,8 +543,12 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
 }
 
 TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
-    auto g = std::make_shared<Json>(Json{{"id", 804}, {"name", "X"}, {"dynamic_qr", 0}, {"active_mode", "active"},
-                                         {"token_timeout", 15}, {"building_user_id", 904}});
+    auto g = std::make_shared<Json>(Json{{"id", 804},
+                                         {"name", "X"},
+                                         {"dynamic_qr", 0},
+                                         {"active_mode", "active"},
+                                         {"token_timeout", 15},
+                                         {"building_user_id", 904}});
     world.server->setReply("/api/building/addUser", 500, "");
     auto* d = host.open<GuestSettingsDialog>(g, 101, nullptr);
     click(d->doneButton());

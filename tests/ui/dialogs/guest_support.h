@@ -17,11 +17,21 @@ namespace mahal::test {
 
 inline nlohmann::ordered_json guestRecord(std::int64_t id, const char* name, int dynamic, const char* mode,
                                           int minutes) {
-    return {{"id", id},           {"name", name},        {"building_user_id", id + 100},
-            {"mobile", "09000000000"}, {"dynamic_qr", dynamic}, {"active_mode", mode},
-            {"token_timeout", minutes}, {"regions", {11, 12}}, {"remote", 0},
-            {"music", 1},          {"security", 0},       {"internet", 1},
-            {"scene", 1},          {"log", 0},            {"sms", 0}};
+    return {{"id", id},
+            {"name", name},
+            {"building_user_id", id + 100},
+            {"mobile", "09000000000"},
+            {"dynamic_qr", dynamic},
+            {"active_mode", mode},
+            {"token_timeout", minutes},
+            {"regions", {11, 12}},
+            {"remote", 0},
+            {"music", 1},
+            {"security", 0},
+            {"internet", 1},
+            {"scene", 1},
+            {"log", 0},
+            {"sms", 0}};
 }
 
 inline std::shared_ptr<Feature> offeredFeature(std::int64_t id, const char* en, const char* fa, int role = 1) {
