@@ -586,3 +586,52 @@ TEST_F(GuestDialogs, TheFeatureMenusGuestEntryOpensTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuestDialogs, ChangesToTheGuestsPauseTheBrokersSynchronisationEnding) {
+    std::vector<bool> switched;
+    guest_profiles::setForceSyncSwitch([&switched](bool paused) { switched.push_back(paused); });
+    GuestManagerDialog* list = openList();
+    click(list->tiles()[2]->deleteButton());
+    click(top<ConfirmationDialog>()->confirmButton());
+    ASSERT_TRUE(waitFor([&] { return list->tiles().size() == 2; }));
+    EXPECT_EQ(switched, std::vector<bool>{true});
+    click(list->addButton());
+    click(top<CreateUserDialog>()->doneButton());
+    ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
+    EXPECT_EQ(switched, (std::vector<bool>{true, true}));
+    guest_profiles::setForceSyncSwitch(nullptr);
+}
+
+TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
+    int saved = 0;
+    world.server->guestSessions[902] = {{{"id", 5}, {"name", "late"}}};
+    GuestManagerDialog* list = openList();
+    // Each dialog sends its request and is closed before the answer comes.
+    auto* editor = openDialog<CreateUserDialog>(
+        list, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
+        CreateUserDialog::Options{.addGuest = true});
+    DialogHost::settle();
+    click(editor->doneButton());
+    host.stack().close(editor);
+    auto* settings = openDialog<GuestSettingsDialog>(list, list->guests()[1], 101, [&saved] { ++saved; });
+    DialogHost::settle();
+    click(settings->doneButton());
+    host.stack().close(settings);
+    auto* qr = openDialog<GuestQrCodeDialog>(list, list->guests()[1]);
+    host.stack().close(qr);
+    list->getGuests();
+    host.stack().closeAll();
+    DialogHost::flushDeletes();
+    ASSERT_TRUE(waitFor([&] {
+        return asked("/api/building/addUser") == 2 && asked("/api/building/guest/getActiveSession") == 1 &&
+               asked("/api/building/getUsers") == 2;
+    }));
+    QTest::qWait(300);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(host.stack().depth(), 0);
+    EXPECT_EQ(host.app->snackbars().current(), nullptr);
+}
+
+}  // namespace
