@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "services/guest_profiles.h"
 #include "services/ticket_conversation.h"
 #include "services/main_service.h"
 #include "services/service_manager.h"
@@ -198,6 +199,13 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     server_.synchronize = [](std::function<void()> done) { Auth::instance().synchronize(std::move(done)); };
     // Ticket notices reach the conversation that is open.
     server_.onTicketMessage = &TicketConversationPageController::deliverTicketMessage;
+    // A guest code the server renewed reaches the QR code dialog that is
+    // open; while guests are being changed, the synchronisation the server
+    // asks for ends in place.
+    server_.onNewQrCode = &guest_profiles::deliverNewCode;
+    guest_profiles::setForceSyncSwitch([this](bool paused) {
+        server_.onForceSync = paused ? std::function<void()>([] {}) : std::function<void()>();
+    });
     // The manager admitted the waiting guest: the synchronised guest is
     // stored under its login's identifier and goes on.
     QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString& uuid) {

@@ -388,6 +388,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     }
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
+    if (serveGuests(path, params, res)) return;
     json(404, {{"message", "Not Found"}});
 }
 

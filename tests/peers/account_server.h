@@ -101,6 +101,17 @@ public:
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;
 
+    // Guest profiles by building id, as the guest list gets them; addUser
+    // with the role "guest" adds one (ids from nextGuestId, building-user ids
+    // 100 above) or, with a "user_id", saves it again, and removeUser drops
+    // it. Their codes by building-user id (a new one on "newQrCode" "1" or
+    // when none is held) and their active sessions ("id", "name").
+    std::map<std::int64_t, std::vector<nlohmann::ordered_json>> guests;
+    std::map<std::int64_t, std::string> guestCodes;
+    std::map<std::int64_t, std::vector<nlohmann::ordered_json>> guestSessions;
+    std::int64_t nextGuestId = 800;
+    int guestCodesMade = 0;
+
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
     // remotes' version by one; a saved file is named after the time it
@@ -146,6 +157,8 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                httplib::Response& res);
+    // The guest profiles' requests; false: not one of them.
+    bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
 
     TestCertificates certs_;
     std::unique_ptr<httplib::SSLServer> server_;

@@ -248,6 +248,9 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
     Auth::instance().setUser(user);
     MessageDialog::resetForTest();
     open();
+    // The inbox alone: the page's own message check (2 s on) is not part of
+    // this, however slowly a loaded machine runs the steps below.
+    if (QTimer* check = page()->messageTimer()) check->stop();
     auto* inbox = openDialog<InboxDialog>(page(), app->context());
     settle();
     ASSERT_NE(inbox, nullptr);

@@ -147,6 +147,37 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
         p.drawLine(QPointF(6, 12), QPointF(13, 12));
         break;
+    case LineIcon::plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case LineIcon::trash:  // a bin with its lid
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4), QPointF(14.5, 6.5)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20), QPointF(17, 20), QPointF(18, 6.5)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
+        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
+        break;
+    case LineIcon::share:  // three joined dots
+        p.drawEllipse(QPointF(17.5, 5.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(6.5, 12), 2.5, 2.5);
+        p.drawEllipse(QPointF(17.5, 18.5), 2.5, 2.5);
+        p.drawLine(QPointF(8.7, 10.7), QPointF(15.3, 6.8));
+        p.drawLine(QPointF(8.7, 13.3), QPointF(15.3, 17.2));
+        break;
+    case LineIcon::timer:  // a stopwatch
+        p.drawEllipse(QPointF(12, 13.5), 7.5, 7.5);
+        p.drawLine(QPointF(10, 3), QPointF(14, 3));
+        p.drawLine(QPointF(12, 3), QPointF(12, 6));
+        p.drawLine(QPointF(12, 13.5), QPointF(12, 9.5));
+        break;
+    case LineIcon::selectAll:  // a ticked box
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(11, 15.5), QPointF(16.5, 9)}));
+        break;
+    case LineIcon::deselectAll:  // an empty box
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
+        break;
     }
 }
 }  // namespace
