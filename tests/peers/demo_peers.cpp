@@ -75,7 +75,8 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 }
 
 // Each device family adds its demo items in a file of its own under
-// "families/": {"buildings": {"<building id>": {"regions": [...], "items": [...]}},
+// "families/": {"itemTypes": [...] (the kinds not listed yet),
+//               "buildings": {"<building id>": {"regions": [...], "items": [...]}},
 //               "states": {"<board uid>": {"<item id>": {...}}}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
@@ -92,6 +93,12 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
                     for (const Json& entry : list) b[key].push_back(entry);
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo building " + buildingId);
+        }
+        // Item kinds the demo user does not list yet.
+        for (const Json& type : extra.value("itemTypes", Json::array())) {
+            bool listed = false;
+            for (const Json& t : user["itemTypes"]) listed = listed || t.value("id", std::int64_t{0}) == type.value("id", std::int64_t{-1});
+            if (!listed) user["itemTypes"].push_back(type);
         }
         for (const auto& [uid, states] : extra.value("states", Json::object()).items()) {
             bool found = false;

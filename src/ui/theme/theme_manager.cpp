@@ -135,6 +135,10 @@ void ThemeManager::initTheme(bool dark) {
     scheduleFirstCard = argb(0xFFE0E0E0);
     scheduleNextCard = argb(0xFF9E9E9E);
     scheduleCardText = argb(0xFF212121);
+    swipeText = argb(0xFFFFFFFF);
+    swipeThumb = argb(0xFFFFFFFF);
+    swipeArrow = argb(0xFF9E9E9E);
+    swipeTrack = argb(0x4D000000);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -229,6 +229,9 @@ public:
     // A schedule's active and inactive switch (green, red), the cards of its
     // first (light grey) and second (darker) switching point and their text.
     QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
+    // The door lock's swipe control: its text and progress mark (white), its
+    // thumb (white), the thumb's arrow (grey) and its track (black at 30 %).
+    QColor swipeText, swipeThumb, swipeArrow, swipeTrack;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
