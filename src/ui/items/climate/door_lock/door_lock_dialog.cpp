@@ -16,12 +16,21 @@ namespace mahal {
 using l10n_short::say;
 using theme_metrics::m;
 
+namespace {
+// The lock's title, else its name.
+QString titleOf(const std::shared_ptr<DoorLock>& lock) {
+    if (!lock) return {};
+    const QString t = lock->title();
+    return t.isEmpty() ? lock->name() : t;
+}
+}  // namespace
+
 QSize DoorLockDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.8, 500)};
 }
 
 DoorLockDialog::DoorLockDialog(const std::shared_ptr<DoorLock>& lock)
-    : BaseDialogStructure({.title = lock ? lock->title() : QString(),
+    : BaseDialogStructure({.title = titleOf(lock),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
       lock_(lock), wait_(new QTimer(this)) {
