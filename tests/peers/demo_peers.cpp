@@ -84,7 +84,8 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const Json extra = readJson(dir.filePath(name));
-        for (const auto& [buildingId, parts] : extra.value("buildings", Json::object()).items()) {
+        const Json buildings = extra.value("buildings", Json::object());  // items() must not outlive it
+        for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
                 if (std::to_string(b.value("id", std::int64_t{0})) != buildingId) continue;
@@ -100,7 +101,8 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             for (const Json& t : user["itemTypes"]) listed = listed || t.value("id", std::int64_t{0}) == type.value("id", std::int64_t{-1});
             if (!listed) user["itemTypes"].push_back(type);
         }
-        for (const auto& [uid, states] : extra.value("states", Json::object()).items()) {
+        const Json boardStates = extra.value("states", Json::object());
+        for (const auto& [uid, states] : boardStates.items()) {
             bool found = false;
             for (Json& board : peers["boards"]) {
                 if (board.value("uid", std::string()) != uid) continue;
