@@ -150,6 +150,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     changed.push_back(*answer);
                     continue;
                 }
+                if (auto answer = actuatorAnswer(id, com, p)) {
+                    changed.push_back(*answer);
+                    continue;
+                }
                 Json& st = items_[id];
                 if (!st.is_object()) st = Json{{"id", id}};
                 for (auto it = p.begin(); it != p.end(); ++it)
@@ -160,6 +164,38 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
     }
     return out;
+}
+
+// The actuators whose report is not the telegram's keys: a door (its state
+// is "st", the telegram's "state"), a curtain (it reports the movement and
+// then rests), the timed output of a door lock (open, then locked again
+// once the pulse is over) and of a water air cooler (running).
+std::optional<BoardLogic::Json> BoardLogic::actuatorAnswer(std::int64_t id, std::int64_t com, const Json& p) {
+    Json& st = items_[id];
+    if (!st.is_object()) return std::nullopt;
+    if (com == 2 && p.contains("state") && p["state"].is_number_integer()) {
+        if (st.contains("st") && !st.contains("state")) {  // a door
+            st["st"] = p["state"];
+            return st;
+        }
+        if (st.contains("state")) {  // a curtain: the movement, then at rest
+            Json moving = st;
+            moving["state"] = p["state"];
+            st["state"] = 3;
+            return moving;
+        }
+    }
+    if (com == 11 && p.contains("status") && p["status"].is_number_integer()) {
+        if (st.contains("pump")) {  // a cooler's timed start: it runs
+            st["st"] = 1;
+            return st;
+        }
+        Json open = st;  // a lock's pulse
+        open["st"] = p["status"];
+        st["st"] = p.value("nextStatus", Json(0));
+        return open;
+    }
+    return std::nullopt;
 }
 
 Json BoardLogic::scheduleAnswer(std::int64_t id, std::int64_t com, const Json& p) {

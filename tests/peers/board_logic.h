@@ -60,6 +60,9 @@ public:
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
+    // A report of its own for an actuator's telegram; none: the telegram's
+    // keys are merged into the state.
+    std::optional<Json> actuatorAnswer(std::int64_t id, std::int64_t com, const Json& packet);
 
     mutable std::mutex mutex_;
     BoardIdentity identity_;

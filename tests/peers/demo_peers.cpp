@@ -100,9 +100,15 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo building " + buildingId);
         }
         // "user": {"<list>": [...]}: entries appended to the user's own lists
-        // (the item types and touch-key types a family's items need).
+        // (the item types and touch-key types a family's items need); an entry
+        // whose id the list holds already is not added twice.
         for (const auto& [key, list] : userLists.items())
-            for (const Json& entry : list) user[key].push_back(entry);
+            for (const Json& entry : list) {
+                bool listed = false;
+                if (entry.is_object() && entry.contains("id"))
+                    for (const Json& e : user[key]) listed = listed || (e.is_object() && e.value("id", Json()) == entry["id"]);
+                if (!listed) user[key].push_back(entry);
+            }
         for (const auto& [uid, states] : boardStates.items()) {
             bool found = false;
             for (Json& board : peers["boards"]) {

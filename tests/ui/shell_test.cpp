@@ -288,7 +288,7 @@ TEST(Themes, StoredChoiceAndColours) {
 }
 
 TEST(Images, TableAndDrawnPictures) {
-    EXPECT_EQ(kImageCount, 142);
+    EXPECT_EQ(kImageCount, 169);
     EXPECT_EQ(imageName(ImagesList::ATS), QStringLiteral("ATS"));
     EXPECT_EQ(imageName(ImagesList::WirelessSensor), QStringLiteral("WirelessSensor"));
     EXPECT_EQ(imagePath(ImagesList::Logo), QStringLiteral("assets/images/Logo.png"));

@@ -28,6 +28,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItems)  // src/model/items
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimate)  // src/model/items/climate
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateSimpleSensors)  // src/model/items/climate/simple_sensors
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateAudioPower)  // src/model/items/climate/audio_power
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateFan)  // src/model/items/climate/fan
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateDoor)  // src/model/items/climate/door
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateDoorLock)  // src/model/items/climate/door_lock
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateWac)  // src/model/items/climate/wac
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateAts)  // src/model/items/climate/ats
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateCurtain)  // src/model/items/climate/curtain
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLighting)  // src/model/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingKey)  // src/model/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingDimmer)  // src/model/items/lighting/dimmer
@@ -60,6 +66,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiImages)  // src/ui/images
 Q_DECLARE_LOGGING_CATEGORY(lcUiItems)  // src/ui/items
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateSimpleSensors)  // src/ui/items/climate/simple_sensors
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAudioPower)  // src/ui/items/climate/audio_power
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimate)  // src/ui/items/climate
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateFan)  // src/ui/items/climate/fan
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoor)  // src/ui/items/climate/door
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoorLock)  // src/ui/items/climate/door_lock
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateWac)  // src/ui/items/climate/wac
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAts)  // src/ui/items/climate/ats
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateCurtain)  // src/ui/items/climate/curtain
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/dimmer

@@ -13,6 +13,10 @@ namespace mahal {
 
 #define MAHAL_IMAGES(X) \
     X(ATS) \
+    X(ArrowDown) \
+    X(ArrowLeft) \
+    X(ArrowRight) \
+    X(ArrowUp) \
     X(AirConditioner) \
     X(AirConditionerFan) \
     X(AlarmOff) \
@@ -39,8 +43,18 @@ namespace mahal {
     X(CoolerFanSlow) \
     X(CoolerPumpOff) \
     X(CoolerPumpOn) \
+    X(Curtain_H_1) \
+    X(Curtain_H_2) \
+    X(Curtain_H_3) \
+    X(Curtain_H_4) \
     X(Curtain_H_5) \
+    X(Curtain_V_1) \
+    X(Curtain_V_2) \
+    X(Curtain_V_3) \
     X(Curtain_V_4) \
+    X(Curtain_V_5) \
+    X(Curtain_V_6) \
+    X(Curtain_V_7) \
     X(DVDPlayer) \
     X(DVR) \
     X(DeskLamp) \
@@ -54,6 +68,18 @@ namespace mahal {
     X(DoorLock) \
     X(DoorLockOpen) \
     X(DoorOpen) \
+    X(Door_H_1) \
+    X(Door_H_2) \
+    X(Door_H_3) \
+    X(Door_H_4) \
+    X(Door_H_5) \
+    X(Door_H_6) \
+    X(Door_V_1) \
+    X(Door_V_2) \
+    X(Door_V_3) \
+    X(Door_V_4) \
+    X(Door_V_5) \
+    X(Door_V_6) \
     X(Drive) \
     X(Effect) \
     X(Eye) \
@@ -107,6 +133,7 @@ namespace mahal {
     X(NewLightMin) \
     X(NewlightOff) \
     X(NoPlan) \
+    X(Pause) \
     X(PirSensor) \
     X(PixelCenter) \
     X(PixelColorful) \
@@ -161,7 +188,9 @@ enum class ImagesList {
 #undef MAHAL_IMAGE_ENUM
 };
 
-inline constexpr int kImageCount = 142;
+#define MAHAL_IMAGE_COUNT(name) +1
+inline constexpr int kImageCount = 0 MAHAL_IMAGES(MAHAL_IMAGE_COUNT);
+#undef MAHAL_IMAGE_COUNT
 
 QString imageName(ImagesList image);
 // "assets/images/<name>.png"

@@ -144,6 +144,10 @@ void ThemeManager::initTheme(bool dark) {
     keyPanelCard = argb(0x8A000000);  // black at 54 %
     keyPanelBorder = argb(0x4DFFFFFF);  // white at 30 %
     keyLockRing = argb(0xFFFFFFFF);
+    swipeText = argb(0xFFFFFFFF);
+    swipeThumb = argb(0xFFFFFFFF);
+    swipeArrow = argb(0xFF9E9E9E);
+    swipeTrack = argb(0x4D000000);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -235,6 +235,9 @@ public:
     // The touch-key panel's card (black at 54 %) and its outline (white at
     // 30 %); the ring of a key in the lock dialog.
     QColor keyPanelCard, keyPanelBorder, keyLockRing;
+    // The door lock's swipe control: its text and progress mark (white), its
+    // thumb (white), the thumb's arrow (grey) and its track (black at 30 %).
+    QColor swipeText, swipeThumb, swipeArrow, swipeTrack;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

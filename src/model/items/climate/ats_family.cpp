@@ -1,6 +1,0 @@
-#include "model/items/family_registry.h"
-#include "model/items/climate/ats.h"
-
-MAHAL_FAMILY(ats) {
-    registry.add({.name = QStringLiteral("transfer switch"), .kinds = {ItemTypes::ATS}, .make = makeItem<ATS>});
-}
