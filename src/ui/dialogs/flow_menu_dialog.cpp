@@ -10,6 +10,7 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
+#include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/shell/controller_registry.h"
@@ -137,6 +138,10 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         return;
     }
     using F = BuildingFeature;
+    if (feature == F::Devices) {
+        openDialog<DevicesDialog>(owner, building);
+        return;
+    }
     if (feature == F::Logs && ctx.controllers && ctx.controllers->isRegistered<LoggerController>()) {
         openDialog<LoggerDialog>(owner, *ctx.controllers->find<LoggerController>(), int(building.id));
         return;

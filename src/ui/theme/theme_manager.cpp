@@ -135,6 +135,10 @@ void ThemeManager::initTheme(bool dark) {
     scheduleFirstCard = argb(0xFFE0E0E0);
     scheduleNextCard = argb(0xFF9E9E9E);
     scheduleCardText = argb(0xFF212121);
+    boardMainMark = argb(0xFF3F51B5);
+    boardInStep = argb(0xFF009688);
+    boardOutOfStep = argb(0xFFEF5350);
+    packageSaved = argb(0x664CAF50);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -229,6 +229,10 @@ public:
     // A schedule's active and inactive switch (green, red), the cards of its
     // first (light grey) and second (darker) switching point and their text.
     QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
+    // The board screens: the main board's mark (indigo), a board's address
+    // card in step with the server's database (teal) and out of step (red),
+    // a package card the server has saved (green, faint).
+    QColor boardMainMark, boardInStep, boardOutOfStep, packageSaved;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -9,6 +9,8 @@ namespace mahal {
 enum class LineIcon {
     menu, help, person, tablet, mail, phone, cloudDownload, search, archive, tiles, download, settings, inbox,
     logout, chevronDown, headset, stairs, check, close, sync, arrowBack, attach, send, pencil,
+    // The board screens' actions.
+    power, crosshair, cloudUpload, trash, plus, qrCode,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);
