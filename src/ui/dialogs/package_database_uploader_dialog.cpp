@@ -50,7 +50,9 @@ PackageDatabaseUploaderDialog::PackageDatabaseUploaderDialog(Json device, std::v
     // What the connection logic reports about the temporary board.
     auto& auth = ServiceManager::instance().authenticationManagement;
     connect(&auth, &AuthenticationManagement::boardLoggedIn, this, [this](const QString& uid) {
-        if (isOpen() && package_.board && uid == package_.board->uid) rebuild();
+        if (!isOpen() || !package_.board || uid != package_.board->uid) return;
+        // The login is told before its reply has been applied to the board.
+        QTimer::singleShot(0, this, &PackageDatabaseUploaderDialog::boardLoggedIn);
     });
     connect(&auth, &AuthenticationManagement::databaseUploaded, this, [this](const QString& uid) {
         if (!isOpen() || !package_.board || uid != package_.board->uid) return;
@@ -70,6 +72,17 @@ PackageDatabaseUploaderDialog::PackageDatabaseUploaderDialog(Json device, std::v
     timer_->start();
 }
 
+void PackageDatabaseUploaderDialog::boardLoggedIn() {
+    if (!isOpen() || !package_.board) return;
+    rebuild();
+    // A new board may report the very database version its record holds,
+    // which the version check takes as nothing to do; the package still
+    // needs its default database.
+    KnxDevice& board = *package_.board;
+    if (!board.dbUploaded && !FtpData::existsBefore(QString::fromLatin1(kBoardDefaultDbPath), board))
+        ServiceManager::instance().authenticationManagement.updateDevice(board);
+}
+
 PackageDatabaseUploaderDialog::~PackageDatabaseUploaderDialog() { dropBoard(); }
 
 std::optional<bool> PackageDatabaseUploaderDialog::connected() const {
@@ -78,7 +91,11 @@ std::optional<bool> PackageDatabaseUploaderDialog::connected() const {
 }
 
 void PackageDatabaseUploaderDialog::tick() {
-    if (package_.board) sent_ = package_.board->dbUploaded;
+    if (!package_.board) return;
+    sent_ = package_.board->dbUploaded;
+    // Nothing else logs in to a board outside the user's buildings; the
+    // login paces itself.
+    if (!package_.board->networkConnected() && !package_.board->dbUploaded) package_.board->sendLogin();
 }
 
 void PackageDatabaseUploaderDialog::dropBoard() {
@@ -130,6 +147,7 @@ void PackageDatabaseUploaderDialog::generateBoardDB() {
         package_ = package_db::makeBoard(device_, bytes_);
         Auth::instance().user()->extraDevices.push_back(package_.board);
         prepared_ = true;
+        package_.board->sendLogin();
     } catch (const std::exception& e) {
         qCInfo(lcUiDialogs) << "package database not built:" << e.what();
         package_ = {};

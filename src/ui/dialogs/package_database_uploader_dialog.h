@@ -57,6 +57,7 @@ private:
     void rebuild();
     QWidget* section(std::optional<bool> state, const QString& text, const QString& name);
     void dropBoard();
+    void boardLoggedIn();
 
     Json device_;
     std::vector<Json> subDevices_;
