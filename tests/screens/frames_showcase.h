@@ -9,6 +9,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QGridLayout>
+#include <QLabel>
 
 #include <memory>
 #include <vector>
