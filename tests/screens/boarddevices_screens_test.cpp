@@ -16,6 +16,7 @@
 #include "ui/dialogs/package_database_uploader_dialog.h"
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/widgets/expandable_section.h"
+#include "ui/widgets/network_image.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,12 @@ protected:
     }
     static void finish(QWidget* d) {
         settle();
+        // The product pictures fall back to the default one (no such host).
+        QTest::qWaitFor([d] {
+            for (auto* n : d->findChildren<NetworkImage*>())
+                if (n->state() == NetworkImage::State::Loading) return false;
+            return true;
+        }, 5000);
         for (auto* a : d->findChildren<QVariantAnimation*>())
             if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
         settle();

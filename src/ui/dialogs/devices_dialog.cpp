@@ -335,7 +335,10 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
     texts->setSpacing(m.rowGap);
     auto* uid = new FitLabel(board.uid, 16, header);
     uid->setObjectName(QStringLiteral("boardUid"));
+    // The uid reads left to right, at the dialog's start edge.
     uid->setLayoutDirection(Qt::LeftToRight);
+    uid->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                      (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     texts->addWidget(uid);
     auto* address = page::plainLabel(
         devicesText(texts::boardAddress) + QStringLiteral(" : ") + QString::number(shownAddress(board)), header,
@@ -346,7 +349,7 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
     address->setStyleSheet(QStringLiteral("#boardAddress{background-color:%1;border-radius:%2px;padding:4px 10px;}")
                                .arg(ThemeManager::css(step ? t.boardInStep : t.boardOutOfStep))
                                .arg(m.cardRadius / 2));
-    texts->addWidget(address, 0, (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    texts->addWidget(address, 0, Qt::AlignLeading);
     row->addLayout(texts, 1);
     auto* holder = new QWidget(header);
     holder->setObjectName(QStringLiteral("boardStatusHolder"));

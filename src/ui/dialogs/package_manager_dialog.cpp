@@ -246,10 +246,13 @@ QWidget* PackageManagerDialog::versionCard(const QString& name, const QString& u
     picture->setFixedSize(kPictureSide, kPictureSide);
     row->addWidget(picture);
     auto* texts = new QVBoxLayout;
-    auto* uidLabel = page::plainLabel(uid, card, {.color = t.textColor});
+    // Both lines start at the dialog's start edge, whatever their script.
+    const Qt::Alignment start =
+        Qt::AlignAbsolute | Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    auto* uidLabel = page::plainLabel(uid, card, {.color = t.textColor, .align = start});
     uidLabel->setObjectName(QStringLiteral("packageUid"));
     texts->addWidget(uidLabel);
-    auto* type = page::plainLabel(typeName, card, {.color = t.captionColor});
+    auto* type = page::plainLabel(typeName, card, {.color = t.captionColor, .align = start});
     type->setObjectName(QStringLiteral("packageType"));
     texts->addWidget(type);
     row->addLayout(texts, 1);
