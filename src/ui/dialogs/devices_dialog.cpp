@@ -237,8 +237,19 @@ void DevicesDialog::setExpanded(int index, bool expand) {
     rebuild();
 }
 
+int DevicesDialog::pictureSide() const {
+    const QWidget* w = window();
+    return imageSize(w && w != this ? w->width() : dialogSize({}).width() + 1);
+}
+
+void DevicesDialog::resizeEvent(QResizeEvent* e) {
+    BaseDialogStructure::resizeEvent(e);
+    if (shownSide_ != 0 && pictureSide() != shownSide_) rebuild();
+}
+
 void DevicesDialog::rebuild() {
     ++rebuilds_;
+    shownSide_ = pictureSide();
     while (rows_->count() > 1) {
         QLayoutItem* it = rows_->takeAt(0);
         delete it->widget();
@@ -286,7 +297,7 @@ void DevicesDialog::refreshStatus() {
 }
 
 QWidget* DevicesDialog::picture(const KnxDevice& board, QWidget* parent) const {
-    const int side = imageSize(window() && window() != this ? window()->width() : dialogSize({}).width() + 1);
+    const int side = pictureSide();
     const QPixmap fallback = imagePixmap(ImagesList::Device, QSize(side, side));
     QWidget* w = nullptr;
     if (const Version* v = board.getVersion()) {

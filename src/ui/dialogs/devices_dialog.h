@@ -62,7 +62,12 @@ public:
 
     void rebuild();
 
+protected:
+    // The pictures follow the window's width.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    int pictureSide() const;
     void getDevicesInfo();
     void devicesInfoArrived();
     QWidget* deviceSection(Building& building, int index, KnxDevice& board);
@@ -81,6 +86,7 @@ private:
     QVBoxLayout* rows_ = nullptr;
     QList<QPointer<QWidget>> statusHolders_;
     int rebuilds_ = 0;
+    int shownSide_ = 0;  // the picture side of the last redraw
 };
 
 }  // namespace mahal

@@ -137,6 +137,16 @@ TEST_F(DevicesDialogTest, ThreeCollapsedPanelsWithTheirAddressesAndStep) {
     EXPECT_EQ(list[0]->findChild<QWidget*>(QStringLiteral("boardPicture"))->width(), 80);
 }
 
+TEST_F(DevicesDialogTest, APhoneWindowShowsSmallerPictures) {
+    host = std::make_unique<DialogHost>(QSize(480, 800));
+    ASSERT_TRUE(host->exposed);
+    auto* d = open();
+    for (QWidget* p : panels(d)) EXPECT_EQ(p->findChild<QWidget*>(QStringLiteral("boardPicture"))->width(), 50);
+    host->app->resize(1024, 700);
+    DialogHost::settle();
+    for (QWidget* p : panels(d)) EXPECT_EQ(p->findChild<QWidget*>(QStringLiteral("boardPicture"))->width(), 80);
+}
+
 TEST_F(DevicesDialogTest, OpeningTwoPanelsKeepsBothCollapsingOneClosesAll) {
     auto* d = open();
     pressHeader(d, 7);
