@@ -346,8 +346,8 @@ std::vector<KnxDevice*> User::devices() const {
         for (const auto& d : b->devices)
             if (d) out.push_back(d.get());
     }
-    for (const auto& d : extraDevices)
-        if (d) out.push_back(d.get());
+    for (KnxDevice* d : extraDevices)
+        if (d) out.push_back(d);
     return out;
 }
 

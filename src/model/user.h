@@ -124,7 +124,9 @@ public:
     bool guest = false;
     bool waiting = false;
     QString uuid;
-    std::vector<std::unique_ptr<KnxDevice>> extraDevices;
+    // Boards held elsewhere (the package uploader's temporary board) that
+    // devices() lists after the buildings' own; not owned.
+    std::vector<KnxDevice*> extraDevices;
     std::vector<std::unique_ptr<Building>> buildings;  // null elements stay null
     std::vector<std::shared_ptr<CameraType>> cameraTypes;
     std::vector<std::shared_ptr<ItemType>> itemTypes;

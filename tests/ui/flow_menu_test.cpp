@@ -7,6 +7,7 @@
 #include "model/session.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "core/log/logger_controller.h"
 #include "ui/pages/building_page.h"
@@ -213,6 +214,13 @@ TEST_F(FlowMenuOnThePage, TheAppsButtonOpensTheMenuForTheOpenBuildingAndATapOuts
         QTest::mouseClick(menu->sections()[5], Qt::LeftButton);
         DashboardWindow::settle();
         EXPECT_NE(qobject_cast<LoggerDialog*>(w.app->dialogs().top()), nullptr);
+        w.app->dialogs().top()->dismiss();
+        DashboardWindow::settle();
+        EXPECT_EQ(w.app->dialogs().top(), menu);
+        // So do the building's devices.
+        QTest::mouseClick(menu->sections()[0], Qt::LeftButton);
+        DashboardWindow::settle();
+        EXPECT_NE(qobject_cast<DevicesDialog*>(w.app->dialogs().top()), nullptr);
         w.app->dialogs().top()->dismiss();
         DashboardWindow::settle();
         EXPECT_EQ(w.app->dialogs().top(), menu);

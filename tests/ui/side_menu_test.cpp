@@ -12,6 +12,7 @@
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/language_dialog.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/package_manager_dialog.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/widgets/keypad.h"
@@ -404,3 +405,17 @@ TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
 }
 
 }  // namespace
+
+TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
+    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}, QStringLiteral("employee_devices")));
+    open();
+    SideMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QWidget* row = menu->row(QStringLiteral("packageManager"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    settle();
+    auto* dialog = qobject_cast<PackageManagerDialog*>(app->dialogs().top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("مدیریت پکیج"));
+}

@@ -10,6 +10,7 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
+#include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/items/item_view_registry.h"
@@ -140,6 +141,10 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
     using F = BuildingFeature;
     if (feature == F::Guest) {
         openDialog<GuestManagerDialog>(owner, building);
+        return;
+    }
+    if (feature == F::Devices) {
+        openDialog<DevicesDialog>(owner, building);
         return;
     }
     if (feature == F::Logs && ctx.controllers && ctx.controllers->isRegistered<LoggerController>()) {

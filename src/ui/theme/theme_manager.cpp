@@ -148,6 +148,10 @@ void ThemeManager::initTheme(bool dark) {
     swipeThumb = argb(0xFFFFFFFF);
     swipeArrow = argb(0xFF9E9E9E);
     swipeTrack = argb(0x4D000000);
+    boardMainMark = argb(0xFF3F51B5);
+    boardInStep = argb(0xFF009688);
+    boardOutOfStep = argb(0xFFEF5350);
+    packageSaved = argb(0x664CAF50);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

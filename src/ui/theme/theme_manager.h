@@ -238,6 +238,10 @@ public:
     // The door lock's swipe control: its text and progress mark (white), its
     // thumb (white), the thumb's arrow (grey) and its track (black at 30 %).
     QColor swipeText, swipeThumb, swipeArrow, swipeTrack;
+    // The board screens: the main board's mark (indigo), a board's address
+    // card in step with the server's database (teal) and out of step (red),
+    // a package card the server has saved (green, faint).
+    QColor boardMainMark, boardInStep, boardOutOfStep, packageSaved;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

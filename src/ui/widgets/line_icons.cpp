@@ -131,6 +131,50 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawPath(c);
         break;
     }
+    case LineIcon::power:
+        p.drawArc(QRectF(4, 5, 16, 16), 120 * 16, -240 * 16);
+        p.drawLine(QPointF(12, 3), QPointF(12, 12));
+        break;
+    case LineIcon::crosshair:  // a tilted lens: a ring and four ticks
+        p.drawEllipse(QPointF(12, 12), 6, 6);
+        p.drawEllipse(QPointF(12, 12), 1.5, 1.5);
+        p.drawLine(QPointF(12, 2), QPointF(12, 6));
+        p.drawLine(QPointF(12, 18), QPointF(12, 22));
+        p.drawLine(QPointF(2, 12), QPointF(6, 12));
+        p.drawLine(QPointF(18, 12), QPointF(22, 12));
+        break;
+    case LineIcon::cloudUpload: {
+        QPainterPath c;
+        c.moveTo(7, 17);
+        c.cubicTo(2, 17, 2, 10, 7, 10);
+        c.cubicTo(8, 5, 16, 5, 17, 10);
+        c.cubicTo(22, 10, 22, 17, 17, 17);
+        p.drawPath(c);
+        p.drawLine(QPointF(12, 20), QPointF(12, 11));
+        p.drawPolyline(QPolygonF({QPointF(9, 14), QPointF(12, 11), QPointF(15, 14)}));
+        break;
+    }
+    case LineIcon::trash:
+        p.drawLine(QPointF(4, 6), QPointF(20, 6));
+        p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 6), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+    case LineIcon::plus:
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        break;
+    case LineIcon::qrCode:
+        for (QPointF at : {QPointF(3, 3), QPointF(14, 3), QPointF(3, 14)}) {
+            p.drawRect(QRectF(at, QSizeF(7, 7)));
+            p.drawPoint(at + QPointF(3.5, 3.5));
+        }
+        p.drawLine(QPointF(14, 14), QPointF(17, 14));
+        p.drawLine(QPointF(20, 14), QPointF(20, 17));
+        p.drawLine(QPointF(14, 17), QPointF(14, 21));
+        p.drawLine(QPointF(17, 20), QPointF(21, 20));
+        break;
     case LineIcon::pencil: {  // slanted, its point at the bottom start
         QPainterPath body;
         body.moveTo(5.28, 18.72);
@@ -146,17 +190,6 @@ void draw(QPainter& p, LineIcon icon) {
     case LineIcon::send:  // a paper plane towards the end of the line
         p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
         p.drawLine(QPointF(6, 12), QPointF(13, 12));
-        break;
-    case LineIcon::plus:
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        break;
-    case LineIcon::trash:  // a bin with its lid
-        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
-        p.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4), QPointF(14.5, 6.5)}));
-        p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20), QPointF(17, 20), QPointF(18, 6.5)}));
-        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
-        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
         break;
     case LineIcon::share:  // three joined dots
         p.drawEllipse(QPointF(17.5, 5.5), 2.5, 2.5);

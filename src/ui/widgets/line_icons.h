@@ -10,6 +10,8 @@ enum class LineIcon {
     menu, help, person, tablet, mail, phone, cloudDownload, search, archive, tiles, download, settings, inbox,
     logout, chevronDown, headset, stairs, check, close, sync, arrowBack, attach, send, pencil,
     plus, trash, share, timer, selectAll, deselectAll,
+    // The board screens' actions.
+    power, crosshair, cloudUpload, qrCode,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);

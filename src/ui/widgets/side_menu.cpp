@@ -1,3 +1,4 @@
+#include "ui/dialogs/package_manager_dialog.h"
 #include "ui/widgets/side_menu.h"
 
 #include "core/app_version.h"
@@ -134,7 +135,7 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
                 &MenuRow::activated, this, &SideMenu::notBuiltYet);
         if (user && (user->isEmployeeDevices() || user->isAdminRole()))
             connect(addRow(QStringLiteral("packageManager"), LineIcon::archive, loc.text(texts::packageManager)),
-                    &MenuRow::activated, this, &SideMenu::notBuiltYet);
+                    &MenuRow::activated, this, [this] { openDialog<PackageManagerDialog>(this); });
     }
     // The version reads left to right after its word.
     addRow(QStringLiteral("version"), LineIcon::tiles,
