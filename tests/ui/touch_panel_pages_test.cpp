@@ -80,6 +80,7 @@ protected:
     TouchPanelPage* openPanel(std::int64_t id) {
         auto item = panelItem(*Auth::instance().user(), id);
         EXPECT_TRUE(item);
+        app->router().offAllNamed(routes::guestWaiting);  // the page to go back to
         auto* page = new TouchPanelPage(app->context(), item);
         app->router().push(TouchPanelPage::kName, page);
         QApplication::processEvents();
@@ -87,14 +88,20 @@ protected:
     }
     template <class W>
     W* find(const QString& name) const {
-        W* w = app->router().currentPage()->findChild<W*>(name);
+        // The one shown: a rebuilt tab's old widgets linger until deleted.
+        W* w = nullptr;
+        for (W* c : app->router().currentPage()->findChildren<W*>(name))
+            if (c->isVisible()) w = c;
         EXPECT_TRUE(w) << name.toStdString();
         return w;
     }
     void click(QWidget* w) {
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        // A check box takes a press on its box, at the start edge.
+        const bool box = qobject_cast<QCheckBox*>(w) != nullptr;
+        const int x = !box ? w->width() / 2 : w->isRightToLeft() ? w->width() - 12 : 12;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(x, w->height() / 2));
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -106,7 +113,9 @@ protected:
     QPushButton* action() const {
         // The visible tab's action.
         auto* page = static_cast<TouchPanelPage*>(app->router().currentPage());
-        return page->tabs()->currentWidget()->findChild<QPushButton*>(QStringLiteral("actionButton"));
+        for (QPushButton* b : page->tabs()->currentWidget()->findChildren<QPushButton*>(QStringLiteral("actionButton")))
+            if (b->isVisible()) return b;
+        return nullptr;
     }
 
     SettingsGuard settings;
@@ -263,7 +272,7 @@ TEST_F(TouchPanelPages, TheSaveSendsTheAccessAndRegionsThenSynchronises) {
     // the synchronisation has ended (here: at once, it cannot reach a server).
     click(action());
     answer(QStringLiteral(R"({"msg":"ok"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->router().currentRoute() != TouchPanelPage::kName; }, 70000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->router().currentRoute() != TouchPanelPage::kName; }, 20000));
     EXPECT_TRUE(published.contains(QStringLiteral("QZ-TPA01aaaa/TouchPanelSync")));
     EXPECT_TRUE(snacks.contains(QStringLiteral("|تغییرات با موفقیت ذخیره شد")));
 }

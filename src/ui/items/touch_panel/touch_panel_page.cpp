@@ -164,7 +164,10 @@ void TouchPanelPage::updateDialog() {
 void TouchPanelPage::fill(QWidget* tab, QWidget* content) {
     auto* col = static_cast<QVBoxLayout*>(tab->layout());
     while (QLayoutItem* li = col->takeAt(0)) {
-        if (QWidget* w = li->widget()) w->deleteLater();
+        if (QWidget* w = li->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete li;
     }
     col->addWidget(content, 1);
