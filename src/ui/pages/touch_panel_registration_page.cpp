@@ -10,6 +10,7 @@
 #include "ui/widgets/qr_code_view.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -23,7 +24,8 @@ constexpr int kInfoHeight = 200;
 
 QString say(const Tr& t) { return AppLocalizations::current().text(t); }
 
-// One card: the label at the start edge, the value at the end.
+// One card: the label at the start edge, the value at the end; a long
+// value (the uid) goes on a line of its own under the label.
 QWidget* infoCard(const ThemeManager& t, const QString& name, const QString& label, const QString& value,
                   QWidget* parent) {
     auto* card = new QWidget(parent);
@@ -32,13 +34,18 @@ QWidget* infoCard(const ThemeManager& t, const QString& name, const QString& lab
     card->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:%3px;}")
                             .arg(name, ThemeManager::css(t.fieldBackground))
                             .arg(m.cardRadius));
-    auto* row = new QHBoxLayout(card);
+    const bool ownLine = value.size() > 16;
+    QBoxLayout* row = ownLine ? static_cast<QBoxLayout*>(new QVBoxLayout(card)) : new QHBoxLayout(card);
     row->setContentsMargins(m.gap, m.cardPadding, m.gap, m.cardPadding);
+    row->setSpacing(m.tight);
     row->addWidget(page::plainLabel(label, card, {.color = t.captionColor}));
-    row->addStretch(1);
-    auto* v = page::plainLabel(value, card, {.bold = true, .color = t.fieldText});
+    if (!ownLine) row->addStretch(1);
+    auto* v = page::plainLabel(value, card, {.bold = !ownLine, .color = t.fieldText});
     v->setObjectName(name + QStringLiteral("Value"));
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // An identifier reads left to right in every language.
+    if (ownLine) v->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    v->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(v);
     return card;
 }
@@ -52,6 +59,9 @@ TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidge
     const auto [bar, row] = page::appBar(this, t);
     auto* title = page::plainLabel(say(texts::tpTitle), bar, {.points = m.subtitlePt, .color = t.textColor});
     title->setObjectName(QStringLiteral("tpRegistrationTitle"));
+    // At the start edge even where the text itself is English.
+    title->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                        (QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     row->addSpacing(m.gap);
     row->addWidget(title, 1);
     bar->setMinimumHeight(m.dialogCloseBox + 2 * m.tight);
