@@ -7,6 +7,7 @@
 #include "model/knx_device_replies.h"
 #include "model/building.h"
 #include "model/knx_device.h"
+#include "model/items/touch_panel/touch_panel.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
@@ -180,6 +181,23 @@ std::optional<QString> AuthMqttDirectory::touchPanelUid() const
     return uid.isEmpty() ? std::nullopt : std::optional<QString>(uid);
 }
 
+std::optional<QString> AuthMqttDirectory::touchPanelKey() const
+{
+    const std::optional<QString> uid = touchPanelUid();
+    if (!uid)
+        return std::nullopt;
+    // The panel's own board, as the master holds it; before the first
+    // synchronisation the pk the account server gave the registration.
+    if (const User* u = Auth::instance().user())
+        for (const auto& b : u->buildings)
+            if (b)
+                for (const auto& d : b->devices)
+                    if (d && d->uid == *uid)
+                        return d->generateEncryptionKey();
+    const QString pk = Auth::instance().tpRegistration().pk;
+    return pk.size() == 16 ? std::optional<QString>(pk) : std::nullopt;
+}
+
 // ---------------------------------------------------------------- road
 
 void KnxMqttRoad::send(const Command& command, KnxDevice& board)
@@ -225,6 +243,7 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
         if (!u)
             return;
         u->token = token;
+        Auth::instance().setAdminSynced(true);
         Auth::instance().save();
         Auth::instance().navigate(routes::building);
     });
@@ -238,6 +257,12 @@ void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
                                      : [] { return MainService::instance().serverSettings; };
     MainService::instance().prepareMqtt = [this] { prepareMqtt(); };
     CommunicationManager::instance().setMqttRoad(&road_);
+    // Touch-panel items publish the token and the synchronisation requests
+    // on their panel's topics.
+    touchPanelRoads().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice* board) {
+        const MqttBoard* view = board ? &directory_.viewOf(*board) : nullptr;
+        server_.publishAsync(topic, payload, view);
+    };
     Auth& a = Auth::instance();
     a.hooks.prepareMqtt = [this] { prepareMqtt(); };
     auto previousStop = a.hooks.stopTransports;

@@ -58,6 +58,7 @@ public:
     std::optional<std::int64_t> buildingVersion(std::int64_t buildingId) const override;
     bool isStaff() const override;
     std::optional<QString> touchPanelUid() const override;
+    std::optional<QString> touchPanelKey() const override;
 
     // The view of one record (made on first use, kept while the record is).
     KnxMqttBoard& viewOf(KnxDevice& device);

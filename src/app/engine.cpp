@@ -6,6 +6,7 @@
 #include "comm/ftp/ftp.h"
 #include "comm/local_udp.h"
 #include "model/items/family_registry.h"
+#include "model/items/touch_panel/touch_panel.h"
 #include "model/reply_routes.h"
 #include "model/session.h"
 #include "services/auth.h"
@@ -14,6 +15,7 @@
 #include "services/update_check.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTimer>
 
 #include <stdexcept>
@@ -44,6 +46,10 @@ void Engine::wire() {
     if (wired_) return;
     wired_ = true;
     auth_.hooks.stopTransports = [this] { communication_.localUDP().stopListening(); };
+    // Touch-panel items answer their panels' finds on the local road.
+    touchPanelRoads().sendToAddress = [this](const Command& command, const QString& address) {
+        communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
+    };
     auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).

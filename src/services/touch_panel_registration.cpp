@@ -4,11 +4,18 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "core/storage_manager.h"
+#include "model/knx_device.h"
 
 #include <QRandomGenerator>
-#include <QSysInfo>
+
+#include <limits>
 
 namespace mahal {
+
+namespace {
+// The key part of a uid: what follows the 8-character type code.
+QString keyTextOf(const QString& uid) { return uid.mid(8); }
+}  // namespace
 
 bool TouchPanelRegistration::read() {
     try {
@@ -18,8 +25,10 @@ bool TouchPanelRegistration::read() {
                 QByteArray::fromBase64(store.readString(store_keys::kTpConfig).toLatin1());
             const auto j = parseJson(QString::fromUtf8(outer));
             if (!j || !j->is_object()) throw std::runtime_error("not a JSON object");
-            uid = json_read::requiredText(*j, "uid");
-            decryptData(json_read::requiredText(*j, "data"));
+            const QString storedUid = json_read::requiredText(*j, "uid");
+            const auto record = readRecord(json_read::requiredText(*j, "data"), storedUid);
+            if (!record) throw std::runtime_error("its record cannot be deciphered");
+            take(*record);
             qCInfo(lcServices) << "TouchPanel config loaded from StorageManager";
             return true;
         }
@@ -33,16 +42,16 @@ bool TouchPanelRegistration::read() {
 }
 
 void TouchPanelRegistration::setUid() {
-    const QByteArray serial = QSysInfo::machineUniqueId();
-    if (serial.isEmpty()) {
+    const std::optional<QString> serial = deviceSerial(serialSources);
+    if (!serial) {
         uid.clear();
         return;
     }
-    qrCode = QString::fromLatin1(serial);
+    qrCode = *serial;
     uid = type + qrCode;
     pk = generatePK();
     // The uid is key material for the panel's stored record: never logged.
-    qCInfo(lcServices) << "touch-panel identity made from the machine id";
+    qCInfo(lcServices) << "touch-panel identity made from the device serial number";
 }
 
 bool TouchPanelRegistration::saveConfigFile() const {
@@ -65,39 +74,124 @@ bool TouchPanelRegistration::saveConfigFile() const {
 }
 
 QString TouchPanelRegistration::encryptData() const {
-    if (uid.isEmpty() || uid.size() <= 8) return {};
+    if (uid.size() <= 8) return {};
     try {
         Json record = Json::object();
         record["pk"] = toStd(pk);
         record["qrCode"] = toStd(qrCode);
         record["uid"] = toStd(uid);
         record["deviceCode"] = deviceCode;
-        return Cipher(keyText()).encryptStringWithZeroPadding(dumpCompactQ(record)).value_or(QString());
+        return Cipher(keyTextOf(uid)).encryptStringWithZeroPadding(dumpCompactQ(record)).value_or(QString());
     } catch (const std::exception&) {
         return {};
     }
 }
 
-void TouchPanelRegistration::decryptData(const QString& data) {
+std::optional<TouchPanelRegistration::Record> TouchPanelRegistration::readRecord(const QString& data,
+                                                                                 const QString& keyUid) {
+    if (keyUid.size() <= 8 || data.isEmpty()) return std::nullopt;
     try {
-        const QString plain = cipher_trim::json(Cipher(keyText()).decryptBase64(data));
+        const QString plain = cipher_trim::json(Cipher(keyTextOf(keyUid)).decryptBase64(data));
         const auto j = parseJson(plain);
-        if (!j || !j->is_object()) return;
-        pk = json_read::requiredText(*j, "pk");
-        qrCode = json_read::requiredText(*j, "qrCode");
-        uid = json_read::requiredText(*j, "uid");
-        deviceCode = static_cast<int>(json_read::requiredInteger(*j, "deviceCode"));
+        if (!j || !j->is_object()) return std::nullopt;
+        Record r;
+        r.pk = json_read::requiredText(*j, "pk");
+        r.qrCode = json_read::requiredText(*j, "qrCode");
+        r.uid = json_read::requiredText(*j, "uid");
+        const std::int64_t code = json_read::requiredInteger(*j, "deviceCode");
+        if (code < std::numeric_limits<int>::min() || code > std::numeric_limits<int>::max()) return std::nullopt;
+        r.deviceCode = static_cast<int>(code);
+        return r;
     } catch (const std::exception&) {
-        // fields not yet set keep their values
+        return std::nullopt;
     }
+}
+
+void TouchPanelRegistration::take(const Record& r) {
+    pk = r.pk;
+    qrCode = r.qrCode;
+    uid = r.uid;
+    deviceCode = r.deviceCode;
+}
+
+bool TouchPanelRegistration::decryptData(const QString& data) {
+    const auto r = readRecord(data, uid);
+    if (!r) return false;
+    take(*r);
+    return true;
+}
+
+bool TouchPanelRegistration::applyRegistration(const QString& newUid, const QString& data) {
+    const auto r = readRecord(data, newUid);
+    // A record naming another uid would be stored under a key it cannot be
+    // read back with.
+    if (!r || r->uid != newUid) return false;
+    take(*r);
+    return true;
+}
+
+QString TouchPanelRegistration::generateQr() const {
+    return kMakerWebAddress.get() + QStringLiteral("deviceRegister/") + qrCode;
 }
 
 QString TouchPanelRegistration::generatePK() {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString pk;
-    for (int i = 0; i < 16; ++i)
-        pk.append(QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(62)]));
+    // The system's random source: the key must not be guessable from the
+    // time of the start.
+    for (int i = 0; i < 16; ++i) pk.append(QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(62)]));
     return pk;
+}
+
+// ---- the installer's datagrams ---------------------------------------------
+
+void TouchPanelRegistrar::processCommand(const Json& message, const QHostAddress& sender) {
+    if (!message.is_object()) return;
+    const auto it = message.find("command");
+    if (it == message.end() || !it->is_number_integer()) return;
+    const std::int64_t command = it->get<std::int64_t>();
+    if (command == kQuery) {
+        queryAddress_ = sender;
+        answer(kQuery);
+        return;
+    }
+    if (command != kRegister) return;
+    const auto uidIt = message.find("uid");
+    const auto dataIt = message.find("data");
+    if (uidIt == message.end() || !uidIt->is_string() || dataIt == message.end() || !dataIt->is_string()) {
+        qCWarning(lcServices) << "touch-panel registration dropped: no uid or data";
+        return;
+    }
+    if (!identity_.applyRegistration(QString::fromStdString(uidIt->get<std::string>()),
+                                     QString::fromStdString(dataIt->get<std::string>()))) {
+        qCWarning(lcServices) << "touch-panel registration from" << sender.toString()
+                              << "dropped: its data cannot be deciphered under the uid it gives";
+        return;
+    }
+    if (changed) changed();
+    identity_.saveConfigFile();
+    answer(kRegister);
+}
+
+Json TouchPanelRegistrar::reply(int command) const {
+    Json j = Json::object();
+    j["uid"] = toStd(identity_.uid);
+    j["type"] = toStd(identity_.type);
+    j["firmware"] = identity_.deviceCode;
+    j["result"] = 0;
+    j["command"] = command;
+    j["data"] = toStd(identity_.encryptData());
+    return j;
+}
+
+void TouchPanelRegistrar::answer(int command) {
+    if (!queryAddress_ || !send) return;
+    try {
+        send(QByteArray::fromStdString(dumpCompact(reply(command))), *queryAddress_);
+    } catch (const std::exception& e) {
+        qCWarning(lcServices) << "touch-panel registration answer to" << queryAddress_->toString()
+                              << "not sent:" << e.what();
+    }
 }
 
 }  // namespace mahal

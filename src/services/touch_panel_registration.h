@@ -4,8 +4,19 @@
 // Kept under "tp_config" as Base64 of {"uid", "data"}, "data" being the
 // record {"pk", "qrCode", "uid", "deviceCode"} enciphered (zero padding)
 // under a key taken from the uid after its 8-character type code.
+//
+// TouchPanelRegistrar is the installer's side of it: identity queries and
+// registrations arriving as datagrams, answered in plain JSON to the
+// address of the last query.
 
+#include "core/json_fwd.h"
+#include "services/device_serial.h"
+
+#include <QHostAddress>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace mahal {
 
@@ -19,8 +30,12 @@ public:
     QString pk;
     int deviceCode = 1;
 
+    // Where setUid reads the serial number; tests point it at files.
+    DeviceSerialSources serialSources;
+
     // Reads "tp_config" when stored, else makes a new identity from the
-    // machine. False (and logged) when the stored identity cannot be read.
+    // machine. False (and logged) when the stored identity cannot be read;
+    // the fields are then as they were.
     bool read();
     // Sets uid, qrCode and a fresh pk from the machine's serial number; an
     // unreadable serial leaves uid empty.
@@ -31,15 +46,54 @@ public:
     // The record enciphered under the key of the current uid; "" when there is
     // no uid or no usable key.
     QString encryptData() const;
-    // Sets pk, qrCode, uid, deviceCode in that order from a record
-    // enciphered under the current uid's key; on a failure the fields not
-    // yet set keep their values.
-    void decryptData(const QString& data);
+    // Takes pk, qrCode, uid and deviceCode from a record enciphered under
+    // the current uid's key: all of them, or (false) none when the record
+    // cannot be deciphered or read.
+    bool decryptData(const QString& data);
+    // A registration: the record under newUid's key, naming newUid itself.
+    // All fields change, or (false) none.
+    bool applyRegistration(const QString& newUid, const QString& data);
+
+    // The registration link the QR code carries.
+    QString generateQr() const;
 
     static QString generatePK();
 
 private:
-    QString keyText() const { return uid.mid(8); }
+    struct Record {
+        QString pk, qrCode, uid;
+        int deviceCode = 1;
+    };
+    static std::optional<Record> readRecord(const QString& data, const QString& keyUid);
+    void take(const Record& r);
+};
+
+class TouchPanelRegistrar {
+public:
+    static constexpr int kQuery = 2;
+    static constexpr int kRegister = 1;
+
+    explicit TouchPanelRegistrar(TouchPanelRegistration& identity) : identity_(identity) {}
+
+    // Plain bytes to an address at the registration port; may throw.
+    std::function<void(const QByteArray& bytes, const QHostAddress& to)> send;
+    // After a registration has changed the identity.
+    std::function<void()> changed;
+
+    // One datagram's body: "command" 2 (an integer) remembers the sender and
+    // answers it; 1 applies a registration, saves it and answers the last
+    // query's sender. Anything else is dropped.
+    void processCommand(const Json& message, const QHostAddress& sender);
+    // The answer to command, keys in the order the installer's tool reads.
+    Json reply(int command) const;
+
+    const std::optional<QHostAddress>& queryAddress() const { return queryAddress_; }
+
+private:
+    void answer(int command);
+
+    TouchPanelRegistration& identity_;
+    std::optional<QHostAddress> queryAddress_;
 };
 
 }  // namespace mahal

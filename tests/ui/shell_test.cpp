@@ -18,6 +18,7 @@
 #include "ui/images/images_list.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
+#include "ui/pages/touch_panel_registration_page.h"
 #include "ui/pages/update_page.h"
 #include "ui/shell/desktop_notifier.h"
 #include "ui/shell/my_app.h"
@@ -187,12 +188,10 @@ TEST(Routes, EightNamedRoutesAndStackReplacement) {
     Router& r = app.router();
     r.offAllNamed(QStringLiteral("/dashboard"));
     QPointer<QWidget> first = r.currentPage();
-    // A route still built as a placeholder shows the parameters it got.
+    // Parameters a page does not take are ignored.
     r.toNamed(QStringLiteral("/tpRegistration"), {{QStringLiteral("id"), 4}});
     EXPECT_EQ(r.depth(), 2);
-    auto* waiting = qobject_cast<PlaceholderPage*>(r.currentPage());
-    ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(waiting->params().value(QStringLiteral("id")).toInt(), 4);
+    EXPECT_NE(qobject_cast<TouchPanelRegistrationPage*>(r.currentPage()), nullptr);
     r.back();
     EXPECT_EQ(r.currentRoute(), QStringLiteral("/dashboard"));
     EXPECT_EQ(r.currentPage(), first.data());

@@ -76,6 +76,9 @@ public:
     virtual bool isStaff() const = 0;
     // The registration uid while running as a touch panel.
     virtual std::optional<QString> touchPanelUid() const = 0;
+    // The key the master enciphers the panel's token under (the panel
+    // board's key); none: no token is taken.
+    virtual std::optional<QString> touchPanelKey() const { return std::nullopt; }
 };
 
 }  // namespace mahal

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/l10n/texts_mqtt.h"
 #include "core/drop_log.h"
+#include "model/touch_panel_token.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -418,8 +419,13 @@ void MQTTServer::handleMessages(const MqttDelivery& m)
                 if (topic == *panel + QStringLiteral("/TouchPanel")) {
                     known = true;
                     try {
-                        const Json j = jsonObjectOf(m.payload, "touch-panel login");
-                        Q_EMIT touchPanelToken(json_read::requiredText(j, "token"));
+                        // Only what deciphers under the panel's own board
+                        // key came from a master that holds the board.
+                        const std::optional<QString> key = directory_->touchPanelKey();
+                        if (!key) throw std::runtime_error("no key");
+                        const std::optional<QString> token = decipherPanelToken(m.payload, *key);
+                        if (!token) throw std::runtime_error("not a login");
+                        Q_EMIT touchPanelToken(*token);
                     } catch (const std::exception&) {
                         // The payload carries a token: nothing of it is printed.
                         if (drop_log::allow(lcCommMqtt(), QtWarningMsg))

@@ -81,6 +81,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingSwl)  // src/ui/items/lighting/swl
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingRgb)  // src/ui/items/lighting/rgb
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/outlet
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
 Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme

@@ -16,6 +16,7 @@
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/guest_pages.h"
 #include "ui/pages/placeholder_page.h"
+#include "ui/pages/touch_panel_registration_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
 #include "ui/shell/resources.h"
@@ -41,7 +42,7 @@ QWidget* makePage(ShellContext& ctx, const QString&, const QVariantMap& params) 
 }
 
 // A route whose screen is not built yet: a page that names it.
-QWidget* placeholder(ShellContext&, const QString& route, const QVariantMap& params) {
+[[maybe_unused]] QWidget* placeholder(ShellContext&, const QString& route, const QVariantMap& params) {
     return new PlaceholderPage(route, params);
 }
 
@@ -59,7 +60,7 @@ const RouteRow kRoutes[] = {
     {routes::checkPhone, makePage<CheckPhonePage>},
     {routes::guestWaiting, makePage<GuestWaitingPage>},
     {routes::guestExpired, makePage<GuestExpirePage>},
-    {routes::tpRegistration, placeholder},
+    {routes::tpRegistration, makePage<TouchPanelRegistrationPage>},
 };
 }  // namespace
 

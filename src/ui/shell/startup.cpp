@@ -8,6 +8,7 @@
 #include "services/http_client.h"
 #include "services/employee_access.h"
 #include "services/touch_panel_manager.h"
+#include "comm/communication_manager.h"
 #include "ui/shell/desktop_notifier.h"
 #include "ui/theme/theme_manager.h"
 
@@ -79,6 +80,7 @@ void Startup::run(StartupOptions options) {
     trace("touchPanel");
     touchPanel_ = new TouchPanelManager(kTouchPanelFindAddress.get(), this);
     TouchPanelManager::setInstance(touchPanel_);
+    touchPanel_->attach(CommunicationManager::instance().localUDP());
 
     trace("ui");
     MyApp::Options o;

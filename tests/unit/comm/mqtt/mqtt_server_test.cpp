@@ -6,6 +6,7 @@
 #include "comm/mqtt/mqtt_frame.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "core/settings.h"
+#include "model/touch_panel_token.h"
 #include "peers/broker_board_peer.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
@@ -269,7 +270,14 @@ TEST_F(MqttServerTest, StaffNotificationAndTouchPanelTopics)
     QSignalSpy token(&server, &MQTTServer::touchPanelToken);
     QSignalSpy sync(&server, &MQTTServer::touchPanelSyncRequested);
     LogCapture log;
-    server.handleMessages(delivery("QZ-TP1/TouchPanel", R"({"token":"tok-secret-1"})"));
+    // Only a token enciphered under the panel board's key is taken: one in
+    // clear, under another key or without a key to read it is dropped.
+    const QString key = QStringLiteral("0123456789abcdef");
+    server.handleMessages(delivery("QZ-TP1/TouchPanel", encipherPanelToken("tok-secret-0", key)));
+    directory.panelKey = key;
+    server.handleMessages(delivery("QZ-TP1/TouchPanel", R"({"token":"tok-secret-3"})"));
+    server.handleMessages(delivery("QZ-TP1/TouchPanel", encipherPanelToken("tok-secret-4", "fedcba9876543210")));
+    server.handleMessages(delivery("QZ-TP1/TouchPanel", encipherPanelToken("tok-secret-1", key)));
     server.handleMessages(delivery("QZ-TP1/TouchPanel", R"({"token":5,"x":"tok-secret-2"})"));
     server.handleMessages(delivery("QZ-TP1/TouchPanelSync", "anything"));
     ASSERT_EQ(token.count(), 1);

@@ -138,6 +138,7 @@ public:
     }
     bool isStaff() const override { return staff; }
     std::optional<QString> touchPanelUid() const override { return panelUid; }
+    std::optional<QString> touchPanelKey() const override { return panelKey; }
 
     TestBoard& addBoard(MQTTServer* server, const QString& uid, const QString& key)
     {
@@ -154,6 +155,7 @@ public:
     std::vector<std::pair<std::int64_t, std::int64_t>> versions;
     bool staff = false;
     std::optional<QString> panelUid;
+    std::optional<QString> panelKey;
     std::vector<std::unique_ptr<TestBoard>> boardList;
 };
 

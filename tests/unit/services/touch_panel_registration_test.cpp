@@ -1,0 +1,269 @@
+// The panel's own identity: its stored form, a fresh identity from the
+// device serial, the installer's query and registration datagrams, and the
+// serial number's sources.
+#include "core/cipher.h"
+#include "core/json.h"
+#include "core/storage_manager.h"
+#include "services/device_serial.h"
+#include "services/touch_panel_registration.h"
+#include "support/log_capture.h"
+#include "support/state_guards.h"
+#include "support/temp_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace {
+
+// A 32-hex-digit serial: the key part is read as 16 key bytes.
+const QString kSerial = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+// The record the installer's tool sends: the identity enciphered under the
+// key of uid.
+QString recordFor(const QString& uid, const QString& pk, const QString& qr, int code) {
+    TouchPanelRegistration r;
+    r.uid = uid;
+    r.pk = pk;
+    r.qrCode = qr;
+    r.deviceCode = code;
+    return r.encryptData();
+}
+
+class TouchPanelIdentity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.reset();
+        sources.dmiSerialPath = dir.filePath(QStringLiteral("no-dmi"));
+        sources.machineIdPath = writeFile(dir, "machine-id", kSerial.toLatin1() + "\n");
+        identity.serialSources = sources;
+    }
+
+    TouchPanelRegistration fresh() const {
+        TouchPanelRegistration r;
+        r.serialSources = sources;
+        return r;
+    }
+
+    SettingsGuard settings;
+    TempStore store;
+    QTemporaryDir dir;
+    DeviceSerialSources sources;
+    TouchPanelRegistration identity;
+};
+
+}  // namespace
+
+TEST_F(TouchPanelIdentity, AFreshStartMakesTheUidFromTheSerialAndANewKeyEachTime) {
+    ASSERT_TRUE(identity.read());
+    EXPECT_EQ(identity.uid, QStringLiteral("QZ-TPA01") + kSerial);
+    EXPECT_EQ(identity.qrCode, kSerial);
+    EXPECT_EQ(identity.deviceCode, 1);
+    EXPECT_TRUE(identity.generateQr().endsWith(QStringLiteral("/deviceRegister/") + kSerial)) << identity.generateQr().toStdString();
+    const QRegularExpression pkForm(QStringLiteral("^[A-Za-z0-9]{16}$"));
+    EXPECT_TRUE(pkForm.match(identity.pk).hasMatch()) << identity.pk.toStdString();
+    // Nothing is stored until a registration: the next start draws again.
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+    TouchPanelRegistration next = fresh();
+    ASSERT_TRUE(next.read());
+    EXPECT_EQ(next.uid, identity.uid);
+    EXPECT_NE(next.pk, identity.pk);
+}
+
+TEST_F(TouchPanelIdentity, TheKeysUseEveryLetterAndDigit) {
+    QString all;
+    for (int i = 0; i < 400; ++i) all += TouchPanelRegistration::generatePK();
+    for (const char* probe : {"A", "Z", "a", "z", "0", "9"}) EXPECT_TRUE(all.contains(QLatin1String(probe))) << probe;
+    EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9]"))));
+}
+
+TEST_F(TouchPanelIdentity, TheStoredFormRoundTripsExactly) {
+    ASSERT_TRUE(identity.read());
+    identity.pk = QStringLiteral("Pk0123456789abcd");
+    identity.deviceCode = 7;
+    ASSERT_TRUE(identity.saveConfigFile());
+
+    // The outer text: Base64 of {"uid", "data"} in that order.
+    const QByteArray outer = QByteArray::fromBase64(StorageManager().readString(store_keys::kTpConfig).toLatin1());
+    const Json j = Json::parse(outer.toStdString());
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j.begin().key(), "uid");
+    EXPECT_EQ(j["uid"], toStd(identity.uid));
+    // The record under the key of the uid's part after the type code, keys
+    // in their order, zero padded.
+    const QByteArray plain = Cipher(kSerial).decryptBytes(QByteArray::fromBase64(QByteArray::fromStdString(j["data"])));
+    EXPECT_EQ(plain.size() % 16, 0);
+    const QByteArray text = plain.left(plain.indexOf('}') + 1);
+    EXPECT_EQ(text.toStdString(), R"({"pk":"Pk0123456789abcd","qrCode":")" + kSerial.toStdString() + R"(","uid":"QZ-TPA01)" +
+                                      kSerial.toStdString() + R"(","deviceCode":7})");
+    EXPECT_TRUE(plain.mid(text.size()).count('\0') == plain.size() - text.size());
+
+    TouchPanelRegistration back = fresh();
+    ASSERT_TRUE(back.read());
+    EXPECT_EQ(back.uid, identity.uid);
+    EXPECT_EQ(back.qrCode, identity.qrCode);
+    EXPECT_EQ(back.pk, identity.pk);
+    EXPECT_EQ(back.deviceCode, 7);
+}
+
+TEST_F(TouchPanelIdentity, ARecordOfWholeBlocksGetsNoExtraBlock) {
+    identity.uid = QStringLiteral("QZ-TPA01") + kSerial;
+    identity.qrCode = kSerial;
+    identity.deviceCode = 1;
+    // {"pk":"","qrCode":"<32>","uid":"QZ-TPA01<32>","deviceCode":1} plus the
+    // pk's length: pad the pk so the whole text is 128 bytes.
+    const int bare = int(std::string(R"({"pk":"","qrCode":"","uid":"","deviceCode":1})").size()) + 32 + 40;
+    identity.pk = QString(128 - bare, u'k');
+    const QByteArray sealed = QByteArray::fromBase64(identity.encryptData().toLatin1());
+    EXPECT_EQ(sealed.size(), 128);
+}
+
+TEST_F(TouchPanelIdentity, AStoredRecordThatCannotBeReadChangesNothing) {
+    Json outer{{"uid", toStd(QStringLiteral("QZ-TPA01") + kSerial)}, {"data", "bm90IGEgcmVjb3Jk"}};
+    StorageManager().writeString(store_keys::kTpConfig,
+                                 QString::fromLatin1(QByteArray::fromStdString(outer.dump()).toBase64()));
+    LogCapture log;
+    EXPECT_FALSE(identity.read());
+    EXPECT_TRUE(identity.uid.isEmpty());
+    EXPECT_TRUE(identity.pk.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Error reading TouchPanel config")));
+}
+
+// ---- the installer's datagrams ---------------------------------------------
+
+namespace {
+class Registrar : public TouchPanelIdentity {
+protected:
+    void SetUp() override {
+        TouchPanelIdentity::SetUp();
+        ASSERT_TRUE(identity.read());
+        registrar.send = [this](const QByteArray& bytes, const QHostAddress& to) {
+            sent.push_back({to.toString().toStdString(), bytes.toStdString()});
+        };
+        registrar.changed = [this] { ++rebuilds; };
+    }
+    TouchPanelRegistrar registrar{identity};
+    std::vector<std::pair<std::string, std::string>> sent;
+    int rebuilds = 0;
+};
+
+const QString kNewUid = QStringLiteral("QZ-TPA01fedcba9876543210fedcba9876543210");
+}  // namespace
+
+TEST_F(Registrar, AQueryIsAnsweredInTheToolsKeyOrder) {
+    registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "127.0.0.9");
+    EXPECT_EQ(sent[0].second, R"({"uid":")" + toStd(identity.uid) + R"(","type":"QZ-TPA01","firmware":1,"result":0,)"
+                                  R"("command":2,"data":")" + toStd(identity.encryptData()) + R"("})");
+}
+
+TEST_F(Registrar, ARegistrationFromAnotherSenderAnswersTheQuery) {
+    registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
+    const QString record = recordFor(kNewUid, QStringLiteral("RegisteredKey001"), QStringLiteral("fedcba"), 3);
+    registrar.processCommand(Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(record)}},
+                             QHostAddress(QStringLiteral("127.0.0.10")));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].first, "127.0.0.9");
+    const Json reply = Json::parse(sent[1].second);
+    EXPECT_EQ(reply["command"], 1);
+    EXPECT_EQ(reply["uid"], toStd(kNewUid));
+    EXPECT_EQ(reply["firmware"], 3);
+    EXPECT_EQ(identity.pk, QStringLiteral("RegisteredKey001"));
+    EXPECT_EQ(identity.qrCode, QStringLiteral("fedcba"));
+    EXPECT_EQ(rebuilds, 1);
+    // Saved: the next start reads the registered identity.
+    TouchPanelRegistration back = fresh();
+    ASSERT_TRUE(back.read());
+    EXPECT_EQ(back.uid, kNewUid);
+    EXPECT_EQ(back.pk, QStringLiteral("RegisteredKey001"));
+}
+
+TEST_F(Registrar, ARegistrationBeforeAnyQueryIsAppliedButNotAnswered) {
+    const QString record = recordFor(kNewUid, QStringLiteral("RegisteredKey002"), QStringLiteral("q"), 1);
+    registrar.processCommand(Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(record)}},
+                             QHostAddress(QStringLiteral("127.0.0.10")));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(identity.uid, kNewUid);
+    EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
+}
+
+// A registration is taken whole or not at all: one whose data does not
+// decipher under the uid it gives (or names another uid) leaves the
+// identity, the store and the tool without an answer.
+TEST_F(Registrar, ARegistrationThatCannotBeReadChangesNothing) {
+    registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
+    sent.clear();
+    const TouchPanelRegistration before = identity;
+    const QString otherUid = QStringLiteral("QZ-TPA01") + QString(32, u'7');
+    struct Case {
+        const char* what;
+        Json message;
+    } cases[] = {
+        {"garbage data", Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", "AAAAAAAAAAAAAAAAAAAAAA=="}}},
+        {"record under another uid's key",
+         Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(recordFor(otherUid, "K", "q", 1))}}},
+        {"uid of 8 characters", Json{{"command", 1}, {"uid", "QZ-TPA01"}, {"data", "AAAA"}}},
+        {"no data", Json{{"command", 1}, {"uid", toStd(kNewUid)}}},
+        {"command as text", Json{{"command", "1"}, {"uid", toStd(kNewUid)},
+                                 {"data", toStd(recordFor(kNewUid, "K", "q", 1))}}},
+        {"unknown command", Json{{"command", 3}}},
+        {"no command", Json{{"uid", toStd(kNewUid)}}},
+    };
+    for (const Case& c : cases) {
+        registrar.processCommand(c.message, QHostAddress(QStringLiteral("127.0.0.10")));
+        EXPECT_EQ(identity.uid, before.uid) << c.what;
+        EXPECT_EQ(identity.pk, before.pk) << c.what;
+        EXPECT_EQ(identity.qrCode, before.qrCode) << c.what;
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+}
+
+// ---- the serial number -----------------------------------------------------
+
+TEST(DeviceSerial, TheFirstUsableSourceWins) {
+    SettingsGuard settings;
+    QTemporaryDir dir;
+    const QString dmi = writeFile(dir, "dmi", "SN-4711\n");
+    const QString blank = writeFile(dir, "blank", "   \n");
+    const QString odd = writeFile(dir, "odd", "To be filled/by O.E.M.");
+    const QString id = writeFile(dir, "id", "0123456789abcdef0123456789abcdef\n");
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    struct Case {
+        QString dmi, machineId, setting;
+        std::optional<QString> expected;
+    } cases[] = {
+        {dmi, id, "", QStringLiteral("SN-4711")},
+        {blank, id, "", QStringLiteral("0123456789abcdef0123456789abcdef")},
+        {odd, id, "", QStringLiteral("0123456789abcdef0123456789abcdef")},
+        {missing, missing, "SET-1", QStringLiteral("SET-1")},
+        {missing, blank, "bad serial", std::nullopt},
+        {missing, missing, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        settings.set("touchpanel.serial", c.setting.toStdString());
+        EXPECT_EQ(deviceSerial({c.dmi, c.machineId}), c.expected) << c.dmi.toStdString() << " " << c.setting.toStdString();
+    }
+}
+
+TEST_F(TouchPanelIdentity, NoSerialLeavesTheUidEmptyAndNothingToEncipher) {
+    identity.serialSources = {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))};
+    ASSERT_TRUE(identity.read());
+    EXPECT_TRUE(identity.uid.isEmpty());
+    EXPECT_TRUE(identity.encryptData().isEmpty());
+}
