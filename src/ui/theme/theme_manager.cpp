@@ -135,6 +135,10 @@ void ThemeManager::initTheme(bool dark) {
     scheduleFirstCard = argb(0xFFE0E0E0);
     scheduleNextCard = argb(0xFF9E9E9E);
     scheduleCardText = argb(0xFF212121);
+    // Item sharing.
+    shareCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    sharePending = argb(0x643F51B5);       // indigo, alpha 100
+    sharePendingInner = argb(0x783F51B5);  // indigo, alpha 120
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -229,6 +229,9 @@ public:
     // A schedule's active and inactive switch (green, red), the cards of its
     // first (light grey) and second (darker) switching point and their text.
     QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
+    // Item sharing: a share's card, the open offer's card and the card of
+    // its code inside it.
+    QColor shareCard, sharePending, sharePendingInner;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

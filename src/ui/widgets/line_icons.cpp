@@ -147,6 +147,38 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
         p.drawLine(QPointF(6, 12), QPointF(13, 12));
         break;
+    case LineIcon::plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case LineIcon::trash:  // a bin with its lid
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4), QPointF(14.5, 6.5)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7.2, 20), QPointF(16.8, 20), QPointF(18, 6.5)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
+        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
+        break;
+    case LineIcon::copy:  // two sheets, the front one at the bottom end
+        p.drawRoundedRect(QRectF(9, 9, 11, 11), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(15, 5.5), QPointF(15, 4), QPointF(4, 4), QPointF(4, 15), QPointF(5.5, 15)}));
+        break;
+    case LineIcon::qrCode:  // three finder squares and a few modules
+        for (const QPointF at : {QPointF(4, 4), QPointF(14, 4), QPointF(4, 14)}) {
+            p.drawRect(QRectF(at, QSizeF(6, 6)));
+        }
+        p.drawPoint(QPointF(7, 7));
+        p.drawPoint(QPointF(17, 7));
+        p.drawPoint(QPointF(7, 17));
+        p.drawLine(QPointF(14, 14), QPointF(14, 20));
+        p.drawLine(QPointF(17, 14), QPointF(20, 14));
+        p.drawLine(QPointF(17, 17), QPointF(20, 20));
+        break;
+    case LineIcon::paste:  // a clipboard
+        p.drawRoundedRect(QRectF(5, 5, 14, 16), 2, 2);
+        p.drawRoundedRect(QRectF(9, 3, 6, 4), 1, 1);
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 16), QPointF(13.5, 16));
+        break;
     }
 }
 }  // namespace

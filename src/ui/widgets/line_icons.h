@@ -9,6 +9,7 @@ namespace mahal {
 enum class LineIcon {
     menu, help, person, tablet, mail, phone, cloudDownload, search, archive, tiles, download, settings, inbox,
     logout, chevronDown, headset, stairs, check, close, sync, arrowBack, attach, send, pencil,
+    plus, trash, copy, qrCode, paste,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);
