@@ -44,9 +44,10 @@ ItemShareController* ItemShareController::instance() { return shareInstance(); }
 void ItemShareController::setInstance(ItemShareController* controller) { shareInstance() = controller; }
 
 void ItemShareController::setServer(MQTTServer* server) {
-    if (server_ == server) return;
-    if (server_) disconnect(server_, nullptr, this, nullptr);
+    if (this->server() == server) return;
+    if (this->server()) disconnect(server_, nullptr, this, nullptr);
     server_ = server;
+    serverGuard_ = server;
     if (server_) {
         connect(server_, &MQTTServer::shareItemMessage, this, &ItemShareController::listenToMqtt);
         // Topics of offers made before the road was there.
@@ -76,7 +77,7 @@ void ItemShareController::insertItems(ShareOffer offer) {
     if (offerOf(offer.sourceBuildingId)) removeItems(offer.sourceBuildingId);
     const QString topic = topicOf(offer.shareCode);
     offers_.push_back(std::move(offer));
-    if (server_) server_->subscribeTo(topic);
+    if (server()) server()->subscribeTo(topic);
     notify();
 }
 
@@ -90,7 +91,7 @@ void ItemShareController::removeItems(std::int64_t sourceBuildingId) {
     const bool stillUsed = joined_ == code || std::any_of(offers_.begin(), offers_.end(), [&](const ShareOffer& o) {
                                return o.shareCode == code;
                            });
-    if (server_ && !stillUsed) server_->unsubscribeFrom(topicOf(code));
+    if (server() && !stillUsed) server()->unsubscribeFrom(topicOf(code));
     notify();
 }
 
@@ -105,7 +106,7 @@ void ItemShareController::listenToMqtt(const QString& topic, const QString& text
             Json list = Json::array();
             for (const auto& item : o.items)
                 if (item) list.push_back(item->toJson());
-            if (server_) server_->sendString(topic, QString::fromStdString(list.dump()));
+            if (server()) server()->sendString(topic, QString::fromStdString(list.dump()));
         }
         return;
     }
@@ -166,7 +167,7 @@ void ItemShareController::leaveJoined() {
     joined_.clear();
     const bool offered =
         std::any_of(offers_.begin(), offers_.end(), [&](const ShareOffer& o) { return o.shareCode == code; });
-    if (server_ && !offered) server_->unsubscribeFrom(topicOf(code));
+    if (server() && !offered) server()->unsubscribeFrom(topicOf(code));
 }
 
 // ---------------------------------------------------------------- the receive flow
@@ -235,11 +236,11 @@ void ItemShareController::sendRequest(const QString& code) {
     }
     awaited_ = code;
     joined_ = code;
-    if (!server_) return;
+    if (!server()) return;
     // Subscribed first: the answer may come back before a subscription
     // sent after the request would be in place.
-    server_->subscribeTo(topicOf(code));
-    server_->sendString(topicOf(code), QLatin1String(kRequested));
+    server()->subscribeTo(topicOf(code));
+    server()->sendString(topicOf(code), QLatin1String(kRequested));
 }
 
 void ItemShareController::sendConfirmation() {

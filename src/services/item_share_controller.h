@@ -69,7 +69,7 @@ public:
 
     // The broker road the topics live on (none: nothing is sent).
     void setServer(MQTTServer* server);
-    MQTTServer* server() const { return server_; }
+    MQTTServer* server() const { return serverGuard_ ? server_ : nullptr; }
 
     static QString topicOf(const QString& shareCode) { return QString::fromLatin1(kTopicPrefix) + shareCode; }
     // Decimal digits only, at least one.
@@ -131,7 +131,8 @@ private:
     // offer of ours uses it.
     void leaveJoined();
 
-    QPointer<MQTTServer> server_;
+    MQTTServer* server_ = nullptr;
+    QPointer<QObject> serverGuard_;  // server_ while it lives
     std::vector<ShareOffer> offers_;
     std::optional<std::vector<ReceivedShareEntry>> received_;
     AddSharedItemStep step_ = AddSharedItemStep::step1;

@@ -241,7 +241,7 @@ ShareItemEditItemDialog::ShareItemEditItemDialog(ItemShareController& controller
     all_ = new QCheckBox(say(texts::shareApplyToAll), content());
     all_->setObjectName(QStringLiteral("applyToAll"));
     all_->setLayoutDirection(Qt::RightToLeft);
-    col->addWidget(all_);
+    col->addWidget(all_, 0, Qt::AlignLeft);
 
     confirm_ = new QPushButton(say(texts::shareConfirm), content());
     confirm_->setObjectName(QStringLiteral("confirmButton"));

@@ -89,7 +89,7 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& co
                     selection_.erase(std::remove(selection_.begin(), selection_.end(), it), selection_.end());
                     if (on) selection_.push_back(it);
                 });
-                bcol->addWidget(check);
+                bcol->addWidget(check, 0, Qt::AlignLeft);
                 checks_ << check;
             }
             auto* section = new ExpandableSection(box, false, card);
