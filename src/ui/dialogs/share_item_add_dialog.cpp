@@ -97,13 +97,13 @@ ShareItemAddDialog::ShareItemAddDialog(ItemShareController& controller, std::int
 
     auto* verifyBox = new QWidget(content());
     auto* vcol = page::column(verifyBox, m.gap, QMargins());
-    vcol->addWidget(page::plainLabel(say(texts::shareVerifyPrompt), verifyBox,
-                                     {.align = Qt::AlignCenter, .wrap = true}));
+    vcol->addWidget(page::plainLabel(say(texts::shareVerifyPrompt), verifyBox, {.align = Qt::AlignCenter}));
     verify_ = new OtpField(t, verifyBox);
     verify_->setObjectName(QStringLiteral("verifyCodeField"));
     verify_->setLayoutDirection(Qt::LeftToRight);
-    verify_->setMinimumHeight(m.fieldHeight + m.gap);
-    vcol->addWidget(verify_);
+    // The dialog's width inside its margins.
+    verify_->setFixedWidth(kWidth - 2 * m.blockGap - 2 * m.dialogBorder);
+    vcol->addWidget(verify_, 0, Qt::AlignHCenter);
     connect(verify_, &OtpField::codeChanged, this, [this](const QString& code) {
         if (controller_) controller_->verifyCode = code;
     });
@@ -240,7 +240,6 @@ ShareItemEditItemDialog::ShareItemEditItemDialog(ItemShareController& controller
 
     all_ = new QCheckBox(say(texts::shareApplyToAll), content());
     all_->setObjectName(QStringLiteral("applyToAll"));
-    all_->setLayoutDirection(Qt::RightToLeft);
     col->addWidget(all_, 0, Qt::AlignLeft);
 
     confirm_ = new QPushButton(say(texts::shareConfirm), content());

@@ -47,7 +47,13 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& co
       controller_(&controller), buildingId_(buildingId), code_(shareCodeAt(Clock::nowMs())) {
     setObjectName(QStringLiteral("shareItemSelectorDialog"));
     const ThemeManager& t = theme();
-    if (const ShareOffer* offer = controller.offerOf(buildingId)) selection_ = offer->items;
+    // The offer's items as the building holds them now (a synchronisation
+    // since the offer was made has replaced the records), in the offer's order.
+    if (const ShareOffer* offer = controller.offerOf(buildingId))
+        if (Building* b = share_ui::buildingOf(buildingId))
+            for (const auto& offered : offer->items)
+                for (const auto& item : b->items)
+                    if (offered && item && item->id == offered->id) selection_.push_back(item);
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
     auto* scroll = new QScrollArea(content());
@@ -101,6 +107,7 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& co
     }
     list->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout();

@@ -45,19 +45,32 @@ QScrollArea* shareScroll(QWidget* parent) {
     return scroll;
 }
 
-// A card that is one big button: an icon and a text (receive, share).
+// A card that is one big button: an icon and a text side by side in the
+// middle (receive, share, the offer's two actions).
 QPushButton* actionCard(LineIcon icon, const Tr& text, const QString& name, QWidget* parent) {
     const ThemeManager& t = DialogOverlay::theme();
-    auto* b = new QPushButton(lineIcon(icon, t.textColor, m.iconButton), say(text), parent);
+    auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setIconSize(QSize(m.iconButton, m.iconButton));
+    b->setAccessibleName(say(text));
     b->setMinimumHeight(SharedItemsDialog::kTileSide + 2 * m.cardPadding);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:%3px;}"
-                                    "QPushButton:pressed{background:%4;}")
-                         .arg(ThemeManager::css(t.shareCard), ThemeManager::css(t.textColor))
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;border-radius:%2px;}"
+                                    "QPushButton:pressed{background:%3;}")
+                         .arg(ThemeManager::css(t.shareCard))
                          .arg(m.cardRadius)
                          .arg(ThemeManager::css(t.textColor36)));
+    auto* row = new QHBoxLayout(b);
+    row->setContentsMargins(m.gap, 0, m.gap, 0);
+    row->setSpacing(m.gap);
+    auto* picture = new QLabel(b);
+    picture->setPixmap(lineIcon(icon, t.textColor, m.iconButton).pixmap(m.iconButton, m.iconButton));
+    auto* label = page::plainLabel(say(text), b, {.color = t.textColor});
+    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(label)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addStretch(1);
+    row->addWidget(picture);
+    row->addWidget(label);
+    row->addStretch(1);
     return b;
 }
 
@@ -177,6 +190,9 @@ void SharedItemsDialog::rebuild() {
     }
     receivedScroll_->setWidget(receivedWidget(*b, receivedScroll_));
     sharedScroll_->setWidget(sharedWidget(*b, sharedScroll_));
+    // On the dialog's surface, as the rest of it.
+    receivedScroll_->widget()->setAutoFillBackground(false);
+    sharedScroll_->widget()->setAutoFillBackground(false);
 }
 
 QWidget* SharedItemsDialog::receivedWidget(Building& building, QWidget* parent) {
