@@ -13,7 +13,9 @@
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -498,4 +500,81 @@ TEST(ItemShareSteps, TextFormsAndEditsOfOneEntry) {
     EXPECT_EQ(c.receivedItems()->at(1).regionId, 0);
     EXPECT_EQ(c.receivedItems()->at(0).name, QStringLiteral("a"));
     EXPECT_EQ(c.receivedItems()->at(1).name, QStringLiteral("b3"));
+}
+
+// The offer made by a second application, a process with its own store that
+// logs in to the account server by itself; this process receives.
+TEST_F(ItemSharing, AnOfferOfAnotherProcessIsReceivedAndSaved) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Json childSettings = Json::object();
+    childSettings["account.mainHost"] = toStd(server->hostSetting());
+    childSettings["account.crmHost"] = toStd(server->hostSetting());
+    childSettings["account.extraCaFile"] = toStd(server->caFile());
+    childSettings["mqtt.caFile"] = toStd(broker.caFile());
+    childSettings["mqtt.defaultHost"] = "127.0.0.1";
+    childSettings["udp.multicastGroup"] = "";
+    childSettings["udp.broadcastAddress"] = "127.0.0.4";
+    childSettings["udp.accessPointAddress"] = "127.0.0.3";
+    childSettings["test.broker"] = Json{{"host", toStd(broker.host())}, {"port", broker.port()}};
+    QFile file(folder.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(childSettings.dump()));
+    file.close();
+
+    QProcess offering;
+    QString out;
+    QObject::connect(&offering, &QProcess::readyReadStandardOutput, &offering,
+                     [&] { out += QString::fromUtf8(offering.readAllStandardOutput()); });
+    offering.setProcessChannelMode(QProcess::SeparateChannels);
+    offering.start(binaryPath(QStringLiteral("tests/share_offerer")),
+                   {file.fileName(), folder.path(), QString::fromStdString(server->account.mobile),
+                    QString::fromStdString(server->account.code), QStringLiteral("11"), QStringLiteral("1765890000")});
+    ASSERT_TRUE(offering.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return out.contains(QStringLiteral("offering 1765890000")); }, 30000))
+        << out.toStdString() << offering.readAllStandardError().toStdString();
+    // It logged in as a person does, with its own store.
+    EXPECT_FALSE(server->requestsTo("/api/mobileLogin").empty());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("store.sqlite"))));
+
+    // A new offer of the same building leaves the first code's topic.
+    ASSERT_TRUE(offerAnswers(QStringLiteral("ShareItem/1765890000")));
+    offering.write("replace 1765890007\n");
+    ASSERT_TRUE(waitFor([&] { return out.contains(QStringLiteral("offering 1765890007")); }, kWait));
+    const QString topic = QStringLiteral("ShareItem/1765890007");
+    ASSERT_TRUE(offerAnswers(topic));
+    watcher->publishText(QStringLiteral("ShareItem/1765890000"), QStringLiteral("requested"));
+    QTest::qWait(300);
+    EXPECT_TRUE(listsOn(QStringLiteral("ShareItem/1765890000")).empty());
+
+    // Received here: the list, Base64 at QoS 2, moves this flow to step 2.
+    requestList(QStringLiteral("1765890007"));
+    ASSERT_TRUE(waitFor([&] { return receiver.step() == AddSharedItemStep::step2; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !listsOn(topic).empty(); }));
+    EXPECT_EQ(listsOn(topic).front().qos, 2);
+    const auto list = parseJson(listsOn(topic).front().text());
+    ASSERT_TRUE(list && list->is_array());
+    EXPECT_EQ(list->size(), 3u);
+    EXPECT_EQ(regionsOf(receiver), (std::vector<std::int64_t>{0, 0, 0}));
+    EXPECT_TRUE(out.contains(QStringLiteral("heard ShareItem/1765890007 requested")));
+
+    receiver.editItem(*receiver.receivedItems()->at(2).item, QStringLiteral("کابینت"), building(12).regions.front().get(), true);
+    receiver.submit(building(12));
+    ASSERT_TRUE(waitFor([&] { return receiver.step() == AddSharedItemStep::step3; }, kWait));
+    QSignalSpy saved(&receiver, &ItemShareController::saved);
+    receiver.verifyCode = QStringLiteral("24680");
+    receiver.submit(building(12));
+    ASSERT_TRUE(waitFor([&] { return saved.count() == 1; }, kWait));
+    const auto save = server->requestsTo("/api/building/items/shareItems/shareItemConfirmation");
+    ASSERT_EQ(save.size(), 1u);
+    EXPECT_EQ(save[0].body,
+              R"({"shared_list":[{"name":"تاچ پنل","dest_region_id":"61","item_id":51},)"
+              R"({"name":"چراغ سقف","dest_region_id":"61","item_id":52},)"
+              R"({"name":"کابینت","dest_region_id":"61","item_id":53}],"dest_building_id":12,"code":"24680"})");
+    EXPECT_EQ(building(12).sharedItems.size(), 3u);
+    EXPECT_EQ(receiver.step(), AddSharedItemStep::step1);
+
+    offering.write("quit\n");
+    EXPECT_TRUE(offering.waitForFinished(10000));
+    EXPECT_EQ(offering.exitCode(), 0);
 }
