@@ -130,6 +130,12 @@ void ItemShareController::takeList(const QString& code, const QString& text) {
             qCWarning(lcServices) << "share list on" << topicOf(code) << "dropped: an element is not an object";
             return;
         }
+        // The item's id is what the shares are saved by.
+        const auto id = element.find("id");
+        if (id == element.end() || !id->is_number_integer() || id->get<std::int64_t>() <= 0) {
+            qCWarning(lcServices) << "share list on" << topicOf(code) << "dropped: an element has no item id";
+            return;
+        }
         ReceivedShareEntry e;
         e.item = Item::fromJson(element);
         try {

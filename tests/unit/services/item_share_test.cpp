@@ -339,7 +339,7 @@ TEST_F(ItemSharing, OddPayloadsAndUnaskedListsAreIgnoredWithoutLosingEdits) {
     receiver.shareCode = code;
     offerer.removeItems(11);  // no answers for now
     receiver.submit(building(12));
-    const char* odd[] = {"{\"id\":1}", "[1,2]", "[{\"id\":1},3]", "42", "\"text\"", "not json", "[{\"name\":5}]", "hello"};
+    const char* odd[] = {"{\"id\":1}", "[{\"name\":\"no id\"}]", "[{\"id\":\"5\"}]", "[1,2]", "[{\"id\":1},3]", "42", "\"text\"", "not json", "[{\"name\":5}]", "hello"};
     for (const char* text : odd) {
         receiver.listenToMqtt(topic, QString::fromUtf8(text));
         EXPECT_EQ(receiver.step(), AddSharedItemStep::step1) << text;
