@@ -248,6 +248,9 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
     Auth::instance().setUser(user);
     MessageDialog::resetForTest();
     open();
+    // The page's own message check (2 s on) is not what this looks at; on a
+    // busy machine it would put its dialog over the inbox.
+    page()->messageTimer()->stop();
     auto* inbox = openDialog<InboxDialog>(page(), app->context());
     settle();
     ASSERT_NE(inbox, nullptr);
