@@ -9,6 +9,7 @@
 #include "services/auth.h"
 #include "services/auth_login_port.h"
 #include "services/employee_access.h"
+#include "services/item_share_controller.h"
 #include "services/main_service.h"
 #include "services/navigator.h"
 #include "services/update_check.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
                               [&startup] { startup.app()->router().offAllNamed(routes::dashboard); });
     };
     startup.run(std::move(options));
+    if (ItemShareController* shares = ItemShareController::instance())
+        shares->setServer(&engine.broker().server());
     showStaffNotifications(engine.broker().server(), *startup.notifier(),
                            [](const QUrl& url) { QDesktopServices::openUrl(url); });
     return app.exec();

@@ -386,9 +386,99 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         storedFiles_[folderKey] = StoredFile{name, part->content};
         return json(200, {{"ok", "ok"}});
     }
+    if (path.rfind("/api/building/items/shareItems/shareItem", 0) == 0 ||
+        path.rfind("/api/building/items/shareItems/destroy/", 0) == 0)
+        return serveSharing(path, rec, res);
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
     if (serveGuests(path, params, res)) return;
+    json(404, {{"message", "Not Found"}});
+}
+
+// Item sharing (the caller holds the lock): <endpoint>/<one id>.
+void AccountServer::serveSharing(const std::string& path, const RecordedRequest& rec, httplib::Response& res) {
+    auto json = [&res](int status, const OJson& body) {
+        res.status = status;
+        res.set_content(body.dump(), "application/json");
+    };
+    const std::string prefix = "/api/building/items/shareItems/";
+    const std::string rest = path.substr(prefix.size());
+    const auto slash = rest.find('/');
+    const std::string endpoint = rest.substr(0, slash);
+    std::int64_t id = 0;
+    try {
+        id = slash == std::string::npos ? 0 : std::stoll(rest.substr(slash + 1));
+    } catch (const std::exception&) {
+        return json(404, {{"message", "Not Found"}});
+    }
+    OJson& buildings = syncUser["buildings"];
+    auto building = [&buildings](std::int64_t bid) -> OJson* {
+        if (!buildings.is_array()) return nullptr;
+        for (OJson& b : buildings)
+            if (b.is_object() && b.value("id", std::int64_t(0)) == bid) return &b;
+        return nullptr;
+    };
+    if (endpoint == "shareItemVerifyCode") {
+        if (!building(id)) return json(422, {{"errors", {{"building", {"ساختمان یافت نشد"}}}}});
+        return json(200, {{"msg", "ok"}});
+    }
+    if (endpoint == "shareItemConfirmation") {
+        OJson body;
+        try {
+            body = OJson::parse(rec.body);
+        } catch (const std::exception&) {
+            return json(422, {{"errors", {{"body", {"بدنه نامعتبر است"}}}}});
+        }
+        if (body.value("code", std::string()) != shareVerifyCode)
+            return json(422, {{"errors", {{"code", {"کد تایید صحیح نیست"}}}}});
+        OJson* source = building(id);
+        OJson* dest = body.contains("dest_building_id") && body["dest_building_id"].is_number_integer()
+                          ? building(body["dest_building_id"].get<std::int64_t>())
+                          : nullptr;
+        if (!source || !dest || !body.contains("shared_list") || !body["shared_list"].is_array())
+            return json(422, {{"errors", {{"building", {"ساختمان یافت نشد"}}}}});
+        int rows = 0;
+        for (const OJson& row : body["shared_list"]) {
+            if (!row.is_object() || !row.contains("item_id") || !row["item_id"].is_number_integer()) continue;
+            const std::int64_t itemId = row["item_id"].get<std::int64_t>();
+            OJson share = {{"id", nextSharedItemId++}, {"dest_region_id", 0}, {"item_id", itemId},
+                           {"building_id", id}, {"item_type_id", 0}, {"device_id", 0}, {"item_on", 0},
+                           {"src_building_name", source->value("name", std::string())},
+                           {"name", row.value("name", std::string())}};
+            try {
+                share["dest_region_id"] = std::stoll(row.value("dest_region_id", std::string("0")));
+            } catch (const std::exception&) {
+            }
+            if (source->contains("items") && (*source)["items"].is_array())
+                for (const OJson& item : (*source)["items"])
+                    if (item.is_object() && item.value("id", std::int64_t(0)) == itemId) {
+                        share["item_type_id"] = item.value("item_type_id", std::int64_t(0));
+                        share["device_id"] = item.value("device_id", std::int64_t(0));
+                    }
+            (*dest)["sharedItems"].push_back(share);
+            (*source)["sharedOutItems"].push_back(share);
+            ++rows;
+        }
+        return json(200, {{"msg", "ok"}, {"totalRows", rows}});
+    }
+    if (endpoint == "destroy") {
+        bool found = false;
+        if (buildings.is_array())
+            for (OJson& b : buildings)
+                for (const char* list : {"sharedItems", "sharedOutItems"}) {
+                    if (!b.contains(list) || !b[list].is_array()) continue;
+                    OJson kept = OJson::array();
+                    for (const OJson& s : b[list])
+                        if (s.value("id", std::int64_t(0)) == id)
+                            found = true;
+                        else
+                            kept.push_back(s);
+                    b[list] = kept;
+                }
+        res.status = found ? 200 : 404;
+        res.set_content(found ? "ok" : "not found", "text/plain");
+        return;
+    }
     json(404, {{"message", "Not Found"}});
 }
 

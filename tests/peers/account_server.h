@@ -97,6 +97,13 @@ public:
     std::int64_t ticketCrmUserId = 501;  // the writer of the answers
     std::int64_t newTicketId = 900;      // given to the first answer without a ticket
     std::map<std::string, std::string> ticketFiles;  // address -> bytes
+    // Item sharing: the verification code the manager of the source building
+    // is "sent"; a confirmation with it creates the shares in syncUser (the
+    // destination building's "sharedItems", the source's "sharedOutItems",
+    // ids from nextSharedItemId) and answers "totalRows"; destroy removes a
+    // share and answers "ok".
+    std::string shareVerifyCode = "24680";
+    std::int64_t nextSharedItemId = 9001;
     // Called on the server's thread after each answer, with the answer's
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;
@@ -155,6 +162,7 @@ private:
         bool truncated = false;
     };
     void handle(const httplib::Request& req, httplib::Response& res);
+    void serveSharing(const std::string& path, const RecordedRequest& rec, httplib::Response& res);
     void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                httplib::Response& res);
     // The guest profiles' requests; false: not one of them.

@@ -236,6 +236,14 @@ void MQTTServer::subscribeTo(const QString& topic)
             c->subscribe(topic, 0);
 }
 
+void MQTTServer::unsubscribeFrom(const QString& topic)
+{
+    extraTopics_.removeAll(topic);
+    for (MqttClient* c : clients_)
+        if (c->isConnected())
+            c->unsubscribe(topic);
+}
+
 QStringList MQTTServer::topics() const
 {
     QStringList list;

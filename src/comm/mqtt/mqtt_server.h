@@ -87,6 +87,11 @@ public:
     QStringList topics() const;
     // One more topic on every client (and again after every reconnection).
     void subscribeTo(const QString& topic);
+    // Takes a topic of subscribeTo off every client (and off the list that
+    // reconnections subscribe again).
+    void unsubscribeFrom(const QString& topic);
+    // The topics of subscribeTo still held.
+    const QStringList& extraTopics() const { return extraTopics_; }
 
     // Outbound.
     void send(const Command& command, MqttBoard& board);

@@ -7,10 +7,12 @@
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
+#include "services/item_share_controller.h"
 #include "services/ticket_conversation.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/dialogs/shared_items_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
@@ -148,8 +150,11 @@ void MyApp::defaultBinding() {
     auto* tickets = controllers_.put(std::make_unique<TicketConversationPageController>(),
                                      "TicketConversationPageController");
     TicketConversationPageController::setInstance(tickets);
-    // ItemShareController and the lazy KnxDeviceController are registered
-    // here by their owners.
+    // Item sharing: the program gives it the broker road (setServer).
+    auto* shares = controllers_.put(std::make_unique<ItemShareController>(), "ItemShareController");
+    ItemShareController::setInstance(shares);
+    share_ui::installSharedItemsOpener();
+    // The lazy KnxDeviceController is registered here by its owner.
 }
 
 void MyApp::start() {

@@ -152,6 +152,10 @@ void ThemeManager::initTheme(bool dark) {
     boardInStep = argb(0xFF009688);
     boardOutOfStep = argb(0xFFEF5350);
     packageSaved = argb(0x664CAF50);
+    // Item sharing.
+    shareCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    sharePending = argb(0x643F51B5);       // indigo, alpha 100
+    sharePendingInner = argb(0x783F51B5);  // indigo, alpha 120
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -242,6 +242,9 @@ public:
     // card in step with the server's database (teal) and out of step (red),
     // a package card the server has saved (green, faint).
     QColor boardMainMark, boardInStep, boardOutOfStep, packageSaved;
+    // Item sharing: a share's card, the open offer's card and the card of
+    // its code inside it.
+    QColor shareCard, sharePending, sharePendingInner;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -211,6 +211,16 @@ void draw(QPainter& p, LineIcon icon) {
     case LineIcon::deselectAll:  // an empty box
         p.drawRoundedRect(QRectF(4, 4, 16, 16), 3, 3);
         break;
+    case LineIcon::copy:  // two sheets, the front one at the bottom end
+        p.drawRoundedRect(QRectF(9, 9, 11, 11), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(15, 5.5), QPointF(15, 4), QPointF(4, 4), QPointF(4, 15), QPointF(5.5, 15)}));
+        break;
+    case LineIcon::paste:  // a clipboard
+        p.drawRoundedRect(QRectF(5, 5, 14, 16), 2, 2);
+        p.drawRoundedRect(QRectF(9, 3, 6, 4), 1, 1);
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 16), QPointF(13.5, 16));
+        break;
     }
 }
 }  // namespace

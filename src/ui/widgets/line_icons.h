@@ -12,6 +12,7 @@ enum class LineIcon {
     plus, trash, share, timer, selectAll, deselectAll,
     // The board screens' actions.
     power, crosshair, cloudUpload, qrCode,
+    copy, paste,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);

@@ -78,7 +78,8 @@ void OtpField::mousePressEvent(QMouseEvent*) { setFocus(Qt::MouseFocusReason); }
 void OtpField::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const int gap = (kWidth - kLength * kCell) / (kLength - 1);
+    // The cells spread over the width (a field made narrower keeps them whole).
+    const int gap = qMax(2, (width() - kLength * kCell) / (kLength - 1));
     QFont f = font();
     f.setPointSize(digitPt_);
     p.setFont(f);

@@ -28,7 +28,7 @@ using namespace mahal::test;
 
 namespace {
 
-ReceivedCommand frame(CommandTypes t) {
+ReceivedCommand replyFrame(CommandTypes t) {
     const auto pair = groupIDcommandID(t);
     QByteArray bytes;
     bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
@@ -47,7 +47,7 @@ protected:
     KnxDevice& mainBoard() { return *home().getDevice(); }
     // A reply of a board, routed as the transports route it.
     void receive(CommandTypes type, const std::string& body, KnxDevice* board = nullptr) {
-        ReplyRoutes::instance().route(board ? *board : mainBoard(), frame(type), QString::fromStdString(body));
+        ReplyRoutes::instance().route(board ? *board : mainBoard(), replyFrame(type), QString::fromStdString(body));
     }
     std::vector<std::string> sceneIds() {
         std::vector<std::string> ids;

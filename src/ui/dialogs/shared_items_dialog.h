@@ -1,0 +1,76 @@
+#pragma once
+// The item sharing screen of a building, opened from the feature menu: one
+// tab lists the items shared into the building and starts receiving
+// (ShareItemAddDialog), the other lists the building's items shared out and
+// its open offer with the offer's code, or the card that makes one
+// (ShareItemItemSelectorDialog). It follows ItemShareController and the
+// user's buildings: a withdrawn or new offer and a synchronisation show at
+// once. The building is held by id (a synchronisation replaces the tree);
+// when it is gone the dialog closes.
+//
+//     openDialog<SharedItemsDialog>(owner, *ItemShareController::instance(), building.id);
+#include "ui/dialogs/base_dialog_structure.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+class QFrame;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QVBoxLayout;
+
+namespace mahal {
+
+class Building;
+class Item;
+class ItemShareController;
+struct SharedItem;
+
+// Pieces the sharing dialogs have in common.
+namespace share_ui {
+// The building of the logged-in user with that id, or null.
+Building* buildingOf(std::int64_t id);
+// A rounded card in colour, with a row or column laid on it by the caller.
+QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent);
+// The item's tile at 50 x 50 (a plain picture when its family has none).
+QWidget* itemTile(const std::shared_ptr<Item>& item, QWidget* parent);
+// A flat square button with a line icon.
+QPushButton* iconButton(int lineIcon, const QString& objectName, QWidget* parent);
+// Puts the code on the clipboard and says so.
+void copyShareCode(const QString& code);
+// Opens the feature menu's sharing entry on SharedItemsDialog.
+void installSharedItemsOpener();
+}  // namespace share_ui
+
+class SharedItemsDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    static constexpr int kTileSide = 50;
+
+    SharedItemsDialog(ItemShareController& controller, std::int64_t buildingId);
+
+    QTabBar* tabs() const { return tabs_; }
+    QStackedWidget* pages() const { return pages_; }
+    std::int64_t buildingId() const { return buildingId_; }
+
+    // Builds both tabs again from the building and the offers.
+    void rebuild();
+
+private:
+    QWidget* receivedWidget(Building& building, QWidget* parent);
+    QWidget* sharedWidget(Building& building, QWidget* parent);
+    QWidget* sharedItemView(Building& building, const SharedItem& shared, QWidget* parent);
+    QWidget* pendingShareItemView(const std::shared_ptr<Item>& item, QWidget* parent);
+
+    QPointer<ItemShareController> controller_;
+    std::int64_t buildingId_;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QScrollArea* receivedScroll_ = nullptr;
+    QScrollArea* sharedScroll_ = nullptr;
+};
+
+}  // namespace mahal
