@@ -100,6 +100,9 @@ public:
     // Called on the server's thread after each answer, with the answer's
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;
+    // The first id a new region may get (one above the largest in its
+    // building when that is more).
+    std::int64_t nextRegionId = 500;
 
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
@@ -146,6 +149,8 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                httplib::Response& res);
+    std::optional<nlohmann::ordered_json> editStructure(const std::string& path,
+                                                        const nlohmann::ordered_json& params);
 
     TestCertificates certs_;
     std::unique_ptr<httplib::SSLServer> server_;

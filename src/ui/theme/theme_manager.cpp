@@ -135,6 +135,12 @@ void ThemeManager::initTheme(bool dark) {
     scheduleFirstCard = argb(0xFFE0E0E0);
     scheduleNextCard = argb(0xFF9E9E9E);
     scheduleCardText = argb(0xFF212121);
+    regionMarker = argb(0xFFFFFFFF);
+    regionMarkerBorder = argb(0xFFFF5252);  // red accent
+    logToggleOn = argb(0xFF00BCD4);         // cyan
+    logToggleOff = argb(0xFFFF5252);
+    logToggleIdle = argb(0xFF9E9E9E);       // grey
+    logToggleText = argb(0xFFFFFFFF);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

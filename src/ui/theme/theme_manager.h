@@ -229,6 +229,10 @@ public:
     // A schedule's active and inactive switch (green, red), the cards of its
     // first (light grey) and second (darker) switching point and their text.
     QColor scheduleActive, scheduleInactive, scheduleFirstCard, scheduleNextCard, scheduleCardText;
+    // The building management pages: a region's marker on its plan (white,
+    // a red-accent outline) and the log toggle's positions (on: cyan, off:
+    // red accent, not chosen: grey, their text white).
+    QColor regionMarker, regionMarkerBorder, logToggleOn, logToggleOff, logToggleIdle, logToggleText;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

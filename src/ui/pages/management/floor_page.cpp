@@ -1,0 +1,157 @@
+#include "ui/pages/management/floor_page.h"
+
+#include "core/l10n/texts_management.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "services/auth.h"
+#include "ui/files/building_background.h"
+#include "ui/images/images_list.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/busy_indicator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace mahal::management {
+
+namespace {
+using theme_metrics::m;
+using l10n_short::say;
+
+QLabel* floorPicture(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("floorPlan"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumSize(1, 1);
+    return label;
+}
+
+QPixmap fitted(const QImage& image, QSize space) {
+    if (image.isNull() || space.isEmpty()) return {};
+    return QPixmap::fromImage(image.scaled(space, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+}  // namespace
+
+// ---- tile -----------------------------------------------------------------------
+
+FloorView::FloorView(const Building&, std::shared_ptr<Floor> floor, int side, QWidget* parent)
+    : Tile(floorPicture(nullptr), floor ? floor->name : QString(), side, parent), floor_(std::move(floor)) {
+    setObjectName(QStringLiteral("floorView"));
+    plan_ = qobject_cast<QLabel*>(picture());
+    const QSize space(side - 2 * m.tight, side - 3 * m.tight - m.fieldHeight);
+    plan_->setPixmap(imagePixmap(ImagesList::NoPlan, space));
+    if (!floor_) return;
+    QPointer<FloorView> self(this);
+    planSource()->getImage(*floor_, space, [self, space](QImage image) {
+        if (!self || image.isNull()) return;
+        self->plan_->setPixmap(fitted(image, space));
+        self->loaded_ = true;
+    });
+}
+
+// ---- page -----------------------------------------------------------------------
+
+FloorPage::FloorPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
+                     QWidget* parent)
+    : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
+    setObjectName(QStringLiteral("floorPage"));
+    auto* col = page::column(this, 0, QMargins());
+    card_ = new Card(say(texts::manageFloorsCard), this);
+    col->addWidget(card_);
+    const int available = windowWidth - 4 * m.gap;
+    const int side = tileWidth(TileKind::Place, windowWidth, available);
+    QList<QWidget*> tiles;
+    for (const auto& f : building.floors) {
+        if (!f) continue;
+        auto* tile = new FloorView(building, f, side, card_);
+        connect(tile, &QPushButton::clicked, this, [this, f] { showItemEditDialog(f); });
+        tiles << tile;
+    }
+    card_->setTiles(tiles, std::max(1, (available + m.gap) / (side + m.gap)));
+}
+
+QList<FloorView*> FloorPage::tiles() const {
+    QList<FloorView*> out;
+    for (QWidget* w : card_->tiles())
+        if (auto* v = qobject_cast<FloorView*>(w)) out << v;
+    return out;
+}
+
+void FloorPage::showItemEditDialog(const std::shared_ptr<Floor>& floor) {
+    if (!owner_) return;
+    QPointer<QWidget> owner = owner_;
+    auto changed = changed_;
+    openDialog<FloorEditDialog>(owner_.data(), buildingId_, floor, [owner, changed](bool ok) {
+        if (ok && owner && changed) changed();
+    });
+}
+
+// ---- dialog ---------------------------------------------------------------------
+
+QSize FloorEditDialog::dialogSize(QSize window) { return {std::min(window.width(), 350), std::min(window.height(), 200)}; }
+
+FloorEditDialog::FloorEditDialog(std::int64_t buildingId, std::shared_ptr<Floor> floor,
+                                 std::function<void(bool)> onResult)
+    : BaseDialogStructure(
+          {.title = say(texts::editFloorTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      buildingId_(buildingId), floor_(std::move(floor)), onResult_(std::move(onResult)) {
+    setObjectName(QStringLiteral("floorEditDialog"));
+    setLayoutDirection(Qt::RightToLeft);
+    const ThemeManager& t = theme();
+    auto* col = page::column(content(), m.tight, QMargins(m.gap, 0, m.gap, m.gap));
+    field_ = nameField(say(texts::floorNameLabel), floor_ ? floor_->name : QString(), content());
+    col->addWidget(field_.box);
+    save_ = new QPushButton(say(texts::saveFloor), content());
+    save_->setObjectName(QStringLiteral("saveButton"));
+    t.applyButton(save_, t.simpleButtonStyle);
+    busy_ = new BusyIndicator(m.busyBlock, t.busyColor, content());
+    busy_->hide();
+    col->addWidget(save_, 0, Qt::AlignHCenter);
+    col->addWidget(busy_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    connect(save_, &QPushButton::clicked, this, &FloorEditDialog::save);
+    connect(field_.edit, &QLineEdit::returnPressed, this, &FloorEditDialog::save);
+}
+
+QWidget* FloorEditDialog::initialFocus() const { return field_.edit; }
+
+void FloorEditDialog::setSaving(bool on) {
+    saving_ = on;
+    save_->setVisible(!on);
+    busy_->setVisible(on);
+}
+
+void FloorEditDialog::save() {
+    const QString name = field_.edit->text();
+    const bool valid = !name.isEmpty();
+    field_.error->setText(valid ? QString() : say(texts::floorNameMissing));
+    field_.error->setVisible(!valid);
+    if (saving_ || !valid || !floor_) {
+        if (onResult_) onResult_(false);
+        return;
+    }
+    setSaving(true);
+    Json params = Json::object();
+    params["floor_id"] = std::to_string(floor_->id);
+    params["building_id"] = std::to_string(buildingId_);
+    params["name"] = toStd(name);
+    std::weak_ptr<const bool> alive = alive_;
+    request(Urls::storeFloor, std::move(params),
+            [this, alive, floor = floor_, name, onResult = onResult_](const std::optional<Json>& reply) {
+                const bool ok = replyMessage(reply) == QLatin1String("ok");
+                if (ok) {
+                    floor->name = name;
+                    Auth::instance().save();
+                } else {
+                    qCInfo(lcUiPagesManagement) << "floor" << floor->id << "not renamed";
+                }
+                if (alive.expired()) return;
+                setSaving(false);
+                if (ok) closeThen({});
+                if (onResult) onResult(true);
+            });
+}
+
+}  // namespace mahal::management
