@@ -142,11 +142,11 @@ ItemEditDialog::ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> it
         row->addSpacing(m.gap);
         logOn_ = new QPushButton(say(texts::logActive), logRow_);
         logOn_->setObjectName(QStringLiteral("logOnButton"));
-        logOn_->setFixedSize(kLogOnWidth, m.iconButton + m.tight);
+        logOn_->setFixedSize(kLogOnWidth, 2 * kLogRadius);
         logOff_ = new QPushButton(logRow_);
         logOff_->setObjectName(QStringLiteral("logOffButton"));
         logOff_->setIcon(lineIcon(LineIcon::close, t.logToggleText, m.smallIcon));
-        logOff_->setFixedSize(kLogOffWidth, m.iconButton + m.tight);
+        logOff_->setFixedSize(kLogOffWidth, 2 * kLogRadius);
         row->addWidget(logOn_);
         row->addWidget(logOff_);
         row->addStretch(1);
