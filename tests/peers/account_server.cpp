@@ -416,7 +416,15 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     }
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
-    if (const auto reply = editStructure(path, params)) return json(200, *reply);
+    if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
+    if (path.rfind("/api/building/floors/displayImage/", 0) == 0) {
+        const std::string key = httplib::detail::decode_url(path.substr(std::string("/api/building/floors/displayImage/").size()), false);
+        const auto plan = floorPlans.find(key);
+        if (plan == floorPlans.end()) return json(404, {{"message", "Not Found"}});
+        res.status = 200;
+        res.set_content(plan->second, "image/png");
+        return;
+    }
     json(404, {{"message", "Not Found"}});
 }
 
@@ -425,7 +433,8 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
 // item is in them, items renamed, moved and their log switched. The edits
 // change syncUser, so a synchronisation afterwards returns them. None: not
 // one of these paths (or no such building).
-std::optional<OJson> AccountServer::editStructure(const std::string& path, const OJson& params) {
+std::optional<OJson> AccountServer::editStructure(const std::string& path, const OJson& params,
+                                                 const RecordedRequest& rec) {
     static const std::set<std::string> paths = {"/api/building/floors/store", "/api/building/regions/store",
                                                 "/api/building/regions/destroy", "/api/building/items/moveItem"};
     if (!paths.count(path)) return std::nullopt;
@@ -458,6 +467,13 @@ std::optional<OJson> AccountServer::editStructure(const std::string& path, const
         OJson* floor = withId((*b)["floors"], textParam(params, "floor_id"));
         if (!floor) return failed;
         (*floor)["name"] = textParam(params, "name");
+        for (const RecordedPart& part : rec.parts) {
+            if (part.name != "image[0]") continue;
+            const std::string name = "floor-" + textParam(params, "floor_id") + "-" + std::to_string(floorPlans.size() + 1) + ".png";
+            floorPlans[textParam(params, "floor_id") + "/" + name] = part.content;
+            (*floor)["image"] = name;
+            return OJson{{"msg", "ok"}, {"image", name}};
+        }
         return OJson{{"msg", "ok"}};
     }
     if (path == "/api/building/regions/store") {

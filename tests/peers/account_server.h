@@ -103,6 +103,9 @@ public:
     // The first id a new region may get (one above the largest in its
     // building when that is more).
     std::int64_t nextRegionId = 500;
+    // The floor plans uploaded with a floor's store ("image[0]"), by
+    // "<floor id>/<name>"; each is served back as the floor's plan picture.
+    std::map<std::string, std::string> floorPlans;
 
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
@@ -149,8 +152,8 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                httplib::Response& res);
-    std::optional<nlohmann::ordered_json> editStructure(const std::string& path,
-                                                        const nlohmann::ordered_json& params);
+    std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
+                                                        const RecordedRequest& rec);
 
     TestCertificates certs_;
     std::unique_ptr<httplib::SSLServer> server_;

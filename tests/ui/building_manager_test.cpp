@@ -9,6 +9,8 @@
 #include "core/storage_manager.h"
 #include "model/item.h"
 #include "peers/account_server.h"
+#include "services/account_download.h"
+#include "ui/files/building_background.h"
 #include "services/shell_controllers.h"
 #include "support/model_support.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -25,7 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -494,6 +500,93 @@ TEST_F(BuildingManagerTest, TheSettingsEntryOpensThePageForAdminsOnly) {
     openFeature(w.app->context(), BuildingFeature::Settings, home(), w.app->router().currentPage());
     DashboardWindow::settle();
     EXPECT_EQ(page(), nullptr);
+}
+
+// A plan picture chosen from a file goes with the floor's save; the floor
+// takes the name the server gives it, and the tile then downloads it.
+class FloorPlanUpload : public BuildingManagerTest {
+protected:
+    void SetUp() override {
+        BuildingManagerTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        QImage img(800, 400, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        picked = folder.filePath(QStringLiteral("my plan.png"));
+        ASSERT_TRUE(img.save(picked));
+        QFile f(picked);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll().toStdString();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
+        BuildingPage::setBackgroundIO(
+            BuildingBackgroundIO::createClient(accountDownloader(), folder.filePath(QStringLiteral("app"))));
+        mg::FloorEditDialog::setPlanChooser([this](QWidget*) { return picked; });
+    }
+    void TearDown() override {
+        mg::FloorEditDialog::setPlanChooser({});
+        BuildingManagerTest::TearDown();
+    }
+    // The ground floor's dialog with the plan picked and the save pressed.
+    mg::FloorEditDialog* saveWithPlan() {
+        open();
+        QTest::mouseClick(tab<mg::FloorPage>()->tiles()[0], Qt::LeftButton);
+        auto* d = topAs<mg::FloorEditDialog>();
+        if (!d) return nullptr;
+        QTest::mouseClick(d->planButton(), Qt::LeftButton);
+        EXPECT_EQ(d->pickedPlan(), picked);
+        EXPECT_EQ(d->planButton()->text(), QStringLiteral("my plan.png"));
+        QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->uploadBar()->isVisible());
+        return d;
+    }
+    QTemporaryDir folder;
+    QString picked;
+    std::string bytes;
+};
+
+TEST_F(FloorPlanUpload, ThePlanGoesWithTheSaveAndComesBackAsTheFloorsPlan) {
+    auto* d = saveWithPlan();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    const auto requests = sent("/api/building/floors/store");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rawQuery, "floor_id=1&building_id=101&name=" + encoded(QStringLiteral("همکف")));
+    ASSERT_EQ(requests[0].parts.size(), 1u);
+    EXPECT_EQ(requests[0].parts[0].name, "image[0]");
+    EXPECT_EQ(requests[0].parts[0].filename, "my plan.png");
+    EXPECT_EQ(requests[0].parts[0].content, bytes);
+    EXPECT_EQ(home().floors[0]->image, QStringLiteral("floor-1-1.png"));
+    // The tile asks for it by the new name and keeps it in the folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab<mg::FloorPage>() && tab<mg::FloorPage>()->tiles()[0]->planLoaded(); }, 15000));
+    EXPECT_EQ(sent("/api/building/floors/displayImage/1/floor-1-1.png").size(), 1u);
+    QFile kept(folder.filePath(QStringLiteral("app/floor-1-1.png")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), bytes);
+}
+
+TEST_F(FloorPlanUpload, TheServersNameIsKeptInsideTheFolderAndAFailedUploadChangesNothing) {
+    struct Case {
+        const char* reply;
+        int status;
+        const char* image;  // the floor's plan afterwards
+        const char* name;   // and its name
+    };
+    const Case cases[] = {
+        {R"({"msg":"ok","image":"../../outside/evil.png"})", 200, "evil.png", "همکف"},
+        {R"({"msg":"ok","image":".."})", 200, "plan-1.png", "همکف"},
+        {R"({"msg":"error"})", 200, "plan-1.png", "همکف"},
+        {R"({"message":"Server Error"})", 500, "plan-1.png", "همکف"},
+    };
+    for (const Case& c : cases) {
+        home().floors[0]->image = QStringLiteral("plan-1.png");
+        server->setReply("/api/building/floors/store", c.status, c.reply);
+        auto* d = saveWithPlan();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(waitSaved(d));
+        EXPECT_EQ(home().floors[0]->image, QString::fromUtf8(c.image)) << c.reply;
+        EXPECT_EQ(home().floors[0]->name, QString::fromUtf8(c.name)) << c.reply;
+        w.app.reset();
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("outside/evil.png"))));
 }
 
 }  // namespace

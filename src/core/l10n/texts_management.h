@@ -21,6 +21,7 @@ inline constexpr Tr editFloorTitle = faOnly("ویرایش طبقه");
 inline constexpr Tr floorNameLabel = faOnly("نام طبقه");
 inline constexpr Tr floorNameMissing = faOnly("نام طبقه را وارد کنید");
 inline constexpr Tr saveFloor = faOnly("ذخیره طبقه");
+inline constexpr Tr choosePlan = faOnly("انتخاب نقشه");
 
 // Regions.
 inline constexpr Tr addRegion = faOnly("افزودن ناحیه");

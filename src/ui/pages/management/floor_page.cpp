@@ -4,13 +4,17 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "services/auth.h"
+#include "core/files/file_manager.h"
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -28,9 +32,30 @@ QLabel* floorPicture(QWidget* parent) {
     return label;
 }
 
+FloorEditDialog::PlanChooser& planChooser() {
+    static FloorEditDialog::PlanChooser chooser = [](QWidget* over) {
+        return QFileDialog::getOpenFileName(over, say(texts::choosePlan), QString(),
+                                            QStringLiteral("Images (*.png *.jpg *.jpeg)"));
+    };
+    return chooser;
+}
+
 QPixmap fitted(const QImage& image, QSize space) {
     if (image.isNull() || space.isEmpty()) return {};
     return QPixmap::fromImage(image.scaled(space, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+// The name the server gave an uploaded plan: only its last part, and only
+// when that is a plain file name (the plan is kept inside the application's
+// folder under it); the floor keeps its plan otherwise.
+void takePlanName(Floor& floor, const Json& reply) {
+    const auto it = reply.is_object() ? reply.find("image") : reply.end();
+    const QString given = it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    const auto safe = safeBaseName(given);
+    if (!safe || safe->isEmpty()) {
+        qCWarning(lcUiPagesManagement) << "floor" << floor.id << "plan name refused; the old plan stays";
+        return;
+    }
+    floor.image = *safe;
 }
 }  // namespace
 
@@ -108,19 +133,45 @@ FloorEditDialog::FloorEditDialog(std::int64_t buildingId, std::shared_ptr<Floor>
     t.applyButton(save_, t.simpleButtonStyle);
     busy_ = new BusyIndicator(m.busyBlock, t.busyColor, content());
     busy_->hide();
+    upload_ = page::progressBar(t, content());
+    upload_->setObjectName(QStringLiteral("uploadBar"));
+    upload_->hide();
     col->addWidget(save_, 0, Qt::AlignHCenter);
     col->addWidget(busy_, 0, Qt::AlignHCenter);
+    col->addWidget(upload_);
     col->addStretch(1);
     connect(save_, &QPushButton::clicked, this, &FloorEditDialog::save);
+    plan_ = new QPushButton(say(texts::choosePlan), surface());
+    plan_->setObjectName(QStringLiteral("planButton"));
+    t.applyButton(plan_, t.infoButtonStyle);
+    leftBar()->addWidget(plan_);
+    leftBar()->addSpacing(m.gap);
+    connect(plan_, &QPushButton::clicked, this, &FloorEditDialog::pickPlan);
     connect(field_.edit, &QLineEdit::returnPressed, this, &FloorEditDialog::save);
 }
 
 QWidget* FloorEditDialog::initialFocus() const { return field_.edit; }
 
+void FloorEditDialog::setPlanChooser(PlanChooser chooser) {
+    planChooser() = chooser ? std::move(chooser) : PlanChooser([](QWidget*) { return QString(); });
+}
+
+void FloorEditDialog::pickPlan() {
+    if (saving_) return;
+    const QString path = planChooser()(this);
+    if (path.isEmpty()) return;
+    planPath_ = path;
+    plan_->setText(QFileInfo(path).fileName());
+}
+
 void FloorEditDialog::setSaving(bool on) {
     saving_ = on;
     save_->setVisible(!on);
-    busy_->setVisible(on);
+    plan_->setEnabled(!on);
+    const bool uploading = on && !planPath_.isEmpty();
+    busy_->setVisible(on && !uploading);
+    upload_->setVisible(uploading);
+    upload_->setValue(0);
 }
 
 void FloorEditDialog::save() {
@@ -138,11 +189,23 @@ void FloorEditDialog::save() {
     params["building_id"] = std::to_string(buildingId_);
     params["name"] = toStd(name);
     std::weak_ptr<const bool> alive = alive_;
-    request(Urls::storeFloor, std::move(params),
-            [this, alive, floor = floor_, name, onResult = onResult_](const std::optional<Json>& reply) {
+    std::vector<PickedFile> files;
+    std::function<void(qint64, qint64)> progress;
+    if (!planPath_.isEmpty()) {
+        files.push_back({planPath_, QFileInfo(planPath_).fileName()});
+        progress = [this, alive](qint64 done, qint64 total) {
+            if (alive.expired() || total <= 0) return;
+            upload_->setValue(int(100 * done / total));
+        };
+    }
+    const bool withPlan = !planPath_.isEmpty();
+    request(
+        Urls::storeFloor, std::move(params),
+        [this, alive, floor = floor_, name, withPlan, onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");
                 if (ok) {
                     floor->name = name;
+                    if (withPlan) takePlanName(*floor, *reply);
                     Auth::instance().save();
                 } else {
                     qCInfo(lcUiPagesManagement) << "floor" << floor->id << "not renamed";
@@ -151,7 +214,8 @@ void FloorEditDialog::save() {
                 setSaving(false);
                 if (ok) closeThen({});
                 if (onResult) onResult(true);
-            });
+        },
+        std::move(files), std::move(progress));
 }
 
 }  // namespace mahal::management

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 
 namespace mahal {
 
@@ -62,6 +63,16 @@ public:
     bool saving() const { return saving_; }
     void save();
 
+    // A new plan picture, sent with the save (a multipart form, its bytes
+    // shown going out); the server names it and the floor takes that name
+    // once the save is "ok". The plan button asks the chooser for the file.
+    using PlanChooser = std::function<QString(QWidget* over)>;
+    static void setPlanChooser(PlanChooser chooser);
+    QPushButton* planButton() const { return plan_; }
+    QProgressBar* uploadBar() const { return upload_; }
+    QString pickedPlan() const { return planPath_; }
+    void pickPlan();
+
 protected:
     QWidget* initialFocus() const override;
 
@@ -72,7 +83,10 @@ private:
     std::function<void(bool)> onResult_;
     NameField field_;
     QPushButton* save_;
+    QPushButton* plan_;
     BusyIndicator* busy_;
+    QProgressBar* upload_;
+    QString planPath_;
     bool saving_ = false;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

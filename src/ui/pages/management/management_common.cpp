@@ -52,9 +52,12 @@ std::string decimalText(std::optional<double> value) {
     return Json(*value).dump();
 }
 
-void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done) {
+void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done, std::vector<PickedFile> files,
+             std::function<void(qint64, qint64)> progress) {
     auto api = std::make_shared<ApiManager>(url, true);
     api->parameters = std::move(parameters);
+    api->files = std::move(files);
+    api->onProgress = std::move(progress);
     api->connect([api, done = std::move(done)](const QString& reply) {
         std::optional<Json> decoded;
         if (!reply.isEmpty()) decoded = parseJson(reply);
