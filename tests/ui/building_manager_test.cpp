@@ -150,9 +150,9 @@ TEST(ManagementTiles, TheWidthOfATileFollowsTheWindow) {
     // available: the width the card gives its tiles.
     using K = mg::TileKind;
     for (const Case& c : {Case{K::Place, 250, 210, 210}, Case{K::Place, 300, 260, 260}, Case{K::Place, 301, 1000, 270},
-                          Case{K::Place, 699, 1000, 270}, Case{K::Place, 700, 1000, 310}, Case{K::Place, 1024, 984, 310},
-                          Case{K::Place, 320, 200, 200}, Case{K::Item, 180, 140, 140}, Case{K::Item, 200, 160, 160},
-                          Case{K::Item, 201, 161, 100}, Case{K::Item, 1024, 984, 100}})
+                          Case{K::Place, 699, 1000, 270}, Case{K::Place, 700, 1000, 310},
+                          Case{K::Place, 1024, 984, 310}, Case{K::Place, 320, 200, 200}, Case{K::Item, 180, 140, 140},
+                          Case{K::Item, 200, 160, 160}, Case{K::Item, 201, 161, 100}, Case{K::Item, 1024, 984, 100}})
         EXPECT_EQ(mg::tileWidth(c.kind, c.window, c.available), c.expected) << int(c.kind) << " " << c.window;
 }
 
@@ -286,7 +286,8 @@ TEST_F(BuildingManagerTest, TapsPlaceARegionAtFractionsOfThePlanAndTheSaveSendsT
 
     // (A press at the widget's own 0,0 is sent through its window: QTest
     // reads a null point as the widget's centre.)
-    QTest::mouseClick(placing->window()->windowHandle(), Qt::LeftButton, {}, placing->mapTo(placing->window(), QPoint(0, 0)));
+    QTest::mouseClick(placing->window()->windowHandle(), Qt::LeftButton, {},
+                      placing->mapTo(placing->window(), QPoint(0, 0)));
     EXPECT_EQ(d->editedX(), 0.0);
     EXPECT_EQ(d->editedY(), 0.0);
     QTest::mouseClick(placing, Qt::LeftButton, {}, QPoint(placing->width(), placing->height()));
@@ -482,7 +483,8 @@ TEST_F(BuildingManagerTest, RefreshTurnsTheIconAndShowsTheBuildingAsTheServerHas
     // A building the user no longer has: an empty page, no message.
     server->syncUser["buildings"] = Json::array({server->syncUser["buildings"][1]});
     QTest::mouseClick(page()->refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("/api/synchronization").size() == 2u && !tab<mg::FloorPage>(); }, 15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sent("/api/synchronization").size() == 2u && !tab<mg::FloorPage>(); }, 15000));
     EXPECT_EQ(w.app->snackbars().current(), nullptr);
 }
 
@@ -556,7 +558,8 @@ TEST_F(FloorPlanUpload, ThePlanGoesWithTheSaveAndComesBackAsTheFloorsPlan) {
     EXPECT_EQ(requests[0].parts[0].content, bytes);
     EXPECT_EQ(home().floors[0]->image, QStringLiteral("floor-1-1.png"));
     // The tile asks for it by the new name and keeps it in the folder.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab<mg::FloorPage>() && tab<mg::FloorPage>()->tiles()[0]->planLoaded(); }, 15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tab<mg::FloorPage>() && tab<mg::FloorPage>()->tiles()[0]->planLoaded(); }, 15000));
     EXPECT_EQ(sent("/api/building/floors/displayImage/1/floor-1-1.png").size(), 1u);
     QFile kept(folder.filePath(QStringLiteral("app/floor-1-1.png")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -31,8 +31,8 @@
 namespace mahal {
 
 namespace {
-using theme_metrics::m;
 using l10n_short::say;
+using theme_metrics::m;
 constexpr int kRefreshIcon = 30;
 constexpr int kTabIcon = 24;
 
@@ -68,7 +68,8 @@ QIcon tabIcon(int index, const QColor& colour) {
     } else if (index == 1) {
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c)
-                if (!(r == 1 && c == 1)) p.drawRect(QRectF(s * (0.1 + c * 0.42), s * (0.1 + r * 0.42), s * 0.32, s * 0.32));
+                if (!(r == 1 && c == 1))
+                    p.drawRect(QRectF(s * (0.1 + c * 0.42), s * (0.1 + r * 0.42), s * 0.32, s * 0.32));
         p.drawLine(QPointF(s * 0.55, s * 0.9), QPointF(s * 0.9, s * 0.55));
     } else {
         p.drawEllipse(QRectF(s * 0.25, s * 0.08, s * 0.5, s * 0.5));

@@ -21,8 +21,8 @@
 namespace mahal::management {
 
 namespace {
-using theme_metrics::m;
 using l10n_short::say;
+using theme_metrics::m;
 
 QLabel* floorPicture(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -49,7 +49,8 @@ QPixmap fitted(const QImage& image, QSize space) {
 // folder under it); the floor keeps its plan otherwise.
 void takePlanName(Floor& floor, const Json& reply) {
     const auto it = reply.is_object() ? reply.find("image") : reply.end();
-    const QString given = it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    const QString given =
+        it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
     const auto safe = safeBaseName(given);
     if (!safe || safe->isEmpty()) {
         qCWarning(lcUiPagesManagement) << "floor" << floor.id << "plan name refused; the old plan stays";
@@ -115,7 +116,9 @@ void FloorPage::showItemEditDialog(const std::shared_ptr<Floor>& floor) {
 
 // ---- dialog ---------------------------------------------------------------------
 
-QSize FloorEditDialog::dialogSize(QSize window) { return {std::min(window.width(), 350), std::min(window.height(), 200)}; }
+QSize FloorEditDialog::dialogSize(QSize window) {
+    return {std::min(window.width(), 350), std::min(window.height(), 200)};
+}
 
 FloorEditDialog::FloorEditDialog(std::int64_t buildingId, std::shared_ptr<Floor> floor,
                                  std::function<void(bool)> onResult)
@@ -202,18 +205,18 @@ void FloorEditDialog::save() {
     request(
         Urls::storeFloor, std::move(params),
         [this, alive, floor = floor_, name, withPlan, onResult = onResult_](const std::optional<Json>& reply) {
-                const bool ok = replyMessage(reply) == QLatin1String("ok");
-                if (ok) {
-                    floor->name = name;
-                    if (withPlan) takePlanName(*floor, *reply);
-                    Auth::instance().save();
-                } else {
-                    qCInfo(lcUiPagesManagement) << "floor" << floor->id << "not renamed";
-                }
-                if (alive.expired()) return;
-                setSaving(false);
-                if (ok) closeThen({});
-                if (onResult) onResult(true);
+            const bool ok = replyMessage(reply) == QLatin1String("ok");
+            if (ok) {
+                floor->name = name;
+                if (withPlan) takePlanName(*floor, *reply);
+                Auth::instance().save();
+            } else {
+                qCInfo(lcUiPagesManagement) << "floor" << floor->id << "not renamed";
+            }
+            if (alive.expired()) return;
+            setSaving(false);
+            if (ok) closeThen({});
+            if (onResult) onResult(true);
         },
         std::move(files), std::move(progress));
 }

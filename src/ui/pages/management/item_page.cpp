@@ -20,8 +20,8 @@
 namespace mahal::management {
 
 namespace {
-using theme_metrics::m;
 using l10n_short::say;
+using theme_metrics::m;
 constexpr int kLogOnWidth = 70, kLogOffWidth = 50, kLogRadius = 20;
 
 // Whether the item's type keeps a log (an unknown type does not).
@@ -60,8 +60,7 @@ ItemView::ItemView(std::shared_ptr<Item> item, int side, QWidget* parent)
 
 // ---- page -----------------------------------------------------------------------
 
-ItemPage::ItemPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
-                   QWidget* parent)
+ItemPage::ItemPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed, QWidget* parent)
     : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("itemPage"));
     auto* col = page::column(this, 0, QMargins());
@@ -103,7 +102,9 @@ void ItemPage::showItemEditDialog(const std::shared_ptr<Item>& item) {
 
 // ---- dialog ---------------------------------------------------------------------
 
-QSize ItemEditDialog::dialogSize(QSize window) { return {std::min(window.width(), 350), std::min(window.height(), 320)}; }
+QSize ItemEditDialog::dialogSize(QSize window) {
+    return {std::min(window.width(), 350), std::min(window.height(), 320)};
+}
 
 ItemEditDialog::ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> item, std::function<void(bool)> onResult)
     : BaseDialogStructure(

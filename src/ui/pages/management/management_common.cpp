@@ -61,8 +61,7 @@ void request(Urls url, Json parameters, std::function<void(std::optional<Json>)>
     api->connect([api, done = std::move(done)](const QString& reply) {
         std::optional<Json> decoded;
         if (!reply.isEmpty()) decoded = parseJson(reply);
-        if (!reply.isEmpty() && !decoded)
-            qCInfo(lcUiPagesManagement) << "an edit's reply is not JSON";
+        if (!reply.isEmpty() && !decoded) qCInfo(lcUiPagesManagement) << "an edit's reply is not JSON";
         done(std::move(decoded));
     });
 }

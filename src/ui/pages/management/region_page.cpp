@@ -25,8 +25,8 @@
 namespace mahal::management {
 
 namespace {
-using theme_metrics::m;
 using l10n_short::say;
+using theme_metrics::m;
 
 const Floor* floorWithId(const Building& b, std::int64_t id) {
     for (const auto& f : b.floors)
@@ -125,23 +125,24 @@ void RegionView::askToDelete() {
         if (!ok) return;
         Json params = Json::object();
         params["id"] = std::to_string(region->id);
-        request(Urls::destroyRegion, std::move(params), [buildingId, region, deleted](const std::optional<Json>& reply) {
-            const QString msg = replyMessage(reply);
-            if (msg == QLatin1String("exists")) {
-                displaySnackbar(QString(), say(texts::regionHoldsItems));
-                return;
-            }
-            if (msg != QLatin1String("ok")) {
-                qCInfo(lcUiPagesManagement) << "region" << region->id << "not deleted";
-                return;
-            }
-            if (Building* b = findBuilding(buildingId)) {
-                auto& list = b->regions;
-                list.erase(std::remove(list.begin(), list.end(), region), list.end());
-                Auth::instance().save();
-            }
-            if (deleted) deleted();
-        });
+        request(Urls::destroyRegion, std::move(params),
+                [buildingId, region, deleted](const std::optional<Json>& reply) {
+                    const QString msg = replyMessage(reply);
+                    if (msg == QLatin1String("exists")) {
+                        displaySnackbar(QString(), say(texts::regionHoldsItems));
+                        return;
+                    }
+                    if (msg != QLatin1String("ok")) {
+                        qCInfo(lcUiPagesManagement) << "region" << region->id << "not deleted";
+                        return;
+                    }
+                    if (Building* b = findBuilding(buildingId)) {
+                        auto& list = b->regions;
+                        list.erase(std::remove(list.begin(), list.end(), region), list.end());
+                        Auth::instance().save();
+                    }
+                    if (deleted) deleted();
+                });
     });
 }
 
