@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <chrono>
+#include <set>
 #include <ctime>
 #include <stdexcept>
 
@@ -56,6 +57,33 @@ OJson paramsOf(const httplib::Request& req) {
     OJson p = OJson::object();
     for (const auto& [k, v] : req.params) p[k] = v;
     return p;
+}
+
+// A query text as a number (none when it is not one, "null" included).
+std::optional<double> numberParam(const OJson& params, const char* key) {
+    if (!params.contains(key) || !params[key].is_string()) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const std::string text = params[key].get<std::string>();
+        const double v = std::stod(text, &used);
+        if (used != text.size()) return std::nullopt;
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string textParam(const OJson& params, const char* key) {
+    return params.contains(key) && params[key].is_string() ? params[key].get<std::string>() : std::string();
+}
+
+// The record in list whose "id" is the text id, or null.
+OJson* withId(OJson& list, const std::string& id) {
+    if (!list.is_array()) return nullptr;
+    for (auto& e : list)
+        if (e.is_object() && e.contains("id") && e["id"].is_number_integer() && std::to_string(e["id"].get<std::int64_t>()) == id)
+            return &e;
+    return nullptr;
 }
 
 }  // namespace
@@ -392,6 +420,15 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
     if (serveGuests(path, params, res)) return;
+    if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
+    if (path.rfind("/api/building/floors/displayImage/", 0) == 0) {
+        const std::string key = httplib::detail::decode_url(path.substr(std::string("/api/building/floors/displayImage/").size()), false);
+        const auto plan = floorPlans.find(key);
+        if (plan == floorPlans.end()) return json(404, {{"message", "Not Found"}});
+        res.status = 200;
+        res.set_content(plan->second, "image/png");
+        return;
+    }
     json(404, {{"message", "Not Found"}});
 }
 
@@ -480,6 +517,83 @@ void AccountServer::serveSharing(const std::string& path, const RecordedRequest&
         return;
     }
     json(404, {{"message", "Not Found"}});
+}
+
+// The building's structure as the management page edits it: floors renamed,
+// regions stored (a new one made on its floor), regions destroyed unless an
+// item is in them, items renamed, moved and their log switched. The edits
+// change syncUser, so a synchronisation afterwards returns them. None: not
+// one of these paths (or no such building).
+std::optional<OJson> AccountServer::editStructure(const std::string& path, const OJson& params,
+                                                 const RecordedRequest& rec) {
+    static const std::set<std::string> paths = {"/api/building/floors/store", "/api/building/regions/store",
+                                                "/api/building/regions/destroy", "/api/building/items/moveItem"};
+    if (!paths.count(path)) return std::nullopt;
+    const OJson failed = {{"msg", "error"}};
+    if (!syncUser.is_object() || !syncUser.contains("buildings")) return failed;
+    OJson& buildings = syncUser["buildings"];
+    auto buildingOf = [&](const std::string& id) { return withId(buildings, id); };
+    if (path == "/api/building/regions/destroy") {
+        // The region's building is the one that lists it.
+        for (auto& b : buildings) {
+            if (!b.is_object() || !b.contains("regions")) continue;
+            OJson* region = withId(b["regions"], textParam(params, "id"));
+            if (!region) continue;
+            const std::int64_t regionId = (*region)["id"].get<std::int64_t>();
+            for (const auto& item : b.value("items", OJson::array()))
+                if (item.is_object() && item.value("region_id", std::int64_t(-1)) == regionId) return OJson{{"msg", "exists"}};
+            auto& list = b["regions"];
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (&list[i] == region) {
+                    list.erase(i);
+                    break;
+                }
+            return OJson{{"msg", "ok"}};
+        }
+        return failed;
+    }
+    OJson* b = buildingOf(textParam(params, "building_id"));
+    if (!b) return failed;
+    if (path == "/api/building/floors/store") {
+        OJson* floor = withId((*b)["floors"], textParam(params, "floor_id"));
+        if (!floor) return failed;
+        (*floor)["name"] = textParam(params, "name");
+        for (const RecordedPart& part : rec.parts) {
+            if (part.name != "image[0]") continue;
+            const std::string name = "floor-" + textParam(params, "floor_id") + "-" + std::to_string(floorPlans.size() + 1) + ".png";
+            floorPlans[textParam(params, "floor_id") + "/" + name] = part.content;
+            (*floor)["image"] = name;
+            return OJson{{"msg", "ok"}, {"image", name}};
+        }
+        return OJson{{"msg", "ok"}};
+    }
+    if (path == "/api/building/regions/store") {
+        OJson& regions = (*b)["regions"];
+        if (!regions.is_array()) regions = OJson::array();
+        OJson* region = params.contains("id") ? withId(regions, textParam(params, "id")) : nullptr;
+        if (params.contains("id") && !region) return failed;
+        if (!region) {
+            std::int64_t next = nextRegionId;
+            for (const auto& r : regions) next = std::max(next, r.value("id", std::int64_t(0)) + 1);
+            const auto floorId = numberParam(params, "floor_id");
+            if (!floorId) return failed;
+            regions.push_back({{"id", next}, {"floor_id", std::int64_t(*floorId)}, {"name", ""}, {"x", 0.0}, {"y", 0.0},
+                               {"checked", false}});
+            region = &regions.back();
+        }
+        (*region)["name"] = textParam(params, "name");
+        // An absent position ("null") keeps what the region had.
+        if (const auto x = numberParam(params, "x")) (*region)["x"] = *x;
+        if (const auto y = numberParam(params, "y")) (*region)["y"] = *y;
+        return OJson{{"msg", "ok"}, {"region", *region}};
+    }
+    OJson* item = withId((*b)["items"], textParam(params, "id"));
+    const auto regionId = numberParam(params, "region_id");
+    if (!item || !regionId) return failed;
+    (*item)["name"] = textParam(params, "name");
+    (*item)["region_id"] = std::int64_t(*regionId);
+    (*item)["log"] = textParam(params, "log") == "1" ? 1 : 0;
+    return OJson{{"msg", "ok"}};
 }
 
 }  // namespace mahal::test

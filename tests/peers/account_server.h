@@ -107,6 +107,12 @@ public:
     // Called on the server's thread after each answer, with the answer's
     // status (for a log of what the program asked). Set before start().
     std::function<void(const RecordedRequest&, int status)> onServed;
+    // The first id a new region may get (one above the largest in its
+    // building when that is more).
+    std::int64_t nextRegionId = 500;
+    // The floor plans uploaded with a floor's store ("image[0]"), by
+    // "<floor id>/<name>"; each is served back as the floor's plan picture.
+    std::map<std::string, std::string> floorPlans;
 
     // Guest profiles by building id, as the guest list gets them; addUser
     // with the role "guest" adds one (ids from nextGuestId, building-user ids
@@ -167,6 +173,8 @@ private:
                httplib::Response& res);
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
+                                                        const RecordedRequest& rec);
 
     TestCertificates certs_;
     std::unique_ptr<httplib::SSLServer> server_;

@@ -83,6 +83,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/ou
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
+Q_DECLARE_LOGGING_CATEGORY(lcUiPagesManagement)  // src/ui/pages/management
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell
 Q_DECLARE_LOGGING_CATEGORY(lcUiTheme)  // src/ui/theme
 Q_DECLARE_LOGGING_CATEGORY(lcUiWidgets)  // src/ui/widgets

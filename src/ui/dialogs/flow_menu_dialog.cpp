@@ -1,5 +1,7 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 
+#include "ui/pages/management/building_manager_page.h"
+
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_dashboard.h"
 #include "core/log/categories.h"
@@ -155,6 +157,12 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         Item* item = firstOfKind(building, feature == F::Power ? ItemTypes::POWER : ItemTypes::Thermostat);
         for (const auto& held : building.items)
             if (held.get() == item && ItemViewRegistry::instance().openDialog(held, owner)) return;
+    }
+    // Until the building settings have a screen, their entry takes an
+    // admin to the building's management page.
+    if (feature == F::Settings && building.isAdmin && ctx.router) {
+        openBuildingManager(ctx, building);
+        return;
     }
     qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this build";
     displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet));

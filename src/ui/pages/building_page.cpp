@@ -159,6 +159,11 @@ int BuildingPage::regionColumns(int width) { return std::max(1, int(std::ceil(do
 
 void BuildingPage::setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io) { backgroundIO() = std::move(io); }
 
+std::shared_ptr<BuildingBackgroundIO> BuildingPage::backgroundSource() {
+    if (!backgroundIO()) backgroundIO() = BuildingBackgroundIO::createClient(accountDownloader());
+    return backgroundIO();
+}
+
 BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     page::setUp(this, QStringLiteral("buildingPage"), page::theme(ctx_));
     root_ = page::column(this, 0, QMargins());

@@ -81,6 +81,8 @@ public:
     static int regionColumns(int width);
     // Where floor plans come from (tests; none: the account server).
     static void setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io);
+    // The source in use (made on first use: the account server).
+    static std::shared_ptr<BuildingBackgroundIO> backgroundSource();
 
     std::int64_t buildingId() const { return id_; }
     QLabel* title() const { return title_; }

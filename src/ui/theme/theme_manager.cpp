@@ -156,6 +156,12 @@ void ThemeManager::initTheme(bool dark) {
     shareCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
     sharePending = argb(0x643F51B5);       // indigo, alpha 100
     sharePendingInner = argb(0x783F51B5);  // indigo, alpha 120
+    regionMarker = argb(0xFFFFFFFF);
+    regionMarkerBorder = argb(0xFFFF5252);  // red accent
+    logToggleOn = argb(0xFF00BCD4);         // cyan
+    logToggleOff = argb(0xFFFF5252);
+    logToggleIdle = argb(0xFF9E9E9E);       // grey
+    logToggleText = argb(0xFFFFFFFF);
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -245,6 +245,10 @@ public:
     // Item sharing: a share's card, the open offer's card and the card of
     // its code inside it.
     QColor shareCard, sharePending, sharePendingInner;
+    // The building management pages: a region's marker on its plan (white,
+    // a red-accent outline) and the log toggle's positions (on: cyan, off:
+    // red accent, not chosen: grey, their text white).
+    QColor regionMarker, regionMarkerBorder, logToggleOn, logToggleOff, logToggleIdle, logToggleText;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
