@@ -54,6 +54,9 @@ public:
         const auto [lo, hi] = ratioRange(path, base);
         std::printf("%s: %s / %s = %.3f (median of %zu interleaved rounds, %.3f-%.3f)\n", title, path.c_str(),
                     base.c_str(), r, std::min(count(path), count(base)), lo, hi);
+#ifdef MAHAL_BENCH_LIGHT_FLAGS
+        std::printf("  (a test build, compiled at -O1: not a figure; time from a build without MAHAL_TEST_BUILD)\n");
+#endif
         std::fflush(stdout);
         state.counters[counter] = r;
     }

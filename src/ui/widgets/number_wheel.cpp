@@ -13,7 +13,7 @@ namespace mahal {
 
 namespace {
 using theme_metrics::m;
-constexpr int kPage = 5;
+constexpr int kWheelPage = 5;
 constexpr int kDragSlop = 4;
 }  // namespace
 
@@ -137,8 +137,8 @@ void NumberWheel::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Up: choose(index_ - 1); break;
     case Qt::Key_Down: choose(index_ + 1); break;
-    case Qt::Key_PageUp: choose(index_ - kPage); break;
-    case Qt::Key_PageDown: choose(index_ + kPage); break;
+    case Qt::Key_PageUp: choose(index_ - kWheelPage); break;
+    case Qt::Key_PageDown: choose(index_ + kWheelPage); break;
     case Qt::Key_Home: choose(0); break;
     case Qt::Key_End: choose(count_ - 1); break;
     default: return QWidget::keyPressEvent(e);

@@ -13,7 +13,7 @@ namespace mahal {
 
 namespace {
 using theme_metrics::m;
-constexpr int kPage = 5;
+constexpr int kSliderPage = 5;
 constexpr double kEps = 1e-9;
 }  // namespace
 
@@ -159,8 +159,8 @@ void StepSlider::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Left: move(stepped(value_, -forward)); break;
     case Qt::Key_Up: move(stepped(value_, 1)); break;
     case Qt::Key_Down: move(stepped(value_, -1)); break;
-    case Qt::Key_PageUp: move(stepped(value_, kPage)); break;
-    case Qt::Key_PageDown: move(stepped(value_, -kPage)); break;
+    case Qt::Key_PageUp: move(stepped(value_, kSliderPage)); break;
+    case Qt::Key_PageDown: move(stepped(value_, -kSliderPage)); break;
     case Qt::Key_Home: move(min_); break;
     case Qt::Key_End: move(max_); break;
     default: return QWidget::keyPressEvent(e);
