@@ -22,7 +22,7 @@ constexpr int kQrMax = 200;
 constexpr int kInfoWidth = 400;
 constexpr int kInfoHeight = 200;
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 // One card: the label at the start edge, the value at the end; a long
 // value (the uid) goes on a line of its own under the label.

@@ -20,6 +20,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/expandable_section.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/qr_code_view.h"
 
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>

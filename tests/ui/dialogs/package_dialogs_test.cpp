@@ -13,6 +13,7 @@
 #include "ui/dialogs/package_database_uploader_dialog.h"
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/widgets/fit_text.h"
 
 #include <gtest/gtest.h>
 

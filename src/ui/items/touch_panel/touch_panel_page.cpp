@@ -40,7 +40,7 @@ constexpr int kTileHeight = 120;
 constexpr int kTilePicture = 64;
 enum StatusKind { kRegions, kFavorites, kScenarios };
 
-QString say(const Tr& t) { return AppLocalizations::current().text(t); }
+using l10n_short::say;
 
 bool holds(const std::vector<std::int64_t>& list, std::int64_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();

@@ -35,7 +35,7 @@ namespace {
 
 using theme_metrics::m;
 using l10n_short::say;
-using Lights = std::vector<std::shared_ptr<Rgb>>;
+using RgbLights = std::vector<std::shared_ptr<Rgb>>;
 
 constexpr int kPickerInset = 50;  // the ring's square: the face's smaller side less this
 constexpr int kSlotCard = 56;
@@ -48,12 +48,12 @@ std::uint32_t argbOf(const QColor& c) { return c.rgba(); }
 // Each light takes the setting and sends it; then every light's views
 // show what it took, before any report.
 template <class Change>
-void setEach(const Lights& lights, Change&& change) {
+void setEach(const RgbLights& lights, Change&& change) {
     sendToEach(lcUiItemsLightingRgb, lights, change);
     for (const auto& l : lights) l->updateViews();
 }
 
-void sendColour(const Lights& lights, std::uint32_t colour) {
+void sendColour(const RgbLights& lights, std::uint32_t colour) {
     setEach(lights, [colour](Rgb& l) { l.sendOnOffCommand({.st = 1, .color = colour, .multiColor = false}); });
 }
 
@@ -62,7 +62,7 @@ QColor fromSensor(const SensorColor& c) { return QColor(c.r & 0xFF, c.g & 0xFF, 
 
 }  // namespace
 
-RgbFace::RgbFace(const std::shared_ptr<Rgb>& master, Lights lights, QWidget* parent)
+RgbFace::RgbFace(const std::shared_ptr<Rgb>& master, RgbLights lights, QWidget* parent)
     : QWidget(parent), master_(master), lights_(std::move(lights)) {
     setObjectName(QStringLiteral("rgbFace"));
     const ThemeManager& t = DialogOverlay::theme();
@@ -153,7 +153,7 @@ void RgbFace::resizeEvent(QResizeEvent*) {
 
 namespace {
 
-ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Lights& lights,
+ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const RgbLights& lights,
                     const std::shared_ptr<ItemGroup>& group) {
     const ThemeManager& t = DialogOverlay::theme();
     auto* face = new RgbFace(master, lights);
