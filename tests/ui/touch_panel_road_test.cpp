@@ -14,6 +14,8 @@
 #include "core/json.h"
 #include "model/building.h"
 #include "model/items/touch_panel/touch_panel.h"
+#include "model/knx_device.h"
+#include "support/test_paths.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/device_serial.h"
@@ -21,7 +23,6 @@
 #include "services/touch_panel_registration.h"
 #include "support/loopback.h"
 #include "support/state_guards.h"
-#include "support/test_paths.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +364,41 @@ TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
     EXPECT_EQ(item->ip, QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(logged(QStringLiteral("process Master Command"), kPingWaitMs)) << context();
     EXPECT_EQ(panel->state(), QProcess::Running) << context();
+}
+
+// The demo's panel, as the demo's peers merge it into the user's house: a
+// touch-panel item of the Android kind on its own board, with the access the
+// demo gives it.
+TEST(TouchPanelDemo, TheDemoHouseHoldsAnAndroidPanelOnItsOwnBoard) {
+    QFile f(QDir(demoDataDir()).filePath(QStringLiteral("families/touch_panel.json")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const auto family = parseJson(QString::fromUtf8(f.readAll()));
+    ASSERT_TRUE(family && family->is_object());
+    Json user = Json::parse(R"({"id": 7, "mobile": "09121234567", "token": "t", "name": "demo",
+      "buildings": [{"id": 101, "user_id": 7, "version": 4, "name": "خانه",
+        "regions": [{"id": 401, "floor_id": 1, "name": "a", "x": 0.1, "y": 0.1},
+                    {"id": 402, "floor_id": 1, "name": "b", "x": 0.2, "y": 0.1}]}]})");
+    for (const auto& [key, list] : family->at("user").items()) user[key] = list;
+    for (const auto& [key, list] : family->at("buildings").at("101").items()) user["buildings"][0][key] = list;
+    std::shared_ptr<User> u(User::fromJson(user).release());
+    ASSERT_TRUE(u && !u->buildings.empty());
+    std::vector<Item*> panels = u->buildings.at(0)->itemsOfKind(ItemTypes::TouchPanel);
+    ASSERT_EQ(panels.size(), 1u);
+    auto* panel = dynamic_cast<TouchPanel*>(panels.front());
+    ASSERT_TRUE(panel);
+    // An item finds its board through the logged-in user.
+    Auth::instance().setUser(u);
+    struct LoggedOut {
+        ~LoggedOut() { Auth::instance().setUser(nullptr); }
+    } loggedOut;
+    panel->initItem();
+    EXPECT_EQ(panel->id, 2201);
+    EXPECT_EQ(panel->type, TouchPanelType::Android);
+    ASSERT_TRUE(panel->getDevice());
+    EXPECT_TRUE(panel->getDevice()->uid.startsWith(QStringLiteral("QZ-TPA01")));
+    EXPECT_EQ(panel->getDevice()->generateEncryptionKey().size(), 16);
+    EXPECT_EQ(panel->config.scenario, TouchPanelScenarioAccess::ReadOnly);
+    EXPECT_EQ(panel->config.regions, (std::vector<std::int64_t>{401, 402}));
 }
 
 }  // namespace tp_road
