@@ -14,7 +14,7 @@ Json LevelMeterSensor::toJson() const {
 }
 
 LevelMeter::LevelMeter(const Item& item) : DeviceItem(item, Reports::Guarded) {
-    qCDebug(lcModelItemsClimate).noquote()
+    qCDebug(lcModelItemsClimateLevelMeter).noquote()
         << "LevelMeter:" << QString::fromStdString(options ? dumpCompact(*options) : "{}");
     buildSensors();
 }
@@ -31,10 +31,10 @@ void LevelMeter::buildSensors() {
                 sensors.push_back({first + std::int64_t(i), json_read::requiredReal(entry, "percent")});
             }
         }
-        qCDebug(lcModelItemsClimate).noquote()
+        qCDebug(lcModelItemsClimateLevelMeter).noquote()
             << "level meter" << id << ":" << sensors.size() << "sensors built from the options";
     } catch (const std::exception& e) {
-        qCWarning(lcModelItemsClimate).noquote()
+        qCWarning(lcModelItemsClimateLevelMeter).noquote()
             << "level meter" << id << ": building the sensors failed:" << QString::fromUtf8(e.what());
     }
 }
