@@ -60,6 +60,13 @@ QFont readingFont(int pixelSize, bool bold) {
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
+// The item's title, else its name.
+QString meterTitle(const Item* item) {
+    if (!item) return {};
+    const QString t = item->title();
+    return t.isEmpty() ? item->name() : t;
+}
+
 }  // namespace
 
 // ---- the poll ----
@@ -145,7 +152,7 @@ void RangeWindowSlider::mouseReleaseEvent(QMouseEvent*) {
 QSize RangeMeterDialog::dialogSize(QSize) { return {500, 500}; }
 
 RangeMeterDialog::RangeMeterDialog(std::shared_ptr<RangeMeter> meter)
-    : BaseDialogStructure({.title = meter ? meter->title() : QString(),
+    : BaseDialogStructure({.title = meterTitle(meter.get()),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
       meter_(meter) {
@@ -347,6 +354,7 @@ PowerDialog::PowerDialog(std::shared_ptr<Power> power)
         auto* box = new QVBoxLayout;
         captionLabel = page::plainLabel(say(caption), sources, {.color = t.sourceIdle});
         captionLabel->setObjectName(name + QStringLiteral("Caption"));
+        captionLabel->setWordWrap(true);
         value = page::plainLabel(QString(), sources, {.color = t.sourceIdle});
         value->setObjectName(name + QStringLiteral("Value"));
         value->setFont(readingFont(30, true));
@@ -496,7 +504,7 @@ private:
 QSize LevelMeterDialog::dialogSize(QSize w) { return {capped(w.width(), 0.9, 500), capped(w.height(), 0.8, 450)}; }
 
 LevelMeterDialog::LevelMeterDialog(std::shared_ptr<LevelMeter> meter)
-    : BaseDialogStructure({.title = meter ? meter->title() : QString(),
+    : BaseDialogStructure({.title = meterTitle(meter.get()),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
       meter_(meter) {
@@ -701,7 +709,12 @@ void MultiMeterConfigDialog::redraw() {
                                                          .arg(ThemeManager::css(colour), ThemeManager::css(t.primaryText))
                                                    : QString());
     }
-    for (int i = 0; i < 2; ++i) supply_[i]->setChecked(mm->ac == i);
+    for (int i = 0; i < 2; ++i) {
+        supply_[i]->setChecked(mm->ac == i);
+        supply_[i]->setStyleSheet(mm->ac == i ? QStringLiteral("QPushButton{background:%1;color:%2;}")
+                                                    .arg(ThemeManager::css(t.accent), ThemeManager::css(t.primaryText))
+                                              : QString());
+    }
     ratioDone_->setVisible(outputField_->text() != stored(mm->max) || inputField_->text() != stored(mm->range));
     displayDone_->setVisible(displayField_->text() != stored(mm->maxDisplay));
 }

@@ -77,7 +77,7 @@ void MultiMeterView::paintEvent(QPaintEvent*) {
             const double inner = r - 10 - (major ? 7 : 5);
             p.setPen(QPen(t.textColor, 1.5));
             p.drawLine(c + dir * (r - 10), c + dir * inner);
-            if (major) {
+            if (major && r > 70) {  // no room for labels on a small dial
                 const double v = meter->maxDisplay * i / (kMajorTicks * 2);
                 const QPointF at = c + dir * (inner - 15);
                 p.drawText(QRectF(at.x() - 30, at.y() - 10, 60, 20), Qt::AlignCenter, QString::number(v, 'g', 6));
@@ -103,7 +103,9 @@ void MultiMeterView::paintEvent(QPaintEvent*) {
     if (main_) {
         p.setPen(t.textColor);
         const QPointF at(c.x(), c.y() + 0.9 * r * 0.75);
-        fitText(p, QRectF(at.x() - r * 0.8, at.y() - 18, r * 1.6, 36), meter->readingText(), 25);
+        // Digits and unit read left to right in every language.
+        fitText(p, QRectF(at.x() - r * 0.8, at.y() - 18, r * 1.6, 36),
+                QChar(0x2066) + meter->readingText() + QChar(0x2069), 25);
     }
 }
 
