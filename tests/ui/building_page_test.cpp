@@ -492,5 +492,10 @@ TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     FloorMap* map = page()->floorMap();
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->points().size(), 3);
+    // The points are placed when the map has been laid out at its size.
+    const auto placed = [&] {
+        return map->points()[1]->geometry() == FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, 5000));
     EXPECT_EQ(map->points()[1]->geometry(), FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25));
 }

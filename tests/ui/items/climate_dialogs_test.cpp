@@ -153,7 +153,8 @@ TEST_F(ClimateDialogs, TheFanTurnsWhileRunningAndItsDialogSwitchesAndLinks) {
     report(R"([{"id":51,"st":1}])");
     EXPECT_TRUE(view->turning());
     EXPECT_EQ(view->rotation()->state(), QAbstractAnimation::Running);
-    QTest::qWait(120);
+    // The animation's first step may come late on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->angle() > 0; }, 5000));
     const double angle = view->angle();
     EXPECT_GT(angle, 0);
     // Reported off: it stops where it is, and stays there.
