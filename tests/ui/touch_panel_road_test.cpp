@@ -14,8 +14,8 @@
 // ImageMagick's import, both in scripts/setup) the panel runs in a virtual
 // X server of its own and its screen is pictured as
 // DIR/panel_building_fullscreen.png:
-//   unshare --net bash -c 'ip link set lo up; MAHAL_ROAD_SHOTS=/tmp/shots \
-//     QT_QPA_PLATFORM=offscreen build/tests/ui_tests --gtest_filter=PanelBuildingRoad.*'
+//   unshare --net bash -c 'ip link set lo up; export MAHAL_ROAD_SHOTS=/tmp/shots
+//     QT_QPA_PLATFORM=offscreen; build/tests/ui_tests --gtest_filter=PanelBuildingRoad.*'
 #include "app/broker_road.h"
 #include "app/engine.h"
 #include "comm/mqtt/mqtt_server.h"
