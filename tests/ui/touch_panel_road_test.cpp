@@ -707,6 +707,8 @@ protected:
 };
 
 TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingFullScreen) {
+    // What this process logs, as the panel's login and as the master.
+    LogCapture ownLog;
     // ---- the panel's store: its registered identity, then a login on it
     settings.set("udp.localPort", panelPort);
     settings.set("udp.boardPort", masterPort);
@@ -743,9 +745,22 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     EXPECT_EQ(Auth::instance().user()->buildings.front()->id, kDemoPanelBuilding);
     EXPECT_EQ(Auth::instance().tpRegistration().pk, kDemoPanelBoardPk);
     EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
-    ASSERT_TRUE(waitFor([&] { return requestsSince(panelLogin).contains(QStringLiteral("POST /api/deviceRequests 200")); }))
-        << context();
     ASSERT_TRUE(waitFor([&] { return !Auth::instance().isSyncing(); }));
+    // The broker settings come a second after the login, as a device
+    // request too, and are stored for the panel's next start.
+    ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); })) << context();
+    ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
+    // Once in touch-panel mode every request to the main server went as a
+    // device request, without the user's token.
+    {
+        const QStringList asked = requestsSince(panelLogin);
+        const auto sync = asked.indexOf(QStringLiteral("POST /api/synchronization 200, with the user's token"));
+        ASSERT_GE(sync, 0) << context();
+        for (qsizetype i = sync + 1; i < asked.size(); ++i)
+            if (!asked[i].startsWith(QStringLiteral("POST /api/initData")))  // the support server
+                EXPECT_EQ(asked[i], QStringLiteral("POST /api/deviceRequests 200")) << context();
+        EXPECT_GE(asked.count(QStringLiteral("POST /api/deviceRequests 200")), 2) << context();
+    }
     closeInProcessProgram();
 
     // ---- the panel: the binary on that store
@@ -768,7 +783,6 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
     TouchPanelManager::setInstance(manager.get());
     manager->attach(Engine::current().communication().localUDP());
-    LogCapture masterLog;
     launch();
     if (HasFatalFailure()) return;
     logInThroughThePage();
@@ -817,9 +831,15 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
         picture(QStringLiteral("panel_building_fullscreen.png"));
     }
 
-    // The token was never printed by either program.
-    EXPECT_FALSE(panelLog.contains(token)) << context();
-    EXPECT_FALSE(masterLog.joined().contains(token));
+    // The token was never printed by either program, in either of its
+    // forms (as the server hands it out and as it is sent).
+    const QString bearer = Auth::instance().bearerToken(Servers::corvello);
+    ASSERT_FALSE(bearer.isEmpty());
+    ASSERT_TRUE(ownLog.contains(QStringLiteral(": connected to 127.0.0.1"))) << "info lines are captured";
+    for (const QString& t : {token, bearer}) {
+        EXPECT_FALSE(panelLog.contains(t)) << context();
+        EXPECT_FALSE(ownLog.joined().contains(t));
+    }
     EXPECT_FALSE(panelLog.contains(QStringLiteral("touch-panel login message dropped")))
         << "the master's message is the panel's login";
 }
