@@ -22,6 +22,8 @@
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "model/session.h"
+#include "model/touch_panel_token.h"
+#include "peers/share_topic_watcher.h"
 #include "services/auth_login_port.h"
 #include "services/main_service.h"
 #include "support/log_capture.h"
@@ -520,6 +522,12 @@ protected:
         const auto file = QRegularExpression(QStringLiteral("settings written to (\\S+)")).match(peersOut);
         ASSERT_TRUE(file.hasMatch()) << peersOut.toStdString();
         demoSettingsFile = file.captured(1);
+        const auto brokers =
+            QRegularExpression(
+                QStringLiteral("127\\.0\\.0\\.1:(\\d+) \\(main\\) and 127\\.0\\.0\\.1:(\\d+) \\(backup\\)"))
+                .match(peersOut);
+        ASSERT_TRUE(brokers.hasMatch()) << peersOut.toStdString();
+        brokerPorts = {brokers.captured(1).toInt(), brokers.captured(2).toInt()};
     }
 
     // The account server's lines since a point of its log.
@@ -696,6 +704,7 @@ protected:
     QTemporaryDir dir;
     QProcess peers;
     QString peersOut, peersLog, mobile, code, demoSettingsFile;
+    std::vector<int> brokerPorts;
     quint16 panelPort = 0, masterPort = 0;
     AuthLoginPort port;
     std::unique_ptr<MyApp> app;
@@ -808,6 +817,16 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     // Both programs on the broker before the token goes.
     ASSERT_TRUE(waitFor([] { return BrokerRoad::instance().server().anyConnected(); }, kPanelRoadMs)) << context();
 
+    // What travels on the panel's login topic, on both brokers.
+    std::vector<std::unique_ptr<test::ShareTopicWatcher>> watchers;
+    for (int brokerPort : brokerPorts) {
+        watchers.push_back(std::make_unique<test::ShareTopicWatcher>(
+            QStringLiteral("127.0.0.1"), brokerPort, Setting<QString>{"mqtt.caFile", QString()}.get(),
+            kDemoPanelUid + QStringLiteral("/TouchPanel")));
+        QString why;
+        ASSERT_TRUE(watchers.back()->start(&why)) << why.toStdString();
+    }
+
     // ---- the token: sent when the panel's page opens on the building
     // user's program, enciphered under the panel board's key. (A message
     // of quality 0 that leaves before the panel's subscription holds is
@@ -829,6 +848,20 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     if (!shots.isEmpty()) {
         QTest::qWait(1500);  // a picture of what a person sees, once painted (no check)
         picture(QStringLiteral("panel_building_fullscreen.png"));
+    }
+
+    // On the broker it travelled enciphered under the panel board's key.
+    std::vector<QByteArray> travelled;
+    ASSERT_TRUE(waitFor([&] {
+        travelled.clear();
+        for (const auto& w : watchers)
+            for (const auto& h : w->heard()) travelled.push_back(h.payload);
+        return !travelled.empty();
+    })) << "nothing was heard on the panel's login topic";
+    for (const QByteArray& payload : travelled) {
+        EXPECT_FALSE(payload.contains(token.toUtf8())) << payload.toStdString();
+        EXPECT_FALSE(payload.contains("token")) << payload.toStdString();
+        EXPECT_EQ(decipherPanelToken(payload, kDemoPanelBoardPk), std::optional<QString>(token));
     }
 
     // The token was never printed by either program, in either of its
