@@ -845,6 +845,8 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     // ...and the panel opens its building again, still filling the screen.
     ASSERT_TRUE(panelLogged(QStringLiteral("route /building"), taken)) << context();
     EXPECT_EQ(program->state(), QProcess::Running) << context();
+    // It went full screen once and stayed so over the pages since.
+    EXPECT_EQ(panelLog.count(QStringLiteral("touch-panel mode: the window fills the screen")), 1) << context();
     if (!shots.isEmpty()) {
         QTest::qWait(1500);  // a picture of what a person sees, once painted (no check)
         picture(QStringLiteral("panel_building_fullscreen.png"));

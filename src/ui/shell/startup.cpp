@@ -106,9 +106,10 @@ void Startup::run(StartupOptions options) {
         if (!options_.showWindow || !app_ || !Session::current().isTouchPanel() || app_->isFullScreen()) return;
         // Also without a window manager to honour the state (a bare kiosk
         // display): the window takes the screen's whole area itself.
+        // (The area first: a geometry set afterwards would end the state.)
         const QRect area = app_->screen() ? app_->screen()->geometry() : QRect();
-        app_->showFullScreen();
         if (area.isValid()) app_->setGeometry(area);
+        app_->showFullScreen();
         qCInfo(lcUiShell).noquote() << "touch-panel mode: the window fills the screen" << area.width() << 'x'
                                     << area.height();
     });
