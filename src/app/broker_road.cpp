@@ -240,9 +240,13 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     // user record keeps it) and asks for synchronisations.
     QObject::connect(&server_, &MQTTServer::touchPanelToken, &server_, [](const QString& token) {
         User* u = Auth::instance().user();
-        if (!u)
+        if (!u) {
+            qCInfo(lcApp) << "touch-panel login ignored: no user yet";
             return;
+        }
         u->token = token;
+        // Never the token itself: only that one came.
+        qCInfo(lcApp) << "touch-panel login taken from the master";
         Auth::instance().setAdminSynced(true);
         Auth::instance().save();
         Auth::instance().navigate(routes::building);

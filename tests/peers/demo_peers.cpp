@@ -170,6 +170,16 @@ bool DemoPeers::start(QString* error) {
         account_->account.code = code_;
         account_->account.email = account.value("email", account_->account.email);
         account_->syncUser = record_;
+        // A wall panel of the demo asks through the device wrapper, under
+        // the pk its own board holds.
+        for (const Json& b : record_.value("buildings", Json::array()))
+            for (const Json& d : b.value("devices", Json::array())) {
+                const std::string uid = d.value("uid", std::string());
+                if (account_->panelUid.empty() && uid.rfind("QZ-TPA01", 0) == 0) {
+                    account_->panelUid = uid;
+                    account_->panelPk = d.value("pk", std::string());
+                }
+            }
         auto brokerEntry = [](int port) {
             return Json{{"url", "127.0.0.1"}, {"port", port}, {"username", ""}, {"password", ""}};
         };

@@ -16,6 +16,9 @@ QString ShareTopicWatcher::Heard::text() const {
 ShareTopicWatcher::ShareTopicWatcher(QString host, int port, QString caFile)
     : host_(std::move(host)), port_(port), caFile_(std::move(caFile)) {}
 
+ShareTopicWatcher::ShareTopicWatcher(QString host, int port, QString caFile, QString topicFilter)
+    : host_(std::move(host)), port_(port), caFile_(std::move(caFile)), filter_(topicFilter.toStdString()) {}
+
 ShareTopicWatcher::~ShareTopicWatcher() { stop(); }
 
 bool ShareTopicWatcher::start(QString* error) {
@@ -24,8 +27,8 @@ bool ShareTopicWatcher::start(QString* error) {
     mosq_ = mosquitto_new(id.c_str(), true, this);
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
     mosquitto_message_callback_set(mosq_, &ShareTopicWatcher::onMessage);
-    mosquitto_connect_callback_set(mosq_, [](mosquitto* m, void*, int rc) {
-        if (rc == 0) mosquitto_subscribe(m, nullptr, "ShareItem/#", 2);
+    mosquitto_connect_callback_set(mosq_, [](mosquitto* m, void* self, int rc) {
+        if (rc == 0) mosquitto_subscribe(m, nullptr, static_cast<ShareTopicWatcher*>(self)->filter_.c_str(), 2);
     });
     mosquitto_subscribe_callback_set(mosq_, [](mosquitto*, void* self, int, int, const int*) {
         auto* w = static_cast<ShareTopicWatcher*>(self);

@@ -28,6 +28,8 @@ public:
     };
 
     ShareTopicWatcher(QString host, int port, QString caFile);
+    // The same listener on other topics (a filter such as "<uid>/TouchPanel").
+    ShareTopicWatcher(QString host, int port, QString caFile, QString topicFilter);
     ~ShareTopicWatcher();
     ShareTopicWatcher(const ShareTopicWatcher&) = delete;
     ShareTopicWatcher& operator=(const ShareTopicWatcher&) = delete;
@@ -50,6 +52,7 @@ private:
     QString host_;
     int port_;
     QString caFile_;
+    std::string filter_ = "ShareItem/#";
     mosquitto* mosq_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable cv_;

@@ -1,11 +1,19 @@
 // Renders the touch-panel pages in Persian, English and Arabic at the
 // desktop and the phone window: the registration page with an identity and
 // while it waits for one, and a panel's configuration page on each tab for
-// an Android and a combined panel.
+// an Android and a combined panel; and a panel's own building page, as the
+// panel shows it filling its screen.
 #include "../ui/touch_panel_support.h"
 #include "support/screen_renders.h"
 
+#include "core/log/logger_controller.h"
+#include "core/storage_manager.h"
+#include "model/session.h"
 #include "services/auth.h"
+#include "services/shell_controllers.h"
+#include "support/state_guards.h"
+#include "ui/pages/building_page.h"
+#include "ui/shell/controller_registry.h"
 #include "ui/items/touch_panel/touch_panel_page.h"
 
 #include <QTabWidget>
@@ -71,6 +79,61 @@ TEST_F(TouchPanelScreens, ComboFavorites) {
 
 TEST_F(TouchPanelScreens, ComboScenarios) {
     renderPanel("combo_scenarios", 43, 2, [](TouchPanel& p) { p.scenes = {{"12", "شب"}}; });
+}
+
+// The panel's building: the user narrowed to the panel's building with its
+// item's access, as the synchronisation of a panel leaves it, in
+// touch-panel mode; while the master's login holds (the bar of a synced
+// panel) and after a logout on the panel, until the next one comes.
+class PanelBuildingScreens : public test::ScreenRenders {
+protected:
+    void SetUp() override {
+        useLoopbackAddresses(settings);
+        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
+        Auth::instance().resetForTest();
+        Auth::instance().tpRegistration().uid = QStringLiteral("QZ-TPA01aaaa");
+    }
+    void TearDown() override {
+        test::ScreenRenders::TearDown();
+        Auth::instance().resetForTest();
+    }
+
+    void renderBuilding(const char* what, bool synced) {
+        forEachWindow(QStringLiteral("/guestWaiting"), [&] {
+            Session::current().setTouchPanel(true);
+            const std::shared_ptr<User> full = test::touchPanelUser();
+            auto item = test::panelItem(*full, 42);
+            ASSERT_TRUE(item);
+            const TouchPanelConfig access = TouchPanelConfig::fromServer(item->options.get());
+            Json narrowed = full->toJson(full->buildings.at(0).get(), &access);
+            // The floor its regions stand on.
+            narrowed["buildings"][0]["floors"] =
+                Json::parse(R"([{"id": 1, "building_id": 5, "name": "همکف", "image": ""}])");
+            std::shared_ptr<User> panel(User::fromJson(narrowed).release());
+            ASSERT_EQ(panel->buildings.size(), 1u);
+            Auth::instance().setUser(panel);
+            Auth::instance().selectedBuildingId = panel->buildings.front()->id;
+            Auth::instance().setAdminSynced(synced);
+            if (!app->controllers().isRegistered<BuildingController>()) {
+                app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+                app->controllers().put(std::make_unique<LoggerController>(), "LoggerController");
+            }
+            app->router().offAllNamed(QStringLiteral("/building"));
+            test::settle();
+            ASSERT_NE(qobject_cast<BuildingPage*>(app->router().currentPage()), nullptr);
+            save("touchpanel", what);
+            Auth::instance().setUser(nullptr);
+            Session::current().setTouchPanel(false);
+        });
+    }
+
+    SettingsGuard settings;
+};
+
+TEST_F(PanelBuildingScreens, ThePanelsBuilding) { renderBuilding("panel_building", true); }
+
+TEST_F(PanelBuildingScreens, ThePanelsBuildingAfterALogoutOnIt) {
+    renderBuilding("panel_building_logged_out", false);
 }
 
 }  // namespace

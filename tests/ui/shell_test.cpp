@@ -3,6 +3,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_stores.h"
 #include "core/storage_manager.h"
+#include "model/session.h"
 #include "support/temp_store.h"
 #include "core/log/logger_controller.h"
 #include "services/shell_controllers.h"
@@ -163,6 +164,38 @@ TEST_F(StartupTest, TimersRunTheirJobs) {
     Q_EMIT startup->employeeTimer().timeout({});
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(passes, 2);
+}
+
+// A wall panel's window fills its screen from the first page it shows as a
+// panel; every page shown is named in the log.
+TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
+    StartupOptions o;
+    o.login = &login;
+    startup = std::make_unique<Startup>();
+    startup->run(std::move(o));
+    MyApp* app = startup->app();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app));
+    struct NoPanel {
+        ~NoPanel() { Session::current().setTouchPanel(false); }
+    } noPanel;
+    test::LogCapture log;
+    app->router().offAllNamed(QStringLiteral("/guestWaiting"));
+    EXPECT_TRUE(log.contains(QStringLiteral("route /guestWaiting"))) << log.joined().toStdString();
+    EXPECT_FALSE(app->isFullScreen()) << "no panel: the window keeps its size";
+    EXPECT_EQ(app->size(), QSize(1024, 700));
+
+    Session::current().setTouchPanel(true);
+    app->router().offAllNamed(QStringLiteral("/guestExpired"));
+    EXPECT_TRUE(app->isFullScreen());
+    ASSERT_NE(app->screen(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->geometry() == app->screen()->geometry(); }, 5000))
+        << app->geometry().width() << "x" << app->geometry().height();
+    EXPECT_TRUE(log.contains(QStringLiteral("touch-panel mode: the window fills the screen")));
+    // Once: the next page finds it so.
+    log.clear();
+    app->router().offAllNamed(QStringLiteral("/guestWaiting"));
+    EXPECT_FALSE(log.contains(QStringLiteral("fills the screen")));
+    EXPECT_TRUE(app->isFullScreen());
 }
 
 TEST(DefaultBinding, RegistersTheShellControllers) {

@@ -7,7 +7,32 @@
 // building user's program (this test process, with the panel's item on its
 // board) discovers it and answers its finds. The program is watched only
 // through what it logs and the datagrams it sends.
+//
+// Further down, the road on from discovery with the demo's peers: the
+// panel takes the building user's token over the broker and shows its
+// building filling the screen. With MAHAL_ROAD_SHOTS=DIR (and Xvfb and
+// ImageMagick's import, both in scripts/setup) the panel runs in a virtual
+// X server of its own and its screen is pictured as
+// DIR/panel_building_fullscreen.png:
+//   unshare --net bash -c 'ip link set lo up; export MAHAL_ROAD_SHOTS=/tmp/shots
+//     QT_QPA_PLATFORM=offscreen; build/tests/ui_tests --gtest_filter=PanelBuildingRoad.*'
+#include "app/broker_road.h"
 #include "app/engine.h"
+#include "comm/mqtt/mqtt_server.h"
+#include "core/settings.h"
+#include "core/storage_manager.h"
+#include "model/session.h"
+#include "model/touch_panel_token.h"
+#include "peers/share_topic_watcher.h"
+#include "services/auth_login_port.h"
+#include "services/main_service.h"
+#include "support/log_capture.h"
+#include "support/temp_store.h"
+#include "ui/items/touch_panel/touch_panel_page.h"
+#include "ui/pages/check_phone_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/router.h"
+#include "ui/widgets/otp_field.h"
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
 #include "core/cipher.h"
@@ -27,9 +52,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QFile>
 #include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +72,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -399,6 +433,450 @@ TEST(TouchPanelDemo, TheDemoHouseHoldsAnAndroidPanelOnItsOwnBoard) {
     EXPECT_EQ(panel->getDevice()->generateEncryptionKey().size(), 16);
     EXPECT_EQ(panel->config.scenario, TouchPanelScenarioAccess::ReadOnly);
     EXPECT_EQ(panel->config.regions, (std::vector<std::int64_t>{401, 402}));
+}
+
+
+// ---- the panel's token over the broker and its building ---------------------
+//
+// The demo's peers (account server, two brokers, boards) and two programs:
+// the panel, the real mahal binary on a store of its own, and the building
+// user's program, this test process. The panel's store is prepared the way
+// a panel gets its user: its registered identity (what the registration
+// above writes) and then a login on it through the check-phone page, whose
+// synchronisation finds the panel's own board and narrows the user to its
+// building. Then the binary starts on that store, is discovered by the
+// building user's program, takes the token that program enciphers for it
+// over the broker, and shows its building filling the screen.
+
+constexpr int kPeersReadyMs = 60000;
+constexpr int kPanelRoadMs = 30000;
+// The demo's wall panel (tests/data/demo/families/touch_panel.json).
+const QString kDemoPanelSerial = QStringLiteral("2201a0b1c2d3e4f5a6b7c8d9e0f12201");
+const QString kDemoPanelUid = QStringLiteral("QZ-TPA01") + kDemoPanelSerial;
+const QString kDemoPanelBoardPk = QStringLiteral("Dm2201PanelKey16");
+constexpr std::int64_t kDemoPanelBuilding = 101;
+constexpr std::int64_t kDemoPanelItem = 2201;
+
+class PanelBuildingRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        startPeers();
+        if (HasFatalFailure()) return;
+        panelPort = freeUdpPort(QHostAddress::LocalHost);
+        masterPort = freeUdpPort(QHostAddress::LocalHost);
+        ASSERT_TRUE(panelPort != 0 && masterPort != 0 && panelPort != masterPort);
+        settings.reset();
+        ASSERT_TRUE(Settings::instance().loadFile(demoSettingsFile)) << demoSettingsFile.toStdString();
+    }
+
+    void TearDown() override {
+        app.reset();
+        Auth::instance().setUser(nullptr);
+        Session::current().setTouchPanel(false);
+        Engine::current().communication().localUDP().stopListening();
+        BrokerRoad::instance().server().stopListening();
+        MainService::instance().serverSettings.reset();
+        MainService::instance().serverSettingsText.reset();
+        if (manager) {
+            if (TouchPanelManager::instance() == manager.get()) TouchPanelManager::setInstance(nullptr);
+            manager.reset();
+        }
+        stopProgram();
+        if (display) {
+            display->terminate();
+            display->waitForFinished(5000);
+        }
+        if (peers.state() != QProcess::NotRunning) {
+            peers.closeWriteChannel();
+            if (!peers.waitForFinished(15000)) peers.kill();
+        }
+        StorageManager::shutdown();
+        openProcessStore();
+        Auth::instance().hooks = savedHooks;
+    }
+
+    void startPeers() {
+        peers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        peers.setProgram(test::binaryPath(QStringLiteral("tests/demo_peers")));
+        peers.setArguments({QStringLiteral("--folder"), dir.filePath(QStringLiteral("demo"))});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
+        peers.setProcessEnvironment(env);
+        QObject::connect(&peers, &QProcess::readyReadStandardError, &peers,
+                         [this] { peersLog += QString::fromUtf8(peers.readAllStandardError()); });
+        peers.start();
+        ASSERT_TRUE(peers.waitForStarted(5000)) << peers.errorString().toStdString();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                peersOut += QString::fromUtf8(peers.readAllStandardOutput());
+                return peersOut.contains(QStringLiteral("demo_peers: ready")) || peers.state() == QProcess::NotRunning;
+            },
+            kPeersReadyMs));
+        ASSERT_TRUE(peersOut.contains(QStringLiteral("demo_peers: ready"))) << peersOut.toStdString();
+        const auto login =
+            QRegularExpression(QStringLiteral("mobile number (\\d+) and the code (\\d+)")).match(peersOut);
+        ASSERT_TRUE(login.hasMatch()) << peersOut.toStdString();
+        mobile = login.captured(1);
+        code = login.captured(2);
+        const auto file = QRegularExpression(QStringLiteral("settings written to (\\S+)")).match(peersOut);
+        ASSERT_TRUE(file.hasMatch()) << peersOut.toStdString();
+        demoSettingsFile = file.captured(1);
+        const auto brokers =
+            QRegularExpression(
+                QStringLiteral("127\\.0\\.0\\.1:(\\d+) \\(main\\) and 127\\.0\\.0\\.1:(\\d+) \\(backup\\)"))
+                .match(peersOut);
+        ASSERT_TRUE(brokers.hasMatch()) << peersOut.toStdString();
+        brokerPorts = {brokers.captured(1).toInt(), brokers.captured(2).toInt()};
+    }
+
+    // The account server's lines since a point of its log.
+    QStringList requestsSince(qsizetype from) const {
+        QStringList out;
+        for (const QString& line : peersLog.mid(from).split(u'\n'))
+            if (line.startsWith(QStringLiteral("demo_peers: account server: "))) out << line.mid(28);
+        return out;
+    }
+
+    // ---- a program in this process, on a store of its own -------------------
+
+    QString storeOf(const char* who) const {
+        return dir.filePath(QStringLiteral("%1-data/mahal/mahal/store.sqlite").arg(QLatin1String(who)));
+    }
+
+    void openStoreOf(const char* who) {
+        StorageManager::shutdown();
+        StoreOptions o;
+        o.path = storeOf(who);
+        o.useKeychain = false;
+        ASSERT_TRUE(StorageManager::init(o));
+        const Auth::Hooks hooks = Auth::instance().hooks;
+        Auth::instance().resetForTest();
+        Auth::instance().hooks = hooks;
+        Engine::current().wire();
+    }
+
+    void launch() {
+        MyApp::Options o;
+        o.login = &port;
+        o.initReceiver = [] { Engine::current().communication().initReceiver(); };
+        o.readStored = [](const QString& key) -> std::optional<QString> {
+            const QString v = StorageManager().readString(key);
+            if (v.isEmpty()) return std::nullopt;
+            return v;
+        };
+        o.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+        app = std::make_unique<MyApp>(o);
+        Router* router = &app->router();
+        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+                         [router](const QString& r) { router->offAllNamed(r); });
+        app->resize(1024, 700);
+        app->show();
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        app->start();
+    }
+
+    void closeInProcessProgram() {
+        app.reset();
+        Auth::instance().setUser(nullptr);
+        Session::current().setTouchPanel(false);
+        Engine::current().communication().localUDP().stopListening();
+        BrokerRoad::instance().server().stopListening();
+        MainService::instance().serverSettings.reset();
+        MainService::instance().serverSettingsText.reset();
+        StorageManager::shutdown();
+    }
+
+    bool atRoute(const QString& route, int ms = kPanelRoadMs) {
+        return waitFor([&] { return app && app->router().currentRoute() == route; }, ms);
+    }
+
+    // The demo's login as a person types it on the check-phone page.
+    void logInThroughThePage() {
+        ASSERT_TRUE(atRoute(QStringLiteral("/checkPhone"))) << app->router().currentRoute().toStdString();
+        auto* page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }, 5000));
+        for (const QChar c : mobile) QTest::keyClick(app->windowHandle(), c.toLatin1());
+        QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }, 5000));
+        for (const QChar c : code) QTest::keyClick(app->windowHandle(), c.toLatin1());
+    }
+
+    // ---- the panel binary ---------------------------------------------------
+
+    void writePanelSettingsFile() {
+        QFile in(demoSettingsFile);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        auto s = parseJson(QString::fromUtf8(in.readAll()));
+        ASSERT_TRUE(s && s->is_object());
+        (*s)["udp.localPort"] = panelPort;
+        (*s)["udp.boardPort"] = masterPort;
+        (*s)["touchpanel.findAddress"] = "127.0.0.1";
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("panel-config/mahal"))));
+        QFile out(dir.filePath(QStringLiteral("panel-config/mahal/settings.json")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(s->dump(2)));
+    }
+
+    // With MAHAL_ROAD_SHOTS set the panel runs in a virtual X server of its
+    // own, so that its window can be pictured from outside.
+    bool startDisplay() {
+        shots = qEnvironmentVariable("MAHAL_ROAD_SHOTS");
+        if (shots.isEmpty()) return false;
+        for (int n = 90; n < 110; ++n)
+            if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+                !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                displayName = QStringLiteral(":%1").arg(n);
+                break;
+            }
+        if (displayName.isEmpty()) return false;
+        display = std::make_unique<QProcess>();
+        display->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        display->start(QStringLiteral("Xvfb"), {displayName, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!display->waitForStarted(5000)) return false;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + displayName.mid(1);
+        return waitFor([&] { return QFile::exists(socket); }, 10000);
+    }
+
+    void startProgram() {
+        program = std::make_unique<QProcess>();
+        program->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        program->setProgram(test::binaryPath(QStringLiteral("src/mahal")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (startDisplay()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), displayName);
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.*.info=true"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("panel-config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("panel-data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("panel-cache")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("panel-state")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+        program->setProcessEnvironment(env);
+        program->setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(program.get(), &QProcess::readyRead, program.get(),
+                         [this] { panelLog += QString::fromUtf8(program->readAll()); });
+        program->start();
+        ASSERT_TRUE(program->waitForStarted(5000)) << program->errorString().toStdString();
+    }
+
+    void stopProgram() {
+        if (!program) return;
+        if (program->state() != QProcess::NotRunning) {
+            program->terminate();
+            if (!program->waitForFinished(10000)) {
+                program->kill();
+                program->waitForFinished(5000);
+            }
+        }
+        panelLog += QString::fromUtf8(program->readAll());
+        program.reset();
+    }
+
+    bool panelLogged(const QString& line, qsizetype from = 0, int ms = kPanelRoadMs) {
+        return waitFor([&] { return panelLog.indexOf(line, from) >= 0; }, ms);
+    }
+
+    void picture(const QString& name) {
+        if (shots.isEmpty() || displayName.isEmpty()) return;
+        QProcess shot;
+        shot.start(QStringLiteral("import"), {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
+                                              QStringLiteral("root"), QDir(shots).filePath(name)});
+        EXPECT_TRUE(shot.waitForFinished(15000) && shot.exitCode() == 0) << shot.readAllStandardError().toStdString();
+    }
+
+    std::string context() const {
+        return (QStringLiteral("---- panel:\n") + panelLog + QStringLiteral("\n---- account server:\n") +
+                requestsSince(0).join(u'\n'))
+            .toStdString();
+    }
+
+    SettingsGuard settings;  // first, so that it goes last
+    QTemporaryDir dir;
+    QProcess peers;
+    QString peersOut, peersLog, mobile, code, demoSettingsFile;
+    std::vector<int> brokerPorts;
+    quint16 panelPort = 0, masterPort = 0;
+    AuthLoginPort port;
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<TouchPanelManager> manager;
+    std::unique_ptr<QProcess> program;
+    std::unique_ptr<QProcess> display;
+    QString panelLog, shots, displayName;
+    Auth::Hooks savedHooks = Auth::instance().hooks;
+};
+
+TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingFullScreen) {
+    // What this process logs, as the panel's login and as the master.
+    LogCapture ownLog;
+    // ---- the panel's store: its registered identity, then a login on it
+    settings.set("udp.localPort", panelPort);
+    settings.set("udp.boardPort", masterPort);
+    settings.set("touchpanel.findAddress", "127.0.0.1");
+    openStoreOf("panel");
+    if (HasFatalFailure()) return;
+    {
+        // What the installer's registration stores, with a key of its own:
+        // the account server's pk for the board replaces it below.
+        TouchPanelRegistration& id = Auth::instance().tpRegistration();
+        id.uid = kDemoPanelUid;
+        id.qrCode = kDemoPanelSerial;
+        id.pk = QStringLiteral("Rg2201Installer1");
+        id.deviceCode = 1;
+        ASSERT_TRUE(id.saveConfigFile());
+    }
+    launch();
+    if (HasFatalFailure()) return;
+    const qsizetype panelLogin = peersLog.size();
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+    // The login's synchronisation finds the panel's own board: touch-panel
+    // mode, the board's pk as its request key, and a second synchronisation,
+    // as a device request, narrowed to the panel's building.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const User* u = Auth::instance().user();
+            return Auth::instance().isTouchPanel() && u && u->buildings.size() == 1 &&
+                   app->router().currentRoute() == QStringLiteral("/building");
+        },
+        kPanelRoadMs))
+        << app->router().currentRoute().toStdString() << "\n"
+        << context();
+    EXPECT_EQ(Auth::instance().user()->buildings.front()->id, kDemoPanelBuilding);
+    EXPECT_EQ(Auth::instance().tpRegistration().pk, kDemoPanelBoardPk);
+    EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
+    ASSERT_TRUE(waitFor([&] { return !Auth::instance().isSyncing(); }));
+    // The broker settings come a second after the login, as a device
+    // request too, and are stored for the panel's next start.
+    ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); })) << context();
+    ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
+    // Once in touch-panel mode every request to the main server went as a
+    // device request, without the user's token.
+    {
+        const QStringList asked = requestsSince(panelLogin);
+        const auto sync = asked.indexOf(QStringLiteral("POST /api/synchronization 200, with the user's token"));
+        ASSERT_GE(sync, 0) << context();
+        for (qsizetype i = sync + 1; i < asked.size(); ++i)
+            if (!asked[i].startsWith(QStringLiteral("POST /api/initData")))  // the support server
+                EXPECT_EQ(asked[i], QStringLiteral("POST /api/deviceRequests 200")) << context();
+        EXPECT_GE(asked.count(QStringLiteral("POST /api/deviceRequests 200")), 2) << context();
+    }
+    closeInProcessProgram();
+
+    // ---- the panel: the binary on that store
+    writePanelSettingsFile();
+    if (HasFatalFailure()) return;
+    startProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(panelLogged(QStringLiteral("TouchPanel config loaded from StorageManager"))) << context();
+    ASSERT_TRUE(panelLogged(QStringLiteral("route /building"))) << context();
+    ASSERT_TRUE(panelLogged(QStringLiteral("touch-panel mode: the window fills the screen"))) << context();
+    // It joins the broker with its user (its topics among them).
+    ASSERT_TRUE(panelLogged(QStringLiteral(": connected to 127.0.0.1"))) << context();
+
+    // ---- the building user's program: the same account on its own store,
+    // listening where the panel's finds go.
+    settings.set("udp.localPort", masterPort);
+    settings.set("udp.boardPort", panelPort);
+    openStoreOf("master");
+    if (HasFatalFailure()) return;
+    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
+    TouchPanelManager::setInstance(manager.get());
+    manager->attach(Engine::current().communication().localUDP());
+    launch();
+    if (HasFatalFailure()) return;
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(atRoute(QStringLiteral("/dashboard"))) << context();
+    ASSERT_FALSE(Auth::instance().isTouchPanel()) << "the building user's program is no panel";
+    const User* user = Auth::instance().user();
+    ASSERT_NE(user, nullptr);
+    const QString token = user->token;
+    ASSERT_FALSE(token.isEmpty());
+    Building* building = user->findBuilding(kDemoPanelBuilding);
+    ASSERT_NE(building, nullptr);
+    std::shared_ptr<TouchPanel> item;
+    for (const auto& i : building->items)
+        if (i && i->id == kDemoPanelItem) item = std::dynamic_pointer_cast<TouchPanel>(i);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->opensPage()) << "the demo user administers the panel's building";
+
+    // The panel is discovered: its find reaches the item, which answers it.
+    ASSERT_TRUE(waitFor([&] { return item->online; }, kPingWaitMs)) << context();
+    EXPECT_EQ(item->ip, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(panelLogged(QStringLiteral("process Master Command"), 0, kPingWaitMs)) << context();
+    // Both programs on the broker before the token goes.
+    ASSERT_TRUE(waitFor([] { return BrokerRoad::instance().server().anyConnected(); }, kPanelRoadMs)) << context();
+
+    // What travels on the panel's login topic, on both brokers.
+    std::vector<std::unique_ptr<test::ShareTopicWatcher>> watchers;
+    for (int brokerPort : brokerPorts) {
+        watchers.push_back(std::make_unique<test::ShareTopicWatcher>(
+            QStringLiteral("127.0.0.1"), brokerPort, Setting<QString>{"mqtt.caFile", QString()}.get(),
+            kDemoPanelUid + QStringLiteral("/TouchPanel")));
+        QString why;
+        ASSERT_TRUE(watchers.back()->start(&why)) << why.toStdString();
+    }
+
+    // ---- the token: sent when the panel's page opens on the building
+    // user's program, enciphered under the panel board's key. (A message
+    // of quality 0 that leaves before the panel's subscription holds is
+    // lost: it is sent again until the panel takes it.)
+    const qsizetype beforeToken = panelLog.size();
+    openTouchPanelPage(app.get(), item);
+    ASSERT_EQ(app->router().currentRoute(), TouchPanelPage::kName);
+    {
+        QTimer again;
+        again.setInterval(2000);
+        QObject::connect(&again, &QTimer::timeout, &again, [&] { item->sendToken(); });
+        again.start();
+        ASSERT_TRUE(panelLogged(QStringLiteral("touch-panel login taken from the master"), beforeToken)) << context();
+    }
+    const qsizetype taken = panelLog.indexOf(QStringLiteral("touch-panel login taken from the master"), beforeToken);
+    // ...and the panel opens its building again, still filling the screen.
+    ASSERT_TRUE(panelLogged(QStringLiteral("route /building"), taken)) << context();
+    EXPECT_EQ(program->state(), QProcess::Running) << context();
+    // It went full screen once and stayed so over the pages since.
+    EXPECT_EQ(panelLog.count(QStringLiteral("touch-panel mode: the window fills the screen")), 1) << context();
+    if (!shots.isEmpty()) {
+        QTest::qWait(1500);  // a picture of what a person sees, once painted (no check)
+        picture(QStringLiteral("panel_building_fullscreen.png"));
+    }
+
+    // On the broker it travelled enciphered under the panel board's key.
+    std::vector<QByteArray> travelled;
+    ASSERT_TRUE(waitFor([&] {
+        travelled.clear();
+        for (const auto& w : watchers)
+            for (const auto& h : w->heard()) travelled.push_back(h.payload);
+        return !travelled.empty();
+    })) << "nothing was heard on the panel's login topic";
+    for (const QByteArray& payload : travelled) {
+        EXPECT_FALSE(payload.contains(token.toUtf8())) << payload.toStdString();
+        EXPECT_FALSE(payload.contains("token")) << payload.toStdString();
+        EXPECT_EQ(decipherPanelToken(payload, kDemoPanelBoardPk), std::optional<QString>(token));
+    }
+
+    // The token was never printed by either program, in either of its
+    // forms (as the server hands it out and as it is sent).
+    const QString bearer = Auth::instance().bearerToken(Servers::corvello);
+    ASSERT_FALSE(bearer.isEmpty());
+    ASSERT_TRUE(ownLog.contains(QStringLiteral(": connected to 127.0.0.1"))) << "info lines are captured";
+    for (const QString& t : {token, bearer}) {
+        EXPECT_FALSE(panelLog.contains(t)) << context();
+        EXPECT_FALSE(ownLog.joined().contains(t));
+    }
+    EXPECT_FALSE(panelLog.contains(QStringLiteral("touch-panel login message dropped")))
+        << "the master's message is the panel's login";
 }
 
 }  // namespace tp_road

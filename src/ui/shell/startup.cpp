@@ -9,12 +9,17 @@
 #include "services/employee_access.h"
 #include "services/touch_panel_manager.h"
 #include "comm/communication_manager.h"
+#include "core/log/categories.h"
+#include "model/session.h"
 #include "ui/shell/desktop_notifier.h"
+#include "ui/shell/router.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,6 +99,20 @@ void Startup::run(StartupOptions options) {
     if (options_.wireUi) options_.wireUi(*app_);
     app_->start();
     if (options_.showWindow) app_->show();
+    // Where the program is, for whoever reads its log; and a wall panel
+    // fills its screen from the first page it shows as a panel.
+    connect(&app_->router(), &Router::routeChanged, this, [this](const QString& route) {
+        qCInfo(lcUiShell).noquote() << "route" << route;
+        if (!options_.showWindow || !app_ || !Session::current().isTouchPanel() || app_->isFullScreen()) return;
+        // Also without a window manager to honour the state (a bare kiosk
+        // display): the window takes the screen's whole area itself.
+        // (The area first: a geometry set afterwards would end the state.)
+        const QRect area = app_->screen() ? app_->screen()->geometry() : QRect();
+        if (area.isValid()) app_->setGeometry(area);
+        app_->showFullScreen();
+        qCInfo(lcUiShell).noquote() << "touch-panel mode: the window fills the screen" << area.width() << 'x'
+                                    << area.height();
+    });
 
     // What the first frame does not need.
     afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {

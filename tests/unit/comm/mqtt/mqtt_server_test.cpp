@@ -2,6 +2,8 @@
 // server settings, the MQTT frame's bytes, the repeat filter and the server
 // commands with their topic rules.
 #include "comm/mqtt/mqtt_client.h"
+#include "core/cipher.h"
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "comm/mqtt/mqtt_frame.h"
 #include "comm/mqtt/mqtt_server.h"
@@ -283,6 +285,60 @@ TEST_F(MqttServerTest, StaffNotificationAndTouchPanelTopics)
     ASSERT_EQ(token.count(), 1);
     EXPECT_EQ(token.at(0).at(0).toString(), QStringLiteral("tok-secret-1"));
     EXPECT_EQ(sync.count(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("tok-secret")));
+}
+
+// Each message on the panel's login topic that is not {"token": text}
+// enciphered under the panel board's key is refused with a line of its own,
+// and no line holds what the message carried.
+TEST_F(MqttServerTest, APanelRefusesEveryLoginMessageButTheEncipheredTokenAndLogsNoToken)
+{
+    directory.panelUid = QStringLiteral("QZ-TP1");
+    const QString key = QStringLiteral("0123456789abcdef");
+    directory.panelKey = key;
+    const auto sealed = [&key](const char* json) {
+        return Cipher(key).encryptStringWithZeroPadding(QString::fromUtf8(json)).value_or(QString()).toLatin1();
+    };
+    struct Case {
+        const char* what;
+        QByteArray payload;
+    };
+    const Case refused[] = {
+        {"under another key", encipherPanelToken(QStringLiteral("tok-secret-a"), QStringLiteral("fedcba9876543210"))},
+        {"in clear", QByteArray(R"({"token":"tok-secret-b"})")},
+        {"in clear, Base64", QByteArray(R"({"token":"tok-secret-c"})").toBase64()},
+        {"not an object", sealed(R"(["tok-secret-d"])")},
+        {"a bare text", sealed(R"("tok-secret-e")")},
+        {"no token", sealed(R"({"tokens":"tok-secret-f"})")},
+        {"a token that is no text", sealed(R"({"token":["tok-secret-g"]})")},
+        {"not JSON", sealed("tok-secret-h")},
+        {"empty", QByteArray()},
+    };
+    QSignalSpy token(&server, &MQTTServer::touchPanelToken);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        drop_log::resetWindow();
+        LogCapture log;
+        server.handleMessages(delivery("QZ-TP1/TouchPanel", c.payload));
+        EXPECT_EQ(token.count(), 0);
+        EXPECT_TRUE(log.contains(QStringLiteral("touch-panel login message dropped"))) << log.joined().toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("tok-secret"))) << log.joined().toStdString();
+    }
+    // Without the board's key nothing is taken, even the right message.
+    directory.panelKey.reset();
+    {
+        drop_log::resetWindow();
+        LogCapture log;
+        server.handleMessages(delivery("QZ-TP1/TouchPanel", encipherPanelToken(QStringLiteral("tok-secret-i"), key)));
+        EXPECT_EQ(token.count(), 0);
+        EXPECT_TRUE(log.contains(QStringLiteral("touch-panel login message dropped")));
+        EXPECT_FALSE(log.contains(QStringLiteral("tok-secret")));
+    }
+    directory.panelKey = key;
+    LogCapture log;
+    server.handleMessages(delivery("QZ-TP1/TouchPanel", sealed(R"({"token":"tok-secret-j"})")));
+    ASSERT_EQ(token.count(), 1);
+    EXPECT_EQ(token.at(0).at(0).toString(), QStringLiteral("tok-secret-j"));
     EXPECT_FALSE(log.contains(QStringLiteral("tok-secret")));
 }
 
