@@ -162,6 +162,15 @@ void ThemeManager::initTheme(bool dark) {
     logToggleOff = argb(0xFFFF5252);
     logToggleIdle = argb(0xFF9E9E9E);       // grey
     logToggleText = argb(0xFFFFFFFF);
+    // Fan-coils, controllers and thermostats.
+    climateCooling = argb(0xFF2196F3);    // blue
+    climateHeating = argb(0xFFFFC107);    // amber
+    controlIdle = argb(0xFF9E9E9E);       // grey
+    controlOnTarget = argb(0xFF4CAF50);   // green
+    controlWorking = argb(0xFFFFEB3B);    // yellow
+    controlOff = argb(0xFFF44336);        // red
+    chartTemperature = argb(0xFFFF9800);  // orange
+    chartHumidity = argb(0xFF2196F3);     // blue
 }
 
 QString ThemeManager::simpleInputTextStyle() {

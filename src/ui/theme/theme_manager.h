@@ -249,6 +249,13 @@ public:
     // a red-accent outline) and the log toggle's positions (on: cyan, off:
     // red accent, not chosen: grey, their text white).
     QColor regionMarker, regionMarkerBorder, logToggleOn, logToggleOff, logToggleIdle, logToggleText;
+    // Fan-coils, controllers and thermostats: the cooling (blue) and heating
+    // (yellow) marks, a controller's value (idle grey, on target green,
+    // working yellow, off red), the chart's temperature (orange) and
+    // humidity (blue) series, and the read-outs' faint text alpha.
+    QColor climateCooling, climateHeating, controlIdle, controlOnTarget, controlWorking, controlOff;
+    QColor chartTemperature, chartHumidity;
+    int readoutAlpha = 190;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
