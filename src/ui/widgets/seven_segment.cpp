@@ -7,12 +7,16 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+// The embedded face lives in a resource of its own, pulled in on first use.
+static void initSevenSegmentResource() { Q_INIT_RESOURCE(segment_font); }
+
 namespace mahal {
 
 namespace {
 
 const QString& sevenSegmentFamily() {
     static const QString family = [] {
+        initSevenSegmentResource();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/SevenSegment.ttf"));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();

@@ -10,6 +10,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/gradient_slider.h"
 #include "ui/widgets/seven_segment.h"
 
@@ -33,6 +34,7 @@ constexpr int kBandLow = 16, kBandHigh = 32;
 constexpr int kRowPicture = 30;
 constexpr int kOnOffWidth = 70;
 constexpr int kReadoutPx = 24;
+constexpr int kCardMinWidth = 240;
 
 void sendFanCoil(const std::weak_ptr<FanCoilCommonInterface>& weak, const FanCoilCommonInterface::Change& change) {
     if (auto u = weak.lock())
@@ -80,8 +82,10 @@ public:
     FanCoilEnvCard(std::weak_ptr<FanCoilCommonInterface> unit, QWidget* parent = nullptr)
         : QWidget(parent), unit_(std::move(unit)) {
         setObjectName(QStringLiteral("envCard"));
-        setMinimumHeight(kReadoutPx * 2);
+        setMinimumSize(kCardMinWidth, kReadoutPx * 2);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    QSize sizeHint() const override { return {kCardMinWidth + 80, kReadoutPx * 2}; }
     QString valueText() const {
         const auto u = unit_.lock();
         return u ? QString::number(u->env, 'f', 1) : QString();
@@ -97,21 +101,22 @@ protected:
         p.drawRoundedRect(rect(), m.gap, m.gap);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRect inner = rect().adjusted(m.gap * 2, 0, -m.gap * 2, 0);
-        p.setPen(t.textColor);
-        p.setFont(font());
-        p.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), say(texts::fanCoilEnvironment));
-        // The value at the other end, left to right.
+        // The value at one end, left to right; the label in what is left.
         const QFont digits = sevenSegmentFont(kReadoutPx);
         QFont unitFont = font();
         unitFont.setPixelSize(kReadoutPx);
         const QString number = valueText(), unit = QStringLiteral("°C");
-        const int w = QFontMetrics(digits).horizontalAdvance(number) + 4 + QFontMetrics(unitFont).horizontalAdvance(unit);
+        const int w = QFontMetrics(digits).horizontalAdvance(number) + 6 + QFontMetrics(unitFont).horizontalAdvance(unit);
+        const QString label = say(texts::fanCoilEnvironment);
+        p.setPen(t.textColor);
+        p.setFont(fittedFont(font(), label, qMax(10, inner.width() - w - m.gap * 2)));
+        p.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
         const int x = rtl ? inner.left() : inner.right() - w;
         const int baseline = height() / 2 + QFontMetrics(digits).capHeight() / 2;
         p.setFont(digits);
         p.drawText(QPoint(x, baseline), number);
         p.setFont(unitFont);
-        p.drawText(QPoint(x + QFontMetrics(digits).horizontalAdvance(number) + 4, baseline), unit);
+        p.drawText(QPoint(x + QFontMetrics(digits).horizontalAdvance(number) + 6, baseline), unit);
     }
 
 private:
