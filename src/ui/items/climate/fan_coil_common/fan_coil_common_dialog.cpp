@@ -82,10 +82,10 @@ public:
     FanCoilEnvCard(std::weak_ptr<FanCoilCommonInterface> unit, QWidget* parent = nullptr)
         : QWidget(parent), unit_(std::move(unit)) {
         setObjectName(QStringLiteral("envCard"));
-        setMinimumSize(kCardMinWidth, kReadoutPx * 2);
+        setMinimumSize(kCardMinWidth, kReadoutPx * 3);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return {kCardMinWidth + 80, kReadoutPx * 2}; }
+    QSize sizeHint() const override { return {kCardMinWidth + 80, kReadoutPx * 3}; }
     QString valueText() const {
         const auto u = unit_.lock();
         return u ? QString::number(u->env, 'f', 1) : QString();
@@ -109,10 +109,14 @@ protected:
         const int w = QFontMetrics(digits).horizontalAdvance(number) + 6 + QFontMetrics(unitFont).horizontalAdvance(unit);
         const QString label = say(texts::fanCoilEnvironment);
         p.setPen(t.textColor);
-        p.setFont(fittedFont(font(), label, qMax(10, inner.width() - w - m.gap * 2)));
-        p.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
+        // Too narrow for both on one line: the label over the value.
+        const bool stacked = QFontMetrics(font()).horizontalAdvance(label) + w + m.gap * 2 > inner.width();
+        const QRect labelBox = stacked ? QRect(inner.left(), 0, inner.width(), height() / 2) : inner;
+        p.setFont(fittedFont(font(), label, qMax(10, stacked ? inner.width() : inner.width() - w - m.gap * 2)));
+        p.drawText(labelBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
         const int x = rtl ? inner.left() : inner.right() - w;
-        const int baseline = height() / 2 + QFontMetrics(digits).capHeight() / 2;
+        const int middle = stacked ? height() * 3 / 4 : height() / 2;
+        const int baseline = middle + QFontMetrics(digits).capHeight() / 2;
         p.setFont(digits);
         p.drawText(QPoint(x, baseline), number);
         p.setFont(unitFont);
