@@ -10,8 +10,14 @@
 #include "support/model_support.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "model/items/climate/th_control/th_control.h"
 #include "ui/items/climate/fan_coil_common/fan_coil_common_dialog.h"
+#include "ui/items/climate/th_control/th_control_dialog.h"
+#include "ui/items/climate/th_control/th_picker_dialog.h"
 #include "ui/items/item_dialog.h"
+#include "ui/widgets/expandable_section.h"
+
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +108,42 @@ TEST_F(FanCoilScreens, FanCoilDialogs) {
         ASSERT_NE(openFanCoilCommonDialog(owner(window),
                                           std::dynamic_pointer_cast<FanCoilCommonInterface>(building->items[2])),
                   nullptr);
+        test::settle();
+    });
+}
+
+// Runs the cards' opening and closing to their end.
+void thControlCardsAtRest(QWidget* dialog) {
+    for (auto* section : dialog->findChildren<ExpandableSection*>())
+        section->animation()->setCurrentTime(section->animation()->duration());
+    test::settle();
+}
+
+TEST_F(FanCoilScreens, ControllerDialogsAndTheLimitPicker) {
+    // Automatic control on: the tolerance card and the two limits.
+    renderAll("fan_coils", "th_control_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        logInModel();
+        ItemDialog* d = openTHControlDialog(owner(window), std::dynamic_pointer_cast<THControl>(building->items[3]));
+        ASSERT_NE(d, nullptr);
+        test::settle();
+        thControlCardsAtRest(d);
+    });
+    // Automatic control off: the output card and the one set point.
+    renderAll("fan_coils", "th_humidity_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        logInModel();
+        building->items[4]->onUpdateItem(Json::parse(R"({"isEnable":0,"st":1,"env":62.5})"));
+        ItemDialog* d = openTHControlDialog(owner(window), std::dynamic_pointer_cast<THControl>(building->items[4]));
+        ASSERT_NE(d, nullptr);
+        test::settle();
+        thControlCardsAtRest(d);
+    });
+    renderAll("fan_coils", "th_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        logInModel();
+        ItemDialog* d = openTHControlDialog(owner(window), std::dynamic_pointer_cast<THControl>(building->items[3]));
+        ASSERT_NE(d, nullptr);
+        test::settle();
+        thControlCardsAtRest(d);
+        ASSERT_NE(openDialog<THPickerDialog>(owner(window), false, -3.5, -20, 27, [](double) {}), nullptr);
         test::settle();
     });
 }

@@ -188,6 +188,10 @@ void ThemeManager::initTheme(bool dark) {
     powerCard = argb(0x8A000000);     // black at 54 %
     powerRollerValue = argb(0xFFFF5252);  // red accent
     meterCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    // Temperature/humidity controllers.
+    thPickerChosen = argb(0xFFF44336);  // red
+    thSwitchOn = accent;
+    thSwitchOff = argb(isDark ? 0x61FFFFFF : 0x61000000);  // white (black) at 38 %
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -264,6 +264,9 @@ public:
     QColor meterCurrent, meterVoltage, meterPower, meterNeedle;
     QColor tankUnknownBorder, tankUnknownFill, tankKnownBorder, tankKnownFill, tankLevel, tankMark, tankMarkText;
     QColor sourceInUse, sourceIdle, powerCard, powerRollerValue, meterCard;
+    // Temperature/humidity controllers: the limit picker's chosen numbers
+    // (red), and a card switch's track when on and when off.
+    QColor thPickerChosen, thSwitchOn, thSwitchOff;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
