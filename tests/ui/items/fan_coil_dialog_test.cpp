@@ -21,6 +21,7 @@
 #include "ui/items/climate/th_control/th_control_view.h"
 #include "ui/items/climate/thermostat/thermostat_view.h"
 #include "ui/items/item_dialog.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/widgets/gradient_slider.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVariantAnimation>
+
+#include <set>
 
 using namespace mahal;
 using test::DialogHost;
@@ -81,12 +84,18 @@ protected:
         QTest::mouseMove(slider, (from + to) / 2);
         QTest::mouseMove(slider, to);
         EXPECT_TRUE(packets().empty()) << "nothing before the release";
+        auto* bubble = slider->window()->findChild<QLabel*>(slider->objectName() + QStringLiteral("Bubble"));
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_TRUE(bubble->isVisible()) << "the value shows over the thumb while dragged";
+        bubbles.push_back(bubble->text());
         QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
+        EXPECT_FALSE(bubble->isVisible());
     }
 
     test::LoggedIn login{fanCoilDialogUser()};
     Building* building = login.user().buildings[0].get();
     test::RecordingSender sender;
+    std::vector<QString> bubbles;  // what each drag's bubble said before the release
 };
 
 TEST_F(FanCoilDialog, ControlsSendTheWholeSettingAndShowTheReportedState) {
@@ -111,6 +120,20 @@ TEST_F(FanCoilDialog, ControlsSendTheWholeSettingAndShowTheReportedState) {
     EXPECT_TRUE(snow->isChecked());
     EXPECT_FALSE(sun->isChecked());
     EXPECT_EQ(speedValue->text(), QStringLiteral("minimum"));
+    // The snowflake stays visible on its selected (accent) toggle: it is
+    // drawn there in the toggle's text colour, not in blue.
+    auto colours = [](const QIcon& icon, QIcon::State state) {
+        const QImage img = icon.pixmap(QSize(28, 28), 1.0, QIcon::Normal, state).toImage();
+        std::set<QRgb> out;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) == 255) out.insert(img.pixel(x, y) | 0xFF000000);
+        return out;
+    };
+    const ThemeManager& theme = DialogOverlay::theme();
+    EXPECT_TRUE(colours(snow->icon(), QIcon::Off).count(theme.climateCooling.rgb()));
+    EXPECT_FALSE(colours(snow->icon(), QIcon::On).count(theme.climateCooling.rgb()));
+    EXPECT_TRUE(colours(snow->icon(), QIcon::On).count(theme.primaryText.rgb()));
 
     const char* rest = R"("minTemp":23,"maxTemp":27,"auto":0,"valveMode":0})";
     QTest::mouseClick(on, Qt::LeftButton);
@@ -127,6 +150,7 @@ TEST_F(FanCoilDialog, ControlsSendTheWholeSettingAndShowTheReportedState) {
     drag(speed, 3);
     EXPECT_EQ(packets(), std::vector<std::string>{
                              R"({"id":71,"com":1,"st":0,"mode":1,"speed":3,"minTemp":23,"maxTemp":27,"auto":0,"valveMode":0})"});
+    EXPECT_EQ(bubbles, (std::vector<QString>{QStringLiteral("22°C"), QStringLiteral("3")}));
 
     // The board's answer redraws the dialog and the view.
     auto* view = dialog->findChild<FanCoilCommonView*>();

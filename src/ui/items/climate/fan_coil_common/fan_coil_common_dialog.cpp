@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace mahal {
 
@@ -35,6 +36,9 @@ constexpr int kRowPicture = 30;
 constexpr int kOnOffWidth = 70;
 constexpr int kReadoutPx = 24;
 constexpr int kCardMinWidth = 240;
+// The status rows: 10 under the mode, 15 above the set point and the speed
+// (the valve entry keeps its own 10 above it).
+constexpr int kGapAfterMode = 10, kGapBetweenRows = 15;
 
 void sendFanCoil(const std::weak_ptr<FanCoilCommonInterface>& weak, const FanCoilCommonInterface::Change& change) {
     if (auto u = weak.lock())
@@ -56,17 +60,23 @@ QPushButton* fanCoilToggle(const QString& text, const QString& name, QWidget* pa
     return b;
 }
 
-// The sun or snowflake drawn on a mode toggle.
+// The sun or snowflake drawn on a mode toggle. On the selected (accent)
+// toggle the blue snowflake is drawn in the toggle's text colour.
 QIcon modeIcon(bool cooling, int side) {
     const ThemeManager& t = DialogOverlay::theme();
-    QPixmap pm(side, side);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    if (cooling)
-        drawSnowflakeMark(p, QRectF(0, 0, side, side), t.climateCooling);
-    else
-        drawSunMark(p, QRectF(0, 0, side, side), t.climateHeating);
-    return QIcon(pm);
+    auto mark = [&](const QColor& colour) {
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        if (cooling)
+            drawSnowflakeMark(p, QRectF(0, 0, side, side), colour);
+        else
+            drawSunMark(p, QRectF(0, 0, side, side), colour);
+        return pm;
+    };
+    QIcon icon(mark(cooling ? t.climateCooling : t.climateHeating));
+    if (cooling) icon.addPixmap(mark(t.primaryText), QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 QLabel* rowPicture(ImagesList image, QWidget* parent) {
@@ -113,10 +123,12 @@ protected:
         const bool stacked = QFontMetrics(font()).horizontalAdvance(label) + w + m.gap * 2 > inner.width();
         const QRect labelBox = stacked ? QRect(inner.left(), 0, inner.width(), height() / 2) : inner;
         p.setFont(fittedFont(font(), label, qMax(10, stacked ? inner.width() : inner.width() - w - m.gap * 2)));
-        p.drawText(labelBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
+        // The label at the start edge, the value at the end edge.
+        p.drawText(labelBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
         const int x = rtl ? inner.left() : inner.right() - w;
         const int middle = stacked ? height() * 3 / 4 : height() / 2;
         const int baseline = middle + QFontMetrics(digits).capHeight() / 2;
+        p.setLayoutDirection(Qt::LeftToRight);  // "24.5 °C" in every language
         p.setFont(digits);
         p.drawText(QPoint(x, baseline), number);
         p.setFont(unitFont);
@@ -157,6 +169,36 @@ protected:
         p.drawRoundedRect(QRectF(trackLeft(), y - 3, x - trackLeft(), 6), 3, 3);
         p.drawEllipse(QPointF(x, y), 12, 12);
     }
+};
+
+// The value over a slider's thumb while it is dragged, drawn over the
+// dialog so that it is not cut by the slider's row.
+class FanCoilBubble : public QLabel {
+public:
+    FanCoilBubble(LineSlider* slider, QWidget* over, std::function<QString(double)> text) : QLabel(over) {
+        const ThemeManager& t = DialogOverlay::theme();
+        setObjectName(slider->objectName() + QStringLiteral("Bubble"));
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:%3px;padding:2px %4px;}")
+                          .arg(ThemeManager::css(t.textColor), ThemeManager::css(t.dialogBackground))
+                          .arg(m.barRadius)
+                          .arg(m.gap / 2));
+        hide();
+        connect(slider, &LineSlider::moved, this, [this, slider, over, text = std::move(text)](double v) {
+            setText(text(v));
+            adjustSize();
+            const QPoint thumb = slider->mapTo(over, QPoint(int(slider->xFor(v)), slider->height() / 2 - kThumb));
+            move(thumb.x() - width() / 2, thumb.y() - height() - 2);
+            show();
+            raise();
+        });
+        connect(slider, &LineSlider::released, this, &QWidget::hide);
+    }
+
+private:
+    static constexpr int kThumb = 12;
 };
 
 }  // namespace
@@ -203,7 +245,7 @@ ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoi
     auto* power = new QWidget;
     power->setObjectName(QStringLiteral("fanCoilPower"));
     auto* powerRow = new QHBoxLayout(power);
-    powerRow->setContentsMargins(0, 0, 0, 0);
+    powerRow->setContentsMargins(0, kGapAfterMode, 0, 0);
     powerRow->setSpacing(m.gap);
     QPushButton* off = fanCoilToggle(say(texts::fanCoilOff), QStringLiteral("powerOff"), power);
     QPushButton* on = fanCoilToggle(say(texts::fanCoilOn), QStringLiteral("powerOn"), power);
@@ -228,7 +270,7 @@ ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoi
     tempRow->setObjectName(QStringLiteral("fanCoilTemperature"));
     tempRow->setLayoutDirection(Qt::LeftToRight);
     auto* tempLine = new QHBoxLayout(tempRow);
-    tempLine->setContentsMargins(0, 0, 0, 0);
+    tempLine->setContentsMargins(0, kGapBetweenRows, 0, 0);
     tempLine->setSpacing(m.gap / 2);
     auto* setPoint = new GradientSlider(kBandLow, kBandHigh, kBandLow, t, tempRow);
     setPoint->setObjectName(QStringLiteral("setPointSlider"));
@@ -242,7 +284,7 @@ ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoi
     speedRow->setObjectName(QStringLiteral("fanCoilSpeed"));
     speedRow->setLayoutDirection(Qt::LeftToRight);
     auto* speedLine = new QHBoxLayout(speedRow);
-    speedLine->setContentsMargins(0, 0, 0, 0);
+    speedLine->setContentsMargins(0, kGapBetweenRows, 0, 0);
     speedLine->setSpacing(m.gap / 2);
     auto* autoBox = new QCheckBox(speedRow);
     autoBox->setObjectName(QStringLiteral("autoSpeed"));
@@ -334,6 +376,8 @@ ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoi
     QObject::connect(speed, &LineSlider::moved, dialog, [copies](double v) { copies->speed = static_cast<int>(v); });
     QObject::connect(speed, &LineSlider::released, dialog,
                      [weak](double v) { sendFanCoil(weak, {.speed = static_cast<std::int64_t>(std::lround(v))}); });
+    new FanCoilBubble(setPoint, dialog, [](double v) { return QString::number(static_cast<int>(v)) + QStringLiteral("°C"); });
+    new FanCoilBubble(speed, dialog, [](double v) { return QString::number(static_cast<int>(v)); });
     copy();
     redraw();
     dialog->watch(*unit, [copy, redraw] {
