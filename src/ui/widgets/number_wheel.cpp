@@ -54,7 +54,7 @@ QSize NumberWheel::sizeHint() const {
     return {m.wheelWidth, kRows * m.wheelRow};
 }
 QSize NumberWheel::minimumSizeHint() const {
-    if (look_) return sizeHint();
+    if (look_) return {40, kRows * wheelLookRowHeight(*look_)};
     return {40, kRows * (m.wheelOtherPx + 8)};
 }
 
@@ -90,6 +90,8 @@ void NumberWheel::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(2, mid - rowH / 2.0, width() - 4, rowH), m.barRadius, m.barRadius);
     }
     const int centre = int(std::floor(shown_ + 0.5));
+    // A wheel of its own look shows its three rows and nothing beyond.
+    if (look_) p.setClipRect(QRectF(0, mid - kRows * rowH / 2.0, width(), kRows * rowH));
     for (int i = centre - 2; i <= centre + 2; ++i) {
         if (i < 0 || i >= count_) continue;
         const double y = mid + (i - shown_) * rowH;
@@ -97,7 +99,11 @@ void NumberWheel::paintEvent(QPaintEvent*) {
         if (row.bottom() < 0 || row.top() > height()) continue;
         const bool chosen = i == centre;
         if (look_) {
-            p.setFont(look_->font);
+            QFont f = look_->font;
+            // Smaller where the wheel is narrower than its number.
+            const int w = QFontMetrics(f).horizontalAdvance(QString::number(valueAt(i)));
+            if (w > width() - 4 && w > 0) f.setPixelSize(qMax(8, f.pixelSize() * (width() - 4) / w));
+            p.setFont(f);
             p.setPen(chosen ? look_->chosen : theme_.textColor);
             p.drawText(row, Qt::AlignCenter, QString::number(valueAt(i)));
             continue;
