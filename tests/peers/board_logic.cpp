@@ -58,6 +58,18 @@ std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
 
 namespace {
 
+// A thermostat's calibration carries the offset it does not set as null:
+// only the offset given joins the state.
+std::optional<nlohmann::ordered_json> calibrationAnswer(std::map<std::int64_t, nlohmann::ordered_json>& items,
+                                                        std::int64_t id, const nlohmann::ordered_json& p) {
+    if (!p.contains("tempCal") || !p.contains("humCal")) return std::nullopt;
+    auto& st = items[id];
+    if (!st.is_object()) st = nlohmann::ordered_json{{"id", id}};
+    for (const char* key : {"tempCal", "humCal"})
+        if (p[key].is_number()) st[key] = p[key];
+    return st;
+}
+
 // The power manager's telegrams: a limit comes as its distance from 220 V
 // and is kept as the limit itself; the read request is answered with the
 // state as it is.
@@ -170,6 +182,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     continue;
                 }
                 if (auto answer = colourAndSceneAnswer(items_, id, com, p)) {
+                    changed.push_back(*answer);
+                    continue;
+                }
+                if (auto answer = calibrationAnswer(items_, id, p)) {
                     changed.push_back(*answer);
                     continue;
                 }

@@ -34,6 +34,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateDoorLock)  // src/model/items/clim
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateWac)  // src/model/items/climate/wac
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateAts)  // src/model/items/climate/ats
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateCurtain)  // src/model/items/climate/curtain
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateFanCoilCommon)  // src/model/items/climate/fan_coil_common
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateThControl)  // src/model/items/climate/th_control
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateThermostat)  // src/model/items/climate/thermostat
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateThermostatPanel)  // src/model/items/climate/thermostat_panel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLighting)  // src/model/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingKey)  // src/model/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingDimmer)  // src/model/items/lighting/dimmer
@@ -79,6 +83,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateRangeMeter)  // src/model/items/cl
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimatePower)  // src/model/items/climate/power
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateMeters)  // src/ui/items/climate/meters
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateCurtain)  // src/ui/items/climate/curtain
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateFanCoilCommon)  // src/ui/items/climate/fan_coil_common
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateThControl)  // src/ui/items/climate/th_control
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateThermostat)  // src/ui/items/climate/thermostat
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateThermostatPanel)  // src/ui/items/climate/thermostat_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/dimmer

@@ -162,6 +162,15 @@ void ThemeManager::initTheme(bool dark) {
     logToggleOff = argb(0xFFFF5252);
     logToggleIdle = argb(0xFF9E9E9E);       // grey
     logToggleText = argb(0xFFFFFFFF);
+    // Fan-coils, controllers and thermostats.
+    climateCooling = argb(0xFF2196F3);    // blue
+    climateHeating = argb(0xFFFFC107);    // amber
+    controlIdle = argb(0xFF9E9E9E);       // grey
+    controlOnTarget = argb(0xFF4CAF50);   // green
+    controlWorking = argb(0xFFFFEB3B);    // yellow
+    controlOff = argb(0xFFF44336);        // red
+    chartTemperature = argb(0xFFFF9800);  // orange
+    chartHumidity = argb(0xFF2196F3);     // blue
     // The meters.
     meterCurrent = argb(0xFFFFC107);  // amber
     meterVoltage = argb(0xFFF44336);  // red
@@ -179,6 +188,10 @@ void ThemeManager::initTheme(bool dark) {
     powerCard = argb(0x8A000000);     // black at 54 %
     powerRollerValue = argb(0xFFFF5252);  // red accent
     meterCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    // Temperature/humidity controllers.
+    thPickerChosen = argb(0xFFF44336);  // red
+    thSwitchOn = accent;
+    thSwitchOff = argb(isDark ? 0x61FFFFFF : 0x61000000);  // white (black) at 38 %
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -249,6 +249,13 @@ public:
     // a red-accent outline) and the log toggle's positions (on: cyan, off:
     // red accent, not chosen: grey, their text white).
     QColor regionMarker, regionMarkerBorder, logToggleOn, logToggleOff, logToggleIdle, logToggleText;
+    // Fan-coils, controllers and thermostats: the cooling (blue) and heating
+    // (yellow) marks, a controller's value (idle grey, on target green,
+    // working yellow, off red), the chart's temperature (orange) and
+    // humidity (blue) series, and the read-outs' faint text alpha.
+    QColor climateCooling, climateHeating, controlIdle, controlOnTarget, controlWorking, controlOff;
+    QColor chartTemperature, chartHumidity;
+    int readoutAlpha = 190;
     // The meters: the multi-meter's bands (current amber, voltage and an
     // unknown quantity red, power blue) and its needle; the level meter's
     // tank before a reading and with one (outline, inside), its fill and its
@@ -257,6 +264,9 @@ public:
     QColor meterCurrent, meterVoltage, meterPower, meterNeedle;
     QColor tankUnknownBorder, tankUnknownFill, tankKnownBorder, tankKnownFill, tankLevel, tankMark, tankMarkText;
     QColor sourceInUse, sourceIdle, powerCard, powerRollerValue, meterCard;
+    // Temperature/humidity controllers: the limit picker's chosen numbers
+    // (red), and a card switch's track when on and when off.
+    QColor thPickerChosen, thSwitchOn, thSwitchOff;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -37,7 +37,7 @@ void ExpandableSection::runExpandCheck() {
     animation_->stop();
     const double target = expand_ ? 1.0 : 0.0;
     // The time left is the share of the way still to go.
-    const int ms = int(std::lround(kDurationMs * std::abs(target - value_)));
+    const int ms = int(std::lround((expand_ ? kDurationMs : closeMs_) * std::abs(target - value_)));
     if (ms == 0) return;
     configuring_ = true;
     animation_->setDuration(ms);

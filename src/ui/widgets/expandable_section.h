@@ -18,6 +18,8 @@ public:
     ExpandableSection(QWidget* child, bool expand, QWidget* parent = nullptr);
 
     void setExpanded(bool expand);
+    // A section that closes faster than it opens (the opening stays 500 ms).
+    void setCloseDuration(int ms) { closeMs_ = ms; }
     bool isExpanded() const { return expand_; }
     QWidget* child() const { return child_; }
     // How far open, 0 (closed) to 1 (open).
@@ -40,6 +42,7 @@ private:
     double value_ = 0;
     bool configuring_ = false;
     QVariantAnimation* animation_;
+    int closeMs_ = kDurationMs;
 };
 
 }  // namespace mahal

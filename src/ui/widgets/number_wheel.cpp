@@ -15,6 +15,7 @@ namespace {
 using theme_metrics::m;
 constexpr int kWheelPage = 5;
 constexpr int kDragSlop = 4;
+int wheelLookRowHeight(const NumberWheel::Look& look) { return look.rowHeight > 0 ? look.rowHeight : m.wheelRow; }
 }  // namespace
 
 NumberWheel::NumberWheel(int from, int to, int step, const ThemeManager& theme, QWidget* parent)
@@ -43,10 +44,25 @@ void NumberWheel::setValue(int v) {
     update();
 }
 
-int NumberWheel::rowHeight() const { return qMax(1, qMin(m.wheelRow, height() / kRows)); }
+int NumberWheel::rowHeight() const {
+    const int row = look_ ? wheelLookRowHeight(*look_) : m.wheelRow;
+    return qMax(1, qMin(row, height() / kRows));
+}
 
-QSize NumberWheel::sizeHint() const { return {m.wheelWidth, kRows * m.wheelRow}; }
-QSize NumberWheel::minimumSizeHint() const { return {40, kRows * (m.wheelOtherPx + 8)}; }
+QSize NumberWheel::sizeHint() const {
+    if (look_) return {look_->width > 0 ? look_->width : m.wheelWidth, kRows * wheelLookRowHeight(*look_)};
+    return {m.wheelWidth, kRows * m.wheelRow};
+}
+QSize NumberWheel::minimumSizeHint() const {
+    if (look_) return {40, kRows * wheelLookRowHeight(*look_)};
+    return {40, kRows * (m.wheelOtherPx + 8)};
+}
+
+void NumberWheel::setLook(const Look& look) {
+    look_ = look;
+    updateGeometry();
+    update();
+}
 
 void NumberWheel::choose(int index) {
     index = qBound(0, index, count_ - 1);
@@ -64,6 +80,7 @@ void NumberWheel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.setLayoutDirection(Qt::LeftToRight);  // "-3", not "3-", in every language
     const int rowH = rowHeight();
     const double mid = height() / 2.0;
     if (hasFocus()) {
@@ -73,12 +90,24 @@ void NumberWheel::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(2, mid - rowH / 2.0, width() - 4, rowH), m.barRadius, m.barRadius);
     }
     const int centre = int(std::floor(shown_ + 0.5));
+    // A wheel of its own look shows its three rows and nothing beyond.
+    if (look_) p.setClipRect(QRectF(0, mid - kRows * rowH / 2.0, width(), kRows * rowH));
     for (int i = centre - 2; i <= centre + 2; ++i) {
         if (i < 0 || i >= count_) continue;
         const double y = mid + (i - shown_) * rowH;
         const QRectF row(0, y - rowH / 2.0, width(), rowH);
         if (row.bottom() < 0 || row.top() > height()) continue;
         const bool chosen = i == centre;
+        if (look_) {
+            QFont f = look_->font;
+            // Smaller where the wheel is narrower than its number.
+            const int w = QFontMetrics(f).horizontalAdvance(QString::number(valueAt(i)));
+            if (w > width() - 4 && w > 0) f.setPixelSize(qMax(8, f.pixelSize() * (width() - 4) / w));
+            p.setFont(f);
+            p.setPen(chosen ? look_->chosen : theme_.textColor);
+            p.drawText(row, Qt::AlignCenter, QString::number(valueAt(i)));
+            continue;
+        }
         QFont f = font();
         f.setPixelSize(qMin(chosen ? m.wheelValuePx : m.wheelOtherPx, qMax(8, rowH - 6)));
         f.setBold(chosen);

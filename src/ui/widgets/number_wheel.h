@@ -6,7 +6,11 @@
 // the row above or below. Its rows are at most ThemeMetrics::wheelRow high
 // and shrink when the wheel has less than three of those. Digits are
 // centred, so the wheel reads the same in both directions.
+#include <QColor>
+#include <QFont>
 #include <QWidget>
+
+#include <optional>
 
 namespace mahal {
 
@@ -32,6 +36,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // A wheel of its own look: every number in one face (the chosen one in
+    // its own colour, not bolder) in rows of a fixed height.
+    struct Look {
+        QFont font;
+        QColor chosen;
+        int rowHeight = 0;
+        int width = 0;
+    };
+    void setLook(const Look& look);
 
 Q_SIGNALS:
     // The chosen value changed by the user.
@@ -60,6 +74,7 @@ private:
     double pressY_ = 0;
     double pressShown_ = 0;
     int wheelRest_ = 0;  // a partial notch of a fine-grained wheel
+    std::optional<Look> look_;
 };
 
 }  // namespace mahal

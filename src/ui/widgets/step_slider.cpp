@@ -141,6 +141,7 @@ void StepSlider::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     dragging_ = false;
     move(valueAtX(e->position().x()));
+    Q_EMIT released(value_);
     e->accept();
 }
 
@@ -148,7 +149,10 @@ void StepSlider::wheelEvent(QWheelEvent* e) {
     wheelRest_ += e->angleDelta().y();
     const int notches = wheelRest_ / 120;
     wheelRest_ -= notches * 120;
-    if (notches != 0) move(stepped(value_, notches));  // rolled away from the user: up
+    if (notches != 0) {
+        move(stepped(value_, notches));  // rolled away from the user: up
+        Q_EMIT released(value_);
+    }
     e->accept();
 }
 
@@ -165,6 +169,7 @@ void StepSlider::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_End: move(max_); break;
     default: return QWidget::keyPressEvent(e);
     }
+    Q_EMIT released(value_);
     e->accept();
 }
 

@@ -39,6 +39,9 @@ public:
 Q_SIGNALS:
     // Moved by the user, to a division (or anywhere when continuous).
     void valueChanged(double value);
+    // A move by the user has ended: the finger lifted, or a key or a wheel
+    // notch moved it.
+    void released(double value);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -27,6 +27,8 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/number_wheel.h"
 
+#include "ui/widgets/seven_segment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -191,6 +193,11 @@ TEST_F(MetersDialogs, PowerManagerPollsAndSendsTheTouchedLimits) {
     EXPECT_EQ(d->backupValue()->text(), QStringLiteral("0.0"));
     EXPECT_EQ(d->mainLabel()->text(), QStringLiteral("Main Source"));
     EXPECT_FALSE(d->doneButton()->isVisible());
+    // The read-outs and the rollers in seven segments.
+    for (QLabel* l : {d->lineLabel(), d->mainValue(), d->backupValue()})
+        EXPECT_EQ(l->font().family(), sevenSegmentFont(30).family()) << l->objectName().toStdString();
+    EXPECT_EQ(d->lineLabel()->font().pixelSize(), 40);
+    EXPECT_EQ(d->highRoller()->rowHeight(), 50);
 
     clock.advance(2999);
     d->poll()->poll();

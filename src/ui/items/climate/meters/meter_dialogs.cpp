@@ -16,6 +16,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/number_wheel.h"
+#include "ui/widgets/seven_segment.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -50,13 +51,8 @@ QWidget* meterCard(QWidget* parent, const QString& name, const QColor& fill) {
     return card;
 }
 
-QFont readingFont(int pixelSize, bool bold) {
-    QFont f(QStringLiteral("monospace"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
+// The power manager's read-outs: the seven-segment face (bold).
+QFont readingFont(int pixelSize) { return sevenSegmentFont(pixelSize); }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
@@ -331,6 +327,7 @@ PowerDialog::PowerDialog(std::shared_ptr<Power> power)
         box->addSpacing(20);
         auto* wheel = new NumberWheel(from, to, 1, t, upper);
         wheel->setObjectName(name);
+        wheel->setLook({.font = readingFont(30), .chosen = t.powerRollerValue, .rowHeight = 50, .width = 100});
         wheel->installEventFilter(this);
         box->addWidget(wheel, 1, Qt::AlignHCenter);
         return std::pair{box, wheel};
@@ -341,7 +338,7 @@ PowerDialog::PowerDialog(std::shared_ptr<Power> power)
     low_ = low;
     line_ = page::plainLabel(QString(), upper, {.color = t.textColor});
     line_->setObjectName(QStringLiteral("lineVoltage"));
-    line_->setFont(readingFont(40, true));
+    line_->setFont(readingFont(40));
     line_->setAlignment(Qt::AlignCenter);
     row->addLayout(highBox, 1);
     row->addWidget(line_, 1);
@@ -357,7 +354,7 @@ PowerDialog::PowerDialog(std::shared_ptr<Power> power)
         captionLabel->setWordWrap(true);
         value = page::plainLabel(QString(), sources, {.color = t.sourceIdle});
         value->setObjectName(name + QStringLiteral("Value"));
-        value->setFont(readingFont(30, true));
+        value->setFont(readingFont(30));
         for (QLabel* l : {captionLabel, value}) {
             l->setAlignment(Qt::AlignCenter);
             box->addWidget(l);

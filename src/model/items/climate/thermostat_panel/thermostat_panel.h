@@ -1,5 +1,6 @@
 #pragma once
-// A thermostat wall panel; its options are checked when it is made.
+// A thermostat wall panel: a fixed picture; its options list the items it
+// serves, which it writes into the board database.
 
 #include "model/items/device_item.h"
 
@@ -9,8 +10,9 @@ class ThermostatPanel : public DeviceItem {
 public:
     explicit ThermostatPanel(const Item& item) : DeviceItem(item) {}
     std::optional<ItemTypes> kind() const override { return ItemTypes::ThermostatPanel; }
-    // The panel's options for the board database; throws ModelError when
-    // "items" is present and not a list.
+    // {"items": [{"id", "name"} of each record, in order]} when the options
+    // hold "items", else an empty map; throws ModelError when "items" is
+    // not a list.
     std::optional<Json> generateOptions() override;
 };
 

@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/fan_coil_common_interface.h"
+#include "model/items/climate/fan_coil_common/fan_coil_common_interface.h"
 
 MAHAL_FAMILY(fan_coil) {
     registry.add({.name = QStringLiteral("multi-speed fan"),

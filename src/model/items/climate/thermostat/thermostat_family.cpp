@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/thermostat.h"
+#include "model/items/climate/thermostat/thermostat.h"
 
 MAHAL_FAMILY(thermostat) {
     registry.add(

@@ -1,4 +1,4 @@
-#include "model/items/climate/thermostat_panel.h"
+#include "model/items/climate/thermostat_panel/thermostat_panel.h"
 #include "model/items/family_registry.h"
 
 MAHAL_FAMILY(thermostat_panel) {
