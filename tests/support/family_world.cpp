@@ -26,16 +26,27 @@ Json familyUser(const Json& itemTypes, const Json& items) {
     return j;
 }
 
+void FamilyWorld::logOut() {
+    views_.reset();
+    login_.reset();
+    building = nullptr;
+    board = nullptr;
+}
+
 void FamilyWorld::logIn(const Json& record, std::int64_t boardId) {
-    views_.reset();  // no count for the items of the session before
+    logOut();  // the session before ends first
     redraws.clear();
-    login_.reset();  // the session before ends first
     login_ = std::make_unique<LoggedIn>(std::shared_ptr<User>(User::fromJson(record).release()));
     building = login_->user().buildings.at(0).get();
     board = building->findDevice(boardId);
     views_ = std::make_unique<QObject>();
     for (const auto& i : building->items)
         if (i) i->addViewCallback(views_.get(), [this, id = i->id] { ++redraws[id]; });
+}
+
+void FamilyWorld::nameItems(const std::vector<QString>& names) {
+    for (std::size_t i = 0; i < names.size() && i < building->items.size(); ++i)
+        building->items[i]->storedName = names[i];
 }
 
 void FamilyWorld::report(const std::string& packets) {

@@ -30,7 +30,12 @@
 //                             first), takes its first building and board 7
 //                             (or the board id given); every item's redraws
 //                             are counted from here
-//   item<T>(id)               the building's item with that id as T
+//   logOut()                  ends the session now (a screen test's TearDown,
+//                             after its windows have gone); else it ends
+//                             with the world
+//   item<T>(id)               the building's item with that id as T;
+//                             itemAt<T>(i) the i-th of the building's items
+//   nameItems(names)          the items' names, in the building's order
 //   report(packets)           a report of board 7 (or report(board, packets)):
 //                             `packets` is the JSON array text of its packets;
 //                             set `settleAfterReport` for screens, to let
@@ -48,6 +53,7 @@
 #include "support/model_support.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <map>
@@ -67,6 +73,7 @@ public:
     };
 
     void logIn(const Json& record, std::int64_t boardId = 7);
+    void logOut();
     User& user() const { return login_->user(); }
 
     template <typename T>
@@ -75,6 +82,12 @@ public:
             if (i && i->id == id) return std::dynamic_pointer_cast<T>(i);
         return nullptr;
     }
+
+    template <typename T>
+    std::shared_ptr<T> itemAt(std::size_t index) const {
+        return std::dynamic_pointer_cast<T>(building->items.at(index));
+    }
+    void nameItems(const std::vector<QString>& names);
 
     void report(const std::string& packets);
     void report(std::int64_t boardId, const std::string& packets);
