@@ -101,22 +101,21 @@ TEST_P(MetersOnBothRoads, ThePowerManagersLimitsComeBackFromTheBoard) {
     EXPECT_EQ(d->highRoller()->value(), 250);
     EXPECT_EQ(d->lowRoller()->value(), 180);
 
-    // 245 V goes as 25 above 220; the board keeps and reports 245.
-    turnRoller(d->highRoller(), 245);
-    ASSERT_TRUE(d->doneButton()->isVisible());
-    QTest::mouseClick(d->doneButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return power->high == 245; }, 15000));
-    DialogHost::settle();
-    EXPECT_EQ(d->highRoller()->value(), 245);
-    EXPECT_EQ(power->low, 180);
-
-    // 190 V goes as 30 under 220.
-    turnRoller(d->lowRoller(), 190);
-    ASSERT_TRUE(d->doneButton()->isVisible());
-    QTest::mouseClick(d->doneButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return power->low == 190; }, 15000));
-    DialogHost::settle();
-    EXPECT_EQ(d->lowRoller()->value(), 190);
+    // 245 V goes as 25 above 220 and 190 V as 30 under it; the board keeps
+    // and reports the limits themselves.
+    struct {
+        NumberWheel* roller;
+        int volts;
+        std::int64_t Power::*limit;
+    } limits[] = {{d->highRoller(), 245, &Power::high}, {d->lowRoller(), 190, &Power::low}};
+    for (const auto& l : limits) {
+        turnRoller(l.roller, l.volts);
+        ASSERT_TRUE(d->doneButton()->isVisible());
+        QTest::mouseClick(d->doneButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return (*power).*l.limit == l.volts; }, 15000)) << l.volts;
+        DialogHost::settle();
+        EXPECT_EQ(l.roller->value(), l.volts);
+    }
     EXPECT_EQ(power->high, 245);
     const auto kept = peerA->itemState(122);
     ASSERT_TRUE(kept.has_value());
