@@ -15,8 +15,8 @@
 //       }
 //   };
 //   auto fan = item<Fan>(51);                  // null when absent or of another class
-//   fan->sendOnOff(true);                      // recorded in `sender`, sent nowhere
-//   EXPECT_EQ(lastSent(), R"({"id":51,...})"); // the last telegram, compact
+//   fan->onClick(nullptr);                     // recorded in `sender`, sent nowhere
+//   EXPECT_EQ(lastSent(), R"({"id":51,"com":2,"st":1})");  // the last telegram, compact
 //   report(R"([{"id":51,"st":1}])");           // the packets of a report from board 7
 //   EXPECT_EQ(redraws[51], 1);                 // view redraws, by item id
 //
