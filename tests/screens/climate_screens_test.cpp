@@ -15,7 +15,7 @@
 #include <QLabel>
 
 #include "screens/frames_showcase.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -39,8 +39,8 @@ namespace {
 
 constexpr int kItems = 11;
 
-std::shared_ptr<User> climateUser(const QString (&names)[kItems]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json climateUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "itemTypes": [{"id": 4, "name": "Wac", "persian_name": "w", "dt": 1, "ot": 4, "log": 0},
                     {"id": 5, "name": "Lock", "persian_name": "l", "dt": 1, "ot": 5, "log": 0},
                     {"id": 7, "name": "Key", "persian_name": "k", "dt": 1, "ot": 7, "log": 0},
@@ -61,16 +61,11 @@ std::shared_ptr<User> climateUser(const QString (&names)[kItems]) {
                   {"id": 59, "building_id": 5, "item_type_id": 23, "options": {"type": "vertical_door", "timer": 12000}},
                   {"id": 60, "building_id": 5, "item_type_id": 8},
                   {"id": 61, "building_id": 5, "item_type_id": 7}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class ClimateScreens : public test::ScreenRenders {
+class ClimateScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[kItems] = {inLanguage("پنکه سقفی", "Ceiling fan", "مروحة السقف"),
                                        inLanguage("درب حیاط", "Yard gate", "بوابة الفناء"),
                                        inLanguage("قفل ورودی", "Entry lock", "قفل المدخل"),
@@ -82,8 +77,8 @@ protected:
                                        inLanguage("درب پارکینگ", "Garage door", "باب المرآب"),
                                        inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
                                        inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل")};
-        loggedIn = std::make_unique<test::LoggedIn>(climateUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(climateUser());
+        nameItems({std::begin(names), std::end(names)});
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(R"({"st":1,"sen":{"id":60,"st":1,"timeout":90000},"keyId":61})"));
         items[1]->onUpdateItem(Json::parse(R"({"st":2})"));
@@ -92,17 +87,13 @@ protected:
         items[4]->onUpdateItem(Json::parse(R"({"st":1,"standbyTimeout":900000,"startCount":3})"));
         items[6]->onUpdateItem(Json::parse(R"({"state":0})"));
     }
-    template <typename T>
-    std::shared_ptr<T> item(int index) const { return std::dynamic_pointer_cast<T>(building->items.at(index)); }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
 
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(ClimateScreens, TilesAndMainViews) {
@@ -119,7 +110,7 @@ TEST_F(ClimateScreens, TilesAndMainViews) {
 TEST_F(ClimateScreens, FanDialog) {
     renderAll("climate", "fan_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openFanDialog(owner(window), item<Fan>(0)), nullptr);
+        ASSERT_NE(openFanDialog(owner(window), itemAt<Fan>(0)), nullptr);
         test::settle();
     });
 }
@@ -127,12 +118,12 @@ TEST_F(ClimateScreens, FanDialog) {
 TEST_F(ClimateScreens, DoorAndDoorLockDialogs) {
     renderAll("climate", "door_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDoorDialog(owner(window), item<Door>(1)), nullptr);
+        ASSERT_NE(openDoorDialog(owner(window), itemAt<Door>(1)), nullptr);
         test::settle();
     });
     renderAll("climate", "door_lock_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDialog<DoorLockDialog>(owner(window), item<DoorLock>(2)), nullptr);
+        ASSERT_NE(openDialog<DoorLockDialog>(owner(window), itemAt<DoorLock>(2)), nullptr);
         test::settle();
     });
 }
@@ -140,7 +131,7 @@ TEST_F(ClimateScreens, DoorAndDoorLockDialogs) {
 TEST_F(ClimateScreens, CoolerDialog) {
     renderAll("climate", "wac_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openWacDialog(owner(window), item<Wac>(3)), nullptr);
+        ASSERT_NE(openWacDialog(owner(window), itemAt<Wac>(3)), nullptr);
         test::settle();
     });
 }
@@ -148,12 +139,12 @@ TEST_F(ClimateScreens, CoolerDialog) {
 TEST_F(ClimateScreens, TransferSwitchDialogAndItsQuestion) {
     renderAll("climate", "ats_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openATSDialog(owner(window), item<ATS>(4)), nullptr);
+        ASSERT_NE(openATSDialog(owner(window), itemAt<ATS>(4)), nullptr);
         test::settle();
     });
     renderAll("climate", "ats_start_question", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openATSDialog(owner(window), item<ATS>(4));
+        ItemDialog* d = openATSDialog(owner(window), itemAt<ATS>(4));
         ASSERT_NE(d, nullptr);
         test::settle();
         auto* start = d->findChild<ItemDialogButton*>(QStringLiteral("startEntry"));
@@ -167,12 +158,12 @@ TEST_F(ClimateScreens, TransferSwitchDialogAndItsQuestion) {
 TEST_F(ClimateScreens, CurtainDialogs) {
     renderAll("climate", "curtain_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openCurtainDialog(owner(window), item<Curtain>(5)), nullptr);
+        ASSERT_NE(openCurtainDialog(owner(window), itemAt<Curtain>(5)), nullptr);
         test::settle();
     });
     renderAll("climate", "curtain_horizontal_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openCurtainDialog(owner(window), item<Curtain>(6)), nullptr);
+        ASSERT_NE(openCurtainDialog(owner(window), itemAt<Curtain>(6)), nullptr);
         test::settle();
     });
 }

@@ -11,7 +11,7 @@
 #include "model/items/lighting/swl/swl.h"
 #include "model/user.h"
 #include "screens/frames_showcase.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/item_dialog.h"
@@ -32,8 +32,8 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> lightsUser(const QString (&names)[8]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json lightsUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
                     {"id": 3, "name": "Dimmer", "persian_name": "d", "dt": 1, "ot": 2, "log": 0},
                     {"id": 7, "name": "Key", "persian_name": "k", "dt": 1, "ot": 7, "log": 0},
@@ -49,16 +49,11 @@ std::shared_ptr<User> lightsUser(const QString (&names)[8]) {
                   {"id": 43, "building_id": 5, "item_type_id": 11},
                   {"id": 60, "building_id": 5, "item_type_id": 8},
                   {"id": 50, "building_id": 5, "item_type_id": 7}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class LightsScreens : public test::ScreenRenders {
+class LightsScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[8] = {inLanguage("لوستر", "Chandelier", "الثريا"),
                                   inLanguage("دیمر میز", "Desk dimmer", "خافت المكتب"),
                                   inLanguage("نور آشپزخانه", "Kitchen light", "ضوء المطبخ"),
@@ -67,8 +62,8 @@ protected:
                                   inLanguage("آمپلی‌فایر", "Amplifier", "مضخم الصوت"),
                                   inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
                                   inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل")};
-        loggedIn = std::make_unique<test::LoggedIn>(lightsUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(lightsUser());
+        nameItems({std::begin(names), std::end(names)});
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(
             R"({"st":1,"br":80,"sen":{"id":60,"st":1,"timeout":90000,"on_br":90,"off_br":5},"keyId":50})"));
@@ -82,16 +77,12 @@ protected:
             "next":{"sen":0,"type":2,"sign":2,"minutes":30,"key":1,"st":0}}})"));
         items[5]->onUpdateItem(Json::parse(R"({"st":1})"));
     }
-    template <typename T>
-    std::shared_ptr<T> item(int index) const { return std::dynamic_pointer_cast<T>(building->items.at(index)); }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
 
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(LightsScreens, TilesAndMainViews) {
@@ -107,7 +98,7 @@ TEST_F(LightsScreens, TilesAndMainViews) {
 TEST_F(LightsScreens, DimmerDialog) {
     renderAll("lights", "dimmer_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDimmerDialog(window.router().currentPage(), item<Dimmer>(0)), nullptr);
+        ASSERT_NE(openDimmerDialog(window.router().currentPage(), itemAt<Dimmer>(0)), nullptr);
         test::settle();
     });
 }
@@ -115,12 +106,12 @@ TEST_F(LightsScreens, DimmerDialog) {
 TEST_F(LightsScreens, TunableWhiteDialogAndPicker) {
     renderAll("lights", "new_light_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openNewLightDialog(window.router().currentPage(), item<NewLight>(2)), nullptr);
+        ASSERT_NE(openNewLightDialog(window.router().currentPage(), itemAt<NewLight>(2)), nullptr);
         test::settle();
     });
     renderAll("lights", "new_light_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openNewLightDialog(window.router().currentPage(), item<NewLight>(2));
+        ItemDialog* d = openNewLightDialog(window.router().currentPage(), itemAt<NewLight>(2));
         ASSERT_NE(d, nullptr);
         openDialog<NewLightPickerDialog>(d, AppLocalizations::current().text(texts::presenceIntensity),
                                          NewLightPickerModel{90, 60}, [](const NewLightPickerModel&) {});
@@ -132,12 +123,12 @@ TEST_F(LightsScreens, TunableWhiteDialogAndPicker) {
 TEST_F(LightsScreens, OnOffLightDialog) {
     renderAll("lights", "swl_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openSwlDialog(window.router().currentPage(), item<Swl>(4)), nullptr);
+        ASSERT_NE(openSwlDialog(window.router().currentPage(), itemAt<Swl>(4)), nullptr);
         test::settle();
     });
     renderAll("lights", "swl_schedule", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openSwlDialog(window.router().currentPage(), item<Swl>(4));
+        ItemDialog* d = openSwlDialog(window.router().currentPage(), itemAt<Swl>(4));
         ASSERT_NE(d, nullptr);
         d->showPage(d->pager()->count() - 1);
         test::settle();
@@ -149,7 +140,7 @@ TEST_F(LightsScreens, ScheduleDialogs) {
         logInModel();
         auto schedule = std::make_shared<Schedule>();
         schedule->first.st = 1;
-        openDialog<ScheduleStateDialog>(window.router().currentPage(), item<Swl>(4), schedule, ScheduleStep::One,
+        openDialog<ScheduleStateDialog>(window.router().currentPage(), itemAt<Swl>(4), schedule, ScheduleStep::One,
                                         [](const Schedule&) {});
         test::settle();
     });
@@ -159,7 +150,7 @@ TEST_F(LightsScreens, ScheduleDialogs) {
                       logInModel();
                       auto schedule = std::make_shared<Schedule>();
                       schedule->days = 0x41;
-                      auto* d = openDialog<ScheduleTimeDialog>(window.router().currentPage(), item<Swl>(4), schedule,
+                      auto* d = openDialog<ScheduleTimeDialog>(window.router().currentPage(), itemAt<Swl>(4), schedule,
                                                                ScheduleStep::One, [](const Schedule&) {});
                       ASSERT_NE(d, nullptr);
                       d->showPage(page);

@@ -10,7 +10,7 @@
 #include "model/items/climate/range_meter/range_meter.h"
 #include "model/user.h"
 #include "screens/frames_showcase.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/climate/meters/meter_dialogs.h"
@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kMeterItems = 6;
 
-std::shared_ptr<User> metersScreensUser(const QString (&names)[kMeterItems]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json metersScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "itemTypes": [{"id": 9, "name": "POWER", "persian_name": "p", "dt": 1, "ot": 9, "log": 0},
                     {"id": 32, "name": "LuxMeter", "persian_name": "l", "dt": 1, "ot": 32, "log": 0},
                     {"id": 33, "name": "RangeMeter", "persian_name": "r", "dt": 1, "ot": 33, "log": 0},
@@ -38,24 +38,19 @@ std::shared_ptr<User> metersScreensUser(const QString (&names)[kMeterItems]) {
                   {"id": 64, "building_id": 5, "item_type_id": 32},
                   {"id": 65, "building_id": 5, "item_type_id": 33},
                   {"id": 66, "building_id": 5, "item_type_id": 9}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class MetersScreens : public test::ScreenRenders {
+class MetersScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel(bool reported = true) {
-        loggedIn.reset();
         const QString names[kMeterItems] = {inLanguage("ولتاژ ورودی", "Mains voltage", "جهد الشبكة"),
                                             inLanguage("جریان پمپ", "Pump current", "تيار المضخة"),
                                             inLanguage("مخزن آب", "Water tank", "خزان الماء"),
                                             inLanguage("نور حیاط", "Yard light", "ضوء الفناء"),
                                             inLanguage("فاصله پارکینگ", "Garage distance", "مسافة المرآب"),
                                             inLanguage("برق", "Supply", "الكهرباء")};
-        loggedIn = std::make_unique<test::LoggedIn>(metersScreensUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(metersScreensUser());
+        nameItems({std::begin(names), std::end(names)});
         building->isAdmin = true;
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(R"({"val":231.4,"type":1,"ac":1,"range":1,"max":100,"max_display":300})"));
@@ -68,17 +63,13 @@ protected:
         items[5]->onUpdateItem(
             Json::parse(R"({"line":221,"main":221.5,"backup":0,"powerInUse":1,"high":245,"low":190})"));
     }
-    template <typename T>
-    std::shared_ptr<T> item(int index) const { return std::dynamic_pointer_cast<T>(building->items.at(index)); }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
 
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(MetersScreens, TilesAndMainViews) {
@@ -94,7 +85,7 @@ TEST_F(MetersScreens, TilesAndMainViews) {
 TEST_F(MetersScreens, MultiMeterSettings) {
     renderAll("meters", "multi_meter_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDialog<MultiMeterConfigDialog>(owner(window), item<MultiMeter>(0)), nullptr);
+        ASSERT_NE(openDialog<MultiMeterConfigDialog>(owner(window), itemAt<MultiMeter>(0)), nullptr);
         test::settle();
     });
 }
@@ -102,7 +93,7 @@ TEST_F(MetersScreens, MultiMeterSettings) {
 TEST_F(MetersScreens, LevelMeterDialog) {
     renderAll("meters", "level_meter_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDialog<LevelMeterDialog>(owner(window), item<LevelMeter>(2)), nullptr);
+        ASSERT_NE(openDialog<LevelMeterDialog>(owner(window), itemAt<LevelMeter>(2)), nullptr);
         test::settle();
     });
 }
@@ -110,15 +101,15 @@ TEST_F(MetersScreens, LevelMeterDialog) {
 TEST_F(MetersScreens, RangeMeterDialogBeforeAndAfterItsFirstReport) {
     renderAll("meters", "range_meter_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel(false);
-        auto* d = openDialog<RangeMeterDialog>(owner(window), item<RangeMeter>(4));
+        auto* d = openDialog<RangeMeterDialog>(owner(window), itemAt<RangeMeter>(4));
         ASSERT_NE(d, nullptr);
-        item<RangeMeter>(4)->onUpdateItem(
+        itemAt<RangeMeter>(4)->onUpdateItem(
             Json::parse(R"({"distance":57,"min":20,"max":180,"auto":false,"output":true,"timeout":90000})"));
         test::settle();
     });
     renderAll("meters", "range_meter_waiting", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel(false);
-        ASSERT_NE(openDialog<RangeMeterDialog>(owner(window), item<RangeMeter>(4)), nullptr);
+        ASSERT_NE(openDialog<RangeMeterDialog>(owner(window), itemAt<RangeMeter>(4)), nullptr);
         test::settle();
     });
 }
@@ -126,7 +117,7 @@ TEST_F(MetersScreens, RangeMeterDialogBeforeAndAfterItsFirstReport) {
 TEST_F(MetersScreens, PowerDialog) {
     renderAll("meters", "power_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDialog<PowerDialog>(owner(window), item<Power>(5)), nullptr);
+        ASSERT_NE(openDialog<PowerDialog>(owner(window), itemAt<Power>(5)), nullptr);
         test::settle();
     });
 }

@@ -9,7 +9,7 @@
 #include "model/scenario.h"
 #include "model/user.h"
 #include "screens/frames_showcase.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -25,8 +25,8 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> rgbScreensUser(const QString (&names)[7]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json rgbScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 33, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
                     {"id": 3, "name": "RGB", "persian_name": "r", "dt": 3, "ot": 3, "log": 0},
@@ -47,16 +47,11 @@ std::shared_ptr<User> rgbScreensUser(const QString (&names)[7]) {
                   {"id": 35, "building_id": 5, "device_id": 7, "item_type_id": 1},
                   {"id": 60, "building_id": 5, "device_id": 7, "item_type_id": 8},
                   {"id": 50, "building_id": 5, "device_id": 7, "item_type_id": 7}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class RgbScreens : public test::ScreenRenders {
+class RgbScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[7] = {inLanguage("نور رنگی", "Colour strip", "شريط ملون"),
                                   inLanguage("نور استخر", "Pool light", "ضوء المسبح"),
                                   inLanguage("پریز قهوه‌ساز", "Coffee socket", "مقبس القهوة"),
@@ -64,8 +59,8 @@ protected:
                                   inLanguage("چراغ سقفی", "Ceiling lamp", "مصباح السقف"),
                                   inLanguage("حرکت راهرو", "Hall motion", "حركة الممر"),
                                   inLanguage("کلید ورودی", "Entry key", "مفتاح المدخل")};
-        loggedIn = std::make_unique<test::LoggedIn>(rgbScreensUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(rgbScreensUser());
+        nameItems({std::begin(names), std::end(names)});
         auto scene = std::make_shared<Scenario>();
         scene->id = Json("12");
         scene->name = inLanguage("شب", "Night", "الليل");
@@ -81,16 +76,12 @@ protected:
         items[3]->onUpdateItem(Json::parse(R"({"lockable":1,"onColor":{"r":0,"g":200,"b":255},"offColor":{"r":40,"g":40,"b":40},
             "logoColor":{"r":255,"g":120,"b":0},"keyBrightness":60,"logoBrightness":30,"scenes":[{"key":2,"scene":12}],"lockStatus":[1]})"));
     }
-    template <typename T>
-    std::shared_ptr<T> item(int index) const { return std::dynamic_pointer_cast<T>(building->items.at(index)); }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
 
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(RgbScreens, TilesAndMainViews) {
@@ -109,7 +100,7 @@ TEST_F(RgbScreens, RgbDialog) {
         const char* what[] = {"rgb_dialog_ring", "rgb_dialog_sliders", "rgb_dialog_sensor"};
         renderAll("rgb", what[face], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ItemDialog* d = openRgbDialog(window.router().currentPage(), item<Rgb>(0));
+            ItemDialog* d = openRgbDialog(window.router().currentPage(), itemAt<Rgb>(0));
             ASSERT_NE(d, nullptr);
             if (face == 1) d->findChild<RgbFace*>()->showCircle(false);
             if (face == 2) d->showPage(1);
@@ -121,7 +112,7 @@ TEST_F(RgbScreens, RgbDialog) {
 TEST_F(RgbScreens, ColorPicker) {
     renderAll("rgb", "color_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openRgbDialog(window.router().currentPage(), item<Rgb>(0));
+        ItemDialog* d = openRgbDialog(window.router().currentPage(), itemAt<Rgb>(0));
         ASSERT_NE(d, nullptr);
         openDialog<ColorPickerDialog>(d, QColor(255, 160, 0), [](const QColor&) {});
         test::settle();
@@ -132,7 +123,7 @@ TEST_F(RgbScreens, ColorPicker) {
 TEST_F(RgbScreens, OutletDialog) {
     renderAll("rgb", "outlet_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openOutletDialog(window.router().currentPage(), item<Outlet>(2)), nullptr);
+        ASSERT_NE(openOutletDialog(window.router().currentPage(), itemAt<Outlet>(2)), nullptr);
         test::settle();
     });
 }
@@ -140,14 +131,14 @@ TEST_F(RgbScreens, OutletDialog) {
 TEST_F(RgbScreens, TouchKeyDialogs) {
     renderAll("rgb", "touch_key_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openTouchKeyToggleDialog(window.router().currentPage(), item<TouchKeyToggle>(3)), nullptr);
+        ASSERT_NE(openTouchKeyToggleDialog(window.router().currentPage(), itemAt<TouchKeyToggle>(3)), nullptr);
         test::settle();
     });
     renderAll("rgb", "touch_key_lock", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openTouchKeyToggleDialog(window.router().currentPage(), item<TouchKeyToggle>(3));
+        ItemDialog* d = openTouchKeyToggleDialog(window.router().currentPage(), itemAt<TouchKeyToggle>(3));
         ASSERT_NE(d, nullptr);
-        openDialog<TouchkeyLockDialog>(d, item<TouchKeyToggle>(3));
+        openDialog<TouchkeyLockDialog>(d, itemAt<TouchKeyToggle>(3));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });

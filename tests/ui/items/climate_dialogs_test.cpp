@@ -17,7 +17,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/number_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -53,7 +53,7 @@ namespace {
 QString faOf(const Tr& t) { return QString::fromUtf8(t.fa); }
 QString enOf(const Tr& t) { return QString::fromUtf8(t.en); }
 
-std::shared_ptr<User> climateUser(bool sensors) {
+Json climateUser(bool sensors) {
     Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 4, "name": "Wac", "persian_name": "w", "dt": 1, "ot": 4, "log": 0},
@@ -80,7 +80,7 @@ std::shared_ptr<User> climateUser(bool sensors) {
     if (sensors)
         j["buildings"][0]["items"].push_back(Json::parse(
             R"({"id": 60, "name": "Motion", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 8})"));
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return j;
 }
 
 // Turns a wheel with the arrow keys until it shows v.
@@ -94,30 +94,11 @@ void turnTo(NumberWheel* wheel, int v) {
     EXPECT_EQ(wheel->value(), v);
 }
 
-class ClimateDialogs : public ::testing::Test {
+class ClimateDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void logIn(bool sensors) {
-        login = std::make_unique<test::LoggedIn>(climateUser(sensors));
-        building = login->user().buildings[0].get();
-    }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
+        FamilyWorld::logIn(climateUser(sensors));
+        settleAfterReport = true;
     }
     template <typename D>
     D* top(DialogHost& host) const {
@@ -127,10 +108,6 @@ protected:
     ItemDialogButton* entry(QWidget* dialog, const char* name) const {
         return dialog->findChild<ItemDialogButton*>(QString::fromLatin1(name));
     }
-
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
-    Building* building = nullptr;
 };
 
 TEST_F(ClimateDialogs, TheFanTurnsWhileRunningAndItsDialogSwitchesAndLinks) {

@@ -89,12 +89,16 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
     ASSERT_TRUE(waitFor([&] { return door->st == Door::kStop; }, 15000));
     EXPECT_EQ(doorDialog->findChild<ItemViewChild*>()->picture(), ImagesList::DoorClose);
 
-    // A report the board sends on its own with a bad value (the local
-    // road): only that packet is lost.
-    if (GetParam() == Road::Local) {
-        sendItemReport(Json::array({Json{{"id", 112}, {"st", "open"}}, Json{{"id", 111}, {"st", 1}, {"keyId", 5}}}));
-        ASSERT_TRUE(waitFor([&] { return fan->keyId == 5; }, 15000));
-        EXPECT_EQ(fan->st(), 1);
+    // A report the board sends on its own with a bad value: only that
+    // packet is lost.
+    sendItemReport(Json::array({Json{{"id", 112}, {"st", "open"}}, Json{{"id", 111}, {"st", 1}, {"keyId", 5}}}));
+    ASSERT_TRUE(waitFor([&] { return fan->keyId == 5; }, 15000));
+    EXPECT_EQ(fan->st(), 1);
+    // All of it went on the road under test.
+    EXPECT_EQ(boardA->connectionMode(), expectedMode());
+    if (GetParam() == Road::Broker) {
+        EXPECT_GE(brokerPeer->framesOf(2, 1), 4);
+        EXPECT_EQ(peerA->count(2, 1), 0);
     }
     EXPECT_EQ(door->st, Door::kStop);
 }

@@ -26,6 +26,12 @@ protected:
         boardA->version_id = 1;
     }
 
+    void TearDown() override {
+        if (GetParam() == Road::Broker)
+            EXPECT_EQ(peerA->count(2, 1), 0) << "an item telegram went on the local road";
+        BoardOnBothRoads::TearDown();
+    }
+
     // An item of `kind` on board A, cast to its family's class (null when
     // the family makes another class).
     template <class T = Item>

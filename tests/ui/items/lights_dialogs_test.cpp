@@ -16,7 +16,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "protocol/telegrams/telegram_command.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
@@ -51,7 +51,7 @@ QString fa(const Tr& t) { return QString::fromUtf8(t.fa); }
 
 // Three dimmers on two boards in a group, a tunable-white light, two on/off
 // lights in a group; a motion sensor and a key when asked for.
-std::shared_ptr<User> lightsUser(bool sensors, bool keys) {
+Json lightsUser(bool sensors, bool keys) {
     Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
@@ -84,42 +84,14 @@ std::shared_ptr<User> lightsUser(bool sensors, bool keys) {
     if (keys)
         items.push_back(Json::parse(
             R"({"id": 50, "name": "Door key", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 7})"));
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return j;
 }
 
-class LightDialogs : public ::testing::Test {
+class LightDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void logIn(bool sensors, bool keys) {
-        login = std::make_unique<test::LoggedIn>(lightsUser(sensors, keys));
-        building = login->user().buildings[0].get();
-    }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(std::int64_t board, const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(board),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
-    struct Sent {
-        std::int64_t board;
-        Json packet;
-    };
-    std::vector<Sent> sent() const {
-        std::vector<Sent> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back({s.board ? s.board->id : 0, s.json["packets"][0]});
-        }
-        return out;
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const Sent& s : sent()) out.push_back(dumpCompact(s.packet));
-        return out;
+        FamilyWorld::logIn(lightsUser(sensors, keys));
+        settleAfterReport = true;
     }
     std::shared_ptr<ItemGroup> group(std::int64_t id) const {
         for (const auto& g : building->itemGroups)
@@ -132,9 +104,6 @@ protected:
         return dynamic_cast<D*>(host.stack().top());
     }
 
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
-    Building* building = nullptr;
 };
 
 // A drag along the ring from one value to another, in real mouse events.

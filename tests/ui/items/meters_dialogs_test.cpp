@@ -18,7 +18,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/climate/meters/meter_dialogs.h"
@@ -42,55 +42,29 @@ using test::DialogHost;
 
 namespace {
 
-std::shared_ptr<User> metersDialogsUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 9, "name": "POWER", "persian_name": "p", "dt": 1, "ot": 9, "log": 0},
+Json metersDialogsUser() {
+    Json j = test::familyUser(Json::parse(R"([{"id": 9, "name": "POWER", "persian_name": "p", "dt": 1, "ot": 9, "log": 0},
                     {"id": 32, "name": "LuxMeter", "persian_name": "l", "dt": 1, "ot": 32, "log": 0},
                     {"id": 33, "name": "RangeMeter", "persian_name": "r", "dt": 1, "ot": 33, "log": 0},
                     {"id": 35, "name": "MultiMeter", "persian_name": "m", "dt": 1, "ot": 35, "log": 0},
-                    {"id": 44, "name": "LevelMeter", "persian_name": "t", "dt": 1, "ot": 44, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 61, "name": "Meter", "building_id": 5, "device_id": 7, "item_type_id": 35},
+                    {"id": 44, "name": "LevelMeter", "persian_name": "t", "dt": 1, "ot": 44, "log": 0}])"),
+                            Json::parse(R"([{"id": 61, "name": "Meter", "building_id": 5, "device_id": 7, "item_type_id": 35},
                   {"id": 62, "name": "Tank", "building_id": 5, "device_id": 7, "item_type_id": 44,
                    "options": {"sensors": [{"percent": 20}]}},
                   {"id": 63, "name": "Lux", "building_id": 5, "device_id": 7, "item_type_id": 32},
                   {"id": 64, "name": "Range", "building_id": 5, "device_id": 7, "item_type_id": 33},
-                  {"id": 65, "name": "Supply", "building_id": 5, "device_id": 7, "item_type_id": 9}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 65, "name": "Supply", "building_id": 5, "device_id": 7, "item_type_id": 9}])"));
+    return j;
 }
 
-class MetersDialogs : public ::testing::Test {
+class MetersDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        login = std::make_unique<test::LoggedIn>(metersDialogsUser());
-        building = login->user().buildings[0].get();
-    }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
+        logIn(metersDialogsUser());
+        settleAfterReport = true;
     }
 
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
-    Building* building = nullptr;
 };
 
 const char* kStateRequest = R"({"id":64,"com":7})";

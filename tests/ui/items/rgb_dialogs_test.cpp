@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "services/snackbar.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -52,7 +52,7 @@ namespace {
 
 // Three RGB lights on two boards in a group, an outlet, touch-key panels;
 // a motion sensor and a key when asked for.
-std::shared_ptr<User> rgbDialogUser(bool sensors, std::int64_t panelBoardVersion) {
+Json rgbDialogUser(bool sensors, std::int64_t panelBoardVersion) {
     Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
@@ -89,45 +89,16 @@ std::shared_ptr<User> rgbDialogUser(bool sensors, std::int64_t panelBoardVersion
         items.push_back(Json::parse(
             R"({"id": 50, "name": "Door key", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 7})"));
     }
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return j;
 }
 
-class RgbDialogs : public ::testing::Test {
+class RgbDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void logIn(bool sensors, std::int64_t panelBoardVersion = 33) {
-        login.reset();  // the session of the one before ends first
-        login = std::make_unique<test::LoggedIn>(rgbDialogUser(sensors, panelBoardVersion));
-        building = login->user().buildings[0].get();
+        FamilyWorld::logIn(rgbDialogUser(sensors, panelBoardVersion));
+        settleAfterReport = true;
     }
     void TearDown() override { setSnackbarSink({}); }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(std::int64_t board, const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(board),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
-    struct Sent {
-        std::int64_t board;
-        Json packet;
-    };
-    std::vector<Sent> sent() const {
-        std::vector<Sent> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back({s.board ? s.board->id : 0, s.json["packets"][0]});
-        }
-        return out;
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const Sent& s : sent()) out.push_back(dumpCompact(s.packet));
-        return out;
-    }
     std::shared_ptr<ItemGroup> group(std::int64_t id) const {
         for (const auto& g : building->itemGroups)
             if (g->id == id) return g;
@@ -145,9 +116,6 @@ protected:
         });
     }
 
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
-    Building* building = nullptr;
     std::vector<QString> warnings;
 };
 

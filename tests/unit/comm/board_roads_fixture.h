@@ -26,7 +26,12 @@ protected:
     void SetUp() override {
         UdpFixture::SetUp();
         if (HasFatalFailure() || GetParam() != Road::Broker) return;
-        // On the broker road the board is its building's main board.
+        // On the broker road the board is its building's main board, and it
+        // is not on the local network: its UDP side hears but never answers,
+        // or a local login (the screens' start-up sends one to every board)
+        // would put it on the local road, whose traffic then wins over the
+        // broker's.
+        peerA->setSilent(true);
         boardA->deviceMode = DeviceMode::Building;
         building->device_id = boardA->id;
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();

@@ -372,6 +372,23 @@ TEST_F(MqttServerTest, BoardFramesByTypeAndTheLoginRetry)
     EXPECT_EQ(b.loginsSent, 2);
 }
 
+// A board reached on the local network takes its traffic from there only:
+// what it publishes on the broker meanwhile, a report or a login reply, is
+// dropped, and taken again once the board is off the local network.
+TEST_F(MqttServerTest, ABoardOnTheLocalNetworkTakesNothingFromTheBroker)
+{
+    TestBoard& b = directory.addBoard(&server, QStringLiteral("B1"), QStringLiteral("0123456789abcdef"));
+    const QByteArray report("\x00\x02\x02{\"packets\":[{\"id\":1,\"st\":1}],\"r\":0}", 38);
+    b.local = true;
+    server.handleMessages(delivery("B1/Users/41", report));
+    server.handleMessages(delivery("B1/Users/41", QByteArray("\x00\x05\x03{\"tick\":5}", 13)));
+    EXPECT_TRUE(b.parsed.empty());
+    EXPECT_FALSE(b.server);
+    b.local = false;
+    server.handleMessages(delivery("B1/Users/41", report));
+    EXPECT_EQ(b.parsed.size(), 1u);
+}
+
 // A broker message nested far past any record, on any of the topics that
 // carry JSON, is refused before it is parsed, with a log line; the road
 // goes on taking messages.

@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +30,15 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> climateUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 4, "name": "Wac", "persian_name": "w", "dt": 1, "ot": 4, "log": 0},
+Json climateUser() {
+    return test::familyUser(Json::parse(R"([{"id": 4, "name": "Wac", "persian_name": "w", "dt": 1, "ot": 4, "log": 0},
                     {"id": 5, "name": "Lock", "persian_name": "l", "dt": 1, "ot": 5, "log": 0},
                     {"id": 15, "name": "Fan", "persian_name": "f", "dt": 1, "ot": 15, "log": 0},
                     {"id": 21, "name": "Door", "persian_name": "d", "dt": 1, "ot": 21, "log": 0},
                     {"id": 23, "name": "Curtain", "persian_name": "c", "dt": 1, "ot": 23, "log": 0},
                     {"id": 34, "name": "CoolerKey", "persian_name": "k", "dt": 1, "ot": 34, "log": 0},
-                    {"id": 40, "name": "ATS", "persian_name": "a", "dt": 1, "ot": 40, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 51, "building_id": 5, "device_id": 7, "item_type_id": 15},
+                    {"id": 40, "name": "ATS", "persian_name": "a", "dt": 1, "ot": 40, "log": 0}])"),
+                            Json::parse(R"([{"id": 51, "building_id": 5, "device_id": 7, "item_type_id": 15},
                   {"id": 52, "building_id": 5, "device_id": 7, "item_type_id": 21, "on": 4,
                    "options": {"open": 5, "stop": 6, "timer": 30}},
                   {"id": 53, "building_id": 5, "device_id": 7, "item_type_id": 5},
@@ -55,20 +51,14 @@ std::shared_ptr<User> climateUser() {
                    "options": {"type": "horizontal_curtain", "timer": "x"}},
                   {"id": 59, "building_id": 5, "device_id": 7, "item_type_id": 34, "options": {"key_item_id": 54}},
                   {"id": 60, "building_id": 5, "device_id": 7, "item_type_id": 34, "options": {"other": 1}},
-                  {"id": 61, "building_id": 5, "device_id": 7, "item_type_id": 34}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 61, "building_id": 5, "device_id": 7, "item_type_id": 34}])"));
 }
 
-class Climate : public ::testing::Test {
+class Climate : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+        logIn(climateUser());
         ASSERT_TRUE(board);
-        for (const auto& item : building->items) {
-            Item* raw = item.get();
-            raw->addViewCallback(&views, [this, raw] { ++redraws[raw->id]; });
-        }
         fan = item<Fan>(51);
         door = item<Door>(52);
         lock = item<DoorLock>(53);
@@ -77,41 +67,14 @@ protected:
         curtain = item<Curtain>(56);
         ASSERT_TRUE(fan && door && lock && wac && ats && curtain);
     }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        auto all = sent();
-        return all.empty() ? std::string() : all.back();
-    }
 
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    test::LoggedIn login{climateUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Fan> fan;
     std::shared_ptr<Door> door;
     std::shared_ptr<DoorLock> lock;
     std::shared_ptr<Wac> wac;
     std::shared_ptr<ATS> ats;
     std::shared_ptr<Curtain> curtain;
-    QObject views;
-    std::map<std::int64_t, int> redraws;
 };
 
 TEST_F(Climate, EveryActionSendsItsTelegramExactlyAndChangesNothingButTheCoolersValues) {
@@ -149,7 +112,7 @@ TEST_F(Climate, EveryActionSendsItsTelegramExactlyAndChangesNothingButTheCoolers
         c.action();
         EXPECT_EQ(lastSent(), c.packet) << c.what;
     }
-    EXPECT_EQ(sent().size(), std::size(cases));
+    EXPECT_EQ(packets().size(), std::size(cases));
     // Only the cooler wrote what it sent.
     EXPECT_EQ(fan->st(), 0);
     EXPECT_EQ(door->st, Door::kClose);
@@ -338,7 +301,7 @@ TEST_F(Climate, StateRequestsWaitWhileTheBuildingRecords) {
     fan->onLongClick(nullptr);
     ats->onLongClick(nullptr);
     ASSERT_EQ(requests(), 6u);
-    for (const auto& s : sent()) EXPECT_NE(s.find(R"("com":7)"), std::string::npos) << s;
+    for (const auto& s : packets()) EXPECT_NE(s.find(R"("com":7)"), std::string::npos) << s;
     building->scenarioMode = true;
     for (Item* i : {(Item*)door.get(), (Item*)wac.get(), (Item*)ats.get(), (Item*)curtain.get()}) i->onClick(nullptr);
     fan->onLongClick(nullptr);

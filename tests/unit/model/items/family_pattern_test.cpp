@@ -13,7 +13,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ namespace {
 
 // A building with one board, two dimmers, an on/off light, keys, sensors,
 // a water air cooler and a hub switch.
-std::shared_ptr<User> pattern() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json pattern() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
                     {"id": 3, "name": "Dimmer", "persian_name": "d", "dt": 1, "ot": 2, "log": 0},
@@ -46,46 +46,19 @@ std::shared_ptr<User> pattern() {
                   {"id": 60, "name": "Motion", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 8},
                   {"id": 61, "name": "Lost", "building_id": 5, "region_id": 77, "device_id": 7, "item_type_id": 8},
                   {"id": 70, "name": "Hub", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 26}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
 }
 
-class FamilyPattern : public ::testing::Test {
+class FamilyPattern : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+        logIn(pattern());
         ASSERT_NE(board, nullptr);
-        hall = find<Dimmer>(40);
-        desk = find<Dimmer>(41);
+        hall = item<Dimmer>(40);
+        desk = item<Dimmer>(41);
         ASSERT_TRUE(hall && desk);
-        hall->addViewCallback(&views, [this] { ++hallRedraws; });
-        desk->addViewCallback(&views, [this] { ++deskRedraws; });
-    }
-    template <typename T>
-    std::shared_ptr<T> find(std::int64_t id) {
-        for (const auto& item : building->items)
-            if (item && item->id == id) return std::dynamic_pointer_cast<T>(item);
-        return nullptr;
-    }
-    void report(const char* packets) {
-        knx_device::updateItems(*board, QStringLiteral(R"({"packets":%1,"r":0})").arg(QLatin1String(packets)));
-    }
-    std::vector<Json> packetsSent() const {
-        std::vector<Json> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(s.json["packets"][0]);
-        }
-        return out;
     }
 
-    test::LoggedIn login{pattern()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Dimmer> hall, desk;
-    QObject views;
-    int hallRedraws = 0, deskRedraws = 0;
 };
 
 TEST_F(FamilyPattern, ADimmerAppliesTheReportedKeysAndRedrawsOncePerPacket) {
@@ -100,17 +73,17 @@ TEST_F(FamilyPattern, ADimmerAppliesTheReportedKeysAndRedrawsOncePerPacket) {
         {R"({"id":40,"br":-5})", 1, -5},    // no lower bound
         {R"({"id":40,"st":2})", 2, -5},
     };
-    int redraws = 0;
+    int expected = 0;
     for (const auto& c : cases) {
         report((std::string("[") + c.packet + "]").c_str());
         EXPECT_EQ(hall->st(), c.st) << c.packet;
         EXPECT_EQ(hall->br, c.br) << c.packet;
-        EXPECT_EQ(hallRedraws, ++redraws) << c.packet;
+        EXPECT_EQ(redraws[40], ++expected) << c.packet;
     }
     // A packet for an id no item has is ignored.
     report(R"([{"id":999,"st":1}])");
-    EXPECT_EQ(hallRedraws, redraws);
-    EXPECT_EQ(deskRedraws, 0);
+    EXPECT_EQ(redraws[40], expected);
+    EXPECT_EQ(redraws[41], 0);
 }
 
 TEST_F(FamilyPattern, AWrongTypedValueEndsOnlyItsOwnPacket) {
@@ -120,23 +93,23 @@ TEST_F(FamilyPattern, AWrongTypedValueEndsOnlyItsOwnPacket) {
     report(R"([{"id":40,"st":1,"br":"80"},{"id":41,"st":1,"br":70},{"id":42,"st":1}])");
     EXPECT_EQ(hall->st(), 1);
     EXPECT_EQ(hall->br, 50);
-    EXPECT_EQ(hallRedraws, 0);
+    EXPECT_EQ(redraws[40], 0);
     EXPECT_EQ(desk->st(), 1);
     EXPECT_EQ(desk->br, 70);
-    EXPECT_EQ(deskRedraws, 1);
-    EXPECT_EQ(find<Swl>(42)->st(), 1);
+    EXPECT_EQ(redraws[41], 1);
+    EXPECT_EQ(item<Swl>(42)->st(), 1);
     // A "sen" lacking a key fails the same way, with the keys before it kept.
     report(R"([{"id":40,"keyId":50,"sen":{"id":60,"st":1,"timeout":5000,"on_br":80}},{"id":41,"br":20}])");
     EXPECT_EQ(hall->keyId, 50);
-    EXPECT_EQ(hallRedraws, 0);
+    EXPECT_EQ(redraws[40], 0);
     EXPECT_EQ(desk->br, 20);
     // "keySt" must be an integer and changes nothing.
     report(R"([{"id":40,"keySt":3,"byKey":true}])");
     EXPECT_TRUE(hall->byKey);
-    EXPECT_EQ(hallRedraws, 1);
+    EXPECT_EQ(redraws[40], 1);
     report(R"([{"id":40,"keySt":"3","keyId":0}])");
     EXPECT_EQ(hall->keyId, 50);
-    EXPECT_EQ(hallRedraws, 1);
+    EXPECT_EQ(redraws[40], 1);
 }
 
 TEST_F(FamilyPattern, WholeFramesOfferedToTheBoardsItemsRedrawNothing) {
@@ -146,7 +119,7 @@ TEST_F(FamilyPattern, WholeFramesOfferedToTheBoardsItemsRedrawNothing) {
     const ReceivedCommand frame{QByteArray()};
     hall->onUpdateItem(Json::parse(R"({"packets":[{"id":40,"st":1}],"st":1})"), &frame);
     EXPECT_EQ(hall->st(), 0);
-    EXPECT_EQ(hallRedraws, 0);
+    EXPECT_EQ(redraws[40], 0);
 }
 
 TEST_F(FamilyPattern, ASensorReportFollowsEachFamilysRules) {
@@ -217,9 +190,9 @@ TEST_F(FamilyPattern, EveryActionIsOneTelegramInItsOwnBridgeCommand) {
         Json::parse(R"({"id":40,"com":5,"keyId":50})"),
         Json::parse(R"({"id":40,"com":7})"),
     };
-    const std::vector<Json> sent = packetsSent();
-    ASSERT_EQ(sent.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(sent[i], want[i]) << i;
+    const auto telegrams = sent();
+    ASSERT_EQ(telegrams.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(telegrams[i].packet, want[i]) << i;
     for (const auto& s : sender.sent) EXPECT_EQ(s.board, board);
     // Nothing changed before the board reports.
     EXPECT_EQ(hall->st(), 0);
@@ -239,7 +212,7 @@ TEST_F(FamilyPattern, WhileRecordingALongPressAsksNothing) {
 }
 
 TEST_F(FamilyPattern, AKeyWritesWhatItDrivesIntoTheBoardDatabase) {
-    auto key = find<QzKey>(50);
+    auto key = item<QzKey>(50);
     ASSERT_NE(key, nullptr);
     struct {
         const char* options;  // null: none
@@ -265,15 +238,14 @@ TEST_F(FamilyPattern, AKeyWritesWhatItDrivesIntoTheBoardDatabase) {
         EXPECT_EQ(dumpCompact(*written), dumpCompact(Json::parse(c.written))) << (c.options ? c.options : "none");
     }
     // Reports change nothing and redraw nothing.
-    int redraws = 0;
-    key->addViewCallback(&views, [&] { ++redraws; });
+    const int before = redraws[50];
     report(R"([{"id":50,"st":1,"keyId":3}])");
     EXPECT_EQ(key->keyId, 0);
-    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(redraws[50], before);
 }
 
 TEST_F(FamilyPattern, AHubSwitchWritesTheAddressesOfItsBoards) {
-    auto hub = find<HubSwitch>(70);
+    auto hub = item<HubSwitch>(70);
     ASSERT_NE(hub, nullptr);
     hub->options = std::make_shared<Json>(Json::parse(R"({"devices":[{"device_id":7},{"device_id":8}]})"));
     EXPECT_EQ(dumpCompact(*hub->generateOptions()), R"({"devices":[{"id":7,"add":4353},{"id":8,"add":4354}]})");
@@ -292,7 +264,7 @@ TEST_F(FamilyPattern, AMotionReportMarksItsRegion) {
     // the rest of the report is handled.
     EXPECT_EQ(marked, std::vector<std::int64_t>{9});
     EXPECT_EQ(hall->st(), 1);
-    EXPECT_FALSE(find<PirSensor>(60)->selected);
+    EXPECT_FALSE(item<PirSensor>(60)->selected);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "protocol/command.h"
 #include "protocol/telegrams/telegram_command.h"
 #include "support/log_capture.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -28,63 +28,34 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> lights() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
+Json lights() {
+    return test::familyUser(Json::parse(R"([{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
                     {"id": 11, "name": "Amp", "persian_name": "a", "dt": 1, "ot": 11, "log": 0},
-                    {"id": 29, "name": "NewLight", "persian_name": "n", "dt": 1, "ot": 29, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 42, "name": "Lamp", "building_id": 5, "device_id": 7, "item_type_id": 1},
+                    {"id": 29, "name": "NewLight", "persian_name": "n", "dt": 1, "ot": 29, "log": 0}])"),
+                            Json::parse(R"([{"id": 42, "name": "Lamp", "building_id": 5, "device_id": 7, "item_type_id": 1},
                   {"id": 43, "name": "Amp", "building_id": 5, "device_id": 7, "item_type_id": 11},
-                  {"id": 44, "name": "Warm", "building_id": 5, "device_id": 7, "item_type_id": 29}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 44, "name": "Warm", "building_id": 5, "device_id": 7, "item_type_id": 29}])"));
 }
 
-class Lights : public ::testing::Test {
+class Lights : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
-        swl = std::dynamic_pointer_cast<Swl>(building->items[0]);
-        amp = std::dynamic_pointer_cast<AudioPower>(building->items[1]);
-        light = std::dynamic_pointer_cast<NewLight>(building->items[2]);
+        logIn(lights());
+        swl = item<Swl>(42);
+        amp = item<AudioPower>(43);
+        light = item<NewLight>(44);
         ASSERT_TRUE(board && swl && amp && light);
-        for (Item* item : {(Item*)swl.get(), (Item*)amp.get(), (Item*)light.get()})
-            item->addViewCallback(&views, [this, item] { ++redraws[item->id]; });
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<Json> sent() const {
-        std::vector<Json> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(s.json["packets"][0]);
-        }
-        return out;
-    }
-    Json lastSent() const {
-        auto all = sent();
-        return all.empty() ? Json() : all.back();
     }
 
-    test::LoggedIn login{lights()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Swl> swl;
     std::shared_ptr<AudioPower> amp;
     std::shared_ptr<NewLight> light;
-    QObject views;
-    std::map<std::int64_t, int> redraws;
 };
 
 TEST_F(Lights, TheTunableWhiteLightsTelegrams) {
     // A new light: a tap switches it on at 50 % and 50.
     light->onClick(nullptr);
-    EXPECT_EQ(dumpCompact(lastSent()), R"({"id":44,"com":2,"st":1,"br":50,"temp":50})");
+    EXPECT_EQ(lastSent(), R"({"id":44,"com":2,"st":1,"br":50,"temp":50})");
     report(R"([{"id":44,"st":0,"br":0,"temp":120}])");
     struct {
         std::function<void()> action;
@@ -101,7 +72,7 @@ TEST_F(Lights, TheTunableWhiteLightsTelegrams) {
     };
     for (const auto& c : cases) {
         c.action();
-        EXPECT_EQ(dumpCompact(lastSent()), c.packet);
+        EXPECT_EQ(lastSent(), c.packet);
     }
     // Nothing changed before a report.
     EXPECT_EQ(light->br, 0);
@@ -211,17 +182,17 @@ TEST_F(Lights, TheOnOffLightsTelegrams) {
     };
     for (const auto& c : cases) {
         c.action();
-        EXPECT_EQ(dumpCompact(lastSent()), c.packet);
+        EXPECT_EQ(lastSent(), c.packet);
     }
     report(R"([{"id":42,"st":1}])");
     swl->onClick(nullptr);
-    EXPECT_EQ(dumpCompact(lastSent()), R"({"id":42,"com":2,"st":0})");
+    EXPECT_EQ(lastSent(), R"({"id":42,"com":2,"st":0})");
     // A long press: the full state, then the list, also without "hasSchedule".
     swl->hasSchedule = false;
     sender.sent.clear();
     swl->onLongClick(nullptr);
     ASSERT_EQ(sent().size(), 2u);
-    EXPECT_EQ(dumpCompact(sent()[1]), R"({"id":42,"com":29})");
+    EXPECT_EQ(dumpCompact(sent()[1].packet), R"({"id":42,"com":29})");
 }
 
 TEST_F(Lights, ReadRequestsAreNotRecordedIntoAScenario) {
@@ -274,7 +245,7 @@ TEST_F(Lights, TheAudioPowerOutput) {
         EXPECT_EQ(amp->st(), c.st) << c.packet;
         EXPECT_EQ(redraws[43], ++expected);
         amp->onClick(nullptr);
-        EXPECT_EQ(dumpCompact(lastSent()), c.tap) << c.packet;
+        EXPECT_EQ(lastSent(), c.tap) << c.packet;
     }
     report(R"([{"id":43,"st":1}])");
     test::LogCapture log;

@@ -18,7 +18,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +35,13 @@ struct MetersLanguage {
     ~MetersLanguage() { AppLocalizations::setCurrent(Language::Fa); }
 };
 
-std::shared_ptr<User> metersUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 9, "name": "POWER", "persian_name": "p", "dt": 1, "ot": 9, "log": 0},
+Json metersUser() {
+    return test::familyUser(Json::parse(R"([{"id": 9, "name": "POWER", "persian_name": "p", "dt": 1, "ot": 9, "log": 0},
                     {"id": 32, "name": "LuxMeter", "persian_name": "l", "dt": 1, "ot": 32, "log": 0},
                     {"id": 33, "name": "RangeMeter", "persian_name": "r", "dt": 1, "ot": 33, "log": 0},
                     {"id": 35, "name": "MultiMeter", "persian_name": "m", "dt": 1, "ot": 35, "log": 0},
-                    {"id": 44, "name": "LevelMeter", "persian_name": "t", "dt": 1, "ot": 44, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 61, "building_id": 5, "device_id": 7, "item_type_id": 35},
+                    {"id": 44, "name": "LevelMeter", "persian_name": "t", "dt": 1, "ot": 44, "log": 0}])"),
+                            Json::parse(R"([{"id": 61, "building_id": 5, "device_id": 7, "item_type_id": 35},
                   {"id": 62, "building_id": 5, "device_id": 7, "item_type_id": 44,
                    "options": {"first_input": 5, "sensors": [{"percent": 20}, {"percent": 80.5}]}},
                   {"id": 63, "building_id": 5, "device_id": 7, "item_type_id": 32},
@@ -59,20 +55,14 @@ std::shared_ptr<User> metersUser() {
                   {"id": 69, "building_id": 5, "device_id": 7, "item_type_id": 44,
                    "options": {"first_input": "2", "sensors": [{"percent": 30}]}},
                   {"id": 70, "building_id": 5, "device_id": 7, "item_type_id": 44,
-                   "options": {"sensors": [{"percent": 30}, 4]}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                   "options": {"sensors": [{"percent": 30}, 4]}}])"));
 }
 
-class Meters : public ::testing::Test {
+class Meters : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+        logIn(metersUser());
         ASSERT_TRUE(board);
-        for (const auto& item : building->items) {
-            Item* raw = item.get();
-            raw->addViewCallback(&views, [this, raw] { ++redraws[raw->id]; });
-        }
         multi = item<MultiMeter>(61);
         tank = item<LevelMeter>(62);
         lux = item<LuxMeter>(63);
@@ -80,40 +70,13 @@ protected:
         power = item<Power>(65);
         ASSERT_TRUE(multi && tank && lux && range && power);
     }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        auto all = sent();
-        return all.empty() ? std::string() : all.back();
-    }
 
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0))};
-    test::LoggedIn login{metersUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<MultiMeter> multi;
     std::shared_ptr<LevelMeter> tank;
     std::shared_ptr<LuxMeter> lux;
     std::shared_ptr<RangeMeter> range;
     std::shared_ptr<Power> power;
-    QObject views;
-    std::map<std::int64_t, int> redraws;
 };
 
 TEST_F(Meters, EveryActionSendsItsTelegramExactlyAndLeavesTheItemAsItWas) {
@@ -143,7 +106,7 @@ TEST_F(Meters, EveryActionSendsItsTelegramExactlyAndLeavesTheItemAsItWas) {
         c.action();
         EXPECT_EQ(lastSent(), c.packet) << c.what;
     }
-    EXPECT_EQ(sent().size(), std::size(cases));
+    EXPECT_EQ(packets().size(), std::size(cases));
     EXPECT_EQ(multi->type, MultiMeter::kCurrent);
     EXPECT_EQ(multi->ac, 0);
     EXPECT_EQ(multi->maxDisplay, 100.0);

@@ -14,7 +14,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -60,52 +60,22 @@ Json rgbUser(std::int64_t boardVersion) {
                    "options": {"touch_key_type_id": 4}}]}]})");
 }
 
-class RgbOutletTouchKey : public ::testing::Test {
+class RgbOutletTouchKey : public ::testing::Test, public test::FamilyWorld {
 protected:
-    void SetUp() override { logIn(33); }
-    void logIn(std::int64_t boardVersion) {
-        login.reset();
-        login = std::make_unique<test::LoggedIn>(std::shared_ptr<User>(User::fromJson(rgbUser(boardVersion)).release()));
-        building = login->user().buildings.at(0).get();
-        board = building->findDevice(7);
+    void SetUp() override { onBoardVersion(33); }
+    // Logs in again with board 7 of that version.
+    void onBoardVersion(std::int64_t boardVersion) {
+        logIn(rgbUser(boardVersion));
         rgb = item<Rgb>(30);
         outlet = item<Outlet>(31);
         panel = item<TouchKeyToggle>(34);
         ASSERT_TRUE(board && rgb && outlet && panel);
-        for (const auto& i : building->items) i->addViewCallback(&views, [this, id = i->id] { ++redraws[id]; });
-    }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string last() const {
-        const auto all = packets();
-        return all.empty() ? std::string() : all.back();
     }
 
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc())};
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Rgb> rgb;
     std::shared_ptr<Outlet> outlet;
     std::shared_ptr<TouchKeyToggle> panel;
-    QObject views;
-    std::map<std::int64_t, int> redraws;
 };
 
 TEST_F(RgbOutletTouchKey, TheRgbLightsTelegramsCarryItsColourForms) {
@@ -132,7 +102,7 @@ TEST_F(RgbOutletTouchKey, TheRgbLightsTelegramsCarryItsColourForms) {
     };
     for (const auto& c : cases) {
         c.action();
-        EXPECT_EQ(last(), c.packet);
+        EXPECT_EQ(lastSent(), c.packet);
     }
     // The colour and mode went into the item; the state did not.
     EXPECT_EQ(rgb->color, 0xFF102030u);
@@ -142,12 +112,12 @@ TEST_F(RgbOutletTouchKey, TheRgbLightsTelegramsCarryItsColourForms) {
     // Choosing a sensor activates the link and keeps its timeout.
     report(R"([{"id":30,"sen":{"id":60,"st":0,"timeout":30000,"onColor":{"r":9,"g":9,"b":9},"offColor":{"r":0,"g":0,"b":0}}}])");
     rgb->sendSetSensorCommand({.sensorId = 61});
-    EXPECT_EQ(last(),
+    EXPECT_EQ(lastSent(),
               R"({"id":30,"com":13,"sen":{"id":61,"st":1,"timeout":30000,"onColor":{"r":9,"g":9,"b":9},"offColor":{"r":0,"g":0,"b":0}}})");
     // A tap on a black light that is off sends the black.
     report(R"([{"id":30,"st":0,"r":0,"g":0,"b":0}])");
     rgb->onClick(nullptr);
-    EXPECT_EQ(last(), R"({"id":30,"com":2,"a":255,"r":0,"g":0,"b":0,"mode":2,"st":1,"swt":1500,"cn":4})");
+    EXPECT_EQ(lastSent(), R"({"id":30,"com":2,"a":255,"r":0,"g":0,"b":0,"mode":2,"st":1,"swt":1500,"cn":4})");
 }
 
 TEST_F(RgbOutletTouchKey, TheRgbLightsReports) {
@@ -209,13 +179,13 @@ TEST_F(RgbOutletTouchKey, TheOutletsTelegramsAndReports) {
     report(R"([{"id":31,"st":3,"delay":500,"protected":0,"volt":221}])");
     EXPECT_EQ(outlet->volt, 221);
     outlet->sendOnOffCommand({.state = outlet->st == 0 ? 1 : 0});
-    EXPECT_EQ(last(), R"({"id":31,"com":2,"st":0,"delay":500,"protected":0})");
+    EXPECT_EQ(lastSent(), R"({"id":31,"com":2,"st":0,"delay":500,"protected":0})");
     outlet->sendOnOffCommand({.protection = 1});
-    EXPECT_EQ(last(), R"({"id":31,"com":3,"st":3,"delay":500,"protected":1})");
+    EXPECT_EQ(lastSent(), R"({"id":31,"com":3,"st":3,"delay":500,"protected":1})");
     outlet->sendOnOffCommand({.delay = 90000});
-    EXPECT_EQ(last(), R"({"id":31,"com":10,"st":3,"delay":90000,"protected":1})");
+    EXPECT_EQ(lastSent(), R"({"id":31,"com":10,"st":3,"delay":90000,"protected":1})");
     outlet->sendOnOffCommand({.protection = 0, .delay = 1000});  // the delay wins
-    EXPECT_EQ(last(), R"({"id":31,"com":10,"st":3,"delay":1000,"protected":0})");
+    EXPECT_EQ(lastSent(), R"({"id":31,"com":10,"st":3,"delay":1000,"protected":0})");
     // Protection and delay are the item's at once; the state waits.
     EXPECT_EQ(outlet->protection, 0);
     EXPECT_EQ(outlet->delay, 1000);
@@ -297,7 +267,7 @@ TEST_F(RgbOutletTouchKey, ThePanelsBoardDatabaseKeysFollowItsBoardsVersion) {
               R"({"keys":[{"id":32,"key":1,"type":1},{"id":0,"key":2,"type":2},{"id":0,"key":3,"type":1},)"
               R"({"id":99,"key":5,"type":16},{"id":30,"key":6,"type":5},{"id":0,"key":8,"type":1}],"group":{"id":70}})");
     // Below 33: every key, with what is known of its item.
-    logIn(1);
+    onBoardVersion(1);
     const Json all = *panel->generateOptions();
     ASSERT_EQ(all["keys"].size(), 8u);
     EXPECT_EQ(dumpCompact(all["keys"][0]), R"({"id":32,"key":1,"type":1,"dt":1,"ot":1,"add":4354,"on":4})");
@@ -311,20 +281,20 @@ TEST_F(RgbOutletTouchKey, ThePanelsTelegrams) {
     report(R"([{"id":34,"lockTimeout":120000}])");
     const int redrawn = redraws[34];
     panel->sendOptionsCommand(SendOptionsType::OnColor, {.onColor = 0xFF0A0B0Cu});
-    EXPECT_EQ(last(), R"({"id":34,"com":1,"config":1,"lockTimeout":120000,"onColor":{"r":10,"g":11,"b":12},)"
+    EXPECT_EQ(lastSent(), R"({"id":34,"com":1,"config":1,"lockTimeout":120000,"onColor":{"r":10,"g":11,"b":12},)"
                       R"("offColor":{"r":0,"g":0,"b":0},"logoColor":{"r":0,"g":0,"b":0},"keyBrightness":100,"logoBrightness":100,"all":false})");
     EXPECT_EQ(panel->onColor, 0xFF0A0B0Cu);  // at once, with a redraw
     EXPECT_EQ(redraws[34], redrawn + 1);
     panel->sendOptionsCommand(SendOptionsType::KeyBrightness, {.keyBrightness = 40});
-    EXPECT_EQ(nlohmann::json::parse(last())["keyBrightness"], 40);
-    EXPECT_EQ(nlohmann::json::parse(last())["config"], 4);
+    EXPECT_EQ(nlohmann::json::parse(lastSent())["keyBrightness"], 40);
+    EXPECT_EQ(nlohmann::json::parse(lastSent())["config"], 4);
 
     // This panel's values to all its keys, or to every panel of the region.
     sender.sent.clear();
     panel->applyTo(true);
     ASSERT_EQ(packets().size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(last())["all"], true);
-    EXPECT_EQ(nlohmann::json::parse(last())["config"], 0);
+    EXPECT_EQ(nlohmann::json::parse(lastSent())["all"], true);
+    EXPECT_EQ(nlohmann::json::parse(lastSent())["config"], 0);
     sender.sent.clear();
     panel->applyTo(false);
     const auto region = packets();

@@ -9,7 +9,7 @@
 #include "model/touch_panel_token.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
 
@@ -22,8 +22,8 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> panels() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789", "token": "tok-1",
+Json panels() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789", "token": "tok-1",
       "versions": [{"id": 1, "persian_name": "a", "type_name": "QZ-TPA01", "communication_mode": "both"},
                    {"id": 2, "persian_name": "c", "type_name": "QZ-THP01", "communication_mode": "both"}],
       "itemTypes": [{"id": 36, "name": "TouchPanel", "persian_name": "t", "dt": 1, "ot": 36, "log": 0}],
@@ -36,16 +36,15 @@ std::shared_ptr<User> panels() {
                                "regions": [{"id": 4}, {"id": 9}]}},
                   {"id": 43, "name": "Combo", "building_id": 5, "device_id": 8, "item_type_id": 36},
                   {"id": 44, "name": "Hall 2", "building_id": 5, "device_id": 9, "item_type_id": 36}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
 }
 
-class TouchPanelItem : public ::testing::Test {
+class TouchPanelItem : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        android = std::dynamic_pointer_cast<TouchPanel>(building->items.at(0));
-        combo = std::dynamic_pointer_cast<TouchPanel>(building->items.at(1));
-        second = std::dynamic_pointer_cast<TouchPanel>(building->items.at(2));
+        logIn(panels());
+        android = item<TouchPanel>(42);
+        combo = item<TouchPanel>(43);
+        second = item<TouchPanel>(44);
         ASSERT_TRUE(android && combo && second);
         previousRoads = touchPanelRoads();
         touchPanelRoads().sendToAddress = [this](const Command& c, const QString& to) {
@@ -54,26 +53,20 @@ protected:
         touchPanelRoads().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice*) {
             published.push_back({topic.toStdString(), payload.toStdString()});
         };
-        android->addViewCallback(&views, [this] { ++redraws; });
     }
     void TearDown() override { touchPanelRoads() = previousRoads; }
 
-    test::LoggedIn login{panels()};
-    test::RecordingSender sender;
     TouchPanelRoads previousRoads;
-    Building* building = nullptr;
     std::shared_ptr<TouchPanel> android, combo, second;
     std::vector<std::pair<std::string, Json>> finds;
     std::vector<std::pair<std::string, std::string>> published;
-    QObject views;
-    int redraws = 0;
 };
 
 }  // namespace
 
 TEST_F(TouchPanelItem, TheBoardTypeGivesTheKindAndOnlyAndroidPanelsGetPortsAndLiveness) {
     const int first = TouchPanel::nextPanelPort();
-    login.user().initItems();
+    user().initItems();
     EXPECT_EQ(android->type, TouchPanelType::Android);
     EXPECT_EQ(combo->type, TouchPanelType::Combo);
     // The ports and the liveness timers come a second after set-up, in the
@@ -90,7 +83,7 @@ TEST_F(TouchPanelItem, TheBoardTypeGivesTheKindAndOnlyAndroidPanelsGetPortsAndLi
 }
 
 TEST_F(TouchPanelItem, TheServerOptionsAndTheStoredForm) {
-    login.user().initItems();
+    user().initItems();
     const TouchPanelConfig& c = android->config;
     EXPECT_EQ(c.scenario, TouchPanelScenarioAccess::ReadOnly);
     EXPECT_TRUE(c.security);
@@ -125,7 +118,7 @@ TEST_F(TouchPanelItem, TheSaveBodyCarriesOnlyTheFlagsThatAreSet) {
 }
 
 TEST_F(TouchPanelItem, AFindMakesThePanelOnlineAndIsAnsweredAtItsAddress) {
-    login.user().initItems();
+    user().initItems();
     ASSERT_TRUE(test::waitFor([&] { return android->livenessTimer() != nullptr; }, 5000));
     android->livenessTimer()->stop();  // the ticks are driven by hand below
     EXPECT_FALSE(android->online);
@@ -140,19 +133,19 @@ TEST_F(TouchPanelItem, AFindMakesThePanelOnlineAndIsAnsweredAtItsAddress) {
                                                 std::to_string(android->port) + "}");
 
     // Five ticks keep it online; the sixth takes it offline and redraws.
-    redraws = 0;
+    redraws[42] = 0;
     for (int i = 0; i < 5; ++i) android->livenessTick();
     EXPECT_TRUE(android->online);
-    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(redraws[42], 0);
     android->livenessTick();
     EXPECT_FALSE(android->online);
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(redraws[42], 1);
     for (int i = 0; i < 40; ++i) android->livenessTick();
     EXPECT_EQ(android->missedTicks, 30);
 }
 
 TEST_F(TouchPanelItem, ACombinedPanelsReportsAndItsTelegram) {
-    login.user().initItems();
+    user().initItems();
     EXPECT_FALSE(combo->reported);
     combo->onUpdateItem(Json::parse(R"({"scenes": [{"id": 12, "name": "Night"}, {"id": "x7", "name": 5}]})"));
     EXPECT_TRUE(combo->reported);
@@ -190,7 +183,7 @@ TEST_F(TouchPanelItem, TheTokenTravelsEncipheredUnderThePanelBoardsKey) {
 }
 
 TEST_F(TouchPanelItem, ThePanelsDatabaseIsTheUserNarrowedToItsBuilding) {
-    login.user().initItems();
+    user().initItems();
     const Json db = Json::parse(android->generateTPDatabase().toStdString());
     ASSERT_EQ(db["buildings"].size(), 1u);
     EXPECT_EQ(db["buildings"][0]["id"], 5);
