@@ -82,15 +82,13 @@ TEST_P(FanCoilsOnBothRoads, TheFanCoilsDialogAndTileFollowTheBoard) {
     EXPECT_GT(tileView->refreshCount(), redraws);
     EXPECT_EQ(setPoint->value(), 20.0);
 
-    // A report the board sends on its own (the local road) redraws both.
-    if (GetParam() == Road::Local) {
-        sendItemReport(Json::array({Json{{"id", 121}, {"st", 0}, {"env", 19.5}}}));
-        ASSERT_TRUE(waitFor([&] { return coil->st == 0; }, 15000));
-        DialogHost::settle();
-        EXPECT_FALSE(on->isChecked());
-        EXPECT_FALSE(tileView->fan().turning());
-        EXPECT_EQ(coil->env, 19.5);
-    }
+    // A report the board sends on its own, on either road, redraws both.
+    sendItemReport(Json::array({Json{{"id", 121}, {"st", 0}, {"env", 19.5}}}));
+    ASSERT_TRUE(waitFor([&] { return coil->st == 0; }, 15000));
+    DialogHost::settle();
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_FALSE(tileView->fan().turning());
+    EXPECT_EQ(coil->env, 19.5);
 }
 
 TEST_P(FanCoilsOnBothRoads, TheControllersDialogAndTileFollowTheBoard) {
@@ -133,14 +131,12 @@ TEST_P(FanCoilsOnBothRoads, TheControllersDialogAndTileFollowTheBoard) {
     EXPECT_EQ(upper->findChild<QLabel*>(QStringLiteral("limitText"))->text(),
               QStringLiteral("حداکثر  دمای مطلوب 23.5 °C"));
 
-    if (GetParam() == Road::Local) {
-        sendItemReport(Json::array({Json{{"id", 122}, {"st", 1}, {"env", 26.5}}}));
-        ASSERT_TRUE(waitFor([&] { return control->env == 26.5; }, 15000));
-        DialogHost::settle();
-        EXPECT_EQ(tileView->valueText(), QStringLiteral("26.5"));
-        EXPECT_EQ(tileView->valueColor(), DialogOverlay::theme().controlWorking);
-        EXPECT_TRUE(tileView->fan().turning());
-    }
+    sendItemReport(Json::array({Json{{"id", 122}, {"st", 1}, {"env", 26.5}}}));
+    ASSERT_TRUE(waitFor([&] { return control->env == 26.5; }, 15000));
+    DialogHost::settle();
+    EXPECT_EQ(tileView->valueText(), QStringLiteral("26.5"));
+    EXPECT_EQ(tileView->valueColor(), DialogOverlay::theme().controlWorking);
+    EXPECT_TRUE(tileView->fan().turning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FanCoilsOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
