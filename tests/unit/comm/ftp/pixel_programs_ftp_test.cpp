@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "model/items/pixel/pixel.h"
 #include "model/items/pixel/pixel_files.h"
+#include "peers/board_logic.h"
 #include "peers/board_peer_ftp.h"
 #include "support/wait.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
@@ -139,4 +140,23 @@ TEST_F(PixelProgramsOverBroker, AProgramIsStoredAndReadBackThroughTheBroker) {
         std::lock_guard<std::mutex> lock(m);
         return ftpBoard.donesSeen == 1;
     }));
+}
+
+TEST(PixelBoardPeer, ListsPlaysAndDeletesTheProgramsItWasSent) {
+    BoardLogic logic;
+    logic.setItemState(2701, Json::parse(R"({"st":0,"programs":[]})"));
+    logic.storePixelProgramFile("/0:/Pixel_2701/136000", sampleProgram().fileText() + QByteArray(1, '\0'));
+    logic.storePixelProgramFile("/0:/Pixel_2701/77", QByteArray(R"({"name":"B"})"));
+    logic.storePixelProgramFile("/0:/Scenes/1", QByteArray(R"({"name":"not a program"})"));
+    auto telegram = [&](const char* packet) {
+        const auto out = logic.answer(2, 1, Json::parse(std::string(R"({"packets":[)") + packet + "]}"));
+        return out.empty() ? std::string() : dumpCompact(out.at(0).body["packets"][0]);
+    };
+    EXPECT_EQ(telegram(R"({"id":2701,"com":4})"),
+              R"({"st":0,"programs":[{"id":"136000","name":"راه‌پله"},{"id":"77","name":"B"}],"id":2701,"done":1})");
+    EXPECT_EQ(telegram(R"({"id":2701,"pId":"77","com":22})"),
+              R"({"st":0,"programs":[{"id":"136000","name":"راه‌پله"},{"id":"77","name":"B"}],"id":2701,"com":22,"pId":"77"})");
+    EXPECT_EQ(telegram(R"({"id":2701,"pId":"136000","com":23})"), R"({"st":0,"programs":[{"id":"77","name":"B"}],"id":2701})");
+    EXPECT_EQ(telegram(R"({"id":2701,"com":2,"st":1,"br":40,"r":1,"g":2,"b":3})"),
+              R"({"st":1,"programs":[{"id":"77","name":"B"}],"id":2701,"br":40,"r":1,"g":2,"b":3})");
 }
