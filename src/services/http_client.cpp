@@ -3,18 +3,24 @@
 #include "core/log/categories.h"
 #include "services/urls.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSslCertificate>
 
 namespace mahal {
 
+// One manager for the process, owned by the application: when the
+// application ends, requests still on their way are abandoned and the
+// manager's own thread ends before the libraries unload, instead of running
+// into the program's exit.
 QNetworkAccessManager& HttpClient::manager() {
-    static QNetworkAccessManager* nam = [] {
-        auto* m = new QNetworkAccessManager();
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        return m;
-    }();
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
     return *nam;
 }
 

@@ -86,8 +86,11 @@ void TouchPanelManager::handleTPFind(const Json& message, const QHostAddress& se
         // from this machine (its own broadcast) makes it a panel.
         if (isOwnAddress && isOwnAddress(sender)) {
             try {
+                const bool wasPanel = auth.isTouchPanel();
                 auth.setTouchPanel(true);
-                StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+                const bool stored = StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+                if (!wasPanel && stored)
+                    qCInfo(lcServices) << "touch-panel mode stored: a find from this machine named this panel";
             } catch (const std::exception& e) {
                 qCInfo(lcServices) << "touch-panel mode not stored:" << e.what();
             }

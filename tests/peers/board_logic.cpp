@@ -58,6 +58,25 @@ std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
 
 namespace {
 
+// The power manager's telegrams: a limit comes as its distance from 220 V
+// and is kept as the limit itself; the read request is answered with the
+// state as it is.
+std::optional<nlohmann::ordered_json> powerAnswer(std::map<std::int64_t, nlohmann::ordered_json>& items,
+                                                  std::int64_t id, std::int64_t com, const nlohmann::ordered_json& p) {
+    auto it = items.find(id);
+    if (it == items.end() || !it->second.is_object() || !it->second.contains("powerInUse")) return std::nullopt;
+    auto& st = it->second;
+    const bool volt = p.contains("volt") && p["volt"].is_number_integer();
+    if (com == 3 && volt) st["high"] = 220 + p["volt"].get<std::int64_t>();
+    else if (com == 4 && volt) st["low"] = 220 - p["volt"].get<std::int64_t>();
+    else if (com != 17) return std::nullopt;
+    return st;
+}
+
+}  // namespace
+
+namespace {
+
 // The telegrams whose keys are no state of their own: an RGB light's slot
 // colour ("index" and its colour) goes into the item's "colors" list, and a
 // touch-key panel's scene or long-press scene ("key", "scene") into its
@@ -144,6 +163,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                 const std::int64_t com = p.contains("com") && p["com"].is_number_integer() ? p["com"].get<std::int64_t>() : 0;
                 if (com >= 26 && com <= 29) {  // the schedule telegrams
                     changed.push_back(scheduleAnswer(id, com, p));
+                    continue;
+                }
+                if (auto answer = powerAnswer(items_, id, com, p)) {
+                    changed.push_back(*answer);
                     continue;
                 }
                 if (auto answer = colourAndSceneAnswer(items_, id, com, p)) {

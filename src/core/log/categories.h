@@ -72,6 +72,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoor)  // src/ui/items/climate/door
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoorLock)  // src/ui/items/climate/door_lock
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateWac)  // src/ui/items/climate/wac
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAts)  // src/ui/items/climate/ats
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateMultiMeter)  // src/model/items/climate/multi_meter
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateLevelMeter)  // src/model/items/climate/level_meter
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateLuxMeter)  // src/model/items/climate/lux_meter
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateRangeMeter)  // src/model/items/climate/range_meter
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimatePower)  // src/model/items/climate/power
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateMeters)  // src/ui/items/climate/meters
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateCurtain)  // src/ui/items/climate/curtain
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLighting)  // src/ui/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingKey)  // src/ui/items/lighting/key

@@ -162,6 +162,23 @@ void ThemeManager::initTheme(bool dark) {
     logToggleOff = argb(0xFFFF5252);
     logToggleIdle = argb(0xFF9E9E9E);       // grey
     logToggleText = argb(0xFFFFFFFF);
+    // The meters.
+    meterCurrent = argb(0xFFFFC107);  // amber
+    meterVoltage = argb(0xFFF44336);  // red
+    meterPower = argb(0xFF2196F3);    // blue
+    meterNeedle = argb(isDark ? 0xFFFFFFFF : 0xFF212121);
+    tankUnknownBorder = argb(0xFFE0E0E0);
+    tankUnknownFill = argb(0xFFF5F5F5);
+    tankKnownBorder = argb(0xFFBDBDBD);
+    tankKnownFill = argb(0xFFEEEEEE);
+    tankLevel = argb(0xFF2196F3);     // blue
+    tankMark = argb(0xDD212121);      // dark
+    tankMarkText = argb(0xFFFFFFFF);
+    sourceInUse = argb(0xFF4CAF50);   // green
+    sourceIdle = argb(0xFFFFFFFF);
+    powerCard = argb(0x8A000000);     // black at 54 %
+    powerRollerValue = argb(0xFFFF5252);  // red accent
+    meterCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -249,6 +249,14 @@ public:
     // a red-accent outline) and the log toggle's positions (on: cyan, off:
     // red accent, not chosen: grey, their text white).
     QColor regionMarker, regionMarkerBorder, logToggleOn, logToggleOff, logToggleIdle, logToggleText;
+    // The meters: the multi-meter's bands (current amber, voltage and an
+    // unknown quantity red, power blue) and its needle; the level meter's
+    // tank before a reading and with one (outline, inside), its fill and its
+    // sensor marks; the power manager's source in use, its other source and
+    // the readings' card; a reading's chosen roller value (red accent).
+    QColor meterCurrent, meterVoltage, meterPower, meterNeedle;
+    QColor tankUnknownBorder, tankUnknownFill, tankKnownBorder, tankKnownFill, tankLevel, tankMark, tankMarkText;
+    QColor sourceInUse, sourceIdle, powerCard, powerRollerValue, meterCard;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

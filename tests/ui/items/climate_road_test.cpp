@@ -4,7 +4,7 @@
 // lock and its tile falls back to locked; the door and the curtain go
 // where their dialogs send them; a guarded family drops only the bad packet
 // of a report the board sends.
-#include "unit/comm/board_roads_fixture.h"
+#include "ui/items/items_on_both_roads.h"
 
 #include "model/items/climate/curtain/curtain.h"
 #include "model/items/climate/door/door.h"
@@ -31,39 +31,23 @@
 namespace mahal::test {
 namespace {
 
-class ClimateOnBothRoads : public BoardOnBothRoads {
+class ClimateOnBothRoads : public ItemsOnBothRoads {
 protected:
     void SetUp() override {
-        BoardOnBothRoads::SetUp();
+        ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        auto version = std::make_shared<Version>();
-        version->id = 1;
-        version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
-        boardA->version_id = 1;
         Json options = Json::object();
         options["type"] = "vertical_curtain";
         options["timer"] = 700;
-        fan = std::dynamic_pointer_cast<Fan>(make(ItemTypes::Fan, 111, {}));
-        door = std::dynamic_pointer_cast<Door>(make(ItemTypes::Door, 112, {}));
-        lock = std::dynamic_pointer_cast<DoorLock>(make(ItemTypes::DoorLock, 113, {}));
-        curtain = std::dynamic_pointer_cast<Curtain>(make(ItemTypes::Curtain, 114, options));
+        fan = add<Fan>(ItemTypes::Fan, 111, QStringLiteral("item 111"));
+        door = add<Door>(ItemTypes::Door, 112, QStringLiteral("item 112"));
+        lock = add<DoorLock>(ItemTypes::DoorLock, 113, QStringLiteral("item 113"));
+        curtain = add<Curtain>(ItemTypes::Curtain, 114, QStringLiteral("item 114"), options);
         ASSERT_TRUE(fan && door && lock && curtain);
         peerA->setItemState(111, Json{{"id", 111}, {"st", 0}});
         peerA->setItemState(112, Json{{"id", 112}, {"st", 1}});
         peerA->setItemState(113, Json{{"id", 113}, {"st", 0}});
         peerA->setItemState(114, Json{{"id", 114}, {"state", 3}, {"timer", 700}});
-    }
-    std::shared_ptr<Item> make(ItemTypes kind, std::int64_t id, Json options) {
-        Item generic;
-        generic.id = id;
-        generic.building_id = 5;
-        generic.device_id = boardA->id;
-        generic.storedName = QStringLiteral("item %1").arg(id);
-        if (!options.empty()) generic.options = std::make_shared<Json>(options);
-        auto item = FamilyRegistry::instance().make(kind, generic);
-        building->items.push_back(item);
-        return item;
     }
     static ItemViewChild* childOf(QWidget* tile) { return static_cast<ItemThumbnailView*>(tile)->child(); }
 

@@ -2,7 +2,7 @@
 // and through the broker: one bridge command with one packet reaches the
 // board, nothing changes in the model until the board reports, and the
 // view redraws once on that report.
-#include "unit/comm/board_roads_fixture.h"
+#include "ui/items/items_on_both_roads.h"
 
 #include "model/items/family_registry.h"
 #include "model/items/lighting/dimmer/dimmer.h"
@@ -16,25 +16,13 @@
 namespace mahal::test {
 namespace {
 
-class ItemOnBothRoads : public BoardOnBothRoads {
+class ItemOnBothRoads : public ItemsOnBothRoads {
 protected:
     void SetUp() override {
-        BoardOnBothRoads::SetUp();
+        ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        // The board's version talks over the network itself.
-        auto version = std::make_shared<Version>();
-        version->id = 1;
-        version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
-        boardA->version_id = 1;
-        Item generic;
-        generic.id = 103;
-        generic.building_id = 5;
-        generic.device_id = boardA->id;
-        generic.storedName = QStringLiteral("Hall");
-        dimmer = std::dynamic_pointer_cast<Dimmer>(FamilyRegistry::instance().make(ItemTypes::DIM_LIGHT, generic));
+        dimmer = add<Dimmer>(ItemTypes::DIM_LIGHT, 103, QStringLiteral("Hall"));
         ASSERT_NE(dimmer, nullptr);
-        building->items.push_back(dimmer);
     }
 
     // The bridge commands the board has received, as their packets.

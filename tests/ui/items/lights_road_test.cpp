@@ -3,7 +3,7 @@
 // the board and the board's report moves the open dialog and the tile; an
 // on/off light's schedules are listed, saved, read and deleted by the
 // board, and the dialog shows each answer.
-#include "unit/comm/board_roads_fixture.h"
+#include "ui/items/items_on_both_roads.h"
 
 #include "core/l10n/localization.h"
 #include "model/items/family_registry.h"
@@ -33,29 +33,14 @@
 namespace mahal::test {
 namespace {
 
-class LightsOnBothRoads : public BoardOnBothRoads {
+class LightsOnBothRoads : public ItemsOnBothRoads {
 protected:
     void SetUp() override {
-        BoardOnBothRoads::SetUp();
+        ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        auto version = std::make_shared<Version>();
-        version->id = 1;
-        version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
-        boardA->version_id = 1;
-        dimmer = std::dynamic_pointer_cast<Dimmer>(make(ItemTypes::DIM_LIGHT, 103, "Hall"));
-        swl = std::dynamic_pointer_cast<Swl>(make(ItemTypes::SW_LIGHT, 104, "Lamp"));
+        dimmer = add<Dimmer>(ItemTypes::DIM_LIGHT, 103, QStringLiteral("Hall"));
+        swl = add<Swl>(ItemTypes::SW_LIGHT, 104, QStringLiteral("Lamp"));
         ASSERT_TRUE(dimmer && swl);
-    }
-    std::shared_ptr<Item> make(ItemTypes kind, std::int64_t id, const char* name) {
-        Item generic;
-        generic.id = id;
-        generic.building_id = 5;
-        generic.device_id = boardA->id;
-        generic.storedName = QString::fromLatin1(name);
-        auto item = FamilyRegistry::instance().make(kind, generic);
-        building->items.push_back(item);
-        return item;
     }
 
     std::shared_ptr<Dimmer> dimmer;

@@ -2,7 +2,7 @@
 // local road and through the broker: a colour set in the dialog reaches
 // the board, whose report switches the light on and redraws its tile; a
 // slot colour and a scene come back in the board's report.
-#include "unit/comm/board_roads_fixture.h"
+#include "ui/items/items_on_both_roads.h"
 
 #include "core/l10n/localization.h"
 #include "model/items/family_registry.h"
@@ -23,29 +23,15 @@
 namespace mahal::test {
 namespace {
 
-class RgbOnBothRoads : public BoardOnBothRoads {
+class RgbOnBothRoads : public ItemsOnBothRoads {
 protected:
     void SetUp() override {
-        BoardOnBothRoads::SetUp();
+        ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        auto version = std::make_shared<Version>();
-        version->id = 1;
-        version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
-        boardA->version_id = 1;
-        Item generic;
-        generic.id = 105;
-        generic.building_id = 5;
-        generic.device_id = boardA->id;
-        generic.storedName = QStringLiteral("Strip");
-        rgb = std::dynamic_pointer_cast<Rgb>(FamilyRegistry::instance().make(ItemTypes::RGB_LIGHT, generic));
+        rgb = add<Rgb>(ItemTypes::RGB_LIGHT, 105, QStringLiteral("Strip"));
         ASSERT_TRUE(rgb);
-        building->items.push_back(rgb);
-        generic.id = 106;
-        generic.storedName = QStringLiteral("Panel");
-        panel = std::dynamic_pointer_cast<TouchKeyToggle>(FamilyRegistry::instance().make(ItemTypes::TouchKeyToggle, generic));
+        panel = add<TouchKeyToggle>(ItemTypes::TouchKeyToggle, 106, QStringLiteral("Panel"));
         ASSERT_TRUE(panel);
-        building->items.push_back(panel);
     }
 
     std::shared_ptr<Rgb> rgb;

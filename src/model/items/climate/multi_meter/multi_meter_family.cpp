@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/multi_meter.h"
+#include "model/items/climate/multi_meter/multi_meter.h"
 
 MAHAL_FAMILY(multi_meter) {
     registry.add(

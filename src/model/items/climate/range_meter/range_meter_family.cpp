@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/range_meter.h"
+#include "model/items/climate/range_meter/range_meter.h"
 
 MAHAL_FAMILY(range_meter) {
     registry.add(

@@ -1,5 +1,5 @@
 #include "model/items/family_registry.h"
-#include "model/items/climate/level_meter.h"
+#include "model/items/climate/level_meter/level_meter.h"
 
 MAHAL_FAMILY(level_meter) {
     registry.add(
