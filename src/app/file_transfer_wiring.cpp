@@ -7,11 +7,13 @@
 #include "core/log/categories.h"
 #include "model/board_db/board_db.h"
 #include "model/building.h"
+#include "model/items/pixel/pixel_files.h"
 #include "model/knx_device.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
 #include "services/scenario_saving.h"
 #include "services/service_manager.h"
+#include "services/snackbar.h"
 
 namespace mahal::wiring {
 
@@ -81,6 +83,19 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
             done(kFtpFailed);
         }
     });
+    // Pixel strips keep their programs as files on their boards.
+    PixelFileTransfer& pixels = pixelFileTransfer();
+    pixels.busy = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };
+    pixels.send = [](KnxDevice& board, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
+        FTP ftp(board);
+        return ftp.send(true, path, bytes, std::move(done), nullptr, true, true);
+    };
+    pixels.receive = [](KnxDevice& board, const QString& path, std::function<void(QByteArray)> received,
+                        std::function<void(int)> failed) {
+        FTP ftp(board);
+        return ftp.receive(path, std::move(received), std::move(failed));
+    };
+    pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
         try {

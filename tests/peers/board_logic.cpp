@@ -189,6 +189,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     changed.push_back(*answer);
                     continue;
                 }
+                if (auto answer = pixelProgramAnswer(id, com, p)) {
+                    changed.push_back(*answer);
+                    continue;
+                }
                 if (auto answer = actuatorAnswer(id, com, p)) {
                     changed.push_back(*answer);
                     continue;
@@ -289,6 +293,59 @@ BoardReply BoardLogic::reconnect() const { return {1, 14, Json{{"r", 0}}}; }
 
 BoardReply BoardLogic::itemReport(const Json& packets) const {
     return {2, 2, Json{{"packets", packets}, {"r", 0}}};
+}
+
+std::optional<BoardLogic::Json> BoardLogic::pixelProgramAnswer(std::int64_t id, std::int64_t com, const Json& p) {
+    auto it = items_.find(id);
+    if (it == items_.end() || !it->second.is_object() || !it->second.contains("programs")) return std::nullopt;
+    Json& st = it->second;
+    if (!st["programs"].is_array()) st["programs"] = Json::array();
+    if (com == 4) {  // the list, whole in one report
+        Json list = st;
+        list["done"] = 1;
+        return list;
+    }
+    if ((com == 22 || com == 23) && p.contains("pId")) {
+        const Json pId = p["pId"];
+        if (com == 22) {  // played: the acknowledgement names the program
+            Json ack = st;
+            ack["com"] = 22;
+            ack["pId"] = pId;
+            return ack;
+        }
+        Json kept = Json::array();
+        for (const Json& e : st["programs"])
+            if (!(e.is_object() && e.value("id", Json()) == pId)) kept.push_back(e);
+        st["programs"] = kept;
+        return st;
+    }
+    return std::nullopt;
+}
+
+void BoardLogic::storePixelProgramFile(const std::string& path, const QByteArray& bytes) {
+    const std::string prefix = "/0:/Pixel_";
+    if (path.rfind(prefix, 0) != 0) return;
+    const auto slash = path.find('/', prefix.size());
+    if (slash == std::string::npos) return;
+    std::int64_t item = 0;
+    try {
+        item = std::stoll(path.substr(prefix.size(), slash - prefix.size()));
+    } catch (const std::exception&) {
+        return;
+    }
+    const std::string pId = path.substr(slash + 1);
+    const QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    const Json program = Json::parse(text.toStdString(), nullptr, false);
+    if (!program.is_object() || !program.contains("name") || !program["name"].is_string()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Json& st = items_[item];
+    if (!st.is_object()) st = Json{{"id", item}};
+    if (!st["programs"].is_array()) st["programs"] = Json::array();
+    Json kept = Json::array();
+    for (const Json& e : st["programs"])
+        if (!(e.is_object() && e.value("id", Json()) == Json(pId))) kept.push_back(e);
+    kept.push_back(Json{{"id", pId}, {"name", program["name"]}});
+    st["programs"] = kept;
 }
 
 }  // namespace mahal::test

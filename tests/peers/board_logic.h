@@ -9,6 +9,7 @@
 // holds one set of item states. Thread-safe: the broker road answers on the
 // library's thread.
 
+#include <QByteArray>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -57,12 +58,19 @@ public:
     BoardReply reconnect() const;
     BoardReply itemReport(const Json& packets) const;
 
+    // A pixel strip's program file the board took ("/0:/Pixel_<item>/<id>"):
+    // the program joins the strip's "programs" list. Other paths are ignored.
+    void storePixelProgramFile(const std::string& path, const QByteArray& bytes);
+
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
     // A report of its own for an actuator's telegram; none: the telegram's
     // keys are merged into the state.
     std::optional<Json> actuatorAnswer(std::int64_t id, std::int64_t com, const Json& packet);
+    // A pixel strip's program telegrams (list, play, delete), for the items
+    // whose state holds "programs".
+    std::optional<Json> pixelProgramAnswer(std::int64_t id, std::int64_t com, const Json& packet);
 
     mutable std::mutex mutex_;
     BoardIdentity identity_;

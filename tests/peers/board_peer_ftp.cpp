@@ -205,6 +205,7 @@ void FtpBoard::onData(const QByteArray& received) {
     const std::int64_t total = std::max<std::int64_t>(1, (s.size + 1023) / 1024);
     if (static_cast<std::int64_t>(s.have.size()) >= total) {
         files[s.path] = s.data;
+        if (onStored) onStored(s.path, s.data);
         const Json done{{"tag", s.tag}, {"key", s.key}, {"r", 0}};
         const std::uint8_t cmd = 3;
         sessions_.erase(it);

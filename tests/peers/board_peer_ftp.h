@@ -79,6 +79,8 @@ public:
     // Files the board holds ("/0:/db.json" -> bytes as received, the final
     // zero byte included).
     std::map<std::string, QByteArray> files;
+    // Told of every file taken whole (path, bytes as stored).
+    std::function<void(const std::string& path, const QByteArray& bytes)> onStored;
     int startsSeen = 0, cancelsSeen = 0, donesSeen = 0, badCrc = 0, chunksTaken = 0, requestsSent = 0;
     int runningSessions() const { return static_cast<int>(sessions_.size()); }
 

@@ -295,6 +295,10 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             }
             b.ftp = new BoardPeerFtp(*b.udp);  // stores the database the program sends
             b.ftp->setParent(b.udp.get());
+            // Pixel strips' programs saved to the board show in its lists.
+            b.ftp->board().onStored = [logic = b.logic](const std::string& path, const QByteArray& bytes) {
+                logic->storePixelProgramFile(path, bytes);
+            };
         }
         if (p.value("broker", false)) {
             BrokerBoardPeer::Options o;

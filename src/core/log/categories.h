@@ -93,6 +93,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingDimmer)  // src/ui/items/lighting/di
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingNewLight)  // src/ui/items/lighting/new_light
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingSwl)  // src/ui/items/lighting/swl
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingRgb)  // src/ui/items/lighting/rgb
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsPixel)  // src/ui/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/outlet
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel

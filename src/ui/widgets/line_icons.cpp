@@ -221,6 +221,13 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
         p.drawLine(QPointF(8.5, 16), QPointF(13.5, 16));
         break;
+    case LineIcon::play:  // a triangle pointing right
+        p.drawPolygon(QPolygonF({QPointF(7, 4.5), QPointF(19, 12), QPointF(7, 19.5)}));
+        break;
+    case LineIcon::pause:  // two bars
+        p.drawLine(QPointF(9, 5), QPointF(9, 19));
+        p.drawLine(QPointF(15, 5), QPointF(15, 19));
+        break;
     }
 }
 }  // namespace

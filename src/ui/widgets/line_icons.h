@@ -13,6 +13,8 @@ enum class LineIcon {
     // The board screens' actions.
     power, crosshair, cloudUpload, qrCode,
     copy, paste,
+    // Playing a program and stopping it.
+    play, pause,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);

@@ -227,7 +227,7 @@ TEST(Classification, ThermostatWithoutOptionsGetsTheDefaultSensor) {
     ASSERT_TRUE(out[0]->options);
     EXPECT_EQ(dumpCompact(*out[0]->options), R"({"type":"AM2301","has_temp":1})");
     auto pixel = b.classifyItems(typesFor({{1, 27}}), {genericItem(8, 1)});
-    EXPECT_EQ(dynamic_cast<Pixel&>(*pixel[0]).programFolder, QStringLiteral("/0:/Pixel_8/"));
+    EXPECT_EQ(dynamic_cast<Pixel&>(*pixel[0]).folder, QStringLiteral("/0:/Pixel_8/"));
 }
 
 TEST(Classification, SharedItemsFollowOwnItemsWithoutDuplicates) {

@@ -1,0 +1,15 @@
+#include "model/items/pixel/pixel.h"
+#include "ui/items/item_view_registry.h"
+#include "ui/items/pixel/pixel_dialog.h"
+#include "ui/items/pixel/pixel_view.h"
+
+// A tap switches the strip; a long press asks for its program list and
+// its whole state, then opens its dialog.
+MAHAL_ITEM_VIEWS(pixel) {
+    registry.add({.family = QStringLiteral("pixel strip"),
+                  .kinds = {ItemTypes::Pixel},
+                  .view = childOf<PixelView, Pixel>(),
+                  .dialog = [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      openPixelDialog(owner, std::dynamic_pointer_cast<Pixel>(item));
+                  }});
+}
