@@ -179,6 +179,10 @@ void ThemeManager::initTheme(bool dark) {
     powerCard = argb(0x8A000000);     // black at 54 %
     powerRollerValue = argb(0xFFFF5252);  // red accent
     meterCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    pixelRowCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);     // white at 12 % (black at 8 % in light)
+    pixelEffectCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);
+    pixelChangeBorder = argb(0xFF9E9E9E);                       // grey
+    pixelChoice = argb(0xFF3F51B5);                             // indigo
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -257,6 +257,10 @@ public:
     QColor meterCurrent, meterVoltage, meterPower, meterNeedle;
     QColor tankUnknownBorder, tankUnknownFill, tankKnownBorder, tankKnownFill, tankLevel, tankMark, tankMarkText;
     QColor sourceInUse, sourceIdle, powerCard, powerRollerValue, meterCard;
+    // The pixel program editor: a row's and an effect's card, the outline
+    // of an effect's state change (grey) and a chosen position of its
+    // two-position switches.
+    QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -13,6 +13,8 @@ enum class LineIcon {
     // The board screens' actions.
     power, crosshair, cloudUpload, qrCode,
     copy, paste,
+    // The pixel program editor.
+    minus, save,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);

@@ -34,6 +34,7 @@
 #include "ui/widgets/circle_color_picker.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
 
