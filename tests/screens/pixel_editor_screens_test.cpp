@@ -140,7 +140,7 @@ TEST_F(PixelEditorScreens, RgbProgram) {
         ASSERT_NE(e, nullptr);
         press(e, "row0Header");
         press(e, "effect1Header");
-        scrollTo(e, "effect1Header");
+        scrollTo(e, "effect1Repeat");
     });
 }
 

@@ -52,7 +52,21 @@ QString fa(const char* text) { return QString::fromUtf8(text); }
 QString duration(std::int64_t ms) { return Time::fromMilliseconds(ms).getTimeString(); }
 QString colon() { return QString::fromUtf8(tpe::valueColon); }
 QString percent() { return QString::fromUtf8(tpe::percent); }
-bool isPersian() { return AppLocalizations::current().language() == Language::Fa; }
+// The start edge of the layout, whatever the text's own direction (a
+// Persian-only text in an English window starts at the left).
+Qt::Alignment startEdge() {
+    return Qt::AlignAbsolute | Qt::AlignVCenter |
+           (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+// A text kept in its own direction inside one of the other direction.
+QString isolated(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
+// A label around a duration; the duration is isolated where the two read
+// in different directions (an English label in Arabic, a Persian-only one
+// in English), so that its number stays with its unit.
+QString withDuration(const QString& before, std::int64_t ms, const QString& after = {}) {
+    const QString d = duration(ms);
+    return before + (d.isRightToLeft() == before.isRightToLeft() ? d : isolated(d)) + after;
+}
 
 // A button whose face is laid out by its own row: an icon, a text that
 // wraps, and whatever follows (a swatch, a switch). Its size is its row's.
@@ -73,7 +87,8 @@ public:
     }
     QHBoxLayout* row() const { return row_; }
     QLabel* addText(const QString& text) {
-        auto* l = page::plainLabel(text, this, {.color = DialogOverlay::theme().textColor, .wrap = true});
+        auto* l = page::plainLabel(text, this,
+                                   {.color = DialogOverlay::theme().textColor, .align = startEdge(), .wrap = true});
         l->setObjectName(objectName() + QStringLiteral("Text"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         row_->addWidget(l, 1);
@@ -128,7 +143,7 @@ protected:
         p.setPen(colour_);
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
         p.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        p.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeading, shown);
+        p.drawText(contentsRect(), startEdge(), shown);
     }
 
 private:
@@ -350,7 +365,9 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
         const char* names[2] = {"countInfinity", "countTimes"};
         const int chosen = program_.rc == -1 ? 0 : 1;
         for (int i = 0; i < 2; ++i) {
-            auto* b = new QPushButton(positions[i], choice);
+            // "3 repetitions" reads left to right in an Arabic window too.
+            const bool mixed = !positions[i].isRightToLeft() && QApplication::layoutDirection() == Qt::RightToLeft;
+            auto* b = new QPushButton(mixed ? isolated(positions[i]) : positions[i], choice);
             b->setObjectName(QLatin1String(names[i]));
             b->setCheckable(true);
             b->setChecked(i == chosen);
@@ -407,7 +424,7 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
     // The pause between two runs.
     if (program_.repeat) {
         auto* b = new RowButton(QStringLiteral("programDelay"), body);
-        b->addText(fa(tpe::programDelay) + duration(program_.delay));
+        b->addText(withDuration(fa(tpe::programDelay), program_.delay));
         connect(b, &QPushButton::clicked, this,
                 [this] { pickDuration(program_.delay, [this](std::int64_t ms) { program_.delay = ms; }); });
         col->addWidget(b);
@@ -482,7 +499,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
     if (!open) return c;
 
     // 1-2. The active pixels, left to right in every language.
-    col->addWidget(page::plainLabel(say(tpe::activePixels), c, {.color = t.textColor}));
+    col->addWidget(page::plainLabel(say(tpe::activePixels), c, {.color = t.textColor, .align = startEdge()}));
     auto* range = new QWidget(c);
     range->setObjectName(name + QStringLiteral("Range"));
     range->setLayoutDirection(Qt::LeftToRight);
@@ -539,7 +556,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
 
     // 3. The start delay and the direction.
     auto* startRow = pairRow();
-    const QString after = say(tpe::activeAfterBefore) + duration(e.offset) + say(tpe::activeAfterAfter);
+    const QString after = withDuration(say(tpe::activeAfterBefore), e.offset, say(tpe::activeAfterAfter));
     startRow->addWidget(timeButton(QStringLiteral("Offset"), after, e.offset, &PixelRowProgram::offset), 1);
     auto* dir = new RowButton(name + QStringLiteral("Direction"), c);
     dir->addText(say(tpe::direction) + colon() + say(e.direction != 0 ? tpe::reverse : tpe::direct));
@@ -551,7 +568,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
     col->addLayout(startRow);
 
     // 4. The transmission time.
-    col->addWidget(timeButton(QStringLiteral("Duration"), say(tpe::transmissionTime) + colon() + duration(e.duration),
+    col->addWidget(timeButton(QStringLiteral("Duration"), withDuration(say(tpe::transmissionTime) + colon(), e.duration),
                               e.duration, &PixelRowProgram::duration));
 
     // 5. The transmission type, and the active level beside it.
@@ -627,7 +644,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
             });
             changeCol->addWidget(b);
         }
-        const QString changeAfter = say(tpe::changeAfterBefore) + duration(e.offsetOff) + say(tpe::changeAfterAfter);
+        const QString changeAfter = withDuration(say(tpe::changeAfterBefore), e.offsetOff, say(tpe::changeAfterAfter));
         auto* afterButton = new RowButton(name + QStringLiteral("ChangeAfter"), change);
         afterButton->addText(changeAfter);
         connect(afterButton, &QPushButton::clicked, this, [this, value = e.offsetOff, set = setter(&PixelRowProgram::offsetOff)] {
@@ -637,7 +654,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
 
         auto* repeatRow = pairRow();
         auto* delay = new RowButton(name + QStringLiteral("RepeatDelay"), change);
-        delay->addText(say(tpe::repeatDelay) + colon() + duration(e.rd));
+        delay->addText(withDuration(say(tpe::repeatDelay) + colon(), e.rd));
         connect(delay, &QPushButton::clicked, this, [this, value = e.rd, set = setter(&PixelRowProgram::rd)] {
             pickDuration(value, set);
         });
