@@ -765,3 +765,56 @@ TEST_F(PixelEditorOnBoard, SaveWritesTheFileByteExactAndAFailedOneKeepsTheEditor
                          R"("rd":0,"dOff":0,"min":0,"max":90,"offBr":0,"onBr":100}]})") +
                   QByteArray(1, '\0'));
 }
+
+// The editor's texts in English and in Arabic (English where it has no
+// Arabic form of its own; the Persian-only texts in Persian).
+TEST(PixelEditorLanguages, EnglishAndArabicTexts) {
+    struct Expected {
+        Language language;
+        const char* title;
+        const char* save;
+        const char* count;
+        const char* namePrompt;
+        const char* endLevel;
+        const char* effect;
+        const char* repeat;
+    };
+    const Expected cases[] = {
+        {Language::En, "Edit program", "Save", "1 repetitions", "Enter the name", "شدت روشنایی اتمام: 0 %", "Effect 1",
+         " Repeat : 1 repetitions"},
+        {Language::Ar, "Edit program", "Save", "\u20681 repetitions\u2069", "أدخل الاسم", "شدت روشنایی اتمام: 0 %",
+         "Effect 1", " تكرار : 1 repetitions"},
+    };
+    for (const Expected& x : cases) {
+        SCOPED_TRACE(int(x.language));
+        DialogHost host(QSize(1024, 700), x.language);
+        ASSERT_TRUE(host.exposed);
+        test::LoggedIn login(editorUser());
+        std::shared_ptr<Pixel> dim;
+        for (const auto& i : login.user().buildings[0]->items)
+            if (i->id == 13) dim = std::dynamic_pointer_cast<Pixel>(i);
+        ASSERT_TRUE(dim);
+        PixelProgram p(13, QStringLiteral("D"), QStringLiteral("77"));
+        p.repeat = true;
+        p.rc = 0;
+        p.rows.push_back(PixelProgramEditor::newEffect(*dim, dim->devices[0]));
+        p.rows[0].offsetOff = 20;
+        openPixelProgramEditor(host.page(), *dim, p, [] {});
+        auto* e = topDialog<PixelProgramEditor>(host);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->titleLabel()->text(), QString::fromUtf8(x.title));
+        EXPECT_EQ(e->saveButton()->text(), QString::fromUtf8(x.save));
+        EXPECT_EQ(e->body()->findChild<QPushButton*>(QStringLiteral("countTimes"))->text(), QString::fromUtf8(x.count));
+        EXPECT_EQ(e->body()->findChild<QLabel*>(QStringLiteral("endLevelText"))->text(), QString::fromUtf8(x.endLevel));
+        tapOn(e->body()->findChild<QWidget*>(QStringLiteral("row0Header")));
+        EXPECT_EQ(e->body()->findChild<QLabel*>(QStringLiteral("effect0HeaderText"))->text(), QString::fromUtf8(x.effect));
+        tapOn(e->body()->findChild<QWidget*>(QStringLiteral("effect0Header")));
+        EXPECT_EQ(e->body()->findChild<QLabel*>(QStringLiteral("effect0RepeatText"))->text(), QString::fromUtf8(x.repeat));
+        tapOn(e->body()->findChild<QWidget*>(QStringLiteral("programName")));
+        auto* rename = topDialog<RenameDialog>(host);
+        ASSERT_TRUE(rename);
+        EXPECT_EQ(rename->titleLabel()->text(), QString::fromUtf8(x.namePrompt));
+        host.stack().closeAll();
+        DialogHost::settle();
+    }
+}
