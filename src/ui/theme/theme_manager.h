@@ -267,6 +267,10 @@ public:
     // Temperature/humidity controllers: the limit picker's chosen numbers
     // (red), and a card switch's track when on and when off.
     QColor thPickerChosen, thSwitchOn, thSwitchOff;
+    // The pixel program editor: a row's and an effect's card, the outline
+    // of an effect's state change (grey) and a chosen position of its
+    // two-position switches.
+    QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

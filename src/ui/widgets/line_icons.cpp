@@ -228,6 +228,14 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawLine(QPointF(9, 5), QPointF(9, 19));
         p.drawLine(QPointF(15, 5), QPointF(15, 19));
         break;
+    case LineIcon::minus:
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        break;
+    case LineIcon::save:  // a diskette: its shutter at the top, its label below
+        p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
+        p.drawRect(QRectF(8, 4, 7, 5));
+        p.drawRect(QRectF(7, 13, 10, 7));
+        break;
     }
 }
 }  // namespace

@@ -15,6 +15,8 @@ enum class LineIcon {
     copy, paste,
     // Playing a program and stopping it.
     play, pause,
+    // The pixel program editor.
+    minus, save,
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);

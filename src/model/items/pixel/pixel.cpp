@@ -218,7 +218,8 @@ PixelProgram Pixel::newProgram(const QString& name) const {
     return p;
 }
 
-bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSaved) {
+bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSaved,
+                        std::function<void(int)> onFailed) {
     PixelFileTransfer& files = pixelFileTransfer();
     if (!program.id || !isSafeProgramId(*program.id)) {
         qCWarning(lcModelItemsPixel) << "pixel" << id << ": a program without a usable id is not saved";
@@ -236,13 +237,14 @@ bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSav
     if (files.busy && files.busy(*board, path)) return false;
     std::weak_ptr<int> alive = alive_;
     const QString stripName = name();
-    return files.send(*board, path, program.fileText(), [this, alive, stripName, onSaved](int result) {
+    return files.send(*board, path, program.fileText(), [this, alive, stripName, onSaved, onFailed](int result) {
         PixelFileTransfer& f = pixelFileTransfer();
         if (result != 0) {
             // Only a whole file on the board is a saved program.
             qCWarning(lcModelItemsPixel) << "pixel program upload failed with" << result;
             if (f.message)
                 f.message(QString(), say(texts::pixels::saveFailedBefore) + stripName + say(texts::pixels::saveFailedAfter));
+            if (onFailed) onFailed(result);
             return;
         }
         if (!alive.expired()) getPixelPrograms();

@@ -67,8 +67,10 @@ public:
     // Writes the program's file; onSaved runs once the board has all of it.
     // Refused (false, nothing sent) for a program without a usable id or
     // while the same file is still being sent to the board. A failed
-    // transfer is shown to the user and onSaved does not run.
-    bool saveProgram(const PixelProgram& program, std::function<void()> onSaved);
+    // transfer is shown to the user and onSaved does not run; onFailed gets
+    // the transfer's result instead.
+    bool saveProgram(const PixelProgram& program, std::function<void()> onSaved,
+                     std::function<void(int)> onFailed = {});
     // Reads a program's file; onLoaded gets the record. Nothing is called
     // when the transfer fails or the file holds no program.
     bool loadProgram(const QString& programId, std::function<void(PixelProgram)> onLoaded);
