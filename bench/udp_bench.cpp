@@ -321,6 +321,27 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
 }
 BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(61)->Unit(benchmark::kMillisecond);
 
+// The program's path to the stand-in alone, for a profiler.
+void BM_TelegramToStandInOnly(benchmark::State& state) {
+    World& w = world();
+    const QString standInKey = QString::fromLatin1(kStandInUid) + kSuffix;
+    StandInBoard standIn(w.boardPort,
+                         board_frame::encode(2, 2,
+                                             Json{{"packets", Json::array({Json{{"id", kStandInItem}, {"st", 1}}})},
+                                                  {"r", 0}}
+                                                 .dump(),
+                                             board_frame::keyBytes(standInKey)));
+    BenchItem* item = w.standInItem;
+    for (auto _ : state) {
+        const std::int64_t before = item->reports;
+        w.manager->send(*w.standInBoard,
+                        COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", kStandInItem}, {"com", 1}, {"st", 1}}}),
+                        ConnectionMode::Local);
+        while (item->reports == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_TelegramToStandInOnly)->UseRealTime();
+
 void BM_ItemReportPacketsIntoModel(benchmark::State& state) {
     World& w = world();
     Json packets = Json::array();

@@ -695,6 +695,48 @@ TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     EXPECT_GT(manager->localUDP().receivedCount(), 1000u);
 }
 
+// A handler that runs an event loop of its own (a dialog's exec(), a wait)
+// while the frame that called it is being handled: inside that loop the
+// listener still hears the boards and their reports reach the items, the
+// same kind of frame is handled again one level down, and once the loop
+// ends nothing is left unread and the listener keeps hearing.
+TEST_F(UdpFixture, AHandlerRunningItsOwnEventLoopLeavesTheListenerHearing) {
+    loginAll();
+    const std::string keyA = std::string(kUidA) + kSuffix;
+    auto report = [&](int st) {
+        return frameFor(keyA.c_str(), 2, 2, Json{{"packets", Json::array({Json{{"id", 101}, {"st", st}}})}});
+    };
+    const QByteArray panel = board_frame::encode(6, 4, R"({"uid":"tp-1"})", {});
+    int depth = 0, deepest = 0, calls = 0;
+    bool heardInside = false;
+    auto nesting = [&](const Json&, const QHostAddress&) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        if (depth == 1) {
+            // Another panel frame, a ping and a report while this loop runs.
+            peerA->sendRaw(panel);
+            boardA->disconnectLocalCounter = 3;
+            peerA->sendPing();
+            peerA->sendRaw(report(1));
+            heardInside = QTest::qWaitFor([&] {
+                return boardA->disconnectLocalCounter == 0 && itemA->st == 1 && calls >= 2;
+            }, 5000);
+        }
+        --depth;
+    };
+    manager->localUDP().handlers().tpFind = nesting;
+    manager->localUDP().handlers().tpRegistration = nesting;
+    peerA->sendRaw(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2 && depth == 0; }, 8000));
+    EXPECT_TRUE(heardInside) << "the listener was deaf while the handler's loop ran";
+    EXPECT_EQ(deepest, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
+    // And afterwards.
+    peerA->sendRaw(report(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 0; }, 5000));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
 // Every line written for a datagram goes through the log's rate cap, those
 // of frames that are no fault as well: a board's pings, touch-panel frames
 // nobody takes, plain reconnect requests from strangers.
