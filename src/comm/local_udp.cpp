@@ -182,7 +182,7 @@ void LocalUDP::sendDirectly(const QByteArray& bytes, const KnxDevice& board, boo
     if (const auto& ip = board.ip()) {
         // A board recorded at the broadcast address is reached through the
         // configured broadcast address.
-        if (*ip == QHostAddress(QHostAddress::Broadcast)) {
+        if (*ip == QHostAddress::Broadcast) {
             if (auto b = addressSetting(kUdpBroadcastAddress)) writeTo(bytes, *b);
             return;
         }
