@@ -737,6 +737,38 @@ TEST_F(UdpFixture, AHandlerRunningItsOwnEventLoopLeavesTheListenerHearing) {
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
 }
 
+// A reconnect request heard inside a handler's own event loop closes the
+// socket whose notice called that handler; the socket is freed only once
+// that notice has returned, however the inner loop runs deferred deletes,
+// and the listener comes back.
+TEST_F(UdpFixture, AReconnectHeardInsideAHandlersOwnLoopRestartsTheListener) {
+    loginAll();
+    clock.advance(5000);  // past the login pacing
+    const QByteArray panel = board_frame::encode(6, 4, R"({"uid":"tp-1"})", {});
+    int calls = 0;
+    bool restarted = false, inside = false;
+    auto nesting = [&](const Json&, const QHostAddress&) {
+        if (++calls > 1) return;
+        inside = true;
+        peerA->sendReconnect();
+        restarted = QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        inside = false;
+    };
+    manager->localUDP().handlers().tpFind = nesting;
+    manager->localUDP().handlers().tpRegistration = nesting;
+    peerA->sendRaw(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 1 && !inside; }, 8000));
+    EXPECT_TRUE(restarted);
+    QTest::qWait(20);
+    manager->localUDP().finishRestartNow();
+    ASSERT_TRUE(manager->localUDP().isListening());
+    clock.advance(5000);
+    boardA->sendLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+}
+
 // Every line written for a datagram goes through the log's rate cap, those
 // of frames that are no fault as well: a board's pings, touch-panel frames
 // nobody takes, plain reconnect requests from strangers.
