@@ -236,18 +236,22 @@ void LocalUDP::onReadyRead() {
     QUdpSocket* const s = socket_;
     if (!s) return;
     constexpr int kSlice = 256;
-    ++reading_;
+    struct Reading {
+        LocalUDP& udp;
+        explicit Reading(LocalUDP& u) : udp(u) { ++udp.reading_; }
+        ~Reading() {
+            if (--udp.reading_ > 0) return;
+            // Sockets let go of while a notice was on the stack are freed
+            // once none is.
+            for (QUdpSocket* old : udp.retired_) old->deleteLater();
+            udp.retired_.clear();
+        }
+    } reading(*this);
     for (int n = 0; n < kSlice && socket_ == s; ++n) {
         if (n > 0 && !s->hasPendingDatagrams()) break;
         const QNetworkDatagram dg = s->receiveDatagram();
         if (!dg.isValid()) break;
         handleDatagram(dg.data(), dg.senderAddress());
-    }
-    if (--reading_ == 0) {
-        // Sockets let go of while a notice was on the stack are freed once
-        // none is.
-        for (QUdpSocket* old : retired_) old->deleteLater();
-        retired_.clear();
     }
 }
 

@@ -668,9 +668,9 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
 }
 
 // While a flood goes on, the event loop still runs everything else: a
-// timer keeps firing, and the board is heard. Under a flood the backlog's
-// bound drops datagrams, a ping among them, so the board pings again as it
-// does every few seconds; one of them must be heard while the flood lasts.
+// timer keeps firing, and the board is heard. Under a flood the socket's
+// full queue drops datagrams, a ping among them, so the board pings again as
+// it does every few seconds; one of them must be heard while the flood lasts.
 TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     loginAll();
     Flooder flood("127.0.0.7", appPort);
