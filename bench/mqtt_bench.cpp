@@ -1,14 +1,23 @@
 // The broker road's round trip through a real mosquitto on loopback (TLS,
-// MQTT 3.1): a command framed, enciphered and published to the board peer,
-// and the peer's reply dispatched back into the board record. In interleaved
-// rounds against its fair floor, a bare libmosquitto round trip through the
-// same broker whose requester runs on the calling thread as the program's
-// client does (a responder on a library thread, as the board peer), and
-// against the old baseline, where both bare clients run library threads and
-// the reply is handed over through a condition variable.
+// MQTT 3.1): a command framed, enciphered and published, and the board's
+// reply dispatched back into the board record. Two ways, in interleaved
+// rounds:
+// - to a stand-in board that answers every message with one ready reply
+//   frame (none of a board's work), against the fair floor of the same work:
+//   a bare libmosquitto round trip through the same broker whose requester
+//   runs on the calling thread as the program's client does, publishes the
+//   program's ready frame and, subscribed to its own topic as the program
+//   is, takes its echo too; its responder, on a library thread as the
+//   stand-in's, answers with the same ready reply frame;
+// - to a board peer, against the same floor, and against the old baseline,
+//   where both bare clients run library threads, echo 96 bytes and hand the
+//   reply over through a condition variable.
+// Every side's threads and the broker run on one processor (see main).
 #include "comm/mqtt/mqtt_client.h"
 #include "core/json.h"
 #include "comm/mqtt/mqtt_server.h"
+#include "peers/board_logic.h"
+#include "peers/board_peer.h"
 #include "peers/broker_board_peer.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
@@ -25,11 +34,15 @@
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -38,6 +51,10 @@ namespace {
 
 const QString kUid = QStringLiteral("B0001");
 const QString kKey = QStringLiteral("0123456789abcdef");
+// The board that the stand-in plays.
+const QString kStandInUid = QStringLiteral("B0002");
+const QString kStandInKey = QStringLiteral("fedcba9876543210");
+constexpr std::int64_t kUserId = 41;
 
 // Sleeps in the event loop until done() or the time-out, as the program's
 // own loop waits for its client's socket: no polling in between, which on a
@@ -119,58 +136,108 @@ struct BareEcho {
     }
 };
 
-// The fair floor: the requester is driven on this thread (no library
-// thread, no hand-off), the responder echoes on a library thread.
-struct CallingThreadEcho {
-    mosquitto* requester = nullptr;
-    mosquitto* responder = nullptr;
-    int pongs = 0;
-    std::atomic<int> subscribed{0};
+// A responder on a library thread that answers every message on one topic
+// with one ready frame on another: the stand-in board, and the floor's far
+// side. It keeps the last message it took.
+struct ReadyResponder {
+    mosquitto* client = nullptr;
+    std::string listen, replyTopic;
+    QByteArray reply;
+    std::mutex m;
+    QByteArray lastRequest;
+    std::atomic<bool> subscribed{false};
 
-    bool start(const MosquittoBroker& broker)
+    bool start(const MosquittoBroker& broker, std::string listenTopic, std::string toTopic, QByteArray replyFrame)
     {
+        listen = std::move(listenTopic);
+        replyTopic = std::move(toTopic);
+        reply = std::move(replyFrame);
         const std::string ca = broker.caFile().toStdString();
-        for (mosquitto** c : {&requester, &responder}) {
-            *c = mosquitto_new(nullptr, true, this);
-            mosquitto_int_option(*c, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
-            mosquitto_tls_set(*c, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
-            mosquitto_subscribe_callback_set(*c, [](mosquitto*, void* self, int, int, const int*) {
-                ++static_cast<CallingThreadEcho*>(self)->subscribed;
-            });
-            if (mosquitto_connect(*c, "127.0.0.1", broker.port(), 60) != MOSQ_ERR_SUCCESS)
-                return false;
-        }
-        mosquitto_loop_start(responder);
-        mosquitto_message_callback_set(responder, [](mosquitto* c, void*, const mosquitto_message* msg) {
-            mosquitto_publish(c, nullptr, "bench/fpong", msg->payloadlen, msg->payload, 0, false);
+        client = mosquitto_new(nullptr, true, this);
+        mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+        mosquitto_tls_set(client, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
+        mosquitto_subscribe_callback_set(client, [](mosquitto*, void* self, int, int, const int*) {
+            static_cast<ReadyResponder*>(self)->subscribed = true;
         });
-        mosquitto_message_callback_set(requester, [](mosquitto*, void* self, const mosquitto_message*) {
-            ++static_cast<CallingThreadEcho*>(self)->pongs;
+        mosquitto_message_callback_set(client, [](mosquitto* c, void* self, const mosquitto_message* msg) {
+            auto* r = static_cast<ReadyResponder*>(self);
+            mosquitto_publish(c, nullptr, r->replyTopic.c_str(), int(r->reply.size()), r->reply.constData(), 0,
+                              false);
+            std::lock_guard<std::mutex> l(r->m);
+            r->lastRequest = QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen);
         });
-        mosquitto_subscribe(responder, nullptr, "bench/fping", 0);
-        mosquitto_subscribe(requester, nullptr, "bench/fpong", 0);
+        if (mosquitto_connect(client, "127.0.0.1", broker.port(), 60) != MOSQ_ERR_SUCCESS)
+            return false;
+        mosquitto_loop_start(client);
+        mosquitto_subscribe(client, nullptr, listen.c_str(), 0);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (subscribed.load() < 2 && std::chrono::steady_clock::now() < until)
+        while (!subscribed && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return subscribed;
+    }
+    QByteArray last()
+    {
+        std::lock_guard<std::mutex> l(m);
+        return lastRequest;
+    }
+    ~ReadyResponder()
+    {
+        if (client) {
+            mosquitto_disconnect(client);
+            mosquitto_loop_stop(client, false);
+            mosquitto_destroy(client);
+        }
+    }
+};
+
+// The fair floor: the requester is driven on this thread (no library
+// thread, no hand-off), subscribed to the topic it publishes on and to the
+// reply topic, as the program's client is; a ready responder answers.
+struct CallingThreadRoundTrip {
+    mosquitto* requester = nullptr;
+    ReadyResponder responder;
+    int replies = 0;
+    int subscribed = 0;
+    static constexpr const char* kRequestTopic = "bench/floor/Building";
+    static constexpr const char* kReplyTopic = "bench/floor/Users/41";
+
+    bool start(const MosquittoBroker& broker, const QByteArray& replyFrame)
+    {
+        if (!responder.start(broker, kRequestTopic, kReplyTopic, replyFrame))
+            return false;
+        const std::string ca = broker.caFile().toStdString();
+        requester = mosquitto_new(nullptr, true, this);
+        mosquitto_int_option(requester, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+        mosquitto_int_option(requester, MOSQ_OPT_TCP_NODELAY, 1);  // as the program's client
+        mosquitto_tls_set(requester, ca.c_str(), nullptr, nullptr, nullptr, nullptr);
+        mosquitto_subscribe_callback_set(requester, [](mosquitto*, void* self, int, int, const int*) {
+            ++static_cast<CallingThreadRoundTrip*>(self)->subscribed;
+        });
+        mosquitto_message_callback_set(requester, [](mosquitto*, void* self, const mosquitto_message* msg) {
+            if (std::strcmp(msg->topic, kReplyTopic) == 0)
+                ++static_cast<CallingThreadRoundTrip*>(self)->replies;
+        });
+        if (mosquitto_connect(requester, "127.0.0.1", broker.port(), 60) != MOSQ_ERR_SUCCESS)
+            return false;
+        mosquitto_subscribe(requester, nullptr, kReplyTopic, 0);
+        mosquitto_subscribe(requester, nullptr, kRequestTopic, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (subscribed < 2 && std::chrono::steady_clock::now() < until)
             mosquitto_loop(requester, 10, 1);
-        return subscribed.load() == 2;
+        return subscribed == 2;
     }
     bool roundTrip(const QByteArray& payload)
     {
-        const int before = pongs;
-        mosquitto_publish(requester, nullptr, "bench/fping", int(payload.size()), payload.constData(), 0, false);
+        const int before = replies;
+        mosquitto_publish(requester, nullptr, kRequestTopic, int(payload.size()), payload.constData(), 0, false);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (pongs == before && std::chrono::steady_clock::now() < until)
+        while (replies == before && std::chrono::steady_clock::now() < until)
             if (mosquitto_loop(requester, 1000, 1) != MOSQ_ERR_SUCCESS)
                 return false;
-        return pongs > before;
+        return replies > before;
     }
-    ~CallingThreadEcho()
+    ~CallingThreadRoundTrip()
     {
-        if (responder) {
-            mosquitto_disconnect(responder);
-            mosquitto_loop_stop(responder, false);
-            mosquitto_destroy(responder);
-        }
         if (requester) {
             mosquitto_disconnect(requester);
             mosquitto_destroy(requester);
@@ -188,7 +255,7 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     }
     useLoopbackAddresses(overrides);
     overrides.set("mqtt.caFile", toStd(broker.caFile()));
-    Command::setUserIdSource([] { return std::int64_t{41}; });
+    Command::setUserIdSource([] { return kUserId; });
 
     MQTTServer server;
     TestDirectory directory;
@@ -196,6 +263,8 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     server.setDirectory(&directory);
     TestBoard& board = directory.addBoard(&server, kUid, kKey);
     board.mainBoard = false;  // no automatic logins in the way
+    TestBoard& standInBoard = directory.addBoard(&server, kStandInUid, kStandInKey);
+    standInBoard.mainBoard = false;
 
     BrokerBoardPeer::Options po;
     po.port = broker.port();
@@ -203,10 +272,21 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     po.uid = kUid;
     po.keyText = kKey;
     BrokerBoardPeer peer(po);
+    // The stand-in's one reply: the login answer of a board of the peer's
+    // code, framed once.
+    BoardIdentity identity;
+    identity.uid = kStandInUid.toStdString();
+    const auto answers = BoardLogic(identity).answer(5, 3, nlohmann::ordered_json{{"id", kUserId}});
+    const QByteArray readyReply =
+        board_frame::encode(5, 3, answers.at(0).body.dump(), board_frame::keyBytes(kStandInKey));
+    ReadyResponder standIn;
     QString error;
     BareEcho bare;
-    CallingThreadEcho floor;
-    if (!peer.start(&error) || !bare.start(broker) || !floor.start(broker)) {
+    CallingThreadRoundTrip floor;
+    if (!peer.start(&error) || !bare.start(broker) || !floor.start(broker, readyReply) ||
+        !standIn.start(broker, (kStandInUid + standInBoard.suffix).toStdString(),
+                       (kStandInUid + QStringLiteral("/Users/") + QString::number(kUserId)).toStdString(),
+                       readyReply)) {
         state.SkipWithError("peer did not start");
         return;
     }
@@ -216,14 +296,15 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
         state.SkipWithError("client did not connect");
         return;
     }
-    board.mainBoard = true;  // its reply topic is subscribed now; make sure of it
+    // Their reply topics are subscribed now; make sure of it.
+    board.mainBoard = true;
+    standInBoard.mainBoard = true;
     server.initialize(settings);
-    pumpUntil([&] { return server.anyConnected() && board.loginReplies > 0; });
+    pumpUntil([&] { return server.anyConnected() && board.loginReplies > 0 && standInBoard.loginReplies > 0; });
     board.broker = QString::fromLatin1(MQTTServer::kMainName);
+    standInBoard.broker = QString::fromLatin1(MQTTServer::kMainName);
 
-    // A payload of the size the path publishes, for the bare round trips.
-    const QByteArray bareSize(96, 'x');
-    // Many short rounds, each taking the three in a turning order, after a
+    // Many short rounds, each taking the four in a turning order, after a
     // warm-up: on a shared machine a burst of load then spoils a few rounds
     // (which the median leaves out) instead of one side of a long one.
     constexpr int kPerRound = 8;
@@ -234,22 +315,29 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
         return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
     };
     bool failed = false;
+    auto programRoundTrip = [&](TestBoard& to) {
+        const int before = to.loginReplies;
+        server.send(TestMqttLogin(9, kUserId, 4), to);
+        if (!pumpUntil([&] { return to.loginReplies > before; })) failed = true;
+    };
+    // The floor publishes the very frame the program publishes to the
+    // stand-in (the program frames afresh each time; same size, same key).
+    programRoundTrip(standInBoard);
+    const QByteArray readyRequest = standIn.last();
+    const QByteArray bareSize(96, 'x');
     const std::pair<const char*, std::function<void()>> sides[] = {
-        {"path",
-         [&] {
-             const int before = board.loginReplies;
-             server.send(TestMqttLogin(9, 41, 4), board);
-             if (!pumpUntil([&] { return board.loginReplies > before; })) failed = true;
-         }},
-        {"calling-thread round trip", [&] { failed |= !floor.roundTrip(bareSize); }},
+        {"path to the stand-in", [&] { programRoundTrip(standInBoard); }},
+        {"calling-thread round trip", [&] { failed |= !floor.roundTrip(readyRequest); }},
+        {"path to a peer", [&] { programRoundTrip(board); }},
         {"threaded round trip", [&] { failed |= !bare.roundTrip(bareSize); }},
     };
+    constexpr int kSides = 4;
     for (const auto& side : sides) nsPer(kWarmUp, side.second);
     bench::Rounds rounds;
     int round = 0;
     for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) {
-            const auto& side = sides[(k + round) % 3];
+        for (int k = 0; k < kSides; ++k) {
+            const auto& side = sides[(k + round) % kSides];
             rounds.add(side.first, nsPer(kPerRound, side.second));
         }
         ++round;
@@ -258,20 +346,47 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
             break;
         }
     }
-    state.counters["path_round_trip_us"] = rounds.median("path") / 1000.0;
+    state.counters["path_stand_in_us"] = rounds.median("path to the stand-in") / 1000.0;
+    state.counters["path_peer_us"] = rounds.median("path to a peer") / 1000.0;
     state.counters["floor_round_trip_us"] = rounds.median("calling-thread round trip") / 1000.0;
     state.counters["threaded_round_trip_us"] = rounds.median("threaded round trip") / 1000.0;
-    rounds.report(state, "broker", "path", "calling-thread round trip", "ratio_vs_fair_floor");
-    rounds.report(state, "broker", "path", "threaded round trip", "ratio_vs_threaded_round_trip");
+    rounds.report(state, "broker", "path to the stand-in", "calling-thread round trip", "ratio_vs_fair_floor");
+    rounds.report(state, "broker", "path to a peer", "calling-thread round trip", "ratio_peer_vs_floor");
+    rounds.report(state, "broker", "path to a peer", "threaded round trip", "ratio_vs_threaded_round_trip");
     server.stopListening();
     Command::setUserIdSource({});
 }
 BENCHMARK(BM_CommandAndReplyOverTheBroker)->Unit(benchmark::kMillisecond)->Iterations(151);
 
+// A round trip wakes four parties (this thread, the broker, the responder's
+// thread, the broker again); spread over processors on a loaded machine,
+// every wake-up waits for a processor and crosses between them, which made
+// single round trips swing from a tenth to ten times their median and the
+// ratio from one run to the next. On one processor each side's time is its
+// own work and its context switches, and the runs agree. Before any thread
+// or the broker is started, so that all of them inherit it;
+// MAHAL_BENCH_SPREAD=1 leaves the process where the system puts it.
+void keepToOneProcessor()
+{
+    if (qEnvironmentVariableIntValue("MAHAL_BENCH_SPREAD") == 1) {
+        std::printf("broker: sides spread over the processors (MAHAL_BENCH_SPREAD)\n");
+        return;
+    }
+    const int cpu = sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu < 0 ? 0 : cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) == 0)
+        std::printf("broker: every side and the broker on processor %d\n", cpu < 0 ? 0 : cpu);
+    else
+        std::printf("broker: could not keep to one processor; the figures swing more\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    keepToOneProcessor();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
     benchmark::Initialize(&argc, argv);

@@ -1,12 +1,16 @@
 // The local road's hot paths on loopback:
-// - a telegram to a board peer and its state report back into the item, in
-//   interleaved rounds against its fair floor: the same ready command frame
-//   sent from a bare socket driven by the Qt event loop on this thread to a
-//   second board peer of the same code (so the board side does the same
-//   decipher, parse, answer and encipher in both), and the report frame
-//   taken back with nothing of the program in between; against an echo of
-//   ready frames (a stand-in that does none of the board's work); and against
-//   the old baseline, a blocking echo of a 48-byte datagram;
+// - a telegram to a board and its state report back into the item, in
+//   interleaved rounds, two ways:
+//   - to a stand-in board that answers every datagram with one ready report
+//     frame (none of a board's work), against the fair floor of the same
+//     work: the ready command frame sent from a bare socket driven by the Qt
+//     event loop on this thread to the same stand-in, and its report frame
+//     only received;
+//   - to a board peer, against the same ready command frame sent from a bare
+//     socket on the event loop to a second board peer of the same code (so
+//     the board side does the same decipher, parse, answer and encipher in
+//     both), and against the old baseline, a blocking echo of a 48-byte
+//     datagram;
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
 #include "protocol/commands/br/bridge_commands.h"
@@ -44,15 +48,21 @@ namespace {
 constexpr const char* kUid = "a1b2c3d4e5f6a7b8c9d0e1f2";
 constexpr const char* kSuffix = "1a2b3c4d";
 constexpr int kReportItems = 50;
+// The board that the stand-in plays, and its one item.
+constexpr const char* kStandInUid = "f1e2d3c4b5a6f7e8d9c0b1a2";
+constexpr std::int64_t kStandInItem = 2000;
+const QHostAddress kStandInAddress("127.0.0.7");
 
 class BenchItem : public Item {
 public:
     void onUpdateItem(const Json& state, const ReceivedCommand* command) override {
         if (command) return;
         st = json_read::integer(state, "st", st);
+        ++reports;
         updateViews();
     }
     std::int64_t st = 0;
+    std::int64_t reports = 0;
 };
 
 struct World {
@@ -61,9 +71,13 @@ struct World {
     std::unique_ptr<BoardPeer> peer;
     KnxDevice* board = nullptr;
     std::vector<BenchItem*> items;
+    // A second board, at the stand-in's address, with one item.
+    KnxDevice* standInBoard = nullptr;
+    BenchItem* standInItem = nullptr;
+    quint16 boardPort = 0;
 
     World() {
-        quint16 appPort, boardPort;
+        quint16 appPort;
         {
             QUdpSocket a, b;
             a.bind(QHostAddress::AnyIPv4, 0);
@@ -99,6 +113,21 @@ struct World {
             item->building_id = 5;
             item->device_id = 31;
             items.push_back(item.get());
+            building->items.push_back(item);
+        }
+        {
+            auto other = std::make_unique<KnxDevice>(4353, 32, QString::fromLatin1(kStandInUid));
+            other->dv = 5;
+            other->building = building.get();
+            other->deviceMode = DeviceMode::Independent;
+            other->setIp(kStandInAddress);
+            standInBoard = other.get();
+            building->devices.push_back(std::move(other));
+            auto item = std::make_shared<BenchItem>();
+            item->id = kStandInItem;
+            item->building_id = 5;
+            item->device_id = 32;
+            standInItem = item.get();
             building->items.push_back(item);
         }
         user->buildings.push_back(std::move(building));
@@ -155,23 +184,32 @@ void BM_BareUdpEchoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUdpEchoRoundTrip)->UseRealTime();
 
-// The same bytes over the same kind of sockets, woken by the same event
-// loop, the board's side a stand-in that answers with the ready report frame
-// (none of a board's work).
-struct LoopEcho {
-    QUdpSocket app, standIn;
-    QByteArray command, report;
-    bool back = false;
-    LoopEcho(QByteArray commandFrame, QByteArray reportFrame)
-        : command(std::move(commandFrame)), report(std::move(reportFrame)) {
-        app.bind(QHostAddress::AnyIPv4, 0);
-        standIn.bind(QHostAddress("127.0.0.7"), 0);
-        QObject::connect(&standIn, &QUdpSocket::readyRead, &standIn, [this] {
-            while (standIn.hasPendingDatagrams()) {
-                const QNetworkDatagram d = standIn.receiveDatagram();
-                standIn.writeDatagram(report, d.senderAddress(), static_cast<quint16>(d.senderPort()));
+// A stand-in board: every datagram it gets is answered with the ready
+// report frame (none of a board's work). It listens at the board port, so
+// that the program reaches it as it reaches a board.
+struct StandInBoard {
+    QUdpSocket socket;
+    QByteArray report;
+    StandInBoard(quint16 port, QByteArray reportFrame) : report(std::move(reportFrame)) {
+        socket.bind(kStandInAddress, port);
+        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                socket.writeDatagram(report, d.senderAddress(), static_cast<quint16>(d.senderPort()));
             }
         });
+    }
+};
+
+// The same bytes over the same kind of sockets, woken by the same event
+// loop, to the same stand-in board as the program's path.
+struct LoopEcho {
+    QUdpSocket app;
+    StandInBoard& standIn;
+    QByteArray command;
+    bool back = false;
+    LoopEcho(StandInBoard& board, QByteArray commandFrame) : standIn(board), command(std::move(commandFrame)) {
+        app.bind(QHostAddress::AnyIPv4, 0);
         QObject::connect(&app, &QUdpSocket::readyRead, &app, [this] {
             while (app.hasPendingDatagrams()) {
                 app.receiveDatagram();
@@ -181,7 +219,7 @@ struct LoopEcho {
     }
     void once() {
         back = false;
-        app.writeDatagram(command, QHostAddress("127.0.0.7"), standIn.localPort());
+        app.writeDatagram(command, kStandInAddress, standIn.socket.localPort());
         while (!back) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
@@ -222,14 +260,20 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     World& w = world();
     BenchItem* item = w.items[0];
     std::int64_t target = item->st;
-    auto telegram = [&](std::int64_t st) {
-        return COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", item->id}, {"com", 1}, {"st", st}}});
+    auto telegram = [&](std::int64_t id, std::int64_t st) {
+        return COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", id}, {"com", 1}, {"st", st}}});
     };
     const QString key = QString::fromLatin1(kUid) + kSuffix;
-    const auto command = telegram(1);
-    LoopEcho floor(Communication::prepareMessage(command, key, command.isEncrypted()),
-                   board_frame::encode(2, 2, Json{{"packets", Json::array({Json{{"id", item->id}, {"st", 1}}})}, {"r", 0}}.dump(),
-                                       board_frame::keyBytes(key)));
+    const QString standInKey = QString::fromLatin1(kStandInUid) + kSuffix;
+    const auto command = telegram(item->id, 1);
+    const auto standInCommand = telegram(kStandInItem, 1);
+    StandInBoard standIn(w.boardPort,
+                         board_frame::encode(2, 2,
+                                             Json{{"packets", Json::array({Json{{"id", kStandInItem}, {"st", 1}}})},
+                                                  {"r", 0}}
+                                                 .dump(),
+                                             board_frame::keyBytes(standInKey)));
+    LoopEcho floor(standIn, Communication::prepareMessage(standInCommand, standInKey, standInCommand.isEncrypted()));
     BarePeerRoundTrip barePeer(Communication::prepareMessage(command, key, command.isEncrypted()));
     Echo blocking;
     constexpr int kPerRound = 50;
@@ -238,30 +282,65 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
         for (int i = 0; i < kPerRound; ++i) f();
         return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
     };
+    // The program's side of both: a telegram framed and sent, the report
+    // taken through the listener, the routes and the item.
+    auto toPeer = [&] {
+        target = target ? 0 : 1;
+        w.manager->send(*w.board, telegram(item->id, target), std::nullopt);
+        while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    BenchItem* standInItem = w.standInItem;
+    auto toStandIn = [&] {
+        const std::int64_t before = standInItem->reports;
+        w.manager->send(*w.standInBoard, telegram(kStandInItem, 1), ConnectionMode::Local);
+        while (standInItem->reports == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     bench::Rounds rounds;
     for (int i = 0; i < 20; ++i) {  // warm them all
+        toStandIn();
+        toPeer();
         floor.once();
         barePeer.once();
     }
     for (auto _ : state) {
-        rounds.add("path", nsPer([&] {
-            target = target ? 0 : 1;
-            w.manager->send(*w.board, telegram(target), std::nullopt);
-            while (item->st != target) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }));
-        rounds.add("bare socket to a board peer", nsPer([&] { barePeer.once(); }));
+        rounds.add("path to the stand-in", nsPer(toStandIn));
         rounds.add("event-loop echo", nsPer([&] { floor.once(); }));
+        rounds.add("path to a peer", nsPer(toPeer));
+        rounds.add("bare socket to a board peer", nsPer([&] { barePeer.once(); }));
         rounds.add("blocking echo", nsPer([&] { blocking.once(); }));
     }
-    state.counters["path_us"] = rounds.median("path") / 1000.0;
-    state.counters["floor_us"] = rounds.median("bare socket to a board peer") / 1000.0;
+    state.counters["path_stand_in_us"] = rounds.median("path to the stand-in") / 1000.0;
+    state.counters["path_peer_us"] = rounds.median("path to a peer") / 1000.0;
     state.counters["ready_echo_us"] = rounds.median("event-loop echo") / 1000.0;
+    state.counters["peer_floor_us"] = rounds.median("bare socket to a board peer") / 1000.0;
     state.counters["blocking_echo_us"] = rounds.median("blocking echo") / 1000.0;
-    rounds.report(state, "udp", "path", "bare socket to a board peer", "ratio_vs_fair_floor");
-    rounds.report(state, "udp", "path", "event-loop echo", "ratio_vs_ready_echo");
-    rounds.report(state, "udp", "path", "blocking echo", "ratio_vs_blocking_echo");
+    rounds.report(state, "udp", "path to the stand-in", "event-loop echo", "ratio_vs_fair_floor");
+    rounds.report(state, "udp", "path to a peer", "bare socket to a board peer", "ratio_vs_peer_floor");
+    rounds.report(state, "udp", "path to a peer", "event-loop echo", "ratio_peer_vs_ready_echo");
+    rounds.report(state, "udp", "path to a peer", "blocking echo", "ratio_vs_blocking_echo");
 }
 BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(61)->Unit(benchmark::kMillisecond);
+
+// The program's path to the stand-in alone, for a profiler.
+void BM_TelegramToStandInOnly(benchmark::State& state) {
+    World& w = world();
+    const QString standInKey = QString::fromLatin1(kStandInUid) + kSuffix;
+    StandInBoard standIn(w.boardPort,
+                         board_frame::encode(2, 2,
+                                             Json{{"packets", Json::array({Json{{"id", kStandInItem}, {"st", 1}}})},
+                                                  {"r", 0}}
+                                                 .dump(),
+                                             board_frame::keyBytes(standInKey)));
+    BenchItem* item = w.standInItem;
+    for (auto _ : state) {
+        const std::int64_t before = item->reports;
+        w.manager->send(*w.standInBoard,
+                        COMM_BR_SEND_TELEGRAM(std::vector<Json>{Json{{"id", kStandInItem}, {"com", 1}, {"st", 1}}}),
+                        ConnectionMode::Local);
+        while (item->reports == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_TelegramToStandInOnly)->UseRealTime();
 
 void BM_ItemReportPacketsIntoModel(benchmark::State& state) {
     World& w = world();

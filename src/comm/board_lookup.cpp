@@ -1,5 +1,6 @@
 #include "comm/board_lookup.h"
 
+#include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "model/session.h"
@@ -13,10 +14,21 @@ std::vector<KnxDevice*> userBoards() {
 }
 
 KnxDevice* byAddress(const QHostAddress& sender) {
-    for (KnxDevice* b : userBoards()) {
+    // Asked for every datagram: walks the user's boards in place, in the
+    // order userBoards() gives them, without a list of its own.
+    const User* user = Session::current().user();
+    if (!user) return nullptr;
+    auto at = [&](const KnxDevice* b) {
         const auto& ip = b->ip();
-        if (ip && ip->protocol() == sender.protocol() && *ip == sender) return b;
+        return ip && ip->protocol() == sender.protocol() && *ip == sender;
+    };
+    for (const auto& building : user->buildings) {
+        if (!building) continue;
+        for (const auto& d : building->devices)
+            if (d && at(d.get())) return d.get();
     }
+    for (KnxDevice* d : user->extraDevices)
+        if (d && at(d)) return d;
     return nullptr;
 }
 

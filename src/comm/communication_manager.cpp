@@ -22,7 +22,7 @@ void recordIntoScenario(Building& building, const Json& telegram, KnxDevice& boa
 // The address rule of the local road: a board recorded at the broadcast
 // address gets only the exempt types.
 bool atBroadcast(const KnxDevice& board) {
-    return board.ip() && *board.ip() == QHostAddress(QHostAddress::Broadcast);
+    return board.ip() && *board.ip() == QHostAddress::Broadcast;
 }
 
 }  // namespace

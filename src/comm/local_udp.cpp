@@ -73,8 +73,7 @@ void LocalUDP::startListening() {
         return;
     }
     if (socket_) {
-        socket_->close();
-        socket_->deleteLater();
+        retire(socket_);
         socket_ = nullptr;
         Q_EMIT listeningChanged(false);
         restartTimer_.start(std::max(0, kUdpRestartPauseMs.get()));
@@ -132,7 +131,7 @@ bool LocalUDP::bindNow() {
         return false;
     }
     socket_ = s;
-    connect(s, &QUdpSocket::readyRead, this, &LocalUDP::onReadyRead);
+    connect(s, &QUdpSocket::channelReadyRead, this, &LocalUDP::onReadyRead);
     qCInfo(lcComm) << "listening on port" << s->localPort();
     Q_EMIT listeningChanged(true);
     return true;
@@ -142,8 +141,7 @@ void LocalUDP::stopListening() {
     restartTimer_.stop();
     retryTimer_.stop();
     if (!socket_) return;
-    socket_->close();
-    socket_->deleteLater();
+    retire(socket_);
     socket_ = nullptr;
     Q_EMIT listeningChanged(false);
 }
@@ -184,7 +182,7 @@ void LocalUDP::sendDirectly(const QByteArray& bytes, const KnxDevice& board, boo
     if (const auto& ip = board.ip()) {
         // A board recorded at the broadcast address is reached through the
         // configured broadcast address.
-        if (*ip == QHostAddress(QHostAddress::Broadcast)) {
+        if (*ip == QHostAddress::Broadcast) {
             if (auto b = addressSetting(kUdpBroadcastAddress)) writeTo(bytes, *b);
             return;
         }
@@ -224,47 +222,44 @@ void LocalUDP::sendToIp(const QByteArray& bytes, const QHostAddress& address) {
 // ---- receiving ------------------------------------------------------------
 
 void LocalUDP::onReadyRead() {
-    // Only the socket's own notice reads, and every notice reads at least
-    // one datagram: a notice that finds nothing (the queue drained by a read
-    // from elsewhere in the same turn of the event loop) leaves Qt's socket
-    // believing a datagram is still unread, and it never notices again. A
+    // Each datagram is handled as it is read, in the socket's own notice.
+    // The notice is taken from channelReadyRead, which Qt emits again when
+    // it comes while an earlier one is still being handled (readyRead is
+    // not): a handler that runs an event loop of its own (a dialog, a
+    // wait) has the next datagrams read and handled inside that loop,
+    // instead of leaving them unread and the socket, which no longer
+    // notices while a datagram it announced waits, deaf until it returns.
+    // Every notice reads at least one datagram, for the same reason. A
     // burst is read in slices (the notice comes again while the queue holds
-    // more) and handled from a queued call, outside the notice, so that a
-    // flood cannot hold the event loop and whatever a handler runs cannot
-    // re-enter the reading.
-    // The backlog is handled once per turn of the loop and the notice comes
-    // at most once per turn, so it seldom holds more than a slice or two; a
-    // handler that runs a loop of its own lets it grow, up to a bound past
-    // which what is read is dropped (read all the same, see above).
-    if (!socket_) return;
+    // more), so that a flood cannot hold the event loop: the socket's own
+    // queue bounds what waits, and the kernel drops past it.
+    QUdpSocket* const s = socket_;
+    if (!s) return;
     constexpr int kSlice = 256;
-    constexpr std::size_t kBacklogDatagrams = 4 * kSlice;
-    constexpr qsizetype kBacklogBytes = 4 * 1024 * 1024;
-    for (int n = 0; n < kSlice; ++n) {
-        if (n > 0 && !socket_->hasPendingDatagrams()) break;
-        QNetworkDatagram dg = socket_->receiveDatagram();
-        if (!dg.isValid()) break;
-        if (backlog_.size() >= kBacklogDatagrams || backlogBytes_ >= kBacklogBytes) {
-            ++received_;
-            noteDrop(QStringLiteral("the listener is behind, %1 datagrams waiting").arg(backlog_.size()),
-                     dg.senderAddress());
-            continue;
+    struct Reading {
+        LocalUDP& udp;
+        explicit Reading(LocalUDP& u) : udp(u) { ++udp.reading_; }
+        ~Reading() {
+            if (--udp.reading_ > 0) return;
+            // Sockets let go of while a notice was on the stack are freed
+            // once none is.
+            for (QUdpSocket* old : udp.retired_) old->deleteLater();
+            udp.retired_.clear();
         }
-        backlogBytes_ += dg.data().size();
-        backlog_.push_back(std::move(dg));
-    }
-    if (!backlog_.empty() && !handlingQueued_) {
-        handlingQueued_ = true;
-        QMetaObject::invokeMethod(this, &LocalUDP::handleBacklog, Qt::QueuedConnection);
+    } reading(*this);
+    for (int n = 0; n < kSlice && socket_ == s; ++n) {
+        if (n > 0 && !s->hasPendingDatagrams()) break;
+        const QNetworkDatagram dg = s->receiveDatagram();
+        if (!dg.isValid()) break;
+        handleDatagram(dg.data(), dg.senderAddress());
     }
 }
 
-void LocalUDP::handleBacklog() {
-    handlingQueued_ = false;
-    std::vector<QNetworkDatagram> batch;
-    batch.swap(backlog_);
-    backlogBytes_ = 0;
-    for (const QNetworkDatagram& dg : batch) handleDatagram(dg.data(), dg.senderAddress());
+void LocalUDP::retire(QUdpSocket* socket) {
+    socket->close();
+    socket->disconnect(this);
+    if (reading_ > 0) retired_.push_back(socket);
+    else socket->deleteLater();
 }
 
 void LocalUDP::noteDrop(const QString& why, const QHostAddress& sender) {

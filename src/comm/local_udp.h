@@ -107,7 +107,8 @@ Q_SIGNALS:
 private:
     bool bindNow();
     void onReadyRead();
-    void handleBacklog();
+    // Closes a socket and frees it once no read notice is on the stack.
+    void retire(QUdpSocket* socket);
     void dispatch(const QByteArray& bytes, const QHostAddress& sender);
     void attributeSessionReply(const ReceivedCommand& command, const QHostAddress& sender);
     void handleReconnect(KnxDevice* board, const QHostAddress& sender);
@@ -121,10 +122,10 @@ private:
     Handlers handlers_;
     quint64 received_ = 0;
     quint64 dropped_ = 0;
-    // Datagrams read and not yet handled.
-    std::vector<QNetworkDatagram> backlog_;
-    qsizetype backlogBytes_ = 0;
-    bool handlingQueued_ = false;
+    // Read notices on the stack (a handler's own event loop nests them),
+    // and the sockets closed meanwhile.
+    int reading_ = 0;
+    std::vector<QUdpSocket*> retired_;
 };
 
 }  // namespace mahal

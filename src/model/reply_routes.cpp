@@ -11,6 +11,8 @@
 #include "model/knx_device_replies.h"
 #include "protocol/command.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace mahal {
@@ -190,7 +192,12 @@ void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const 
 
     // Every item of the board sees every frame, with the command; handlers
     // take the body read-only, so each still sees it as received.
-    const std::vector<Item*> own = board.items();
+    // The board's items as they are now (a handler may change the list);
+    // held without a heap block for the usual few.
+    QVarLengthArray<Item*, 32> own;
+    if (building)
+        for (const auto& item : building->items)
+            if (item && item->device_id == board.id) own.push_back(item.get());
     if (own.empty()) return;
     const Json* body = reply.object();
     if (!body) return;

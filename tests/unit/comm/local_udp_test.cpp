@@ -668,9 +668,9 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
 }
 
 // While a flood goes on, the event loop still runs everything else: a
-// timer keeps firing, and the board is heard. Under a flood the backlog's
-// bound drops datagrams, a ping among them, so the board pings again as it
-// does every few seconds; one of them must be heard while the flood lasts.
+// timer keeps firing, and the board is heard. Under a flood the socket's
+// full queue drops datagrams, a ping among them, so the board pings again as
+// it does every few seconds; one of them must be heard while the flood lasts.
 TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     loginAll();
     Flooder flood("127.0.0.7", appPort);
@@ -693,6 +693,80 @@ TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     flood.stop();
     EXPECT_GE(ticks, 10) << "the timer hardly ran during the flood";
     EXPECT_GT(manager->localUDP().receivedCount(), 1000u);
+}
+
+// A handler that runs an event loop of its own (a dialog's exec(), a wait)
+// while the frame that called it is being handled: inside that loop the
+// listener still hears the boards and their reports reach the items, the
+// same kind of frame is handled again one level down, and once the loop
+// ends nothing is left unread and the listener keeps hearing.
+TEST_F(UdpFixture, AHandlerRunningItsOwnEventLoopLeavesTheListenerHearing) {
+    loginAll();
+    const std::string keyA = std::string(kUidA) + kSuffix;
+    auto report = [&](int st) {
+        return frameFor(keyA.c_str(), 2, 2, Json{{"packets", Json::array({Json{{"id", 101}, {"st", st}}})}});
+    };
+    const QByteArray panel = board_frame::encode(6, 4, R"({"uid":"tp-1"})", {});
+    int depth = 0, deepest = 0, calls = 0;
+    bool heardInside = false;
+    auto nesting = [&](const Json&, const QHostAddress&) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        if (depth == 1) {
+            // Another panel frame, a ping and a report while this loop runs.
+            peerA->sendRaw(panel);
+            boardA->disconnectLocalCounter = 3;
+            peerA->sendPing();
+            peerA->sendRaw(report(1));
+            heardInside = QTest::qWaitFor([&] {
+                return boardA->disconnectLocalCounter == 0 && itemA->st == 1 && calls >= 2;
+            }, 5000);
+        }
+        --depth;
+    };
+    manager->localUDP().handlers().tpFind = nesting;
+    manager->localUDP().handlers().tpRegistration = nesting;
+    peerA->sendRaw(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2 && depth == 0; }, 8000));
+    EXPECT_TRUE(heardInside) << "the listener was deaf while the handler's loop ran";
+    EXPECT_EQ(deepest, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
+    // And afterwards.
+    peerA->sendRaw(report(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 0; }, 5000));
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
+}
+
+// A reconnect request heard inside a handler's own event loop closes the
+// socket whose notice called that handler; the socket is freed only once
+// that notice has returned, however the inner loop runs deferred deletes,
+// and the listener comes back.
+TEST_F(UdpFixture, AReconnectHeardInsideAHandlersOwnLoopRestartsTheListener) {
+    loginAll();
+    clock.advance(5000);  // past the login pacing
+    const QByteArray panel = board_frame::encode(6, 4, R"({"uid":"tp-1"})", {});
+    int calls = 0;
+    bool restarted = false, inside = false;
+    auto nesting = [&](const Json&, const QHostAddress&) {
+        if (++calls > 1) return;
+        inside = true;
+        peerA->sendReconnect();
+        restarted = QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        inside = false;
+    };
+    manager->localUDP().handlers().tpFind = nesting;
+    manager->localUDP().handlers().tpRegistration = nesting;
+    peerA->sendRaw(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 1 && !inside; }, 8000));
+    EXPECT_TRUE(restarted);
+    QTest::qWait(20);
+    manager->localUDP().finishRestartNow();
+    ASSERT_TRUE(manager->localUDP().isListening());
+    clock.advance(5000);
+    boardA->sendLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
 }
 
 // Every line written for a datagram goes through the log's rate cap, those
