@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/storage_manager.h"
 #include "model/session.h"
+#include "protocol/command.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "services/touch_panel_manager.h"
