@@ -23,7 +23,7 @@ namespace stair_settings {
 
 namespace {
 
-Item* stairIn(std::int64_t buildingId, std::int64_t itemId) {
+Item* stairNamed(std::int64_t buildingId, std::int64_t itemId) {
     User* user = Auth::instance().user();
     Building* building = user ? user->findBuilding(buildingId) : nullptr;
     Item* item = building ? building->findItem(itemId) : nullptr;
@@ -62,7 +62,7 @@ void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& set
             qCInfo(lcServices) << "stair" << itemId << ": the configuration was not taken";
             return answer(StairSaveOutcome::Refused);
         }
-        if (Item* stair = stairIn(buildingId, itemId)) {
+        if (Item* stair = stairNamed(buildingId, itemId)) {
             if (!stair->options || !stair->options->is_object())
                 stair->options = std::make_shared<Json>(Json::object());
             Json& o = *stair->options;
@@ -76,7 +76,7 @@ void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& set
         Auth::instance().synchronize({}, [buildingId, itemId, answer](bool) {
             // A synchronisation that could not run leaves the user as it was,
             // with the new options in it.
-            answer(stairIn(buildingId, itemId) ? StairSaveOutcome::Saved : StairSaveOutcome::Gone);
+            answer(stairNamed(buildingId, itemId) ? StairSaveOutcome::Saved : StairSaveOutcome::Gone);
         });
     });
 }

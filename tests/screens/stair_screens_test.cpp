@@ -55,7 +55,9 @@ protected:
             "on_br":90,"off_br":10})"));
     }
     template <typename T>
-    std::shared_ptr<T> item(int index) const { return std::dynamic_pointer_cast<T>(building->items.at(index)); }
+    std::shared_ptr<T> item(int index) const {
+        return std::dynamic_pointer_cast<T>(building->items.at(index));
+    }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();

@@ -90,7 +90,8 @@ protected:
         return nullptr;
     }
     void report(const std::string& packets) {
-        knx_device::updateItems(*home()->findDevice(7), QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
+        knx_device::updateItems(*home()->findDevice(7),
+                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
         DialogHost::settle();
     }
     std::vector<std::string> packets() const {
@@ -121,11 +122,12 @@ protected:
     }
     // The configuration telegram with the item's defaults but for the
     // given keys, which are spliced in as text.
-    static std::string config(std::int64_t id, const std::string& sensor = R"("sensorState":0)",
-                              const std::string& timing = R"("stepDelay":5,"timeout":10000,"deactiveTime":0)",
-                              const std::string& levels = R"("on_br":100,"off_br":0,"on_color":4294967295,"off_color":4278190080)",
-                              const std::string& effect = R"("effect":0)",
-                              const std::string& state = R"("st":0,"r":255,"g":255,"b":255,"br":100)") {
+    static std::string config(
+        std::int64_t id, const std::string& sensor = R"("sensorState":0)",
+        const std::string& timing = R"("stepDelay":5,"timeout":10000,"deactiveTime":0)",
+        const std::string& levels = R"("on_br":100,"off_br":0,"on_color":4294967295,"off_color":4278190080)",
+        const std::string& effect = R"("effect":0)",
+        const std::string& state = R"("st":0,"r":255,"g":255,"b":255,"br":100)") {
         return R"({"id":)" + std::to_string(id) + R"(,"com":1,)" + sensor + "," + timing + "," + levels +
                R"(,"defaultProgram":"","startProgram":"","endProgram":"","programMode":false,)" + effect + "," + state +
                "}";
@@ -262,7 +264,8 @@ TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {
 
 TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
     DialogHost host({1024, 700}, Language::En);
-    report(R"([{"id":41,"sensorState":1,"stepDelay":40,"deactiveTime":90000,"on_br":70,"off_br":20,"effect":1,"effectsCount":4}])");
+    report(
+        R"([{"id":41,"sensorState":1,"stepDelay":40,"deactiveTime":90000,"on_br":70,"off_br":20,"effect":1,"effectsCount":4}])");
     auto down = stair(41);
     auto* dialog = openStairDialog(host.page(), down);
     ASSERT_NE(dialog, nullptr);
@@ -309,9 +312,10 @@ TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
     ASSERT_GT(seconds, 0);
     QTest::mouseClick(delay->okButton(), Qt::LeftButton);
     DialogHost::settle();
-    EXPECT_EQ(only(), sent(R"("sensorState":1)",
-                           R"("stepDelay":)" + std::to_string(40 + 1000 * seconds) + R"(,"timeout":10000,"deactiveTime":90000)",
-                           levels, R"("effect":1)"));
+    EXPECT_EQ(only(),
+              sent(R"("sensorState":1)",
+                   R"("stepDelay":)" + std::to_string(40 + 1000 * seconds) + R"(,"timeout":10000,"deactiveTime":90000)",
+                   levels, R"("effect":1)"));
 
     // Timeout: its default wheels; nothing at all is sent as one second.
     sender.sent.clear();
@@ -418,7 +422,8 @@ protected:
         settings.set("account.crmHost", server->hostSetting().toStdString());
         settings.set("account.extraCaFile", server->caFile().toStdString());
         User& user = login->user();
-        user.token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        user.token =
+            QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
         user.mobile = QString::fromStdString(server->account.mobile);
         Auth::instance().mobile = user.mobile;
         server->syncUser = user.toJson();

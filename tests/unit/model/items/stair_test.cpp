@@ -120,8 +120,10 @@ TEST_F(StairItem, EveryActionSendsItsTelegramAndChangesNothing) {
         std::function<void()> action;
         std::string packet;
     } cases[] = {
-        {"tap while off", [&] { stair->onClick(nullptr); }, R"({"id":21,"com":2,"st":1,"br":100,"r":255,"g":255,"b":255})"},
-        {"switch off", [&] { stair->sendOnOffCommand(0); }, R"({"id":21,"com":2,"st":0,"br":100,"r":255,"g":255,"b":255})"},
+        {"tap while off", [&] { stair->onClick(nullptr); },
+         R"({"id":21,"com":2,"st":1,"br":100,"r":255,"g":255,"b":255})"},
+        {"switch off", [&] { stair->sendOnOffCommand(0); },
+         R"({"id":21,"com":2,"st":0,"br":100,"r":255,"g":255,"b":255})"},
         {"brightness switches on", [&] { stair->sendOnOffCommand(0, 40); },
          R"({"id":21,"com":2,"st":1,"br":40,"r":255,"g":255,"b":255})"},
         {"colour switches on", [&] { stair->sendOnOffCommand(std::nullopt, std::nullopt, 0xFF102030u); },
@@ -130,9 +132,16 @@ TEST_F(StairItem, EveryActionSendsItsTelegramAndChangesNothing) {
          R"({"id":21,"com":1,"sensorState":0,"stepDelay":5,"timeout":10000,"deactiveTime":0,"on_br":80,"off_br":0,)"
          R"("on_color":4294967295,"off_color":4278190080,"defaultProgram":"","startProgram":"","endProgram":"",)"
          R"("programMode":false,"effect":0,"st":0,"r":255,"g":255,"b":255,"br":100})"},
-        {"everything", [&] {
-             stair->sendConfigOutputCommand({.sensorState = 1, .stepDelay = 40, .timeout = 3000, .deactive = 9000,
-                                             .onBr = 90, .offBr = 10, .onColor = 0xFF00FF00u, .offColor = 0xFF0000FFu,
+        {"everything",
+         [&] {
+             stair->sendConfigOutputCommand({.sensorState = 1,
+                                             .stepDelay = 40,
+                                             .timeout = 3000,
+                                             .deactive = 9000,
+                                             .onBr = 90,
+                                             .offBr = 10,
+                                             .onColor = 0xFF00FF00u,
+                                             .offColor = 0xFF0000FFu,
                                              .effect = 19});
          },
          R"({"id":21,"com":1,"sensorState":1,"stepDelay":40,"timeout":3000,"deactiveTime":9000,"on_br":90,"off_br":10,)"
@@ -153,10 +162,11 @@ TEST_F(StairItem, EveryActionSendsItsTelegramAndChangesNothing) {
     // The configuration carries the reported state and values.
     report(R"([{"id":21,"st":1,"r":1,"g":2,"b":3,"br":70,"effect":4,"sensorState":1,"on_br":60,"stepDelay":20}])");
     stair->sendConfigOutputCommand({.timeout = 5000});
-    EXPECT_EQ(lastSent(),
-              R"({"id":21,"com":1,"sensorState":1,"stepDelay":20,"timeout":5000,"deactiveTime":0,"on_br":60,"off_br":0,)"
-              R"("on_color":4294967295,"off_color":4278190080,"defaultProgram":"","startProgram":"","endProgram":"",)"
-              R"("programMode":false,"effect":4,"st":1,"r":1,"g":2,"b":3,"br":70})");
+    EXPECT_EQ(
+        lastSent(),
+        R"({"id":21,"com":1,"sensorState":1,"stepDelay":20,"timeout":5000,"deactiveTime":0,"on_br":60,"off_br":0,)"
+        R"("on_color":4294967295,"off_color":4278190080,"defaultProgram":"","startProgram":"","endProgram":"",)"
+        R"("programMode":false,"effect":4,"st":1,"r":1,"g":2,"b":3,"br":70})");
     stair->onClick(nullptr);
     EXPECT_EQ(lastSent(), R"({"id":21,"com":2,"st":0,"br":70,"r":1,"g":2,"b":3})");
 }

@@ -82,9 +82,9 @@ public:
     std::int64_t deactiveTime = 0;  // ms
     std::uint32_t onColor = kWhite;
     std::uint32_t offColor = kBlack;
-    std::int64_t stepDelay = 5;   // ms
+    std::int64_t stepDelay = 5;    // ms
     std::int64_t timeout = 10000;  // ms
-    int effect = 0;  // position 0..19
+    int effect = 0;                // position 0..19
     std::int64_t effectsCount = 0;
 
 protected:

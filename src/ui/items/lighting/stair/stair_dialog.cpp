@@ -53,9 +53,9 @@ std::int64_t stairRounded(double v) { return std::int64_t(std::lround(v)); }
 
 // The picker writes the units it shows and leaves the total as it was: the
 // total is made again from every unit, also those without a wheel.
-std::int64_t totalMilliseconds(Time t) { return t.convertToMilliseconds(); }
+std::int64_t stairTotalMilliseconds(Time t) { return t.convertToMilliseconds(); }
 
-void sendConfig(const std::shared_ptr<Stair>& stair, const StairConfigChange& change) {
+void stairSendConfig(const std::shared_ptr<Stair>& stair, const StairConfigChange& change) {
     try {
         stair->sendConfigOutputCommand(change);
     } catch (const std::exception& e) {
@@ -63,8 +63,8 @@ void sendConfig(const std::shared_ptr<Stair>& stair, const StairConfigChange& ch
     }
 }
 
-void sendOnOff(const std::shared_ptr<Stair>& stair, std::optional<std::int64_t> st, std::optional<std::int64_t> br,
-               std::optional<std::uint32_t> colour) {
+void stairSendOnOff(const std::shared_ptr<Stair>& stair, std::optional<std::int64_t> st, std::optional<std::int64_t> br,
+                    std::optional<std::uint32_t> colour) {
     try {
         stair->sendOnOffCommand(st, br, colour);
     } catch (const std::exception& e) {
@@ -85,10 +85,10 @@ ItemDialogButton* stairEntry(ImagesList icon, const QString& name, std::function
     return entry;
 }
 
-void openDuration(QWidget* owner, std::int64_t current, PersianTimePickerDialog::Options wheels,
-                  std::function<void(std::int64_t)> chosen) {
+void stairOpenDuration(QWidget* owner, std::int64_t current, PersianTimePickerDialog::Options wheels,
+                       std::function<void(std::int64_t)> chosen) {
     openDialog<PersianTimePickerDialog>(
-        owner, [chosen](Time& picked) { chosen(totalMilliseconds(picked)); },
+        owner, [chosen](Time& picked) { chosen(stairTotalMilliseconds(picked)); },
         std::make_shared<Time>(Time::fromMilliseconds(current)), wheels);
 }
 
@@ -149,7 +149,7 @@ StairFace::StairFace(const std::shared_ptr<Stair>& stair, QWidget* parent) : QWi
                 values_[std::size_t(i)] = v;
                 const auto channel = std::uint32_t(stairRounded(v)) & 0xFFu;
                 const std::uint32_t colour = (stair_->color & ~(0xFFu << shift)) | channel << shift;
-                sendOnOff(stair_, 1, std::nullopt, colour);
+                stairSendOnOff(stair_, 1, std::nullopt, colour);
             });
         }
     }
@@ -166,17 +166,20 @@ bool StairFace::eventFilter(QObject* watched, QEvent* event) {
         bool keyed = false;
         if (event->type() == QEvent::KeyRelease) {
             const auto* k = static_cast<QKeyEvent*>(event);
-            keyed = !k->isAutoRepeat() && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right ||
-                                           k->key() == Qt::Key_Up || k->key() == Qt::Key_Down ||
-                                           k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown ||
-                                           k->key() == Qt::Key_Home || k->key() == Qt::Key_End);
+            keyed = !k->isAutoRepeat() &&
+                    (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up ||
+                     k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown ||
+                     k->key() == Qt::Key_Home || k->key() == Qt::Key_End);
         }
         if (released || keyed) {
             // Let the slider take the release first, then send where it rests.
             QPointer<StairFace> guard(this);
-            QMetaObject::invokeMethod(this, [guard] {
-                if (guard) guard->sendBrightness();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [guard] {
+                    if (guard) guard->sendBrightness();
+                },
+                Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -184,7 +187,7 @@ bool StairFace::eventFilter(QObject* watched, QEvent* event) {
 
 void StairFace::sendBrightness() {
     if (!brightness_) return;
-    sendOnOff(stair_, std::nullopt, stairRounded(brightness_->value()), std::nullopt);
+    stairSendOnOff(stair_, std::nullopt, stairRounded(brightness_->value()), std::nullopt);
 }
 
 void StairFace::showBrightness() {
@@ -211,36 +214,38 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
     const ThemeManager& t = DialogOverlay::theme();
     auto* face = new StairFace(stair);
 
-    auto* smart = new ItemDialogButton({.icon = ImagesList::Cancel, .label = say(texts::stair::smartControl),
-                                        .onPressed = [stair] {
-                                            sendConfig(stair, {.sensorState = stair->sensorState == 1 ? 0 : 1});
-                                        }});
+    auto* smart = new ItemDialogButton(
+        {.icon = ImagesList::Cancel, .label = say(texts::stair::smartControl), .onPressed = [stair] {
+             stairSendConfig(stair, {.sensorState = stair->sensorState == 1 ? 0 : 1});
+         }});
     smart->setObjectName(QStringLiteral("smartControlEntry"));
 
     auto* effect = stairEntry(ImagesList::Effect, QStringLiteral("effectEntry"), [stair](QWidget* from) {
         std::vector<int> effects;
         for (int i = 0; i < stair->offeredEffects(); ++i) effects.push_back(i);
-        openDialog<PickerDialog<int>>(from, say(texts::stair::selectEffect), effects,
-                                      [](const int& e) { return stairEffectTitle(e); },
-                                      [stair](const int& e) { sendConfig(stair, {.effect = e}); });
+        openDialog<PickerDialog<int>>(
+            from, say(texts::stair::selectEffect), effects, [](const int& e) { return stairEffectTitle(e); },
+            [stair](const int& e) { stairSendConfig(stair, {.effect = e}); });
     });
 
     auto* stepDelay = stairEntry(ImagesList::StairSpeed, QStringLiteral("stepDelayEntry"), [stair](QWidget* from) {
         PersianTimePickerDialog::Options wheels;
         wheels.hasHour = false;
         wheels.hasMilliSecond = true;
-        openDuration(from, stair->stepDelay, wheels, [stair](std::int64_t ms) { sendConfig(stair, {.stepDelay = ms}); });
+        stairOpenDuration(from, stair->stepDelay, wheels,
+                          [stair](std::int64_t ms) { stairSendConfig(stair, {.stepDelay = ms}); });
     });
     auto* timeout = stairEntry(ImagesList::Clock, QStringLiteral("timeoutEntry"), [stair](QWidget* from) {
-        openDuration(from, stair->timeout, {}, [stair](std::int64_t ms) {
-            sendConfig(stair, {.timeout = std::max<std::int64_t>(ms, Time::kSecond)});
+        stairOpenDuration(from, stair->timeout, {}, [stair](std::int64_t ms) {
+            stairSendConfig(stair, {.timeout = std::max<std::int64_t>(ms, Time::kSecond)});
         });
     });
     auto* deactive = stairEntry(ImagesList::Invisible, QStringLiteral("deactiveEntry"), [stair](QWidget* from) {
         PersianTimePickerDialog::Options wheels;
         wheels.hasHour = false;
         wheels.hasMinutes = false;
-        openDuration(from, stair->deactiveTime, wheels, [stair](std::int64_t ms) { sendConfig(stair, {.deactive = ms}); });
+        stairOpenDuration(from, stair->deactiveTime, wheels,
+                          [stair](std::int64_t ms) { stairSendConfig(stair, {.deactive = ms}); });
     });
     std::vector<QWidget*> rows{smart, effect, stepDelay, timeout, deactive};
 
@@ -253,24 +258,30 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
         absenceCard = (new ColorSwatch(QColor::fromRgba(stair->offColor), m.cardRadius, t))->showOnly();
         presenceCard = (new ColorSwatch(QColor::fromRgba(stair->onColor), m.cardRadius, t))->showOnly();
         for (ColorSwatch* c : {absenceCard, presenceCard}) c->setFixedSize(kStairCardWidth, kStairCardHeight);
-        absence = stairEntry(ImagesList::MotionOff, QStringLiteral("absenceEntry"), [stair](QWidget* from) {
-            openDialog<ColorPickerDialog>(from, QColor::fromRgba(stair->offColor), [stair](const QColor& c) {
-                sendConfig(stair, {.offColor = c.rgba()});
-            });
-        }, absenceCard);
-        presence = stairEntry(ImagesList::MotionOn, QStringLiteral("presenceEntry"), [stair](QWidget* from) {
-            openDialog<ColorPickerDialog>(from, QColor::fromRgba(stair->onColor), [stair](const QColor& c) {
-                sendConfig(stair, {.onColor = c.rgba()});
-            });
-        }, presenceCard);
+        absence = stairEntry(
+            ImagesList::MotionOff, QStringLiteral("absenceEntry"),
+            [stair](QWidget* from) {
+                openDialog<ColorPickerDialog>(from, QColor::fromRgba(stair->offColor), [stair](const QColor& c) {
+                    stairSendConfig(stair, {.offColor = c.rgba()});
+                });
+            },
+            absenceCard);
+        presence = stairEntry(
+            ImagesList::MotionOn, QStringLiteral("presenceEntry"),
+            [stair](QWidget* from) {
+                openDialog<ColorPickerDialog>(from, QColor::fromRgba(stair->onColor), [stair](const QColor& c) {
+                    stairSendConfig(stair, {.onColor = c.rgba()});
+                });
+            },
+            presenceCard);
     } else if (stair->type != StairType::relay) {
         absence = stairEntry(ImagesList::MotionOff, QStringLiteral("absenceEntry"), [stair](QWidget* from) {
             openDialog<SliderPickerDialog>(from, say(texts::absenceIntensity), int(stair->offBr), 0, 100,
-                                           [stair](int v) { sendConfig(stair, {.offBr = v}); });
+                                           [stair](int v) { stairSendConfig(stair, {.offBr = v}); });
         });
         presence = stairEntry(ImagesList::MotionOn, QStringLiteral("presenceEntry"), [stair](QWidget* from) {
             openDialog<SliderPickerDialog>(from, say(texts::presenceIntensity), int(stair->onBr), 0, 100,
-                                           [stair](int v) { sendConfig(stair, {.onBr = v}); });
+                                           [stair](int v) { stairSendConfig(stair, {.onBr = v}); });
         });
     }
     if (absence) rows.push_back(absence);
@@ -290,7 +301,8 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
     });
     QObject::connect(help, &QPushButton::clicked, help, [helpOwner] {
         if (!helpOwner) return;
-        if (auto* app = qobject_cast<MyApp*>(helpOwner->window())) showHelp(app->context(), helpOwner, QStringLiteral("pixel"));
+        if (auto* app = qobject_cast<MyApp*>(helpOwner->window()))
+            showHelp(app->context(), helpOwner, QStringLiteral("pixel"));
     });
 
     auto* dialog = openDialog<ItemDialog>(
@@ -326,7 +338,9 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
 
 // ---- the configuration ------------------------------------------------------------
 
-QSize StairConfigDialog::dialogSize(QSize window) { return {std::min(window.width(), 350), std::min(window.height(), 400)}; }
+QSize StairConfigDialog::dialogSize(QSize window) {
+    return {std::min(window.width(), 350), std::min(window.height(), 400)};
+}
 
 std::vector<std::shared_ptr<Item>> StairConfigDialog::sensorsOf(const Building& building) {
     std::vector<std::shared_ptr<Item>> out;
@@ -340,7 +354,7 @@ std::vector<std::shared_ptr<Item>> StairConfigDialog::sensorsOf(const Building& 
 
 namespace {
 
-std::int64_t integerOption(const Stair& stair, const char* key) {
+std::int64_t stairIntegerOption(const Stair& stair, const char* key) {
     const Json v = stair.option(key);
     return v.is_number_integer() ? v.get<std::int64_t>() : 0;
 }
@@ -351,15 +365,13 @@ StairConfigDialog::StairConfigDialog(std::shared_ptr<Stair> stair, Building& bui
     : BaseDialogStructure({.title = say(texts::stair::editPrefix) + (stair ? stair->name() : QString()),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      stair_(std::move(stair)),
-      buildingId_(building.id),
-      sensors_(sensorsOf(building)),
+      stair_(std::move(stair)), buildingId_(building.id), sensors_(sensorsOf(building)),
       type_(stair_ ? stair_->type : StairType::dim) {
     setObjectName(QStringLiteral("stairConfigDialog"));
     const ThemeManager& t = theme();
     if (stair_) {
-        startOn_ = integerOption(*stair_, "start_on");
-        stairCount_ = integerOption(*stair_, "stair_count");
+        startOn_ = stairIntegerOption(*stair_, "start_on");
+        stairCount_ = stairIntegerOption(*stair_, "stair_count");
         auto sensorNamed = [this](const char* key) -> std::shared_ptr<Item> {
             const Json v = stair_->option(key);
             if (!v.is_number_integer()) return nullptr;
@@ -449,8 +461,8 @@ void StairConfigDialog::pickSensor(bool start) {
 void StairConfigDialog::typeNumber(bool firstOutput) {
     const std::int64_t current = firstOutput ? startOn_ : stairCount_;
     openDialog<RenameDialog>(
-        this, QString::number(current), say(firstOutput ? texts::stair::firstOutputTitle : texts::stair::stepCountTitle),
-        0,
+        this, QString::number(current),
+        say(firstOutput ? texts::stair::firstOutputTitle : texts::stair::stepCountTitle), 0,
         [guard = QPointer<StairConfigDialog>(this), firstOutput](const QString& text) {
             if (!guard) return;
             // Persian and Arabic digits count as digits; anything else is 1.
@@ -478,17 +490,18 @@ void StairConfigDialog::save() {
     if (busyNow_ || !stair_ || !settings().complete()) return;
     busyNow_ = true;
     redraw();
-    stair_settings::save(buildingId_, stair_->id, settings(), [guard = QPointer<StairConfigDialog>(this)](StairSaveOutcome o) {
-        // The server holds it: say so, even when the dialog has gone meanwhile.
-        if (o == StairSaveOutcome::Saved) displaySnackbar(QString(), say(texts::stair::saved));
-        if (!guard) return;
-        guard->busyNow_ = false;
-        if (o == StairSaveOutcome::Saved) {
-            guard->closeThen({});
-            return;
-        }
-        guard->redraw();
-    });
+    stair_settings::save(buildingId_, stair_->id, settings(),
+                         [guard = QPointer<StairConfigDialog>(this)](StairSaveOutcome o) {
+                             // The server holds it: say so, even when the dialog has gone meanwhile.
+                             if (o == StairSaveOutcome::Saved) displaySnackbar(QString(), say(texts::stair::saved));
+                             if (!guard) return;
+                             guard->busyNow_ = false;
+                             if (o == StairSaveOutcome::Saved) {
+                                 guard->closeThen({});
+                                 return;
+                             }
+                             guard->redraw();
+                         });
 }
 
 }  // namespace mahal

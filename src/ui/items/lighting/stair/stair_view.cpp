@@ -4,7 +4,8 @@
 
 namespace mahal {
 
-StairView::StairView(const std::shared_ptr<Stair>& stair, QWidget* parent) : ItemViewChild(stair, parent), stair_(stair) {
+StairView::StairView(const std::shared_ptr<Stair>& stair, QWidget* parent)
+    : ItemViewChild(stair, parent), stair_(stair) {
     setObjectName(QStringLiteral("stairView"));
 }
 
