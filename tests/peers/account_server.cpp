@@ -86,6 +86,48 @@ OJson* withId(OJson& list, const std::string& id) {
     return nullptr;
 }
 
+// A stair's configuration ("/api/building/items/stair/update/<item id>",
+// a JSON body of five texts): kept in the item's options in syncUser, so
+// the synchronisation that follows returns it. "error" for an item the
+// user does not have or a body without the four whole-number texts and a
+// type of the four names.
+OJson stairUpdateAnswer(OJson& syncUser, const std::string& itemId, const std::string& body) {
+    const OJson failed = {{"msg", "error"}};
+    OJson values;
+    try {
+        values = OJson::parse(body);
+    } catch (const std::exception&) {
+        return failed;
+    }
+    if (!values.is_object()) return failed;
+    auto whole = [&values](const char* key) -> std::optional<std::int64_t> {
+        if (!values.contains(key) || !values[key].is_string()) return std::nullopt;
+        const std::string text = values[key].get<std::string>();
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 15) return std::nullopt;
+        return std::stoll(text);
+    };
+    const std::string type = textParam(values, "type");
+    const auto start = whole("start_sensor_id"), end = whole("end_sensor_id"), count = whole("stair_count"),
+               on = whole("start_on");
+    if (!start || !end || !count || !on || (type != "rgb" && type != "dim" && type != "relay" && type != "single"))
+        return failed;
+    if (!syncUser.is_object() || !syncUser.contains("buildings") || !syncUser["buildings"].is_array()) return failed;
+    for (OJson& b : syncUser["buildings"]) {
+        if (!b.is_object() || !b.contains("items")) continue;
+        OJson* item = withId(b["items"], itemId);
+        if (!item) continue;
+        if (!item->contains("options") || !(*item)["options"].is_object()) (*item)["options"] = OJson::object();
+        OJson& o = (*item)["options"];
+        o["start_sensor_id"] = *start;
+        o["end_sensor_id"] = *end;
+        o["type"] = type;
+        o["stair_count"] = *count;
+        o["start_on"] = *on;
+        return OJson{{"msg", "ok"}};
+    }
+    return failed;
+}
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
@@ -421,6 +463,8 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return json(200, {{"sharedItems", OJson::array()}});
     if (serveGuests(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
+    if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)
+        return json(200, stairUpdateAnswer(syncUser, path.substr(stairPath.size()), rec.body));
     if (path.rfind("/api/building/floors/displayImage/", 0) == 0) {
         const std::string key = httplib::detail::decode_url(path.substr(std::string("/api/building/floors/displayImage/").size()), false);
         const auto plan = floorPlans.find(key);

@@ -46,6 +46,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingSwl)  // src/model/items/lighting
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingRgb)  // src/model/items/lighting/rgb
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingOutlet)  // src/model/items/lighting/outlet
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingTouchKeyToggle)  // src/model/items/lighting/touch_key_toggle
+Q_DECLARE_LOGGING_CATEGORY(lcModelItemsLightingStair)  // src/model/items/lighting/stair
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsMusicPlayer)  // src/model/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
@@ -96,6 +97,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingRgb)  // src/ui/items/lighting/rgb
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsPixel)  // src/ui/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/outlet
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingStair)  // src/ui/items/lighting/stair
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiPagesManagement)  // src/ui/pages/management

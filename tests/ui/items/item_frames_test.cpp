@@ -199,7 +199,7 @@ TEST_F(ItemFramesTest, TheTableGivesEachKindItsFamilysFrames) {
     EXPECT_FALSE(ItemViewRegistry::instance().openDialog(key, nullptr));
 
     Item generic;
-    auto light = FamilyRegistry::instance().make(ItemTypes::STAIR, generic);  // a family without screens yet
+    auto light = FamilyRegistry::instance().make(ItemTypes::CoolerKey, generic);  // a family without screens
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(ItemViewRegistry::instance().makeView(light, nullptr), nullptr);
     EXPECT_EQ(ItemViewRegistry::instance().makeView(nullptr, nullptr), nullptr);

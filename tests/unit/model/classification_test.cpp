@@ -34,7 +34,7 @@
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "model/items/lighting/outlet/outlet.h"
 #include "model/items/lighting/key/qz_key.h"
-#include "model/items/lighting/stair.h"
+#include "model/items/lighting/stair/stair.h"
 #include "model/items/lighting/touch_key_toggle/touch_key_toggle.h"
 #include "model/items/music_player/speaker.h"
 #include "model/items/security/gsm.h"
