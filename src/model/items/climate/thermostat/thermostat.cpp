@@ -1,6 +1,7 @@
 #include "model/items/climate/thermostat/thermostat.h"
 
 #include "core/json.h"
+#include "protocol/telegrams/telegram_command.h"
 
 #include <cmath>
 
