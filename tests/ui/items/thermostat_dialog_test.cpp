@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLabel>
 #include <QLineSeries>
@@ -88,6 +88,8 @@ protected:
     ThermostatCalibrationCard* card(ThermostatDialog* d, const char* name) const {
         return d->findChild<ThermostatCalibrationCard*>(QString::fromLatin1(name));
     }
+    // The offset heading as it reads (without its direction mark).
+    static QString shownOffset(ThermostatCalibrationCard* k) { return k->valueLabel()->text().remove(QChar(0x200E)); }
     void openCalibration(ThermostatDialog* d) {
         QTest::mouseClick(d->settingsButton(), Qt::LeftButton);
         QTest::qWait(650);
@@ -135,7 +137,7 @@ TEST_F(ThermostatDialogTest, CalibrationIsSentOnReleaseWithTheOffsetShownWhileDr
         QTest::mouseMove(s, (from + to) / 2);
         QTest::mouseMove(s, to);
         EXPECT_TRUE(packets().empty()) << "nothing before the release";
-        EXPECT_EQ(k->valueLabel()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(shownOffset(k), QString::fromUtf8(c.shown));
         const bool humidity = std::string(c.card) == "humCalibration";
         EXPECT_EQ(humidity ? hall->humCal : hall->tempCal, c.to) << "the item follows the slider";
         QTest::mouseRelease(s, Qt::LeftButton, {}, to);
@@ -150,8 +152,8 @@ TEST_F(ThermostatDialogTest, CalibrationIsSentOnReleaseWithTheOffsetShownWhileDr
 
     // The next report that carries the offsets overwrites them.
     report(R"([{"id":90,"tempCal":1,"humCal":-2}])");
-    EXPECT_EQ(card(d, "tempCalibration")->valueLabel()->text(), QStringLiteral("1.0 درجه"));
-    EXPECT_EQ(card(d, "humCalibration")->valueLabel()->text(), QStringLiteral("-2.0 درصد"));
+    EXPECT_EQ(shownOffset(card(d, "tempCalibration")), QStringLiteral("1.0 درجه"));
+    EXPECT_EQ(shownOffset(card(d, "humCalibration")), QStringLiteral("-2.0 درصد"));
     EXPECT_EQ(temp->value(), 1.0);
 
     // The settings button closes the panel again.
@@ -182,17 +184,21 @@ TEST_F(ThermostatDialogTest, TheChartKeepsTheThinnedRecordsOfTheLastTwoMonths) {
     EXPECT_EQ(seriesValues(chart->humiditySeries()), (std::vector<double>{40.0, 43.0, 48.0}));
     EXPECT_EQ(chart->temperatureSeries()->name(), QStringLiteral("دما"));
     EXPECT_EQ(chart->humiditySeries()->name(), QStringLiteral("رطوبت"));
-    const QStringList labels = chart->timeAxis()->categories();
+    const QStringList labels = chart->labels();
     ASSERT_EQ(labels.size(), 3);
     EXPECT_EQ(labels[0], QStringLiteral("1403/4/11 9:4:30"));
     EXPECT_EQ(labels[1], QStringLiteral("1403/5/7 9:4:30"));
     EXPECT_EQ(labels[2], QStringLiteral("1403/5/7 10:0:0"));
+    // Three labels fit side by side: the axis writes each at its point.
+    const auto written = chart->writtenLabels();
+    ASSERT_EQ(written.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(written[i], std::make_pair(i, labels[i]));
     EXPECT_TRUE(chart->chart()->legend()->isVisible() == false);
 
     // Reports redraw the readings but leave the chart's records alone.
     hall->setLog(Json{{"t", t0 + 86400 * 21}, {"temp", 28}, {"hum", 20}});
     report(R"([{"id":90,"temp":25,"hum":30,"valid":true}])");
-    EXPECT_EQ(chart->timeAxis()->categories().size(), 3);
+    EXPECT_EQ(chart->labels().size(), 3);
     EXPECT_EQ(d->readings()->blocks().at(0).value, QStringLiteral("25.0"));
 
     // Each toggle empties its series and fills it again.
@@ -297,7 +303,7 @@ TEST_F(ThermostatDialogTest, AnotherThermostatIsChosenFromThePicker) {
     DialogHost::settle();
     EXPECT_EQ(d->thermostat(), cellar);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Cellar"));
-    EXPECT_EQ(d->chart()->timeAxis()->categories().size(), 1);
+    EXPECT_EQ(d->chart()->labels().size(), 1);
     EXPECT_FALSE(d->chart()->temperatureShown()) << "the toggles survive the change";
     EXPECT_TRUE(seriesValues(d->chart()->temperatureSeries()).empty());
     report(R"([{"id":91,"temp":9,"valid":true}])");

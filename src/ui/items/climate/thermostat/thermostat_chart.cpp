@@ -6,7 +6,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QAreaSeries>
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QCalendar>
 #include <QChart>
 #include <QChartView>
@@ -189,7 +189,8 @@ ChartView::ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRe
     temperatureSeries_ = chartArea(fa(texts::thermostatTempSeries), t.chartTemperature, chart_);
     chart_->addSeries(humiditySeries_);
     chart_->addSeries(temperatureSeries_);
-    timeAxis_ = new QBarCategoryAxis(chart_);
+    timeAxis_ = new QCategoryAxis(chart_);
+    timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     valueAxis_ = new QValueAxis(chart_);
     QFont labels = font();
     labels.setPointSize(m.captionPt);
@@ -201,13 +202,14 @@ ChartView::ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRe
         axis->setGridLineColor(grid);
         axis->setLinePenColor(grid);
     }
-    timeAxis_->setLabelsAngle(-90);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
     for (QAreaSeries* s : {humiditySeries_, temperatureSeries_}) {
         s->attachAxis(timeAxis_);
         s->attachAxis(valueAxis_);
     }
+    connect(timeAxis_, &QCategoryAxis::rangeChanged, this, [this] { relabel(); });
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { relabel(); });
     connect(temperatureSeries_, &QAreaSeries::hovered, this,
             [this](const QPointF& p, bool state) { showTip(p, state, &temperaturePoints_); });
     connect(humiditySeries_, &QAreaSeries::hovered, this,
@@ -250,23 +252,20 @@ void ChartView::build() {
 
     temperaturePoints_.clear();
     humidityPoints_.clear();
-    QStringList labels;
-    QSet<QString> seen;
+    labels_.clear();
     for (const ItemLogRecord& r : records_) {
         const auto tv = r.json.find("temp");
         const auto hv = r.json.find("hum");
         if (tv == r.json.end() || hv == r.json.end() || !tv->is_number() || !hv->is_number()) continue;
-        QString label = thermostatChartLabel(r.t);
+        const QString label = thermostatChartLabel(r.t);
         temperaturePoints_.push_back({label, tv->get<double>()});
         humidityPoints_.push_back({label, hv->get<double>()});
-        // Categories must differ: two readings of one second are told apart
-        // by an invisible mark.
-        while (seen.contains(label)) label += QChar(0x200B);
-        seen.insert(label);
-        labels << label;
+        labels_ << label;
     }
-    timeAxis_->clear();
-    timeAxis_->append(labels);
+    {
+        const QSignalBlocker block(timeAxis_);
+        timeAxis_->setRange(-0.5, std::max(0.5, labels_.size() - 0.5));
+    }
 
     {
         const QSignalBlocker a(temperatureToggle_), b(humidityToggle_);
@@ -276,6 +275,51 @@ void ChartView::build() {
     toggles_->setVisible(hasTemp && hasHum);
     fill(temperatureSeries_, temperaturePoints_, hasTemp && showTemperature_);
     fill(humiditySeries_, humidityPoints_, hasHum && showHumidity_);
+    relabel();
+}
+
+void ChartView::relabel() {
+    if (relabelling_) return;
+    relabelling_ = true;
+    const QStringList written = timeAxis_->categoriesLabels();
+    for (const QString& l : written) timeAxis_->remove(l);
+    const double low = timeAxis_->min(), high = timeAxis_->max();
+    if (!labels_.isEmpty() && high > low) {
+        // The widest label, date over time, and a gap beside it.
+        const QFontMetrics fm(timeAxis_->labelsFont());
+        int widest = 0;
+        for (const QString& l : labels_)
+            for (const QString& part : l.split(QLatin1Char(' ')))
+                widest = std::max(widest, fm.horizontalAdvance(part));
+        const double plot = chart_->plotArea().width() > 1 ? chart_->plotArea().width() : std::max(1, width() - 60);
+        const int step = std::max(1, int(std::ceil((widest + m.blockGap) * (high - low) / plot)));
+        const int first = std::max(0, int(std::ceil(low)));
+        const int last = std::min(int(labels_.size()) - 1, int(std::floor(high)));
+        QSet<QString> seen;
+        for (int i = first; i <= last; ++i) {
+            if (i % step) continue;
+            QString text = labels_[i];
+            text.replace(QLatin1Char(' '), QStringLiteral("<br>"));
+            // Categories must differ: two readings of one second are told
+            // apart by an invisible mark.
+            while (seen.contains(text)) text += QChar(0x200B);
+            seen.insert(text);
+            timeAxis_->append(text, i);
+        }
+        // Appending may stretch the axis; the part shown stays.
+        if (timeAxis_->min() != low || timeAxis_->max() != high) timeAxis_->setRange(low, high);
+    }
+    relabelling_ = false;
+}
+
+QList<std::pair<int, QString>> ChartView::writtenLabels() const {
+    QList<std::pair<int, QString>> out;
+    for (const QString& l : timeAxis_->categoriesLabels()) {
+        QString text = l;
+        text.remove(QChar(0x200B));
+        out.append({int(std::lround(timeAxis_->endValue(l))), text.replace(QStringLiteral("<br>"), QStringLiteral(" "))});
+    }
+    return out;
 }
 
 void ChartView::fill(QAreaSeries* series, const std::vector<ThermostatChartData>& points, bool shown) {

@@ -7,10 +7,13 @@
 // left in every language; the vertical axis takes its range from what is
 // shown. A sensor with both quantities gets a toggle for each series above
 // the chart. Hovering a series shows the reading's time and value; a
-// horizontal drag zooms in, the right button zooms out again.
+// horizontal drag zooms in, the right button zooms out again. The time axis
+// writes as many of the labels (date over time) as fit side by side in the
+// part shown, evenly spread; the others are there to hover and to zoom to.
 #include "model/item_log.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -18,7 +21,7 @@
 #include <vector>
 
 class QAreaSeries;
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QPushButton;
@@ -65,13 +68,18 @@ public:
     QChartView* chartView() const { return view_; }
     QAreaSeries* temperatureSeries() const { return temperatureSeries_; }
     QAreaSeries* humiditySeries() const { return humiditySeries_; }
-    QBarCategoryAxis* timeAxis() const { return timeAxis_; }
+    // The records' labels, one per point, in order (the axis' categories).
+    const QStringList& labels() const { return labels_; }
+    // The labels the axis writes now, at their record's place.
+    QList<std::pair<int, QString>> writtenLabels() const;
+    QCategoryAxis* timeAxis() const { return timeAxis_; }
     QPushButton* temperatureToggle() const { return temperatureToggle_; }
     QPushButton* humidityToggle() const { return humidityToggle_; }
 
 private:
     void build();
     void fill(QAreaSeries* series, const std::vector<ThermostatChartData>& points, bool shown);
+    void relabel();
     void showTip(const QPointF& point, bool state, const std::vector<ThermostatChartData>* points);
 
     std::weak_ptr<Thermostat> thermostat_;
@@ -85,7 +93,9 @@ private:
     QChartView* view_ = nullptr;
     QAreaSeries* temperatureSeries_ = nullptr;
     QAreaSeries* humiditySeries_ = nullptr;
-    QBarCategoryAxis* timeAxis_ = nullptr;
+    QCategoryAxis* timeAxis_ = nullptr;
+    QStringList labels_;
+    bool relabelling_ = false;
     QValueAxis* valueAxis_ = nullptr;
     QWidget* toggles_ = nullptr;
     QPushButton* temperatureToggle_ = nullptr;

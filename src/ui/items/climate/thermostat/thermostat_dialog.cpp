@@ -170,7 +170,10 @@ ThermostatCalibrationCard::ThermostatCalibrationCard(bool humidity, QWidget* par
 }
 
 void ThermostatCalibrationCard::show(double offset) {
-    value_->setText(ThermostatDialog::realText(offset) + fa(humidity_ ? texts::thermostatPercent : texts::thermostatDegree));
+    // Read left to right, as the card is laid out, so a minus stays before
+    // its number beside the Persian unit.
+    value_->setText(QChar(0x200E) + ThermostatDialog::realText(offset) +
+                    fa(humidity_ ? texts::thermostatPercent : texts::thermostatDegree));
     slider_->setValue(offset);
 }
 
@@ -229,7 +232,9 @@ void ThermostatReadings::paintEvent(QPaintEvent*) {
         const int baseline = textBox.center().y() + QFontMetrics(valueFont).capHeight() / 2;
         int x = textBox.center().x() - total / 2;
         p.setPen(b.colour);
-        // The unit first from the start edge.
+        // Each text reads left to right ("C°" stays so); the unit comes
+        // first from the start edge.
+        p.setLayoutDirection(Qt::LeftToRight);
         const int unitX = rtl ? x + vws + sp : x;
         const int valueX = rtl ? x : x + uws + sp;
         p.setFont(unitFont);
@@ -287,9 +292,8 @@ ThermostatDialog::ThermostatDialog(std::shared_ptr<Thermostat> thermostat)
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("thermostatBody"));
-    body->setAttribute(Qt::WA_TranslucentBackground);
+    body->setStyleSheet(QStringLiteral("#thermostatBody{background:%1;}").arg(ThemeManager::css(t.dialogBackground)));
     scroll_->setWidget(body);
-    scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, m.gap, 0, m.gap);
@@ -425,6 +429,11 @@ void ThermostatDialog::applySizes() {
 void ThermostatDialog::resizeEvent(QResizeEvent* e) {
     BaseDialogStructure::resizeEvent(e);
     applySizes();
+}
+
+void ThermostatDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), DialogOverlay::theme().dialogBackground);
 }
 
 void openThermostatDialog(QWidget* owner, Thermostat& item) {

@@ -62,6 +62,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // It covers the window: the page is not seen through it.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void redraw();
