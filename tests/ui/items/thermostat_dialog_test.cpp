@@ -226,6 +226,38 @@ TEST(ThermostatChartSpline, PassesThroughEveryPointAndRunsForward) {
     EXPECT_EQ(cardinalSpline({{0, 1}}, 0.5, 8).size(), 1u);
 }
 
+TEST_F(ThermostatDialogTest, TheTimeAxisWritesTheLabelsThatFitAndMoreWhenZoomedIn) {
+    DialogHost host({480, 800}, Language::Fa);
+    auto hall = thermostat(90);
+    const std::int64_t start = localSeconds(2024, 7, 20, 0, 0, 0);
+    for (int i = 0; i < 60; ++i)
+        hall->setLog(Json{{"t", start + i * 1800}, {"temp", i % 2 ? 20 : 22}, {"hum", 40}});
+    ThermostatDialog* d = openThermostatDialog(host.page(), hall);
+    ASSERT_NE(d, nullptr);
+    DialogHost::settle();
+    ChartView* chart = d->chart();
+    ASSERT_EQ(chart->labels().size(), 60);
+    auto written = chart->writtenLabels();
+    ASSERT_GE(written.size(), 2);
+    EXPECT_LT(written.size(), 20) << "a phone's width holds only some of sixty";
+    const int step = written[1].first - written[0].first;
+    EXPECT_EQ(written[0].first, 0);
+    for (int i = 0; i < int(written.size()); ++i) {
+        EXPECT_EQ(written[i].first, i * step) << "evenly spread";
+        EXPECT_EQ(written[i].second, chart->labels()[written[i].first]);
+    }
+    // Zoomed in on a few records, each of them is written.
+    chart->chart()->zoomIn(QRectF(chart->chart()->plotArea().topLeft(),
+                                  QSizeF(chart->chart()->plotArea().width() / 15, chart->chart()->plotArea().height())));
+    DialogHost::settle();
+    written = chart->writtenLabels();
+    ASSERT_FALSE(written.empty());
+    for (int i = 1; i < int(written.size()); ++i) EXPECT_EQ(written[i].first, written[i - 1].first + 1);
+    chart->chart()->zoomReset();
+    DialogHost::settle();
+    EXPECT_EQ(chart->writtenLabels().size(), (59 / step) + 1);
+}
+
 TEST_F(ThermostatDialogTest, ATemperatureOnlySensorShowsNoHumidityAnywhere) {
     DialogHost host({480, 800}, Language::En);
     auto cellar = thermostat(91);
