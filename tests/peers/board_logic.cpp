@@ -49,6 +49,11 @@ void BoardLogic::setItemState(std::int64_t id, Json state) {
     items_[id] = std::move(state);
 }
 
+void BoardLogic::setLogs(Json records) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    logs_ = records.is_array() ? std::move(records) : Json::array();
+}
+
 std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = items_.find(id);
@@ -162,6 +167,19 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         out.push_back({5, 3, r});
     } else if (group == 5 && command == 1) {  // broker keep-alive
         out.push_back({5, 1, Json{{"boardId", me.uid}, {"r", 0}, {"tick", me.tick}}});
+    } else if (group == 1 && command == 37) {  // the item state logs
+        using namespace std::chrono;
+        const std::int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+        Json log = Json::array();
+        for (Json r : logs_) {
+            if (!r.is_object()) continue;
+            if (r.contains("ago") && r["ago"].is_number_integer()) {
+                r["t"] = now - r["ago"].get<std::int64_t>();
+                r.erase("ago");
+            }
+            log.push_back(std::move(r));
+        }
+        out.push_back({1, 37, Json{{"log", log}, {"r", 0}}});
     } else if (group == 2 && command == 3) {  // all item states
         Json packets = Json::array();
         for (const auto& [id, st] : items_) packets.push_back(st);

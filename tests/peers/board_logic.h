@@ -49,6 +49,10 @@ public:
     std::vector<BoardReply> answer(std::uint8_t group, std::uint8_t command, const Json& body);
 
     void setItemState(std::int64_t id, Json state);
+    // The item state logs the board answers a log request with: records of
+    // {"id", "temp", "hum", ...} with "t" (seconds since 1970) or "ago"
+    // (seconds before the request), sent with "t".
+    void setLogs(Json records);
     std::optional<Json> itemState(std::int64_t id) const;
 
     // Unsolicited frames.
@@ -75,6 +79,7 @@ private:
     mutable std::mutex mutex_;
     BoardIdentity identity_;
     std::map<std::int64_t, Json> items_;
+    Json logs_ = Json::array();
     // The schedules each switch output keeps, by name in the order saved.
     std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;
 };

@@ -77,6 +77,7 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 // Each device family adds its demo items in a file of its own under
 // "families/": {"buildings": {"<building id>": {"regions": [...], "items": [...]}},
 //               "states": {"<board uid>": {"<item id>": {...}}},
+//               "logs": {"<board uid>": [{"id", "ago" or "t", ...}, ...]},
 //               "user": {"itemTypes": [...], "touchKeyTypes": [...]}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
@@ -89,6 +90,7 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json buildings = extra.value("buildings", Json::object());
         const Json userLists = extra.value("user", Json::object());
         const Json boardStates = extra.value("states", Json::object());
+        const Json boardLogs = extra.value("logs", Json::object());
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
@@ -115,6 +117,16 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
                 if (board.value("uid", std::string()) != uid) continue;
                 found = true;
                 for (const auto& [itemId, state] : states.items()) board["states"][itemId] = state;
+            }
+            if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
+        }
+        // The item state logs a board answers its log request with.
+        for (const auto& [uid, records] : boardLogs.items()) {
+            bool found = false;
+            for (Json& board : peers["boards"]) {
+                if (board.value("uid", std::string()) != uid) continue;
+                found = true;
+                for (const Json& r : records) board["logs"].push_back(r);
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
         }
@@ -275,6 +287,7 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         b.logic = std::make_shared<BoardLogic>(id);
         const Json states = p.value("states", Json::object());
         for (const auto& [itemId, state] : states.items()) b.logic->setItemState(std::stoll(itemId), state);
+        b.logic->setLogs(p.value("logs", Json::array()));
 
         if (p.value("local", false)) {
             if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");

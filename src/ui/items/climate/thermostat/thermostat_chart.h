@@ -1,0 +1,105 @@
+#pragma once
+// The thermostat's chart of logged readings (Qt Charts): one point per
+// record kept, labelled by its time in the Persian calendar, in a
+// temperature series (orange) and a humidity series (blue), each a filled
+// area under a cardinal spline of tension 0.5 through its points. The
+// horizontal axis holds the records' labels as categories, oldest at the
+// left in every language; the vertical axis takes its range from what is
+// shown. A sensor with both quantities gets a toggle for each series above
+// the chart. Hovering a series shows the reading's time and value; a
+// horizontal drag zooms in, the right button zooms out again. The time axis
+// writes as many of the labels (date over time) as fit side by side in the
+// part shown, evenly spread; the others are there to hover and to zoom to.
+#include "model/item_log.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAreaSeries;
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QPushButton;
+class QValueAxis;
+
+namespace mahal {
+
+class Thermostat;
+
+// One point of a series: the record's time label and its reading.
+struct ThermostatChartData {
+    QString label;
+    double value = 0.0;
+};
+
+// "year/month/day hour:minute:second" in the Persian calendar, local time,
+// without leading zeros (1403/5/7 9:4:30).
+QString thermostatChartLabel(std::int64_t secondsSinceEpoch);
+
+// The cardinal spline through points (in order of x) with the given
+// tension, sampled steps times per segment; each given point is among the
+// samples, as it is.
+std::vector<std::pair<double, double>> cardinalSpline(const std::vector<std::pair<double, double>>& points,
+                                                      double tension, int steps);
+
+class ChartView : public QWidget {
+    Q_OBJECT
+public:
+    ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRecord> records, QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    // Another thermostat and its records; the toggles keep their state.
+    void setThermostat(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRecord> records);
+    // Builds the series again when the sensor's quantities have changed
+    // since the last build.
+    void refresh();
+
+    bool temperatureShown() const { return showTemperature_; }
+    bool humidityShown() const { return showHumidity_; }
+    const std::vector<ThermostatChartData>& temperaturePoints() const { return temperaturePoints_; }
+    const std::vector<ThermostatChartData>& humidityPoints() const { return humidityPoints_; }
+
+    QChart* chart() const { return chart_; }
+    QChartView* chartView() const { return view_; }
+    QAreaSeries* temperatureSeries() const { return temperatureSeries_; }
+    QAreaSeries* humiditySeries() const { return humiditySeries_; }
+    // The records' labels, one per point, in order (the axis' categories).
+    const QStringList& labels() const { return labels_; }
+    // The labels the axis writes now, at their record's place.
+    QList<std::pair<int, QString>> writtenLabels() const;
+    QCategoryAxis* timeAxis() const { return timeAxis_; }
+    QPushButton* temperatureToggle() const { return temperatureToggle_; }
+    QPushButton* humidityToggle() const { return humidityToggle_; }
+
+private:
+    void build();
+    void fill(QAreaSeries* series, const std::vector<ThermostatChartData>& points, bool shown);
+    void relabel();
+    void showTip(const QPointF& point, bool state, const std::vector<ThermostatChartData>* points);
+
+    std::weak_ptr<Thermostat> thermostat_;
+    std::vector<ItemLogRecord> records_;
+    bool flagsSet_ = false;
+    bool showTemperature_ = true, showHumidity_ = true;
+    bool builtTemp_ = false, builtHum_ = false;
+    std::vector<ThermostatChartData> temperaturePoints_, humidityPoints_;
+
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QAreaSeries* temperatureSeries_ = nullptr;
+    QAreaSeries* humiditySeries_ = nullptr;
+    QCategoryAxis* timeAxis_ = nullptr;
+    QStringList labels_;
+    bool relabelling_ = false;
+    QValueAxis* valueAxis_ = nullptr;
+    QWidget* toggles_ = nullptr;
+    QPushButton* temperatureToggle_ = nullptr;
+    QPushButton* humidityToggle_ = nullptr;
+};
+
+}  // namespace mahal
