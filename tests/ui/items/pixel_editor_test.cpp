@@ -747,7 +747,9 @@ TEST_F(PixelEditorOnBoard, SaveWritesTheFileByteExactAndAFailedOneKeepsTheEditor
 
     // The board refuses the file first: the editor stays, its edits with it.
     ftpMain->board().config().refuse = {{"/0:/Pixel_2701/136000", 5}};
-    tapOn(e->saveButton());
+    // The click alone, without letting the loop run: the board's answer
+    // may come in the very next turn.
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton, {}, middleOf(e->saveButton()));
     ASSERT_TRUE(e->saving());
     ASSERT_TRUE(runUntil([&] { return !e->saving(); }, 20));
     EXPECT_EQ(stack->top(), e);

@@ -276,10 +276,15 @@ TEST_F(RgbDialogs, TheStatusPageModeCountTimeAndSlots) {
     ASSERT_NE(time->wheel(PersianTimePickerDialog::Hour), nullptr);
     time->wheel(PersianTimePickerDialog::Second)->setFocus();
     QTest::keyClick(time->wheel(PersianTimePickerDialog::Second), Qt::Key_Down);
+    time->wheel(PersianTimePickerDialog::Millisecond)->setFocus();
+    QTest::keyClick(time->wheel(PersianTimePickerDialog::Millisecond), Qt::Key_Down);
     const auto seconds = time->time()->s;
+    const auto millis = time->time()->ms;
+    ASSERT_GT(millis, 0);
     QTest::mouseClick(time->okButton(), Qt::LeftButton);
     DialogHost::settle();
-    EXPECT_EQ(sent().back().packet["swt"], seconds * 1000);
+    // Every unit the picker shows counts, its milliseconds too.
+    EXPECT_EQ(sent().back().packet["swt"], seconds * 1000 + millis);
 }
 
 TEST_F(RgbDialogs, TheSensorPagesColoursAndWarnings) {

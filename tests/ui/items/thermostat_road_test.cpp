@@ -96,15 +96,13 @@ TEST_P(ThermostatOnBothRoads, TheBoardsLogsFillTheChartAndACalibrationComesBack)
     EXPECT_EQ(card->valueLabel()->text().remove(QChar(0x200E)), QStringLiteral("3.0 درجه"));
     EXPECT_EQ(dialog->readings()->blocks().at(0).value, QStringLiteral("22.5"));
 
-    // A report the board sends on its own (the local road): the dialog and
+    // A report the board sends on its own, on either road: the dialog and
     // the tile redraw.
-    if (GetParam() == Road::Local) {
-        sendItemReport(Json::array({Json{{"id", 121}, {"temp", 24.04}, {"hum", 51.26}, {"tempCal", 3}}}));
-        ASSERT_TRUE(waitFor([&] { return thermostat->temp == 24.0; }, 15000));
-        DialogHost::settle();
-        EXPECT_EQ(dialog->readings()->blocks().at(0).value, QStringLiteral("24.0"));
-        EXPECT_EQ(dialog->readings()->blocks().at(1).value, QStringLiteral("51.3"));
-    }
+    sendItemReport(Json::array({Json{{"id", 121}, {"temp", 24.04}, {"hum", 51.26}, {"tempCal", 3}}}));
+    ASSERT_TRUE(waitFor([&] { return thermostat->temp == 24.0; }, 15000));
+    DialogHost::settle();
+    EXPECT_EQ(dialog->readings()->blocks().at(0).value, QStringLiteral("24.0"));
+    EXPECT_EQ(dialog->readings()->blocks().at(1).value, QStringLiteral("51.3"));
     ASSERT_EQ(tileView->rows().size(), 2u);
     EXPECT_EQ(tileView->rows()[0].second, QString::number(thermostat->temp, 'f', 1));
     EXPECT_EQ(chart->temperaturePoints().size(), 3u) << "reports leave the chart alone";

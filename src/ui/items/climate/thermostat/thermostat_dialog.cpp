@@ -34,7 +34,7 @@ using l10n_short::say;
 using theme_metrics::m;
 
 constexpr int kCalibrationMaxWidth = 500;
-constexpr int kOpenMs = 500, kCloseMs = 300;
+constexpr int kCalibrationOpenMs = 500, kCalibrationCloseMs = 300;
 constexpr int kTempCalRange = 5, kHumCalRange = 20;
 constexpr int kUnitPx = 35, kValuePx = 70;
 constexpr int kWarningSide = 26;
@@ -401,7 +401,7 @@ void ThermostatDialog::toggleCalibration() {
     animation_->stop();
     animation_->setStartValue(opening_);
     animation_->setEndValue(close ? 0.0 : 1.0);
-    animation_->setDuration(close ? kCloseMs : kOpenMs);
+    animation_->setDuration(close ? kCalibrationCloseMs : kCalibrationOpenMs);
     animation_->start();
 }
 

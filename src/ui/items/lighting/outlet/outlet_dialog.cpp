@@ -77,7 +77,7 @@ ItemDialog* openOutletDialog(QWidget* owner, const std::shared_ptr<Outlet>& outl
         openDialog<PersianTimePickerDialog>(
             delayOwner,
             [outlet](Time& picked) {
-                send(outlet, {.delay = picked.milliseconds + Time::kSecond * picked.s + Time::kMinute * picked.m});
+                send(outlet, {.delay = picked.convertToMilliseconds()});
             },
             std::make_shared<Time>(Time::fromMilliseconds(0)), wheels);
     });

@@ -190,9 +190,8 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Rg
         openDialog<PersianTimePickerDialog>(
             timeOwner,
             [lights](Time& picked) {
-                const Time chosen = Time::fromMilliseconds(picked.milliseconds + Time::kSecond * picked.s +
-                                                           Time::kMinute * picked.m + Time::kHour * picked.h +
-                                                           Time::kDay * picked.day);
+                // The picker sets the units it shows; the total is theirs.
+                const Time chosen = Time::fromMilliseconds(picked.convertToMilliseconds());
                 setEach(lights, [&chosen](Rgb& l) {
                     l.colors.colorChangeTime = chosen;
                     l.sendOnOffCommand();
