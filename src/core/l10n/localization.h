@@ -83,6 +83,10 @@ inline QString say(const Tr& t) { return AppLocalizations::current().text(t); }
 inline QString fa(const Tr& t) { return QString::fromUtf8(t.fa); }
 }  // namespace l10n_short
 
+// A number, a version or a reading kept left to right inside a text of
+// either direction (a minus stays before its digits beside a Persian unit).
+inline QString leftToRight(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
 // The language code of a locale text ("fa", "fa_IR", "en-US"), lower case,
 // with the standard replacement of deprecated codes ("iw" -> "he", "in" ->
 // "id", ...).

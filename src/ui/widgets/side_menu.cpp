@@ -1,5 +1,6 @@
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/widgets/side_menu.h"
+#include "core/l10n/localization.h"
 
 #include "core/app_version.h"
 #include "core/l10n/texts_dashboard.h"
@@ -139,10 +140,10 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     }
     // The version reads left to right after its word.
     addRow(QStringLiteral("version"), LineIcon::tiles,
-           loc.text(texts::versionWord) + QStringLiteral(" ") + QChar(0x2066) + Statics::appVersion() + QChar(0x2069));
+           loc.text(texts::versionWord) + QStringLiteral(" ") + leftToRight(Statics::appVersion()));
     if (serverIsNewer()) {
         connect(addRow(QStringLiteral("downloadVersion"), LineIcon::download,
-                       loc.text(texts::downloadVersion) + QChar(0x2066) + Statics::serverVersion() + QChar(0x2069)),
+                       loc.text(texts::downloadVersion) + leftToRight(Statics::serverVersion())),
                 &MenuRow::activated, this, [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get())); });
     }
     MenuRow* settings = addRow(QStringLiteral("settings"), LineIcon::settings, loc.text(texts::settingsTitle));

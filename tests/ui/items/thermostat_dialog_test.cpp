@@ -89,7 +89,7 @@ protected:
         return d->findChild<ThermostatCalibrationCard*>(QString::fromLatin1(name));
     }
     // The offset heading as it reads (without its direction mark).
-    static QString shownOffset(ThermostatCalibrationCard* k) { return k->valueLabel()->text().remove(QChar(0x200E)); }
+    static QString shownOffset(ThermostatCalibrationCard* k) { return k->valueLabel()->text().remove(QChar(0x2066)).remove(QChar(0x2069)); }
     void openCalibration(ThermostatDialog* d) {
         QTest::mouseClick(d->settingsButton(), Qt::LeftButton);
         QTest::qWait(650);

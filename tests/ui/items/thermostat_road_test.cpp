@@ -93,7 +93,7 @@ TEST_P(ThermostatOnBothRoads, TheBoardsLogsFillTheChartAndACalibrationComesBack)
     EXPECT_EQ(peerA->logic()->itemState(121)->value("humCal", Json()), Json(0)) << "the unset offset stays";
 
     DialogHost::settle();
-    EXPECT_EQ(card->valueLabel()->text().remove(QChar(0x200E)), QStringLiteral("3.0 درجه"));
+    EXPECT_EQ(card->valueLabel()->text().remove(QChar(0x2066)).remove(QChar(0x2069)), QStringLiteral("3.0 درجه"));
     EXPECT_EQ(dialog->readings()->blocks().at(0).value, QStringLiteral("22.5"));
 
     // A report the board sends on its own, on either road: the dialog and

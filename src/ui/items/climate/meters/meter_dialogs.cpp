@@ -1,6 +1,7 @@
 #include "ui/items/climate/meters/meter_dialogs.h"
 
 #include "core/clock.h"
+#include "core/l10n/localization.h"
 #include "core/duration.h"
 #include "core/l10n/texts_meters.h"
 #include "core/log/categories.h"
@@ -289,8 +290,7 @@ void RangeMeterDialog::onReport() {
 void RangeMeterDialog::redraw() {
     auto r = meter_.lock();
     const std::int64_t distance = r ? r->distance : 0;
-    distance_->setText(say(tm::distance) + QStringLiteral(" : ") + QChar(0x2066) + oneDecimal(double(distance)) +
-                       QChar(0x2069) + QLatin1Char(' ') + say(tm::centimeter));
+    distance_->setText(say(tm::distance) + QStringLiteral(" : ") + leftToRight(oneDecimal(double(distance))) + QLatin1Char(' ') + say(tm::centimeter));
     auto_->setChecked(copy_.autoMode);
     output_->setChecked(copy_.output);
     outputText_->setText(outputText(copy_));

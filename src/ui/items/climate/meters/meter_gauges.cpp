@@ -1,6 +1,7 @@
 #include "ui/items/climate/meters/meter_gauges.h"
 
 #include "model/items/climate/level_meter/level_meter.h"
+#include "core/l10n/localization.h"
 #include "model/items/climate/lux_meter/lux_meter.h"
 #include "model/items/climate/multi_meter/multi_meter.h"
 #include "model/items/climate/range_meter/range_meter.h"
@@ -105,7 +106,7 @@ void MultiMeterView::paintEvent(QPaintEvent*) {
         const QPointF at(c.x(), c.y() + 0.9 * r * 0.75);
         // Digits and unit read left to right in every language.
         fitText(p, QRectF(at.x() - r * 0.8, at.y() - 18, r * 1.6, 36),
-                QChar(0x2066) + meter->readingText() + QChar(0x2069), 25);
+                leftToRight(meter->readingText()), 25);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/items/climate/thermostat/thermostat_dialog.h"
 
 #include "core/l10n/texts_thermostat.h"
+#include "core/l10n/localization.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/items/climate/thermostat/thermostat.h"
@@ -170,9 +171,9 @@ ThermostatCalibrationCard::ThermostatCalibrationCard(bool humidity, QWidget* par
 }
 
 void ThermostatCalibrationCard::show(double offset) {
-    // Read left to right, as the card is laid out, so a minus stays before
-    // its number beside the Persian unit.
-    value_->setText(QChar(0x200E) + ThermostatDialog::realText(offset) +
+    // The number left to right, so a minus stays before its digits beside
+    // the Persian unit.
+    value_->setText(leftToRight(ThermostatDialog::realText(offset)) +
                     fa(humidity_ ? texts::thermostatPercent : texts::thermostatDegree));
     slider_->setValue(offset);
 }
