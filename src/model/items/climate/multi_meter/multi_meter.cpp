@@ -2,6 +2,7 @@
 
 #include "core/l10n/texts_meters.h"
 #include "model/building.h"
+#include "protocol/telegrams/telegram_command.h"
 
 namespace mahal {
 
