@@ -8,6 +8,7 @@
 
 #include "screens/frames_showcase.h"
 #include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "model/items/climate/th_control/th_control.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr int kFanCoilItems = 8;
 
-std::shared_ptr<User> fanCoilScreensUser(const QString (&names)[kFanCoilItems]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json fanCoilScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "itemTypes": [{"id": 18, "name": "MultiSpeedFan", "persian_name": "m", "dt": 1, "ot": 18, "log": 0},
                     {"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0},
                     {"id": 30, "name": "AirConditioner", "persian_name": "a", "dt": 1, "ot": 30, "log": 0},
@@ -44,16 +45,11 @@ std::shared_ptr<User> fanCoilScreensUser(const QString (&names)[kFanCoilItems]) 
                   {"id": 90, "building_id": 5, "item_type_id": 28},
                   {"id": 91, "building_id": 5, "item_type_id": 28, "options": {"type": "AM2301", "has_humidity": 1}},
                   {"id": 95, "building_id": 5, "item_type_id": 39}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class FanCoilScreens : public test::ScreenRenders {
+class FanCoilScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[kFanCoilItems] = {inLanguage("فن کویل سالن", "Hall fan-coil", "مروحة الصالة"),
                                               inLanguage("کولر گازی", "Air conditioner", "المكيف"),
                                               inLanguage("فن چند سرعته", "Multi-speed fan", "مروحة متعددة"),
@@ -62,8 +58,8 @@ protected:
                                               inLanguage("دماسنج", "Thermometer", "مقياس الحرارة"),
                                               inLanguage("رطوبت سنج", "Hygrometer", "مقياس الرطوبة"),
                                               inLanguage("پنل ترموستات", "Thermostat panel", "لوحة الثرموستات")};
-        loggedIn = std::make_unique<test::LoggedIn>(fanCoilScreensUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(fanCoilScreensUser());
+        nameItems({std::begin(names), std::end(names)});
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(R"({"st":1,"mode":1,"speed":3,"maxSpeed":5,"env":24.5,"minTemp":22,"maxTemp":23})"));
         items[1]->onUpdateItem(Json::parse(R"({"st":0,"mode":0,"speed":0,"maxSpeed":3,"auto":1,"env":19,"valveMode":2})"));
@@ -77,11 +73,8 @@ protected:
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
-
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(FanCoilScreens, TilesAndMainViews) {

@@ -7,6 +7,7 @@
 #include "model/items/pixel/pixel.h"
 #include "model/user.h"
 #include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/pixel/pixel_program_editor.h"
@@ -20,37 +21,27 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> stripsUser(const QString& rgbName, const QString& dimName) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 12, "building_id": 5, "device_id": 7, "item_type_id": 27,
+Json stripsUser() {
+    return test::familyUser(Json::parse(R"([{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}])"),
+                            Json::parse(R"([{"id": 12, "item_type_id": 27,
                    "options": {"type": "rgb", "devices": [
                      {"id": 3, "device_id": 9, "pixel_start": 0, "pixel_count": 120, "is_backward": 0},
                      {"id": 4, "device_id": 9, "pixel_start": 120, "pixel_count": 60, "is_backward": 1},
                      {"id": 5, "device_id": 10, "pixel_start": 0, "pixel_count": 300, "is_backward": 0}]}},
-                  {"id": 13, "building_id": 5, "device_id": 7, "item_type_id": 27,
+                  {"id": 13, "item_type_id": 27,
                    "options": {"type": "dim", "devices": [
                      {"id": 1, "device_id": 2, "pixel_start": 0, "pixel_count": 16, "is_backward": 0},
-                     {"id": 2, "device_id": 2, "pixel_start": 16, "pixel_count": 16, "is_backward": 0}]}}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    user->buildings[0]->items[0]->storedName = rgbName;
-    user->buildings[0]->items[1]->storedName = dimName;
-    return user;
+                     {"id": 2, "device_id": 2, "pixel_start": 16, "pixel_count": 16, "is_backward": 0}]}}])"));
 }
 
-class PixelEditorScreens : public test::ScreenRenders {
+class PixelEditorScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
-        loggedIn = std::make_unique<test::LoggedIn>(
-            stripsUser(inLanguage("نوار پذیرایی", "Living room strip", "شريط الصالة"),
-                       inLanguage("نوار پله", "Stair strip", "شريط الدرج")));
-        building = loggedIn->user().buildings[0].get();
+        logIn(stripsUser());
+        nameItems({inLanguage("نوار پذیرایی", "Living room strip", "شريط الصالة"),
+                   inLanguage("نوار پله", "Stair strip", "شريط الدرج")});
     }
-    std::shared_ptr<Pixel> strip(int index) const { return std::dynamic_pointer_cast<Pixel>(building->items.at(index)); }
+    std::shared_ptr<Pixel> strip(int index) const { return itemAt<Pixel>(index); }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
 
     // The rgb strip's program: repeated three times with an end colour, two
@@ -120,11 +111,8 @@ protected:
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
-
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(PixelEditorScreens, RgbProgram) {

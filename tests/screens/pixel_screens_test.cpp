@@ -7,6 +7,7 @@
 #include "model/user.h"
 #include "screens/frames_showcase.h"
 #include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -20,8 +21,8 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> pixelScreensUser(const QString (&names)[3]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json pixelScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 33, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}],
       "buildings": [{"id": 5, "user_id": 12, "version": 4,
@@ -30,21 +31,16 @@ std::shared_ptr<User> pixelScreensUser(const QString (&names)[3]) {
                    "options": {"type": "rgb", "devices": [{"id": 1, "device_id": 2, "pixel_start": 0, "pixel_count": 90, "is_backward": 0}]}},
                   {"id": 41, "building_id": 5, "device_id": 7, "item_type_id": 27, "options": {"type": "dim"}},
                   {"id": 42, "building_id": 5, "device_id": 7, "item_type_id": 27, "options": {"type": "rgb"}}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class PixelScreens : public test::ScreenRenders {
+class PixelScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[3] = {inLanguage("نوار رنگی پذیرایی", "Living room strip", "شريط غرفة المعيشة"),
                                   inLanguage("نوار قفسه", "Shelf strip", "شريط الرف"),
                                   inLanguage("نوار نما", "Facade strip", "شريط الواجهة")};
-        loggedIn = std::make_unique<test::LoggedIn>(pixelScreensUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(pixelScreensUser());
+        nameItems({std::begin(names), std::end(names)});
         const std::string programs =
             std::string(R"("programs":[{"id":136000,"name":")") + inLanguage("غروب", "Sunset", "غروب").toStdString() +
             R"("},{"id":"236100","name":")" + inLanguage("باران", "Rain", "مطر").toStdString() +
@@ -58,7 +54,7 @@ protected:
         strip(2)->onUpdateItem(Json::parse(R"({"st":1,"r":0,"g":120,"b":255,"programMode":true,)" + programs +
                                            R"(,"defaultProgram":"136000","startProgram":"77"})"));
     }
-    std::shared_ptr<Pixel> strip(int index) const { return std::dynamic_pointer_cast<Pixel>(building->items.at(index)); }
+    std::shared_ptr<Pixel> strip(int index) const { return itemAt<Pixel>(index); }
     PixelDialog* openStrip(MyApp& window, int index) {
         auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(window.router().currentPage(), strip(index)));
         if (d) d->updateDialog();  // as the board's first report does
@@ -67,11 +63,8 @@ protected:
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
-
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(PixelScreens, TilesAndMainViews) {

@@ -6,6 +6,7 @@
 #include "model/user.h"
 #include "screens/frames_showcase.h"
 #include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/stair/stair_dialog.h"
@@ -16,8 +17,8 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> stairScreensUser(const QString (&names)[5]) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json stairScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "versions": [{"id": 33, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
       "itemTypes": [{"id": 8, "name": "Pir", "persian_name": "p", "dt": 8, "ot": 8, "log": 0},
                     {"id": 17, "name": "Stair", "persian_name": "st", "dt": 17, "ot": 17, "log": 0},
@@ -31,41 +32,29 @@ std::shared_ptr<User> stairScreensUser(const QString (&names)[5]) {
                   {"id": 42, "building_id": 5, "device_id": 7, "item_type_id": 17, "options": {"type": "relay"}},
                   {"id": 60, "building_id": 5, "device_id": 7, "item_type_id": 8},
                   {"id": 61, "building_id": 5, "device_id": 7, "item_type_id": 33}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];
-    return user;
 }
 
-class StairScreens : public test::ScreenRenders {
+class StairScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
         const QString names[5] = {inLanguage("پله اصلی", "Main stairs", "الدرج الرئيسي"),
                                   inLanguage("پله زیرزمین", "Cellar stairs", "درج القبو"),
                                   inLanguage("پله بام", "Roof stairs", "درج السطح"),
                                   inLanguage("حرکت پایین پله", "Stairs foot motion", "حركة أسفل الدرج"),
                                   inLanguage("فاصله بالای پله", "Stairs head distance", "مسافة أعلى الدرج")};
-        loggedIn = std::make_unique<test::LoggedIn>(stairScreensUser(names));
-        building = loggedIn->user().buildings[0].get();
+        logIn(stairScreensUser());
+        nameItems({std::begin(names), std::end(names)});
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(R"({"st":1,"r":230,"g":120,"b":40,"br":80,"sensorState":1,"stepDelay":60,
             "timeout":30000,"deactiveTime":5000,"on_color":4294963392,"off_color":4280287296,"effect":2,"effectsCount":6})"));
         items[1]->onUpdateItem(Json::parse(R"({"st":1,"br":65,"sensorState":0,"stepDelay":20,"timeout":15000,
             "on_br":90,"off_br":10})"));
     }
-    template <typename T>
-    std::shared_ptr<T> item(int index) const {
-        return std::dynamic_pointer_cast<T>(building->items.at(index));
-    }
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
-
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(StairScreens, TilesAndMainViews) {
@@ -83,7 +72,7 @@ TEST_F(StairScreens, StairDialogs) {
     for (int i = 0; i < 3; ++i)
         renderAll("stair", what[i], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ASSERT_NE(openStairDialog(window.router().currentPage(), item<Stair>(i)), nullptr);
+            ASSERT_NE(openStairDialog(window.router().currentPage(), itemAt<Stair>(i)), nullptr);
             test::settle();
         });
 }
@@ -93,9 +82,9 @@ TEST_F(StairScreens, ConfigDialog) {
     for (int i = 0; i < 2; ++i)
         renderAll("stair", what[i], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ItemDialog* d = openStairDialog(window.router().currentPage(), item<Stair>(i));
+            ItemDialog* d = openStairDialog(window.router().currentPage(), itemAt<Stair>(i));
             ASSERT_NE(d, nullptr);
-            openDialog<StairConfigDialog>(d, item<Stair>(i), *building);
+            openDialog<StairConfigDialog>(d, itemAt<Stair>(i), *building);
             test::settle();
             ASSERT_EQ(window.dialogs().depth(), 2);
         });

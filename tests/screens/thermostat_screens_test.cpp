@@ -7,6 +7,7 @@
 #include "model/user.h"
 
 #include "support/model_support.h"
+#include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/climate/thermostat/thermostat_dialog.h"
@@ -22,18 +23,13 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> thermostatScreensUser(const QString& hall, const QString& cellar) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
+Json thermostatScreensUser() {
+    return Json::parse(R"({"id": 12, "mobile": "09123456789",
       "itemTypes": [{"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0}],
       "buildings": [{"id": 5, "user_id": 12, "version": 4,
         "items": [{"id": 90, "building_id": 5, "item_type_id": 28,
                    "options": {"type": "AM2301", "has_temp": 1, "has_humidity": 1}},
                   {"id": 91, "building_id": 5, "item_type_id": 28, "options": {"type": "AM2301", "has_temp": 1}}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
-    auto& items = user->buildings[0]->items;
-    items[0]->storedName = hall;
-    items[1]->storedName = cellar;
-    return user;
 }
 
 // Four days of readings every 40 minutes: a daily swing of the temperature
@@ -48,14 +44,12 @@ void logFourDays(Item& item, double tempBase, double humBase) {
     }
 }
 
-class ThermostatScreens : public test::ScreenRenders {
+class ThermostatScreens : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     void logInModel() {
-        loggedIn.reset();
-        loggedIn = std::make_unique<test::LoggedIn>(
-            thermostatScreensUser(inLanguage("دماسنج سالن", "Hall thermometer", "مقياس حرارة الصالة"),
-                                  inLanguage("انباری", "Cellar", "القبو")));
-        building = loggedIn->user().buildings[0].get();
+        logIn(thermostatScreensUser());
+        nameItems({inLanguage("دماسنج سالن", "Hall thermometer", "مقياس حرارة الصالة"),
+                   inLanguage("انباری", "Cellar", "القبو")});
         auto& items = building->items;
         items[0]->onUpdateItem(Json::parse(R"({"temp":23.46,"hum":41.2,"valid":true,"tempCal":2,"humCal":-4})"));
         items[1]->onUpdateItem(Json::parse(R"({"temp":12,"valid":false})"));
@@ -66,11 +60,8 @@ protected:
 
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        loggedIn.reset();
+        logOut();
     }
-
-    std::unique_ptr<test::LoggedIn> loggedIn;
-    Building* building = nullptr;
 };
 
 TEST_F(ThermostatScreens, DialogWithChartAndCalibration) {

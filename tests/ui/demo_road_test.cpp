@@ -28,6 +28,7 @@
 #include "ui/pages/building_view.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "program_road.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
@@ -175,26 +176,7 @@ protected:
     }
 
     // The program's window as the program's start-up makes it.
-    void launch() {
-        MyApp::Options o;
-        o.login = &port;
-        o.initReceiver = [] { Engine::current().communication().initReceiver(); };
-        o.readStored = [](const QString& key) -> std::optional<QString> {
-            const QString v = StorageManager().readString(key);
-            if (v.isEmpty()) return std::nullopt;
-            return v;
-        };
-        o.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
-        app = std::make_unique<MyApp>(o);
-        Router* router = &app->router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
-                         [router](const QString& r) { router->offAllNamed(r); });
-        app->resize(1024, 700);
-        app->show();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-        app->start();
-    }
+    void launch() { program_road::launch(app, port); }
 
     bool waitForRoute(const QString& route, int ms = 20000) {
         return waitFor([&] { return app->router().currentRoute() == route; }, ms);

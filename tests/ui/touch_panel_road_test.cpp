@@ -30,6 +30,7 @@
 #include "support/temp_store.h"
 #include "ui/items/touch_panel/touch_panel_page.h"
 #include "ui/pages/check_phone_page.h"
+#include "program_road.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
@@ -197,38 +198,10 @@ protected:
 
     void startPanel() {
         log.clear();
-        panel = std::make_unique<QProcess>();
-        panel->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        panel->setProgram(test::binaryPath(QStringLiteral("src/mahal")));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.*.info=true"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                   QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-        panel->setProcessEnvironment(env);
-        panel->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(panel.get(), &QProcess::readyRead, panel.get(),
-                         [this] { log += QString::fromUtf8(panel->readAll()); });
-        panel->start();
-        ASSERT_TRUE(panel->waitForStarted(5000)) << panel->errorString().toStdString();
+        program_road::start(panel, dir.path(), QString(), log);
     }
 
-    void stopPanel() {
-        if (!panel) return;
-        if (panel->state() != QProcess::NotRunning) {
-            panel->terminate();
-            if (!panel->waitForFinished(10000)) {
-                panel->kill();
-                panel->waitForFinished(5000);
-            }
-        }
-        log += QString::fromUtf8(panel->readAll());
-        panel.reset();
-    }
+    void stopPanel() { program_road::stop(panel, log); }
 
     bool logged(const QString& line, int ms = kStartMs) {
         return waitFor([&] { return log.contains(line); }, ms);
@@ -556,26 +529,7 @@ protected:
         Engine::current().wire();
     }
 
-    void launch() {
-        MyApp::Options o;
-        o.login = &port;
-        o.initReceiver = [] { Engine::current().communication().initReceiver(); };
-        o.readStored = [](const QString& key) -> std::optional<QString> {
-            const QString v = StorageManager().readString(key);
-            if (v.isEmpty()) return std::nullopt;
-            return v;
-        };
-        o.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
-        app = std::make_unique<MyApp>(o);
-        Router* router = &app->router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
-                         [router](const QString& r) { router->offAllNamed(r); });
-        app->resize(1024, 700);
-        app->show();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-        app->start();
-    }
+    void launch() { program_road::launch(app, port); }
 
     void closeInProcessProgram() {
         app.reset();
@@ -644,43 +598,14 @@ protected:
     }
 
     void startProgram() {
-        program = std::make_unique<QProcess>();
-        program->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        program->setProgram(test::binaryPath(QStringLiteral("src/mahal")));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (startDisplay()) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("DISPLAY"), displayName);
-        } else {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        }
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.*.info=true"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("panel-config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("panel-data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("panel-cache")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("panel-state")));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                   QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
-        program->setProcessEnvironment(env);
-        program->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(program.get(), &QProcess::readyRead, program.get(),
-                         [this] { panelLog += QString::fromUtf8(program->readAll()); });
-        program->start();
-        ASSERT_TRUE(program->waitForStarted(5000)) << program->errorString().toStdString();
+        if (startDisplay())
+            program_road::start(program, dir.path(), QStringLiteral("panel-"), panelLog, QStringLiteral("xcb"),
+                                displayName);
+        else
+            program_road::start(program, dir.path(), QStringLiteral("panel-"), panelLog);
     }
 
-    void stopProgram() {
-        if (!program) return;
-        if (program->state() != QProcess::NotRunning) {
-            program->terminate();
-            if (!program->waitForFinished(10000)) {
-                program->kill();
-                program->waitForFinished(5000);
-            }
-        }
-        panelLog += QString::fromUtf8(program->readAll());
-        program.reset();
-    }
+    void stopProgram() { program_road::stop(program, panelLog); }
 
     bool panelLogged(const QString& line, qsizetype from = 0, int ms = kPanelRoadMs) {
         return waitFor([&] { return panelLog.indexOf(line, from) >= 0; }, ms);

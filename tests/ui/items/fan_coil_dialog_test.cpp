@@ -14,6 +14,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/climate/fan_coil_common/fan_coil_common_dialog.h"
@@ -38,40 +39,27 @@ using test::DialogHost;
 
 namespace {
 
-std::shared_ptr<User> fanCoilDialogUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 18, "name": "MultiSpeedFan", "persian_name": "m", "dt": 1, "ot": 18, "log": 0},
+Json fanCoilDialogUser() {
+    return test::familyUser(Json::parse(R"([{"id": 18, "name": "MultiSpeedFan", "persian_name": "m", "dt": 1, "ot": 18, "log": 0},
                     {"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0},
                     {"id": 31, "name": "THControl", "persian_name": "h", "dt": 1, "ot": 31, "log": 0},
-                    {"id": 37, "name": "FanCoil", "persian_name": "f", "dt": 1, "ot": 37, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 71, "name": "Coil", "building_id": 5, "device_id": 7, "item_type_id": 37},
-                  {"id": 73, "name": "Fan", "building_id": 5, "device_id": 7, "item_type_id": 18},
-                  {"id": 80, "name": "Ctl", "building_id": 5, "device_id": 7, "item_type_id": 31,
+                    {"id": 37, "name": "FanCoil", "persian_name": "f", "dt": 1, "ot": 37, "log": 0}])"),
+                            Json::parse(R"([{"id": 71, "name": "Coil", "item_type_id": 37},
+                  {"id": 73, "name": "Fan", "item_type_id": 18},
+                  {"id": 80, "name": "Ctl", "item_type_id": 31,
                    "options": {"type": "both", "is_humidity": 1}},
-                  {"id": 90, "name": "Th", "building_id": 5, "device_id": 7, "item_type_id": 28}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 90, "name": "Th", "item_type_id": 28}])"));
 }
 
-class FanCoilDialog : public ::testing::Test {
+class FanCoilDialog : public ::testing::Test, public test::FamilyWorld {
 protected:
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
+    void SetUp() override {
+        logIn(fanCoilDialogUser());
+        settleAfterReport = true;
     }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
+    // The telegrams sent since the last look.
     std::vector<std::string> packets() {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM))
-            out.push_back(dumpCompact(s.json["packets"][0]));
+        auto out = FamilyWorld::packets();
         sender.sent.clear();
         return out;
     }
@@ -92,9 +80,6 @@ protected:
         EXPECT_FALSE(bubble->isVisible());
     }
 
-    test::LoggedIn login{fanCoilDialogUser()};
-    Building* building = login.user().buildings[0].get();
-    test::RecordingSender sender;
     std::vector<QString> bubbles;  // what each drag's bubble said before the release
 };
 

@@ -15,6 +15,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "services/snackbar.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/color_picker_dialog.h"
@@ -49,22 +50,16 @@ using test::DialogHost;
 namespace {
 
 // Strips of every type on one board.
-std::shared_ptr<User> pixelDialogUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "regions": [{"id": 9, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}],
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 12, "name": "Colours", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 27,
+Json pixelDialogUser() {
+    Json j = test::familyUser(
+        Json::parse(R"([{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}])"),
+        Json::parse(R"([{"id": 12, "name": "Colours", "region_id": 9, "item_type_id": 27,
                    "options": {"type": "rgb", "devices": [{"id": 3, "device_id": 9, "pixel_start": 0, "pixel_count": 60, "is_backward": 0}]}},
-                  {"id": 13, "name": "Shelf", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 27,
-                   "options": {"type": "dim"}},
-                  {"id": 14, "name": "Relay", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 27,
-                   "options": {"type": "relay"}},
-                  {"id": 15, "name": "Single", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 27,
-                   "options": {"type": "singleColor"}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 13, "name": "Shelf", "region_id": 9, "item_type_id": 27, "options": {"type": "dim"}},
+                  {"id": 14, "name": "Relay", "region_id": 9, "item_type_id": 27, "options": {"type": "relay"}},
+                  {"id": 15, "name": "Single", "region_id": 9, "item_type_id": 27, "options": {"type": "singleColor"}}])"));
+    j["buildings"][0]["regions"] = Json::parse(R"([{"id": 9, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}])");
+    return j;
 }
 
 // The board's file transfer as the dialog reaches it: reads are kept for
@@ -91,10 +86,11 @@ struct PixelDialogFiles {
     ~PixelDialogFiles() { pixelFileTransfer() = saved; }
 };
 
-class PixelDialogs : public ::testing::Test {
+class PixelDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings[0].get();
+        logIn(pixelDialogUser());
+        settleAfterReport = true;
         PixelDialog::setEditorOpener([this](QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> saved) {
             EXPECT_NE(owner, nullptr);
             edited.push_back({pixel.id, std::move(program), std::move(saved)});
@@ -113,34 +109,13 @@ protected:
         PixelDialog::setHelpOpener({});
         setSnackbarSink({});
     }
-    std::shared_ptr<Pixel> strip(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<Pixel>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7), QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        const auto all = sent();
-        return all.empty() ? std::string() : all.back();
-    }
     template <typename D>
     D* top(DialogHost& host) const {
         DialogHost::settle();
         return dynamic_cast<D*>(host.stack().top());
     }
     PixelDialog* open(DialogHost& host, std::int64_t id) {
-        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(host.page(), strip(id)));
+        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(host.page(), item<Pixel>(id)));
         DialogHost::settle();
         return d;
     }
@@ -169,9 +144,6 @@ protected:
         std::function<void()> saved;
     };
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};  // a Monday
-    test::LoggedIn login{pixelDialogUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
     std::vector<Edited> edited;
     std::vector<QString> helpTags;
     std::vector<QString> snackbars;
@@ -184,7 +156,7 @@ const char* const kBaseConfig =
 
 TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
     DialogHost host({1024, 700}, Language::En);
-    auto* view = ItemViewRegistry::instance().makeView(strip(12), host.page());
+    auto* view = ItemViewRegistry::instance().makeView(item<Pixel>(12), host.page());
     ASSERT_NE(view, nullptr);
     view->resize(150, 150);
     view->show();
@@ -195,7 +167,7 @@ TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
     QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center());
     auto* dialog = top<PixelDialog>(host);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(sent(), (std::vector<std::string>{R"({"id":12,"com":4})", R"({"id":12,"com":7})"}));
+    EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":12,"com":4})", R"({"id":12,"com":7})"}));
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Colours"));
     ASSERT_EQ(dialog->pager()->count(), 2);
     EXPECT_EQ(static_cast<ItemDialogPage*>(dialog->pager()->widget(0))->title(), QStringLiteral("Status"));
@@ -298,12 +270,12 @@ TEST_F(PixelDialogs, TheFaceSwitchesTheStripAndSendsItsSliderWhenTheFingerLifts)
     const int y = s->height() / 2;
     QTest::mousePress(s, Qt::LeftButton, {}, QPoint(int(s->xFor(100)), y));
     for (int v : {80, 60, 40}) QTest::mouseMove(s, QPoint(int(s->xFor(v)), y));
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(d->brightnessLabel()->text(), QString::number(strip(13)->br));
-    EXPECT_NEAR(double(strip(13)->br), 40, 1);
+    EXPECT_TRUE(packets().empty());
+    EXPECT_EQ(d->brightnessLabel()->text(), QString::number(item<Pixel>(13)->br));
+    EXPECT_NEAR(double(item<Pixel>(13)->br), 40, 1);
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(int(s->xFor(40)), y));
-    const std::int64_t br = strip(13)->br;
-    EXPECT_EQ(sent(), (std::vector<std::string>{R"({"id":13,"com":2,"st":1,"br":)" + std::to_string(br) +
+    const std::int64_t br = item<Pixel>(13)->br;
+    EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":13,"com":2,"st":1,"br":)" + std::to_string(br) +
                                                 R"(,"r":255,"g":255,"b":255})"}));
     // The slider runs left to right in Persian too.
     EXPECT_LT(s->xFor(0), s->xFor(100));
@@ -327,13 +299,13 @@ TEST_F(PixelDialogs, TheFaceSwitchesTheStripAndSendsItsSliderWhenTheFingerLifts)
     QTest::mousePress(green, Qt::LeftButton, {}, QPoint(int(green->xFor(20)), gy));
     QTest::mouseMove(green, QPoint(int(green->xFor(120)), gy));
     QTest::mouseMove(green, QPoint(int(green->xFor(200)), gy));
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(packets().empty());
     EXPECT_NEAR(d->colourValues()[1], 200, 1.5);
     QTest::mouseRelease(green, Qt::LeftButton, {}, QPoint(int(green->xFor(200)), gy));
     const long g = std::lround(d->colourValues()[1]);
-    EXPECT_EQ(sent(), (std::vector<std::string>{R"({"id":12,"com":2,"st":1,"br":60,"r":10,"g":)" + std::to_string(g) +
+    EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":12,"com":2,"st":1,"br":60,"r":10,"g":)" + std::to_string(g) +
                                                 R"(,"b":30})"}));
-    EXPECT_EQ(strip(12)->color, 0xFF0A141Eu) << "the strip's colour waits for the board";
+    EXPECT_EQ(item<Pixel>(12)->color, 0xFF0A141Eu) << "the strip's colour waits for the board";
     // The keyboard moves a slider too.
     d->colourSlider(0)->setFocus();
     QTest::keyClick(d->colourSlider(0), Qt::Key_Right);
@@ -419,7 +391,7 @@ TEST_F(PixelDialogs, EachStatusEntrySendsTheWholeConfigurationWithItsValue) {
     colour = top<ColorPickerDialog>(host);
     ASSERT_NE(colour, nullptr);
     click(colour->closeButton());
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(packets().empty());
     host.stack().closeAll();
 
     // A dim strip's levels on a slider.
@@ -510,12 +482,12 @@ TEST_F(PixelDialogs, TheProgramsPageListsWhatTheBoardReportsAndActsOnEach) {
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->question()->text(), QStringLiteral("Are you sure to delete?"));
     click(ask->cancelButton());
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(packets().empty());
     click(d->programRows()[0].remove);
     ask = top<ConfirmationDialog>(host);
     ASSERT_NE(ask, nullptr);
     click(ask->confirmButton());
-    EXPECT_EQ(sent(), (std::vector<std::string>{R"({"id":12,"pId":"136000","com":23})"}));
+    EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":12,"pId":"136000","com":23})"}));
     ASSERT_EQ(d->programRows().size(), 2u) << "the list changes when the board reports it";
     report(R"([{"id":12,"programs":[{"id":"77","name":"Rain"}],"done":1}])");
     ASSERT_EQ(d->programRows().size(), 1u);
@@ -619,7 +591,7 @@ TEST_F(PixelDialogs, TheStripsPicturesFollowItsState) {
     };
     DialogHost host({1024, 700}, Language::En);
     for (const auto& c : cases) {
-        auto* tile = ItemViewRegistry::instance().makeThumbnail(strip(c.id), host.page());
+        auto* tile = ItemViewRegistry::instance().makeThumbnail(item<Pixel>(c.id), host.page());
         ASSERT_NE(tile, nullptr);
         tile->show();
         auto* view = tile->findChild<PixelView*>();

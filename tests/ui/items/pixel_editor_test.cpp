@@ -15,6 +15,7 @@
 #include "model/items/pixel/pixel_files.h"
 #include "model/user.h"
 #include "services/snackbar.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -44,23 +45,18 @@ using test::DialogHost;
 // Named, not anonymous: the tests of this folder are compiled together.
 namespace pixel_editor_test {
 
-std::shared_ptr<User> editorUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 12, "building_id": 5, "device_id": 7, "item_type_id": 27, "name": "Hall",
+Json editorUser() {
+    return test::familyUser(Json::parse(R"([{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}])"),
+                            Json::parse(R"([{"id": 12, "item_type_id": 27, "name": "Hall",
                    "options": {"type": "rgb", "devices": [
                      {"id": 3, "device_id": 9, "pixel_start": 20, "pixel_count": 10, "is_backward": 0},
                      {"id": 4, "device_id": 9, "pixel_start": 30, "pixel_count": 300, "is_backward": 0}]}},
-                  {"id": 13, "building_id": 5, "device_id": 7, "item_type_id": 27, "name": "Stairs",
+                  {"id": 13, "item_type_id": 27, "name": "Stairs",
                    "options": {"type": "dim", "devices": [
                      {"id": 1, "device_id": 2, "pixel_start": 0, "pixel_count": 16, "is_backward": 0}]}},
-                  {"id": 14, "building_id": 5, "device_id": 7, "item_type_id": 27, "name": "Relay",
+                  {"id": 14, "item_type_id": 27, "name": "Relay",
                    "options": {"type": "relay", "devices": [
-                     {"id": 1, "device_id": 2, "pixel_start": 0, "pixel_count": 8, "is_backward": 0}]}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                     {"id": 1, "device_id": 2, "pixel_start": 0, "pixel_count": 8, "is_backward": 0}]}}])"));
 }
 
 // The board's file transfer as a stand-in: keeps each write and lets the
@@ -247,13 +243,12 @@ TEST(PixelRangePickerButtons, KeepTheEndsAPixelApartAndWithinTheBounds) {
 
 // ---- the program editor ----
 
-class PixelEditor : public ::testing::Test {
+class PixelEditor : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
         host = std::make_unique<DialogHost>(QSize(1024, 700));
         ASSERT_TRUE(host->exposed);
-        login = std::make_unique<test::LoggedIn>(editorUser());
-        building = login->user().buildings[0].get();
+        logIn(editorUser());
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + u'|' + text);
             return true;
@@ -263,15 +258,10 @@ protected:
         setSnackbarSink({});
         host.reset();
         DialogHost::flushDeletes();
-        login.reset();
-    }
-    std::shared_ptr<Pixel> strip(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<Pixel>(i);
-        return nullptr;
+        logOut();
     }
     PixelProgramEditor* open(std::int64_t stripId, PixelProgram program) {
-        openPixelProgramEditor(host->page(), *strip(stripId), std::move(program), [this] { ++savedCalls; });
+        openPixelProgramEditor(host->page(), *item<Pixel>(stripId), std::move(program), [this] { ++savedCalls; });
         return topDialog<PixelProgramEditor>(*host);
     }
     template <class W = QWidget>
@@ -317,8 +307,6 @@ protected:
     }
 
     std::unique_ptr<DialogHost> host;
-    std::unique_ptr<test::LoggedIn> login;
-    Building* building = nullptr;
     std::vector<QString> snacks;
     int savedCalls = 0;
 };
@@ -791,10 +779,9 @@ TEST(PixelEditorLanguages, EnglishAndArabicTexts) {
         SCOPED_TRACE(int(x.language));
         DialogHost host(QSize(1024, 700), x.language);
         ASSERT_TRUE(host.exposed);
-        test::LoggedIn login(editorUser());
-        std::shared_ptr<Pixel> dim;
-        for (const auto& i : login.user().buildings[0]->items)
-            if (i->id == 13) dim = std::dynamic_pointer_cast<Pixel>(i);
+        test::FamilyWorld world;
+        world.logIn(editorUser());
+        std::shared_ptr<Pixel> dim = world.item<Pixel>(13);
         ASSERT_TRUE(dim);
         PixelProgram p(13, QStringLiteral("D"), QStringLiteral("77"));
         p.repeat = true;

@@ -15,6 +15,7 @@
 #include "protocol/command.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/color_picker_dialog.h"
@@ -48,39 +49,38 @@ namespace {
 // Stairs of the four types, a range meter, a motion sensor and a digital
 // input to start and end them, and a light that is no sensor.
 Json stairWorld() {
-    return Json::parse(R"({"id": 12, "mobile": "09121234567",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
+    Json j = test::familyUser(Json::parse(R"([{"id": 1, "name": "Swl", "persian_name": "s", "dt": 1, "ot": 1, "log": 0},
                     {"id": 6, "name": "Input", "persian_name": "i", "dt": 6, "ot": 6, "log": 0},
                     {"id": 8, "name": "Pir", "persian_name": "p", "dt": 8, "ot": 8, "log": 0},
                     {"id": 17, "name": "Stair", "persian_name": "st", "dt": 17, "ot": 17, "log": 0},
-                    {"id": 33, "name": "Range", "persian_name": "r", "dt": 33, "ot": 33, "log": 0}],
-      "buildings": [{"id": 5, "name": "Home", "user_id": 12, "version": 4, "device_id": 7, "is_admin": 1,
-        "regions": [{"id": 9, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}],
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 40, "name": "Up", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 17,
+                    {"id": 33, "name": "Range", "persian_name": "r", "dt": 33, "ot": 33, "log": 0}])"),
+                              Json::parse(R"([{"id": 40, "name": "Up", "region_id": 9, "item_type_id": 17,
                    "options": {"type": "rgb", "start_sensor_id": 61, "end_sensor_id": 62, "start_on": 2,
                                "stair_count": 12, "color_sequence": "GRB"}},
-                  {"id": 41, "name": "Down", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 17,
+                  {"id": 41, "name": "Down", "region_id": 9, "item_type_id": 17,
                    "options": {"type": "dim", "start_sensor_id": 35, "end_sensor_id": 61, "start_on": 1}},
-                  {"id": 42, "name": "Cellar", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 17,
-                   "options": {"type": "relay"}},
-                  {"id": 43, "name": "Loft", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 17,
-                   "options": {"type": "single"}},
-                  {"id": 35, "name": "Lamp", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 1},
-                  {"id": 60, "name": "Distance", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 33},
-                  {"id": 61, "name": "Motion", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 8},
-                  {"id": 62, "name": "Contact", "building_id": 5, "region_id": 9, "device_id": 7, "item_type_id": 6}]}]})");
+                  {"id": 42, "name": "Cellar", "region_id": 9, "item_type_id": 17, "options": {"type": "relay"}},
+                  {"id": 43, "name": "Loft", "region_id": 9, "item_type_id": 17, "options": {"type": "single"}},
+                  {"id": 35, "name": "Lamp", "region_id": 9, "item_type_id": 1},
+                  {"id": 60, "name": "Distance", "region_id": 9, "item_type_id": 33},
+                  {"id": 61, "name": "Motion", "region_id": 9, "item_type_id": 8},
+                  {"id": 62, "name": "Contact", "region_id": 9, "item_type_id": 6}])"));
+    j["mobile"] = "09121234567";
+    Json& home = j["buildings"][0];
+    home["name"] = "Home";
+    home["is_admin"] = 1;
+    home["regions"] = Json::parse(R"([{"id": 9, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}])");
+    return j;
 }
 
-class StairDialogs : public ::testing::Test {
+class StairDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        login = std::make_unique<test::LoggedIn>(std::shared_ptr<User>(User::fromJson(stairWorld()).release()));
+        logIn(stairWorld());
     }
     void TearDown() override {
         setSnackbarSink({});
-        login.reset();
+        logOut();
     }
     // The building as the user now holds it (a synchronisation replaces it).
     static Building* home() { return Auth::instance().user()->findBuilding(5); }
@@ -93,14 +93,6 @@ protected:
         knx_device::updateItems(*home()->findDevice(7),
                                 QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
         DialogHost::settle();
-    }
-    std::vector<std::string> packets() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u);
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
     }
     std::string only() const {
         const auto all = packets();
@@ -132,9 +124,6 @@ protected:
                R"(,"defaultProgram":"","startProgram":"","endProgram":"","programMode":false,)" + effect + "," + state +
                "}";
     }
-
-    std::unique_ptr<test::LoggedIn> login;
-    test::RecordingSender sender;
 };
 
 TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
@@ -421,7 +410,7 @@ protected:
         settings.set("account.mainHost", server->hostSetting().toStdString());
         settings.set("account.crmHost", server->hostSetting().toStdString());
         settings.set("account.extraCaFile", server->caFile().toStdString());
-        User& user = login->user();
+        User& user = this->user();
         user.token =
             QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
         user.mobile = QString::fromStdString(server->account.mobile);

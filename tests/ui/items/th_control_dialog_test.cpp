@@ -11,6 +11,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "ui/items/climate/th_control/th_control_dialog.h"
 #include "ui/items/climate/th_control/th_control_view.h"
@@ -37,37 +38,25 @@ using test::DialogHost;
 
 namespace {
 
-std::shared_ptr<User> thControlDialogUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 31, "name": "THControl", "persian_name": "h", "dt": 1, "ot": 31, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 80, "name": "Heat", "building_id": 5, "device_id": 7, "item_type_id": 31,
+Json thControlDialogUser() {
+    return test::familyUser(Json::parse(R"([{"id": 31, "name": "THControl", "persian_name": "h", "dt": 1, "ot": 31, "log": 0}])"),
+                            Json::parse(R"([{"id": 80, "name": "Heat", "item_type_id": 31,
                    "options": {"type": "both"}},
-                  {"id": 81, "name": "Dry", "building_id": 5, "device_id": 7, "item_type_id": 31,
+                  {"id": 81, "name": "Dry", "item_type_id": 31,
                    "options": {"type": "reducer", "is_humidity": 1}},
-                  {"id": 82, "name": "Warm", "building_id": 5, "device_id": 7, "item_type_id": 31,
-                   "options": {"type": "increaser"}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 82, "name": "Warm", "item_type_id": 31,
+                   "options": {"type": "increaser"}}])"));
 }
 
-class THControlDialogs : public ::testing::Test {
+class THControlDialogs : public ::testing::Test, public test::FamilyWorld {
 protected:
-    std::shared_ptr<THControl> control(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<THControl>(i);
-        return nullptr;
+    void SetUp() override {
+        logIn(thControlDialogUser());
+        settleAfterReport = true;
     }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
+    // The telegrams sent since the last look.
     std::vector<std::string> packets() {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM))
-            out.push_back(dumpCompact(s.json["packets"][0]));
+        auto out = FamilyWorld::packets();
         sender.sent.clear();
         return out;
     }
@@ -81,10 +70,6 @@ protected:
     static void keys(QWidget* w, Qt::Key key, int times) {
         for (int i = 0; i < times; ++i) QTest::keyClick(w, key);
     }
-
-    test::LoggedIn login{thControlDialogUser()};
-    Building* building = login.user().buildings[0].get();
-    test::RecordingSender sender;
 };
 
 TEST_F(THControlDialogs, PickerArithmeticKeepsTenthsAndSigns) {
@@ -142,7 +127,7 @@ TEST_F(THControlDialogs, LimitTextsRangesAndToleranceSteps) {
 
 TEST_F(THControlDialogs, SwitchesSendTheWholeSettingAndTheCardsFollowTheReports) {
     DialogHost host({1024, 700}, Language::En);
-    auto heat = control(80);
+    auto heat = item<THControl>(80);
     ItemDialog* dialog = openTHControlDialog(host.page(), heat);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
@@ -201,7 +186,7 @@ TEST_F(THControlDialogs, SwitchesSendTheWholeSettingAndTheCardsFollowTheReports)
 TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
     DialogHost host({1024, 700}, Language::Fa);
     report(R"([{"id":80,"isEnable":1,"tolerance":0.1},{"id":81,"isEnable":1,"tolerance":5,"maxValue":60}])");
-    ItemDialog* dialog = openTHControlDialog(host.page(), control(80));
+    ItemDialog* dialog = openTHControlDialog(host.page(), item<THControl>(80));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     QTest::qWait(600);  // the tolerance card opens
@@ -237,7 +222,7 @@ TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
     DialogHost::settle();
 
     // A humidity controller: whole steps from 1 to 20, one limit button.
-    ItemDialog* dry = openTHControlDialog(host.page(), control(81));
+    ItemDialog* dry = openTHControlDialog(host.page(), item<THControl>(81));
     ASSERT_NE(dry, nullptr);
     DialogHost::settle();
     auto* drySlider = child<StepSlider>(dry, "toleranceSlider");
@@ -253,7 +238,7 @@ TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
 
 TEST_F(THControlDialogs, ALimitIsPickedOnWheelsAndSentOnlyOnOk) {
     DialogHost host({1024, 700}, Language::En);
-    ItemDialog* dialog = openTHControlDialog(host.page(), control(80));
+    ItemDialog* dialog = openTHControlDialog(host.page(), item<THControl>(80));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* lower = child<ItemDialogButton>(dialog, "lowerLimit");
@@ -310,7 +295,7 @@ TEST_F(THControlDialogs, ALimitIsPickedOnWheelsAndSentOnlyOnOk) {
 TEST_F(THControlDialogs, AnIncreasersOnlyLimitPicksAcrossZero) {
     DialogHost host({480, 800}, Language::Ar);
     report(R"([{"id":82,"maxValue":2.5}])");
-    ItemDialog* dialog = openTHControlDialog(host.page(), control(82));
+    ItemDialog* dialog = openTHControlDialog(host.page(), item<THControl>(82));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* only = child<ItemDialogButton>(dialog, "onlyLimit");
@@ -334,7 +319,7 @@ TEST_F(THControlDialogs, AnIncreasersOnlyLimitPicksAcrossZero) {
 
 TEST_F(THControlDialogs, ATapOnTheControllerAsksForItsStateThenOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
-    std::unique_ptr<QWidget> main(ItemViewRegistry::instance().makeView(control(80), host.page()));
+    std::unique_ptr<QWidget> main(ItemViewRegistry::instance().makeView(item<THControl>(80), host.page()));
     ASSERT_NE(main, nullptr);
     main->resize(120, 120);
     main->show();

@@ -12,6 +12,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/climate/thermostat/thermostat_chart.h"
@@ -37,18 +38,14 @@ using test::DialogHost;
 
 namespace {
 
-std::shared_ptr<User> thermostatDialogUser(int thermostats) {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 90, "name": "Hall", "building_id": 5, "device_id": 7, "item_type_id": 28,
+Json thermostatDialogUser(int thermostats) {
+    Json j = test::familyUser(Json::parse(R"([{"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0}])"),
+                              Json::parse(R"([{"id": 90, "name": "Hall", "item_type_id": 28,
                    "options": {"type": "AM2301", "has_temp": 1, "has_humidity": 1}},
-                  {"id": 91, "name": "Cellar", "building_id": 5, "device_id": 7, "item_type_id": 28,
-                   "options": {"type": "AM2301", "has_temp": 1}}]}]})");
+                  {"id": 91, "name": "Cellar", "item_type_id": 28,
+                   "options": {"type": "AM2301", "has_temp": 1}}])"));
     if (thermostats < 2) j["buildings"][0]["items"].erase(1);
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return j;
 }
 
 // Seconds of a local time.
@@ -64,24 +61,17 @@ std::vector<double> seriesValues(QAreaSeries* series) {
     return out;
 }
 
-class ThermostatDialogTest : public ::testing::Test {
+class ThermostatDialogTest : public ::testing::Test, public test::FamilyWorld {
 protected:
-    explicit ThermostatDialogTest(int thermostats = 2) : login(thermostatDialogUser(thermostats)) {}
+    explicit ThermostatDialogTest(int thermostats = 2) : thermostats_(thermostats) {}
 
-    std::shared_ptr<Thermostat> thermostat(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<Thermostat>(i);
-        return nullptr;
+    void SetUp() override {
+        logIn(thermostatDialogUser(thermostats_));
+        settleAfterReport = true;
     }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*building->findDevice(7),
-                                QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-        DialogHost::settle();
-    }
+    // The telegrams sent since the last look.
     std::vector<std::string> packets() {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM))
-            out.push_back(dumpCompact(s.json["packets"][0]));
+        auto out = FamilyWorld::packets();
         sender.sent.clear();
         return out;
     }
@@ -96,14 +86,12 @@ protected:
         DialogHost::settle();
     }
 
-    test::LoggedIn login;
-    Building* building = login.user().buildings[0].get();
-    test::RecordingSender sender;
+    int thermostats_;
 };
 
 TEST_F(ThermostatDialogTest, CalibrationIsSentOnReleaseWithTheOffsetShownWhileDragging) {
     DialogHost host({1024, 700}, Language::En);
-    auto hall = thermostat(90);
+    auto hall = item<Thermostat>(90);
     report(R"([{"id":90,"temp":23.46,"hum":41.2,"valid":true,"tempCal":0,"humCal":2}])");
     ThermostatDialog* d = openThermostatDialog(host.page(), hall);
     ASSERT_NE(d, nullptr);
@@ -165,7 +153,7 @@ TEST_F(ThermostatDialogTest, CalibrationIsSentOnReleaseWithTheOffsetShownWhileDr
 
 TEST_F(ThermostatDialogTest, TheChartKeepsTheThinnedRecordsOfTheLastTwoMonths) {
     DialogHost host({1024, 700}, Language::Fa);
-    auto hall = thermostat(90);
+    auto hall = item<Thermostat>(90);
     // An older month that getLogs leaves out, then the records of the
     // thinning example over the two newest months (1403/4 and 1403/5).
     hall->setLog(Json{{"t", localSeconds(2024, 5, 1, 12, 0, 0)}, {"temp", 30}, {"hum", 70}});
@@ -228,7 +216,7 @@ TEST(ThermostatChartSpline, PassesThroughEveryPointAndRunsForward) {
 
 TEST_F(ThermostatDialogTest, TheTimeAxisWritesTheLabelsThatFitAndMoreWhenZoomedIn) {
     DialogHost host({480, 800}, Language::Fa);
-    auto hall = thermostat(90);
+    auto hall = item<Thermostat>(90);
     const std::int64_t start = localSeconds(2024, 7, 20, 0, 0, 0);
     for (int i = 0; i < 60; ++i)
         hall->setLog(Json{{"t", start + i * 1800}, {"temp", i % 2 ? 20 : 22}, {"hum", 40}});
@@ -260,7 +248,7 @@ TEST_F(ThermostatDialogTest, TheTimeAxisWritesTheLabelsThatFitAndMoreWhenZoomedI
 
 TEST_F(ThermostatDialogTest, ATemperatureOnlySensorShowsNoHumidityAnywhere) {
     DialogHost host({480, 800}, Language::En);
-    auto cellar = thermostat(91);
+    auto cellar = item<Thermostat>(91);
     cellar->setLog(Json{{"t", localSeconds(2024, 7, 28, 9, 0, 0)}, {"temp", 12}, {"hum", 0}});
     cellar->setLog(Json{{"t", localSeconds(2024, 7, 28, 10, 0, 0)}, {"temp", 14}, {"hum", 0}});
     report(R"([{"id":91,"temp":13,"valid":true}])");
@@ -284,21 +272,21 @@ TEST_F(ThermostatDialogTest, ATemperatureOnlySensorShowsNoHumidityAnywhere) {
 TEST_F(ThermostatDialogTest, OnlyAdminsAndEmployeesSeeTheCalibration) {
     DialogHost host({1024, 700}, Language::Fa);
     building->isAdmin = false;
-    ThermostatDialog* d = openThermostatDialog(host.page(), thermostat(90));
+    ThermostatDialog* d = openThermostatDialog(host.page(), item<Thermostat>(90));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->calibrationAllowed());
     EXPECT_EQ(d->settingsButton(), nullptr);
     EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("calibrationPanel")), nullptr);
     host.stack().closeAll();
     building->isAdmin = true;
-    d = openThermostatDialog(host.page(), thermostat(90));
+    d = openThermostatDialog(host.page(), item<Thermostat>(90));
     EXPECT_TRUE(d->calibrationAllowed());
 }
 
 TEST_F(ThermostatDialogTest, AnInvalidReadingIsRedWithTheWarningUntilAValidReport) {
     DialogHost host({1024, 700}, Language::Ar);
     const ThemeManager& theme = DialogOverlay::theme();
-    auto hall = thermostat(90);
+    auto hall = item<Thermostat>(90);
     report(R"([{"id":90,"temp":22,"hum":45.25,"valid":false}])");
     ThermostatDialog* d = openThermostatDialog(host.page(), hall);
     ASSERT_NE(d, nullptr);
@@ -315,7 +303,7 @@ TEST_F(ThermostatDialogTest, AnInvalidReadingIsRedWithTheWarningUntilAValidRepor
 
 TEST_F(ThermostatDialogTest, AnotherThermostatIsChosenFromThePicker) {
     DialogHost host({1024, 700}, Language::En);
-    auto hall = thermostat(90), cellar = thermostat(91);
+    auto hall = item<Thermostat>(90), cellar = item<Thermostat>(91);
     cellar->setLog(Json{{"t", localSeconds(2024, 7, 28, 9, 0, 0)}, {"temp", 12}, {"hum", 0}});
     ThermostatDialog* d = openThermostatDialog(host.page(), hall);
     ASSERT_NE(d, nullptr);
@@ -352,7 +340,7 @@ protected:
 
 TEST_F(OneThermostatDialogTest, NoChoiceWithOneThermostatAndATapOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
-    auto hall = thermostat(90);
+    auto hall = item<Thermostat>(90);
     QWidget* view = ItemViewRegistry::instance().makeView(hall, host.page());
     ASSERT_NE(view, nullptr);
     view->resize(120, 120);

@@ -15,6 +15,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 
@@ -26,46 +27,36 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> fanCoilUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 18, "name": "MultiSpeedFan", "persian_name": "m", "dt": 1, "ot": 18, "log": 0},
+Json fanCoilUser() {
+    return test::familyUser(Json::parse(R"([{"id": 18, "name": "MultiSpeedFan", "persian_name": "m", "dt": 1, "ot": 18, "log": 0},
                     {"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0},
                     {"id": 30, "name": "AirConditioner", "persian_name": "a", "dt": 1, "ot": 30, "log": 0},
                     {"id": 31, "name": "THControl", "persian_name": "h", "dt": 1, "ot": 31, "log": 0},
                     {"id": 37, "name": "FanCoil", "persian_name": "f", "dt": 1, "ot": 37, "log": 0},
                     {"id": 38, "name": "ThermostaticController", "persian_name": "c", "dt": 1, "ot": 38, "log": 0},
-                    {"id": 39, "name": "ThermostatPanel", "persian_name": "p", "dt": 1, "ot": 39, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 71, "building_id": 5, "device_id": 7, "item_type_id": 37},
-                  {"id": 72, "building_id": 5, "device_id": 7, "item_type_id": 30, "options": {"min_speed": 2}},
-                  {"id": 73, "building_id": 5, "device_id": 7, "item_type_id": 18},
-                  {"id": 74, "building_id": 5, "device_id": 7, "item_type_id": 38},
-                  {"id": 80, "building_id": 5, "device_id": 7, "item_type_id": 31, "options": {"type": "both"}},
-                  {"id": 81, "building_id": 5, "device_id": 7, "item_type_id": 31,
+                    {"id": 39, "name": "ThermostatPanel", "persian_name": "p", "dt": 1, "ot": 39, "log": 0}])"),
+                            Json::parse(R"([{"id": 71, "item_type_id": 37},
+                  {"id": 72, "item_type_id": 30, "options": {"min_speed": 2}},
+                  {"id": 73, "item_type_id": 18},
+                  {"id": 74, "item_type_id": 38},
+                  {"id": 80, "item_type_id": 31, "options": {"type": "both"}},
+                  {"id": 81, "item_type_id": 31,
                    "options": {"type": "reducer", "is_humidity": 1}},
-                  {"id": 82, "building_id": 5, "device_id": 7, "item_type_id": 31, "options": {"type": "increaser"}},
-                  {"id": 83, "building_id": 5, "device_id": 7, "item_type_id": 31},
-                  {"id": 90, "building_id": 5, "device_id": 7, "item_type_id": 28},
-                  {"id": 91, "building_id": 5, "device_id": 7, "item_type_id": 28,
+                  {"id": 82, "item_type_id": 31, "options": {"type": "increaser"}},
+                  {"id": 83, "item_type_id": 31},
+                  {"id": 90, "item_type_id": 28},
+                  {"id": 91, "item_type_id": 28,
                    "options": {"type": "SHT", "has_humidity": 1.0, "has_temp": "1"}},
-                  {"id": 95, "building_id": 5, "device_id": 7, "item_type_id": 39,
+                  {"id": 95, "item_type_id": 39,
                    "options": {"items": [{"id": 90, "name": "Hall", "extra": 3}, {"id": 91, "name": "Bed"}]}},
-                  {"id": 96, "building_id": 5, "device_id": 7, "item_type_id": 39}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 96, "item_type_id": 39}])"));
 }
 
-class FanCoils : public ::testing::Test {
+class FanCoils : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+        logIn(fanCoilUser());
         ASSERT_TRUE(board);
-        for (const auto& item : building->items) {
-            Item* raw = item.get();
-            raw->addViewCallback(&views, [this, raw] { ++redraws[raw->id]; });
-        }
         coil = item<FanCoil>(71);
         ac = item<AirConditioner>(72);
         multi = item<MultiSpeedFan>(73);
@@ -78,39 +69,12 @@ protected:
         ASSERT_TRUE(coil && ac && multi && item<ThermostaticController>(74) && both && reducer && increaser && bare &&
                     thermo && sht);
     }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        auto all = sent();
-        return all.empty() ? std::string() : all.back();
-    }
 
-    test::LoggedIn login{fanCoilUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<FanCoil> coil;
     std::shared_ptr<AirConditioner> ac;
     std::shared_ptr<MultiSpeedFan> multi;
     std::shared_ptr<THControl> both, reducer, increaser, bare;
     std::shared_ptr<Thermostat> thermo, sht;
-    QObject views;
-    std::map<std::int64_t, int> redraws;
 };
 
 TEST_F(FanCoils, EveryActionSendsTheWholeSettingAndChangesNothing) {
@@ -146,7 +110,7 @@ TEST_F(FanCoils, EveryActionSendsTheWholeSettingAndChangesNothing) {
         c.action();
         EXPECT_EQ(lastSent(), c.packet) << c.what;
     }
-    EXPECT_EQ(sent().size(), std::size(cases));
+    EXPECT_EQ(packets().size(), std::size(cases));
     EXPECT_EQ(coil->st, 0);
     EXPECT_EQ(coil->minTemp, 23);
     EXPECT_EQ(ac->speed, 0);

@@ -14,6 +14,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 
@@ -25,22 +26,17 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> pixelUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 12, "building_id": 5, "device_id": 7, "item_type_id": 27, "name": "Hall",
+Json pixelUser() {
+    return test::familyUser(Json::parse(R"([{"id": 27, "name": "Pixel", "persian_name": "p", "dt": 1, "ot": 27, "log": 0}])"),
+                            Json::parse(R"([{"id": 12, "item_type_id": 27, "name": "Hall",
                    "options": {"type": "rgb", "start_sensor_id": 40, "color_sequence": "GRB",
                      "devices": [{"id": 3, "device_id": 9, "pixel_start": 0, "pixel_count": 60, "is_backward": 0},
                                  {"id": 4, "device_id": 9, "pixel_start": 60, "pixel_count": 30, "is_backward": 1}]}},
-                  {"id": 13, "building_id": 5, "device_id": 7, "item_type_id": 27, "options": {"type": "single"}},
-                  {"id": 14, "building_id": 5, "device_id": 7, "item_type_id": 27, "options": {"type": "singleColor"}},
-                  {"id": 15, "building_id": 5, "device_id": 7, "item_type_id": 27, "options": {"type": "neon"}},
-                  {"id": 16, "building_id": 5, "device_id": 7, "item_type_id": 27,
-                   "options": {"devices": [{"id": 1, "device_id": 1, "pixel_start": 0, "pixel_count": 5}]}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+                  {"id": 13, "item_type_id": 27, "options": {"type": "single"}},
+                  {"id": 14, "item_type_id": 27, "options": {"type": "singleColor"}},
+                  {"id": 15, "item_type_id": 27, "options": {"type": "neon"}},
+                  {"id": 16, "item_type_id": 27,
+                   "options": {"devices": [{"id": 1, "device_id": 1, "pixel_start": 0, "pixel_count": 5}]}}])"));
 }
 
 // The current language for a scope.
@@ -92,36 +88,13 @@ struct FakeTransfer {
     PixelFileTransfer saved;
 };
 
-class PixelStrip : public ::testing::Test {
+class PixelStrip : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+        logIn(pixelUser());
         ASSERT_TRUE(board);
         strip = item<Pixel>(12);
         ASSERT_TRUE(strip);
-        strip->addViewCallback(&views, [this] { ++redraws; });
-    }
-    template <typename T>
-    std::shared_ptr<T> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<T>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        auto all = sent();
-        return all.empty() ? std::string() : all.back();
     }
     std::vector<QString> programIds() const {
         std::vector<QString> out;
@@ -130,13 +103,7 @@ protected:
     }
 
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};  // a Monday
-    test::LoggedIn login{pixelUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Pixel> strip;
-    QObject views;
-    int redraws = 0;
 };
 
 TEST_F(PixelStrip, OptionsGiveTypesRowsAndTheCompactOptions) {
@@ -189,7 +156,7 @@ TEST_F(PixelStrip, EveryActionSendsItsTelegramAndChangesNothing) {
         c.action();
         EXPECT_EQ(lastSent(), c.packet) << c.what;
     }
-    EXPECT_EQ(sent().size(), std::size(cases));
+    EXPECT_EQ(packets().size(), std::size(cases));
     EXPECT_EQ(strip->st, 0);
     EXPECT_EQ(strip->br, 100);
 
@@ -205,7 +172,7 @@ TEST_F(PixelStrip, EveryActionSendsItsTelegramAndChangesNothing) {
     strip->onClick(nullptr);
     EXPECT_EQ(lastSent(), R"({"id":12,"com":2,"st":0,"br":70,"r":1,"g":2,"b":3})");
     strip->onLongClick(nullptr);
-    const auto all = sent();
+    const auto all = packets();
     EXPECT_EQ(all[all.size() - 2], R"({"id":12,"com":4})");
     EXPECT_EQ(all.back(), R"({"id":12,"com":7})");
 }
@@ -225,7 +192,7 @@ TEST_F(PixelStrip, ReportsApplyInOrderAndSkipOnlyWhatTheySay) {
     EXPECT_EQ(strip->offBr, 10);
     EXPECT_EQ(strip->effect, 0) << "effect 20 is outside the twenty";
     EXPECT_EQ(strip->effectsCount, 5);
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(redraws[12], 1);
 
     report(R"([{"id":12,"r":9,"b":9,"effect":19,"effectsCount":"x"}])");
     EXPECT_EQ(strip->color, 0xFF2C0102u) << "without \"g\" the colour stays";
@@ -251,12 +218,12 @@ TEST_F(PixelStrip, ReportsApplyInOrderAndSkipOnlyWhatTheySay) {
     EXPECT_FALSE(strip->endProgram);
 
     // The play acknowledgement, also under "users" which changes nothing.
-    const int before = redraws;
+    const int before = redraws[12];
     report(R"([{"id":12,"users":[1],"st":0,"com":22,"pId":4}])");
     EXPECT_EQ(strip->st, 1);
     ASSERT_EQ(files.messages.size(), 1u);
     EXPECT_EQ(files.messages[0], QStringLiteral("برنامه D اجرا شد"));
-    EXPECT_EQ(redraws, before + 1);
+    EXPECT_EQ(redraws[12], before + 1);
     {
         PixelLanguage en(Language::En);
         report(R"([{"id":12,"com":22,"pId":"77"}])");
@@ -264,12 +231,12 @@ TEST_F(PixelStrip, ReportsApplyInOrderAndSkipOnlyWhatTheySay) {
     }
 
     // A wrong type drops the rest: no acknowledgement, no redraw.
-    const int shown = int(files.messages.size()), drawn = redraws;
+    const int shown = int(files.messages.size()), drawn = redraws[12];
     report(R"([{"id":12,"st":0,"br":"x","timeout":1,"com":22,"pId":4}])");
     EXPECT_EQ(strip->st, 0) << "what came before stays";
     EXPECT_EQ(strip->timeout, 3000);
     EXPECT_EQ(int(files.messages.size()), shown);
-    EXPECT_EQ(redraws, drawn);
+    EXPECT_EQ(redraws[12], drawn);
     report(R"([{"id":12,"programs":[{"id":5,"name":7}],"effectsCount":9}])");
     EXPECT_EQ(programIds(), (std::vector<QString>{"4"}));
     EXPECT_EQ(strip->effectsCount, 5);
@@ -387,7 +354,7 @@ TEST_F(PixelStrip, ProgramsAreSavedAndLoadedThroughTheTransfer) {
     ASSERT_EQ(files.writes.size(), 1u);
     EXPECT_EQ(files.writes[0].path, QStringLiteral("/0:/Pixel_12/136001"));
     EXPECT_EQ(files.writes[0].bytes, fresh.fileText());
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(packets().empty());
     files.writes[0].done(0);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(lastSent(), R"({"id":12,"com":4})") << "the board lists its programs again";
@@ -401,7 +368,7 @@ TEST_F(PixelStrip, ProgramsAreSavedAndLoadedThroughTheTransfer) {
     }
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(files.messages.back(), QStringLiteral("فشل حفظ برنامج Hall"));
-    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(packets().size(), 1u);
 
     PixelProgram noId = PixelProgram::fromJson(
         Json::parse(R"({"name":"A","repeat":false,"delay":0,"endBr":0,"endColor":0})"));

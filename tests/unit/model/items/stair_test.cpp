@@ -8,6 +8,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
+#include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 
@@ -19,79 +20,42 @@ using namespace mahal;
 
 namespace {
 
-std::shared_ptr<User> stairUser() {
-    Json j = Json::parse(R"({"id": 12, "mobile": "09123456789",
-      "versions": [{"id": 1, "persian_name": "a", "type_name": "Gateway", "communication_mode": "ip"}],
-      "itemTypes": [{"id": 17, "name": "Stair", "persian_name": "p", "dt": 1, "ot": 17, "log": 0}],
-      "buildings": [{"id": 5, "user_id": 12, "version": 4, "device_id": 7,
-        "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
-        "items": [{"id": 21, "building_id": 5, "device_id": 7, "item_type_id": 17, "name": "Stairs",
+class StairItem : public ::testing::Test, public test::FamilyWorld {
+protected:
+    void SetUp() override {
+        logIn(test::familyUser(Json::parse(R"([{"id": 17, "name": "Stair", "persian_name": "p", "dt": 1, "ot": 17, "log": 0}])"),
+                               Json::parse(R"([{"id": 21, "item_type_id": 17, "name": "Stairs",
                    "options": {"type": "rgb", "start_sensor_id": 40, "end_sensor_id": 41, "start_on": 2,
                      "stair_count": 14, "color_sequence": "GRB",
                      "devices": [{"id": 3, "device_id": 9, "pixel_start": 0, "pixel_count": 60, "is_backward": 0},
                                  {"id": 4, "device_id": 9, "pixel_start": 60, "pixel_count": 30, "is_backward": 1}]}},
-                  {"id": 22, "building_id": 5, "device_id": 7, "item_type_id": 17, "options": {"type": "single"}},
-                  {"id": 23, "building_id": 5, "device_id": 7, "item_type_id": 17, "options": {"stair_count": 3}},
-                  {"id": 24, "building_id": 5, "device_id": 7, "item_type_id": 17, "options": {"type": "singleColor"}},
-                  {"id": 25, "building_id": 5, "device_id": 7, "item_type_id": 17},
-                  {"id": 26, "building_id": 5, "device_id": 7, "item_type_id": 17, "options": {"type": "relay"}}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
-}
-
-class StairItem : public ::testing::Test {
-protected:
-    void SetUp() override {
-        building = login.user().buildings.at(0).get();
-        board = building->findDevice(7);
+                  {"id": 22, "item_type_id": 17, "options": {"type": "single"}},
+                  {"id": 23, "item_type_id": 17, "options": {"stair_count": 3}},
+                  {"id": 24, "item_type_id": 17, "options": {"type": "singleColor"}},
+                  {"id": 25, "item_type_id": 17},
+                  {"id": 26, "item_type_id": 17, "options": {"type": "relay"}}])")));
         ASSERT_TRUE(board);
-        stair = item(21);
+        stair = item<Stair>(21);
         ASSERT_TRUE(stair);
-        stair->addViewCallback(&views, [this] { ++redraws; });
-    }
-    std::shared_ptr<Stair> item(std::int64_t id) const {
-        for (const auto& i : building->items)
-            if (i->id == id) return std::dynamic_pointer_cast<Stair>(i);
-        return nullptr;
-    }
-    void report(const std::string& packets) {
-        knx_device::updateItems(*board, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const auto& s : sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM)) {
-            EXPECT_EQ(s.json["packets"].size(), 1u) << "one telegram per bridge command";
-            out.push_back(dumpCompact(s.json["packets"][0]));
-        }
-        return out;
-    }
-    std::string lastSent() const {
-        auto all = sent();
-        return all.empty() ? std::string() : all.back();
     }
 
-    test::LoggedIn login{stairUser()};
-    test::RecordingSender sender;
-    Building* building = nullptr;
-    KnxDevice* board = nullptr;
     std::shared_ptr<Stair> stair;
-    QObject views;
-    int redraws = 0;
 };
 
 TEST_F(StairItem, OptionsGiveTheTypeAndTheCompactOptions) {
     EXPECT_EQ(stair->type, StairType::rgb);
-    EXPECT_EQ(item(22)->type, StairType::single) << "\"single\" is the fourth type, no alias";
-    EXPECT_EQ(item(23)->type, StairType::dim) << "no type: dim";
-    EXPECT_EQ(item(26)->type, StairType::relay);
-    EXPECT_FALSE(item(24)) << "a name of no stair type leaves the item out";
+    EXPECT_EQ(item<Stair>(22)->type, StairType::single) << "\"single\" is the fourth type, no alias";
+    EXPECT_EQ(item<Stair>(23)->type, StairType::dim) << "no type: dim";
+    EXPECT_EQ(item<Stair>(26)->type, StairType::relay);
+    EXPECT_FALSE(item<Stair>(24)) << "a name of no stair type leaves the item out";
 
     EXPECT_EQ(dumpCompact(*stair->generateOptions()),
               R"({"start":40,"end":41,"type":"rgb","on":2,"count":14,"color_sequence":"GRB","devices":[)"
               R"({"id":3,"dId":9,"ps":0,"pc":60,"b":0},{"id":4,"dId":9,"ps":60,"pc":30,"b":1}]})");
-    EXPECT_EQ(dumpCompact(*item(23)->generateOptions()),
+    EXPECT_EQ(dumpCompact(*item<Stair>(23)->generateOptions()),
               R"({"start":null,"end":null,"type":null,"on":null,"count":3,"color_sequence":"rgb","devices":[]})");
-    ASSERT_TRUE(item(25));
-    EXPECT_FALSE(item(25)->generateOptions()) << "no options map, no compact options";
+    ASSERT_TRUE(item<Stair>(25));
+    EXPECT_FALSE(item<Stair>(25)->generateOptions()) << "no options map, no compact options";
 
     struct {
         StairType type;
@@ -154,10 +118,10 @@ TEST_F(StairItem, EveryActionSendsItsTelegramAndChangesNothing) {
         c.action();
         EXPECT_EQ(lastSent(), c.packet) << c.what;
     }
-    EXPECT_EQ(sent().size(), std::size(cases));
+    EXPECT_EQ(packets().size(), std::size(cases));
     EXPECT_EQ(stair->st, 0);
     EXPECT_EQ(stair->onBr, 100);
-    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(redraws[21], 0);
 
     // The configuration carries the reported state and values.
     report(R"([{"id":21,"st":1,"r":1,"g":2,"b":3,"br":70,"effect":4,"sensorState":1,"on_br":60,"stepDelay":20}])");
@@ -189,7 +153,7 @@ TEST_F(StairItem, ReportsApplyInOrderAndAreGuarded) {
     EXPECT_EQ(stair->effect, 0) << "effect 20 is outside the twenty";
     EXPECT_EQ(stair->effectsCount, 4);
     EXPECT_EQ(stair->offeredEffects(), 4);
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(redraws[21], 1);
 
     report(R"([{"id":21,"reset":0}])");
     EXPECT_EQ(stair->st, 0) << "any \"reset\" switches off";
@@ -205,26 +169,26 @@ TEST_F(StairItem, ReportsApplyInOrderAndAreGuarded) {
     EXPECT_EQ(stair->offeredEffects(), 0);
 
     // "users" hides every state key but the views are still drawn.
-    int drawn = redraws;
+    int drawn = redraws[21];
     report(R"([{"id":21,"users":[1],"st":1,"br":5}])");
     EXPECT_EQ(stair->st, 0);
     EXPECT_EQ(stair->br, 40);
-    EXPECT_EQ(redraws, drawn + 1);
+    EXPECT_EQ(redraws[21], drawn + 1);
 
     // A wrong type drops the rest of that packet without a redraw; the
     // next packet of the same report is still read.
-    drawn = redraws;
+    drawn = redraws[21];
     report(R"([{"id":21,"st":1,"br":"x","timeout":1},{"id":21,"stepDelay":33}])");
     EXPECT_EQ(stair->st, 1) << "what came before stays";
     EXPECT_EQ(stair->br, 40);
     EXPECT_EQ(stair->timeout, 3000);
     EXPECT_EQ(stair->stepDelay, 33);
-    EXPECT_EQ(redraws, drawn + 1);
+    EXPECT_EQ(redraws[21], drawn + 1);
     report(R"([{"id":21,"g":5,"b":1}])");
     EXPECT_EQ(stair->color, 0xFF2C0102u) << "\"g\" without \"r\" is a bad packet";
     report(R"([{"id":21,"on_color":"red","timeout":1}])");
     EXPECT_EQ(stair->timeout, 3000);
-    EXPECT_EQ(redraws, drawn + 1);
+    EXPECT_EQ(redraws[21], drawn + 1);
 }
 
 }  // namespace
