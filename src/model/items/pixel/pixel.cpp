@@ -12,8 +12,6 @@ namespace mahal {
 
 namespace {
 
-using json_read::requiredInteger;
-
 using l10n_short::say;
 
 std::int64_t rowKey(const Json& entry, const char* key, std::int64_t itemId) {
@@ -93,22 +91,7 @@ std::optional<Json> Pixel::generateOptions() {
 
 void Pixel::applyReport(const Json& packet) {
     if (!packet.contains("users")) {
-        if (packet.contains("reset")) st = 0;
-        if (packet.contains("st")) st = requiredInteger(packet, "st");
-        if (packet.contains("g")) {
-            color = 0xFF000000u | std::uint32_t(requiredInteger(packet, "r") & 0xFF) << 16 |
-                    std::uint32_t(requiredInteger(packet, "g") & 0xFF) << 8 |
-                    std::uint32_t(requiredInteger(packet, "b") & 0xFF);
-        }
-        if (packet.contains("sensorState")) sensorState = requiredInteger(packet, "sensorState");
-        if (packet.contains("br")) br = requiredInteger(packet, "br");
-        if (packet.contains("on_br")) onBr = requiredInteger(packet, "on_br");
-        if (packet.contains("off_br")) offBr = requiredInteger(packet, "off_br");
-        if (packet.contains("deactiveTime")) deactiveTime = requiredInteger(packet, "deactiveTime");
-        if (packet.contains("on_color")) onColor = std::uint32_t(requiredInteger(packet, "on_color"));
-        if (packet.contains("off_color")) offColor = std::uint32_t(requiredInteger(packet, "off_color"));
-        if (packet.contains("stepDelay")) stepDelay = requiredInteger(packet, "stepDelay");
-        if (packet.contains("timeout")) timeout = requiredInteger(packet, "timeout");
+        readOutputKeys(packet);
         if (packet.contains("programMode")) programMode = json_read::requiredBoolean(packet, "programMode");
         if (packet.contains("programs")) {
             const Json& list = packet.at("programs");
@@ -143,12 +126,7 @@ void Pixel::applyReport(const Json& packet) {
         resolve("defaultProgram", defaultProgram);
         resolve("startProgram", startProgram);
         resolve("endProgram", endProgram);
-        if (packet.contains("effect") && packet.at("effect").is_number_integer()) {
-            const auto e = packet.at("effect").get<std::int64_t>();
-            if (e >= 0 && e < kPixelEffects) effect = int(e);
-        }
-        if (packet.contains("effectsCount") && packet.at("effectsCount").is_number_integer())
-            effectsCount = packet.at("effectsCount").get<std::int64_t>();
+        readEffectKeys(packet, kPixelEffects);
     }
     if (packet.value("com", Json()) == Json(22)) {
         const std::optional<QString> pid = packet.contains("pId") ? idText(packet.at("pId")) : std::nullopt;
@@ -165,28 +143,15 @@ void Pixel::applyReport(const Json& packet) {
 
 void Pixel::sendOnOffCommand(std::optional<std::int64_t> s, std::optional<std::int64_t> b,
                              std::optional<std::uint32_t> c) const {
-    const std::int64_t state = (b || c) ? 1 : s.value_or(st);
-    sendTelegram(PIXEL_UPDATE_OUTPUT(id, state, b.value_or(br), c.value_or(color)));
+    sendTelegram(onOffTelegram(id, s, b, c));
 }
 
 void Pixel::sendConfigOutputCommand(const PixelConfigChange& c) const {
-    PIXEL_CONFIG_OUTPUT::Values v;
-    v.sensorState = c.sensorState.value_or(sensorState);
-    v.stepDelay = c.stepDelay.value_or(stepDelay);
-    v.timeout = c.timeout.value_or(timeout);
-    v.deactiveTime = c.deactive.value_or(deactiveTime);
-    v.onBr = c.onBr.value_or(onBr);
-    v.offBr = c.offBr.value_or(offBr);
-    v.onColor = c.onColor.value_or(onColor);
-    v.offColor = c.offColor.value_or(offColor);
+    PIXEL_CONFIG_OUTPUT::Values v = configValues(c);
     v.defaultProgram = c.defaultProgram.value_or(idOf(defaultProgram));
     v.startProgram = c.startProgram.value_or(idOf(startProgram));
     v.endProgram = c.endProgram.value_or(idOf(endProgram));
     v.programMode = c.programMode.value_or(programMode);
-    v.effect = c.effect.value_or(effect);
-    v.st = st;
-    v.color = color;
-    v.br = br;
     sendTelegram(PIXEL_CONFIG_OUTPUT(id, std::move(v)));
 }
 

@@ -9,6 +9,7 @@
 // non-integer effect count are skipped on their own.
 
 #include "model/items/device_item.h"
+#include "model/items/pixel/pixel_output_state.h"
 #include "model/items/pixel/pixel_program.h"
 
 #include <functional>
@@ -43,7 +44,9 @@ struct PixelConfigChange {
     std::optional<int> effect;
 };
 
-class Pixel : public DeviceItem {
+// The output's state and settings (st, br, colour, the smart-control
+// values, effect and effectsCount) come from PixelOutputState.
+class Pixel : public DeviceItem, public PixelOutputState {
 public:
     // Throws ModelError when "type" names no pixel type or a "devices"
     // entry lacks one of its five integer keys.
@@ -87,21 +90,8 @@ public:
     bool programMode = false;
     PixelProgramPtr defaultProgram, startProgram, endProgram;
     std::vector<PixelProgramPtr> programs;
-    std::int64_t st = 0;
-    std::int64_t br = 100;
-    std::uint32_t color = kPixelWhite;
-    std::int64_t sensorState = 0;
-    std::int64_t onBr = 100;
-    std::int64_t offBr = 0;
-    std::int64_t deactiveTime = 0;
-    std::uint32_t onColor = kPixelWhite;
-    std::uint32_t offColor = kPixelBlack;
-    std::int64_t stepDelay = 5;
-    std::int64_t timeout = 10000;
     std::vector<PixelRow> devices;
     QString folder;  // "/0:/Pixel_<id>/"
-    int effect = 0;  // position 0..19
-    std::int64_t effectsCount = 0;
 
 protected:
     void applyReport(const Json& packet) override;

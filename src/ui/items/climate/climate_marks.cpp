@@ -1,5 +1,7 @@
 #include "ui/items/climate/climate_marks.h"
 
+#include "ui/items/climate/climate_face.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -68,5 +70,27 @@ void TurningFan::follow(bool running) {
 }
 
 double TurningFan::angle() const { return rotation_->currentValue().toDouble(); }
+
+ClimateTileSplit climateTileSplit(const QWidget& view) {
+    ClimateTileSplit s;
+    s.side = qMin(view.width(), view.height());
+    s.square = QRect((view.width() - s.side) / 2, (view.height() - s.side) / 2, s.side, s.side);
+    s.column = s.side / 4;
+    const bool rtl = view.layoutDirection() == Qt::RightToLeft;
+    s.marks = QRect(rtl ? s.square.right() - s.column + 1 : s.square.left(), s.square.top(), s.column, s.side);
+    s.readout = QRect(rtl ? s.square.left() : s.square.left() + s.column, s.square.top(), s.side - s.column, s.side);
+    return s;
+}
+
+void drawInMarkColumn(QPainter& p, const ClimateTileSplit& split, const QPixmap& pm, double share) {
+    const QSizeF drawn = pm.deviceIndependentSize();
+    p.drawPixmap(QPointF(split.marks.center().x() + 1 - drawn.width() / 2,
+                         split.marks.top() + split.side * share - drawn.height() / 2),
+                 pm);
+}
+
+void drawTurningFanMark(QPainter& p, const ClimateTileSplit& split, const TurningFan& fan) {
+    drawInMarkColumn(p, split, turnedPixmap(ImagesList::AirConditionerFan, split.column, fan.angle()), 0.75);
+}
 
 }  // namespace mahal

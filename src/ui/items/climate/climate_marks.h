@@ -1,11 +1,15 @@
 #pragma once
 // The marks of the climate views drawn without picture files: the sun of
 // heating and the snowflake of cooling, in the theme's colours; and the fan
-// picture turning about its centre, with the running flag the views share.
+// picture turning about its centre, with the running flag the views share;
+// and the split of the tiles that show marks in a column beside a readout.
 #include <QColor>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
+class QPixmap;
+class QWidget;
 class QVariantAnimation;
 class QObject;
 
@@ -29,5 +33,23 @@ private:
     QVariantAnimation* rotation_;
     bool running_ = false;
 };
+
+// The split of the fan-coil and controller tiles: the widget's centred
+// square, a mark column a quarter of it wide at the leading side (mirrored
+// right to left) and the readout beside it, three times as wide.
+struct ClimateTileSplit {
+    int side = 0;
+    int column = 0;
+    QRect square, marks, readout;
+    // The readout less a twentieth of the side at either end.
+    QRect readoutBox() const { return readout.adjusted(side / 20, 0, -side / 20, 0); }
+};
+ClimateTileSplit climateTileSplit(const QWidget& view);
+
+// pm centred across the mark column, its centre at share of the side down.
+void drawInMarkColumn(QPainter& p, const ClimateTileSplit& split, const QPixmap& pm, double share);
+// The air-conditioner fan at fan's angle, a column wide, in the column's
+// lower half.
+void drawTurningFanMark(QPainter& p, const ClimateTileSplit& split, const TurningFan& fan);
 
 }  // namespace mahal

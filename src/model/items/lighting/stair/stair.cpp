@@ -8,10 +8,6 @@
 
 namespace mahal {
 
-namespace {
-using json_read::requiredInteger;
-}  // namespace
-
 QString stairTypeName(StairType type) {
     switch (type) {
     case StairType::rgb: return QStringLiteral("rgb");
@@ -78,52 +74,19 @@ std::optional<Json> Stair::generateOptions() {
 
 void Stair::applyReport(const Json& packet) {
     if (packet.contains("users")) return;
-    if (packet.contains("reset")) st = 0;
-    if (packet.contains("st")) st = requiredInteger(packet, "st");
-    if (packet.contains("g")) {
-        color = 0xFF000000u | std::uint32_t(requiredInteger(packet, "r") & 0xFF) << 16 |
-                std::uint32_t(requiredInteger(packet, "g") & 0xFF) << 8 |
-                std::uint32_t(requiredInteger(packet, "b") & 0xFF);
-    }
-    if (packet.contains("sensorState")) sensorState = requiredInteger(packet, "sensorState");
-    if (packet.contains("br")) br = requiredInteger(packet, "br");
-    if (packet.contains("on_br")) onBr = requiredInteger(packet, "on_br");
-    if (packet.contains("off_br")) offBr = requiredInteger(packet, "off_br");
-    if (packet.contains("deactiveTime")) deactiveTime = requiredInteger(packet, "deactiveTime");
-    if (packet.contains("on_color")) onColor = std::uint32_t(requiredInteger(packet, "on_color"));
-    if (packet.contains("off_color")) offColor = std::uint32_t(requiredInteger(packet, "off_color"));
-    if (packet.contains("stepDelay")) stepDelay = requiredInteger(packet, "stepDelay");
-    if (packet.contains("timeout")) timeout = requiredInteger(packet, "timeout");
-    if (packet.contains("effect") && packet.at("effect").is_number_integer()) {
-        const auto e = packet.at("effect").get<std::int64_t>();
-        if (e >= 0 && e < kStairEffects) effect = int(e);
-    }
-    if (packet.contains("effectsCount") && packet.at("effectsCount").is_number_integer())
-        effectsCount = packet.at("effectsCount").get<std::int64_t>();
+    readOutputKeys(packet);
+    readEffectKeys(packet, kStairEffects);
 }
 
 void Stair::sendOnOffCommand(std::optional<std::int64_t> s, std::optional<std::int64_t> b,
                              std::optional<std::uint32_t> c) const {
-    const std::int64_t state = (b || c) ? 1 : s.value_or(st);
-    sendTelegram(PIXEL_UPDATE_OUTPUT(id, state, b.value_or(br), c.value_or(color)));
+    sendTelegram(onOffTelegram(id, s, b, c));
 }
 
 void Stair::sendConfigOutputCommand(const StairConfigChange& c) const {
-    PIXEL_CONFIG_OUTPUT::Values v;
-    v.sensorState = c.sensorState.value_or(sensorState);
-    v.stepDelay = c.stepDelay.value_or(stepDelay);
-    v.timeout = c.timeout.value_or(timeout);
-    v.deactiveTime = c.deactive.value_or(deactiveTime);
-    v.onBr = c.onBr.value_or(onBr);
-    v.offBr = c.offBr.value_or(offBr);
-    v.onColor = c.onColor.value_or(onColor);
-    v.offColor = c.offColor.value_or(offColor);
+    PIXEL_CONFIG_OUTPUT::Values v = configValues(c);
     // A stair has no programs: none named, program mode off.
     v.programMode = false;
-    v.effect = c.effect.value_or(effect);
-    v.st = st;
-    v.color = color;
-    v.br = br;
     sendTelegram(PIXEL_CONFIG_OUTPUT(id, std::move(v)));
 }
 

@@ -14,6 +14,7 @@
 // twenty and a non-integer effect count are skipped on their own.
 
 #include "model/items/device_item.h"
+#include "model/items/pixel/pixel_output_state.h"
 
 #include <QString>
 
@@ -45,11 +46,10 @@ struct StairConfigChange {
     std::optional<int> effect;
 };
 
-class Stair : public DeviceItem {
+// The output's state and settings (st, br, colour, the smart-control
+// values, effect and effectsCount) come from PixelOutputState.
+class Stair : public DeviceItem, public PixelOutputState {
 public:
-    static constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kBlack = 0xFF000000u;
-
     // Throws ModelError when the options' "type" names no stair type.
     explicit Stair(const Item& item);
     std::optional<ItemTypes> kind() const override { return ItemTypes::STAIR; }
@@ -73,19 +73,6 @@ public:
     void onLongClick(QObject* context) override;
 
     StairType type = StairType::dim;
-    std::int64_t st = 0;
-    std::int64_t br = 100;
-    std::uint32_t color = kWhite;
-    std::int64_t sensorState = 0;
-    std::int64_t onBr = 100;
-    std::int64_t offBr = 0;
-    std::int64_t deactiveTime = 0;  // ms
-    std::uint32_t onColor = kWhite;
-    std::uint32_t offColor = kBlack;
-    std::int64_t stepDelay = 5;    // ms
-    std::int64_t timeout = 10000;  // ms
-    int effect = 0;                // position 0..19
-    std::int64_t effectsCount = 0;
 
 protected:
     void applyReport(const Json& packet) override;

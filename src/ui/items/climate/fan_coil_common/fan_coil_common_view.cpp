@@ -24,26 +24,19 @@ void FanCoilCommonView::paintEvent(QPaintEvent*) {
     const auto u = unit_.lock();
     if (!u) return;
     const ThemeManager& t = DialogOverlay::theme();
-    const int side = qMin(width(), height());
-    const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
-    const int column = side / 4;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRect marks(rtl ? square.right() - column + 1 : square.left(), square.top(), column, side);
-    const QRect readout(rtl ? square.left() : square.left() + column, square.top(), side - column, side);
+    const ClimateTileSplit split = climateTileSplit(*this);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF modeBox(marks.left(), marks.top() + side / 4.0 - column / 2.0, column, column);
+    const QRectF modeBox(split.marks.left(), split.marks.top() + split.side / 4.0 - split.column / 2.0, split.column,
+                         split.column);
     if (u->cooling())
         drawSnowflakeMark(p, modeBox, t.climateCooling);
     else
         drawSunMark(p, modeBox, t.climateHeating);
-    const QPixmap pm = turnedPixmap(ImagesList::AirConditionerFan, column, fan_.angle());
-    const QSizeF drawn = pm.deviceIndependentSize();
-    p.drawPixmap(QPointF(marks.center().x() + 1 - drawn.width() / 2, marks.top() + side * 0.75 - drawn.height() / 2),
-                 pm);
+    drawTurningFanMark(p, split, fan_);
     QColor text = t.textColor;
     text.setAlpha(t.readoutAlpha);
-    drawSevenSegmentReadout(p, readout.adjusted(side / 20, 0, -side / 20, 0), QString::number(u->maxTemp),
+    drawSevenSegmentReadout(p, split.readoutBox(), QString::number(u->maxTemp),
                             QStringLiteral("°"), text);
 }
 

@@ -41,23 +41,15 @@ QColor THControlView::valueColor() const {
 void THControlView::paintEvent(QPaintEvent*) {
     const auto c = control_.lock();
     if (!c) return;
-    const int side = qMin(width(), height());
-    const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
-    const int column = side / 4;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRect marks(rtl ? square.right() - column + 1 : square.left(), square.top(), column, side);
-    const QRect readout(rtl ? square.left() : square.left() + column, square.top(), side - column, side);
+    const ClimateTileSplit split = climateTileSplit(*this);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap quantity =
-        imagePixmap(c->isHumidity ? ImagesList::Humidity : ImagesList::Temperature, QSize(column, column));
-    const QSizeF q = quantity.deviceIndependentSize();
-    p.drawPixmap(QPointF(marks.center().x() + 1 - q.width() / 2, marks.top() + side * 0.25 - q.height() / 2), quantity);
-    const QPixmap pm = turnedPixmap(ImagesList::AirConditionerFan, column, fan_.angle());
-    const QSizeF drawn = pm.deviceIndependentSize();
-    p.drawPixmap(QPointF(marks.center().x() + 1 - drawn.width() / 2, marks.top() + side * 0.75 - drawn.height() / 2),
-                 pm);
-    drawSevenSegmentReadout(p, readout.adjusted(side / 20, 0, -side / 20, 0), valueText(),
+    drawInMarkColumn(p, split,
+                     imagePixmap(c->isHumidity ? ImagesList::Humidity : ImagesList::Temperature,
+                                 QSize(split.column, split.column)),
+                     0.25);
+    drawTurningFanMark(p, split, fan_);
+    drawSevenSegmentReadout(p, split.readoutBox(), valueText(),
                             c->isHumidity ? QStringLiteral("%") : QStringLiteral("°"), valueColor());
 }
 
