@@ -27,7 +27,7 @@
 # its target, and is compiled on its own:
 #   set_source_files_properties(a_test.cpp PROPERTIES MAHAL_NO_BATCH ON)
 option(MAHAL_BATCH_SOURCES "Compile the sources in batches" ON)
-set(MAHAL_BATCH_BYTES 96000 CACHE STRING "The most bytes of source in one batch")
+set(MAHAL_BATCH_BYTES 192000 CACHE STRING "The most bytes of source in one batch")
 
 # mahal_batch_sources(out name files...): out is files with every .cpp taken
 # out of the compilation (still listed, for editors) and the batches added.
