@@ -59,18 +59,7 @@ QPushButton* actionCard(LineIcon icon, const Tr& text, const QString& name, QWid
                          .arg(ThemeManager::css(t.shareCard))
                          .arg(m.cardRadius)
                          .arg(ThemeManager::css(t.textColor36)));
-    auto* row = new QHBoxLayout(b);
-    row->setContentsMargins(m.gap, 0, m.gap, 0);
-    row->setSpacing(m.gap);
-    auto* picture = new QLabel(b);
-    picture->setPixmap(lineIcon(icon, t.textColor, m.iconButton).pixmap(m.iconButton, m.iconButton));
-    auto* label = page::plainLabel(say(text), b, {.color = t.textColor});
-    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(label)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addStretch(1);
-    row->addWidget(picture);
-    row->addWidget(label);
-    row->addStretch(1);
+    page::iconAndText(b, t, icon, m.iconButton, say(text), m.gap);
     return b;
 }
 

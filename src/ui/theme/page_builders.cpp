@@ -7,6 +7,7 @@
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/line_icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -145,6 +146,23 @@ QPushButton* textButton(const ThemeManager& theme, const QString& text, QWidget*
                          .arg(m.buttonPaddingY)
                          .arg(m.gap));
     return b;
+}
+
+QLabel* iconAndText(QPushButton* button, const ThemeManager& theme, LineIcon icon, int iconSide, const QString& text,
+                    int spacing) {
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(m.gap, 0, m.gap, 0);
+    row->setSpacing(spacing);
+    auto* picture = new QLabel(button);
+    picture->setPixmap(lineIcon(icon, theme.textColor, iconSide).pixmap(iconSide, iconSide));
+    auto* label = plainLabel(text, button, {.color = theme.textColor});
+    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(label)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addStretch(1);
+    row->addWidget(picture);
+    row->addWidget(label);
+    row->addStretch(1);
+    return label;
 }
 
 QProgressBar* progressBar(const ThemeManager& theme, QWidget* parent) {

@@ -32,6 +32,8 @@ class QWidget;
 
 namespace mahal {
 
+enum class LineIcon;
+
 class ThemeManager;
 struct ShellContext;
 
@@ -82,6 +84,11 @@ QPushButton* button(const ThemeManager& theme, const QString& text, QWidget* par
 QPushButton* primaryButton(const ThemeManager& theme, const QString& text, QWidget* parent);
 // A flat button that reads as a link (accent text, no outline).
 QPushButton* textButton(const ThemeManager& theme, const QString& text, QWidget* parent);
+// Fills a button with a line icon of iconSide and a text side by side in its
+// middle, in the layout's direction, spacing apart; a press on either is the
+// button's. Returns the text's label.
+QLabel* iconAndText(QPushButton* button, const ThemeManager& theme, LineIcon icon, int iconSide, const QString& text,
+                    int spacing);
 
 // A thin progress bar without text, filled from the start edge.
 QProgressBar* progressBar(const ThemeManager& theme, QWidget* parent);

@@ -63,7 +63,7 @@ std::vector<std::string> keysOf(const Pairs& p) {
     return out;
 }
 
-void click(QAbstractButton* b) {
+void clickInView(QAbstractButton* b) {
     ASSERT_NE(b, nullptr);
     // Brought into view as a person would scroll to it.
     for (QWidget* w = b->parentWidget(); w; w = w->parentWidget())
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(GuestDialogs, ANewGuestProfileSendsExactlyItsBodyAndClosesTheListOnOk) {
     GuestManagerDialog* list = openList();
-    click(list->addButton());
+    clickInView(list->addButton());
     auto* editor = top<CreateUserDialog>();
     ASSERT_NE(editor, nullptr);
     DialogHost::settle();
@@ -136,8 +136,8 @@ TEST_F(GuestDialogs, ANewGuestProfileSendsExactlyItsBodyAndClosesTheListOnOk) {
 
     editor->nameField()->setFocus();
     typeText(editor->nameField(), QStringLiteral("Weekend & co"));
-    click(editor->regionTicks()[1]);  // the kitchen (12) off
-    click(editor->doneButton());
+    clickInView(editor->regionTicks()[1]);  // the kitchen (12) off
+    clickInView(editor->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
 
     const Pairs sent = sentQuery(last("/api/building/addUser"));
@@ -181,8 +181,8 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
          false,
          addedUser,
          [](CreateUserDialog& d) {
-             click(d.featureTicks()[1]);
-             click(d.findChild<QPushButton*>(QStringLiteral("regionsDeselectAll")));
+             clickInView(d.featureTicks()[1]);
+             clickInView(d.findChild<QPushButton*>(QStringLiteral("regionsDeselectAll")));
          },
          {},
          {{"mobile", "09351112233"},
@@ -195,7 +195,7 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
         {"select all with a GSM module ticks SMS and every feature, not the guest right",
          true,
          addedUser,
-         [](CreateUserDialog& d) { click(d.findChild<QPushButton*>(QStringLiteral("accessSelectAll"))); },
+         [](CreateUserDialog& d) { clickInView(d.findChild<QPushButton*>(QStringLiteral("accessSelectAll"))); },
          {},
          {{"mobile", "09351112233"},
           {"id", "101"},
@@ -220,7 +220,7 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
          },
          [](CreateUserDialog& d) {
              // Deselect all in the access section leaves the guest right.
-             click(d.findChild<QPushButton*>(QStringLiteral("accessDeselectAll")));
+             clickInView(d.findChild<QPushButton*>(QStringLiteral("accessDeselectAll")));
          },
          {.existing = true},
          {{"mobile", "09350000000"},
@@ -248,7 +248,7 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
         EXPECT_EQ(d->smsTick() != nullptr, c.gsm);
         c.act(*d);
         const std::size_t before = asked("/api/building/addUser");
-        click(d->doneButton());
+        clickInView(d->doneButton());
         ASSERT_TRUE(waitFor([&] { return asked("/api/building/addUser") == before + 1; }));
         EXPECT_EQ(sentQuery(last("/api/building/addUser")), c.expected);
         host.stack().closeAll();
@@ -279,14 +279,14 @@ TEST_F(GuestDialogs, TheEditorsRepliesDecideWhatCloses) {
         SCOPED_TRACE(c.what);
         world.server->setReply("/api/building/addUser", c.status, c.body);
         GuestManagerDialog* list = openList();
-        click(list->addButton());
+        clickInView(list->addButton());
         auto* editor = top<CreateUserDialog>();
         ASSERT_NE(editor, nullptr);
         editor->nameField()->setFocus();
         typeText(editor->nameField(), QStringLiteral("Nanny"));
         const std::size_t loads = asked("/api/building/getUsers");
         const std::size_t before = asked("/api/building/addUser");
-        click(editor->doneButton());
+        clickInView(editor->doneButton());
         ASSERT_TRUE(waitFor([&] { return asked("/api/building/addUser") == before + 1; }));
         if (c.depthAfter == 2) QTest::qWait(200);
         ASSERT_TRUE(waitFor([&] { return host.stack().depth() == c.depthAfter; }));
@@ -315,15 +315,15 @@ TEST_F(GuestDialogs, TheListShowsTheServersRecordsInOrderAndDeletesAfterTheQuest
     EXPECT_EQ(last("/api/building/getUsers").queryValue("id"), "101");
 
     // Cancel changes nothing; confirming removes the profile and reloads.
-    click(list->tiles()[1]->deleteButton());
+    clickInView(list->tiles()[1]->deleteButton());
     auto* question = top<ConfirmationDialog>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->question()->text(), QStringLiteral("Are you sure you want to delete the user?"));
-    click(question->cancelButton());
+    clickInView(question->cancelButton());
     DialogHost::settle();
     EXPECT_EQ(asked("/api/building/removeUser"), 0u);
-    click(list->tiles()[1]->deleteButton());
-    click(top<ConfirmationDialog>()->confirmButton());
+    clickInView(list->tiles()[1]->deleteButton());
+    clickInView(top<ConfirmationDialog>()->confirmButton());
     ASSERT_TRUE(waitFor([&] { return list->tiles().size() == 2; }));
     EXPECT_EQ(last("/api/building/removeUser").queryValue("user_id"), "802");
     EXPECT_EQ(last("/api/building/removeUser").queryValue("building_id"), "101");
@@ -345,7 +345,7 @@ TEST_F(GuestDialogs, TheListShowsTheServersRecordsInOrderAndDeletesAfterTheQuest
 
 TEST_F(GuestDialogs, AStaticCodeAsksBeforeRenewingAndIgnoresPushes) {
     GuestManagerDialog* list = openList();
-    click(list->tiles()[1]);  // "Cleaner", static
+    clickInView(list->tiles()[1]);  // "Cleaner", static
     auto* qr = top<GuestQrCodeDialog>();
     ASSERT_NE(qr, nullptr);
     EXPECT_FALSE(qr->isDynamic());
@@ -360,16 +360,16 @@ TEST_F(GuestDialogs, AStaticCodeAsksBeforeRenewingAndIgnoresPushes) {
     EXPECT_EQ(qr->link(), first);
 
     const std::size_t before = asked("/api/building/guest/getQrCode");
-    click(qr->refreshButton());
+    clickInView(qr->refreshButton());
     auto* question = top<ConfirmationDialog>();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->question()->text(),
               QStringLiteral("If confirmed, the previous code will be disabled. Do you continue?"));
-    click(question->cancelButton());
+    clickInView(question->cancelButton());
     QTest::qWait(200);
     EXPECT_EQ(asked("/api/building/guest/getQrCode"), before);
-    click(qr->refreshButton());
-    click(top<ConfirmationDialog>()->confirmButton());
+    clickInView(qr->refreshButton());
+    clickInView(top<ConfirmationDialog>()->confirmButton());
     ASSERT_TRUE(waitFor([&] { return qr->link() != first; }));
     EXPECT_EQ(last("/api/building/guest/getQrCode").queryValue("newQrCode"), "1");
 }
@@ -377,7 +377,7 @@ TEST_F(GuestDialogs, AStaticCodeAsksBeforeRenewingAndIgnoresPushes) {
 TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     ClockGuard clock(QDateTime(QDate(2024, 3, 1), QTime(10, 0), QTimeZone::utc()));
     GuestManagerDialog* list = openList();
-    click(list->tiles()[0]);  // "مهمانی شام", dynamic
+    clickInView(list->tiles()[0]);  // "مهمانی شام", dynamic
     auto* qr = top<GuestQrCodeDialog>();
     ASSERT_NE(qr, nullptr);
     EXPECT_TRUE(qr->renews());
@@ -416,7 +416,7 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     const QImage shot = qr->code()->grab().toImage();
     EXPECT_EQ(readQrCodes(shot), QStringList{qr->link()});
     // Share copies it.
-    click(qr->shareButton());
+    clickInView(qr->shareButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), qr->link());
     EXPECT_EQ(snackbarText(), QStringLiteral("link share|copied in memory"));
 
@@ -439,7 +439,7 @@ TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {
     EXPECT_EQ(qr->waitLabel()->text(), QStringLiteral("Please Wait"));
     host.app->snackbars().expire();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    click(qr->shareButton());
+    clickInView(qr->shareButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 
     // A swipe towards the start edge brings the sessions in.
@@ -451,11 +451,11 @@ TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {
     DialogHost::settle();
     ASSERT_EQ(qr->sessionDeleteButtons().size(), 2);
     EXPECT_TRUE(qr->deleteAllButton()->isVisible());
-    click(qr->sessionDeleteButtons()[0]);
+    clickInView(qr->sessionDeleteButtons()[0]);
     ASSERT_TRUE(waitFor([&] { return qr->sessions().size() == 1; }));
     EXPECT_EQ(last("/api/building/guest/removeSession").queryValue("id"), "s-1");
     DialogHost::settle();
-    click(qr->deleteAllButton());
+    clickInView(qr->deleteAllButton());
     ASSERT_TRUE(waitFor([&] { return qr->sessions().empty(); }));
     EXPECT_EQ(last("/api/building/guest/clearSessions").queryValue("building_user_id"), "901");
     DialogHost::settle();
@@ -463,7 +463,7 @@ TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {
     // Refresh on the sessions page asks for them again, not for a code.
     const std::size_t codes = asked("/api/building/guest/getQrCode");
     const std::size_t lists = asked("/api/building/guest/getActiveSession");
-    click(qr->refreshButton());
+    clickInView(qr->refreshButton());
     ASSERT_TRUE(waitFor([&] { return asked("/api/building/guest/getActiveSession") == lists + 1; }));
     EXPECT_EQ(asked("/api/building/guest/getQrCode"), codes);
     EXPECT_EQ(top<GuestQrCodeDialog>(), qr);
@@ -484,21 +484,21 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
     }
 
     GuestManagerDialog* list = openList();
-    click(list->tiles()[1]->settingsButton());
+    clickInView(list->tiles()[1]->settingsButton());
     auto* d = top<GuestSettingsDialog>();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Cleaner settings"));
     EXPECT_EQ(d->timeoutButton()->text(), QStringLiteral("120 Minute"));
     // Left to right in every language.
     EXPECT_LT(d->statusButtons()[0]->mapTo(d, QPoint()).x(), d->statusButtons()[2]->mapTo(d, QPoint()).x());
-    click(d->statusButtons()[0]);
-    click(d->kindButtons()[1]);
+    clickInView(d->statusButtons()[0]);
+    clickInView(d->kindButtons()[1]);
     const std::shared_ptr<Json> record = d->guest();
     EXPECT_EQ(record->at("active_mode"), "active");
     EXPECT_EQ(record->at("dynamic_qr"), 1);
 
     // 1 day 2 hours 30 minutes on the wheels.
-    click(d->timeoutButton());
+    clickInView(d->timeoutButton());
     auto* picker = top<PersianTimePickerDialog>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Second), nullptr);
@@ -513,13 +513,13 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
         while (w->value() > v) QTest::keyClick(w, Qt::Key_Up);
         EXPECT_EQ(w->value(), v);
     }
-    click(picker->okButton());
+    clickInView(picker->okButton());
     DialogHost::settle();
     EXPECT_EQ(record->at("token_timeout"), 1590);
     EXPECT_EQ(d->timeoutButton()->text(), QStringLiteral("1590 Minute"));
 
     const std::size_t loads = asked("/api/building/getUsers");
-    click(d->doneButton());
+    clickInView(d->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
     const Pairs expected = {{"role", "guest"},
                             {"guest_name", "Cleaner"},
@@ -553,7 +553,7 @@ TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
                                          {"building_user_id", 904}});
     world.server->setReply("/api/building/addUser", 500, "");
     auto* d = host.open<GuestSettingsDialog>(g, 101, nullptr);
-    click(d->doneButton());
+    clickInView(d->doneButton());
     ASSERT_TRUE(waitFor([&] { return asked("/api/building/addUser") == 1; }));
     QTest::qWait(200);
     EXPECT_EQ(top<GuestSettingsDialog>(), d);
@@ -572,7 +572,7 @@ TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
     auto* list = host.open<GuestManagerDialog>(world.home());
     auto* again = openDialog<GuestSettingsDialog>(list, g, 101, nullptr);
     DialogHost::settle();
-    click(again->doneButton());
+    clickInView(again->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 2; }));  // the first settings and the list
     EXPECT_EQ(top<GuestManagerDialog>(), list);
 }
@@ -595,12 +595,12 @@ TEST_F(GuestDialogs, ChangesToTheGuestsPauseTheBrokersSynchronisationEnding) {
     std::vector<bool> switched;
     guest_profiles::setForceSyncSwitch([&switched](bool paused) { switched.push_back(paused); });
     GuestManagerDialog* list = openList();
-    click(list->tiles()[2]->deleteButton());
-    click(top<ConfirmationDialog>()->confirmButton());
+    clickInView(list->tiles()[2]->deleteButton());
+    clickInView(top<ConfirmationDialog>()->confirmButton());
     ASSERT_TRUE(waitFor([&] { return list->tiles().size() == 2; }));
     EXPECT_EQ(switched, std::vector<bool>{true});
-    click(list->addButton());
-    click(top<CreateUserDialog>()->doneButton());
+    clickInView(list->addButton());
+    clickInView(top<CreateUserDialog>()->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
     EXPECT_EQ(switched, (std::vector<bool>{true, true}));
     guest_profiles::setForceSyncSwitch(nullptr);
@@ -615,11 +615,11 @@ TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
         list, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
         CreateUserDialog::Options{.addGuest = true});
     DialogHost::settle();
-    click(editor->doneButton());
+    clickInView(editor->doneButton());
     host.stack().close(editor);
     auto* settings = openDialog<GuestSettingsDialog>(list, list->guests()[1], 101, [&saved] { ++saved; });
     DialogHost::settle();
-    click(settings->doneButton());
+    clickInView(settings->doneButton());
     host.stack().close(settings);
     auto* qr = openDialog<GuestQrCodeDialog>(list, list->guests()[1]);
     host.stack().close(qr);

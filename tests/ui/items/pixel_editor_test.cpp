@@ -17,6 +17,7 @@
 #include "services/snackbar.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
+#include "support/pixel_transfer_standin.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -61,33 +62,7 @@ Json editorUser() {
 
 // The board's file transfer as a stand-in: keeps each write and lets the
 // test end it.
-struct WriteTransfer {
-    struct Write {
-        QString path;
-        QByteArray bytes;
-        std::function<void(int)> done;
-    };
-    std::vector<Write> writes;
-    std::set<QString> running;
-    std::vector<QString> messages;
-    PixelFileTransfer saved;
-
-    WriteTransfer() {
-        PixelFileTransfer& t = pixelFileTransfer();
-        saved = t;
-        t.busy = [this](const KnxDevice&, const QString& path) { return running.count(path) > 0; };
-        t.send = [this](KnxDevice&, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
-            running.insert(path);
-            writes.push_back({path, bytes, [this, path, done](int r) {
-                                  running.erase(path);
-                                  done(r);
-                              }});
-            return true;
-        };
-        t.message = [this](const QString&, const QString& text) { messages.push_back(text); };
-    }
-    ~WriteTransfer() { pixelFileTransfer() = saved; }
-};
+using WriteTransfer = test::PixelTransferStandIn;
 
 QPoint middleOf(QWidget* w) { return w->rect().center(); }
 

@@ -110,19 +110,7 @@ QPushButton* pixelTextButton(const ThemeManager& t, LineIcon icon, const QString
     b->setObjectName(name);
     b->setAccessibleName(text);
     b->setMinimumHeight(m.fieldHeight);
-    auto* row = new QHBoxLayout(b);
-    row->setContentsMargins(m.gap, 0, m.gap, 0);
-    row->setSpacing(m.tight);
-    auto* picture = new QLabel(b);
-    picture->setPixmap(lineIcon(icon, t.textColor, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
-    auto* label = page::plainLabel(text, b, {.color = t.textColor});
-    label->setObjectName(QStringLiteral("buttonText"));
-    for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(label)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addStretch(1);
-    row->addWidget(picture);
-    row->addWidget(label);
-    row->addStretch(1);
+    page::iconAndText(b, t, icon, m.smallIcon, text, m.tight)->setObjectName(QStringLiteral("buttonText"));
     return b;
 }
 

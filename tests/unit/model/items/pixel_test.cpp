@@ -14,6 +14,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/log_capture.h"
+#include "support/pixel_transfer_standin.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
@@ -45,47 +46,10 @@ struct PixelLanguage {
     ~PixelLanguage() { AppLocalizations::setCurrent(Language::Fa); }
 };
 
-// A stand-in for the board's file transfer: keeps what was asked and lets
-// the test end each transfer.
-struct FakeTransfer {
-    struct Write {
-        QString path;
-        QByteArray bytes;
-        std::function<void(int)> done;
-    };
-    struct Read {
-        QString path;
-        std::function<void(QByteArray)> received;
-    };
-    std::vector<Write> writes;
-    std::vector<Read> reads;
-    std::vector<QString> messages;
-    std::set<QString> running;
-
-    FakeTransfer() {
-        PixelFileTransfer& t = pixelFileTransfer();
-        saved = t;
-        t.busy = [this](const KnxDevice&, const QString& path) { return running.count(path) > 0; };
-        t.send = [this](KnxDevice&, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
-            running.insert(path);
-            writes.push_back({path, bytes, [this, path, done](int r) {
-                                  running.erase(path);
-                                  done(r);
-                              }});
-            return true;
-        };
-        t.receive = [this](KnxDevice&, const QString& path, std::function<void(QByteArray)> received,
-                           std::function<void(int)>) {
-            reads.push_back({path, std::move(received)});
-            return true;
-        };
-        t.message = [this](const QString& title, const QString& text) {
-            EXPECT_TRUE(title.isEmpty());
-            messages.push_back(text);
-        };
-    }
-    ~FakeTransfer() { pixelFileTransfer() = saved; }
-    PixelFileTransfer saved;
+// A stand-in for the board's file transfer (it keeps what was asked and
+// lets the test end each transfer), its snackbars without a title.
+struct FakeTransfer : test::PixelTransferStandIn {
+    FakeTransfer() { expectUntitledMessages = true; }
 };
 
 class PixelStrip : public ::testing::Test, public test::FamilyWorld {
