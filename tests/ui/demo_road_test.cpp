@@ -112,24 +112,8 @@ protected:
     // ---- the peers program -------------------------------------------------
 
     void startPeers() {
-        tieToThisProcess(peers);
-        peers.setProgram(test::binaryPath(QStringLiteral("tests/demo_peers")));
-        peers.setArguments({QStringLiteral("--folder"), dir.filePath(QStringLiteral("demo"))});
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
-        peers.setProcessEnvironment(env);
-        QObject::connect(&peers, &QProcess::readyReadStandardError, &peers,
-                         [this] { peersLog += QString::fromUtf8(peers.readAllStandardError()); });
-        peers.start();
-        ASSERT_TRUE(peers.waitForStarted(5000)) << peers.errorString().toStdString();
-        ASSERT_TRUE(waitFor(
-            [&] {
-                peersOut += QString::fromUtf8(peers.readAllStandardOutput());
-                return peersOut.contains(QStringLiteral("demo_peers: ready")) || peers.state() == QProcess::NotRunning;
-            },
-            kPeersStartMs));
-        ASSERT_TRUE(peersOut.contains(QStringLiteral("demo_peers: ready")))
-            << peersOut.toStdString() << peersLog.toStdString();
+        program_road::startDemoPeers(peers, dir.filePath(QStringLiteral("demo")), peersOut, peersLog, kPeersStartMs);
+        if (HasFatalFailure()) return;
         // What a person reads from it: the login, and where the settings are.
         const auto login =
             QRegularExpression(QStringLiteral("mobile number (\\d+) and the code (\\d+)")).match(peersOut);

@@ -9,6 +9,7 @@
 #include "services/auth.h"
 #include "services/auth_login_port.h"
 #include "support/test_paths.h"
+#include "support/wait.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 
@@ -49,6 +50,30 @@ inline void launch(std::unique_ptr<MyApp>& app, AuthLoginPort& port) {
     app->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     app->start();
+}
+
+// The demo's peers (tests/demo_peers) started with their files under
+// `folder`, their own log lines off; it returns once they print that they
+// are ready, what they printed in `out` and their log in `log`.
+inline void startDemoPeers(QProcess& peers, const QString& folder, QString& out, QString& log, int readyMs) {
+    peers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    peers.setProgram(binaryPath(QStringLiteral("tests/demo_peers")));
+    peers.setArguments({QStringLiteral("--folder"), folder});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
+    peers.setProcessEnvironment(env);
+    QObject::connect(&peers, &QProcess::readyReadStandardError, &peers,
+                     [&peers, &log] { log += QString::fromUtf8(peers.readAllStandardError()); });
+    peers.start();
+    ASSERT_TRUE(peers.waitForStarted(5000)) << peers.errorString().toStdString();
+    const QString ready = QStringLiteral("demo_peers: ready");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            out += QString::fromUtf8(peers.readAllStandardOutput());
+            return out.contains(ready) || peers.state() == QProcess::NotRunning;
+        },
+        readyMs));
+    ASSERT_TRUE(out.contains(ready)) << out.toStdString() << log.toStdString();
 }
 
 // The program binary started on the platform given (with `display` for

@@ -470,23 +470,8 @@ protected:
     }
 
     void startPeers() {
-        peers.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        peers.setProgram(test::binaryPath(QStringLiteral("tests/demo_peers")));
-        peers.setArguments({QStringLiteral("--folder"), dir.filePath(QStringLiteral("demo"))});
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mahal.peer.*=false"));
-        peers.setProcessEnvironment(env);
-        QObject::connect(&peers, &QProcess::readyReadStandardError, &peers,
-                         [this] { peersLog += QString::fromUtf8(peers.readAllStandardError()); });
-        peers.start();
-        ASSERT_TRUE(peers.waitForStarted(5000)) << peers.errorString().toStdString();
-        ASSERT_TRUE(waitFor(
-            [&] {
-                peersOut += QString::fromUtf8(peers.readAllStandardOutput());
-                return peersOut.contains(QStringLiteral("demo_peers: ready")) || peers.state() == QProcess::NotRunning;
-            },
-            kPeersReadyMs));
-        ASSERT_TRUE(peersOut.contains(QStringLiteral("demo_peers: ready"))) << peersOut.toStdString();
+        program_road::startDemoPeers(peers, dir.filePath(QStringLiteral("demo")), peersOut, peersLog, kPeersReadyMs);
+        if (HasFatalFailure()) return;
         const auto login =
             QRegularExpression(QStringLiteral("mobile number (\\d+) and the code (\\d+)")).match(peersOut);
         ASSERT_TRUE(login.hasMatch()) << peersOut.toStdString();
