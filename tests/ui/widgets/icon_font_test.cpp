@@ -1,0 +1,57 @@
+// The icon set: every glyph of the table is in the embedded face (a wrong
+// code point would draw nothing or another picture), names read back to the
+// icon, and a drawn icon is inked in its colour inside its square.
+#include "ui/widgets/icon_font.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRawFont>
+
+using namespace mahal;
+
+TEST(IconFont, EveryGlyphOfTheTableIsInTheEmbeddedFace) {
+    ASSERT_TRUE(iconFontLoaded());
+    const QRawFont raw = QRawFont::fromFont(iconFont(48));
+    ASSERT_TRUE(raw.isValid());
+    for (int i = 0; i < kIconCount; ++i) {
+        const Icon icon = Icon(i);
+        EXPECT_TRUE(raw.supportsCharacter(uint(iconGlyph(icon)))) << iconName(icon).toStdString();
+    }
+}
+
+TEST(IconFont, NamesReadBackToTheirIcon) {
+    for (int i = 0; i < kIconCount; ++i) EXPECT_EQ(iconByName(iconName(Icon(i))), Icon(i));
+    // C++ keywords carry a trailing underscore in code, not in the name.
+    EXPECT_EQ(iconName(Icon::delete_), QStringLiteral("delete"));
+    EXPECT_EQ(iconByName(u"delete"), Icon::delete_);
+    EXPECT_EQ(iconByName(u"delete_"), std::nullopt);
+    EXPECT_EQ(iconByName(u"no_such_icon"), std::nullopt);
+    EXPECT_EQ(iconByName(u""), std::nullopt);
+}
+
+TEST(IconFont, DrawnIconIsInkedInItsColourWithinItsSquare) {
+    const QColor ink(0x21, 0x96, 0xF3);
+    const QImage img = iconPixmap(Icon::lock_open, ink, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(img.width(), img.height());
+    int inked = 0, other = 0;
+    int minX = img.width(), maxX = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() < 250) continue;
+            if (c.rgb() == ink.rgb()) {
+                ++inked;
+                minX = qMin(minX, x);
+                maxX = qMax(maxX, x);
+            } else {
+                ++other;
+            }
+        }
+    EXPECT_GT(inked, img.width() * img.height() / 10);
+    EXPECT_EQ(other, 0);
+    // The glyph fills most of its square, not a corner of it.
+    EXPECT_GT(maxX - minX, img.width() / 2);
+    // Two pictures of the set differ.
+    EXPECT_NE(img, iconPixmap(Icon::lock, ink, 48).toImage().convertToFormat(QImage::Format_ARGB32));
+}
