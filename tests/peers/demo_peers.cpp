@@ -192,6 +192,20 @@ bool DemoPeers::start(QString* error) {
                     account_->panelPk = d.value("pk", std::string());
                 }
             }
+        // The floors' plans, from "plans/" beside the user, under the
+        // floor's id and its picture's name as the program asks for them.
+        const QDir plans(QDir(dataFolder_).filePath(QStringLiteral("plans")));
+        for (const Json& b : record_.value("buildings", Json::array()))
+            for (const Json& f : b.value("floors", Json::array())) {
+                const std::string image = f.value("image", std::string());
+                if (image.empty()) continue;
+                QFile file(plans.filePath(QString::fromStdString(image)));
+                if (!file.open(QIODevice::ReadOnly))
+                    throw std::runtime_error("no plan " + image + " in " + plans.path().toStdString());
+                const QByteArray bytes = file.readAll();
+                account_->floorPlans[std::to_string(f.value("id", std::int64_t(0))) + "/" + image] =
+                    bytes.toStdString();
+            }
         auto brokerEntry = [](int port) {
             return Json{{"url", "127.0.0.1"}, {"port", port}, {"username", ""}, {"password", ""}};
         };

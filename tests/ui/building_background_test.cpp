@@ -2,6 +2,8 @@
 // NoPlan when the download fails or the server's name leaves the folder.
 #include "ui/files/building_background.h"
 
+#include "support/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -72,6 +74,21 @@ TEST(FloorPlanCache, FailedDownloadOrBadNameGivesNoPlan) {
     }
     EXPECT_EQ(d.asked.size(), 1);  // only the good name was asked for
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+// A floor without a plan asks for nothing, shows the no-plan picture, and
+// is said once per floor, not as a refused name.
+TEST(FloorPlanCache, AFloorWithoutAPlanIsSaidOnceAndAsksForNothing) {
+    QTemporaryDir dir;
+    Downloads d;
+    auto io = BuildingBackgroundIO::createClient(d.client(), dir.path());
+    test::LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        for (const char* empty : {"", " "}) EXPECT_FALSE(get(*io, QString::fromLatin1(empty), 12).isNull());
+    EXPECT_FALSE(get(*io, QString(), 13).isNull());
+    EXPECT_TRUE(d.asked.isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("refused")));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("has no plan")).size(), 2) << log.joined().toStdString();
 }
 
 }  // namespace

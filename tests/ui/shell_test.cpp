@@ -17,6 +17,7 @@
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/images/images_list.h"
+#include "ui/widgets/icon_font.h"
 #include "ui/pages/placeholder_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/pages/touch_panel_registration_page.h"
@@ -34,8 +35,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace mahal;
@@ -329,6 +332,34 @@ TEST(Images, TableAndDrawnPictures) {
         EXPECT_FALSE(imagePixmap(i, QSize(100, 100)).isNull());
     }
     EXPECT_FALSE(imagePixmap(ImagesList::Fan, QSize(50, 50)).isNull());
+}
+
+// No picture is the grey stand-in any more: each has artwork or a glyph of
+// the icon set, and what it draws is not the stand-in's pixels.
+TEST(Images, EveryPictureIsItsOwnNotTheStandIn) {
+    QSvgRenderer standIn(QStringLiteral(":/ui/images/Generic.svg"));
+    QImage generic(QSize(48, 48), QImage::Format_ARGB32_Premultiplied);
+    generic.fill(Qt::transparent);
+    {
+        QPainter p(&generic);
+        standIn.render(&p, QRectF(0, 0, 48, 48));
+    }
+    for (int i = 0; i < kImageCount; ++i) {
+        const ImagesList image = ImagesList(i);
+        SCOPED_TRACE(imageName(image).toStdString());
+        EXPECT_TRUE(hasOwnPicture(image));
+        const QImage drawn = imagePixmap(image, QSize(48, 48)).toImage().convertToFormat(generic.format());
+        EXPECT_NE(drawn, generic);
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x) inked = qAlpha(drawn.pixel(x, y)) > 0;
+        EXPECT_TRUE(inked);
+    }
+    // A picture with artwork has no glyph; one without is drawn as its glyph.
+    EXPECT_EQ(imageGlyph(ImagesList::Fan), std::nullopt);
+    EXPECT_EQ(imageGlyph(ImagesList::Settings), Icon::settings);
+    // The fan-coil's turning fan is the fan's artwork, not a glyph.
+    EXPECT_EQ(imageResource(ImagesList::AirConditionerFan), imageResource(ImagesList::Fan));
 }
 
 class Splash : public ::testing::Test {

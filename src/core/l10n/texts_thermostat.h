@@ -12,6 +12,7 @@ inline constexpr Tr thermostatCalibrationTip{"کالیبراسیون", "Calibrat
 inline constexpr Tr thermostatChooseTip{"انتخاب دماسنج", "Choose a thermostat", "اختر الثرموستات"};
 inline constexpr Tr thermostatInvalidTip{"اندازه‌گیری معتبر نیست", "The reading is not valid", "القراءة غير صالحة"};
 inline constexpr Tr thermostatTempToggleTip{"نمودار دما", "Temperature chart", "مخطط الحرارة"};
+inline constexpr Tr thermostatNoReadings{"هنوز اندازه‌ای ثبت نشده است", "No readings recorded yet", "لم تُسجَّل أي قراءات بعد"};
 inline constexpr Tr thermostatHumToggleTip{"نمودار رطوبت", "Humidity chart", "مخطط الرطوبة"};
 
 }  // namespace mahal::texts

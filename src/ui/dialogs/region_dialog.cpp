@@ -398,11 +398,10 @@ ItemView::ItemView(const std::shared_ptr<Item>& item, QWidget* mainView, QWidget
     auto* col = page::column(this, m.tight, QMargins());
     main_->setParent(this);
     col->addWidget(main_, 1);
-    name_ = page::plainLabel(item ? item->name() : QString(), this, {.color = t.textColor, .align = Qt::AlignCenter});
+    name_ = new FitLabel(item ? item->name() : QString(), kItemNamePx, this);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
     name_->setObjectName(QStringLiteral("itemName"));
-    QFont f = name_->font();
-    f.setPixelSize(kItemNamePx);
-    name_->setFont(f);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     name_->setFixedHeight(name_->fontMetrics().height() + 2);
     col->addWidget(name_);

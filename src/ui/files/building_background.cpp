@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QSet>
 
 namespace mahal {
 
@@ -18,6 +19,15 @@ public:
                   std::function<void(QImage)> done) override {
         const QString folder = folder_.isEmpty() ? FileManager::getDocumentsPath() : folder_;
         auto noPlan = [space] { return imagePixmap(ImagesList::NoPlan, space.isEmpty() ? QSize(300, 200) : space).toImage(); };
+        // A floor without a plan is no fault: said once per floor.
+        if (imageName.trimmed().isEmpty()) {
+            if (!withoutPlan_.contains(floorId)) {
+                withoutPlan_.insert(floorId);
+                qCInfo(lcUiFiles) << "floor" << floorId << "has no plan";
+            }
+            done(noPlan());
+            return;
+        }
         const auto path = pathInside(folder, imageName);
         if (!path) {
             qCWarning(lcUiFiles) << "refused plan image name";
@@ -46,6 +56,7 @@ public:
 private:
     FileDownloader downloader_;
     QString folder_;
+    QSet<std::int64_t> withoutPlan_;
 };
 }  // namespace
 

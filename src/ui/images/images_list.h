@@ -1,15 +1,18 @@
 #pragma once
 // The picture assets of the application, by name. Each value's asset path
 // is "assets/images/<name>.png"; the pictures shipped in the resources are
-// drawn for this program as SVG, and a value without its own picture shows
-// the generic one.
+// drawn for this program as SVG, and a value without its own artwork is a
+// glyph of the icon set (ui/widgets/icon_font.h) in the tone of its kind.
 #include <QString>
 #include <array>
+#include <optional>
 
 class QPixmap;
 class QSize;
 
 namespace mahal {
+
+enum class Icon;
 
 #define MAHAL_IMAGES(X) \
     X(ATS) \
@@ -195,8 +198,13 @@ inline constexpr int kImageCount = 0 MAHAL_IMAGES(MAHAL_IMAGE_COUNT);
 QString imageName(ImagesList image);
 // "assets/images/<name>.png"
 QString imagePath(ImagesList image);
-// The resource drawn for it (":/ui/images/<name>.svg"), or the generic one.
+// The artwork drawn for it (":/ui/images/<name>.svg", or that of the picture
+// it shares artwork with), or the generic one when it has none.
 QString imageResource(ImagesList image);
+// The icon set's glyph a picture without artwork is drawn as (in the tone of
+// its kind), or none when it has artwork.
+std::optional<Icon> imageGlyph(ImagesList image);
+// Artwork or a glyph: never the generic stand-in.
 bool hasOwnPicture(ImagesList image);
 // Rendered at size, keeping proportions inside it.
 QPixmap imagePixmap(ImagesList image, const QSize& size);

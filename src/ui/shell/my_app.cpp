@@ -81,6 +81,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     theme_ = std::make_unique<ThemeManager>(read(QStringLiteral("isDark")));
     QApplication::setPalette(theme_->palette());
     setPalette(theme_->palette());
+    setStyleSheet(theme_->scrollBarStyleSheet());
     router_ = new Router(this);
     setCentralWidget(router_);
     snackbars_ = new SnackbarHost(this, theme_.get());

@@ -9,6 +9,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -41,8 +42,39 @@ QVBoxLayout* column(QWidget* owner, int spacing, std::optional<QMargins> margins
     return l;
 }
 
+namespace {
+// A label placed by the layout's direction, not by its text's: left to
+// right a Persian name starts at the left as an English one does, right to
+// left a Latin one starts at the right. (A plain QLabel aligns by the
+// direction of its text's first letter.)
+class LayoutAlignedLabel : public QLabel {
+public:
+    LayoutAlignedLabel(const QString& text, QWidget* parent, Qt::Alignment wanted)
+        : QLabel(text, parent), wanted_(wanted) {
+        apply();
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::LayoutDirectionChange) apply();
+    }
+
+private:
+    void apply() {
+        Qt::Alignment a = wanted_;
+        const Qt::Alignment across = wanted_ & Qt::AlignHorizontal_Mask;
+        if (!(across & (Qt::AlignHCenter | Qt::AlignJustify | Qt::AlignAbsolute)))
+            a = (wanted_ & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute |
+                QStyle::visualAlignment(layoutDirection(), across ? across : Qt::AlignLeading);
+        setAlignment(a);
+    }
+    Qt::Alignment wanted_;
+};
+}  // namespace
+
 QLabel* plainLabel(const QString& text, QWidget* parent, const TextStyle& style) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new LayoutAlignedLabel(text, parent, style.align ? style.align : Qt::AlignLeading | Qt::AlignVCenter);
     l->setTextFormat(Qt::PlainText);
     if (style.points > 0 || style.bold) {
         QFont f = l->font();
@@ -51,7 +83,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const TextStyle& style)
         l->setFont(f);
     }
     if (style.color.isValid()) l->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(style.color)));
-    if (style.align) l->setAlignment(style.align);
     if (style.wrap) l->setWordWrap(true);
     if (!style.margins.isNull()) l->setContentsMargins(style.margins);
     return l;

@@ -235,6 +235,21 @@ QString ThemeManager::pageStyleSheet() const {
     return QStringLiteral("background-color:%1;color:%2;").arg(rgba(buildingBackground), rgba(textColor));
 }
 
+QString ThemeManager::scrollBarStyleSheet() const {
+    const int w = metrics.scrollBarWidth;
+    return QStringLiteral(
+               "QScrollBar:vertical{background:transparent;width:%1px;margin:2px 1px;border:none;}"
+               "QScrollBar:horizontal{background:transparent;height:%1px;margin:1px 2px;border:none;}"
+               "QScrollBar::handle:vertical{background:%2;border-radius:%3px;min-height:%4px;}"
+               "QScrollBar::handle:horizontal{background:%2;border-radius:%3px;min-width:%4px;}"
+               "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:%5;}"
+               "QScrollBar::add-line,QScrollBar::sub-line{width:0px;height:0px;border:none;background:none;}"
+               "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
+        .arg(w)
+        .arg(rgba(captionColor), QString::number((w - 2) / 2), QString::number(metrics.scrollHandleMin),
+             rgba(textColor));
+}
+
 bool loadThemeFonts(ThemeFonts which) {
     static bool resources = false;
     static bool ok = false;

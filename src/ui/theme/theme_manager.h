@@ -78,6 +78,11 @@ struct ThemeMetrics {
 
     // Font sizes in points.
     int captionPt = 9;
+    // The smallest text the theme draws (captionPt at 96 dpi): a text fitted
+    // to its box shrinks no further, then is elided.
+    int smallestTextPx = 12;
+    int scrollBarWidth = 8;   // a scroll bar's breadth; its handle is rounded to half of it
+    int scrollHandleMin = 32; // the shortest a scroll bar's handle gets
     int notePt = 10;
     int bodyPt = 11;  // the application's font
     int titlePt = 14;
@@ -282,6 +287,9 @@ public:
     QPalette palette() const;
     // The page background and text colours of the theme as a style sheet.
     QString pageStyleSheet() const;
+    // Scroll bars in the theme: a slim rounded handle over a clear track.
+    // The program's window carries it, so every scroll bar in it follows.
+    QString scrollBarStyleSheet() const;
 };
 
 // The theme's font: "IranYekanEnglish" for English, "IranYekan" otherwise

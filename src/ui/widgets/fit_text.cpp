@@ -1,5 +1,7 @@
 #include "ui/widgets/fit_text.h"
 
+#include "ui/theme/theme_manager.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -15,13 +17,21 @@ QFont atPixels(QFont f, int px) {
 }
 }  // namespace
 
-QFont fittedFont(const QFont& base, const QString& text, int width) {
+int fitFloorPx() { return ThemeManager::metrics.smallestTextPx; }
+
+QFont fittedFont(const QFont& base, const QString& text, int width, int floorPx) {
     const int top = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
-    for (int px = top; px > 6; --px) {
+    const int floor = std::min(top, floorPx > 0 ? floorPx : fitFloorPx());
+    for (int px = top; px > floor; --px) {
         const QFont f = atPixels(base, px);
         if (QFontMetrics(f).horizontalAdvance(text) <= width) return f;
     }
-    return atPixels(base, 6);
+    return atPixels(base, floor);
+}
+
+QString fittedText(const QFont& font, const QString& text, int width) {
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
 Qt::LayoutDirection readingDirection(const QString& text) {
@@ -61,12 +71,25 @@ void FitLabel::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(readingDirection(text()));
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                          text(), foregroundRole());
+                          shownText(), foregroundRole());
 }
 
+int FitLabel::room() const { return contentsRect().width() - 2 * margin() - 2; }
+
+QString FitLabel::shownText() const { return fittedText(font(), text(), room()); }
+
 void FitLabel::fit() {
-    const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), contentsRect().width() - 2 * margin() - 2);
+    const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room());
     if (f.pixelSize() != font().pixelSize()) setFont(f);
+    // The whole text when it is cut; a tooltip set by the owner stays.
+    const bool cut = shownText() != text();
+    if (cut && toolTip().isEmpty()) {
+        setToolTip(text());
+        setProperty("fitTooltip", true);
+    } else if (!cut && property("fitTooltip").toBool()) {
+        setToolTip(QString());
+        setProperty("fitTooltip", false);
+    }
 }
 
 FitButton::FitButton(const QString& text, int pixelSize, QWidget* parent)
@@ -113,16 +136,30 @@ void FitButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
+    opt.text = shownText();
     p.setLayoutDirection(readingDirection(text()));
     p.drawControl(QStyle::CE_PushButton, opt);
 }
 
+int FitButton::room() const { return width() - 2 * padding_ - 4; }
+
+QString FitButton::shownText() const { return fittedText(font(), text(), room()); }
+
 void FitButton::fit() {
-    const int room = width() - 2 * padding_ - 4;
-    QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room);
+    QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room());
     // Nor taller than the button leaves it inside its padding.
-    while (f.pixelSize() > 6 && QFontMetrics(f).height() > height() - 2 * padding_) f.setPixelSize(f.pixelSize() - 1);
+    const int floor = std::min(pixelSize_, fitFloorPx());
+    while (f.pixelSize() > floor && QFontMetrics(f).height() > height() - 2 * padding_)
+        f.setPixelSize(f.pixelSize() - 1);
     if (f.pixelSize() != font().pixelSize()) setFont(f);
+    const bool cut = shownText() != text();
+    if (cut && toolTip().isEmpty()) {
+        setToolTip(text());
+        setProperty("fitTooltip", true);
+    } else if (!cut && property("fitTooltip").toBool()) {
+        setToolTip(QString());
+        setProperty("fitTooltip", false);
+    }
 }
 
 }  // namespace mahal

@@ -1,6 +1,8 @@
 #pragma once
 // One line of text scaled down (never up) to fit its box: a dialog's title,
-// a picker's choices. Texts are always plain, and read in their own script's
+// a picker's choices, an item's or a key's name. It shrinks no smaller than
+// the theme's smallest text, then is elided, with the whole text as its
+// tooltip. Texts are always plain, and read in their own script's
 // direction ("5 Minute" stays so in a right-to-left layout) while their
 // alignment follows the layout. Room round a label's text is its margin()
 // (a frame's contents margins are reset by style changes).
@@ -9,9 +11,13 @@
 
 namespace mahal {
 
-// The largest font up to base (in steps of a pixel, down to 6) in which text
-// fits width.
-QFont fittedFont(const QFont& base, const QString& text, int width);
+// The largest font up to base (in steps of a pixel, down to floorPx, or
+// base's own size when that is smaller) in which text fits width.
+QFont fittedFont(const QFont& base, const QString& text, int width, int floorPx = 0);
+// The theme's smallest text size in pixels, the default floor above.
+int fitFloorPx();
+// text in font, elided at its end when it is wider than width.
+QString fittedText(const QFont& font, const QString& text, int width);
 // The direction a text reads in: that of its first letter with one.
 Qt::LayoutDirection readingDirection(const QString& text);
 
@@ -23,6 +29,8 @@ public:
     void setText(const QString& text);
     // The size the text is drawn in now.
     int shownPixelSize() const { return font().pixelSize(); }
+    // The text as drawn now: the whole text, or its elided start.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,6 +41,7 @@ protected:
 
 private:
     void fit();
+    int room() const;
     int pixelSize_;
 };
 
@@ -46,6 +55,7 @@ public:
     // Inner room the style keeps on each side of the label.
     void setPadding(int padding);
     int shownPixelSize() const { return font().pixelSize(); }
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -58,6 +68,7 @@ protected:
 
 private:
     void fit();
+    int room() const;
     int pixelSize_;
     int aspect_ = 0;
     int padding_ = 10;

@@ -1,6 +1,6 @@
 #pragma once
-// Small line icons drawn in one colour, for app bars and menu rows: no
-// picture files, and they follow the theme's text colour.
+// Small icons drawn in one colour, for app bars and menu rows: glyphs of the
+// icon set (icon_font.h), in the theme's text colour.
 #include <QColor>
 #include <QIcon>
 
@@ -19,6 +19,9 @@ enum class LineIcon {
     minus, save,
 };
 
+enum class Icon;
+// The icon set's glyph each is drawn as.
+Icon lineIconGlyph(LineIcon icon);
 QIcon lineIcon(LineIcon icon, const QColor& color, int size);
 
 }  // namespace mahal

@@ -28,6 +28,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLabel>
+#include <QChartView>
 #include <QLineSeries>
 #include <QPushButton>
 
@@ -201,6 +202,33 @@ TEST_F(ThermostatDialogTest, TheChartKeepsTheThinnedRecordsOfTheLastTwoMonths) {
     QTest::mouseClick(chart->temperatureToggle(), Qt::LeftButton);
     EXPECT_EQ(seriesValues(chart->temperatureSeries()).size(), 3u);
     EXPECT_FALSE(chart->humidityToggle()->isChecked());
+}
+
+// With no readings the chart's place says so in the user's language, and
+// the chart (an empty 0-1 axis) and its toggles are not shown; once there
+// are readings the chart is back.
+TEST_F(ThermostatDialogTest, WithNoReadingsTheChartsPlaceSaysSo) {
+    DialogHost host({1024, 700}, Language::En);
+    auto hall = item<Thermostat>(90);
+    ThermostatDialog* d = openThermostatDialog(host.page(), hall);
+    ASSERT_NE(d, nullptr);
+    DialogHost::settle();
+    ChartView* chart = d->chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->emptyText(), nullptr);
+    EXPECT_TRUE(chart->emptyText()->isVisible());
+    EXPECT_EQ(chart->emptyText()->text(), QStringLiteral("No readings recorded yet"));
+    EXPECT_FALSE(chart->chartView()->isVisible());
+    EXPECT_FALSE(chart->temperatureToggle()->isVisible());
+    d->close();
+    DialogHost::settle();
+
+    hall->setLog(Json{{"t", localSeconds(2024, 7, 28, 9, 4, 30)}, {"temp", 21}, {"hum", 40}});
+    d = openThermostatDialog(host.page(), hall);
+    ASSERT_NE(d, nullptr);
+    DialogHost::settle();
+    EXPECT_FALSE(d->chart()->emptyText()->isVisible());
+    EXPECT_TRUE(d->chart()->chartView()->isVisible());
 }
 
 TEST(ThermostatChartSpline, PassesThroughEveryPointAndRunsForward) {

@@ -21,7 +21,46 @@ TEST(FitText, TheFontShrinksToTheWidthAndNeverGrows) {
     const QFont half = fittedFont(base, text, full / 2);
     EXPECT_LT(half.pixelSize(), 20);
     EXPECT_LE(QFontMetrics(half).horizontalAdvance(text), full / 2);
-    EXPECT_EQ(fittedFont(base, text, 1).pixelSize(), 6);  // the least size
+    // Never below the theme's smallest text, nor above a base smaller than it.
+    EXPECT_EQ(fittedFont(base, text, 1).pixelSize(), fitFloorPx());
+    QFont tiny;
+    tiny.setPixelSize(fitFloorPx() - 2);
+    EXPECT_EQ(fittedFont(tiny, text, 1).pixelSize(), fitFloorPx() - 2);
+}
+
+// Past the smallest size the text is elided, the whole of it in the
+// tooltip; wide again, it is whole and the tooltip goes. A tooltip the
+// owner set is never taken over.
+TEST(FitText, PastTheSmallestSizeTheTextIsElidedWithItsWholeAsTooltip) {
+    const QString name = QStringLiteral("A very long floor name for a narrow tile");
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "button" : "label");
+        QWidget window;
+        auto* col = new QVBoxLayout(&window);
+        QWidget* w = button ? static_cast<QWidget*>(new FitButton(name, 20)) : new FitLabel(name, 20);
+        auto shown = [&] { return button ? static_cast<FitButton*>(w)->shownText() : static_cast<FitLabel*>(w)->shownText(); };
+        auto px = [&] {
+            return button ? static_cast<FitButton*>(w)->shownPixelSize() : static_cast<FitLabel*>(w)->shownPixelSize();
+        };
+        col->addWidget(w);
+        window.resize(90, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(px(), fitFloorPx());
+        EXPECT_NE(shown(), name);
+        EXPECT_TRUE(shown().endsWith(QChar(0x2026)));
+        EXPECT_EQ(w->toolTip(), name);
+        window.resize(900, 100);
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), name);
+        EXPECT_EQ(px(), 20);
+        EXPECT_TRUE(w->toolTip().isEmpty());
+        w->setToolTip(QStringLiteral("owner's"));
+        window.resize(90, 100);
+        QApplication::processEvents();
+        EXPECT_NE(shown(), name);
+        EXPECT_EQ(w->toolTip(), QStringLiteral("owner's"));
+    }
 }
 
 TEST(FitText, ALabelKeepsItsMarginWhenItMovesIntoAWindow) {
@@ -57,7 +96,7 @@ TEST(FitText, AButtonWithAnAspectIsAsHighAsItsWidthAsks) {
     EXPECT_LE(b->width(), 250);
     EXPECT_NEAR(b->height(), b->width() / 5, 1);
     EXPECT_LT(b->shownPixelSize(), 20);
-    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width());
+    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->shownText()), b->width());
 }
 
 TEST(FitText, TextReadsInItsOwnDirectionWhateverTheLayout) {

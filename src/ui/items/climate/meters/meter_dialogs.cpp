@@ -582,6 +582,8 @@ MultiMeterConfigDialog::MultiMeterConfigDialog(std::shared_ptr<MultiMeter> meter
         auto* b = new QPushButton(text, parent);
         b->setObjectName(name);
         b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        t.applyButton(b, t.simpleButtonStyle);
         return b;
     };
     {
@@ -621,11 +623,10 @@ MultiMeterConfigDialog::MultiMeterConfigDialog(std::shared_ptr<MultiMeter> meter
         box->addLayout(row);
     }
     auto field = [&](const QString& name, QWidget* parent) {
-        auto* f = new QLineEdit(parent);
+        QLineEdit* f = page::lineEdit(t, parent);
         f->setObjectName(name);
         f->setAlignment(Qt::AlignCenter);
         f->setLayoutDirection(Qt::LeftToRight);
-        f->setFrame(false);
         f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         QFont font = f->font();
         font.setPixelSize(24);
@@ -700,17 +701,20 @@ void MultiMeterConfigDialog::redraw() {
     if (!mm) return;
     const QColor colour =
         mm->type == MultiMeter::kCurrent ? t.meterCurrent : mm->type == MultiMeter::kPower ? t.meterPower : t.meterVoltage;
+    // The chosen one in its colour, the others as the kit's plain buttons.
+    auto chosen = [&](const QColor& fill) {
+        ButtonStyle s = t.simpleButtonStyle;
+        s.background = fill;
+        s.foreground = t.primaryText;
+        return s;
+    };
     for (int i = 0; i < 3; ++i) {
         quantity_[i]->setChecked(mm->type == i);
-        quantity_[i]->setStyleSheet(mm->type == i ? QStringLiteral("QPushButton{background:%1;color:%2;}")
-                                                         .arg(ThemeManager::css(colour), ThemeManager::css(t.primaryText))
-                                                   : QString());
+        t.applyButton(quantity_[i], mm->type == i ? chosen(colour) : t.simpleButtonStyle);
     }
     for (int i = 0; i < 2; ++i) {
         supply_[i]->setChecked(mm->ac == i);
-        supply_[i]->setStyleSheet(mm->ac == i ? QStringLiteral("QPushButton{background:%1;color:%2;}")
-                                                    .arg(ThemeManager::css(t.accent), ThemeManager::css(t.primaryText))
-                                              : QString());
+        t.applyButton(supply_[i], mm->ac == i ? chosen(t.accent) : t.simpleButtonStyle);
     }
     ratioDone_->setVisible(outputField_->text() != stored(mm->max) || inputField_->text() != stored(mm->range));
     displayDone_->setVisible(displayField_->text() != stored(mm->maxDisplay));

@@ -9,6 +9,8 @@
 #include "ui/items/climate/climate_face.h"
 #include "ui/theme/theme_manager.h"
 
+#include "ui/widgets/fit_text.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,14 +33,15 @@ QColor quantityColour(std::int64_t type, const ThemeManager& t) {
     }
 }
 
-// The text drawn at size, made smaller until it fits width.
+// The text drawn at size, made smaller until it fits width (no smaller than
+// the theme's smallest text, then elided).
 void fitText(QPainter& p, const QRectF& box, const QString& text, double size, bool bold = false) {
     QFont f = p.font();
     f.setBold(bold);
     f.setPixelSize(std::max(1, int(size)));
-    while (f.pixelSize() > 6 && QFontMetricsF(f).horizontalAdvance(text) > box.width()) f.setPixelSize(f.pixelSize() - 1);
+    f = fittedFont(f, text, int(box.width()));
     p.setFont(f);
-    p.drawText(box, Qt::AlignCenter, text);
+    p.drawText(box, Qt::AlignCenter, fittedText(f, text, int(box.width())));
 }
 
 }  // namespace

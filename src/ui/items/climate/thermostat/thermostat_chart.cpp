@@ -3,6 +3,7 @@
 #include "core/l10n/texts_thermostat.h"
 #include "model/items/climate/thermostat/thermostat.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QAreaSeries>
@@ -223,6 +224,12 @@ ChartView::ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRe
     // Time runs from the left in every language.
     view_->setLayoutDirection(Qt::LeftToRight);
     col->addWidget(view_, 1);
+    // With no readings the chart's place says so, in the user's language,
+    // instead of an empty axis.
+    empty_ = page::plainLabel(say(texts::thermostatNoReadings), this,
+                              {.points = m.bodyPt, .color = t.captionColor, .align = Qt::AlignCenter, .wrap = true});
+    empty_->setObjectName(QStringLiteral("thermostatChartEmpty"));
+    col->addWidget(empty_, 1);
     build();
 }
 
@@ -272,7 +279,10 @@ void ChartView::build() {
         temperatureToggle_->setChecked(showTemperature_);
         humidityToggle_->setChecked(showHumidity_);
     }
-    toggles_->setVisible(hasTemp && hasHum);
+    const bool readings = !labels_.isEmpty();
+    toggles_->setVisible(readings && hasTemp && hasHum);
+    view_->setVisible(readings);
+    empty_->setVisible(!readings);
     fill(temperatureSeries_, temperaturePoints_, hasTemp && showTemperature_);
     fill(humiditySeries_, humidityPoints_, hasHum && showHumidity_);
     relabel();

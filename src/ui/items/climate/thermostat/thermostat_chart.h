@@ -24,6 +24,7 @@ class QAreaSeries;
 class QCategoryAxis;
 class QChart;
 class QChartView;
+class QLabel;
 class QPushButton;
 class QValueAxis;
 
@@ -75,6 +76,8 @@ public:
     QCategoryAxis* timeAxis() const { return timeAxis_; }
     QPushButton* temperatureToggle() const { return temperatureToggle_; }
     QPushButton* humidityToggle() const { return humidityToggle_; }
+    // What stands in the chart's place while there are no readings.
+    QLabel* emptyText() const { return empty_; }
 
 private:
     void build();
@@ -98,6 +101,7 @@ private:
     bool relabelling_ = false;
     QValueAxis* valueAxis_ = nullptr;
     QWidget* toggles_ = nullptr;
+    QLabel* empty_ = nullptr;
     QPushButton* temperatureToggle_ = nullptr;
     QPushButton* humidityToggle_ = nullptr;
 };

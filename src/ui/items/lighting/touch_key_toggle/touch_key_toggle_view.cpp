@@ -9,6 +9,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/picture_box.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ namespace {
 using l10n_short::say;
 constexpr int kCardRadius = 15;
 constexpr int kNameGap = 5;
+constexpr int kNamePx = 14;  // a key's name, scaled down to fit its cell
 constexpr double kSpacing = 0.05;  // the margin and the gaps, of the card's width
 
 std::optional<std::int64_t> scenarioNumber(const Json& id) {
@@ -172,7 +174,9 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(image, 1);
     if (showNames_) {
-        auto* name = page::plainLabel(keyName(key, building), button, {.color = t.textColor, .align = Qt::AlignCenter});
+        auto* name = new FitLabel(keyName(key, building), kNamePx, button);
+        name->setAlignment(Qt::AlignCenter);
+        name->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
         name->setObjectName(QStringLiteral("keyName"));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(name);
