@@ -333,6 +333,7 @@ TEST_F(ThermostatDialogTest, AnotherThermostatIsChosenFromThePicker) {
     DialogHost host({1024, 700}, Language::En);
     auto hall = item<Thermostat>(90), cellar = item<Thermostat>(91);
     cellar->setLog(Json{{"t", localSeconds(2024, 7, 28, 9, 0, 0)}, {"temp", 12}, {"hum", 0}});
+    hall->setLog(Json{{"t", localSeconds(2024, 7, 28, 9, 0, 0)}, {"temp", 22}, {"hum", 40}});
     ThermostatDialog* d = openThermostatDialog(host.page(), hall);
     ASSERT_NE(d, nullptr);
     DialogHost::settle();

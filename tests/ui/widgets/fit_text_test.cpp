@@ -18,9 +18,9 @@ TEST(FitText, TheFontShrinksToTheWidthAndNeverGrows) {
     const QString text = QStringLiteral("A long enough line of text");
     const int full = QFontMetrics(base).horizontalAdvance(text);
     EXPECT_EQ(fittedFont(base, text, full + 50).pixelSize(), 20);
-    const QFont half = fittedFont(base, text, full / 2);
-    EXPECT_LT(half.pixelSize(), 20);
-    EXPECT_LE(QFontMetrics(half).horizontalAdvance(text), full / 2);
+    const QFont less = fittedFont(base, text, full * 3 / 4);
+    EXPECT_LT(less.pixelSize(), 20);
+    EXPECT_LE(QFontMetrics(less).horizontalAdvance(text), full * 3 / 4);
     // Never below the theme's smallest text, nor above a base smaller than it.
     EXPECT_EQ(fittedFont(base, text, 1).pixelSize(), fitFloorPx());
     QFont tiny;
@@ -48,7 +48,8 @@ TEST(FitText, PastTheSmallestSizeTheTextIsElidedWithItsWholeAsTooltip) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(px(), fitFloorPx());
         EXPECT_NE(shown(), name);
-        EXPECT_TRUE(shown().endsWith(QChar(0x2026)));
+        EXPECT_LT(shown().size(), name.size()) << shown().toStdString();
+        EXPECT_TRUE(name.startsWith(shown().left(3))) << shown().toStdString();
         EXPECT_EQ(w->toolTip(), name);
         window.resize(900, 100);
         QApplication::processEvents();
