@@ -335,7 +335,7 @@ TEST(DialogClosing, OnCloseRunsOnlyForTheCloseButtonAfterTheDialogIsGone) {
         EXPECT_EQ(host.stack().depth(), 0);
         EXPECT_EQ(onClose, c.onClose ? 1 : 0);
         EXPECT_EQ(answered, c.answered ? 1 : 0);
-        if (c.onClose || c.answered) EXPECT_TRUE(goneFirst);
+        if (c.onClose || c.answered) { EXPECT_TRUE(goneFirst); }
         // A second press on a closed dialog calls nothing.
         QTest::mouseClick(d->answer, Qt::LeftButton);
         EXPECT_EQ(answered, c.answered ? 1 : 0);
