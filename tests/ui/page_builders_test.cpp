@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -137,6 +138,51 @@ TEST_F(PageBuilders, BackButtonGoesBackOnePage) {
     r.offAllNamed(kSample);
     QTest::mouseClick(r.currentPage()->findChild<QPushButton*>(QStringLiteral("backButton")), Qt::LeftButton);
     EXPECT_EQ(r.currentRoute(), kSample);
+}
+
+// A label is placed by the layout's direction, not by its text's script: a
+// Persian name starts at the left of a left-to-right page, a Latin one at
+// the right of a right-to-left page, drawn there in pixels; a centred label
+// stays centred, and a change of direction moves it.
+TEST(PlainLabels, ThePlaceFollowsTheLayoutNotTheScript) {
+    auto inkSide = [](QLabel* l) {
+        const QImage img = l->grab().toImage();
+        int minX = img.width(), maxX = -1;
+        const QRgb bg = img.pixel(0, 0);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != bg) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        return std::pair{minX, img.width() - 1 - maxX};  // room left and right of the text
+    };
+    const struct {
+        const char* text;
+        Qt::LayoutDirection dir;
+        bool atLeft;
+    } cases[] = {{"خانه", Qt::LeftToRight, true},
+                 {"خانه", Qt::RightToLeft, false},
+                 {"Home", Qt::RightToLeft, false},
+                 {"Home", Qt::LeftToRight, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.dir == Qt::RightToLeft ? " rtl" : " ltr"));
+        QWidget host;
+        host.setLayoutDirection(c.dir);
+        host.setStyleSheet(QStringLiteral("background:black;color:white;"));
+        QLabel* l = page::plainLabel(QString::fromUtf8(c.text), &host);
+        l->resize(300, 30);
+        const auto [left, right] = inkSide(l);
+        EXPECT_EQ(left < right, c.atLeft) << left << " " << right;
+        // The other direction moves it to the other edge.
+        host.setLayoutDirection(c.dir == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+        const auto [left2, right2] = inkSide(l);
+        EXPECT_EQ(left2 < right2, !c.atLeft) << left2 << " " << right2;
+    }
+    QWidget host;
+    host.setLayoutDirection(Qt::LeftToRight);
+    QLabel* centred = page::plainLabel(QStringLiteral("خانه"), &host, {.align = Qt::AlignCenter});
+    EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
 }
 
 }  // namespace

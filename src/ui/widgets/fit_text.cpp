@@ -15,6 +15,19 @@ QFont atPixels(QFont f, int px) {
     f.setPixelSize(px);
     return f;
 }
+
+// The whole text as the tooltip while it is cut; a tooltip set by the
+// owner stays.
+void showWholeAsTooltip(QWidget* w, const QString& whole, bool cut) {
+    const char* mine = "fitTooltip";
+    if (cut && (w->toolTip().isEmpty() || w->property(mine).toBool())) {
+        w->setToolTip(whole);
+        w->setProperty(mine, true);
+    } else if (!cut && w->property(mine).toBool()) {
+        w->setToolTip(QString());
+        w->setProperty(mine, false);
+    }
+}
 }  // namespace
 
 int fitFloorPx() { return ThemeManager::metrics.smallestTextPx; }
@@ -81,15 +94,7 @@ QString FitLabel::shownText() const { return fittedText(font(), text(), room());
 void FitLabel::fit() {
     const QFont f = fittedFont(atPixels(font(), pixelSize_), text(), room());
     if (f.pixelSize() != font().pixelSize()) setFont(f);
-    // The whole text when it is cut; a tooltip set by the owner stays.
-    const bool cut = shownText() != text();
-    if (cut && toolTip().isEmpty()) {
-        setToolTip(text());
-        setProperty("fitTooltip", true);
-    } else if (!cut && property("fitTooltip").toBool()) {
-        setToolTip(QString());
-        setProperty("fitTooltip", false);
-    }
+    showWholeAsTooltip(this, text(), shownText() != text());
 }
 
 FitButton::FitButton(const QString& text, int pixelSize, QWidget* parent)
@@ -152,14 +157,7 @@ void FitButton::fit() {
     while (f.pixelSize() > floor && QFontMetrics(f).height() > height() - 2 * padding_)
         f.setPixelSize(f.pixelSize() - 1);
     if (f.pixelSize() != font().pixelSize()) setFont(f);
-    const bool cut = shownText() != text();
-    if (cut && toolTip().isEmpty()) {
-        setToolTip(text());
-        setProperty("fitTooltip", true);
-    } else if (!cut && property("fitTooltip").toBool()) {
-        setToolTip(QString());
-        setProperty("fitTooltip", false);
-    }
+    showWholeAsTooltip(this, text(), shownText() != text());
 }
 
 }  // namespace mahal

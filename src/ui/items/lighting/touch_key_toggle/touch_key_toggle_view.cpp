@@ -28,7 +28,7 @@ namespace {
 using l10n_short::say;
 constexpr int kCardRadius = 15;
 constexpr int kNameGap = 5;
-constexpr int kNamePx = 14;  // a key's name, scaled down to fit its cell
+constexpr int kKeyNamePx = 14;  // a key's name, scaled down to fit its cell
 constexpr double kSpacing = 0.05;  // the margin and the gaps, of the card's width
 
 std::optional<std::int64_t> scenarioNumber(const Json& id) {
@@ -174,7 +174,7 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(image, 1);
     if (showNames_) {
-        auto* name = new FitLabel(keyName(key, building), kNamePx, button);
+        auto* name = new FitLabel(keyName(key, building), kKeyNamePx, button);
         name->setAlignment(Qt::AlignCenter);
         name->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
         name->setObjectName(QStringLiteral("keyName"));
