@@ -30,14 +30,14 @@ class MqttClient;
 
 // Installation settings of the broker road.
 inline const Setting<QString> kMqttDefaultHost{"mqtt.defaultHost", QStringLiteral("broker.mahal.invalid")};
-inline const Setting<int> kMqttDefaultPort{"mqtt.defaultPort", 7516};
+inline const Setting<int> kMqttDefaultPort{"mqtt.defaultPort", 7516, kPortLowest, kPortHighest};
 // The certificates the broker's chain must end in; relative paths are taken
 // from the program's folder.
 inline const Setting<QString> kMqttCaFile{"mqtt.caFile", QStringLiteral("assets/key.pem")};
-inline const Setting<int> kMqttKeepAliveSeconds{"mqtt.keepAliveSeconds", 120};
-inline const Setting<int> kMqttConnectTimeoutMs{"mqtt.connectTimeoutMs", 5000};
-inline const Setting<int> kMqttReconnectMinMs{"mqtt.reconnectMinMs", 1000};
-inline const Setting<int> kMqttReconnectMaxMs{"mqtt.reconnectMaxMs", 60000};
+inline const Setting<int> kMqttKeepAliveSeconds{"mqtt.keepAliveSeconds", 120, 5, 65535};
+inline const Setting<int> kMqttConnectTimeoutMs{"mqtt.connectTimeoutMs", 5000, 100, kDayMs};
+inline const Setting<int> kMqttReconnectMinMs{"mqtt.reconnectMinMs", 1000, 10, kDayMs};
+inline const Setting<int> kMqttReconnectMaxMs{"mqtt.reconnectMaxMs", 60000, 10, kDayMs};
 
 // The commands the server sends on its topics.
 enum class ServerCommandTypes { Tickets, Notifications, GuestLoginConfirmation, NewQrCode,
