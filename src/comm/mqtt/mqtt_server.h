@@ -165,6 +165,13 @@ private:
     // while.
     qint64 admittingSinceMs_ = 0;
     static constexpr qint64 kAdmissionHoldMs = 30000;
+    // The server's synchronisation requests: one runs at a time (since this
+    // Clock time; 0: none), at most one more waits (the building it was
+    // asked for), and one that never finishes holds the next back only for
+    // kAdmissionHoldMs.
+    void requestSynchronization(std::int64_t buildingId);
+    qint64 syncingSinceMs_ = 0;
+    std::optional<std::int64_t> syncQueued_;
     // What we published lately: the broker hands our own frames back on the
     // board topics we also subscribe.
     struct Sent {
