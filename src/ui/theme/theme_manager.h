@@ -160,6 +160,7 @@ struct ThemeMetrics {
     int chipRadius = 15;          // a picked file's chip
     int chipRemove = 20;          // its remove button
     int ticketSendBusy = 20;      // the send button's busy circle
+    int ticketWholeHeight = 320;  // a whole long message's scrolling view
 };
 
 class ThemeManager {
