@@ -200,7 +200,7 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
             view->setPalette(pal);
             view->setPlainText(fullText_);
             view->setFixedHeight(m.ticketWholeHeight);
-            inner->replaceWidget(text_, view);
+            delete inner->replaceWidget(text_, view);
             text_->hide();
             showWhole_->hide();
             whole_ = view;
