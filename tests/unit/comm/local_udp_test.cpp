@@ -365,10 +365,16 @@ TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.2 dropped")); }, 5000));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
 
-    // A login the application sends is answered from the old address again.
+    // A login answer from the old address does not move a board that was
+    // heard before (it could be a copy); its next fresh ping does.
     boardA->setNetworkConnected(false);
     boardA->sendLogin();  // goes to 127.0.0.9, where nothing answers
     peerA->sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("login answer of board 31 from 127.0.0.2 dropped")); },
+                                5000));
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
+    peerA->sendFrame(1, 24, Json{{"r", 0}, {"tick", 6000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                 {"boardId", kUidA}, {"sv", 3}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
 }
 

@@ -14,6 +14,7 @@
 #include "support/mosquitto_broker.h"
 
 #include <QProcess>
+#include <functional>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,16 +117,19 @@ protected:
     // Publishes an empty list on the topic until both of the offerer's
     // connections hear it: its subscriptions are then in place on the
     // broker. (An ask would end the offer.)
-    bool offerListens(const QString& topic) {
+    // heardThere: how often the offering side heard "[]" on the topic so far,
+    // when it is another process (none: roadA).
+    bool offerListens(const QString& topic, std::function<int()> heardThere = {}) {
         int heard = 0;
         QObject scope;
         QObject::connect(&roadA, &MQTTServer::shareItemMessage, &scope, [&](const QString& t, const QString& text) {
             if (t == topic && text == QStringLiteral("[]")) ++heard;
         });
+        auto count = [&] { return heardThere ? heardThere() : heard; };
         for (int round = 0; round < 30; ++round) {
-            heard = 0;
+            const int before = count();
             watcher->publishText(topic, QStringLiteral("[]"));
-            if (waitFor([&] { return heard >= 2; }, 500)) {
+            if (waitFor([&] { return count() >= before + 2; }, 500)) {
                 QTest::qWait(100);
                 watcher->clear();
                 return true;
@@ -549,11 +553,14 @@ TEST_F(ItemSharing, AnOfferOfAnotherProcessIsReceivedAndSaved) {
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("store.sqlite"))));
 
     // A new offer of the same building leaves the first code's topic.
-    ASSERT_TRUE(offerListens(QStringLiteral("ShareItem/1765890000")));
+    auto heardByChild = [&](const QString& t) {
+        return [&out, line = QStringLiteral("heard ") + t + QStringLiteral(" []")] { return int(out.count(line)); };
+    };
+    ASSERT_TRUE(offerListens(QStringLiteral("ShareItem/1765890000"), heardByChild(QStringLiteral("ShareItem/1765890000"))));
     offering.write("replace 1765890007\n");
     ASSERT_TRUE(waitFor([&] { return out.contains(QStringLiteral("offering 1765890007")); }, kWait));
     const QString topic = QStringLiteral("ShareItem/1765890007");
-    ASSERT_TRUE(offerListens(topic));
+    ASSERT_TRUE(offerListens(topic, heardByChild(topic)));
     watcher->publishText(QStringLiteral("ShareItem/1765890000"), QStringLiteral("requested"));
     QTest::qWait(300);
     EXPECT_TRUE(listsOn(QStringLiteral("ShareItem/1765890000")).empty());
