@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QDir>
 #include <QTemporaryDir>
