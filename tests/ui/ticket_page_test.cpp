@@ -160,9 +160,13 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     EXPECT_LT(big->textLabel()->text().size(), 4 * TicketBubble::kShownChars);
     ASSERT_NE(big->showWholeButton(), nullptr);
     EXPECT_EQ(big->showWholeButton()->text(), QStringLiteral("نمایش کامل پیام"));
-    QTest::mouseClick(big->showWholeButton(), Qt::LeftButton);
+    page->messageList()->ensureWidgetVisible(big->showWholeButton());
+    QTest::qWait(20);
+    QPushButton* wholeButton = big->showWholeButton();
+    QTest::mouseClick(wholeButton, Qt::LeftButton, {}, wholeButton->rect().center());
     auto* whole = qobject_cast<QPlainTextEdit*>(big->wholeView());
-    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(whole, nullptr) << wholeButton->width() << "x" << wholeButton->height() << " visible "
+                              << wholeButton->isVisible() << " enabled " << wholeButton->isEnabled();
     EXPECT_EQ(whole->toPlainText().size(), word.size());
     EXPECT_TRUE(whole->isReadOnly());
 
