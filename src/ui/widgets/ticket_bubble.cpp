@@ -198,6 +198,9 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
             pal.setColor(QPalette::Text, textColor);
             pal.setColor(QPalette::Base, Qt::transparent);
             view->setPalette(pal);
+            // In the direction of the message's first strong character, as
+            // its shortened lines were.
+            view->setLayoutDirection(fullText_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
             view->setPlainText(fullText_);
             view->setFixedHeight(m.ticketWholeHeight);
             delete inner->replaceWidget(text_, view);
