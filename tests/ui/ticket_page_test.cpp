@@ -167,7 +167,8 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     auto* whole = qobject_cast<QPlainTextEdit*>(big->wholeView());
     ASSERT_NE(whole, nullptr) << wholeButton->width() << "x" << wholeButton->height() << " visible "
                               << wholeButton->isVisible() << " enabled " << wholeButton->isEnabled();
-    EXPECT_EQ(whole->toPlainText().size(), word.size());
+    // The whole word, in pieces the view can lay out one by one.
+    EXPECT_EQ(whole->toPlainText().remove(u'\n'), word);
     EXPECT_TRUE(whole->isReadOnly());
 
     TicketBubble* manyLines = bubbleWith(QStringLiteral("خط"));

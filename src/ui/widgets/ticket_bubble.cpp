@@ -24,6 +24,7 @@
 namespace mahal {
 
 namespace {
+constexpr qsizetype kWholeLineChars = 1000;
 using l10n_short::say;
 using theme_metrics::m;
 
@@ -201,7 +202,22 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
             // In the direction of the message's first strong character, as
             // its shortened lines were.
             view->setLayoutDirection(fullText_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-            view->setPlainText(fullText_);
+            // A line longer than kWholeLineChars is shown in pieces of that
+            // length, each a block of its own: the view lays out only the
+            // blocks that scroll into sight, and a 2 MB word is 2,000 of them.
+            QString shown;
+            shown.reserve(fullText_.size() + fullText_.size() / kWholeLineChars + 1);
+            qsizetype run = 0;
+            for (const QChar ch : fullText_) {
+                if (ch == u'\n') run = -1;
+                else if (run == kWholeLineChars && !ch.isLowSurrogate()) {
+                    shown += u'\n';
+                    run = 0;
+                }
+                shown += ch;
+                ++run;
+            }
+            view->setPlainText(shown);
             view->setFixedHeight(m.ticketWholeHeight);
             delete inner->replaceWidget(text_, view);
             text_->hide();
