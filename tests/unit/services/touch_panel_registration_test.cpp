@@ -66,7 +66,6 @@ protected:
     TouchPanelRegistration identity;
 };
 
-}  // namespace
 
 TEST_F(TouchPanelIdentity, AFreshStartMakesTheUidFromTheSerialAndANewKeyEachTime) {
     ASSERT_TRUE(identity.read());
@@ -145,7 +144,6 @@ TEST_F(TouchPanelIdentity, AStoredRecordThatCannotBeReadChangesNothing) {
 
 // ---- the installer's datagrams ---------------------------------------------
 
-namespace {
 class Registrar : public TouchPanelIdentity {
 protected:
     void SetUp() override {
@@ -162,7 +160,6 @@ protected:
 };
 
 const QString kNewUid = QStringLiteral("QZ-TPA01fedcba9876543210fedcba9876543210");
-}  // namespace
 
 TEST_F(Registrar, AQueryIsAnsweredInTheToolsKeyOrder) {
     registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
@@ -300,3 +297,5 @@ TEST_F(TouchPanelIdentity, NoSerialLeavesTheUidEmptyAndNothingToEncipher) {
     EXPECT_TRUE(identity.uid.isEmpty());
     EXPECT_TRUE(identity.encryptData().isEmpty());
 }
+
+}  // namespace
