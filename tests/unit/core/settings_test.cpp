@@ -70,8 +70,9 @@ TEST(SettingsValues, AnIntegerOutsideItsRangeFallsBackToItsDefaultNamingTheKey) 
         test::LogCapture log;
         settings.set(s.key, nlohmann::json::parse(c.text));
         EXPECT_EQ(s.get(), c.expected) << s.key << " = " << c.text;
-        if (c.expected == s.fallback && std::string(c.text) != std::to_string(s.fallback))
+        if (c.expected == s.fallback && std::string(c.text) != std::to_string(s.fallback)) {
             EXPECT_TRUE(log.contains(QString::fromLatin1(s.key))) << c.text;
+        }
         settings.restore(before);
     };
     for (const auto& c : portCases) run(port, c);
