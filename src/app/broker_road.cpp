@@ -230,7 +230,9 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     server_.guestAdmissionSender = [](const Json& body) {
         ApiManager api(Urls::guestAdminConfirmation);
         api.parameters = body;
-        api.connect({.body = true}, [](const QString&) {});
+        ApiManager::ConnectOptions options;
+        options.body = true;
+        api.connect(options, [](const QString&) {});
     };
     // The manager admitted the waiting guest: the synchronised guest is
     // stored under its login's identifier and goes on.

@@ -9,8 +9,6 @@
 #include "comm/communication_manager.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "services/auth_login_port.h"
-#include "support/loopback.h"
-#include "support/mosquitto_broker.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/guest_admissions.h"
@@ -20,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -34,11 +31,7 @@ protected:
     void SetUp() override {
         AccountFixture::SetUp();
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        useLoopbackAddresses(settings);
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("mqtt.caFile", toStd(broker.caFile()));
-        settings.set("mqtt.reconnectMinMs", 50);
+        useBroker(broker);
         server->setReply(kConfirmPath, 200, "{}");
 
         logInDirectly();
@@ -58,14 +51,8 @@ protected:
                    road().server().topics().contains(QStringLiteral("server/building/11"));
         }));
 
-        MqttClientOptions c;
-        c.host = broker.host();
-        c.port = broker.port();
-        c.caFile = broker.caFile();
-        c.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        c.reconnectMinMs = 50;
         manager = std::make_unique<MqttClient>(QStringLiteral("account server"));
-        manager->setOptions(c);
+        manager->setOptions(clientOptionsFor(broker));
         ASSERT_TRUE(manager->connectToBroker());
         ASSERT_TRUE(waitFor([&] { return manager->isConnected(); }));
     }
