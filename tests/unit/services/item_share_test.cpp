@@ -59,12 +59,7 @@ protected:
     void SetUp() override {
         AccountFixture::SetUp();
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        useLoopbackAddresses(settings);
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("mqtt.caFile", toStd(broker.caFile()));
-        settings.set("mqtt.reconnectMinMs", 50);
-        settings.set("mqtt.reconnectMaxMs", 400);
+        useBroker(broker);
         addSharingWorld(server->syncUser);
         logInDirectly();
         ASSERT_TRUE(sync());
