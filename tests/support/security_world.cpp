@@ -1,13 +1,12 @@
 #include "support/security_world.h"
 
-#include "core/cipher.h"
-#include "model/user.h"
+#include "peers/account_server.h"
 #include "support/family_world.h"
 
 namespace mahal::test {
 
 QString enciphered(const QString& mobile, const QString& plain) {
-    return Cipher(User::userKey(mobile)).encryptStringWithZeroPadding(plain).value();
+    return QString::fromStdString(AccountServer::sealToken(plain.toStdString(), mobile.toStdString()));
 }
 
 Json securityUser(const SecurityWorld& w) {
@@ -42,7 +41,7 @@ Json securityUser(const SecurityWorld& w) {
     b["name"] = "خانه";
     b["user_id"] = w.owner ? 12 : 99;
     b["users"] = Json::parse(R"([{"id": 12, "mobile": "09123456789"}, {"id": 30, "mobile": "09350000030"}])");
-    b["regions"] = Json::parse(R"([{"id": 1, "name": "Hall"}])");
+    b["regions"] = Json::parse(R"([{"id": 1, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}])");
     if (w.employee) j["employees"] = Json::parse(R"([{"building_id": 5, "employee_id": 12, "active": 1}])");
     return j;
 }

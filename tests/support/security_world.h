@@ -26,7 +26,7 @@ struct SecurityWorld {
     int panels = 1;          // a second panel 61 "Villa alarm" with the same users
 };
 
-// A security password as the account server keeps it.
+// A security password as the account server keeps it (its peer's cipher).
 QString enciphered(const QString& mobile, const QString& plain);
 
 Json securityUser(const SecurityWorld& world);
