@@ -84,11 +84,12 @@ RegionsTab::RegionsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* p
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"
+                                         "QWidget#securityZonesList{background:transparent;}"));
     list_ = new QWidget(scroll);
     list_->setObjectName(QStringLiteral("securityZonesList"));
-    list_->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
     listColumn_ = page::column(list_, m.gap / 2, QMargins());
     listColumn_->addStretch(1);
     scroll->setWidget(list_);
@@ -97,8 +98,11 @@ RegionsTab::RegionsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* p
 }
 
 void RegionsTab::refresh() {
-    for (Row& r : rows_) r.button->deleteLater();
-    for (Row& r : rows_) listColumn_->removeWidget(r.button);
+    for (Row& r : rows_) {
+        listColumn_->removeWidget(r.button);
+        r.button->hide();
+        r.button->deleteLater();
+    }
     rows_.clear();
     const auto panel = findSecurityPanel(buildingId_, panelId_);
     if (!panel) return;
