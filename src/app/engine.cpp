@@ -6,12 +6,14 @@
 #include "comm/ftp/ftp.h"
 #include "comm/local_udp.h"
 #include "model/items/family_registry.h"
+#include "model/items/security/security.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/reply_routes.h"
 #include "model/session.h"
 #include "services/auth.h"
 #include "services/main_service.h"
 #include "services/service_manager.h"
+#include "services/snackbar.h"
 #include "services/update_check.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,8 @@ void Engine::wire() {
         communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
     };
     auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
+    // The alarm panels' messages are snackbars.
+    setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     broker_.install();

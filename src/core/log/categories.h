@@ -75,6 +75,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimate)  // src/ui/items/climate
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateFan)  // src/ui/items/climate/fan
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoor)  // src/ui/items/climate/door
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoorLock)  // src/ui/items/climate/door_lock
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsSecurity)  // src/ui/items/security
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateWac)  // src/ui/items/climate/wac
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAts)  // src/ui/items/climate/ats
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateMultiMeter)  // src/model/items/climate/multi_meter

@@ -16,6 +16,7 @@
 #include "model/items/lighting/rgb/rgb.h"
 #include "model/items/lighting/swl/swl.h"
 #include "model/items/music_player/music_player.h"
+#include "model/items/security/security.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/building_setting.h"
 #include "model/knx_device.h"
@@ -198,7 +199,10 @@ std::vector<std::shared_ptr<Item>> regionItems(const Region& region, const Build
     const bool security = building.checkAccess(AccessTypes::Security);
     for (const auto& item : building.items) {
         if (!item || item->region_id != region.id || !showsInRegion(*item)) continue;
-        if (item->kind() == ItemTypes::Security && !security) continue;
+        if (item->kind() == ItemTypes::Security) {
+            const auto* panel = dynamic_cast<const Security*>(item.get());
+            if (!security || !panel || !panel->hasAccess()) continue;
+        }
         if (building.scenarioMode && isRemote(*item)) continue;
         if (!visibleItem(*item)) continue;
         out.push_back(item);

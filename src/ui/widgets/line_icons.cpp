@@ -236,6 +236,17 @@ void draw(QPainter& p, LineIcon icon) {
         p.drawRect(QRectF(8, 4, 7, 5));
         p.drawRect(QRectF(7, 13, 10, 7));
         break;
+    case LineIcon::remote:  // a hand-held remote: its body, a round key, two rows of keys
+        p.drawRoundedRect(QRectF(7, 2, 10, 20), 2.5, 2.5);
+        p.drawEllipse(QPointF(12, 7), 2, 2);
+        for (double y : {13.0, 17.0})
+            for (double x : {10.0, 14.0}) p.drawPoint(QPointF(x, y));
+        break;
+    case LineIcon::error:  // an exclamation mark in a circle
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13.5));
+        p.drawPoint(QPointF(12, 17));
+        break;
     }
 }
 }  // namespace
