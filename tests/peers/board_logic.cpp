@@ -1,6 +1,7 @@
 #include "peers/board_logic.h"
 
 #include "core/json.h"
+#include "peers/board_music.h"
 
 #include <algorithm>
 #include <chrono>
@@ -133,6 +134,14 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 
 }  // namespace
 
+BoardLogic::BoardLogic(BoardIdentity identity)
+    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()) {}
+
+std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return music_->tick(step);
+}
+
 std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t command, const Json& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     const BoardIdentity& me = identity_;
@@ -227,6 +236,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             }
         }
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
+    } else {
+        out = music_->answer(group, command, body);
     }
     return out;
 }

@@ -21,6 +21,8 @@
 
 namespace mahal::test {
 
+class BoardMusic;
+
 struct BoardIdentity {
     std::string uid;
     std::int64_t sv = 3, dv = 5, uv = 1;
@@ -39,7 +41,7 @@ class BoardLogic {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit BoardLogic(BoardIdentity identity = {}) : identity_(std::move(identity)) {}
+    explicit BoardLogic(BoardIdentity identity = {});
 
     BoardIdentity identity() const;
     void setIdentity(BoardIdentity identity);
@@ -70,6 +72,11 @@ public:
     // the program joins the strip's "programs" list. Other paths are ignored.
     void storePixelProgramFile(const std::string& path, const QByteArray& bytes);
 
+    // The board's music players (board_music.h): their state per output,
+    // and a step of play (PROGRESS frames, NEXT at a song's end).
+    BoardMusic& music() { return *music_; }
+    std::vector<BoardReply> musicTick(std::int64_t step = 100);
+
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
@@ -87,6 +94,7 @@ private:
     std::map<std::int64_t, Json> items_;
     // The faulted zones of each panel: zone id -> the sensor's output.
     std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
+    std::shared_ptr<BoardMusic> music_;
     Json logs_ = Json::array();
     // The schedules each switch output keeps, by name in the order saved.
     std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;

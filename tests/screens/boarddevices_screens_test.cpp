@@ -58,7 +58,7 @@ protected:
     static void finish(QWidget* d) {
         settle();
         // The product pictures fall back to the default one (no such host).
-        QTest::qWaitFor([d] {
+        (void)QTest::qWaitFor([d] {
             for (auto* n : d->findChildren<NetworkImage*>())
                 if (n->state() == NetworkImage::State::Loading) return false;
             return true;

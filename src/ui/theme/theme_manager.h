@@ -272,6 +272,8 @@ public:
     // of an effect's state change (grey) and a chosen position of its
     // two-position switches.
     QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
+    // A music player's face and the bars of its playing animation.
+    QColor musicPlayerFace, musicPlayerBars;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
