@@ -1,13 +1,17 @@
 // Frame encode (command -> enciphered bytes) and decode (bytes -> JSON text ->
 // parsed) of a typical bridge command carrying a few device telegrams, each
-// against its floor: the same JSON work plus one bare OpenSSL AES-128-ECB EVP
-// call on the same bytes. The ratios are printed after the runs; on a shared
-// machine run with --benchmark_repetitions=9
-// --benchmark_enable_random_interleaving=true so that both sides of a ratio
-// see the same load (the medians are compared).
+// against its floor: the same JSON work plus one bare OpenSSL AES-128-ECB
+// pass on the same bytes through a context keyed once and kept, as the
+// program keeps its own (bare_frames.h). The former floor, which keyed a
+// context afresh on every call, is timed beside it ("Rekeyed"). The ratios
+// are printed after the runs; on a shared machine run with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true so
+// that both sides of a ratio see the same load (the medians are compared).
 #include "protocol/communication.h"
 #include "core/json.h"
 #include "core/cipher.h"
+
+#include "bare_frames.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -53,6 +57,7 @@ TelegramBatch typicalCommand() {
     return c;
 }
 
+// The former floor: a context keyed afresh on every call.
 struct EvpCtx {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(),
                                                                        &EVP_CIPHER_CTX_free};
@@ -83,6 +88,18 @@ BENCHMARK(BM_FrameEncode);
 
 void BM_FrameEncodeFloor(benchmark::State& state) {
     const TelegramBatch command = typicalCommand();
+    bench::BareAes aes(QByteArray::fromHex(kKeyText.toLatin1()));
+    const auto pair = groupIDcommandID(command.commandType());
+    for (auto _ : state) {
+        QByteArray frame = bench::bareFrame(aes, std::uint8_t(pair[0]), std::uint8_t(pair[1]),
+                                            dumpCompact(command.toJson()));
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_FrameEncodeFloor);
+
+void BM_FrameEncodeFloorRekeyed(benchmark::State& state) {
+    const TelegramBatch command = typicalCommand();
     EvpCtx evp;
     unsigned char out[4096];
     for (auto _ : state) {
@@ -92,7 +109,7 @@ void BM_FrameEncodeFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_FrameEncodeFloor);
+BENCHMARK(BM_FrameEncodeFloorRekeyed);
 
 QByteArray typicalFrame() { return Communication::prepareMessage(typicalCommand(), kKeyText, true); }
 
@@ -112,6 +129,16 @@ BENCHMARK(BM_FrameDecode);
 
 void BM_FrameDecodeFloor(benchmark::State& state) {
     const QByteArray frame = typicalFrame();
+    bench::BareAes aes(QByteArray::fromHex(kKeyText.toLatin1()));
+    for (auto _ : state) {
+        auto json = bench::bareRead(aes, frame.constData(), int(frame.size()));
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(BM_FrameDecodeFloor);
+
+void BM_FrameDecodeFloorRekeyed(benchmark::State& state) {
+    const QByteArray frame = typicalFrame();
     const std::size_t textLength = dumpCompact(typicalCommand().toJson()).size();
     EvpCtx evp;
     unsigned char out[4096];
@@ -123,7 +150,7 @@ void BM_FrameDecodeFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(json);
     }
 }
-BENCHMARK(BM_FrameDecodeFloor);
+BENCHMARK(BM_FrameDecodeFloorRekeyed);
 
 // Keeps each run's CPU time per iteration so main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -161,10 +188,13 @@ int main(int argc, char** argv) {
     std::printf("\ntelegram batch: %zu bytes of JSON, %lld-byte frame\n", frameText.size(),
                 static_cast<long long>(typicalFrame().size()));
     for (const char* name : {"BM_FrameEncode", "BM_FrameDecode"}) {
-        const double a = reporter.time(name), b = reporter.time(std::string(name) + "Floor");
+        const double a = reporter.time(name), b = reporter.time(std::string(name) + "Floor"),
+                     old = reporter.time(std::string(name) + "FloorRekeyed");
         if (a <= 0 || b <= 0) continue;
-        std::printf("ratio %-16s %.2fx its floor (%.0f ns vs %.0f ns, JSON + bare EVP AES-128-ECB)\n",
+        std::printf("ratio %-16s %.2fx its floor (%.0f ns vs %.0f ns, JSON + bare AES-128-ECB, one keyed context)\n",
                     name + 3, a / b, a, b);
+        if (old > 0)
+            std::printf("      %-16s %.2fx the former floor (%.0f ns, keyed afresh per call)\n", "", a / old, old);
     }
     return 0;
 }

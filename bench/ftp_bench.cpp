@@ -5,10 +5,13 @@
 // second ratio counts the 1 ms pause kept between the chunks of a window as
 // part of that limit (it, not the round trip, bounds a write).
 // The read is also timed in interleaved rounds against its fair floor
-// (BM_FtpRead1MiBVsBareRead): a bare windowed read on this thread with
-// blocking sockets, the same start, requests, chunks and done, the same AES
-// per chunk on both sides (the board side is the same board logic), and no
-// program in between.
+// (BM_FtpRead1MiBVsBareRead): a bare windowed read on this thread, the same
+// start, requests, chunks and done, the same AES per chunk on both sides
+// (the board side is the same board logic), and no program in between; its
+// sockets are woken by the Qt event loop, as the program's and the board
+// peer's are (the program has one UI thread, and every socket is an event
+// on it). The former floor, with blocking waits on the sockets, is timed
+// beside it.
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
 #include "app/file_transfer_wiring.h"
@@ -228,8 +231,10 @@ test::FtpBoardConfig windowOf(std::int64_t window) {
 }
 
 // The bare read: what the read's bytes cost with nothing but the sockets,
-// the cipher and the board's logic.
+// the cipher and the board's logic. onLoop: each side waits for its
+// datagram in the event loop; else in a blocking wait on its socket.
 struct BareRead {
+    bool onLoop = true;
     QUdpSocket app, boardSocket;
     QByteArray key;
     test::FtpBoard board;
@@ -259,13 +264,23 @@ struct BareRead {
                          reinterpret_cast<const unsigned char*>(frame.constData()) + 3, int(frame.size() - 3));
         return out;
     }
+    void wait(QUdpSocket& socket) {
+        if (!onLoop) {
+            if (!socket.hasPendingDatagrams()) socket.waitForReadyRead(2000);
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!socket.hasPendingDatagrams() && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QByteArray toApp() {
-        if (!app.hasPendingDatagrams()) app.waitForReadyRead(2000);
+        wait(app);
         return app.receiveDatagram().data();
     }
     void toBoard(const QByteArray& frame) {
         app.writeDatagram(frame, QHostAddress("127.0.0.8"), boardSocket.localPort());
-        if (!boardSocket.hasPendingDatagrams()) boardSocket.waitForReadyRead(2000);
+        wait(boardSocket);
         board.receive(boardSocket.receiveDatagram().data());
     }
     // The whole read; its bytes, empty when it failed.
@@ -308,6 +323,9 @@ void BM_FtpRead1MiBVsBareRead(benchmark::State& state) {
     r.ftp->board().files["/big.bin"] = data;
     BareRead bare(r.board->generateEncryptionKey());
     bare.board.files["/big.bin"] = data;
+    BareRead blocking(r.board->generateEncryptionKey());
+    blocking.onLoop = false;
+    blocking.board.files["/big.bin"] = data;
     const double rtt = r.roundTrip();
     bench::Rounds rounds;
     for (auto _ : state) {
@@ -319,6 +337,10 @@ void BM_FtpRead1MiBVsBareRead(benchmark::State& state) {
         const QByteArray bareGot = bare.read(QStringLiteral("/big.bin"));
         rounds.add("bare read", double(t.nsecsElapsed()) / 1e9);
         if (bareGot != data) state.SkipWithError("bare read failed");
+        t.restart();
+        const QByteArray blockingGot = blocking.read(QStringLiteral("/big.bin"));
+        rounds.add("blocking bare read", double(t.nsecsElapsed()) / 1e9);
+        if (blockingGot != data) state.SkipWithError("blocking bare read failed");
         state.SetIterationTime(rounds.median("path"));
     }
     // The old measure: the share of window x 1024 bytes per round trip.
@@ -328,6 +350,7 @@ void BM_FtpRead1MiBVsBareRead(benchmark::State& state) {
     state.counters["bare_read_ms"] = rounds.median("bare read") * 1e3;
     state.counters["ratio_vs_window_per_rtt"] = achieved / limit;
     rounds.report(state, "file read", "path", "bare read", "time_ratio_vs_fair_floor");
+    rounds.report(state, "file read", "path", "blocking bare read", "time_ratio_vs_former_floor");
     std::printf("file read: throughput / (window x 1024 per round trip) = %.3f (old measure)\n", achieved / limit);
 }
 BENCHMARK(BM_FtpRead1MiBVsBareRead)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);

@@ -9,11 +9,18 @@
 //   program's ready frame and, subscribed to its own topic as the program
 //   is, takes its echo too; its responder, on a library thread as the
 //   stand-in's, answers with the same ready reply frame;
+//   The floor does the program's necessary work on both messages: for each
+//   publish it makes the command's and the header's JSON, frames and
+//   enciphers them (one kept AES context, as the program keeps its own),
+//   and it deciphers and parses the reply (bare_frames.h: nlohmann and
+//   OpenSSL only). The former floor, which published the program's frame
+//   enciphered once and never read the reply, is timed beside it;
 // - to a board peer, against the same floor, and against the old baseline,
 //   where both bare clients run library threads, echo 96 bytes and hand the
 //   reply over through a condition variable.
 // Every side's threads and the broker run on one processor (see main).
 #include "comm/mqtt/mqtt_client.h"
+#include "comm/mqtt/mqtt_frame.h"
 #include "core/json.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "peers/board_logic.h"
@@ -24,6 +31,7 @@
 #include "support/state_guards.h"
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
+#include "bare_frames.h"
 #include "bench_rounds.h"
 
 #include <QCoreApplication>
@@ -190,20 +198,65 @@ struct ReadyResponder {
     }
 };
 
+// The bare form of the program's side of one command over the broker: the
+// command's JSON and the header's, the board frame (flag 0, group, command,
+// text) after the header, zero-padded to whole blocks and enciphered, with
+// the header's length in front; the reply's board frame deciphered, parsed
+// and its "tick" read.
+struct BareBrokerWork {
+    bench::BareAes requestAes, replyAes;
+    nlohmann::ordered_json command, header;
+    std::uint8_t group, type;
+    std::int64_t tick = -1;
+    BareBrokerWork(const QByteArray& key, const QByteArray& replyKey, nlohmann::ordered_json commandJson,
+                   nlohmann::ordered_json headerJson, std::uint8_t g, std::uint8_t t)
+        : requestAes(key), replyAes(replyKey), command(std::move(commandJson)), header(std::move(headerJson)),
+          group(g), type(t) {}
+    QByteArray payload() {
+        const std::string h = header.dump();
+        const std::string c = command.dump();
+        std::string plain;
+        const std::size_t n = h.size() + 3 + c.size();
+        plain.reserve(n + 16);
+        plain += h;
+        plain += char(0);
+        plain += char(group);
+        plain += char(type);
+        plain += c;
+        plain.append(16 - n % 16, '\0');
+        QByteArray out;
+        out.reserve(qsizetype(plain.size()) + 18);
+        out.append(char(h.size() & 0xFF));
+        out.append(char((h.size() >> 8) & 0xFF));
+        requestAes.encrypt(plain.data(), int(plain.size()), out);
+        return out;
+    }
+    void read(const char* frame, int size) {
+        const auto j = bench::bareRead(replyAes, frame, size);
+        if (j.is_object()) tick = j.value("tick", std::int64_t(0));
+    }
+};
+
 // The fair floor: the requester is driven on this thread (no library
 // thread, no hand-off), subscribed to the topic it publishes on and to the
-// reply topic, as the program's client is; a ready responder answers.
+// reply topic, as the program's client is; a ready responder answers. With
+// work it makes each request and reads each reply; without (the former
+// floor), it publishes the ready request and only counts the reply.
 struct CallingThreadRoundTrip {
     mosquitto* requester = nullptr;
     ReadyResponder responder;
+    BareBrokerWork* work = nullptr;
+    std::string requestTopic, replyTopic;
     int replies = 0;
     int subscribed = 0;
-    static constexpr const char* kRequestTopic = "bench/floor/Building";
-    static constexpr const char* kReplyTopic = "bench/floor/Users/41";
 
-    bool start(const MosquittoBroker& broker, const QByteArray& replyFrame)
+    bool start(const MosquittoBroker& broker, const QByteArray& replyFrame, const std::string& prefix,
+               BareBrokerWork* bareWork)
     {
-        if (!responder.start(broker, kRequestTopic, kReplyTopic, replyFrame))
+        work = bareWork;
+        requestTopic = prefix + "/Building";
+        replyTopic = prefix + "/Users/41";
+        if (!responder.start(broker, requestTopic, replyTopic, replyFrame))
             return false;
         const std::string ca = broker.caFile().toStdString();
         requester = mosquitto_new(nullptr, true, this);
@@ -214,22 +267,28 @@ struct CallingThreadRoundTrip {
             ++static_cast<CallingThreadRoundTrip*>(self)->subscribed;
         });
         mosquitto_message_callback_set(requester, [](mosquitto*, void* self, const mosquitto_message* msg) {
-            if (std::strcmp(msg->topic, kReplyTopic) == 0)
-                ++static_cast<CallingThreadRoundTrip*>(self)->replies;
+            auto* me = static_cast<CallingThreadRoundTrip*>(self);
+            if (me->replyTopic != msg->topic)
+                return;
+            if (me->work)
+                me->work->read(static_cast<const char*>(msg->payload), msg->payloadlen);
+            ++me->replies;
         });
         if (mosquitto_connect(requester, "127.0.0.1", broker.port(), 60) != MOSQ_ERR_SUCCESS)
             return false;
-        mosquitto_subscribe(requester, nullptr, kReplyTopic, 0);
-        mosquitto_subscribe(requester, nullptr, kRequestTopic, 0);
+        mosquitto_subscribe(requester, nullptr, replyTopic.c_str(), 0);
+        mosquitto_subscribe(requester, nullptr, requestTopic.c_str(), 0);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (subscribed < 2 && std::chrono::steady_clock::now() < until)
             mosquitto_loop(requester, 10, 1);
         return subscribed == 2;
     }
-    bool roundTrip(const QByteArray& payload)
+    bool roundTrip(const QByteArray& ready)
     {
         const int before = replies;
-        mosquitto_publish(requester, nullptr, kRequestTopic, int(payload.size()), payload.constData(), 0, false);
+        const QByteArray payload = work ? work->payload() : ready;
+        mosquitto_publish(requester, nullptr, requestTopic.c_str(), int(payload.size()), payload.constData(), 0,
+                          false);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (replies == before && std::chrono::steady_clock::now() < until)
             if (mosquitto_loop(requester, 1000, 1) != MOSQ_ERR_SUCCESS)
@@ -282,8 +341,21 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     ReadyResponder standIn;
     QString error;
     BareEcho bare;
-    CallingThreadRoundTrip floor;
-    if (!peer.start(&error) || !bare.start(broker) || !floor.start(broker, readyReply) ||
+    CallingThreadRoundTrip floor, readyFloor;
+    // The floor's request: the program's login command and header for the
+    // stand-in, as their JSON.
+    const auto pair = groupIDcommandID(CommandTypes::COMM_MQTT_LOGIN);
+    MqttHeader header;
+    header.id = kUserId;
+    header.tick = standInBoard.tick;
+    header.uv = standInBoard.uv;
+    header.dv = standInBoard.dvValue;
+    BareBrokerWork work(board_frame::keyBytes(kStandInKey), board_frame::keyBytes(kStandInKey),
+                        nlohmann::ordered_json::parse(dumpCompact(TestMqttLogin(9, kUserId, 4).toJson())),
+                        nlohmann::ordered_json::parse(dumpCompact(header.toJson())), std::uint8_t(pair[0]),
+                        std::uint8_t(pair[1]));
+    if (!peer.start(&error) || !bare.start(broker) || !floor.start(broker, readyReply, "bench/floor", &work) ||
+        !readyFloor.start(broker, readyReply, "bench/ready", nullptr) ||
         !standIn.start(broker, (kStandInUid + standInBoard.suffix).toStdString(),
                        (kStandInUid + QStringLiteral("/Users/") + QString::number(kUserId)).toStdString(),
                        readyReply)) {
@@ -324,14 +396,22 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     // stand-in (the program frames afresh each time; same size, same key).
     programRoundTrip(standInBoard);
     const QByteArray readyRequest = standIn.last();
+    // The floor makes the very bytes the program publishes.
+    header.tick = standInBoard.tick;
+    work.header = nlohmann::ordered_json::parse(dumpCompact(header.toJson()));
+    if (work.payload() != readyRequest) {
+        state.SkipWithError("the floor's request differs from the program's");
+        return;
+    }
     const QByteArray bareSize(96, 'x');
     const std::pair<const char*, std::function<void()>> sides[] = {
         {"path to the stand-in", [&] { programRoundTrip(standInBoard); }},
         {"calling-thread round trip", [&] { failed |= !floor.roundTrip(readyRequest); }},
         {"path to a peer", [&] { programRoundTrip(board); }},
         {"threaded round trip", [&] { failed |= !bare.roundTrip(bareSize); }},
+        {"ready-frame round trip", [&] { failed |= !readyFloor.roundTrip(readyRequest); }},
     };
-    constexpr int kSides = 4;
+    constexpr int kSides = 5;
     for (const auto& side : sides) nsPer(kWarmUp, side.second);
     bench::Rounds rounds;
     int round = 0;
@@ -353,6 +433,8 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     rounds.report(state, "broker", "path to the stand-in", "calling-thread round trip", "ratio_vs_fair_floor");
     rounds.report(state, "broker", "path to a peer", "calling-thread round trip", "ratio_peer_vs_floor");
     rounds.report(state, "broker", "path to a peer", "threaded round trip", "ratio_vs_threaded_round_trip");
+    rounds.report(state, "broker", "path to the stand-in", "ready-frame round trip", "ratio_vs_former_floor");
+    rounds.report(state, "broker", "calling-thread round trip", "ready-frame round trip", "floor_vs_former_floor");
     server.stopListening();
     Command::setUserIdSource({});
 }

@@ -3,14 +3,17 @@
 //   interleaved rounds, two ways:
 //   - to a stand-in board that answers every datagram with one ready report
 //     frame (none of a board's work), against the fair floor of the same
-//     work: the ready command frame sent from a bare socket driven by the Qt
-//     event loop on this thread to the same stand-in, and its report frame
-//     only received;
-//   - to a board peer, against the same ready command frame sent from a bare
-//     socket on the event loop to a second board peer of the same code (so
-//     the board side does the same decipher, parse, answer and encipher in
-//     both), and against the old baseline, a blocking echo of a 48-byte
-//     datagram;
+//     work: a bare socket driven by the Qt event loop on this thread makes
+//     the telegram's JSON, enciphers it (one kept AES context, as the
+//     program keeps its own) and sends it to the same stand-in, then
+//     deciphers and parses the report and reads the item's state from it
+//     (bare_frames.h: nlohmann and OpenSSL only);
+//   - to a board peer, against the same bare work sent to a second board
+//     peer of the same code (so the board side does the same decipher,
+//     parse, answer and encipher in both), and against the old baseline, a
+//     blocking echo of a 48-byte datagram;
+//   and, as the former floors, the same two with a frame enciphered once
+//   and a report only received ("ready frame");
 // - item-report packets taken into the model per second.
 // Run inside a private network namespace: everything stays on 127.0.0.0/8.
 #include "protocol/commands/br/bridge_commands.h"
@@ -27,6 +30,7 @@
 #include "support/state_guards.h"
 #include "protocol/communication.h"
 
+#include "bare_frames.h"
 #include "bench_rounds.h"
 
 #include <QCoreApplication>
@@ -201,57 +205,98 @@ struct StandInBoard {
     }
 };
 
+// The bare form of the program's side of one telegram: its JSON (the
+// program's text, made from a kept tree with the new state), enciphered and
+// framed; the report back deciphered, parsed, and the state read from it.
+struct BareTelegramWork {
+    bench::BareAes aes;
+    nlohmann::ordered_json command;
+    std::uint8_t group, type;
+    std::int64_t st = -1;
+    BareTelegramWork(const QString& keyText, const QByteArray& programFrame, const QString& programText)
+        : aes(board_frame::keyBytes(keyText)),
+          command(nlohmann::ordered_json::parse(programText.toStdString())),
+          group(std::uint8_t(programFrame[1])),
+          type(std::uint8_t(programFrame[2])) {
+        // The same bytes as the program's frame, or the floor is not the program's work.
+        if (frame(command["packets"][0]["st"].get<std::int64_t>()) != programFrame)
+            throw std::logic_error("the floor's telegram frame differs from the program's");
+    }
+    QByteArray frame(std::int64_t state) {
+        nlohmann::ordered_json c = command;
+        c["packets"][0]["st"] = state;
+        return bench::bareFrame(aes, group, type, c.dump());
+    }
+    void read(const QByteArray& report) {
+        const auto j = bench::bareRead(aes, report.constData(), int(report.size()));
+        const auto& packets = j["packets"];
+        if (packets.is_array() && !packets.empty()) st = packets[0].value("st", std::int64_t(-1));
+    }
+};
+
 // The same bytes over the same kind of sockets, woken by the same event
-// loop, to the same stand-in board as the program's path.
+// loop, to the same stand-in board as the program's path. With work, the
+// frame is made for each send and the report read; without (the former
+// floor), the ready frame is sent and the report only received.
 struct LoopEcho {
     QUdpSocket app;
     StandInBoard& standIn;
     QByteArray command;
+    BareTelegramWork* work;
     bool back = false;
-    LoopEcho(StandInBoard& board, QByteArray commandFrame) : standIn(board), command(std::move(commandFrame)) {
+    LoopEcho(StandInBoard& board, QByteArray commandFrame, BareTelegramWork* bareWork)
+        : standIn(board), command(std::move(commandFrame)), work(bareWork) {
         app.bind(QHostAddress::AnyIPv4, 0);
         QObject::connect(&app, &QUdpSocket::readyRead, &app, [this] {
             while (app.hasPendingDatagrams()) {
-                app.receiveDatagram();
+                const QNetworkDatagram d = app.receiveDatagram();
+                if (work) work->read(d.data());
                 back = true;
             }
         });
     }
     void once() {
         back = false;
-        app.writeDatagram(command, kStandInAddress, standIn.socket.localPort());
+        app.writeDatagram(work ? work->frame(1) : command, kStandInAddress, standIn.socket.localPort());
         while (!back) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
-// The fair floor: a bare socket on the event loop sends the ready command
-// frame to a board peer of the same code as the path's, which deciphers,
-// parses, answers and enciphers exactly as it does for the program; the
-// report frame back is only received.
+// The fair floor: a bare socket on the event loop sends the telegram to a
+// board peer of the same code as the path's, which deciphers, parses,
+// answers and enciphers exactly as it does for the program; with work the
+// telegram is made for each send, its state turning as the path's does, and
+// the report read; without (the former floor), the ready frame is sent and
+// the report only received.
 struct BarePeerRoundTrip {
     QUdpSocket app;
     std::unique_ptr<BoardPeer> peer;
     QByteArray command;
+    BareTelegramWork* work;
+    std::int64_t target = 0;
     bool back = false;
-    explicit BarePeerRoundTrip(QByteArray commandFrame) : command(std::move(commandFrame)) {
+    BarePeerRoundTrip(QByteArray commandFrame, BareTelegramWork* bareWork, const char* address)
+        : command(std::move(commandFrame)), work(bareWork) {
         app.bind(QHostAddress::AnyIPv4, 0);
         BoardPeerConfig c;
         c.uid = QString::fromLatin1(kUid);
         c.keyText = QString::fromLatin1(kUid) + kSuffix;
-        c.bindAddress = QHostAddress("127.0.0.8");
+        c.bindAddress = QHostAddress(QString::fromLatin1(address));
         c.appPort = app.localPort();
         peer = std::make_unique<BoardPeer>(c);
         peer->start();
         QObject::connect(&app, &QUdpSocket::readyRead, &app, [this] {
             while (app.hasPendingDatagrams()) {
-                app.receiveDatagram();
+                const QNetworkDatagram d = app.receiveDatagram();
+                if (work) work->read(d.data());
                 back = true;
             }
         });
     }
     void once() {
         back = false;
-        app.writeDatagram(command, QHostAddress("127.0.0.8"), peer->port());
+        target = target ? 0 : 1;
+        app.writeDatagram(work ? work->frame(target) : command, peer->config().bindAddress, peer->port());
         while (!back) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
@@ -273,8 +318,14 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
                                                   {"r", 0}}
                                                  .dump(),
                                              board_frame::keyBytes(standInKey)));
-    LoopEcho floor(standIn, Communication::prepareMessage(standInCommand, standInKey, standInCommand.isEncrypted()));
-    BarePeerRoundTrip barePeer(Communication::prepareMessage(command, key, command.isEncrypted()));
+    const QByteArray standInFrame = Communication::prepareMessage(standInCommand, standInKey, standInCommand.isEncrypted());
+    const QByteArray peerFrame = Communication::prepareMessage(command, key, command.isEncrypted());
+    BareTelegramWork standInWork(standInKey, standInFrame, QString::fromStdString(dumpCompact(standInCommand.toJson())));
+    BareTelegramWork peerWork(key, peerFrame, QString::fromStdString(dumpCompact(command.toJson())));
+    LoopEcho floor(standIn, standInFrame, &standInWork);
+    LoopEcho readyFloor(standIn, standInFrame, nullptr);
+    BarePeerRoundTrip barePeer(peerFrame, &peerWork, "127.0.0.8");
+    BarePeerRoundTrip readyPeer(peerFrame, nullptr, "127.0.0.9");
     Echo blocking;
     constexpr int kPerRound = 50;
     auto nsPer = [](auto&& f) {
@@ -300,13 +351,17 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
         toStandIn();
         toPeer();
         floor.once();
+        readyFloor.once();
         barePeer.once();
+        readyPeer.once();
     }
     for (auto _ : state) {
         rounds.add("path to the stand-in", nsPer(toStandIn));
         rounds.add("event-loop echo", nsPer([&] { floor.once(); }));
         rounds.add("path to a peer", nsPer(toPeer));
         rounds.add("bare socket to a board peer", nsPer([&] { barePeer.once(); }));
+        rounds.add("ready-frame echo", nsPer([&] { readyFloor.once(); }));
+        rounds.add("ready frame to a board peer", nsPer([&] { readyPeer.once(); }));
         rounds.add("blocking echo", nsPer([&] { blocking.once(); }));
     }
     state.counters["path_stand_in_us"] = rounds.median("path to the stand-in") / 1000.0;
@@ -316,7 +371,9 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     state.counters["blocking_echo_us"] = rounds.median("blocking echo") / 1000.0;
     rounds.report(state, "udp", "path to the stand-in", "event-loop echo", "ratio_vs_fair_floor");
     rounds.report(state, "udp", "path to a peer", "bare socket to a board peer", "ratio_vs_peer_floor");
-    rounds.report(state, "udp", "path to a peer", "event-loop echo", "ratio_peer_vs_ready_echo");
+    rounds.report(state, "udp", "path to the stand-in", "ready-frame echo", "ratio_vs_former_floor");
+    rounds.report(state, "udp", "path to a peer", "ready frame to a board peer", "ratio_peer_vs_former_floor");
+    rounds.report(state, "udp", "event-loop echo", "ready-frame echo", "floor_vs_former_floor");
     rounds.report(state, "udp", "path to a peer", "blocking echo", "ratio_vs_blocking_echo");
 }
 BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(61)->Unit(benchmark::kMillisecond);

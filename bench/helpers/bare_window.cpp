@@ -1,5 +1,6 @@
-// A bare Qt window program: prints "painted" after its first frame and ends.
-// The baseline of the start-up benchmark.
+// A bare Qt window program: prints "painted" after its first frame (which is
+// all it has: "content" at once too) and ends. The old baseline of the
+// start-up benchmark.
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -14,6 +15,7 @@ protected:
         if (e->type() == QEvent::Paint && !done_) {
             done_ = true;
             std::puts("painted");
+            std::puts("content");
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }

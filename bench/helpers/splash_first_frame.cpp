@@ -1,6 +1,8 @@
 // The program's start-up sequence up to the splash page's first painted
-// frame (with a login service that does not answer and a store of its own);
-// prints "painted" then and ends.
+// frames (with a login service that does not answer and a store of its own):
+// prints "painted" after the first (blank: the page's elements are hidden for
+// its first second, and an opacity effect at 0 paints nothing under it),
+// "content" after the first frame that paints one of its texts, and ends.
 #include "core/storage_manager.h"
 #include "core/json.h"
 #include "services/login_port.h"
@@ -10,6 +12,7 @@
 
 #include <QStandardPaths>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,12 +29,27 @@ public:
     QString minifiedEmail() const override { return {}; }
 };
 
+// Whether o is a text of the splash page with something in it.
+bool isSplashText(QObject* o) {
+    auto* l = qobject_cast<QLabel*>(o);
+    if (!l || l->text().isEmpty()) return false;
+    for (QObject* p = l->parent(); p; p = p->parent())
+        if (p->objectName() == QLatin1String("splashPage")) return true;
+    return false;
+}
+
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_ && o->objectName() == QLatin1String("splashPage")) {
-            done_ = true;
+        if (e->type() != QEvent::Paint) return false;
+        if (!blank_ && o->objectName() == QLatin1String("splashPage")) {
+            blank_ = true;
             std::puts("painted");
+            std::fflush(stdout);
+        }
+        if (!content_ && isSplashText(o)) {
+            content_ = true;
+            std::puts("content");
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
@@ -39,7 +57,8 @@ public:
     }
 
 private:
-    bool done_ = false;
+    bool blank_ = false;
+    bool content_ = false;
 };
 }  // namespace
 

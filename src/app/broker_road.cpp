@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/user.h"
+#include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
 #include "services/ticket_conversation.h"
@@ -224,6 +225,15 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     guest_profiles::setForceSyncSwitch([this](bool paused) {
         server_.onForceSync = paused ? std::function<void()>([] {}) : std::function<void()>();
     });
+    // An admin let a guest in: the answer goes to the account server as it
+    // is; its reply says nothing more.
+    server_.guestAdmissionSender = [](const Json& body) {
+        ApiManager api(Urls::guestAdminConfirmation);
+        api.parameters = body;
+        ApiManager::ConnectOptions options;
+        options.body = true;
+        api.connect(options, [](const QString&) {});
+    };
     // The manager admitted the waiting guest: the synchronised guest is
     // stored under its login's identifier and goes on.
     QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString& uuid) {

@@ -2,19 +2,25 @@
 
 #include "app/broker_road.h"
 #include "app/file_transfer_wiring.h"
+#include "app/sleep_inhibitor.h"
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
 #include "comm/local_udp.h"
 #include "model/items/family_registry.h"
+#include "model/items/security/security.h"
+#include "model/items/music_player/music_player.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/reply_routes.h"
 #include "model/session.h"
 #include "services/auth.h"
 #include "services/main_service.h"
 #include "services/service_manager.h"
+#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/update_check.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QTimer>
 
@@ -37,6 +43,33 @@ Engine::Engine()
     currentEngine() = this;
 }
 
+void Engine::installMusicPlayerRoads() {
+    auto& roads = musicPlayerRoads();
+    // A local song goes to the player's board by the file transfer: its data
+    // is read here, the board pulls it once the player answers the play.
+    roads.playSong = [](MusicPlayer& player, const Song& song) -> std::int64_t {
+        KnxDevice* board = player.getDevice();
+        if (!board) return 0;
+        QFile file(song.path);
+        if (file.size() > kFtpMaxReadSize || !file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcApp) << "song for player" << player.id << "not read:" << file.errorString();
+            return 0;
+        }
+        return FTP(*board).playSong(file.readAll());
+    };
+    roads.feedSong = [](std::int64_t key, std::int64_t buff, std::int64_t tag) {
+        const std::vector<FtpDataPtr> running = FtpDataList::instance().items();  // a copy: feeding may end one
+        for (const FtpDataPtr& record : running)
+            if (record && record->key == key) {
+                record->touch();
+                record->acceptSong(buff, tag);
+            }
+    };
+    roads.keepAwake = [] { return acquireSleepInhibitor(); };
+    roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
+    roads.showMessage = [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); };
+}
+
 Engine& Engine::current() {
     if (!currentEngine()) throw std::logic_error("no engine has been made");
     return *currentEngine();
@@ -50,7 +83,10 @@ void Engine::wire() {
     touchPanelRoads().sendToAddress = [this](const Command& command, const QString& address) {
         communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
     };
+    installMusicPlayerRoads();
     auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
+    // The alarm panels' messages are snackbars.
+    setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     broker_.install();

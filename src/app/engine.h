@@ -44,6 +44,9 @@ public:
     void wire();
 
 private:
+    // The music players' file transfer, keep-awake and panel check.
+    void installMusicPlayerRoads();
+
     Session& session_;
     ReplyRoutes& routes_;
     FamilyRegistry& families_;

@@ -13,6 +13,7 @@
 #include "services/main_service.h"
 #include "services/navigator.h"
 #include "services/update_check.h"
+#include "ui/shell/guest_admissions.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/shell/router.h"
 #include "ui/shell/staff_notices.h"
@@ -57,14 +58,15 @@ int main(int argc, char** argv) {
         QObject::connect(&engine.auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });
     };
-    options.updateCheck = [&startup, &engine] {
+    options.updateCheck = [&startup] {
         UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) {
             InternetCheck::checkConnectedToInternet(std::move(done));
         };
-        check.request = [&engine](std::function<void(QByteArray)> done) {
-            // With the user's token, as every request outside touch-panel mode.
-            ApiManager api(Urls::checkVersion, !engine.auth().isTouchPanel());
+        check.request = [](std::function<void(QByteArray)> done) {
+            // Without the token: the version check is one of the requests
+            // that carry none.
+            ApiManager api(Urls::checkVersion, false);
             api.parameters = Json{{"app_mime", "exe"}};
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     startup.run(std::move(options));
     if (ItemShareController* shares = ItemShareController::instance())
         shares->setServer(&engine.broker().server());
+    askGuestAdmissions(engine.broker().server(), startup.app());
     showStaffNotifications(engine.broker().server(), *startup.notifier(),
                            [](const QUrl& url) { QDesktopServices::openUrl(url); });
     return app.exec();

@@ -26,8 +26,8 @@ namespace mahal {
 class Command;
 class KnxDevice;
 
-inline const Setting<int> kUdpLocalPort{"udp.localPort", 50123};
-inline const Setting<int> kUdpBoardPort{"udp.boardPort", 50123};
+inline const Setting<int> kUdpLocalPort{"udp.localPort", 50123, kPortLowest, kPortHighest};
+inline const Setting<int> kUdpBoardPort{"udp.boardPort", 50123, kPortLowest, kPortHighest};
 // Joined after the bind; empty: no group is joined.
 inline const Setting<QString> kUdpMulticastGroup{"udp.multicastGroup", QStringLiteral("232.15.11.12")};
 inline const Setting<QString> kUdpAccessPointAddress{"udp.accessPointAddress",
@@ -41,8 +41,8 @@ inline const Setting<QString> kUdpFallbackFirstAddress{"udp.fallbackFirstAddress
 inline const Setting<QString> kUdpFallbackLastAddress{"udp.fallbackLastAddress", QString()};
 // The pause between closing and re-binding after a board's reconnect request,
 // and the delay of the one retry after a failed start.
-inline const Setting<int> kUdpRestartPauseMs{"udp.restartPauseMs", 3000};
-inline const Setting<int> kUdpBindRetryMs{"udp.bindRetryMs", 10000};
+inline const Setting<int> kUdpRestartPauseMs{"udp.restartPauseMs", 3000, 0, kDayMs};
+inline const Setting<int> kUdpBindRetryMs{"udp.bindRetryMs", 10000, 10, kDayMs};
 
 class LocalUDP : public QObject, public Communication {
     Q_OBJECT

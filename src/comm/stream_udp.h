@@ -17,7 +17,7 @@ namespace mahal {
 
 class KnxDevice;
 
-inline const Setting<int> kMicrophonePort{"udp.microphonePort", 50124};
+inline const Setting<int> kMicrophonePort{"udp.microphonePort", 50124, kPortLowest, kPortHighest};
 
 class StreamUDP : public QObject {
     Q_OBJECT

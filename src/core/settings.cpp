@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace mahal {
 
 Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
@@ -32,7 +34,19 @@ bool Settings::loadFile(const QString& path) {
         qCWarning(lcCore) << "cannot read settings file" << path << file.errorString();
         return false;
     }
-    const QByteArray text = file.readAll();
+    if (file.size() > kFileLimitBytes) {
+        qCWarning(lcCore) << "settings file" << path << "is" << file.size() << "bytes, above the"
+                          << kFileLimitBytes << "a settings file may have; ignored";
+        return false;
+    }
+    // A file that grows while it is read is cut at the limit (and then
+    // reads as malformed).
+    const QByteArray text = file.read(kFileLimitBytes + 1);
+    if (text.size() > kFileLimitBytes) {
+        qCWarning(lcCore) << "settings file" << path << "is above the" << kFileLimitBytes
+                          << "bytes a settings file may have; ignored";
+        return false;
+    }
     const std::optional<nlohmann::json> read =
         parsePlainJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     const nlohmann::json parsed = read ? *read : nlohmann::json();
@@ -72,8 +86,19 @@ template <>
 int Setting<int>::get() const {
     auto v = Settings::instance().override(key);
     if (!v) return fallback;
-    if (v->is_number_integer()) return v->get<int>();
-    wrongType(key);
+    if (!v->is_number_integer()) {
+        wrongType(key);
+        return fallback;
+    }
+    const long long low = std::max<long long>(lowest, std::numeric_limits<int>::min());
+    const long long high = std::min<long long>(highest, std::numeric_limits<int>::max());
+    const bool tooBig = v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(high);
+    if (!tooBig) {
+        const long long n = v->get<long long>();
+        if (n >= low && n <= high) return int(n);
+    }
+    qCWarning(lcCore).noquote() << "setting" << key << "is" << QString::fromStdString(v->dump())
+                                << QStringLiteral(", outside %1 to %2; the default %3 is used").arg(low).arg(high).arg(fallback);
     return fallback;
 }
 

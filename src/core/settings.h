@@ -8,6 +8,7 @@
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,9 @@ public:
     static Settings& instance();
 
     // Reads overrides from a JSON object file. A missing file is no error;
-    // an unreadable or malformed one is logged and ignored.
+    // an unreadable or malformed one, or one above kFileLimitBytes, is
+    // logged and ignored.
+    static constexpr qint64 kFileLimitBytes = 256 * 1024;
     bool loadFile(const QString& path);
     // <GenericConfigLocation>/mahal/settings.json: ~/.config/mahal/settings.json
     // on Linux (XDG_CONFIG_HOME moves it).
@@ -46,14 +49,21 @@ private:
 };
 
 // A typed setting with its default. Reads the override when one of the right
-// type is set; a wrong-typed override is logged once per read and ignored.
+// type is set; a wrong-typed override, or a number outside [lowest, highest]
+// (integers only), is logged, naming the key, and the default is used.
 template <typename T>
 struct Setting {
     const char* key;
     T fallback;
+    long long lowest = std::numeric_limits<int>::min();
+    long long highest = std::numeric_limits<int>::max();
 
     T get() const;
 };
+
+// The ranges the integer settings share.
+inline constexpr long long kPortLowest = 1, kPortHighest = 65535;
+inline constexpr long long kDayMs = 24LL * 3600 * 1000;
 
 template <> int Setting<int>::get() const;
 template <> bool Setting<bool>::get() const;

@@ -30,6 +30,7 @@ QString remotesVersion(qint64 buildingId) {
     return QStringLiteral("Remotes_%1_version").arg(buildingId);
 }
 QString settings(qint64 buildingId) { return QStringLiteral("Settings_%1").arg(buildingId); }
+QString boardPingTick(const QString& uid) { return QStringLiteral("boardTick_%1").arg(uid); }
 }  // namespace store_keys
 
 namespace {

@@ -52,6 +52,9 @@ inline constexpr const char* kDeviceFolders = "deviceFolders";
 QString remotes(qint64 buildingId);
 QString remotesVersion(qint64 buildingId);
 QString settings(qint64 buildingId);
+// "boardTick_<uid>": the newest ping tick heard from a board on the local
+// road, the replay guard's memory across runs.
+QString boardPingTick(const QString& uid);
 }  // namespace store_keys
 
 // readJson's error: the stored text is absent or not a JSON object.

@@ -75,9 +75,9 @@ public:
 };
 
 // How long after loading the stores look at the server copies.
-inline const Setting<int> kRemotesCheckDelayMs{"stores.remotesCheckDelayMs", 5000};
-inline const Setting<int> kSettingsReadDelayMs{"stores.settingsReadDelayMs", 1000};
-inline const Setting<int> kSettingsCheckDelayMs{"stores.settingsCheckDelayMs", 2000};
+inline const Setting<int> kRemotesCheckDelayMs{"stores.remotesCheckDelayMs", 5000, 0, kDayMs};
+inline const Setting<int> kSettingsReadDelayMs{"stores.settingsReadDelayMs", 1000, 0, kDayMs};
+inline const Setting<int> kSettingsCheckDelayMs{"stores.settingsCheckDelayMs", 2000, 0, kDayMs};
 
 class BuildingSetting {
 public:

@@ -126,6 +126,7 @@ Json Item::toJson() const {
 
 void Item::onUpdateItem(const Json&, const ReceivedCommand*) {}
 std::optional<Json> Item::generateOptions() { return std::nullopt; }
+std::optional<Json> Item::databaseOptions(std::vector<QString>&) { return generateOptions(); }
 void Item::onClick(QObject*) {}
 void Item::onLongClick(QObject*) {}
 void Item::initItem() {}

@@ -66,6 +66,10 @@ public:
     // Options for the board database and option telegrams; none in the base.
     // May throw where a family says its options are unusable.
     virtual std::optional<Json> generateOptions();
+    // The options the board database carries: generateOptions, unless the
+    // family leaves parts out, saying so in warnings (never a secret). An
+    // OptionsRefused stops the whole database.
+    virtual std::optional<Json> databaseOptions(std::vector<QString>& warnings);
     virtual void onClick(QObject* context);
     virtual void onLongClick(QObject* context);
     virtual void initItem();

@@ -6,6 +6,7 @@
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 #include "protocol/commands/sys/com_sys_login.h"
 #include "core/clock.h"
+#include "core/storage_manager.h"
 #include "model/building.h"
 #include "model/command_sender.h"
 #include "model/item.h"
@@ -162,6 +163,23 @@ void KnxDevice::tickUnguarded() {
         serverConnected_ = false;
         changeConnectionMode();
     }
+}
+
+std::int64_t KnxDevice::newestPingTick() const {
+    if (!pingTick_) {
+        bool ok = false;
+        const qint64 stored = StorageManager().readString(store_keys::boardPingTick(uid)).toLongLong(&ok);
+        pingTick_ = ok && stored > 0 ? stored : 0;
+    }
+    return *pingTick_;
+}
+
+bool KnxDevice::notePingTick(std::int64_t tick) {
+    if (tick <= newestPingTick()) return false;
+    pingTick_ = tick;
+    // A failed write (a read-only store) leaves the guard to this run.
+    StorageManager().writeString(store_keys::boardPingTick(uid), QString::number(tick));
+    return true;
 }
 
 namespace {

@@ -126,13 +126,19 @@ public:
     std::int64_t boardTick = 0;
     std::int64_t tickReceivedAt = 0;
     // A session reply can be captured and sent again from anywhere, so a
-    // board's address moves only on evidence that the reply is fresh: it
-    // answers a local login sent to the board within kLoginAnswerWindowMs
-    // (until this Clock time; 0: none awaited), or it is a ping whose
-    // "tick" is newer than any this board sent before.
+    // board's address moves only on evidence that the reply is fresh: it is
+    // a ping whose "tick" is newer than any this board sent before, in this
+    // run or an earlier one (kept in the store), or it answers a local login
+    // sent to the board within kLoginAnswerWindowMs (until this Clock time;
+    // 0: none awaited) while the board was never heard before. A login
+    // answer carries nothing a replay lacks, so once a board is known its
+    // address comes from its fresh pings, and the login follows them.
     static constexpr int kLoginAnswerWindowMs = 10000;
     qint64 loginAwaitedUntilMs = 0;
-    std::int64_t localPingTick = 0;
+    // The newest local ping tick (0: none heard, here or in an earlier run).
+    std::int64_t newestPingTick() const;
+    // Keeps tick when it is newer than the newest; false when it is not.
+    bool notePingTick(std::int64_t tick);
     ConnectionMode devicesInfoMode = ConnectionMode::NotConnected;
     QString brokerName;
     std::int64_t connType = 0;
@@ -151,6 +157,7 @@ private:
     ConnectionMode connectionMode_ = ConnectionMode::NotConnected;
     std::optional<QHostAddress> ip_;
     std::unique_ptr<QTimer> timer_;
+    mutable std::optional<std::int64_t> pingTick_;  // read from the store once
 };
 
 }  // namespace mahal

@@ -12,4 +12,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An item whose options the board database cannot carry: rather than write
+// the database without them (the board would lose what it holds), no
+// database is written at all.
+class OptionsRefused : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
 }  // namespace mahal

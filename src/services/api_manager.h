@@ -33,16 +33,16 @@ struct PickedFile {
 };
 
 // A request with no byte moving for this long is given up.
-inline const Setting<int> kRequestTimeoutMs{"account.requestTimeoutMs", 60000};
+inline const Setting<int> kRequestTimeoutMs{"account.requestTimeoutMs", 60000, 100, kDayMs};
 // However the bytes move, a request is given up this long after it was sent
 // (a server that trickles a byte now and then holds nothing open for ever).
-inline const Setting<int> kRequestDeadlineMs{"account.requestDeadlineMs", 300000};
+inline const Setting<int> kRequestDeadlineMs{"account.requestDeadlineMs", 300000, 100, kDayMs};
 // The longest reply connect() takes (its text is JSON, parsed in memory);
 // a longer one is given up while it streams in.
-inline const Setting<int> kReplyLimitBytes{"account.replyLimitBytes", 16 * 1024 * 1024};
+inline const Setting<int> kReplyLimitBytes{"account.replyLimitBytes", 16 * 1024 * 1024, 1024, 1LL << 30};
 // The largest file download() takes; it streams to a temporary file as it
 // arrives and is given up once it passes this size.
-inline const Setting<int> kDownloadLimitBytes{"account.downloadLimitBytes", 64 * 1024 * 1024};
+inline const Setting<int> kDownloadLimitBytes{"account.downloadLimitBytes", 64 * 1024 * 1024, 1024, 1LL << 30};
 
 class ApiManager {
 public:

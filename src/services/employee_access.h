@@ -9,7 +9,7 @@
 
 namespace mahal {
 
-inline const Setting<int> kEmployeeAccessPassMs{"shell.employeeAccessPassMs", 60000};
+inline const Setting<int> kEmployeeAccessPassMs{"shell.employeeAccessPassMs", 60000, 1000, kDayMs};
 
 // What the pass needs of the logged-in user and its buildings.
 class EmployeeAccessSubject {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSslCertificate>
 
@@ -36,6 +37,20 @@ QSslConfiguration HttpClient::sslConfiguration() {
             conf.addCaCertificates(certs);
     }
     return conf;
+}
+
+void HttpClient::capReply(QNetworkReply* reply, qint64 limitBytes, const QString& what) {
+    const auto breach = [reply, limitBytes, what](qint64 bytes) {
+        if (bytes <= limitBytes || reply->isFinished()) return;
+        qCWarning(lcServices).noquote() << what << "given up: it passes" << limitBytes << "bytes (" << bytes
+                                        << "announced or received)";
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, breach] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) breach(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [breach](qint64 received, qint64) { breach(received); });
 }
 
 }  // namespace mahal

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace mahal {
 
@@ -15,6 +16,10 @@ public:
     static QNetworkAccessManager& manager();
     // Built on each call so that a changed setting takes effect at once.
     static QSslConfiguration sslConfiguration();
+    // Aborts reply once it passes limitBytes, announced or received (the
+    // completion then sees OperationCanceledError), with a log line naming
+    // what it is.
+    static void capReply(QNetworkReply* reply, qint64 limitBytes, const QString& what);
 };
 
 }  // namespace mahal

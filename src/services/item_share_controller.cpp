@@ -10,6 +10,8 @@
 #include "services/auth.h"
 #include "services/user_messages.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace mahal {
@@ -53,6 +55,13 @@ void ItemShareController::setServer(MQTTServer* server) {
         // Topics of offers made before the road was there.
         for (const ShareOffer& o : offers_) server_->subscribeTo(topicOf(o.shareCode));
     }
+}
+
+QString ItemShareController::newShareCode() {
+    QRandomGenerator* random = QRandomGenerator::system();
+    QString code = QString::number(random->bounded(1, 10));
+    while (code.size() < 10) code += QChar(u'0' + random->bounded(10));
+    return code;
 }
 
 bool ItemShareController::isValidShareCode(const QString& code) {
@@ -100,15 +109,29 @@ void ItemShareController::removeItems(std::int64_t sourceBuildingId) {
 void ItemShareController::listenToMqtt(const QString& topic, const QString& text) {
     if (!topic.startsWith(QLatin1String(kTopicPrefix))) return;
     const QString code = topic.mid(int(qstrlen(kTopicPrefix)));
+    const auto offer = std::find_if(offers_.begin(), offers_.end(), [&](const ShareOffer& o) { return o.shareCode == code; });
     if (text == QLatin1String(kRequested)) {
-        for (const ShareOffer& o : offers_) {
-            if (o.shareCode != code) continue;
-            Json list = Json::array();
-            for (const auto& item : o.items)
-                if (item) list.push_back(item->toJson());
-            if (server()) server()->sendString(topic, QString::fromStdString(list.dump()));
-        }
+        if (offer == offers_.end()) return;
+        Json list = Json::array();
+        for (const auto& item : offer->items)
+            if (item) list.push_back(item->toJson());
+        const std::int64_t source = offer->sourceBuildingId;
+        if (server()) server()->sendString(topic, QString::fromStdString(list.dump()));
+        // Answered once: the same ask heard on another connection, or any
+        // later one, finds no offer.
+        qCInfo(lcServices) << "share offer of building" << source << "answered and ended";
+        removeItems(source);
         return;
+    }
+    if (offer != offers_.end()) {
+        const auto parsed = parseJson(text);
+        if (!parsed || !parsed->is_array()) {
+            if (++offer->wrongTexts >= kWrongTextsLimit) {
+                const std::int64_t source = offer->sourceBuildingId;
+                qCWarning(lcServices) << "share offer of building" << source << "ended: texts on its topic that are no ask";
+                removeItems(source);
+            }
+        }
     }
     takeList(code, text);
 }

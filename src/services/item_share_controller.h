@@ -20,6 +20,12 @@
 // regions the user has chosen meanwhile. A share code is decimal digits only,
 // so a typed code can never become a wildcard or another topic.
 //
+// The code is the only secret of an offer (anyone on the broker may ask on
+// any topic), so it is drawn from the system's secure random source, and an
+// offer answers one ask: the first "requested" on its topic gets the list
+// and ends the offer. A few texts on its topic that are neither an ask nor a
+// list end it too.
+//
 // One lives for the whole process; every change is announced by changed().
 #include "core/json_fwd.h"
 
@@ -47,6 +53,7 @@ struct ShareOffer {
     QString shareCode;
     std::int64_t sourceBuildingId = 0;
     std::vector<std::shared_ptr<Item>> items;  // the source building's own items
+    int wrongTexts = 0;                        // texts on its topic that were no ask
 };
 
 struct ReceivedShareEntry {
@@ -72,6 +79,12 @@ public:
     MQTTServer* server() const { return serverGuard_ ? server_ : nullptr; }
 
     static QString topicOf(const QString& shareCode) { return QString::fromLatin1(kTopicPrefix) + shareCode; }
+    // A new share code: ten decimal digits, the first not 0, from the
+    // system's secure random source.
+    static QString newShareCode();
+    // The texts on an offer's topic that are neither "requested" nor a list
+    // it takes before the offer ends.
+    static constexpr int kWrongTextsLimit = 3;
     // Decimal digits only, at least one.
     static bool isValidShareCode(const QString& code);
 

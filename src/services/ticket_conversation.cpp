@@ -302,7 +302,7 @@ void TicketConversationPageController::removePickedFile(int index) {
 void TicketConversationPageController::downloadAttachment(const std::shared_ptr<TicketConversationFile>& file) {
     if (!file || file->downloading) return;
     file->downloading = true;
-    touch();
+    touchAttachments();
     download_ = {};
     download_.active = true;
     notify();
@@ -318,7 +318,7 @@ void TicketConversationPageController::downloadAttachment(const std::shared_ptr<
                      file->downloading = false;
                      if (!guard) return;
                      guard->download_ = {};
-                     guard->touch();
+                     guard->touchAttachments();
                      const QString folder =
                          guard->downloadsFolder.isEmpty() ? FileManager::getDownloadsPath() : guard->downloadsFolder;
                      std::optional<QString> saved;

@@ -65,9 +65,11 @@ public:
     int lastPage() const { return lastPage_; }
     bool isLoading() const { return isLoading_; }
     bool sending() const { return sending_; }
-    // Counts the changes of messageWidgets() (and of their attachments'
-    // download state), so a screen rebuilds the list only when it changed.
+    // Counts the changes of messageWidgets(), so a screen rebuilds the list
+    // only when it changed; attachmentsRevision() counts the changes of their
+    // attachments' download state alone, which a screen shows in place.
     int revision() const { return revision_; }
+    int attachmentsRevision() const { return attachmentsRevision_; }
 
     QString answerText;
     std::vector<PickedFile> pickedFiles;
@@ -126,6 +128,7 @@ private:
     void parseConversationData(const Json& messages, bool insertFirst, bool isLast);
     void notify() { Q_EMIT changed(); }
     void touch() { ++revision_; }
+    void touchAttachments() { ++attachmentsRevision_; }
     void clearTicketBadge();
 
     std::int64_t buildingId_ = 0;
@@ -142,6 +145,7 @@ private:
     bool sending_ = false;
     Progress upload_, download_;
     int revision_ = 0;
+    int attachmentsRevision_ = 0;
 };
 
 }  // namespace mahal

@@ -1,5 +1,7 @@
 #include "services/touch_panel_manager.h"
 
+#include "core/drop_log.h"
+
 #include "comm/local_udp.h"
 #include "core/json.h"
 #include "core/log/categories.h"
@@ -144,7 +146,8 @@ void TouchPanelManager::clearRegistrationHandler(const QObject* owner) {
 
 void TouchPanelManager::handleRegistrationCommand(const Json& message, const QHostAddress& sender) {
     if (!hasRegistrationHandler()) {
-        qCInfo(lcServices) << "touch-panel registration from" << sender.toString() << "dropped: no registration page";
+        drop_log::note(lcServices(), QStringLiteral("touch-panel registration from %1 dropped: no registration page")
+                                         .arg(sender.toString()));
         return;
     }
     registrationHandler_(message, sender);

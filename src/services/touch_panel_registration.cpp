@@ -1,5 +1,7 @@
 #include "services/touch_panel_registration.h"
 
+#include "core/drop_log.h"
+
 #include "core/cipher.h"
 #include "core/json.h"
 #include "core/log/categories.h"
@@ -73,11 +75,15 @@ bool TouchPanelRegistration::saveConfigFile() const {
     }
 }
 
-QString TouchPanelRegistration::encryptData() const {
+QString TouchPanelRegistration::encryptData() const { return encryptRecord(pk); }
+
+QString TouchPanelRegistration::encryptDataWithoutKey() const { return encryptRecord(QString()); }
+
+QString TouchPanelRegistration::encryptRecord(const QString& pkText) const {
     if (uid.size() <= 8) return {};
     try {
         Json record = Json::object();
-        record["pk"] = toStd(pk);
+        record["pk"] = toStd(pkText);
         record["qrCode"] = toStd(qrCode);
         record["uid"] = toStd(uid);
         record["deviceCode"] = deviceCode;
@@ -156,6 +162,13 @@ void TouchPanelRegistrar::processCommand(const Json& message, const QHostAddress
         return;
     }
     if (command != kRegister) return;
+    const bool asked = queryAddress_ && queryAddress_->isEqual(sender, QHostAddress::TolerantConversion);
+    if (!asked && !(isOwnAddress && isOwnAddress(sender))) {
+        drop_log::note(lcServices(), QStringLiteral("touch-panel registration from %1 dropped: not the address "
+                                                    "of the identity query, nor this machine")
+                                         .arg(sender.toString()));
+        return;
+    }
     const auto uidIt = message.find("uid");
     const auto dataIt = message.find("data");
     if (uidIt == message.end() || !uidIt->is_string() || dataIt == message.end() || !dataIt->is_string()) {
@@ -180,7 +193,7 @@ Json TouchPanelRegistrar::reply(int command) const {
     j["firmware"] = identity_.deviceCode;
     j["result"] = 0;
     j["command"] = command;
-    j["data"] = toStd(identity_.encryptData());
+    j["data"] = toStd(identity_.encryptDataWithoutKey());
     return j;
 }
 

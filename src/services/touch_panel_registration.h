@@ -7,7 +7,12 @@
 //
 // TouchPanelRegistrar is the installer's side of it: identity queries and
 // registrations arriving as datagrams, answered in plain JSON to the
-// address of the last query.
+// address of the last query. Nothing in these datagrams proves who sent
+// them, so anyone on the network may ask: the answers carry the panel's
+// uid, type, serial (qrCode) and device code, all of which its QR code
+// shows anyway, but never its pk. A registration is taken only from the
+// address of the last query (the tool that asked) or from this machine,
+// and only while the registration page is shown (a panel without a user).
 
 #include "core/json_fwd.h"
 #include "services/device_serial.h"
@@ -46,6 +51,10 @@ public:
     // The record enciphered under the key of the current uid; "" when there is
     // no uid or no usable key.
     QString encryptData() const;
+    // The same record with an empty "pk", for the registration replies: the
+    // key a reply's record is enciphered under is made from the uid the
+    // reply carries, so anyone who asks could read a pk sent in it.
+    QString encryptDataWithoutKey() const;
     // Takes pk, qrCode, uid and deviceCode from a record enciphered under
     // the current uid's key: all of them, or (false) none when the record
     // cannot be deciphered or read.
@@ -65,6 +74,7 @@ private:
         int deviceCode = 1;
     };
     static std::optional<Record> readRecord(const QString& data, const QString& keyUid);
+    QString encryptRecord(const QString& pkText) const;
     void take(const Record& r);
 };
 
@@ -79,10 +89,13 @@ public:
     std::function<void(const QByteArray& bytes, const QHostAddress& to)> send;
     // After a registration has changed the identity.
     std::function<void()> changed;
+    // Whether an address is this machine's own (none: no address is).
+    std::function<bool(const QHostAddress&)> isOwnAddress;
 
     // One datagram's body: "command" 2 (an integer) remembers the sender and
-    // answers it; 1 applies a registration, saves it and answers the last
-    // query's sender. Anything else is dropped.
+    // answers it; 1 from that sender (or this machine) applies a
+    // registration, saves it and answers the last query's sender. Anything
+    // else is dropped.
     void processCommand(const Json& message, const QHostAddress& sender);
     // The answer to command, keys in the order the installer's tool reads.
     Json reply(int command) const;

@@ -21,7 +21,7 @@ namespace mahal {
 inline const Setting<QString> kInternetCheckHost{"update.internetCheckHost", QStringLiteral("iot.corvello.example")};
 // The ping program and its time-out in seconds.
 inline const Setting<QString> kPingProgram{"update.pingProgram", QStringLiteral("ping")};
-inline const Setting<int> kPingTimeoutSeconds{"update.pingTimeoutSeconds", 5};
+inline const Setting<int> kPingTimeoutSeconds{"update.pingTimeoutSeconds", 5, 1, 600};
 
 // A host name (RFC 1123 labels) or an IPv4 literal; nothing that a program
 // could read as an option.

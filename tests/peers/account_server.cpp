@@ -86,6 +86,31 @@ OJson* withId(OJson& list, const std::string& id) {
     return nullptr;
 }
 
+// The alarm panels' users as the server keeps them: a user entry written
+// with "plainPassword" gets its "password" enciphered as the token is, under
+// the mobile number of that building user.
+OJson withSecurityPasswords(OJson user) {
+    if (!user.is_object() || !user.contains("buildings") || !user["buildings"].is_array()) return user;
+    for (OJson& b : user["buildings"]) {
+        if (!b.is_object() || !b.contains("items") || !b["items"].is_array()) continue;
+        for (OJson& item : b["items"]) {
+            if (!item.is_object() || !item.contains("options") || !item["options"].is_object()) continue;
+            OJson& options = item["options"];
+            if (!options.contains("users") || !options["users"].is_array()) continue;
+            for (OJson& u : options["users"]) {
+                if (!u.is_object() || !u.contains("plainPassword")) continue;
+                std::string mobile;
+                for (const OJson& person : b.value("users", OJson::array()))
+                    if (person.is_object() && person.value("id", OJson()) == u.value("user_id", OJson()))
+                        mobile = person.value("mobile", std::string());
+                u["password"] = AccountServer::sealToken(u["plainPassword"].get<std::string>(), mobile);
+                u.erase("plainPassword");
+            }
+        }
+    }
+    return user;
+}
+
 // A stair's configuration ("/api/building/items/stair/update/<item id>",
 // a JSON body of five texts): kept in the item's options in syncUser, so
 // the synchronisation that follows returns it. "error" for an item the
@@ -344,7 +369,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     // The update check: no newer version than any the program has.
     if (path == "/api/checkVersion") return json(200, {{"version", "0.0.1"}});
     if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
-    if (path == "/api/synchronization") return json(200, {{"user", syncUser}});
+    if (path == "/api/synchronization") return json(200, {{"user", withSecurityPasswords(syncUser)}});
     if (path == "/api/building/users/employeeAccessTime")
         return json(200, {{"msg", "ok"}, {"minutes", employeeMinutes}});
     if (path == "/api/downloadConfig" && !serverSettings.is_null()) return json(200, serverSettings);

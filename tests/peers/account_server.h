@@ -154,7 +154,10 @@ public:
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
 
     // The token as the server hands it out: Base64 of AES-ECB over the token
-    // and zero bytes, keyed by the Base64 text of the mobile number.
+    // and zero bytes, keyed by the Base64 text of the mobile number. The
+    // alarm panels' security passwords are enciphered the same way, under
+    // their users' mobile numbers: a panel user of syncUser written with
+    // "plainPassword" is served with that "password".
     static std::string sealToken(const std::string& token, const std::string& mobile);
     // Deciphers Base64 AES-ECB text (zero padding stripped) under a key text
     // taken as its UTF-8 bytes; nullopt on failure.

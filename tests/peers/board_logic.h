@@ -21,6 +21,8 @@
 
 namespace mahal::test {
 
+class BoardMusic;
+
 struct BoardIdentity {
     std::string uid;
     std::int64_t sv = 3, dv = 5, uv = 1;
@@ -39,7 +41,7 @@ class BoardLogic {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit BoardLogic(BoardIdentity identity = {}) : identity_(std::move(identity)) {}
+    explicit BoardLogic(BoardIdentity identity = {});
 
     BoardIdentity identity() const;
     void setIdentity(BoardIdentity identity);
@@ -49,6 +51,10 @@ public:
     std::vector<BoardReply> answer(std::uint8_t group, std::uint8_t command, const Json& body);
 
     void setItemState(std::int64_t id, Json state);
+    // An alarm panel's zone whose sensor (at output) is faulted: the panel's
+    // reports carry the output in "faults", and arming while that zone is on
+    // is refused (com 17 with the faulted outputs).
+    void setPanelFault(std::int64_t panelId, std::int64_t zoneId, std::int64_t output);
     // The item state logs the board answers a log request with: records of
     // {"id", "temp", "hum", ...} with "t" (seconds since 1970) or "ago"
     // (seconds before the request), sent with "t".
@@ -66,12 +72,19 @@ public:
     // the program joins the strip's "programs" list. Other paths are ignored.
     void storePixelProgramFile(const std::string& path, const QByteArray& bytes);
 
+    // The board's music players (board_music.h): their state per output,
+    // and a step of play (PROGRESS frames, NEXT at a song's end).
+    BoardMusic& music() { return *music_; }
+    std::vector<BoardReply> musicTick(std::int64_t step = 100);
+
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
     // A report of its own for an actuator's telegram; none: the telegram's
     // keys are merged into the state.
     std::optional<Json> actuatorAnswer(std::int64_t id, std::int64_t com, const Json& packet);
+    // An alarm panel's whole-state telegram (com 4, with "zones").
+    std::optional<Json> securityAnswer(std::int64_t id, std::int64_t com, const Json& packet);
     // A pixel strip's program telegrams (list, play, delete), for the items
     // whose state holds "programs".
     std::optional<Json> pixelProgramAnswer(std::int64_t id, std::int64_t com, const Json& packet);
@@ -79,6 +92,9 @@ private:
     mutable std::mutex mutex_;
     BoardIdentity identity_;
     std::map<std::int64_t, Json> items_;
+    // The faulted zones of each panel: zone id -> the sensor's output.
+    std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
+    std::shared_ptr<BoardMusic> music_;
     Json logs_ = Json::array();
     // The schedules each switch output keeps, by name in the order saved.
     std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;

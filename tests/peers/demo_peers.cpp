@@ -78,6 +78,7 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 // "families/": {"buildings": {"<building id>": {"regions": [...], "items": [...]}},
 //               "states": {"<board uid>": {"<item id>": {...}}},
 //               "logs": {"<board uid>": [{"id", "ago" or "t", ...}, ...]},
+//               "panelFaults": {"<board uid>": [{"panel", "zone", "output"}, ...]},
 //               "user": {"itemTypes": [...], "touchKeyTypes": [...]}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
@@ -91,6 +92,7 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json userLists = extra.value("user", Json::object());
         const Json boardStates = extra.value("states", Json::object());
         const Json boardLogs = extra.value("logs", Json::object());
+        const Json boardFaults = extra.value("panelFaults", Json::object());
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
@@ -120,6 +122,16 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
         }
+        // The alarm panels' faulted zones.
+        for (const auto& [uid, faults] : boardFaults.items()) {
+            bool found = false;
+            for (Json& board : peers["boards"]) {
+                if (board.value("uid", std::string()) != uid) continue;
+                found = true;
+                for (const Json& f : faults) board["panelFaults"].push_back(f);
+            }
+            if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
+        }
         // The item state logs a board answers its log request with.
         for (const auto& [uid, records] : boardLogs.items()) {
             bool found = false;
@@ -134,6 +146,17 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
 }
 
 }  // namespace
+
+std::string DemoPeers::securityPassword() const {
+    for (const Json& b : record_.value("buildings", Json::array()))
+        for (const Json& item : b.value("items", Json::array())) {
+            if (!item.is_object() || !item.contains("options") || !item["options"].is_object()) continue;
+            for (const Json& u : item["options"].value("users", Json::array()))
+                if (u.is_object() && u.value("user_id", Json()) == record_.value("id", Json()) && u.contains("plainPassword"))
+                    return u["plainPassword"].get<std::string>();
+        }
+    return {};
+}
 
 const std::vector<QHostAddress>& DemoPeers::boardAddresses() {
     static const std::vector<QHostAddress> addresses = {QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3"),
@@ -302,6 +325,9 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         const Json states = p.value("states", Json::object());
         for (const auto& [itemId, state] : states.items()) b.logic->setItemState(std::stoll(itemId), state);
         b.logic->setLogs(p.value("logs", Json::array()));
+        for (const Json& f : p.value("panelFaults", Json::array()))
+            b.logic->setPanelFault(f.at("panel").get<std::int64_t>(), f.at("zone").get<std::int64_t>(),
+                                   f.at("output").get<std::int64_t>());
 
         if (p.value("local", false)) {
             if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");

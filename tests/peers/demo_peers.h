@@ -59,6 +59,9 @@ public:
     std::vector<std::string> describe() const;
 
     const std::string& mobile() const { return mobile_; }
+    // The demo user's security password of the demo building's alarm panel
+    // ("" without one).
+    std::string securityPassword() const;
     const std::string& code() const { return code_; }
     QString configFolder() const;  // for XDG_CONFIG_HOME
     QString settingsFile() const;  // <configFolder>/mahal/settings.json

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& line : peers.describe()) say(line);
     say("log in with the mobile number " + peers.mobile() + " and the code " + peers.code());
+    if (const std::string pass = peers.securityPassword(); !pass.empty())
+        say("the alarm panel's security password is " + pass);
     say("ready");
     const int rc = app.exec();
     peers.stop();

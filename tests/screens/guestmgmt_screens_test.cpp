@@ -76,6 +76,17 @@ TEST_F(GuestMgmtScreens, QrCodeAndSessions) {
     });
 }
 
+TEST_F(GuestMgmtScreens, ACodeTooLongToDraw) {
+    world.server->setReply("/api/building/guest/getQrCode", 200,
+                           "{\"uuid\":\"" + std::string(100000, 'a') + "\"}");
+    forEachWindow(QStringLiteral("/checkPhone"), [&] {
+        auto* qr = openDialog<GuestQrCodeDialog>(page(), record(0));
+        ASSERT_TRUE(waitFor([&] { return !qr->link().isEmpty(); }));
+        settle();
+        save("guestmgmt", "qr_code_too_long");
+    });
+}
+
 TEST_F(GuestMgmtScreens, Settings) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         openDialog<GuestSettingsDialog>(page(), record(1), 101, nullptr);

@@ -4,6 +4,10 @@
 // picked files with the upload under way, and a building without a ticket.
 #include "support/loopback.h"
 #include "support/screen_renders.h"
+#include "ui/widgets/ticket_bubble.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 #include "support/state_guards.h"
 
 #include "model/building.h"
@@ -67,6 +71,33 @@ TEST_F(TicketScreens, Conversation) {
         fill(c);
         open(c);
         save("tickets", "conversation");
+    });
+}
+
+TEST_F(TicketScreens, ALongMessageShortenedAndOpenedWhole) {
+    forEachWindow({}, [&] {
+        TicketConversationPageController c;
+        fill(c);
+        QString text;
+        for (int i = 1; i <= 80; ++i)
+            text += inLanguage("سطر %1 از گزارش دستگاه", "Line %1 of the board's report", "السطر %1 من تقرير الجهاز")
+                        .arg(i) + u'\n';
+        c.addPageOfConversation(text, QDateTime::currentDateTime(), false, QStringLiteral("پشتیبانی Corvello"), true);
+        open(c);
+        auto* page = qobject_cast<TicketConversationPage*>(app->router().currentPage());
+        ASSERT_NE(page, nullptr);
+        page->messageList()->verticalScrollBar()->setValue(page->messageList()->verticalScrollBar()->maximum());
+        settle();
+        save("tickets", "long_shortened");
+        TicketBubble* longOne = nullptr;
+        for (TicketBubble* b : page->bubbles())
+            if (b->showWholeButton()) longOne = b;
+        ASSERT_NE(longOne, nullptr);
+        QTest::mouseClick(longOne->showWholeButton(), Qt::LeftButton);
+        settle();
+        page->messageList()->verticalScrollBar()->setValue(page->messageList()->verticalScrollBar()->maximum());
+        settle();
+        save("tickets", "long_whole");
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "protocol/command.h"
 #include "model/knx_device_replies.h"
+#include "model/reply_routes.h"
+#include "protocol/command_types.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -58,6 +60,24 @@ void FamilyWorld::report(std::int64_t boardId, const std::string& packets) {
     KnxDevice* from = building ? building->findDevice(boardId) : nullptr;
     ASSERT_NE(from, nullptr) << "no board " << boardId;
     knx_device::updateItems(*from, QString::fromStdString(R"({"packets":)" + packets + R"(,"r":0})"));
+    if (settleAfterReport) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void FamilyWorld::frame(CommandTypes type, const std::string& body) {
+    ASSERT_NE(board, nullptr) << "no board to send a frame";
+    frame(board->id, type, body);
+}
+
+void FamilyWorld::frame(std::int64_t boardId, CommandTypes type, const std::string& body) {
+    KnxDevice* from = building ? building->findDevice(boardId) : nullptr;
+    ASSERT_NE(from, nullptr) << "no board " << boardId;
+    const auto pair = groupIDcommandID(type);
+    QByteArray bytes;
+    bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
+    ReplyRoutes::instance().route(*from, ReceivedCommand(bytes), QString::fromStdString(body));
     if (settleAfterReport) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -40,6 +40,9 @@
 //                             `packets` is the JSON array text of its packets;
 //                             set `settleAfterReport` for screens, to let
 //                             their redraws run before the next line
+//   frame(type, body)         a whole frame of board 7 (or frame(board,
+//                             type, body)) of that command type with that
+//                             JSON body text, through the reply routing
 //   sent()                    every telegram sent, one per bridge command (a
 //                             failed expectation if a command carries more),
 //                             with the id of the board it went to
@@ -50,6 +53,7 @@
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/user.h"
+#include "protocol/command_types.h"
 #include "support/model_support.h"
 
 #include <QObject>
@@ -91,6 +95,8 @@ public:
 
     void report(const std::string& packets);
     void report(std::int64_t boardId, const std::string& packets);
+    void frame(CommandTypes type, const std::string& body);
+    void frame(std::int64_t boardId, CommandTypes type, const std::string& body);
 
     std::vector<Telegram> sent() const;
     std::vector<std::string> packets() const;

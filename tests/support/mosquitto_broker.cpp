@@ -1,5 +1,7 @@
 #include "support/mosquitto_broker.h"
 
+#include <QUuid>
+
 #include "core/json.h"
 
 #include <QCoreApplication>
@@ -159,6 +161,17 @@ Json brokerSettingsFor(const MosquittoBroker& broker) {
     s["mqtt_backup"] = m;
     s["wss_backup"] = w;
     return s;
+}
+
+MqttClientOptions clientOptionsFor(const MosquittoBroker& broker) {
+    MqttClientOptions o;
+    o.host = broker.host();
+    o.port = broker.port();
+    o.caFile = broker.caFile();
+    o.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    o.reconnectMinMs = 50;
+    o.reconnectMaxMs = 400;
+    return o;
 }
 
 }  // namespace mahal::test

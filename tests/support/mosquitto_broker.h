@@ -3,6 +3,7 @@
 // a TLS listener whose CA and server certificate are made at test time with
 // OpenSSL; MQTT 3.1 clients are accepted. Stopped when destroyed.
 
+#include "comm/mqtt/mqtt_client.h"
 #include "core/json.h"
 #include "peers/test_certificates.h"
 
@@ -52,5 +53,9 @@ private:
 // Server settings whose main and backup broker are this one broker, without
 // credentials (the "wss" entries must be present but are not used).
 Json brokerSettingsFor(const MosquittoBroker& broker);
+
+// A client of this broker with a fresh client id, reconnecting after 50 ms
+// and at most 400 ms apart.
+MqttClientOptions clientOptionsFor(const MosquittoBroker& broker);
 
 }  // namespace mahal::test

@@ -91,4 +91,29 @@ TEST(FloorPlanCache, AFloorWithoutAPlanIsSaidOnceAndAsksForNothing) {
     EXPECT_EQ(log.lines().filter(QStringLiteral("has no plan")).size(), 2) << log.joined().toStdString();
 }
 
+// A plan that came broken (or is refused by the decoder) is not kept: the
+// next opening asks for it again and shows the good copy.
+TEST(FloorPlanCache, ABrokenPlanIsDroppedAndFetchedAgainAtTheNextOpening) {
+    QTemporaryDir dir;
+    Downloads d;
+    d.answer = QByteArray("\x89PNG\r\n\x1a\n broken");
+    auto io = BuildingBackgroundIO::createClient(d.client(), dir.path());
+    const QImage broken = get(*io, QStringLiteral("plan-5.png"), 5);
+    EXPECT_NE(broken.size(), QSize(8, 4));  // NoPlan
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan-5.png"))));
+    d.answer = pngBytes(Qt::green);
+    EXPECT_EQ(get(*io, QStringLiteral("plan-5.png"), 5).size(), QSize(8, 4));
+    EXPECT_EQ(d.asked.size(), 2);
+
+    // A bad copy already on disk (an earlier run's) goes the same way.
+    QFile old(dir.filePath(QStringLiteral("plan-6.png")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a picture");
+    old.close();
+    EXPECT_NE(get(*io, QStringLiteral("plan-6.png"), 6).size(), QSize(8, 4));
+    EXPECT_EQ(d.asked.size(), 2);
+    EXPECT_EQ(get(*io, QStringLiteral("plan-6.png"), 6).size(), QSize(8, 4));
+    EXPECT_EQ(d.asked.size(), 3);
+}
+
 }  // namespace

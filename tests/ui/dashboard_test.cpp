@@ -4,7 +4,9 @@
 #include "dashboard_support.h"
 
 #include "core/l10n/texts_dashboard.h"
+#include "support/log_capture.h"
 #include "ui/dialogs/details_dialog.h"
+#include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/pages/building_page.h"
@@ -303,6 +305,30 @@ TEST(ExternalLinks, OnlyWebAndMailAddressesOpen) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(openExternalLink(ctx, QUrl(QStringLiteral("mailto:help@example.com"))));
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST(ExternalLinks, ABrowserThatCannotStartIsLoggedWithTheAddress) {
+    test::SettingsGuard settings;
+    settings.set("help.siteAddress", "https://help.corvello.example");
+    QList<QUrl> tried;
+    bool starts = false;
+    setDesktopLauncher([&](const QUrl& u) {
+        tried << u;
+        return starts;
+    });
+    struct Restore {
+        ~Restore() { setDesktopLauncher({}); }
+    } restore;
+    ShellContext ctx;  // no opener of its own: the desktop's
+    const QString page = QStringLiteral("https://help.corvello.example/helps/u1?limitationTag=dashboard");
+    for (bool ok : {false, true}) {
+        starts = ok;
+        test::LogCapture log;
+        EXPECT_TRUE(openHelpEntry(ctx, Json{{"uuid", "u1"}}, QStringLiteral("dashboard")));
+        EXPECT_EQ(log.contains(QStringLiteral("mahal.ui.shell: Could not launch ") + page), !ok) << log.joined().toStdString();
+    }
+    ASSERT_EQ(tried.size(), 2);
+    EXPECT_EQ(tried[0].toString(), page);
 }
 
 TEST(ExternalLinks, AServerTextLinksOnlyItsWebAndMailAddressesAndIsNeverMarkup) {

@@ -281,7 +281,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     running.start();
 
     // It starts with the stored user: the status, with the user's token; and
-    // the update check 5 s later, with the token too, answered.
+    // the update check 5 s later, without any token, answered.
     ASSERT_TRUE(waitFor(
         [&] {
             return requestsSince(logFrom).contains(QStringLiteral("POST /api/getStatus 200, with the user's token"));
@@ -291,7 +291,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
         << programLog.toStdString();
     ASSERT_TRUE(waitFor(
         [&] {
-            return requestsSince(logFrom).contains(QStringLiteral("POST /api/checkVersion 200, with the user's token"));
+            return requestsSince(logFrom).contains(QStringLiteral("POST /api/checkVersion 200"));
         },
         kRoadMs))
         << requestsSince(logFrom).join(u'\n').toStdString() << "\n"

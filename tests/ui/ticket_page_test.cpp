@@ -30,6 +30,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +121,85 @@ TEST_F(TicketPageTest, LinksAreRedAndOnlyWebAndMailOpen) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("http"));
     EXPECT_EQ(opened[1].scheme(), QStringLiteral("mailto"));
+}
+
+// A hostile conversation: a 2 MB word, 100,000 lines, 20,000 addresses
+// among 3,000 messages. What the page lays out stays bounded: the newest
+// bubbles only, each message shortened with its whole text a press away,
+// older bubbles as the list reaches its top, and an attachment's state shown
+// in its own bubble without making the list again.
+TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounded) {
+    const QString word(2 * 1024 * 1024, u'x');
+    QString lines, addresses;
+    for (int i = 0; i < 100000; ++i) lines += QStringLiteral("خط\n");
+    for (int i = 0; i < 20000; ++i) addresses += QStringLiteral("a%1@b.ir ").arg(i);
+    auto file = std::make_shared<TicketConversationFile>();
+    file->id = 5;
+    file->ticket_conversation_id = 7001;
+    file->title = QStringLiteral("photo.jpg");
+    file->address = QStringLiteral("tickets/7001/photo.jpg");
+    const QDateTime when = QDateTime::currentDateTime();
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = i == 0 ? word : i == 1 ? lines : i == 2 ? addresses : QStringLiteral("پیام %1").arg(i);
+        std::vector<std::shared_ptr<TicketConversationFile>> files;
+        if (i == 3) files.push_back(file);
+        controller.addPageOfConversation(text, when, i % 2 == 0, QStringLiteral("پشتیبانی"), false, i == 2999, files);
+    }
+    page->refresh();
+    QTest::qWait(20);
+    const auto shown = page->bubbles();
+    ASSERT_LE(shown.size(), TicketConversationPage::kWindowEntries);
+    ASSERT_GE(shown.size(), 10);
+    auto bubbleWith = [&](const QString& fragment) -> TicketBubble* {
+        for (TicketBubble* b : page->bubbles())
+            if (b->textLabel()->text().contains(fragment)) return b;
+        return nullptr;
+    };
+    TicketBubble* big = bubbleWith(QStringLiteral("xxxxxxxx"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_LT(big->textLabel()->text().size(), 4 * TicketBubble::kShownChars);
+    ASSERT_NE(big->showWholeButton(), nullptr);
+    EXPECT_EQ(big->showWholeButton()->text(), QStringLiteral("نمایش کامل پیام"));
+    page->messageList()->ensureWidgetVisible(big->showWholeButton());
+    QTest::qWait(20);
+    QPushButton* wholeButton = big->showWholeButton();
+    QTest::mouseClick(wholeButton, Qt::LeftButton, {}, wholeButton->rect().center());
+    auto* whole = qobject_cast<QPlainTextEdit*>(big->wholeView());
+    ASSERT_NE(whole, nullptr) << wholeButton->width() << "x" << wholeButton->height() << " visible "
+                              << wholeButton->isVisible() << " enabled " << wholeButton->isEnabled();
+    // The whole word, in pieces the view can lay out one by one.
+    EXPECT_EQ(whole->toPlainText().remove(u'\n'), word);
+    EXPECT_TRUE(whole->isReadOnly());
+
+    TicketBubble* manyLines = bubbleWith(QStringLiteral("خط"));
+    ASSERT_NE(manyLines, nullptr);
+    EXPECT_LE(manyLines->textLabel()->text().count(QStringLiteral("<p ")), TicketBubble::kShownLines + 1);
+    EXPECT_NE(manyLines->showWholeButton(), nullptr);
+    TicketBubble* links = bubbleWith(QStringLiteral("a1@b.ir"));
+    ASSERT_NE(links, nullptr);
+    EXPECT_LE(links->textLabel()->text().count(QStringLiteral("<a href")), TicketBubble::kMaxLinks);
+    // A short message has no such button.
+    EXPECT_EQ(bubbleWith(QStringLiteral("پیام 5"))->showWholeButton(), nullptr);
+
+    // The attachment's press shows its busy mark in place: the bubbles are
+    // the same ones.
+    QPointer<TicketBubble> first = page->bubbles().front();
+    TicketBubble* withFile = nullptr;
+    for (TicketBubble* b : page->bubbles())
+        if (!b->attachmentButtons().isEmpty()) withFile = b;
+    ASSERT_NE(withFile, nullptr);
+    QTest::mouseClick(withFile->attachmentButtons().front(), Qt::LeftButton);
+    EXPECT_TRUE(file->downloading);
+    EXPECT_TRUE(withFile->attachmentButtons().front()->findChild<QWidget*>(QStringLiteral("attachmentBusy"))->isVisibleTo(withFile));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(page->bubbles().front(), first.data());
+
+    // The top of the list makes the next older bubbles.
+    const int before = int(page->bubbles().size());
+    QScrollBar* bar = page->messageList()->verticalScrollBar();
+    QTest::keyClick(bar, Qt::Key_Home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(page->bubbles().size()) > before; }, 5000));
+    EXPECT_LE(page->bubbles().size(), 2 * TicketConversationPage::kWindowEntries);
 }
 
 TEST_F(TicketPageTest, AttachTakesFilesUnderTheLimitAndAChipRemovesOnlyItsFile) {

@@ -163,7 +163,7 @@ TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
     EXPECT_FALSE(app->router().currentPage()->findChild<QrCodeView*>());
     ASSERT_TRUE(manager.hasRegistrationHandler());
 
-    // The installer's tool asks, then registers from another address.
+    // The installer's tool asks, then registers.
     TouchPanelRegistration given;
     given.uid = QStringLiteral("QZ-TPA01") + kSerial;
     given.qrCode = kSerial;
@@ -171,7 +171,7 @@ TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
     manager.handleRegistrationCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
     manager.handleRegistrationCommand(
         Json{{"command", 1}, {"uid", toStd(given.uid)}, {"data", toStd(given.encryptData())}},
-        QHostAddress(QStringLiteral("127.0.0.10")));
+        QHostAddress(QStringLiteral("127.0.0.9")));
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(find<QLabel>(QStringLiteral("tpDeviceIdValue"))->text(), given.uid);

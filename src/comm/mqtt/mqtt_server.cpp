@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace mahal {
 
 namespace {
@@ -620,15 +622,36 @@ void MQTTServer::handleServerCommands(const QString& topic, const Json& message)
             qCWarning(lcCommMqtt) << "synchronisation requested, but none is installed";
             return;
         }
-        synchronize([this] {
-            if (onForceSync)
-                onForceSync();
-            else
-                Q_EMIT navigateToDashboard();
-        });
+        requestSynchronization(*buildingId);
         return;
     }
     }
+}
+
+void MQTTServer::requestSynchronization(std::int64_t buildingId)
+{
+    const qint64 now = Clock::nowMs();
+    if (syncingSinceMs_ != 0 && now - syncingSinceMs_ < kAdmissionHoldMs) {
+        syncQueued_ = buildingId;
+        return;
+    }
+    syncingSinceMs_ = now;
+    const std::optional<std::int64_t> before = directory_ ? directory_->buildingVersion(buildingId) : std::nullopt;
+    synchronize([self = QPointer<MQTTServer>(this), buildingId, before] {
+        if (!self) return;
+        self->syncingSinceMs_ = 0;
+        // The page is shown again only when the building's data changed.
+        const std::optional<std::int64_t> after =
+            self->directory_ ? self->directory_->buildingVersion(buildingId) : std::nullopt;
+        if (after != before) {
+            if (self->onForceSync)
+                self->onForceSync();
+            else
+                Q_EMIT self->navigateToDashboard();
+        }
+        if (const std::optional<std::int64_t> next = std::exchange(self->syncQueued_, std::nullopt))
+            self->requestSynchronization(*next);
+    });
 }
 
 void MQTTServer::handleGuestLoginRequest(std::int64_t buildingId, const Json& value)

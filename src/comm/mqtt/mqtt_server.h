@@ -30,14 +30,14 @@ class MqttClient;
 
 // Installation settings of the broker road.
 inline const Setting<QString> kMqttDefaultHost{"mqtt.defaultHost", QStringLiteral("broker.mahal.invalid")};
-inline const Setting<int> kMqttDefaultPort{"mqtt.defaultPort", 7516};
+inline const Setting<int> kMqttDefaultPort{"mqtt.defaultPort", 7516, kPortLowest, kPortHighest};
 // The certificates the broker's chain must end in; relative paths are taken
 // from the program's folder.
 inline const Setting<QString> kMqttCaFile{"mqtt.caFile", QStringLiteral("assets/key.pem")};
-inline const Setting<int> kMqttKeepAliveSeconds{"mqtt.keepAliveSeconds", 120};
-inline const Setting<int> kMqttConnectTimeoutMs{"mqtt.connectTimeoutMs", 5000};
-inline const Setting<int> kMqttReconnectMinMs{"mqtt.reconnectMinMs", 1000};
-inline const Setting<int> kMqttReconnectMaxMs{"mqtt.reconnectMaxMs", 60000};
+inline const Setting<int> kMqttKeepAliveSeconds{"mqtt.keepAliveSeconds", 120, 5, 65535};
+inline const Setting<int> kMqttConnectTimeoutMs{"mqtt.connectTimeoutMs", 5000, 100, kDayMs};
+inline const Setting<int> kMqttReconnectMinMs{"mqtt.reconnectMinMs", 1000, 10, kDayMs};
+inline const Setting<int> kMqttReconnectMaxMs{"mqtt.reconnectMaxMs", 60000, 10, kDayMs};
 
 // The commands the server sends on its topics.
 enum class ServerCommandTypes { Tickets, Notifications, GuestLoginConfirmation, NewQrCode,
@@ -165,6 +165,13 @@ private:
     // while.
     qint64 admittingSinceMs_ = 0;
     static constexpr qint64 kAdmissionHoldMs = 30000;
+    // The server's synchronisation requests: one runs at a time (since this
+    // Clock time; 0: none), at most one more waits (the building it was
+    // asked for), and one that never finishes holds the next back only for
+    // kAdmissionHoldMs.
+    void requestSynchronization(std::int64_t buildingId);
+    qint64 syncingSinceMs_ = 0;
+    std::optional<std::int64_t> syncQueued_;
     // What we published lately: the broker hands our own frames back on the
     // board topics we also subscribe.
     struct Sent {

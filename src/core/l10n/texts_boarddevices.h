@@ -39,6 +39,9 @@ inline constexpr Tr uploaderTitle{"ارسال دیتابیس پکیج", "ارس�
 inline constexpr Tr uploaderPreparing{"آماده سازی دیتابیس", "آماده سازی دیتابیس", "آماده سازی دیتابیس"};
 inline constexpr Tr uploaderConnecting{"اتصال به دستگاه", "اتصال به دستگاه", "اتصال به دستگاه"};
 inline constexpr Tr uploaderSending{"ارسال دیتابیس", "ارسال دیتابیس", "ارسال دیتابیس"};
+inline constexpr Tr uploaderTooManyItems{"تعداد آیتم های پیش فرض بیش از ظرفیت دستگاه است",
+                                         "The default items are more than the device can hold",
+                                         "عدد العناصر الافتراضية أكبر من سعة الجهاز"};
 inline constexpr Tr uploaderHint{"لطفا از ارتباط دستگاه اطمینان حاصل فرمایید", "لطفا از ارتباط دستگاه اطمینان حاصل فرمایید",
                                  "لطفا از ارتباط دستگاه اطمینان حاصل فرمایید"};
 

@@ -30,6 +30,7 @@ inline constexpr Tr deleteUserQuestion{"آیا از حذف کاربر مطمئن
 
 // A guest profile's QR code.
 inline constexpr Tr scanImageBelow{"عکس زیر را اسکن کنید", "Scan the image below", "امسح الصورة أدناه"};
+inline constexpr Tr codeCannotBeShown{"این کد قابل نمایش نیست", "The code cannot be shown", "لا يمكن عرض هذا الرمز"};
 inline constexpr Tr activeSessions{"نشست های فعال", "active sessions", "الجلسات النشطة"};
 inline constexpr Tr deleteAllSessions{"حذف همه", "delete all", "احذف الكل"};
 inline constexpr Tr linkShareTitle{"اشتراک لینک", "link share", "مشاركة الرابط"};

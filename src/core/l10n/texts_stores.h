@@ -5,8 +5,10 @@
 
 namespace mahal::texts {
 
-inline constexpr Tr remoteSaved{"ریموت با موفقیت ذخیره شد", "Remote saved", "تم حفظ جهاز التحكم"};
-inline constexpr Tr remoteChangesSaved{"تغییرات با موفقیت ذخیره شد", "Changes saved", "تم حفظ التغييرات"};
+// The server-side message: one Persian text in every language.
+inline constexpr Tr remoteSaved{"ریموت با موفقیت ذخیره شد", "ریموت با موفقیت ذخیره شد", "ریموت با موفقیت ذخیره شد"};
+inline constexpr Tr remoteChangesSaved{"تغییرات با موفقیت ذخیره شد", "تغییرات با موفقیت ذخیره شد",
+                                      "تغییرات با موفقیت ذخیره شد"};
 inline constexpr Tr remotesUploadFailed{"ریموت‌ها در سرور ذخیره نشدند؛ تغییر فقط روی این دستگاه است",
                                         "Remotes not saved on the server; the change is on this device only",
                                         "لم يتم حفظ أجهزة التحكم على الخادم؛ التغيير على هذا الجهاز فقط"};

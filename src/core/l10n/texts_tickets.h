@@ -9,6 +9,7 @@ namespace mahal::texts {
 // The page (Persian only where the ticket screens always were).
 inline constexpr Tr ticketConversationOf = faOnly("گفتگوی ");
 inline constexpr Tr ticketMessageHint = faOnly("پیام ...");
+inline constexpr Tr ticketShowWhole{"نمایش کامل پیام", "Show the whole message", "عرض الرسالة كاملة"};
 inline constexpr Tr ticketNewBadge = faOnly("جدید");
 inline constexpr Tr ticketAttention = faOnly("توجه");
 inline constexpr Tr ticketAnswerRequired = faOnly("متن پاسخ به تیکت الزامی است");

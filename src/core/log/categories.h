@@ -75,6 +75,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimate)  // src/ui/items/climate
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateFan)  // src/ui/items/climate/fan
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoor)  // src/ui/items/climate/door
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateDoorLock)  // src/ui/items/climate/door_lock
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsSecurity)  // src/ui/items/security
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateWac)  // src/ui/items/climate/wac
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsClimateAts)  // src/ui/items/climate/ats
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsClimateMultiMeter)  // src/model/items/climate/multi_meter
@@ -99,6 +100,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingOutlet)  // src/ui/items/lighting/ou
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lighting/touch_key_toggle
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingStair)  // src/ui/items/lighting/stair
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
+Q_DECLARE_LOGGING_CATEGORY(lcUiItemsMusicPlayer)  // src/ui/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiPagesManagement)  // src/ui/pages/management
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell

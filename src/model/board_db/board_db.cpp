@@ -75,7 +75,7 @@ Json UserNumber::toJson() const { return Json{{"id", id}, {"number", toStd(numbe
 
 // ---- items --------------------------------------------------------------------
 
-DbItem DbItem::fromItem(Item& item, std::int64_t versionId) {
+DbItem DbItem::fromItem(Item& item, std::int64_t versionId, std::vector<QString>* warnings) {
     DbItem d;
     d.deviceVersionId = versionId;
     d.id = item.id;
@@ -94,8 +94,12 @@ DbItem DbItem::fromItem(Item& item, std::int64_t versionId) {
     d.log = item.log ? 1 : 0;
     d.name = item.name();
     try {
-        auto options = item.generateOptions();
+        std::vector<QString> notes;
+        auto options = item.databaseOptions(notes);
         if (options && options->is_object()) d.options = std::move(*options);
+        if (warnings) warnings->insert(warnings->end(), notes.begin(), notes.end());
+    } catch (const OptionsRefused&) {
+        throw;
     } catch (const std::exception& e) {
         qCInfo(lcModelBoardDb) << "options of item" << item.id << "left out:" << e.what();
     }
@@ -237,8 +241,10 @@ BoardDb BoardDb::initFromBuilding(Building& b, KnxDevice& d, const User* user) {
         for (const auto& item : b.items) {
             if (!item) continue;
             try {
-                DbItem entry = DbItem::fromItem(*item, d.version_id);
+                DbItem entry = DbItem::fromItem(*item, d.version_id, &db.warnings);
                 (entry.shared ? db.sharedItems : db.items).emplace_back(std::move(entry));
+            } catch (const OptionsRefused&) {
+                throw;
             } catch (const std::exception& e) {
                 qCWarning(lcModelBoardDb) << "item" << item->id << "left out of the board database:" << e.what();
             }
@@ -247,7 +253,7 @@ BoardDb BoardDb::initFromBuilding(Building& b, KnxDevice& d, const User* user) {
         db.devices.push_back(d.toJsonDb());
         for (const auto& item : b.items) {
             if (!item || item->device_id != d.id) continue;
-            DbItem entry = DbItem::fromItem(*item, 0);
+            DbItem entry = DbItem::fromItem(*item, 0, &db.warnings);
             (entry.shared ? db.sharedItems : db.items).emplace_back(std::move(entry));
         }
     }
@@ -290,7 +296,9 @@ Json BoardDb::toJson() const {
 
 namespace board_db {
 QByteArray databaseBytes(Building& building, KnxDevice& board) {
-    return QByteArray::fromStdString(dumpCompact(BoardDb::initFromBuilding(building, board).toJson()));
+    const BoardDb db = BoardDb::initFromBuilding(building, board);
+    for (const QString& w : db.warnings) qCWarning(lcModelBoardDb) << "board" << board.id << "database:" << w;
+    return QByteArray::fromStdString(dumpCompact(db.toJson()));
 }
 }  // namespace board_db
 

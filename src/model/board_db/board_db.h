@@ -52,8 +52,10 @@ struct DbItem {
     std::optional<Json> options;
     std::int64_t deviceVersionId = 0;  // not written; decides "add"
 
-    // Throws when the item's type is not found.
-    static DbItem fromItem(Item& item, std::int64_t deviceVersionId);
+    // Throws when the item's type is not found, and OptionsRefused when its
+    // options cannot be carried; other failures of the options leave them
+    // out. What the options leave out is added to warnings when given.
+    static DbItem fromItem(Item& item, std::int64_t deviceVersionId, std::vector<QString>* warnings = nullptr);
     // "id", "dt", "ot", "on", "dId" required; "add" an integer or null
     // (absent: none, and none is written again); "log" absent: 0; "name"
     // absent: ""; the region from "r", else "reg", else 0; "options", when
@@ -91,10 +93,13 @@ struct BoardDb {
     std::vector<std::optional<DbItem>> sharedItems;
     std::optional<BuildingNumbers> users;
     std::vector<Json> devices;  // {"id", "uid", "pk", "dv", "add", "v"} or null
+    // What was left out while building it (not written).
+    std::vector<QString> warnings;
 
     // The database of building for board. Throws ModelError when the
     // building has no main board, and for a board other than the main board
-    // when one of its items cannot be written.
+    // when one of its items cannot be written; OptionsRefused when an item's
+    // options cannot be carried.
     static BoardDb initFromBuilding(Building& building, KnxDevice& board, const User* user = nullptr);
     // "id", "dv", "bv", "uid", "defaultDB", "items", "devices" required;
     // "sharedItems" and "regions" absent: empty; "users" absent or null:
@@ -105,7 +110,8 @@ struct BoardDb {
 };
 
 namespace board_db {
-// The compact UTF-8 JSON of the fresh database of building for board.
+// The compact UTF-8 JSON of the fresh database of building for board; what
+// was left out goes to the log.
 QByteArray databaseBytes(Building& building, KnxDevice& board);
 }  // namespace board_db
 

@@ -36,11 +36,17 @@ BoardDb build(Json& main, std::vector<Json>& subDevices, const std::vector<Json>
         board["address"] = kFirstAddress + std::int64_t(n);
         const std::int64_t versionDefault = requiredInteger(board, "version_default_id");
         const std::int64_t boardId = requiredInteger(board, "id");
+        const std::int64_t limit = kMaxItemsPerBoard.get();
+        std::int64_t onBoard = 0;
         for (const Json& entry : defaultItemTypes) {
             requireObject(entry, "default item type");
             if (integer(entry, "version_default_id", -1) != versionDefault) continue;
             const std::int64_t count = integer(entry, "default_add_count", 0);
             if (count <= 0) continue;
+            if (count > limit - onBoard)
+                throw TooManyItems("board " + std::to_string(boardId) + " would hold more than " +
+                                   std::to_string(limit) + " items");
+            onBoard += count;
             const std::int64_t typeId = requiredInteger(entry, "item_type_id");
             const ItemType* type = user.findItemType(typeId);
             if (!type) throw ModelError("no item type " + std::to_string(typeId));

@@ -6,7 +6,9 @@
 // from 1 across all boards.
 
 #include "core/json.h"
+#include "core/settings.h"
 #include "model/board_db/board_db.h"
+#include "model/model_error.h"
 
 #include <QByteArray>
 
@@ -25,6 +27,16 @@ namespace package_db {
 // The first bus address; the n-th board of a package gets kFirstAddress + n.
 inline constexpr std::int64_t kFirstAddress = 4352;
 
+// The most items a board's database holds: the server's default counts are
+// bounded by it before anything is made.
+inline const Setting<int> kMaxItemsPerBoard{"packages.maxItemsPerBoard", 1024, 1, 1000000};
+
+// build's refusal of a package whose default items a board cannot hold.
+class TooManyItems : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
 // The default-item lists to ask for: the main board's "version_default_id",
 // then each sub-device's, first occurrences only, in order.
 std::vector<std::int64_t> versionDefaultIds(const Json& main, const std::vector<Json>& subDevices);
@@ -33,6 +45,7 @@ std::vector<std::int64_t> versionDefaultIds(const Json& main, const std::vector<
 // builds the database from the default item types ({"version_default_id",
 // "item_type_id", "default_add_count"}) and user's item types, user's id
 // and mobile number. Throws ModelError for an item type user does not know,
+// TooManyItems when a board would get more than kMaxItemsPerBoard items,
 // JsonTypeError for a board object or entry of the wrong shape.
 BoardDb build(Json& main, std::vector<Json>& subDevices, const std::vector<Json>& defaultItemTypes,
               const User& user);

@@ -164,7 +164,11 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
 
     if (address) {
         KnxDevice* b = board_lookup::byUid(boardId);
-        if (b && !comesFromTheBoard(*b, *address, loginAwaited(*b), "login answer")) return;
+        // A login answer shows nothing a captured one lacks: from elsewhere
+        // than the board's address it is believed only while awaited from a
+        // board never heard before; a known board is found by its pings.
+        if (b && !comesFromTheBoard(*b, *address, loginAwaited(*b) && b->newestPingTick() == 0, "login answer"))
+            return;
         if (b && (r == 0 || r == 5 || r == 6)) b->loginAwaitedUntilMs = 0;  // one answer per login
     }
     if (r == 0) {
@@ -221,8 +225,8 @@ void AuthenticationManagement::handlePingCommand(KnxDevice& board, const Json& j
     json_read::requiredText(json, "boardId");
     if (r != 0) return;
     const std::int64_t tick = json_read::integer(json, "tick", 0);
-    if (address && !comesFromTheBoard(*b, *address, tick > b->localPingTick, "ping")) return;
-    b->localPingTick = std::max(b->localPingTick, tick);
+    if (address && !comesFromTheBoard(*b, *address, tick > b->newestPingTick(), "ping")) return;
+    b->notePingTick(tick);
     appLog(*b, QStringLiteral("Ping"));
     b->disconnectLocalCounter = 0;
     if (!b->networkConnected() && b->localLoginAccepted) b->setNetworkConnected(true);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/l10n/texts_common.h"
+#include "core/log/categories.h"
 #include "core/l10n/texts_guestmgmt.h"
 #include "services/guest_profiles.h"
 #include "services/snackbar.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/qr_code_view.h"
 
+#include <algorithm>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -123,6 +125,10 @@ GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
     const QPointer<GuestQrCodeDialog> self(this);
     guest_profiles::setNewCodeListener(this, [self](std::int64_t buildingUserId, const QString& uuid) {
         if (!self || !self->dynamic_ || buildingUserId != self->buildingUserId_) return;
+        if (self->renewalsOut_ == 0) {
+            qCInfo(lcUiDialogs) << "pushed guest code ignored: no renewal was asked for";
+            return;
+        }
         self->setLink(guest_profiles::guestLink(uuid, /*pushed=*/true));
     });
     connect(this, &DialogOverlay::closed, this, [this] {
@@ -141,16 +147,22 @@ void GuestQrCodeDialog::showPage(int index) {
 
 void GuestQrCodeDialog::getCode(bool renew) {
     const QPointer<GuestQrCodeDialog> self(this);
-    guest_profiles::getQrCode(buildingUserId_, renew, [self](std::optional<QString> uuid) {
-        if (self && uuid) self->setLink(guest_profiles::guestLink(*uuid));
+    if (renew) ++renewalsOut_;
+    guest_profiles::getQrCode(buildingUserId_, renew, [self, renew](std::optional<QString> uuid) {
+        if (!self) return;
+        if (renew) self->renewalsOut_ = std::max(0, self->renewalsOut_ - 1);
+        if (uuid) self->setLink(guest_profiles::guestLink(*uuid));
     });
 }
 
 void GuestQrCodeDialog::setLink(const QString& link) {
     link_ = link;
     qr_->setText(link_);
-    wait_->setVisible(link_.isEmpty());
-    qr_->setVisible(!link_.isEmpty());
+    // A link too long for any code is said so, not drawn as an empty square.
+    const bool drawable = !link_.isEmpty() && !qr_->modules().empty();
+    wait_->setText(link_.isEmpty() || drawable ? say(texts::pleaseWait) : say(texts::codeCannotBeShown));
+    wait_->setVisible(!drawable);
+    qr_->setVisible(drawable);
 }
 
 void GuestQrCodeDialog::getActiveSessions() {

@@ -76,6 +76,9 @@ private:
     std::vector<Json> sessions_;
     QTimer renewal_;
     qint64 lastRenewalMs_ = 0;
+    // Renewals this dialog asked for whose reply is still out: a code the
+    // broker pushes is taken only meanwhile (anyone on the broker can push).
+    int renewalsOut_ = 0;
     QVariantAnimation* rotation_ = nullptr;
     QPoint pressAt_;
 

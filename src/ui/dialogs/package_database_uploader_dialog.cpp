@@ -9,6 +9,8 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
+#include "services/user_messages.h"
+#include "model/board_db/package_db.h"
 #include "ui/images/images_list.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -148,6 +150,11 @@ void PackageDatabaseUploaderDialog::generateBoardDB() {
         Auth::instance().user()->extraDevices.push_back(package_.board);
         prepared_ = true;
         package_.board->sendLogin();
+    } catch (const package_db::TooManyItems& e) {
+        qCInfo(lcUiDialogs) << "package database not built:" << e.what();
+        UserMessages::instance().show(QString(), uploaderText(texts::uploaderTooManyItems));
+        package_ = {};
+        bytes_.clear();
     } catch (const std::exception& e) {
         qCInfo(lcUiDialogs) << "package database not built:" << e.what();
         package_ = {};

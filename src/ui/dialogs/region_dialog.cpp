@@ -16,6 +16,7 @@
 #include "model/items/lighting/rgb/rgb.h"
 #include "model/items/lighting/swl/swl.h"
 #include "model/items/music_player/music_player.h"
+#include "model/items/security/security.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/building_setting.h"
 #include "model/knx_device.h"
@@ -198,7 +199,10 @@ std::vector<std::shared_ptr<Item>> regionItems(const Region& region, const Build
     const bool security = building.checkAccess(AccessTypes::Security);
     for (const auto& item : building.items) {
         if (!item || item->region_id != region.id || !showsInRegion(*item)) continue;
-        if (item->kind() == ItemTypes::Security && !security) continue;
+        if (item->kind() == ItemTypes::Security) {
+            const auto* panel = dynamic_cast<const Security*>(item.get());
+            if (!security || !panel || !panel->hasAccess()) continue;
+        }
         if (building.scenarioMode && isRemote(*item)) continue;
         if (!visibleItem(*item)) continue;
         out.push_back(item);
@@ -264,7 +268,8 @@ bool regionHasSwitches(const Region& region, const Building& building) {
 MusicPlayer* regionVolumePlayer(const Region& region, const Building& building) {
     for (Item* i : building.getMusicPlayers())
         if (auto* p = dynamic_cast<MusicPlayer*>(i))
-            if (std::find(p->channels.begin(), p->channels.end(), region.id) != p->channels.end()) return p;
+            for (const MusicChannel& c : p->channels)
+                if (c.regionId == region.id) return p;
     return nullptr;
 }
 
@@ -667,14 +672,21 @@ void RegionDialogFrame::openInput() {
     const auto r = region();
     MusicPlayer* player = (b && r) ? regionInputPlayer(*r, *b) : nullptr;
     if (!player) return;
-    openDialog<PickerDialog<Json>>(
-        this, say(texts::chooseInput), player->inputs,
-        [](const Json& in) {
-            const auto t = in.is_object() ? in.find("title") : in.end();
-            return t != in.end() && t->is_string() ? QString::fromStdString(t->get<std::string>()) : QString();
-        },
-        // Setting the player's input comes with the music player's screens.
-        [](const Json&) { displaySnackbar(QString(), say(texts::notAvailableYet)); });
+    std::weak_ptr<Item> held;
+    for (const auto& item : b->items)
+        if (item.get() == player) held = item;
+    openDialog<PickerDialog<VolumeInput>>(
+        this, say(texts::chooseInput), player->volume.inputs, [](const VolumeInput& in) { return in.title; },
+        [held](const VolumeInput& in) {
+            const auto p = std::dynamic_pointer_cast<MusicPlayer>(held.lock());
+            if (!p) return;
+            p->volume.input = in.id;
+            try {
+                p->sendSetOptionCommand();
+            } catch (const std::exception& e) {
+                qCInfo(lcUiDialogs) << "input of player" << p->id << "not sent:" << e.what();
+            }
+        });
 }
 
 // ---- the pop-up -----------------------------------------------------------------

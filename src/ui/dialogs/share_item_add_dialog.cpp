@@ -190,6 +190,10 @@ void ShareItemAddDialog::fillList() {
         l->addWidget(edit);
         edits_ << edit;
         rows_->addWidget(row);
+        // Made while the section is closed (its list hidden), a row would
+        // stay hidden, so the list's layout would count no row and the
+        // section would open to nothing.
+        row->show();
     }
     list_->adjustSize();
     listSection_->updateGeometry();

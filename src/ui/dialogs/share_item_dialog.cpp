@@ -37,14 +37,10 @@ constexpr int kSelectorHeight = 800;
 
 QSize ShareItemItemSelectorDialog::dialogSize(QSize) { return {kSelectorWidth, kSelectorHeight}; }
 
-QString ShareItemItemSelectorDialog::shareCodeAt(qint64 epochMs) {
-    return QString::number(std::llround(double(epochMs) / 1000.0));
-}
-
 ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& controller, std::int64_t buildingId)
     : BaseDialogStructure({.title = say(texts::shareSelectItemsTitle), .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      controller_(&controller), buildingId_(buildingId), code_(shareCodeAt(Clock::nowMs())) {
+      controller_(&controller), buildingId_(buildingId), code_(ItemShareController::newShareCode()) {
     setObjectName(QStringLiteral("shareItemSelectorDialog"));
     const ThemeManager& t = theme();
     // The offer's items as the building holds them now (a synchronisation

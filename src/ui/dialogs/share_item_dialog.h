@@ -4,8 +4,8 @@
 // ShareItemItemSelectorDialog: the building's items ticked region by region
 // (a region without items is not listed); Confirm makes the building's offer
 // of the ticked items under a new share code, replacing an offer it had;
-// Cancel changes nothing. The code is the time of opening in whole seconds
-// since 1970 (rounded), so every opening makes a new one.
+// Cancel changes nothing. Every opening draws a new code
+// (ItemShareController::newShareCode).
 //
 // ShareItemDialog: the offer's code as a QR code and as a button that copies
 // it. It follows the offer and closes when the offer is withdrawn.
@@ -30,9 +30,6 @@ class ShareItemItemSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static QSize dialogSize(QSize window);  // 400 x 800, cut to the window
-    // The share code of a moment (milliseconds since 1970): whole seconds,
-    // halves away from zero.
-    static QString shareCodeAt(qint64 epochMs);
 
     ShareItemItemSelectorDialog(ItemShareController& controller, std::int64_t buildingId);
 

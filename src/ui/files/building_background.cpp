@@ -4,6 +4,7 @@
 #include "model/building.h"
 #include "ui/images/images_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSet>
@@ -11,6 +12,18 @@
 namespace mahal {
 
 namespace {
+// The plan in the file, or a null image; a file that does not read (broken,
+// or refused as too large to decode) is removed, so that the next opening
+// fetches the plan again instead of keeping the bad copy for good.
+QImage readOrDrop(const QString& path) {
+    QImage img(path);
+    if (img.isNull()) {
+        qCWarning(lcUiFiles) << "plan image does not read; the copy is removed and fetched again next time";
+        QFile::remove(path);
+    }
+    return img;
+}
+
 class FileSystemBackground : public BuildingBackgroundIO {
 public:
     FileSystemBackground(FileDownloader d, QString folder) : downloader_(std::move(d)), folder_(std::move(folder)) {}
@@ -35,7 +48,7 @@ public:
             return;
         }
         if (QFileInfo::exists(*path)) {
-            QImage img(*path);
+            QImage img = readOrDrop(*path);
             done(img.isNull() ? noPlan() : img);
             return;
         }
@@ -47,7 +60,7 @@ public:
                     return;
                 }
                 const auto p = pathInside(folder, *saved);
-                QImage img = p ? QImage(*p) : QImage();
+                QImage img = p ? readOrDrop(*p) : QImage();
                 done(img.isNull() ? noPlan() : img);
             },
             folder, true);

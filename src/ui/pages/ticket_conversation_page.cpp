@@ -155,7 +155,16 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     connect(sb, &QScrollBar::rangeChanged, this, [this, sb](int, int max) { sb->setValue(max - fromBottom_); });
     connect(sb, &QScrollBar::valueChanged, this, [this, sb](int v) {
         fromBottom_ = sb->maximum() - v;
-        if (controller_) controller_->listScrolled(listAtEnd(), v != sb->maximum());
+        if (v == sb->minimum() && v != sb->maximum() && !allShown() && !growing_) {
+            // Older bubbles first, after this scroll step has been handled.
+            growing_ = true;
+            QTimer::singleShot(0, this, [this] {
+                growing_ = false;
+                showOlder();
+            });
+            return;
+        }
+        if (controller_) controller_->listScrolled(listAtEnd() && allShown(), v != sb->maximum());
     });
 
     // Upload and download progress.
@@ -288,7 +297,12 @@ void TicketConversationPage::refresh() {
     if (!c) return;
     loadingRow_->setVisible(!c->ticket() || c->ticket()->loading);
     noTicket_->setVisible(noTicket);
+    if (c->messageWidgets().empty()) shownCount_ = kWindowEntries;  // a conversation anew
     if (c->revision() != shownRevision_) rebuildList();
+    if (c->attachmentsRevision() != shownAttachments_) {
+        shownAttachments_ = c->attachmentsRevision();
+        for (TicketBubble* b : bubbles()) b->refreshAttachments();
+    }
     rebuildFiles();
     const auto& up = c->uploadProgress();
     const auto& down = c->downloadProgress();
@@ -305,9 +319,31 @@ void TicketConversationPage::refresh() {
     if (answer_->toPlainText() != c->answerText) answer_->setPlainText(c->answerText);
 }
 
+bool TicketConversationPage::allShown() const {
+    return !controller_ || shownCount_ >= int(controller_->messageWidgets().size());
+}
+
+void TicketConversationPage::showOlder() {
+    if (!controller_ || allShown()) return;
+    shownCount_ += kWindowEntries;
+    rebuildList();
+}
+
 void TicketConversationPage::rebuildList() {
     TicketConversationPageController* c = controller_;
     shownRevision_ = c->revision();
+    const auto& entries = c->messageWidgets();
+    const std::size_t n = std::min(entries.size(), std::size_t(std::max(0, shownCount_)));
+    // An older page the server sent lands above the window: the bubbles
+    // shown stay as they are.
+    std::size_t signature = qHash(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TicketEntry& e = entries[i];
+        signature = qHashMulti(signature, int(e.kind), e.mine, e.text, e.timeText, e.senderName, e.files.size());
+    }
+    if (signature == shownSignature_) return;
+    shownSignature_ = signature;
+    shownAttachments_ = c->attachmentsRevision();
     const ThemeManager& t = page::theme(ctx_);
     auto* lc = static_cast<QVBoxLayout*>(listBody_->layout());
     clear(lc);
@@ -317,9 +353,8 @@ void TicketConversationPage::rebuildList() {
         if (guard) guard->downloadAttachment(f);
     };
     actions.openUrl = controller_->openUrl;
-    const auto& entries = c->messageWidgets();
     // Newest first in the controller; the newest is shown at the bottom.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    for (auto it = entries.rend() - std::ptrdiff_t(n); it != entries.rend(); ++it) {
         if (it->kind == TicketEntry::Kind::DateBadge)
             lc->addWidget(ticketDateBadge(it->text, t, listBody_));
         else

@@ -3,10 +3,17 @@
 // newest at the bottom, older pages loaded when the list reaches its top,
 // the picked files as chips and the answer row. It holds no state of its
 // own: it shows the shared TicketConversationPageController.
+//
+// Only the newest kWindowEntries entries are made into bubbles at first;
+// reaching the top of the list makes the next kWindowEntries older ones
+// (and only when every entry the controller holds is shown does the top
+// ask the server for an older page). A change of an attachment's download
+// state is shown in its bubble, without making the list again.
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 
 class QLabel;
@@ -28,6 +35,7 @@ class TicketConversationPage : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kName = QStringLiteral("/ticketConversation");
+    static constexpr int kWindowEntries = 60;
 
     TicketConversationPage(ShellContext& ctx, TicketConversationPageController* controller,
                            QWidget* parent = nullptr);
@@ -57,6 +65,9 @@ protected:
 
 private:
     void rebuildList();
+    // Makes the next kWindowEntries older entries when there are more.
+    void showOlder();
+    bool allShown() const;
     void rebuildFiles();
     void fitAnswerField();
     bool listAtEnd() const;
@@ -82,6 +93,10 @@ private:
     QPushButton* send_ = nullptr;
     BusyIndicator* sendBusy_ = nullptr;
     int shownRevision_ = -1;
+    int shownAttachments_ = -1;
+    int shownCount_ = kWindowEntries;  // how many of the newest entries may be shown
+    std::size_t shownSignature_ = 0;   // of the entries the list shows now
+    bool growing_ = false;
     QStringList shownFiles_;
     int fromBottom_ = 0;  // the list's distance from its newest end
 };

@@ -76,6 +76,7 @@ TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidge
             if (!manager->sendToIp) throw std::runtime_error("no local road");
             manager->sendToIp(bytes, to);
         };
+        registrar_.isOwnAddress = [manager](const QHostAddress& a) { return manager->isOwnAddress && manager->isOwnAddress(a); };
         manager->setRegistrationHandler(this, [this](const Json& message, const QHostAddress& sender) {
             registrar_.processCommand(message, sender);
         });

@@ -7,6 +7,15 @@
 
 namespace mahal {
 
+namespace {
+std::function<bool(const QUrl&)>& desktopLauncher() {
+    static std::function<bool(const QUrl&)> launcher;
+    return launcher;
+}
+}  // namespace
+
+void setDesktopLauncher(std::function<bool(const QUrl&)> launcher) { desktopLauncher() = std::move(launcher); }
+
 bool isOpenableLink(const QUrl& url) {
     if (!url.isValid()) return false;
     const QString scheme = url.scheme().toLower();
@@ -19,10 +28,13 @@ bool openExternalLink(const ShellContext& ctx, const QUrl& url) {
         qCWarning(lcUiShell) << "not opening an address of scheme" << url.scheme();
         return false;
     }
-    if (ctx.openUrl)
+    if (ctx.openUrl) {
         ctx.openUrl(url);
-    else if (!QDesktopServices::openUrl(url))
-        qCWarning(lcUiShell) << "the browser could not be started";
+        return true;
+    }
+    const auto& launch = desktopLauncher();
+    if (!(launch ? launch(url) : QDesktopServices::openUrl(url)))
+        qCWarning(lcUiShell).noquote() << QStringLiteral("Could not launch ") + url.toDisplayString();
     return true;
 }
 

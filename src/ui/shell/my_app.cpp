@@ -13,6 +13,7 @@
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/shared_items_dialog.h"
+#include "ui/items/security/security_opener.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
@@ -155,6 +156,8 @@ void MyApp::defaultBinding() {
     auto* shares = controllers_.put(std::make_unique<ItemShareController>(), "ItemShareController");
     ItemShareController::setInstance(shares);
     share_ui::installSharedItemsOpener();
+    // The alarm panels open through their security password.
+    installSecurityOpener();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

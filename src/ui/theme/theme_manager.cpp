@@ -192,6 +192,8 @@ void ThemeManager::initTheme(bool dark) {
     thPickerChosen = argb(0xFFF44336);  // red
     thSwitchOn = accent;
     thSwitchOff = argb(isDark ? 0x61FFFFFF : 0x61000000);  // white (black) at 38 %
+    musicPlayerFace = argb(0xFF8C0132);
+    musicPlayerBars = argb(0xFFFFFFFF);
     pixelRowCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);     // white at 12 % (black at 8 % in light)
     pixelEffectCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);
     pixelChangeBorder = argb(0xFF9E9E9E);                       // grey

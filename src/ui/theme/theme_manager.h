@@ -165,6 +165,7 @@ struct ThemeMetrics {
     int chipRadius = 15;          // a picked file's chip
     int chipRemove = 20;          // its remove button
     int ticketSendBusy = 20;      // the send button's busy circle
+    int ticketWholeHeight = 320;  // a whole long message's scrolling view
 };
 
 class ThemeManager {
@@ -276,6 +277,8 @@ public:
     // of an effect's state change (grey) and a chosen position of its
     // two-position switches.
     QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
+    // A music player's face and the bars of its playing animation.
+    QColor musicPlayerFace, musicPlayerBars;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -50,6 +50,8 @@ Icon lineIconGlyph(LineIcon icon) {
     case L::pause: return Icon::pause;
     case L::minus: return Icon::remove;
     case L::save: return Icon::save;
+    case L::remote: return Icon::settings_remote;
+    case L::error: return Icon::error;
     }
     return Icon::help_outline;
 }

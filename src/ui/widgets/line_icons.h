@@ -17,6 +17,8 @@ enum class LineIcon {
     play, pause,
     // The pixel program editor.
     minus, save,
+    // The alarm panel: its remotes tab, a faulted zone.
+    remote, error,
 };
 
 enum class Icon;

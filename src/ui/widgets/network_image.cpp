@@ -1,6 +1,8 @@
 #include "ui/widgets/network_image.h"
 
 #include "core/log/categories.h"
+#include "services/api_manager.h"
+#include "services/http_client.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +53,12 @@ NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit
     QNetworkRequest request(url_);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The account server's pictures: its authorities, its time-out and its
+    // reply limit.
+    request.setSslConfiguration(HttpClient::sslConfiguration());
+    request.setTransferTimeout(kRequestTimeoutMs.get());
     reply_ = NetworkImageIO::network().get(request);
+    HttpClient::capReply(reply_, kReplyLimitBytes.get(), QStringLiteral("picture ") + url_.toDisplayString());
     connect(reply_, &QNetworkReply::finished, this, [this] { done(reply_); });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/ticket_bubble.h"
 
+#include "core/l10n/texts_tickets.h"
 #include "core/log/categories.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -22,6 +24,8 @@
 namespace mahal {
 
 namespace {
+constexpr qsizetype kWholeLineChars = 1000;
+using l10n_short::say;
 using theme_metrics::m;
 
 // The painted box behind a bubble's content.
@@ -73,11 +77,12 @@ QString TicketBubble::linkified(const QString& text, const QColor& link) {
         QRegularExpression::CaseInsensitiveOption);
     const QString linkCss = ThemeManager::css(link);
     QString html;
+    int links = 0;
     for (const QString& line : text.split(u'\n')) {
         QString out;
         qsizetype at = 0;
         auto it = address.globalMatch(line);
-        while (it.hasNext()) {
+        while (links < kMaxLinks && it.hasNext()) {
             const auto match = it.next();
             QString shown = match.captured(0);
             // Closing punctuation belongs to the sentence, not to the address.
@@ -94,6 +99,7 @@ QString TicketBubble::linkified(const QString& text, const QColor& link) {
             out += QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
                        .arg(QString::fromUtf8(QUrl(href).toEncoded()).toHtmlEscaped(), linkCss, shown.toHtmlEscaped());
             at = match.capturedStart() + cut;
+            ++links;
         }
         out += line.mid(at).toHtmlEscaped();
         // An empty line keeps its height.
@@ -104,6 +110,21 @@ QString TicketBubble::linkified(const QString& text, const QColor& link) {
                          rtl ? QLatin1String("right") : QLatin1String("left"), out);
     }
     return html;
+}
+
+QString TicketBubble::shownPart(const QString& text, bool* shortened) {
+    qsizetype end = std::min<qsizetype>(text.size(), kShownChars);
+    int lines = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text.at(i) == u'\n' && ++lines >= kShownLines) {
+            end = i;
+            break;
+        }
+    // A cut never splits a surrogate pair.
+    if (end < text.size() && end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    const bool cut = end < text.size();
+    if (shortened) *shortened = cut;
+    return cut ? text.left(end) + QStringLiteral(" …") : text;
 }
 
 bool TicketBubble::mayOpen(const QUrl& url) {
@@ -139,7 +160,8 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
     text_ = new QLabel(body_);
     text_->setObjectName(QStringLiteral("ticketText"));
     text_->setTextFormat(Qt::RichText);  // built escaped by linkified()
-    text_->setText(linkified(entry.text, theme.ticketLink));
+    bool shortened = false;
+    text_->setText(linkified(shownPart(entry.text, &shortened), theme.ticketLink));
     text_->setWordWrap(true);
     text_->setLayoutDirection(Qt::RightToLeft);
     text_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard |
@@ -157,6 +179,52 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
         open(url);
     });
     inner->addWidget(text_);
+    if (shortened) {
+        fullText_ = entry.text;
+        showWhole_ = new QPushButton(say(texts::ticketShowWhole), body_);
+        showWhole_->setObjectName(QStringLiteral("ticketShowWhole"));
+        theme.applyButton(showWhole_, theme.simpleButtonStyle);
+        inner->addSpacing(5);
+        inner->addWidget(showWhole_, 0, Qt::AlignRight);
+        connect(showWhole_, &QPushButton::clicked, this, [this, inner, textColor = theme.textColor] {
+            // A plain-text view lays out only what scrolls into sight; the
+            // whole message, one press away.
+            auto* view = new QPlainTextEdit(body_);
+            view->setObjectName(QStringLiteral("ticketWholeText"));
+            view->setReadOnly(true);
+            view->setFrameShape(QFrame::NoFrame);
+            view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            QPalette pal = view->palette();
+            pal.setColor(QPalette::Text, textColor);
+            pal.setColor(QPalette::Base, Qt::transparent);
+            view->setPalette(pal);
+            // In the direction of the message's first strong character, as
+            // its shortened lines were.
+            view->setLayoutDirection(fullText_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            // A line longer than kWholeLineChars is shown in pieces of that
+            // length, each a block of its own: the view lays out only the
+            // blocks that scroll into sight, and a 2 MB word is 2,000 of them.
+            QString shown;
+            shown.reserve(fullText_.size() + fullText_.size() / kWholeLineChars + 1);
+            qsizetype run = 0;
+            for (const QChar ch : fullText_) {
+                if (ch == u'\n') run = -1;
+                else if (run == kWholeLineChars && !ch.isLowSurrogate()) {
+                    shown += u'\n';
+                    run = 0;
+                }
+                shown += ch;
+                ++run;
+            }
+            view->setPlainText(shown);
+            view->setFixedHeight(m.ticketWholeHeight);
+            delete inner->replaceWidget(text_, view);
+            text_->hide();
+            showWhole_->hide();
+            whole_ = view;
+        });
+    }
 
     for (const auto& file : entry.files) {
         if (!file) continue;
@@ -167,17 +235,16 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
         auto* bl = new QHBoxLayout(b);
         bl->setContentsMargins(m.gap, m.rowGap, m.gap, m.rowGap);
         bl->setSpacing(m.rowGap);
-        if (file->downloading) {
-            auto* busy = new BusyIndicator(ThemeMetrics::Busy{m.ticketSendBusy, 2}, theme.textColor, b);
-            busy->setObjectName(QStringLiteral("attachmentBusy"));
-            bl->addWidget(busy);
-        } else {
-            auto* icon = new QLabel(b);
-            icon->setObjectName(QStringLiteral("attachmentIcon"));
-            icon->setPixmap(lineIcon(LineIcon::download, theme.textColor, m.ticketSendBusy)
-                                .pixmap(m.ticketSendBusy, m.ticketSendBusy));
-            bl->addWidget(icon);
-        }
+        auto* busy = new BusyIndicator(ThemeMetrics::Busy{m.ticketSendBusy, 2}, theme.textColor, b);
+        busy->setObjectName(QStringLiteral("attachmentBusy"));
+        bl->addWidget(busy);
+        auto* icon = new QLabel(b);
+        icon->setObjectName(QStringLiteral("attachmentIcon"));
+        icon->setPixmap(lineIcon(LineIcon::download, theme.textColor, m.ticketSendBusy)
+                            .pixmap(m.ticketSendBusy, m.ticketSendBusy));
+        bl->addWidget(icon);
+        busy->setVisible(file->downloading);
+        icon->setVisible(!file->downloading);
         auto* title = page::plainLabel(file->title, b, {.color = theme.textColor});
         bl->addWidget(title, 1);
         b->setMinimumHeight(m.ticketSendBusy + 2 * m.rowGap + 4);
@@ -187,6 +254,7 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
         });
         inner->addWidget(b, 0, Qt::AlignRight);
         attachments_.push_back(b);
+        files_.push_back(file);
     }
 
     inner->addSpacing(7);
@@ -203,6 +271,15 @@ TicketBubble::TicketBubble(const TicketEntry& entry, const ThemeManager& theme, 
         name_ = page::plainLabel(entry.senderName, this, {.points = 12, .color = theme.ticketSender});
         name_->setObjectName(QStringLiteral("ticketSender"));
         col->addWidget(name_, 0, side);
+    }
+}
+
+void TicketBubble::refreshAttachments() {
+    for (int i = 0; i < attachments_.size(); ++i) {
+        const bool busy = files_[size_t(i)] && files_[size_t(i)]->downloading;
+        if (QWidget* b = attachments_[i]->findChild<QWidget*>(QStringLiteral("attachmentBusy"))) b->setVisible(busy);
+        if (QWidget* icon = attachments_[i]->findChild<QWidget*>(QStringLiteral("attachmentIcon")))
+            icon->setVisible(!busy);
     }
 }
 

@@ -4,6 +4,12 @@
 // bubble whose tail points to the writer's side (the user's own messages on
 // the right in green, everyone else's on the left in slate), the writer's
 // name under other people's. And the date badge between days.
+//
+// What a bubble lays out is bounded whatever the message holds: a message
+// of more than kShownChars characters or kShownLines lines is shown
+// shortened, with a button that opens the whole text in a scrolling,
+// read-only view inside the bubble; addresses are made links in the shown
+// part only, at most kMaxLinks of them.
 #include "services/ticket_conversation.h"
 
 #include <QUrl>
@@ -32,7 +38,21 @@ public:
         std::function<void(const std::shared_ptr<TicketConversationFile>&)> download;
         std::function<void(const QUrl&)> openUrl;
     };
+    static constexpr int kShownChars = 2000;
+    static constexpr int kShownLines = 30;
+    static constexpr int kMaxLinks = 50;
+
     TicketBubble(const TicketEntry& entry, const ThemeManager& theme, Actions actions, QWidget* parent = nullptr);
+
+    // The part of a message a bubble shows; shortened when it was cut.
+    static QString shownPart(const QString& text, bool* shortened = nullptr);
+    // Shows each attachment's download state again (busy or the download
+    // icon), without laying the bubble out anew.
+    void refreshAttachments();
+    // The whole-message button (null when the message is shown whole) and
+    // the view it opens (null until opened).
+    QPushButton* showWholeButton() const { return showWhole_; }
+    QWidget* wholeView() const { return whole_; }
 
     bool mine() const { return mine_; }
     QWidget* body() const { return body_; }
@@ -43,8 +63,9 @@ public:
     QColor color() const { return color_; }
 
     // The message as rich text: every character escaped, web addresses
-    // (http, https, www.) and e-mail addresses as links in the link colour,
-    // each line in the direction of its own first strong character.
+    // (http, https, www.) and e-mail addresses (the first kMaxLinks) as
+    // links in the link colour, each line in the direction of its own first
+    // strong character.
     static QString linkified(const QString& text, const QColor& link);
     // Only web and e-mail addresses are opened.
     static bool mayOpen(const QUrl& url);
@@ -60,6 +81,10 @@ private:
     QLabel* time_ = nullptr;
     QLabel* name_ = nullptr;
     QList<QPushButton*> attachments_;
+    std::vector<std::shared_ptr<TicketConversationFile>> files_;  // of attachments_, in order
+    QString fullText_;
+    QPushButton* showWhole_ = nullptr;
+    QWidget* whole_ = nullptr;
 };
 
 // A day's badge: its date text on a rounded card in the middle.

@@ -404,12 +404,26 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     qr->renewalTick();
     ASSERT_TRUE(waitFor([&] { return codes() == 3u; }));
 
-    // A push for another building user is not this dialog's.
+    // A pushed code is taken only while a renewal this dialog asked for is
+    // out, and only for its own profile: anyone on the broker can push one.
     ASSERT_TRUE(waitFor([&] { return qr->link().contains(QStringLiteral("-0003-")); }));
+    guest_profiles::deliverNewCode(901, QStringLiteral("pushed-by-another-client"));
+    EXPECT_FALSE(qr->link().contains(QStringLiteral("pushed-by-another-client")));
+    clock.advance(170000);
+    qr->renewalTick();  // out now; its reply cannot come before the event loop runs
     guest_profiles::deliverNewCode(902, QStringLiteral("someone-else"));
     EXPECT_FALSE(qr->link().contains(QStringLiteral("someone-else")));
     guest_profiles::deliverNewCode(901, QStringLiteral("0b9d4c1e-2f3a-4e5b-8c7d-6a5b4c3d2e1f"));
     EXPECT_EQ(qr->link(), QStringLiteral("https://guests.test/?guest=0b9d4c1e-2f3a-4e5b-8c7d-6a5b4c3d2e1f"));
+    // A code no picture can hold is said so.
+    guest_profiles::deliverNewCode(901, QString(100000, u'a'));
+    EXPECT_TRUE(qr->waitLabel()->isVisible());
+    EXPECT_EQ(qr->waitLabel()->text(), QStringLiteral("The code cannot be shown"));
+    EXPECT_FALSE(qr->code()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return codes() == 4u && qr->link().contains(QStringLiteral("-0004-")); }));
+    EXPECT_TRUE(qr->code()->isVisible());
+    guest_profiles::deliverNewCode(901, QStringLiteral("after-the-reply"));
+    EXPECT_FALSE(qr->link().contains(QStringLiteral("after-the-reply")));
     DialogHost::settle();
 
     // What a phone reads from the picture is the link.
@@ -427,7 +441,7 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     guest_profiles::deliverNewCode(901, QStringLiteral("late"));
     clock.advance(400000);
     QTest::qWait(1200);
-    EXPECT_EQ(codes(), 3u);
+    EXPECT_EQ(codes(), 4u);
 }
 
 TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {

@@ -8,6 +8,7 @@
 #include "model/board_db/package_db.h"
 #include "peers/account_server.h"
 #include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/loopback.h"
 #include "support/model_support.h"
 #include "ui/dialogs/package_database_uploader_dialog.h"
@@ -351,6 +352,30 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
         uploader->dismiss();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The server names more default items than a board holds: nothing is
+    // made (not even the first of them) and the user is told.
+    QStringList told;
+    QObject scope;
+    QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &scope,
+                     [&](const QString&, const QString& text) { told << text; });
+    settings.set("packages.maxItemsPerBoard", 64);
+    for (const char* count : {"100000000", "65"}) {
+        server->server->setReply("/api/device/getVersionDefaultItemTypes", 200,
+                                 QStringLiteral(R"({"versionDefaultItemType": [{"version_default_id": 4, "item_type_id": 101,
+                                     "default_add_count": %1}]})").arg(QLatin1String(count)).toStdString());
+        const auto before = server->server->requestsTo("/api/device/getVersionDefaultItemTypes").size();
+        told.clear();
+        uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
+        ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000)) << count;
+        EXPECT_EQ(told, QStringList{QStringLiteral("تعداد آیتم های پیش فرض بیش از ظرفیت دستگاه است")});
+        EXPECT_EQ(uploader->board(), nullptr) << count;
+        EXPECT_TRUE(user->extraDevices.empty()) << count;
+        uploader->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settings.unset("packages.maxItemsPerBoard");
+
     // A late login or upload report for a closed dialog reaches nothing.
     server->server->setReply("/api/device/getVersionDefaultItemTypes", 200, R"({"versionDefaultItemType": []})");
     uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});

@@ -224,6 +224,9 @@ TEST_F(SharingDialogs, TheReceiveFlowStepByStep) {
     EXPECT_EQ(d->actionButton()->text(), QStringLiteral("ادامه"));
     EXPECT_EQ(labelTexts(d, QStringLiteral("regionText")), (QStringList{QStringLiteral("بدون ناحیه"), QStringLiteral("بدون ناحیه")}));
     ASSERT_EQ(d->editButtons().size(), 2);
+    // The rows, made while the list was closed, are shown in the open section.
+    EXPECT_GT(d->listSection()->height(), 0);
+    for (QPushButton* edit : d->editButtons()) EXPECT_TRUE(edit->isVisible());
 
     // The editor: confirming without a region keeps "no region" and sends
     // the field's text.

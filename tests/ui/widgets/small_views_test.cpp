@@ -6,6 +6,8 @@
 #include "ui/widgets/appbar_button.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/network_image.h"
+#include "peers/account_server.h"
+#include "support/state_guards.h"
 #include "ui/widgets/version_widget.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <QNetworkDiskCache>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
 #include <QVariantAnimation>
@@ -164,6 +167,44 @@ TEST(NetworkImageTest, AFailedLoadShowsTheDefaultPictureOrNothing) {
     std::unique_ptr<NetworkImage> bad(io->getImage(QUrl(QStringLiteral("not a url")), {.defaultPicture = fallback}));
     EXPECT_EQ(bad->state(), NetworkImage::State::Failed);
     EXPECT_FALSE(bad->shown().isNull());
+}
+
+// The devices' and packages' pictures come from the account server: over
+// TLS with its extra authority, and within its reply limit.
+TEST(NetworkImageTest, AnAccountServerPictureTrustsItsAuthorityAndKeepsItsReplyLimit) {
+    QTemporaryDir dir;
+    test::AccountServer server(dir.path().toStdString());
+    ASSERT_TRUE(server.start());
+    test::SettingsGuard settings;
+    settings.set("account.extraCaFile", server.caFile().toStdString());
+    auto png = [](int side) {
+        QImage image(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (y * 53) & 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    const std::string small = png(8), big = png(96);
+    ASSERT_GT(big.size(), 4096u);
+    server.setReply("/pictures/board.png", 200, small, "image/png");
+    server.setReply("/pictures/big.png", 200, big, "image/png");
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    auto at = [&](const char* path) {
+        return QUrl(QStringLiteral("https://%1%2?run=%3").arg(server.hostSetting(), QLatin1String(path), stamp));
+    };
+    auto io = NetworkImageIO::createClient();
+    std::unique_ptr<NetworkImage> picture(io->getImage(at("/pictures/board.png")));
+    ASSERT_TRUE(waitLoaded(picture.get()));
+    EXPECT_EQ(picture->state(), NetworkImage::State::Loaded);
+    EXPECT_EQ(picture->shown().size(), QSize(8, 8));
+
+    settings.set("account.replyLimitBytes", 4096);
+    std::unique_ptr<NetworkImage> tooBig(io->getImage(at("/pictures/big.png")));
+    ASSERT_TRUE(waitLoaded(tooBig.get()));
+    EXPECT_EQ(tooBig->state(), NetworkImage::State::Failed);
 }
 
 TEST(SmallViewsTest, VersionTextAndAppbarButton) {

@@ -307,6 +307,44 @@ INSTANTIATE_TEST_SUITE_P(
         Replay{"login_blocked", 1, 2, Json{{"r", 6}, {"sv", 3}, {"dv", 5}, {"uv", 1}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Frames captured in one run and sent again from elsewhere right after the
+// next start, while its first login is awaited: neither the ping (its tick
+// is no newer than the last one heard) nor the login answer (the board is
+// known, so its address waits for its own fresh ping) moves the board.
+TEST_F(UdpFixture, RepliesCapturedInAnEarlierRunDoNotMoveTheBoardAfterARestart) {
+    loginAll();
+    const Json ping{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0}, {"boardId", kUidA}, {"sv", 3}};
+    peerA->sendFrame(1, 24, ping);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->newestPingTick() == 5000; }, 5000));
+
+    restartBoardA();
+    EXPECT_EQ(boardA->newestPingTick(), 5000);
+    Clock::advanceForTest(60'000);
+    BoardPeerConfig c = peerA->config();
+    c.bindAddress = QHostAddress("127.0.0.9");
+    c.port = 0;
+    BoardPeer replayer(c);
+    ASSERT_TRUE(replayer.start());
+    LogCapture log;
+    boardA->sendLogin();  // the first login of the run, through the fallback addresses
+    replayer.sendFrame(1, 24, ping);
+    replayer.sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"uid", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return log.contains(QStringLiteral("ping of board 31 from 127.0.0.9 dropped")) &&
+               log.contains(QStringLiteral("login answer of board 31 from 127.0.0.9 dropped"));
+    }, 5000)) << log.joined().toStdString();
+    EXPECT_NE(boardA->ip(), QHostAddress("127.0.0.9"));
+    EXPECT_EQ(replayer.count(1, 2) + replayer.count(2, 3), 0);
+
+    // The board's own next ping is newer: its address, and the login to it.
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
+    clock.advance(5000);
+    peerA->sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+    EXPECT_EQ(replayer.count(2, 3), 0);
+}
+
 // What does move an address: the answer to a login the application sent,
 // or a ping newer than any the board sent before.
 TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
@@ -327,10 +365,16 @@ TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.2 dropped")); }, 5000));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
 
-    // A login the application sends is answered from the old address again.
+    // A login answer from the old address does not move a board that was
+    // heard before (it could be a copy); its next fresh ping does.
     boardA->setNetworkConnected(false);
     boardA->sendLogin();  // goes to 127.0.0.9, where nothing answers
     peerA->sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("login answer of board 31 from 127.0.0.2 dropped")); },
+                                5000));
+    EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
+    peerA->sendFrame(1, 24, Json{{"r", 0}, {"tick", 6000}, {"dv", 5}, {"uv", 1}, {"id", 0},
+                                 {"boardId", kUidA}, {"sv", 3}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
 }
 

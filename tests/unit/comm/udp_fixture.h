@@ -7,6 +7,7 @@
 #include "protocol/command.h"
 #include "comm/communication_manager.h"
 #include "core/drop_log.h"
+#include "core/storage_manager.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
@@ -93,6 +94,8 @@ protected:
     void SetUp() override {
         settings.reset();
         drop_log::resetWindow();
+        // No board was heard in an earlier run.
+        for (const char* uid : {kUidA, kUidB}) StorageManager().remove(store_keys::boardPingTick(QString::fromLatin1(uid)));
         settings.set("board.keySuffix", kSuffix);
         appPort = freeUdpPort();
         boardPort = freeUdpPort(QHostAddress("127.0.0.2"));
@@ -175,6 +178,17 @@ protected:
         auto p = std::make_unique<BoardPeer>(c);
         EXPECT_TRUE(p->start());
         return p;
+    }
+
+    // Board A's record made again, as the next run of the program makes it:
+    // no address, nothing heard in this run.
+    void restartBoardA() {
+        auto a = std::make_unique<KnxDevice>(4353, 31, QString::fromLatin1(kUidA));
+        a->dv = 5;
+        a->building = building;
+        a->deviceMode = DeviceMode::Independent;
+        for (auto& d : building->devices)
+            if (d.get() == boardA) d = std::move(a), boardA = d.get();
     }
 
     // Logs both boards in and waits until they are reached locally.

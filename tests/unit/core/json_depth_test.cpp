@@ -77,7 +77,9 @@ TEST(JsonDepthRefusal, SettingsFileAndItemOptionsNestedTooDeepAreRefused) {
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::fromStdString("{\"udp.localPort\":" + objects(100'000) + "}"));
+    // 40,000 levels: within the size a settings file may have (a deeper
+    // one is refused for its size before it is parsed).
+    f.write(QByteArray::fromStdString("{\"udp.localPort\":" + objects(40'000) + "}"));
     f.close();
     drop_log::resetWindow();
     test::LogCapture log;

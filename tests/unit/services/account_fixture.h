@@ -9,6 +9,8 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
+#include "support/loopback.h"
+#include "support/mosquitto_broker.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
 #include "support/test_paths.h"
@@ -62,6 +64,17 @@ protected:
     template <typename Pred>
     static bool waitFor(Pred pred, int ms = 15000) {
         return QTest::qWaitFor(pred, ms);
+    }
+
+    // Every address on loopback, the broker's authority trusted, and quick
+    // reconnections (the account server's hosts stay this peer's).
+    void useBroker(const MosquittoBroker& broker) {
+        useLoopbackAddresses(settings);
+        settings.set("account.mainHost", server->hostSetting().toStdString());
+        settings.set("account.crmHost", server->hostSetting().toStdString());
+        settings.set("mqtt.caFile", toStd(broker.caFile()));
+        settings.set("mqtt.reconnectMinMs", 50);
+        settings.set("mqtt.reconnectMaxMs", 400);
     }
 
     // Runs connect and waits for its completion.

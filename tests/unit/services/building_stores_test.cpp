@@ -422,6 +422,28 @@ TEST_F(StoresTest, SaveReplacesInPlaceOrAppendsAndDeleteUploadsTheRest) {
     EXPECT_EQ(serverList().size(), 3u);
 }
 
+TEST_F(StoresTest, TheSavedMessagesAreThePersianTextsInEveryLanguage) {
+    cache(sealed(dumpCompactQ(Json::array({remoteJson("2000001"), remoteJson("2000002")}))), 1);
+    server->setRemotes(kHome, 1, sealedBytes(Json::array()));
+    remotes().loadRemotes();
+    struct Restore {
+        ~Restore() { AppLocalizations::setCurrent(Language::Fa); }
+    } restore;
+    for (Language language : {Language::Fa, Language::En, Language::Ar}) {
+        SCOPED_TRACE(int(language));
+        AppLocalizations::setCurrent(language);
+        snacks.clear();
+        ASSERT_EQ(save(URRemote::fromJson(remoteJson("2000001"))), true);
+        std::optional<bool> ok;
+        remotes().deleteRemotes({URRemote::fromJson(remoteJson("9999999"))}, [&](bool v) { ok = v; });
+        ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
+        QStringList shown;
+        for (const auto& m : snacks) shown << m.text;
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("ریموت با موفقیت ذخیره شد"),
+                                      QStringLiteral("تغییرات با موفقیت ذخیره شد")}));
+    }
+}
+
 TEST_F(StoresTest, AFailedUploadLeavesCacheAndServerAsTheyWereAndSaysSo) {
     const QString stored = sealed(dumpCompactQ(Json::array({remoteJson("2000001")})));
     cache(stored, 1);

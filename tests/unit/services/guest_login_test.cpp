@@ -200,11 +200,7 @@ TEST_F(GuestLoginTest, AnUnreadableStoredGuestLogsInAnewWithTheLink) {
 TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNavigates) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    useLoopbackAddresses(settings);
-    settings.set("account.mainHost", server->hostSetting().toStdString());
-    settings.set("account.crmHost", server->hostSetting().toStdString());
-    settings.set("mqtt.caFile", toStd(broker.caFile()));
-    settings.set("mqtt.reconnectMinMs", 50);
+    useBroker(broker);
     BrokerRoad& road = BrokerRoad::instance();
     road.install([&broker] { return std::optional<Json>(brokerSettingsFor(broker)); });
     struct Stop {
@@ -220,14 +216,8 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
     EXPECT_TRUE(road.server().topics().contains(QStringLiteral("server/building/11")));
     ASSERT_TRUE(waitFor([&] { return road.server().anyConnected(); }));
 
-    MqttClientOptions o;
-    o.host = broker.host();
-    o.port = broker.port();
-    o.caFile = broker.caFile();
-    o.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    o.reconnectMinMs = 50;
     MqttClient manager(QStringLiteral("manager"));
-    manager.setOptions(o);
+    manager.setOptions(clientOptionsFor(broker));
     ASSERT_TRUE(manager.connectToBroker());
     ASSERT_TRUE(waitFor([&] { return manager.isConnected(); }));
 

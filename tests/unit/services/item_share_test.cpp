@@ -14,6 +14,8 @@
 #include "support/mosquitto_broker.h"
 
 #include <QProcess>
+#include <functional>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -57,12 +59,7 @@ protected:
     void SetUp() override {
         AccountFixture::SetUp();
         ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-        useLoopbackAddresses(settings);
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("mqtt.caFile", toStd(broker.caFile()));
-        settings.set("mqtt.reconnectMinMs", 50);
-        settings.set("mqtt.reconnectMaxMs", 400);
+        useBroker(broker);
         addSharingWorld(server->syncUser);
         logInDirectly();
         ASSERT_TRUE(sync());
@@ -112,13 +109,22 @@ protected:
             if (h.text() != QStringLiteral("requested")) out.push_back(h);
         return out;
     }
-    // Asks on the topic until both of the offerer's connections answer: its
-    // subscriptions are then in place on the broker.
-    bool offerAnswers(const QString& topic) {
+    // Publishes an empty list on the topic until both of the offerer's
+    // connections hear it: its subscriptions are then in place on the
+    // broker. (An ask would end the offer.)
+    // heardThere: how often the offering side heard "[]" on the topic so far,
+    // when it is another process (none: roadA).
+    bool offerListens(const QString& topic, std::function<int()> heardThere = {}) {
+        int heard = 0;
+        QObject scope;
+        QObject::connect(&roadA, &MQTTServer::shareItemMessage, &scope, [&](const QString& t, const QString& text) {
+            if (t == topic && text == QStringLiteral("[]")) ++heard;
+        });
+        auto count = [&] { return heardThere ? heardThere() : heard; };
         for (int round = 0; round < 30; ++round) {
-            watcher->clear();
-            watcher->publishText(topic, QStringLiteral("requested"));
-            if (waitFor([&] { return listsOn(topic).size() >= 2; }, 500)) {
+            const int before = count();
+            watcher->publishText(topic, QStringLiteral("[]"));
+            if (waitFor([&] { return count() >= before + 2; }, 500)) {
                 QTest::qWait(100);
                 watcher->clear();
                 return true;
@@ -152,7 +158,7 @@ TEST_F(ItemSharing, AListReachesStepTwoTheRegionsAreGivenAndTheSaveSynchronises)
     const QString code = QStringLiteral("1765880000");
     const QString topic = QStringLiteral("ShareItem/1765880000");
     offerer.insertItems(offerOfSource(code));
-    ASSERT_TRUE(offerAnswers(topic));
+    ASSERT_TRUE(offerListens(topic));
 
     requestList(code);
     ASSERT_TRUE(waitFor([&] { return receiver.step() == AddSharedItemStep::step2; }, kWait));
@@ -180,15 +186,21 @@ TEST_F(ItemSharing, AListReachesStepTwoTheRegionsAreGivenAndTheSaveSynchronises)
     EXPECT_EQ(receiver.receivedItems()->at(1).item->id, 52);
     EXPECT_EQ(receiver.receivedItems()->at(1).name, QStringLiteral("چراغ سقف"));
 
-    // Copies keep coming (two connections each way, answered twice): none
-    // of them, nor a later "requested" round, undoes an edit.
+    // The ask was answered once (the list goes out on both of the
+    // offerer's connections) and the offer ended with it: a later ask gets
+    // nothing, and a copy of the list undoes no edit.
+    EXPECT_EQ(offerer.offerOf(11), nullptr);
+    EXPECT_FALSE(roadA.extraTopics().contains(topic));
     const Item& second = *receiver.receivedItems()->at(1).item;
     const Region* study = building(12).regions.front().get();
     receiver.editItem(second, QStringLiteral("چراغ مهمان"), study, false);
+    QTest::qWait(200);
+    EXPECT_EQ(listsOn(topic).size(), 2u);
     watcher->clear();
     watcher->publishText(topic, QStringLiteral("requested"));
-    ASSERT_TRUE(waitFor([&] { return listsOn(topic).size() >= 2; }, kWait));
-    QTest::qWait(200);
+    receiver.listenToMqtt(topic, QString::fromStdString(expected.dump()));
+    QTest::qWait(300);
+    EXPECT_TRUE(listsOn(topic).empty());
     EXPECT_EQ(receiver.step(), AddSharedItemStep::step2);
     EXPECT_EQ(regionsOf(receiver), (std::vector<std::int64_t>{0, 61, 0}));
     EXPECT_EQ(receiver.receivedItems()->at(1).name, QStringLiteral("چراغ مهمان"));
@@ -240,16 +252,14 @@ TEST_F(ItemSharing, AListReachesStepTwoTheRegionsAreGivenAndTheSaveSynchronises)
     EXPECT_TRUE(receiver.verifyCode.isEmpty());
     EXPECT_EQ(building(12).sharedItems.size(), 3u);
     EXPECT_EQ(building(11).sharedOutItems.size(), 3u);
-    // The receiver left the topic; the offer stays until it is withdrawn.
+    // The receiver left the topic.
     EXPECT_FALSE(roadB.extraTopics().contains(topic));
-    EXPECT_TRUE(roadA.extraTopics().contains(topic));
-    EXPECT_NE(offerer.offerOf(11), nullptr);
 }
 
 TEST_F(ItemSharing, ASaveWithAnotherTotalOrAWrongCodeLeavesTheFlowWhereItIs) {
     const QString code = QStringLiteral("1765880001");
     offerer.insertItems(offerOfSource(code));
-    ASSERT_TRUE(offerAnswers(ItemShareController::topicOf(code)));
+    ASSERT_TRUE(offerListens(ItemShareController::topicOf(code)));
     requestList(code);
     ASSERT_TRUE(waitFor([&] { return receiver.step() == AddSharedItemStep::step2; }, kWait));
     receiver.editItem(*receiver.receivedItems()->at(0).item, QStringLiteral("a"), building(12).regions.front().get(), true);
@@ -286,14 +296,14 @@ TEST_F(ItemSharing, AReplacedOfferLeavesItsTopicAndOnlyTheNewOneIsAnswered) {
     const QString oldTopic = QStringLiteral("ShareItem/1765880100");
     const QString newTopic = QStringLiteral("ShareItem/1765880107");
     offerer.insertItems(offerOfSource(QStringLiteral("1765880100")));
-    ASSERT_TRUE(offerAnswers(oldTopic));
+    ASSERT_TRUE(offerListens(oldTopic));
     ShareOffer replacement = offerOfSource(QStringLiteral("1765880107"));
     replacement.items.resize(1);
     offerer.insertItems(replacement);
     ASSERT_EQ(offerer.offers().size(), 1u);
     EXPECT_EQ(offerer.offers().front().shareCode, QStringLiteral("1765880107"));
     EXPECT_EQ(roadA.extraTopics(), QStringList{newTopic});
-    ASSERT_TRUE(offerAnswers(newTopic));
+    ASSERT_TRUE(offerListens(newTopic));
 
     watcher->publishText(oldTopic, QStringLiteral("requested"));
     watcher->publishText(newTopic, QStringLiteral("requested"));
@@ -309,7 +319,7 @@ TEST_F(ItemSharing, AReplacedOfferLeavesItsTopicAndOnlyTheNewOneIsAnswered) {
     ShareOffer empty = offerOfSource(QStringLiteral("1765880200"));
     empty.items.clear();
     offerer.insertItems(empty);
-    ASSERT_TRUE(offerAnswers(QStringLiteral("ShareItem/1765880200")));
+    ASSERT_TRUE(offerListens(QStringLiteral("ShareItem/1765880200")));
     watcher->publishText(QStringLiteral("ShareItem/1765880200"), QStringLiteral("requested"));
     watcher->publishText(newTopic, QStringLiteral("requested"));
     ASSERT_TRUE(waitFor([&] { return !listsOn(QStringLiteral("ShareItem/1765880200")).empty(); }, kWait));
@@ -322,7 +332,7 @@ TEST_F(ItemSharing, OddPayloadsAndUnaskedListsAreIgnoredWithoutLosingEdits) {
     const QString code = QStringLiteral("1765880300");
     const QString topic = ItemShareController::topicOf(code);
     offerer.insertItems(offerOfSource(code));
-    ASSERT_TRUE(offerAnswers(topic));
+    ASSERT_TRUE(offerListens(topic));
 
     // Before anyone asked: a list on the topic is not taken.
     receiver.reset();
@@ -538,11 +548,14 @@ TEST_F(ItemSharing, AnOfferOfAnotherProcessIsReceivedAndSaved) {
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("store.sqlite"))));
 
     // A new offer of the same building leaves the first code's topic.
-    ASSERT_TRUE(offerAnswers(QStringLiteral("ShareItem/1765890000")));
+    auto heardByChild = [&](const QString& t) {
+        return [&out, line = QStringLiteral("heard ") + t + QStringLiteral(" []")] { return int(out.count(line)); };
+    };
+    ASSERT_TRUE(offerListens(QStringLiteral("ShareItem/1765890000"), heardByChild(QStringLiteral("ShareItem/1765890000"))));
     offering.write("replace 1765890007\n");
     ASSERT_TRUE(waitFor([&] { return out.contains(QStringLiteral("offering 1765890007")); }, kWait));
     const QString topic = QStringLiteral("ShareItem/1765890007");
-    ASSERT_TRUE(offerAnswers(topic));
+    ASSERT_TRUE(offerListens(topic, heardByChild(topic)));
     watcher->publishText(QStringLiteral("ShareItem/1765890000"), QStringLiteral("requested"));
     QTest::qWait(300);
     EXPECT_TRUE(listsOn(QStringLiteral("ShareItem/1765890000")).empty());
@@ -577,4 +590,35 @@ TEST_F(ItemSharing, AnOfferOfAnotherProcessIsReceivedAndSaved) {
     offering.write("quit\n");
     EXPECT_TRUE(offering.waitForFinished(10000));
     EXPECT_EQ(offering.exitCode(), 0);
+}
+
+// The code is the offer's only secret: ten digits from the secure source,
+// never the clock, and an offer is spent by its first ask or by a few texts
+// on its topic that are no ask.
+TEST(ShareOffers, CodesAreRandomTenDigitsAndAnOfferEndsAfterOneAskOrAFewWrongTexts) {
+    QSet<QString> codes;
+    for (int i = 0; i < 200; ++i) {
+        const QString code = ItemShareController::newShareCode();
+        ASSERT_EQ(code.size(), 10) << code.toStdString();
+        ASSERT_TRUE(ItemShareController::isValidShareCode(code));
+        ASSERT_NE(code.front(), u'0');
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 200);
+
+    ItemShareController c;
+    c.insertItems({QStringLiteral("4821739056"), 11, {}});
+    c.insertItems({QStringLiteral("5930284617"), 12, {}});
+    c.listenToMqtt(QStringLiteral("ShareItem/4821739056"), QStringLiteral("requested"));
+    EXPECT_EQ(c.offerOf(11), nullptr);
+    ASSERT_NE(c.offerOf(12), nullptr);
+
+    const QString other = QStringLiteral("ShareItem/5930284617");
+    c.listenToMqtt(other, QStringLiteral("[]"));  // a list (our own answer's echo) is no wrong text
+    for (int i = 1; i < ItemShareController::kWrongTextsLimit; ++i) {
+        c.listenToMqtt(other, QStringLiteral("requested please"));
+        ASSERT_NE(c.offerOf(12), nullptr) << i;
+    }
+    c.listenToMqtt(other, QStringLiteral("{}"));
+    EXPECT_EQ(c.offerOf(12), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "core/storage_manager.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "services/touch_panel_manager.h"
+#include "core/drop_log.h"
 #include "support/log_capture.h"
 #include "support/model_support.h"
 #include "support/temp_store.h"
@@ -170,8 +171,11 @@ TEST_F(TouchPanelManagerTest, APanelsFindReachesTheFirstItemOfItsBoardInEachBuil
 TEST_F(TouchPanelManagerTest, RegistrationDatagramsGoToTheShownPageOnly) {
     std::vector<std::string> got;
     LogCapture log;
-    manager.handleRegistrationCommand(Json{{"command", 2}}, QHostAddress("127.0.0.9"));
+    drop_log::resetWindow();
+    for (int i = 0; i < 20000; ++i) manager.handleRegistrationCommand(Json{{"command", 2}}, QHostAddress("127.0.0.9"));
     EXPECT_TRUE(log.contains(QStringLiteral("no registration page")));
+    // Per datagram, so through the rate-capped drop log.
+    EXPECT_LT(log.lines().filter(QStringLiteral("registration")).size(), 100) << log.lines().size();
     {
         QObject page;
         manager.setRegistrationHandler(&page, [&](const Json& m, const QHostAddress& from) {

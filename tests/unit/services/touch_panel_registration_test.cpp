@@ -6,6 +6,7 @@
 #include "core/storage_manager.h"
 #include "services/device_serial.h"
 #include "services/touch_panel_registration.h"
+#include "core/drop_log.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
@@ -165,14 +166,55 @@ TEST_F(Registrar, AQueryIsAnsweredInTheToolsKeyOrder) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, "127.0.0.9");
     EXPECT_EQ(sent[0].second, R"({"uid":")" + toStd(identity.uid) + R"(","type":"QZ-TPA01","firmware":1,"result":0,)"
-                                  R"("command":2,"data":")" + toStd(identity.encryptData()) + R"("})");
+                                  R"("command":2,"data":")" + toStd(identity.encryptDataWithoutKey()) + R"("})");
 }
 
-TEST_F(Registrar, ARegistrationFromAnotherSenderAnswersTheQuery) {
-    registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
+// Anyone on the network may send these datagrams, and nothing in them says
+// who sent them. What a sender that is not this machine learns: the uid,
+// type, serial and device code (its QR code shows them too), never the pk,
+// although the record's key comes from the uid in the same answer. What it
+// changes: the identity, only by registering from the address it asked
+// from, and only while the registration page is shown (a panel with a user
+// shows none, so the manager drops the datagram).
+TEST_F(Registrar, AForeignSenderLearnsNoKeyAndRegistersOnlyFromWhereItAsked) {
+    registrar.isOwnAddress = [](const QHostAddress& a) { return a == QHostAddress(QStringLiteral("127.0.0.1")); };
+    identity.pk = QStringLiteral("SecretPanelKey01");
+    const QHostAddress foreign(QStringLiteral("127.0.0.9")), other(QStringLiteral("127.0.0.10"));
+    registrar.processCommand(Json{{"command", 2}}, foreign);
+    ASSERT_EQ(sent.size(), 1u);
+    const Json answer = Json::parse(sent[0].second);
+    TouchPanelRegistration reader = identity;
+    reader.pk.clear();
+    ASSERT_TRUE(reader.decryptData(QString::fromStdString(answer["data"])));  // the uid in the answer is the key
+    EXPECT_EQ(reader.uid, identity.uid);
+    EXPECT_EQ(reader.qrCode, identity.qrCode);
+    EXPECT_TRUE(reader.pk.isEmpty());
+    EXPECT_EQ(sent[0].second.find("SecretPanelKey01"), std::string::npos);
+
+    // A registration from another address than the query's is dropped, and
+    // so is one before any query; this machine may register unasked.
+    drop_log::resetWindow();
+    LogCapture log;
     const QString record = recordFor(kNewUid, QStringLiteral("RegisteredKey001"), QStringLiteral("fedcba"), 3);
-    registrar.processCommand(Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(record)}},
-                             QHostAddress(QStringLiteral("127.0.0.10")));
+    const Json registration{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(record)}};
+    registrar.processCommand(registration, other);
+    EXPECT_NE(identity.uid, kNewUid);
+    EXPECT_TRUE(log.contains(QStringLiteral("registration from 127.0.0.10 dropped")));
+    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_EQ(sent.size(), 1u);
+    {
+        TouchPanelRegistration unasked = identity;
+        TouchPanelRegistrar local(unasked);
+        local.isOwnAddress = registrar.isOwnAddress;
+        local.processCommand(registration, other);
+        EXPECT_NE(unasked.uid, kNewUid);
+        local.processCommand(registration, QHostAddress(QStringLiteral("127.0.0.1")));
+        EXPECT_EQ(unasked.uid, kNewUid);
+        StorageManager().remove(store_keys::kTpConfig);
+    }
+
+    // From the address that asked, it is taken, saved and answered there.
+    registrar.processCommand(registration, foreign);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].first, "127.0.0.9");
     const Json reply = Json::parse(sent[1].second);
@@ -187,15 +229,6 @@ TEST_F(Registrar, ARegistrationFromAnotherSenderAnswersTheQuery) {
     ASSERT_TRUE(back.read());
     EXPECT_EQ(back.uid, kNewUid);
     EXPECT_EQ(back.pk, QStringLiteral("RegisteredKey001"));
-}
-
-TEST_F(Registrar, ARegistrationBeforeAnyQueryIsAppliedButNotAnswered) {
-    const QString record = recordFor(kNewUid, QStringLiteral("RegisteredKey002"), QStringLiteral("q"), 1);
-    registrar.processCommand(Json{{"command", 1}, {"uid", toStd(kNewUid)}, {"data", toStd(record)}},
-                             QHostAddress(QStringLiteral("127.0.0.10")));
-    EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(identity.uid, kNewUid);
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
 }
 
 // A registration is taken whole or not at all: one whose data does not
@@ -221,7 +254,7 @@ TEST_F(Registrar, ARegistrationThatCannotBeReadChangesNothing) {
         {"no command", Json{{"uid", toStd(kNewUid)}}},
     };
     for (const Case& c : cases) {
-        registrar.processCommand(c.message, QHostAddress(QStringLiteral("127.0.0.10")));
+        registrar.processCommand(c.message, QHostAddress(QStringLiteral("127.0.0.9")));
         EXPECT_EQ(identity.uid, before.uid) << c.what;
         EXPECT_EQ(identity.pk, before.pk) << c.what;
         EXPECT_EQ(identity.qrCode, before.qrCode) << c.what;

@@ -1,4 +1,6 @@
 #include "model/items/pixel/pixel.h"
+
+#include "core/drop_log.h"
 #include "model/items/pixel/pixel_files.h"
 
 #include "core/json.h"
@@ -97,6 +99,8 @@ void Pixel::applyReport(const Json& packet) {
             const Json& list = packet.at("programs");
             if (!list.is_array()) throw JsonTypeError("\"programs\" is no list");
             std::vector<PixelProgramPtr> read;
+            int unusable = 0;
+            QString firstUnusable;
             for (const Json& entry : list) {
                 json_read::requireObject(entry, "program");
                 const QString name = json_read::requiredText(entry, "name");
@@ -104,11 +108,18 @@ void Pixel::applyReport(const Json& packet) {
                 // The id becomes a file name on the board: one that could
                 // leave the strip's folder is not taken.
                 if (!pid || !isSafeProgramId(*pid)) {
-                    qCWarning(lcModelItemsPixel) << "pixel" << id << ": program" << name << "with an unusable id dropped";
+                    if (unusable++ == 0) firstUnusable = name;
                     continue;
                 }
                 read.push_back(std::make_shared<PixelProgram>(id, name, *pid));
             }
+            // One line per report, however many entries it drops.
+            if (unusable > 0)
+                drop_log::note(lcModelItemsPixel(), QStringLiteral("pixel %1: %2 program(s) with an unusable id dropped "
+                                                                   "(the first: \"%3\")")
+                                                        .arg(id)
+                                                        .arg(unusable)
+                                                        .arg(firstUnusable.left(64)));
             if (json_read::integer(packet, "append", 0) != 1) programs.clear();
             programs.insert(programs.end(), read.begin(), read.end());
             if (packet.value("done", Json()) == Json(1)) updateViews();

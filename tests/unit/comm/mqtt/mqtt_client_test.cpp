@@ -16,17 +16,7 @@ using namespace mahal::test;
 
 namespace {
 
-MqttClientOptions optionsFor(const MosquittoBroker& broker)
-{
-    MqttClientOptions o;
-    o.host = broker.host();
-    o.port = broker.port();
-    o.caFile = broker.caFile();
-    o.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    o.reconnectMinMs = 50;
-    o.reconnectMaxMs = 400;
-    return o;
-}
+MqttClientOptions optionsFor(const MosquittoBroker& broker) { return clientOptionsFor(broker); }
 
 }  // namespace
 

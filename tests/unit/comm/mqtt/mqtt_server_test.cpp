@@ -168,6 +168,7 @@ TEST_F(MqttServerTest, ServerCommandsActOnlyOnTheirTopics)
     int syncs = 0;
     server.synchronize = [&](std::function<void()> done) {
         ++syncs;
+        directory.versions = {{12, 6}};  // the server's newer copy
         done();
     };
     int forced = 0;
@@ -185,6 +186,32 @@ TEST_F(MqttServerTest, ServerCommandsActOnlyOnTheirTopics)
     server.handleServerCommands("server/user/12", command(23, {{"version", 6}}));  // a user topic
     server.handleServerCommands("server/building/99", command(23, {{"version", 6}}));
     EXPECT_EQ(syncs, 1);
+
+    // A storm of requests: one synchronisation at a time, one more queued;
+    // the page is shown again only when the building's data changed.
+    {
+        std::function<void()> running;
+        int stormSyncs = 0;
+        server.synchronize = [&](std::function<void()> done) {
+            ++stormSyncs;
+            running = std::move(done);
+        };
+        forced = 0;
+        for (int i = 0; i < 300; ++i) server.handleServerCommands("server/building/12", command(23, {{"version", 7 + i}}));
+        EXPECT_EQ(stormSyncs, 1);
+        ASSERT_TRUE(running);
+        std::exchange(running, nullptr)();  // the same version came back: nothing changed
+        EXPECT_EQ(stormSyncs, 2);           // the one queued
+        EXPECT_EQ(forced, 0);
+        directory.versions = {{12, 9}};
+        std::exchange(running, nullptr)();
+        EXPECT_EQ(stormSyncs, 2);
+        EXPECT_EQ(forced, 1);
+        server.synchronize = [&](std::function<void()> done) {
+            ++syncs;
+            done();
+        };
+    }
 
     // Guest admission.
     QSignalSpy asked(&server, &MQTTServer::guestAdmissionRequested);

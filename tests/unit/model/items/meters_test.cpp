@@ -229,6 +229,46 @@ TEST_F(Meters, LevelMeterSensorsFromTheOptionsAndTheirBoardForm) {
     for (const auto& b : bad) EXPECT_EQ(item<LevelMeter>(b.id)->sensors.size(), b.kept) << b.id;
 }
 
+TEST_F(Meters, LevelMeterTellsTheConsoleWhatItBuiltFromTheOptions) {
+    struct Case {
+        const char* options;  // nullptr: none
+        QStringList lines;    // the level meter's console lines, in order
+        QString failurePrefix;  // the last line begins so, the error after it
+    };
+    const QString failed = QStringLiteral("❌ خطا در ساخت سنسورها: ");
+    const Case cases[] = {
+        {R"({"first_input":5,"sensors":[{"percent":20},{"percent":80.5}]})",
+         {QStringLiteral(R"(LevelMeter: {"first_input":5,"sensors":[{"percent":20},{"percent":80.5}]})"),
+          QStringLiteral("✅ 2 سنسور از options ساخته شد")},
+         {}},
+        {R"({"sensors":7})", {QStringLiteral(R"(LevelMeter: {"sensors":7})"), QStringLiteral("✅ 0 سنسور از options ساخته شد")}, {}},
+        {nullptr, {QStringLiteral("LevelMeter: {}")}, {}},
+        {R"({"sensors":[{"percent":30},{"level":1}]})",
+         {QStringLiteral(R"(LevelMeter: {"sensors":[{"percent":30},{"level":1}]})")},
+         failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options ? c.options : "none");
+        Item record;
+        record.id = 80;
+        if (c.options) record.options = std::make_shared<Json>(Json::parse(c.options));
+        test::LogCapture log;
+        LevelMeter meter(record);
+        QStringList lines;
+        for (const QString& l : log.lines()) {
+            const qsizetype at = l.indexOf(QStringLiteral("level_meter: "));
+            if (at >= 0) lines << l.mid(at + 13);
+        }
+        if (!c.failurePrefix.isEmpty()) {
+            ASSERT_EQ(lines.size(), c.lines.size() + 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(lines.last().startsWith(c.failurePrefix)) << lines.last().toStdString();
+            EXPECT_GT(lines.last().size(), c.failurePrefix.size());
+            lines.removeLast();
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(Meters, LevelAndLuxReportsIgnoreOtherTypes) {
     MetersLanguage en(Language::En);
     EXPECT_FALSE(tank->level);

@@ -214,6 +214,15 @@ TEST_F(PixelStrip, ProgramIdsFromTheBoardThatWouldLeaveTheFolderAreDropped) {
     EXPECT_EQ(programIds(), (std::vector<QString>{"136000"}));
     EXPECT_FALSE(strip->defaultProgram);
     EXPECT_TRUE(log.contains(QStringLiteral("unusable id")));
+    // A report of a thousand such entries says so in one line.
+    log.clear();
+    std::string many = R"([{"id":12,"programs":[)";
+    for (int i = 0; i < 1000; ++i) many += R"({"id":"../)" + std::to_string(i) + R"(","name":"n"},)";
+    many += R"({"id":"7","name":"ok"}]}])";
+    report(many);
+    EXPECT_EQ(programIds(), (std::vector<QString>{"7"}));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("unusable id")).size(), 1) << log.lines().size();
+    EXPECT_TRUE(log.contains(QStringLiteral("1000 program(s)")));
     // Neither are such ids read or written.
     EXPECT_FALSE(strip->loadProgram(QStringLiteral(".."), [](PixelProgram) {}));
     PixelProgram bad(12, QStringLiteral("A"), QStringLiteral("../x"));

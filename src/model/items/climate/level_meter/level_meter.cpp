@@ -32,10 +32,10 @@ void LevelMeter::buildSensors() {
             }
         }
         qCDebug(lcModelItemsClimateLevelMeter).noquote()
-            << "level meter" << id << ":" << sensors.size() << "sensors built from the options";
+            << QStringLiteral("✅ %1 سنسور از options ساخته شد").arg(sensors.size());
     } catch (const std::exception& e) {
         qCWarning(lcModelItemsClimateLevelMeter).noquote()
-            << "level meter" << id << ": building the sensors failed:" << QString::fromUtf8(e.what());
+            << QStringLiteral("❌ خطا در ساخت سنسورها: ") + QString::fromUtf8(e.what());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/toggle_switch.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/step_slider.h"
 
@@ -51,35 +52,6 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(DialogOverlay::theme().flowMenuColor);
         p.drawRoundedRect(rect(), m.gap, m.gap);
-    }
-};
-
-// An on/off switch: a rounded track with the knob at its end edge when on.
-// A press asks for the other state; it shows the reported one.
-class THSwitch : public QAbstractButton {
-public:
-    THSwitch(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setObjectName(name);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(sizeHint());
-    }
-    QSize sizeHint() const override { return {48, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeManager& t = DialogOverlay::theme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(2, 5, -2, -5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? t.thSwitchOn : t.thSwitchOff);
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const double r = height() / 2.0 - 2;
-        const bool atRight = isChecked() != (layoutDirection() == Qt::RightToLeft);
-        const QPointF knob(atRight ? width() - r - 2 : r + 2, height() / 2.0);
-        p.setBrush(t.thumbFace);
-        p.drawEllipse(knob, r, r);
     }
 };
 
@@ -155,7 +127,7 @@ ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>
     auto* autoState = cardText(QString(), autoCard, QStringLiteral("autoState"));
     autoRow->addWidget(autoState);
     autoRow->addStretch(1);
-    auto* autoSwitch = new THSwitch(QStringLiteral("autoSwitch"), autoCard);
+    auto* autoSwitch = new ToggleSwitch(QStringLiteral("autoSwitch"), autoCard);
     autoRow->addWidget(autoSwitch);
     col->addWidget(autoCard);
 
@@ -181,7 +153,7 @@ ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>
     auto* outputState = cardText(QString(), outputCard, QStringLiteral("outputState"));
     outputRow->addWidget(outputState);
     outputRow->addStretch(1);
-    auto* outputSwitch = new THSwitch(QStringLiteral("outputSwitch"), outputCard);
+    auto* outputSwitch = new ToggleSwitch(QStringLiteral("outputSwitch"), outputCard);
     outputRow->addWidget(outputSwitch);
     auto* outputSection = new ExpandableSection(outputCard, state->lastEnable == 0, face);
     outputSection->setObjectName(QStringLiteral("outputSection"));

@@ -1,0 +1,123 @@
+// The ticket conversation page with 3,000 messages, one of them a 2 MB
+// word: the time from making the page to its first paint, and the time of
+// one scroll step (the list moved and painted), each against a bare list
+// view of the same texts in a window of the same size, in interleaved
+// rounds. Offscreen, nothing leaves the machine.
+#include "bench_rounds.h"
+#include "core/l10n/localization.h"
+#include "services/ticket_conversation.h"
+#include "support/fake_login.h"
+#include "ui/pages/ticket_conversation_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/router.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace mahal;
+
+namespace {
+
+constexpr int kMessages = 3000;
+constexpr int kScrollSteps = 20;
+const QSize kWindow(1024, 700);
+
+const QStringList& texts() {
+    static const QStringList list = [] {
+        QStringList out;
+        out << QString(2 * 1024 * 1024, u'x');
+        for (int i = 1; i < kMessages; ++i)
+            out << QStringLiteral("پیام شماره %1 درباره چراغ آشپزخانه، www.example.net").arg(i);
+        return out;
+    }();
+    return list;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Moves the bar up by a third of a page and paints what shows, kScrollSteps
+// times from the bottom; the mean time of a step.
+double scrollSteps(QScrollBar* bar, QWidget* painted) {
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScrollSteps; ++i) {
+        bar->setValue(bar->value() - std::max(1, bar->pageStep() / 3));
+        QApplication::processEvents();
+        (void)painted->grab();
+    }
+    return secondsSince(t0) / kScrollSteps;
+}
+
+void BM_ConversationPageVsBareList(benchmark::State& state) {
+    test::FakeLogin login;
+    MyApp::Options o;
+    o.login = &login;
+    MyApp app(o);
+    app.applyLanguage(Language::Fa);
+    app.resize(kWindow);
+    app.show();
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        {
+            TicketConversationPageController controller;
+            const QDateTime when = QDateTime::currentDateTime();
+            // Newest first: the 2 MB word is the newest message.
+            for (int i = 0; i < kMessages; ++i)
+                controller.addPageOfConversation(texts()[i], when, i % 2 == 0, QStringLiteral("پشتیبانی"), false,
+                                                 i == kMessages - 1);
+            const auto t0 = std::chrono::steady_clock::now();
+            auto* page = new TicketConversationPage(app.context(), &controller);
+            app.router().push(TicketConversationPage::kName, page);
+            QApplication::processEvents();
+            (void)app.grab();
+            rounds.add("page first paint", secondsSince(t0));
+            rounds.add("page scroll step", scrollSteps(page->messageList()->verticalScrollBar(),
+                                                       page->messageList()->viewport()));
+            app.router().back();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            QStringListModel model(texts());
+            QListView view;
+            view.setWordWrap(true);
+            view.setModel(&model);
+            view.resize(kWindow);
+            view.show();
+            QApplication::processEvents();
+            (void)view.grab();
+            rounds.add("bare list first paint", secondsSince(t0));
+            rounds.add("bare list scroll step", scrollSteps(view.verticalScrollBar(), view.viewport()));
+        }
+    }
+    state.counters["page_first_paint_ms"] = rounds.median("page first paint") * 1e3;
+    state.counters["bare_first_paint_ms"] = rounds.median("bare list first paint") * 1e3;
+    state.counters["page_step_ms"] = rounds.median("page scroll step") * 1e3;
+    state.counters["bare_step_ms"] = rounds.median("bare list scroll step") * 1e3;
+    rounds.report(state, "conversation", "page first paint", "bare list first paint", "first_paint_ratio");
+    rounds.report(state, "conversation", "page scroll step", "bare list scroll step", "scroll_step_ratio");
+}
+
+BENCHMARK(BM_ConversationPageVsBareList)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "ui/items/security/security_opener.h"
+
+#include "core/json.h"
+#include "core/l10n/texts_dashboard.h"
+#include "core/l10n/texts_pads.h"
+#include "core/l10n/texts_security.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "model/items/security/security.h"
+#include "model/session.h"
+#include "model/user.h"
+#include "services/api_manager.h"
+#include "services/snackbar.h"
+#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/dialogs/login_dialog.h"
+#include "ui/dialogs/picker_dialog.h"
+#include "ui/items/security/security_dialog.h"
+#include "ui/shell/my_app.h"
+
+#include <QPointer>
+
+namespace mahal {
+
+using l10n_short::say;
+
+namespace {
+
+SecurityRecoveryOpener& recoveryOpener() {
+    static SecurityRecoveryOpener opener;
+    return opener;
+}
+
+// The shown name of a panel.
+QString panelName(const Security& panel) {
+    const QString t = panel.title();
+    return t.isEmpty() ? panel.name() : t;
+}
+
+void askVerification(QPointer<LoginDialog> prompt, const std::shared_ptr<Security>& panel) {
+    Building* building = panel->getBuilding();
+    if (!building) return;
+    ApiManager api(Urls::changeSecurityPasswordVerification);
+    api.parameters = Json{{"building_id", toStd(QString::number(building->id))},
+                          {"security_id", toStd(QString::number(panel->id))}};
+    std::weak_ptr<Security> weak = panel;
+    api.connect([prompt, weak](const QString& reply) {
+        const std::optional<Json> j = parseJson(reply);
+        if (!j || !j->is_object() || j->value("msg", Json()) != "ok") return;  // the request's own messages said why
+        auto p = weak.lock();
+        if (!prompt || !prompt->isOpen() || !p) return;
+        QWidget* owner = prompt->owner();
+        prompt->dismiss();
+        Building* b = p->getBuilding();
+        if (!b) return;
+        if (recoveryOpener()) recoveryOpener()(*b, p, owner);
+        else displaySnackbar(QString(), say(texts::notAvailableYet));
+    });
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building) {
+    std::vector<std::shared_ptr<Security>> out;
+    const User* me = Session::current().user();
+    const bool employee = building.isEmployee();
+    for (const auto& item : building.items) {
+        auto panel = std::dynamic_pointer_cast<Security>(item);
+        if (!panel) continue;
+        panel->fillOptions();
+        bool listed = employee;
+        for (const SecurityUser& u : panel->users)
+            if (me && u.user_id == me->id) listed = true;
+        if (listed) out.push_back(panel);
+    }
+    return out;
+}
+
+LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner) {
+    Building* building = panel ? panel->getBuilding() : nullptr;
+    if (!building) return nullptr;
+    auto prompt = std::make_shared<QPointer<LoginDialog>>();
+    std::weak_ptr<Security> weak = panel;
+    QPointer<QWidget> opener(owner);
+    LoginDialog* d = openDialog<LoginDialog>(
+        owner,
+        [weak, opener](bool right) {
+            auto p = weak.lock();
+            if (!right || !p || !opener) return;
+            ShellContext* ctx = nullptr;
+            if (auto* app = qobject_cast<MyApp*>(opener->window())) ctx = &app->context();
+            if (auto* dialog = openDialog<SecurityDialog>(opener.data(), ctx, p)) dialog->setDismissible(false);
+        },
+        panel, *building, say(texts::enterSecurityPassword), true,
+        [prompt, weak] {
+            if (auto p = weak.lock(); p && *prompt) askVerification(*prompt, p);
+        });
+    *prompt = d;
+    return d;
+}
+
+void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Security> selected) {
+    if (selected) {
+        showSecurityLogin(selected, owner);
+        return;
+    }
+    std::vector<std::shared_ptr<Security>> panels = securityPanelsFor(building);
+    if (panels.size() == 1) {
+        showSecurityLogin(panels.front(), owner);
+        return;
+    }
+    QPointer<QWidget> opener(owner);
+    openDialog<PickerDialog<std::shared_ptr<Security>>>(
+        owner, say(texts::securitySelect), std::move(panels),
+        [](const std::shared_ptr<Security>& p) { return panelName(*p); },
+        [opener](const std::shared_ptr<Security>& p) {
+            if (opener) showSecurityLogin(p, opener.data());
+        });
+}
+
+void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener() = std::move(opener); }
+
+void installSecurityOpener() {
+    setFeatureOpener(BuildingFeature::Security,
+                     [](Building& building, QWidget* owner) { openSecuritySelector(building, owner); });
+    setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
+}
+
+}  // namespace mahal

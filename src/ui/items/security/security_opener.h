@@ -1,0 +1,45 @@
+#pragma once
+// Every road into an alarm panel passes its security password. The opener
+// lists the building's panels the person logged in may open (a panel user's
+// own panels; every panel for an employee of the building), lets them pick
+// one when there are none or several, asks that panel's password on the
+// pad (LoginDialog) and, when it is right, opens the panel's SecurityDialog,
+// which a tap outside does not close. A tile opens its own panel's prompt
+// directly.
+//
+// The prompt's "Change Password" asks the account server for a verification
+// code; on its "ok" the prompt gives way to the password recovery, which
+// the recovery screen installs (setSecurityRecoveryOpener).
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace mahal {
+
+class Building;
+class LoginDialog;
+class Security;
+
+// The panels of building the logged-in user may open, in item order (their
+// options parsed).
+std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building);
+
+// Opens the prompt for selected, else for the only panel listed, else the
+// picker over the list.
+void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Security> selected = {});
+// The password prompt for one panel; null without a window.
+LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner);
+
+// What opens the password recovery for a panel, once the verification code
+// has been sent.
+using SecurityRecoveryOpener =
+    std::function<void(Building& building, const std::shared_ptr<Security>& panel, QWidget* owner)>;
+void setSecurityRecoveryOpener(SecurityRecoveryOpener opener);
+
+// Joins the flow menu's and the feature menu's security entries, and the
+// panels' messages to the snackbar.
+void installSecurityOpener();
+
+}  // namespace mahal
