@@ -1,0 +1,428 @@
+// The building page and the dashboard at an installer's scale (bench/
+// building_world.h: 5,000 items in 300 regions on 10 floors, 20 boards),
+// against a bare window with one label per text shown, in interleaved
+// rounds, on the offscreen platform:
+// - opening a floor of 300 regions: time to the first painted frame, heap
+//   and widgets;
+// - painting the 5,000-item building page and the dashboard once more;
+// - motion reports (also on floors not shown) and their expiry;
+// - the page's builds per opening (a count, not a ratio);
+// - the frames painted while dimmer reports arrive at about 1,000 a second;
+// - an idle home page: CPU share and event-loop wake-ups a second, against
+//   an idle bare window;
+// - a soak of the dashboard under the building page with the program's
+//   clock moved on and the card refresh's ticks run: heap growth.
+#include "bench_rounds.h"
+#include "building_world.h"
+
+#include "core/clock.h"
+#include "services/shell_controllers.h"
+#include "ui/pages/building_page.h"
+#include "ui/pages/dashboard_page.h"
+#include "ui/shell/controller_registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+
+using namespace mahal;
+
+namespace {
+
+const QSize kDesk(1280, 800);
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The program's window on a user, at the building page.
+struct ProgramWindow {
+    explicit ProgramWindow(std::shared_ptr<User> u, const QString& route = QStringLiteral("/building")) : user(u) {
+        BuildingPage::setBackgroundIO(nullptr);
+        Auth::instance().setUser(user);
+        Auth::instance().selectedBuildingId = 101;
+        w.open(kDesk, Language::Fa, route);
+        if (!w.app->controllers().isRegistered<BuildingController>())
+            w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+    }
+    ~ProgramWindow() {
+        w.app.reset();
+        Auth::instance().setUser(nullptr);
+    }
+    void show(const QString& route) {
+        w.app->router().offAllNamed(route);
+        test::DashboardWindow::settle();
+    }
+    // Paints the window now, as the display would.
+    void paint() {
+        w.app->repaint();
+        QApplication::processEvents();
+    }
+    Building& building() const { return *user->buildings[0]; }
+    BuildingPage* page() const { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); }
+    std::shared_ptr<User> user;
+    test::DashboardWindow w;
+};
+
+// A plan that never comes: the page shows its grid.
+class NoPlan : public BuildingBackgroundIO {
+public:
+    void getImage(const QString&, std::int64_t, QSize, std::function<void(QImage)>) override {}
+};
+
+int shownTexts(const Building& b) {
+    int n = 0;
+    for (const auto& r : b.regions) {
+        if (!r || r->floor_id != b.selectedFloor->id) continue;
+        int items = 0;
+        for (const auto& i : b.items)
+            if (i && i->region_id == r->id) ++items;
+        n += 1 + std::min(items, 9);
+    }
+    return n;
+}
+
+void BM_FloorOf300Regions(benchmark::State& state) {
+    bench::Rounds rounds;
+    auto user = bench::generatedUser(1);
+    const int labels = shownTexts(*user->buildings[0]);
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(user, QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    double widgets = 0, builds = 0;
+    for (auto _ : state) {
+        {
+            p.show(QStringLiteral("/dashboard"));
+            const double heap0 = bench::heapInUse();
+            QElapsedTimer t;
+            t.start();
+            p.show(QStringLiteral("/building"));
+            p.paint();
+            rounds.add("page_ms", msSince(t));
+            rounds.add("page_heap", bench::heapInUse() - heap0);
+            widgets = bench::widgetCount(p.page());
+            builds = p.page()->builds();
+        }
+        {
+            const double heap0 = bench::heapInUse();
+            QElapsedTimer t;
+            t.start();
+            auto bare = std::make_unique<bench::BareWindow>(kDesk, labels);
+            bare->window.show();
+            QApplication::processEvents();
+            bare->window.repaint();
+            rounds.add("bare_ms", msSince(t));
+            rounds.add("bare_heap", bench::heapInUse() - heap0);
+        }
+        state.SetIterationTime(0.001);
+    }
+    state.counters["page_ms"] = rounds.median("page_ms");
+    state.counters["bare_ms"] = rounds.median("bare_ms");
+    state.counters["page_MB"] = rounds.median("page_heap") / 1e6;
+    state.counters["bare_MB"] = rounds.median("bare_heap") / 1e6;
+    state.counters["widgets"] = widgets;
+    state.counters["builds_per_opening"] = builds;
+    std::printf("floor of 300 regions: %d texts, %.0f widgets, %.0f builds per opening, heap %.1f MB / %.1f MB bare\n",
+                labels, widgets, builds, rounds.median("page_heap") / 1e6, rounds.median("bare_heap") / 1e6);
+    rounds.report(state, "floor of 300 regions, open", "page_ms", "bare_ms", "time_ratio");
+    rounds.report(state, "floor of 300 regions, heap", "page_heap", "bare_heap", "heap_ratio");
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_FloorOf300Regions)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PaintBuildingAndDashboard(benchmark::State& state) {
+    bench::Rounds rounds;
+    auto user = bench::generatedUser(bench::kFloors, bench::kBoards);
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(user, QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    const int pageTexts = shownTexts(p.building());
+    const int cardTexts = 4 * bench::kBoards;
+    bench::BareWindow barePage(kDesk, pageTexts), bareCards(kDesk, cardTexts);
+    barePage.window.show();
+    bareCards.window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        p.show(QStringLiteral("/dashboard"));
+        QElapsedTimer t;
+        t.start();
+        p.paint();
+        rounds.add("dashboard_ms", msSince(t));
+        t.restart();
+        bareCards.window.repaint();
+        rounds.add("bare_cards_ms", msSince(t));
+        p.show(QStringLiteral("/building"));
+        t.restart();
+        p.paint();
+        rounds.add("page_ms", msSince(t));
+        t.restart();
+        barePage.window.repaint();
+        rounds.add("bare_page_ms", msSince(t));
+        state.SetIterationTime(0.001);
+    }
+    state.counters["page_ms"] = rounds.median("page_ms");
+    state.counters["dashboard_ms"] = rounds.median("dashboard_ms");
+    rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
+    rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_PaintBuildingAndDashboard)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_MotionReports(benchmark::State& state) {
+    bench::Rounds rounds;
+    auto user = bench::generatedUser();
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(user, QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    p.show(QStringLiteral("/building"));
+    p.paint();
+    auto* controller = p.w.app->controllers().find<BuildingController>();
+    const auto sensors = bench::itemsOf(p.building(), ItemTypes::PIR_SENSOR);
+    bench::BareWindow bare(kDesk, shownTexts(p.building()));
+    bare.window.show();
+    QApplication::processEvents();
+    const auto labels = bare.window.findChildren<QLabel*>();
+    const int builds0 = p.page()->builds();
+    constexpr int kReports = 20;
+    std::size_t next = 0;
+    Clock::setForTest(QDateTime::currentDateTimeUtc());
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        // Twenty sensors across all floors, then their expiry.
+        for (int i = 0; i < kReports; ++i) {
+            sensors[next++ % sensors.size()]->onUpdateItem(Json{{"st", 1}});
+            QApplication::processEvents();
+        }
+        Clock::advanceForTest(BuildingController::kMoveMs);
+        controller->expireMoves();
+        QApplication::processEvents();
+        rounds.add("reports_ms", msSince(t));
+        t.restart();
+        for (int i = 0; i < kReports; ++i) {
+            labels[i % labels.size()]->setText(QStringLiteral("حرکت %1").arg(i));
+            QApplication::processEvents();
+        }
+        for (int i = 0; i < kReports; ++i) labels[i % labels.size()]->setText(QStringLiteral("وسیله"));
+        QApplication::processEvents();
+        rounds.add("bare_ms", msSince(t));
+        state.SetIterationTime(0.001);
+    }
+    Clock::useSystemClock();
+    state.counters["builds_during_reports"] = p.page()->builds() - builds0;
+    std::printf("motion reports: the page was built %d times for %d rounds of %d reports\n",
+                p.page()->builds() - builds0, int(state.iterations()), kReports);
+    rounds.report(state, "motion reports and their expiry", "reports_ms", "bare_ms", "ratio");
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_MotionReports)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// Counts the event loop's wake-ups (each time it was about to block and did).
+struct WakeCounter {
+    WakeCounter() {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &anchor,
+                         [this] { ++wakes; });
+    }
+    QObject anchor;
+    int wakes = 0;
+};
+
+// Counts the frames a window paints.
+struct FrameCounter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::UpdateRequest) ++frames;
+        return false;
+    }
+    int frames = 0;
+};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Runs the event loop for ms of real time.
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_ReportFrames(benchmark::State& state) {
+    auto user = bench::generatedUser();
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(user, QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    p.show(QStringLiteral("/building"));
+    p.paint();
+    // The dimmers of the floor shown.
+    std::vector<std::shared_ptr<Item>> dimmers;
+    for (const auto& d : bench::itemsOf(p.building(), ItemTypes::DIM_LIGHT))
+        for (const auto& r : p.building().regions)
+            if (r->id == d->region_id && r->floor_id == p.building().selectedFloor->id) dimmers.push_back(d);
+    FrameCounter frames;
+    p.w.app->windowHandle()->installEventFilter(&frames);
+    p.w.app->installEventFilter(&frames);
+    double perSecond = 0;
+    for (auto _ : state) {
+        frames.frames = 0;
+        int sent = 0;
+        QTimer feed;
+        feed.setInterval(1);
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            dimmers[sent % dimmers.size()]->onUpdateItem(Json{{"br", sent % 100}});
+            ++sent;
+        });
+        QElapsedTimer t;
+        t.start();
+        feed.start();
+        runFor(1000);
+        feed.stop();
+        perSecond = frames.frames * 1000.0 / msSince(t);
+        state.counters["reports_per_s"] = sent * 1000.0 / msSince(t);
+        state.SetIterationTime(0.001);
+    }
+    state.counters["frames_per_s"] = perSecond;
+    std::printf("reports at about 1,000/s: %.0f frames/s\n", perSecond);
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_ReportFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A home of a few regions with a turning door curtain, a running fan-coil
+// and a running temperature controller, idle.
+std::shared_ptr<User> idleHome() {
+    auto u = test::fixtureHome();
+    Building& b = *u->buildings[0];
+    test::addItem(b, ItemTypes::Curtain, 301, 11, QStringLiteral("در"), Json{{"type", "horizontal_door"}});
+    test::addItem(b, ItemTypes::FanCoil, 302, 12, QStringLiteral("فن کویل"))->onUpdateItem(Json{{"st", 1}});
+    test::addItem(b, ItemTypes::THControl, 303, 13, QStringLiteral("کنترل دما"))->onUpdateItem(Json{{"st", 1}});
+    return u;
+}
+
+void BM_IdleHomePage(benchmark::State& state) {
+    bench::Rounds rounds;
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(idleHome(), QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    p.show(QStringLiteral("/building"));
+    p.paint();
+    FrameCounter frames;
+    p.w.app->installEventFilter(&frames);
+    bench::BareWindow bare(kDesk, 12);
+    constexpr int kMs = 3000;
+    for (auto _ : state) {
+        {
+            runFor(500);  // what the opening started settles
+            WakeCounter wakes;
+            frames.frames = 0;
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            runFor(kMs);
+            const double s = msSince(t) / 1000;
+            rounds.add("page_cpu", (cpuSeconds() - cpu0) / s * 100);
+            rounds.add("page_wakes", wakes.wakes / s);
+            rounds.add("page_frames", frames.frames / s);
+        }
+        {
+            p.w.app->hide();
+            bare.window.show();
+            runFor(200);
+            WakeCounter wakes;
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            runFor(kMs);
+            const double s = msSince(t) / 1000;
+            rounds.add("bare_cpu", (cpuSeconds() - cpu0) / s * 100);
+            rounds.add("bare_wakes", wakes.wakes / s);
+            bare.window.hide();
+            p.w.app->show();
+        }
+        state.SetIterationTime(0.001);
+    }
+    state.counters["cpu_pct"] = rounds.median("page_cpu");
+    state.counters["wakeups_per_s"] = rounds.median("page_wakes");
+    state.counters["frames_per_s"] = rounds.median("page_frames");
+    std::printf("idle home page: %.2f%% CPU, %.1f wake-ups/s, %.1f frames/s (bare window: %.2f%% CPU, %.1f wake-ups/s)\n",
+                rounds.median("page_cpu"), rounds.median("page_wakes"), rounds.median("page_frames"),
+                rounds.median("bare_cpu"), rounds.median("bare_wakes"));
+    std::fflush(stdout);
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_IdleHomePage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// MAHAL_SOAK_MINUTES (default 30) of the program's time with the dashboard
+// under the building page: every 2 s the clock moves on, the timers that are
+// running fire, and the heap is read each simulated minute.
+void BM_DashboardSoak(benchmark::State& state) {
+    const int minutes = qEnvironmentVariableIntValue("MAHAL_SOAK_MINUTES") > 0
+                            ? qEnvironmentVariableIntValue("MAHAL_SOAK_MINUTES")
+                            : 30;
+    auto plan = std::make_shared<NoPlan>();
+    ProgramWindow p(bench::generatedUser(bench::kFloors, bench::kBoards), QStringLiteral("/dashboard"));
+    BuildingPage::setBackgroundIO(plan);
+    auto* dashboard = qobject_cast<DashboardPage*>(p.w.app->router().currentPage());
+    UserDashboard* cards = dashboard ? dashboard->cards() : nullptr;
+    p.w.app->router().toNamed(QStringLiteral("/building"));
+    test::DashboardWindow::settle();
+    Clock::setForTest(QDateTime::currentDateTimeUtc());
+    // The heap over the soak, a minute at a time; `tick` is one 2 s step.
+    auto soak = [&](const std::function<void()>& tick) {
+        double first = 0;
+        for (int minute = 0; minute < minutes; ++minute) {
+            for (int i = 0; i < 30; ++i) {
+                Clock::advanceForTest(UserDashboard::kRefreshMs);
+                tick();
+                QApplication::processEvents();
+            }
+            if (minute == 0) first = bench::heapInUse();
+        }
+        return (bench::heapInUse() - first) / std::max(1, minutes - 1) / 1e3;
+    };
+    double hidden = 0, shown = 0, ticks = 0;
+    for (auto _ : state) {
+        // Under the building page: what the 2 s timer does while it runs.
+        hidden = soak([&] {
+            if (cards && cards->refreshTimer().isActive()) {
+                cards->refreshCards();
+                ++ticks;
+            }
+        });
+        // The dashboard shown: its refresh every 2 s.
+        p.w.app->router().back();
+        test::DashboardWindow::settle();
+        shown = soak([&] {
+            if (cards) cards->refreshCards();
+        });
+        state.SetIterationTime(0.001);
+    }
+    Clock::useSystemClock();
+    state.counters["hidden_heap_kB_per_min"] = hidden;
+    state.counters["shown_heap_kB_per_min"] = shown;
+    state.counters["hidden_refreshes"] = ticks;
+    std::printf("soak of %d minutes: under the building page %.0f card refreshes, heap %+.1f kB a minute; "
+                "dashboard shown, heap %+.1f kB a minute\n",
+                minutes, ticks, hidden, shown);
+    std::fflush(stdout);
+    BuildingPage::setBackgroundIO(nullptr);
+}
+BENCHMARK(BM_DashboardSoak)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
