@@ -26,10 +26,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -50,8 +52,13 @@ struct ProgramWindow {
         w.open(kDesk, Language::Fa, route);
         if (!w.app->controllers().isRegistered<BuildingController>())
             w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+        // Motion reports mark their region through it, as in the program.
+        motion::setSink([c = w.app->controllers().find<BuildingController>()](const std::shared_ptr<Region>& r) {
+            c->setMoveDetected(r);
+        });
     }
     ~ProgramWindow() {
+        motion::setSink(nullptr);
         w.app.reset();
         Auth::instance().setUser(nullptr);
     }
@@ -149,9 +156,20 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     bareCards.window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        p.show(QStringLiteral("/dashboard"));
         QElapsedTimer t;
         t.start();
+        p.show(QStringLiteral("/dashboard"));
+        p.paint();
+        rounds.add("dashboard_open_ms", msSince(t));
+        t.restart();
+        {
+            bench::BareWindow cards(kDesk, cardTexts);
+            cards.window.show();
+            QApplication::processEvents();
+            cards.window.repaint();
+            rounds.add("bare_cards_open_ms", msSince(t));
+        }
+        t.restart();
         p.paint();
         rounds.add("dashboard_ms", msSince(t));
         t.restart();
@@ -170,6 +188,8 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     state.counters["dashboard_ms"] = rounds.median("dashboard_ms");
     rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
+    rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
+                  "dashboard_open_ratio");
     BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_PaintBuildingAndDashboard)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
@@ -215,6 +235,20 @@ void BM_MotionReports(benchmark::State& state) {
         state.SetIterationTime(0.001);
     }
     Clock::useSystemClock();
+    // What one whole build of the page costs (what each motion report and
+    // each expiry cost while they rebuilt the page).
+    std::vector<double> rebuilds;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        p.page()->rebuild();
+        p.paint();
+        rebuilds.push_back(msSince(t));
+    }
+    std::sort(rebuilds.begin(), rebuilds.end());
+    state.counters["page_build_ms"] = rebuilds[2];
+    std::printf("one build of the page (10 floors, 30 regions shown): %.1f ms; %d reports and their expiry now: %.1f ms\n",
+                rebuilds[2], kReports, rounds.median("reports_ms"));
     state.counters["builds_during_reports"] = p.page()->builds() - builds0;
     std::printf("motion reports: the page was built %d times for %d rounds of %d reports\n",
                 p.page()->builds() - builds0, int(state.iterations()), kReports);
@@ -233,13 +267,23 @@ struct WakeCounter {
     int wakes = 0;
 };
 
-// Counts the frames a window paints.
+// Counts the frames painted: the event-loop passes in which any widget
+// painted.
 struct FrameCounter : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::UpdateRequest) ++frames;
+    FrameCounter() {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                         [this] { counted = false; });
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !counted && o->isWidgetType()) {
+            ++frames;
+            counted = true;
+        }
         return false;
     }
     int frames = 0;
+    bool counted = false;
 };
 
 double cpuSeconds() {
@@ -268,8 +312,6 @@ void BM_ReportFrames(benchmark::State& state) {
         for (const auto& r : p.building().regions)
             if (r->id == d->region_id && r->floor_id == p.building().selectedFloor->id) dimmers.push_back(d);
     FrameCounter frames;
-    p.w.app->windowHandle()->installEventFilter(&frames);
-    p.w.app->installEventFilter(&frames);
     double perSecond = 0;
     for (auto _ : state) {
         frames.frames = 0;
@@ -306,54 +348,72 @@ std::shared_ptr<User> idleHome() {
     return u;
 }
 
+// Which objects' timers fire: the class, or for a QTimer its parent's class.
+struct TimerCensus : QObject {
+    TimerCensus() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Timer) {
+            const QObject* who = qobject_cast<QTimer*>(o) && o->parent() ? o->parent() : o;
+            ++counts[QString::fromLatin1(who->metaObject()->className())];
+        }
+        return false;
+    }
+    QString top() const {
+        QList<std::pair<int, QString>> v;
+        for (auto it = counts.begin(); it != counts.end(); ++it) v.push_back({it.value(), it.key()});
+        std::sort(v.begin(), v.end(), std::greater<>());
+        QStringList out;
+        for (int i = 0; i < std::min<int>(5, int(v.size())); ++i) out << QStringLiteral("%1 %2").arg(v[i].second).arg(v[i].first);
+        return out.join(QStringLiteral(", "));
+    }
+    QMap<QString, int> counts;
+};
+
+// The CPU share (percent) and wake-ups a second of the event loop over ms.
+std::pair<double, double> idleFor(int ms) {
+    WakeCounter wakes;
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    runFor(ms);
+    const double s = msSince(t) / 1000;
+    return {(cpuSeconds() - cpu0) / s * 100, wakes.wakes / s};
+}
+
 void BM_IdleHomePage(benchmark::State& state) {
-    bench::Rounds rounds;
+    constexpr int kMs = 3000;
+    // The floor first, with nothing of the program made yet.
+    std::pair<double, double> bare;
+    {
+        bench::BareWindow window(kDesk, 12);
+        window.window.show();
+        runFor(300);
+        bare = idleFor(kMs);
+    }
     auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(idleHome(), QStringLiteral("/dashboard"));
     BuildingPage::setBackgroundIO(plan);
     p.show(QStringLiteral("/building"));
     p.paint();
-    FrameCounter frames;
-    p.w.app->installEventFilter(&frames);
-    bench::BareWindow bare(kDesk, 12);
-    constexpr int kMs = 3000;
+    runFor(1000);  // what the opening started settles
+    bench::Rounds rounds;
+    TimerCensus census;
     for (auto _ : state) {
-        {
-            runFor(500);  // what the opening started settles
-            WakeCounter wakes;
-            frames.frames = 0;
-            const double cpu0 = cpuSeconds();
-            QElapsedTimer t;
-            t.start();
-            runFor(kMs);
-            const double s = msSince(t) / 1000;
-            rounds.add("page_cpu", (cpuSeconds() - cpu0) / s * 100);
-            rounds.add("page_wakes", wakes.wakes / s);
-            rounds.add("page_frames", frames.frames / s);
-        }
-        {
-            p.w.app->hide();
-            bare.window.show();
-            runFor(200);
-            WakeCounter wakes;
-            const double cpu0 = cpuSeconds();
-            QElapsedTimer t;
-            t.start();
-            runFor(kMs);
-            const double s = msSince(t) / 1000;
-            rounds.add("bare_cpu", (cpuSeconds() - cpu0) / s * 100);
-            rounds.add("bare_wakes", wakes.wakes / s);
-            bare.window.hide();
-            p.w.app->show();
-        }
+        FrameCounter frames;
+        const auto [cpu, wakes] = idleFor(kMs);
+        rounds.add("page_cpu", cpu);
+        rounds.add("page_wakes", wakes);
+        rounds.add("page_frames", frames.frames * 1000.0 / kMs);
         state.SetIterationTime(0.001);
     }
     state.counters["cpu_pct"] = rounds.median("page_cpu");
     state.counters["wakeups_per_s"] = rounds.median("page_wakes");
     state.counters["frames_per_s"] = rounds.median("page_frames");
-    std::printf("idle home page: %.2f%% CPU, %.1f wake-ups/s, %.1f frames/s (bare window: %.2f%% CPU, %.1f wake-ups/s)\n",
-                rounds.median("page_cpu"), rounds.median("page_wakes"), rounds.median("page_frames"),
-                rounds.median("bare_cpu"), rounds.median("bare_wakes"));
+    std::printf("idle home page: %.2f%% CPU, %.1f wake-ups/s, %.1f frames/s (a bare window alone: %.2f%% CPU, %.1f "
+                "wake-ups/s)\n",
+                rounds.median("page_cpu"), rounds.median("page_wakes"), rounds.median("page_frames"), bare.first,
+                bare.second);
+    std::printf("  timers that fired: %s\n", qPrintable(census.top()));
     std::fflush(stdout);
     BuildingPage::setBackgroundIO(nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace mahal {
@@ -34,8 +35,18 @@ QString imageResource(ImagesList image) {
 }
 
 QPixmap imagePixmap(ImagesList image, const QSize& size) {
-    QSvgRenderer svg(imageResource(image));
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    // Drawn once per picture, size and pixel ratio: views paint their
+    // picture on every frame, and an SVG read and drawn each time is most of
+    // a building page's paint. Qt's pixmap cache bounds what is kept.
+    const QString key = QStringLiteral("mahal.image/%1/%2x%3@%4")
+                            .arg(int(image))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+    QSvgRenderer svg(imageResource(image));
     QSize target = svg.defaultSize().scaled(size, Qt::KeepAspectRatio);
     if (target.isEmpty()) target = size;
     QPixmap pm(target * dpr);
@@ -43,6 +54,8 @@ QPixmap imagePixmap(ImagesList image, const QSize& size) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     svg.render(&p, QRectF(QPointF(0, 0), QSizeF(target)));
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

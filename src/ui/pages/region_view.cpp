@@ -24,6 +24,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mahal {
 
 namespace {
@@ -91,25 +93,40 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     grid_->setContentsMargins(pad, pad, pad, pad);
     col->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
 
-    if (region) {
+    connect(this, &QAbstractButton::clicked, this, &RegionView::open);
+    // Only this region's motion redraws the tile.
+    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
+        connect(ctx_.controllers->find<BuildingController>(), &BuildingController::motionChanged, this,
+                [this](std::int64_t id) {
+                    if (id == regionId_) refreshMotion();
+                });
+    refreshMotion();
+}
+
+void RegionView::populate() {
+    if (populated_) return;
+    populated_ = true;
+    const auto region = this->region();
+    Building* building = this->building();
+    if (region && building) {
         // Groups with members, then the items, then the remotes: the first nine.
-        for (const auto& g : regionGroups(*region, building)) {
+        for (const auto& g : regionGroups(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (groupMembers(*g).empty()) continue;
             tiles_ << new GroupView(g, true, gridBox_);
         }
-        for (const auto& item : regionItems(*region, building)) {
+        for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
             }
         }
-        if (hasUniversalRemote(building) && building.remotes)
-            for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
+        if (hasUniversalRemote(*building) && building->remotes)
+            for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
                 if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
-                QWidget* tile = makeRemoteTile(*remote, building, true, gridBox_);
+                QWidget* tile = makeRemoteTile(*remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
                 if (!tile) {
@@ -123,15 +140,12 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     }
     if (tiles_.isEmpty()) {
         empty_ = page::plainLabel(AppLocalizations::current().text(texts::noItems), gridBox_,
-                                  {.color = t.textColor, .align = Qt::AlignCenter});
+                                  {.color = page::theme(ctx_).textColor, .align = Qt::AlignCenter});
         empty_->setObjectName(QStringLiteral("noItems"));
         grid_->addWidget(empty_, 0, 0);
     }
-    connect(this, &QAbstractButton::clicked, this, &RegionView::open);
-    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
-        connect(ctx_.controllers->find<BuildingController>(), &BuildingController::changed, this,
-                &RegionView::refreshMotion);
-    refreshMotion();
+    layOutGrid();
+    if (isVisible() && empty_) empty_->show();
 }
 
 std::shared_ptr<Region> RegionView::region() const {
@@ -183,19 +197,37 @@ void RegionView::resizeEvent(QResizeEvent* e) {
     refreshMotion();
 }
 
+int RegionView::pointColumns(int side) {
+    const int pad = 1, spacing = side / 20;
+    const int fit = (side - 2 * pad + spacing) / (kMinPointCell + spacing);
+    return std::clamp(fit, 1, 3);
+}
+
 void RegionView::layOutGrid() {
     const int pad = showTitle_ ? m.gap : 1;
     const int spacing = width() / 20;
     grid_->setSpacing(spacing);
-    const int cell = std::max(1, (width() - 2 * pad - 2 * spacing) / 3);
+    // A point on the plan shows fewer, larger entries rather than nine too
+    // small to read (the pop-up lists them all).
+    const int columns = showTitle_ ? 3 : pointColumns(width());
+    const int cell = std::max(1, (width() - 2 * pad - (columns - 1) * spacing) / columns);
     for (QWidget* tile : tiles_) grid_->removeWidget(tile);
     for (int i = 0; i < tiles_.size(); ++i) {
+        const bool shown = i < columns * columns;
+        if (!shown) {
+            tiles_[i]->hide();
+            continue;
+        }
+        if (tiles_[i]->isHidden()) tiles_[i]->show();
         tiles_[i]->setFixedSize(cell, cell);
-        grid_->addWidget(tiles_[i], i / 3, i % 3);
+        grid_->addWidget(tiles_[i], i / columns, i % columns);
     }
 }
 
 void RegionView::paintEvent(QPaintEvent*) {
+    // A tile scrolled into view before its page made its entries makes them
+    // now, for the next frame.
+    if (!populated_) QMetaObject::invokeMethod(this, &RegionView::populate, Qt::QueuedConnection);
     const ThemeManager& t = page::theme(ctx_);
     const auto r = region();
     const Building* b = building();
