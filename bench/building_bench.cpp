@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -235,6 +236,7 @@ void BM_MotionReports(benchmark::State& state) {
         state.SetIterationTime(0.001);
     }
     Clock::useSystemClock();
+    const int builds = p.page()->builds() - builds0;
     // What one whole build of the page costs (what each motion report and
     // each expiry cost while they rebuilt the page).
     std::vector<double> rebuilds;
@@ -249,9 +251,9 @@ void BM_MotionReports(benchmark::State& state) {
     state.counters["page_build_ms"] = rebuilds[2];
     std::printf("one build of the page (10 floors, 30 regions shown): %.1f ms; %d reports and their expiry now: %.1f ms\n",
                 rebuilds[2], kReports, rounds.median("reports_ms"));
-    state.counters["builds_during_reports"] = p.page()->builds() - builds0;
-    std::printf("motion reports: the page was built %d times for %d rounds of %d reports\n",
-                p.page()->builds() - builds0, int(state.iterations()), kReports);
+    state.counters["builds_during_reports"] = builds;
+    std::printf("motion reports: the page was built %d times for %d rounds of %d reports\n", builds,
+                int(state.iterations()), kReports);
     rounds.report(state, "motion reports and their expiry", "reports_ms", "bare_ms", "ratio");
     BuildingPage::setBackgroundIO(nullptr);
 }
@@ -414,6 +416,11 @@ void BM_IdleHomePage(benchmark::State& state) {
                 rounds.median("page_cpu"), rounds.median("page_wakes"), rounds.median("page_frames"), bare.first,
                 bare.second);
     std::printf("  timers that fired: %s\n", qPrintable(census.top()));
+    for (QAbstractAnimation* a : p.w.app->findChildren<QAbstractAnimation*>())
+        if (a->state() == QAbstractAnimation::Running)
+            std::printf("  running: %s in %s (%s)\n", a->metaObject()->className(),
+                        a->parent() ? a->parent()->metaObject()->className() : "-",
+                        a->parent() ? qPrintable(a->parent()->objectName()) : "");
     std::fflush(stdout);
     BuildingPage::setBackgroundIO(nullptr);
 }

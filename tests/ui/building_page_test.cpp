@@ -433,7 +433,7 @@ TEST_F(BuildingPageTest, ARegionTilesPressOpensItsPopUpWithTheItemsMainViews) {
     open(fixtureHome());
     ASSERT_EQ(page()->regionTiles().size(), 3);
     RegionView* tile = page()->regionTiles()[0];
-    EXPECT_EQ(tile->title()->text(), QStringLiteral("پذیرایی"));
+    EXPECT_EQ(tile->titleText(), QStringLiteral("پذیرایی"));
     EXPECT_EQ(tile->tiles().size(), 3);
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     HeroDialogRoute* flight = HeroDialogRoute::flightIn(w.app.get());

@@ -69,29 +69,9 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     setObjectName(showTitle ? QStringLiteral("regionTile") : QStringLiteral("regionPoint"));
     setProperty("heroTag", RegionDialog::heroTag(regionId_));
     setCursor(Qt::PointingHandCursor);
-    const ThemeManager& t = page::theme(ctx_);
-    auto* col = page::column(this, 0, QMargins());
-    if (showTitle_) {
-        col->addSpacing(m.gap);
-        title_ = page::plainLabel(
-            QString(), this, {.color = t.textColor, .align = Qt::AlignCenter, .margins = QMargins(m.gap, 0, m.gap, 0)});
-        title_->setObjectName(QStringLiteral("regionName"));
-        QFont f = title_->font();
-        f.setPixelSize(kTitlePx);
-        title_->setFont(f);
-        title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        col->addWidget(title_);
-        col->addSpacing(m.gap);
-    }
-    gridBox_ = new QWidget(this);
-    gridBox_->setObjectName(QStringLiteral("regionItems"));
-    gridBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The entries run left to right in every language.
-    gridBox_->setLayoutDirection(Qt::LeftToRight);
-    grid_ = new QGridLayout(gridBox_);
-    const int pad = showTitle_ ? m.gap : 1;
-    grid_->setContentsMargins(pad, pad, pad, pad);
-    col->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // The title is painted (paintEvent); the entries' box is made with them.
+    column_ = page::column(this, 0, QMargins());
+    if (showTitle_) column_->addSpacing(2 * m.gap + titleFont().height());
 
     connect(this, &QAbstractButton::clicked, this, &RegionView::open);
     // Only this region's motion redraws the tile.
@@ -103,9 +83,29 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     refreshMotion();
 }
 
+QFontMetrics RegionView::titleFont() const {
+    QFont f = font();
+    f.setPixelSize(kTitlePx);
+    return QFontMetrics(f);
+}
+
+QString RegionView::titleText() const {
+    const auto r = region();
+    return r ? r->name : QString();
+}
+
 void RegionView::populate() {
     if (populated_) return;
     populated_ = true;
+    gridBox_ = new QWidget(this);
+    gridBox_->setObjectName(QStringLiteral("regionItems"));
+    gridBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The entries run left to right in every language.
+    gridBox_->setLayoutDirection(Qt::LeftToRight);
+    grid_ = new QGridLayout(gridBox_);
+    const int pad = showTitle_ ? m.gap : 1;
+    grid_->setContentsMargins(pad, pad, pad, pad);
+    column_->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
     const auto region = this->region();
     Building* building = this->building();
     if (region && building) {
@@ -145,7 +145,7 @@ void RegionView::populate() {
         grid_->addWidget(empty_, 0, 0);
     }
     layOutGrid();
-    if (isVisible() && empty_) empty_->show();
+    if (isVisible()) gridBox_->show();
 }
 
 std::shared_ptr<Region> RegionView::region() const {
@@ -163,8 +163,6 @@ Building* RegionView::building() const {
 
 void RegionView::refreshMotion() {
     const auto r = region();
-    if (title_ && r)
-        title_->setText(title_->fontMetrics().elidedText(r->name, Qt::ElideRight, title_->width() - 2 * m.gap));
     const bool moving = r && r->moveDetected;
     // The marker exists only while the region reports motion.
     if (moving && !ripple_) ripple_ = new RippleAnimation(this);
@@ -204,6 +202,7 @@ int RegionView::pointColumns(int side) {
 }
 
 void RegionView::layOutGrid() {
+    if (!grid_) return;
     const int pad = showTitle_ ? m.gap : 1;
     const int spacing = width() / 20;
     grid_->setSpacing(spacing);
@@ -243,6 +242,15 @@ void RegionView::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.setPen(QPen(own ? c : t.regionDefaultBorder, 1));
     p.drawRoundedRect(box, radius, radius);
+    if (showTitle_) {
+        // The name, centred and cut with an ellipsis, 10 in from either side.
+        QFont f = font();
+        f.setPixelSize(kTitlePx);
+        p.setFont(f);
+        p.setPen(t.textColor);
+        const QRect line(2 * m.gap, m.gap, width() - 4 * m.gap, titleFont().height());
+        p.drawText(line, Qt::AlignCenter, titleFont().elidedText(titleText(), Qt::ElideRight, line.width()));
+    }
 }
 
 }  // namespace mahal

@@ -22,6 +22,7 @@
 #include "ui/dialogs/region_dialog.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -31,6 +32,7 @@
 
 class QGridLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace mahal {
 
@@ -76,7 +78,8 @@ public:
 
     std::int64_t regionId() const { return regionId_; }
     bool showsTitle() const { return showTitle_; }
-    QLabel* title() const { return title_; }
+    // The region's name, which a tile with a title paints above its entries.
+    QString titleText() const;
     // Makes the entries (once).
     void populate();
     bool populated() const { return populated_; }
@@ -106,7 +109,8 @@ private:
     std::int64_t regionId_;
     std::int64_t buildingId_;
     bool showTitle_;
-    QLabel* title_ = nullptr;
+    QFontMetrics titleFont() const;
+    QVBoxLayout* column_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* gridBox_ = nullptr;
     QGridLayout* grid_ = nullptr;
