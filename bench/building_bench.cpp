@@ -44,10 +44,16 @@ const QSize kDesk(1280, 800);
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The program's window on a user, at the building page.
+// A plan that never comes: the page shows its grid.
+class NoPlan : public BuildingBackgroundIO {
+public:
+    void getImage(const QString&, std::int64_t, QSize, std::function<void(QImage)>) override {}
+};
+
+// The program's window on a user (its floors without plans: the grid).
 struct ProgramWindow {
     explicit ProgramWindow(std::shared_ptr<User> u, const QString& route = QStringLiteral("/building")) : user(u) {
-        BuildingPage::setBackgroundIO(nullptr);
+        BuildingPage::setBackgroundIO(std::make_shared<NoPlan>());
         Auth::instance().setUser(user);
         Auth::instance().selectedBuildingId = 101;
         w.open(kDesk, Language::Fa, route);
@@ -61,6 +67,7 @@ struct ProgramWindow {
     ~ProgramWindow() {
         motion::setSink(nullptr);
         w.app.reset();
+        BuildingPage::setBackgroundIO(nullptr);
         Auth::instance().setUser(nullptr);
     }
     void show(const QString& route) {
@@ -76,12 +83,6 @@ struct ProgramWindow {
     BuildingPage* page() const { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); }
     std::shared_ptr<User> user;
     test::DashboardWindow w;
-};
-
-// A plan that never comes: the page shows its grid.
-class NoPlan : public BuildingBackgroundIO {
-public:
-    void getImage(const QString&, std::int64_t, QSize, std::function<void(QImage)>) override {}
 };
 
 int shownTexts(const Building& b) {
@@ -100,9 +101,7 @@ void BM_FloorOf300Regions(benchmark::State& state) {
     bench::Rounds rounds;
     auto user = bench::generatedUser(1);
     const int labels = shownTexts(*user->buildings[0]);
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(user, QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     double widgets = 0, builds = 0;
     for (auto _ : state) {
         {
@@ -140,49 +139,42 @@ void BM_FloorOf300Regions(benchmark::State& state) {
                 labels, widgets, builds, rounds.median("page_heap") / 1e6, rounds.median("bare_heap") / 1e6);
     rounds.report(state, "floor of 300 regions, open", "page_ms", "bare_ms", "time_ratio");
     rounds.report(state, "floor of 300 regions, heap", "page_heap", "bare_heap", "heap_ratio");
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_FloorOf300Regions)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     bench::Rounds rounds;
     auto user = bench::generatedUser(bench::kFloors, bench::kBoards);
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(user, QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     const int pageTexts = shownTexts(p.building());
     const int cardTexts = 4 * bench::kBoards;
     bench::BareWindow barePage(kDesk, pageTexts), bareCards(kDesk, cardTexts);
     barePage.window.show();
     bareCards.window.show();
     QApplication::processEvents();
-    for (auto _ : state) {
+    // Times one step into the rounds.
+    auto timed = [&rounds](const char* what, const std::function<void()>& step) {
         QElapsedTimer t;
         t.start();
-        p.show(QStringLiteral("/dashboard"));
-        p.paint();
-        rounds.add("dashboard_open_ms", msSince(t));
-        t.restart();
-        {
+        step();
+        rounds.add(what, msSince(t));
+    };
+    for (auto _ : state) {
+        timed("dashboard_open_ms", [&] {
+            p.show(QStringLiteral("/dashboard"));
+            p.paint();
+        });
+        timed("bare_cards_open_ms", [&] {
             bench::BareWindow cards(kDesk, cardTexts);
             cards.window.show();
             QApplication::processEvents();
             cards.window.repaint();
-            rounds.add("bare_cards_open_ms", msSince(t));
-        }
-        t.restart();
-        p.paint();
-        rounds.add("dashboard_ms", msSince(t));
-        t.restart();
-        bareCards.window.repaint();
-        rounds.add("bare_cards_ms", msSince(t));
+        });
+        timed("dashboard_ms", [&] { p.paint(); });
+        timed("bare_cards_ms", [&] { bareCards.window.repaint(); });
         p.show(QStringLiteral("/building"));
-        t.restart();
-        p.paint();
-        rounds.add("page_ms", msSince(t));
-        t.restart();
-        barePage.window.repaint();
-        rounds.add("bare_page_ms", msSince(t));
+        timed("page_ms", [&] { p.paint(); });
+        timed("bare_page_ms", [&] { barePage.window.repaint(); });
         state.SetIterationTime(0.001);
     }
     state.counters["page_ms"] = rounds.median("page_ms");
@@ -191,16 +183,13 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_PaintBuildingAndDashboard)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_MotionReports(benchmark::State& state) {
     bench::Rounds rounds;
     auto user = bench::generatedUser();
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(user, QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     p.show(QStringLiteral("/building"));
     p.paint();
     auto* controller = p.w.app->controllers().find<BuildingController>();
@@ -255,7 +244,6 @@ void BM_MotionReports(benchmark::State& state) {
     std::printf("motion reports: the page was built %d times for %d rounds of %d reports\n", builds,
                 int(state.iterations()), kReports);
     rounds.report(state, "motion reports and their expiry", "reports_ms", "bare_ms", "ratio");
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_MotionReports)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
@@ -303,9 +291,7 @@ void runFor(int ms) {
 
 void BM_ReportFrames(benchmark::State& state) {
     auto user = bench::generatedUser();
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(user, QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     p.show(QStringLiteral("/building"));
     p.paint();
     // The dimmers of the floor shown.
@@ -335,7 +321,6 @@ void BM_ReportFrames(benchmark::State& state) {
     }
     state.counters["frames_per_s"] = perSecond;
     std::printf("reports at about 1,000/s: %.0f frames/s\n", perSecond);
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_ReportFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -355,8 +340,11 @@ struct TimerCensus : QObject {
     TimerCensus() { qApp->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Timer) {
-            const QObject* who = qobject_cast<QTimer*>(o) && o->parent() ? o->parent() : o;
-            ++counts[QString::fromLatin1(who->metaObject()->className())];
+            const auto* timer = qobject_cast<QTimer*>(o);
+            const QObject* who = timer && o->parent() ? o->parent() : o;
+            QString name = QString::fromLatin1(who->metaObject()->className());
+            if (timer) name += QStringLiteral("(%1 ms)").arg(timer->interval());
+            ++counts[name];
         }
         return false;
     }
@@ -392,12 +380,12 @@ void BM_IdleHomePage(benchmark::State& state) {
         runFor(300);
         bare = idleFor(kMs);
     }
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(idleHome(), QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     p.show(QStringLiteral("/building"));
     p.paint();
-    runFor(1000);  // what the opening started settles
+    // What the opening started ends: the refresh turn (1.5 s), the fans'
+    // spells (3 s) and the door's loop (5 s).
+    runFor(6000);
     bench::Rounds rounds;
     TimerCensus census;
     for (auto _ : state) {
@@ -422,7 +410,6 @@ void BM_IdleHomePage(benchmark::State& state) {
                         a->parent() ? a->parent()->metaObject()->className() : "-",
                         a->parent() ? qPrintable(a->parent()->objectName()) : "");
     std::fflush(stdout);
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_IdleHomePage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -433,9 +420,7 @@ void BM_DashboardSoak(benchmark::State& state) {
     const int minutes = qEnvironmentVariableIntValue("MAHAL_SOAK_MINUTES") > 0
                             ? qEnvironmentVariableIntValue("MAHAL_SOAK_MINUTES")
                             : 30;
-    auto plan = std::make_shared<NoPlan>();
     ProgramWindow p(bench::generatedUser(bench::kFloors, bench::kBoards), QStringLiteral("/dashboard"));
-    BuildingPage::setBackgroundIO(plan);
     auto* dashboard = qobject_cast<DashboardPage*>(p.w.app->router().currentPage());
     UserDashboard* cards = dashboard ? dashboard->cards() : nullptr;
     p.w.app->router().toNamed(QStringLiteral("/building"));
@@ -479,7 +464,6 @@ void BM_DashboardSoak(benchmark::State& state) {
                 "dashboard shown, heap %+.1f kB a minute\n",
                 minutes, ticks, hidden, shown);
     std::fflush(stdout);
-    BuildingPage::setBackgroundIO(nullptr);
 }
 BENCHMARK(BM_DashboardSoak)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
