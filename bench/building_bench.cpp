@@ -170,11 +170,13 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
             QApplication::processEvents();
             cards.window.repaint();
         });
-        timed("dashboard_ms", [&] { p.paint(); });
-        timed("bare_cards_ms", [&] { bareCards.window.repaint(); });
+        // Drawn whole into a picture: what a frame of the window paints,
+        // without the frame throttle's pacing.
+        timed("dashboard_ms", [&] { p.w.app->grab(); });
+        timed("bare_cards_ms", [&] { bareCards.window.grab(); });
         p.show(QStringLiteral("/building"));
-        timed("page_ms", [&] { p.paint(); });
-        timed("bare_page_ms", [&] { barePage.window.repaint(); });
+        timed("page_ms", [&] { p.w.app->grab(); });
+        timed("bare_page_ms", [&] { barePage.window.grab(); });
         state.SetIterationTime(0.001);
     }
     state.counters["page_ms"] = rounds.median("page_ms");
