@@ -16,25 +16,25 @@ void BuildingController::setMoveDetected(const std::shared_ptr<Region>& region) 
     if (!region || region->moveDetected) return;
     region->moveDetected = true;
     moves_.push_back({region, Clock::nowMs() + kMoveMs});
-    notify();
+    Q_EMIT motionChanged(region->id);
     armMoveTimer();
 }
 
 void BuildingController::expireMoves() {
     const qint64 now = Clock::nowMs();
-    bool changed = false;
+    std::vector<std::int64_t> cleared;
     auto due = [now](const PendingMove& m) { return m.dueMs <= now; };
     for (const PendingMove& m : moves_) {
         if (!due(m)) continue;
         // The region may be gone (a synchronisation) when its period ends.
         if (auto r = m.region.lock()) {
             r->moveDetected = false;
-            changed = true;
+            cleared.push_back(r->id);
         }
     }
     moves_.erase(std::remove_if(moves_.begin(), moves_.end(), due), moves_.end());
-    if (changed) notify();
     armMoveTimer();
+    for (const std::int64_t id : cleared) Q_EMIT motionChanged(id);
 }
 
 void BuildingController::armMoveTimer() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,9 @@ public:
     void setSelectedBuildingId(int id) { selected_ = id; }
     void notify() { Q_EMIT changed(); }
     // Flags motion in the region for 3 s; a call while it is flagged does
-    // not extend the period.
+    // not extend the period. Each flag set or cleared is told through
+    // motionChanged, with the region's id, never through changed: only what
+    // shows that region draws again.
     void setMoveDetected(const std::shared_ptr<Region>& region);
     static constexpr int kMoveMs = 3000;
     // The timer's tick: clears the flags whose 3 s have passed (by Clock).
@@ -29,6 +32,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void motionChanged(std::int64_t regionId);
 
 private:
     struct PendingMove {

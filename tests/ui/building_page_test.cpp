@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_frames.h"
+#include "ui/items/item_view_child.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/hero_dialog_route.h"
 #include "services/shell_controllers.h"
+#include "core/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mahal;
@@ -335,6 +339,28 @@ TEST(FloorMapPoints, APointSitsWhereThePlanIsDrawnFittedAndCentred) {
     EXPECT_EQ(FloorMap::pointRect({1000, 800}, {100, 50}, 0.5, 0.5), QRect(500, 400, 100, 100));
 }
 
+TEST(FloorMapPoints, PointsThatWouldCoverEachOtherAreMovedApartAndKeptInside) {
+    const QSize area(1000, 800), plan(2000, 1000);
+    // The second a few pixels from the first, the third at the far corner.
+    const QList<QRect> placed = FloorMap::layOut(area, plan, {{0.5, 0.5}, {0.52, 0.52}, {1.0, 1.0}, {0.1, 0.1}});
+    ASSERT_EQ(placed.size(), 4);
+    EXPECT_EQ(placed[0], FloorMap::pointRect(area, plan, 0.5, 0.5)) << "the first keeps its spot";
+    EXPECT_EQ(placed[3], FloorMap::pointRect(area, plan, 0.1, 0.1)) << "a point clear of the others keeps its spot";
+    for (int i = 0; i < placed.size(); ++i) {
+        EXPECT_TRUE(QRect(QPoint(), area).contains(placed[i])) << i;
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " " << j;
+    }
+    // The second goes right of the first, on its row.
+    EXPECT_GT(placed[1].left(), placed[0].right());
+    EXPECT_EQ(placed[1].top(), FloorMap::pointRect(area, plan, 0.52, 0.52).top());
+}
+
+TEST(FloorMapPoints, APointShowsAsManyColumnsOfEntriesAsFitAtAReadableSize) {
+    // side: the columns (and as many rows) of entries no smaller than the floor.
+    const std::pair<int, int> cases[] = {{30, 1}, {84, 1}, {90, 2}, {128, 2}, {136, 3}, {400, 3}};
+    for (const auto& [side, columns] : cases) EXPECT_EQ(RegionView::pointColumns(side), columns) << side;
+}
+
 TEST_F(BuildingPageTest, InLandscapeThePlanShowsTheRegionsAsPoints) {
     open(fixtureHome(), {1024, 700});
     ASSERT_TRUE(page()->planReady());
@@ -412,7 +438,7 @@ TEST_F(BuildingPageTest, ARegionTilesPressOpensItsPopUpWithTheItemsMainViews) {
     open(fixtureHome());
     ASSERT_EQ(page()->regionTiles().size(), 3);
     RegionView* tile = page()->regionTiles()[0];
-    EXPECT_EQ(tile->title()->text(), QStringLiteral("پذیرایی"));
+    EXPECT_EQ(tile->titleText(), QStringLiteral("پذیرایی"));
     EXPECT_EQ(tile->tiles().size(), 3);
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     HeroDialogRoute* flight = HeroDialogRoute::flightIn(w.app.get());
@@ -425,7 +451,7 @@ TEST_F(BuildingPageTest, ARegionTilesPressOpensItsPopUpWithTheItemsMainViews) {
     EXPECT_EQ(popUp->frame()->views().size(), 2);
 }
 
-TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {
+TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionRedrawsOnlyItsTile) {
     auto u = fixtureHome();
     Building& b = *u->buildings[0];
     for (int i = 0; i < 9; ++i) addItem(b, ItemTypes::DIM_LIGHT, 500 + i, 12, QStringLiteral("چراغ %1").arg(i));
@@ -435,14 +461,62 @@ TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {
         w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
     w.app->router().offAllNamed(QStringLiteral("/building"));
     DashboardWindow::settle();
+    RegionView* living = page()->regionTiles()[0];
     RegionView* kitchen = page()->regionTiles()[1];
     EXPECT_EQ(kitchen->tiles().size(), RegionView::kMaxTiles);
     EXPECT_FALSE(kitchen->pulsing());
     auto* controller = w.app->context().controllers->find<BuildingController>();
+    const int builds = page()->builds();
+    const int livingRedraws = qobject_cast<ItemThumbnailView*>(living->tiles()[0])->child()->refreshCount();
+    ClockGuard clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     controller->setMoveDetected(b.regions[1]);
+    // A region on the floor not shown: nothing on this page changes.
+    controller->setMoveDetected(b.regions[3]);
     DashboardWindow::settle();
-    EXPECT_TRUE(page()->regionTiles()[1]->pulsing());
-    EXPECT_FALSE(page()->regionTiles()[0]->pulsing());
+    EXPECT_EQ(page()->regionTiles()[1], kitchen) << "the tiles are the same widgets";
+    EXPECT_TRUE(kitchen->pulsing());
+    EXPECT_FALSE(living->pulsing());
+    // The motion's end, 3 s on by the program's clock.
+    Clock::advanceForTest(BuildingController::kMoveMs);
+    controller->expireMoves();
+    DashboardWindow::settle();
+    EXPECT_FALSE(kitchen->pulsing());
+    EXPECT_EQ(page()->builds(), builds);
+    EXPECT_EQ(qobject_cast<ItemThumbnailView*>(living->tiles()[0])->child()->refreshCount(), livingRedraws);
+}
+
+TEST_F(BuildingPageTest, TheOpeningBuildsThePageOnceInEitherShape) {
+    const QSize sizes[] = {{480, 800}, {1024, 700}};
+    for (const QSize size : sizes) {
+        open(fixtureHome(), size);
+        EXPECT_EQ(page()->builds(), 1) << size.width() << "x" << size.height();
+        EXPECT_EQ(page()->floorMap() != nullptr, size.width() > size.height());
+        w.app.reset();
+    }
+}
+
+TEST_F(BuildingPageTest, AFloorOfManyRegionsMakesTheEntriesOfTheTilesInViewAndTheRestOnScrolling) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    for (int r = 0; r < 60; ++r) {
+        addRegion(b, {3000 + r, 1, QStringLiteral("اتاق %1").arg(r)});
+        addItem(b, ItemTypes::DIM_LIGHT, 4000 + r, 3000 + r, QStringLiteral("چراغ %1").arg(r));
+    }
+    open(u);
+    const QList<RegionView*> tiles = page()->regionTiles();
+    ASSERT_EQ(tiles.size(), 63);
+    EXPECT_TRUE(tiles.first()->populated());
+    EXPECT_EQ(tiles.first()->tiles().size(), 3);
+    EXPECT_FALSE(tiles.last()->populated());
+    EXPECT_TRUE(tiles.last()->tiles().isEmpty());
+    auto* scroll = page()->findChild<QScrollArea*>(QStringLiteral("buildingContent"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DashboardWindow::settle();
+    EXPECT_TRUE(tiles.last()->populated());
+    ASSERT_EQ(tiles.last()->tiles().size(), 1);
+    EXPECT_NE(qobject_cast<ItemThumbnailView*>(tiles.last()->tiles()[0]), nullptr);
+    EXPECT_TRUE(tiles.last()->tiles()[0]->isVisible());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace mahal;
@@ -71,6 +72,36 @@ TEST_F(DashboardTest, TheWindowsWidthPicksTheListOrTheGridColumns) {
     settle();
     EXPECT_EQ(card(0)->geometry().top(), 20);
     EXPECT_EQ(card(1)->geometry().top(), card(0)->geometry().bottom() + 1 + 10);
+}
+
+TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTurns) {
+    Auth::instance().setUser(userWith(kFour));
+    open();
+    ASSERT_NE(page(), nullptr);
+    QPointer<UserDashboard> cards = page()->cards();
+    EXPECT_TRUE(cards->refreshTimer().isActive());
+    // The arrow at rest is one picture, whatever the number of refreshes.
+    const qint64 arrow = card(0)->arrowButton()->icon().cacheKey();
+    for (int i = 0; i < 5; ++i) cards->refreshCards();
+    EXPECT_EQ(card(0)->arrowButton()->icon().cacheKey(), arrow);
+    // A renamed building is read at the next refresh.
+    Auth::instance().user()->buildings[1]->name = QStringLiteral("باغ");
+    cards->refreshCards();
+    EXPECT_EQ(card(1)->nameLabel()->text(), QStringLiteral("باغ"));
+    // Under the building page the refresh stops, and starts again on the way back.
+    Auth::instance().selectedBuildingId = 101;
+    app->router().toNamed(QStringLiteral("/building"));
+    settle();
+    ASSERT_TRUE(cards);
+    EXPECT_FALSE(cards->refreshTimer().isActive());
+    app->router().back();
+    settle();
+    ASSERT_EQ(page()->cards(), cards.data());
+    EXPECT_TRUE(cards->refreshTimer().isActive());
+    // So does a hidden window.
+    app->hide();
+    settle();
+    EXPECT_FALSE(cards->refreshTimer().isActive());
 }
 
 TEST_F(DashboardTest, CardsStartAtTheStartEdgeAndAnExpandedCardPushesOnlyItsColumn) {

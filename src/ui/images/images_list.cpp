@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace mahal {
@@ -150,10 +151,24 @@ std::optional<Icon> imageGlyph(ImagesList image) {
 }
 
 QPixmap imagePixmap(ImagesList image, const QSize& size) {
-    if (!hasArtwork(artworkOf(image)))
-        if (const auto g = glyphOf(image)) return iconPixmap(g->icon, *g->color, qMax(1, qMin(size.width(), size.height())));
-    QSvgRenderer svg(imageResource(image));
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    // Drawn once per picture, size and pixel ratio: views paint their
+    // picture on every frame, and an SVG read and drawn each time is most of
+    // a building page's paint. Qt's pixmap cache bounds what is kept.
+    const QString key = QStringLiteral("mahal.image/%1/%2x%3@%4")
+                            .arg(int(image))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+    if (!hasArtwork(artworkOf(image)))
+        if (const auto g = glyphOf(image)) {
+            QPixmap glyph = iconPixmap(g->icon, *g->color, qMax(1, qMin(size.width(), size.height())));
+            QPixmapCache::insert(key, glyph);
+            return glyph;
+        }
+    QSvgRenderer svg(imageResource(image));
     QSize target = svg.defaultSize().scaled(size, Qt::KeepAspectRatio);
     if (target.isEmpty()) target = size;
     QPixmap pm(target * dpr);
@@ -161,6 +176,8 @@ QPixmap imagePixmap(ImagesList image, const QSize& size) {
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     svg.render(&p, QRectF(QPointF(0, 0), QSizeF(target)));
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

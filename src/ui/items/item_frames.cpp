@@ -144,27 +144,34 @@ void RotateEffect::draw(QPainter* painter) {
     painter->restore();
 }
 
-ItemShake::ItemShake(QWidget* target) : QObject(target), effect_(new RotateEffect(target)) {
-    target->setGraphicsEffect(effect_);
-    animation_ = new QVariantAnimation(this);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setDuration(kShakeMs);
-    animation_->setLoopCount(-1);  // 0 to 1 again and again: a saw tooth
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { effect_->setAngle(shakeAngle(v.toDouble())); });
-}
+ItemShake::ItemShake(QWidget* target) : QObject(target), target_(target) {}
 
 void ItemShake::setHeld(bool held) {
     if (held) {
+        // The effect and its animation exist from the first shake on: a
+        // frame that never shakes draws straight, without an effect.
+        if (!effect_) {
+            effect_ = new RotateEffect(target_);
+            target_->setGraphicsEffect(effect_);
+            animation_ = new QVariantAnimation(this);
+            animation_->setStartValue(0.0);
+            animation_->setEndValue(1.0);
+            animation_->setDuration(kShakeMs);
+            animation_->setLoopCount(-1);  // 0 to 1 again and again: a saw tooth
+            connect(animation_, &QVariantAnimation::valueChanged, this,
+                    [this](const QVariant& v) { effect_->setAngle(shakeAngle(v.toDouble())); });
+        }
         if (animation_->state() != QAbstractAnimation::Running) animation_->start();
         return;
     }
+    if (!effect_) return;
     animation_->stop();
     effect_->setAngle(0);
 }
 
-bool ItemShake::running() const { return animation_->state() == QAbstractAnimation::Running; }
+bool ItemShake::running() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
+
+double ItemShake::angle() const { return effect_ ? effect_->angle() : 0.0; }
 
 // ----- main view
 
@@ -285,18 +292,9 @@ ItemThumbnailView::ItemThumbnailView(const std::shared_ptr<Item>& item, ItemView
     : QWidget(parent), item_(item), child_(child) {
     setObjectName(QStringLiteral("itemThumbnailView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("itemContent"));
-    content_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* box = new QVBoxLayout(content_);
-    box->setContentsMargins(0, 0, 0, 0);
-    child_->setParent(content_);
-    box->addWidget(child_);
-    dot_ = new SharedDot(content_);  // on the content, so it shakes with it
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(content_);
-    shake_ = new ItemShake(content_);
+    child_->setParent(this);
+    // The frame shakes as a whole, the dot with the view.
+    shake_ = new ItemShake(this);
     if (item) item->addViewCallback(this, [this] { refresh(); });
     refresh();
 }
@@ -305,16 +303,21 @@ QSize ItemThumbnailView::sizeHint() const { return child_->sizeHint(); }
 
 void ItemThumbnailView::refresh() {
     auto it = item_.lock();
-    dot_->setVisible(it && it->shared);
-    dot_->move(width() - dot_->width(), 0);  // the content fills the tile
+    const bool shared = it && it->shared;
+    // The dot is made for the first shared state only: most tiles never show one.
+    if (shared && !dot_) dot_ = new SharedDot(this);
+    if (dot_) {
+        dot_->setVisible(shared);
+        placeTopRight(dot_, this);
+    }
     shake_->setHeld(it && heldByRecording(*it));
     child_->refresh();
 }
 
 void ItemThumbnailView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    dot_->move(width() - dot_->width(), 0);
-    dot_->raise();
+    child_->setGeometry(rect());
+    if (dot_) placeTopRight(dot_, this);
 }
 
 }  // namespace mahal

@@ -12,7 +12,9 @@
 // ItemThumbnailView: the item's tile, the same view without gestures of its
 // own (the view holding the tile decides what a press does), with a blue
 // dot when the item is shared; it shakes, dot included, while the
-// recording holds the item.
+// recording holds the item. It is two widgets, itself and the view (the
+// dot is made once the item is shared, the shake's effect once it shakes):
+// a building page holds thousands of them.
 //
 // Each frame redraws itself, its view and its marks on the item's
 // updateViews (it registers with itself as the owner, so a frame that has
@@ -62,11 +64,12 @@ public:
     explicit ItemShake(QWidget* target);
     void setHeld(bool held);
     bool running() const;
-    double angle() const { return effect_->angle(); }
+    double angle() const;
 
 private:
-    RotateEffect* effect_;
-    QVariantAnimation* animation_;
+    QWidget* target_;
+    RotateEffect* effect_ = nullptr;
+    QVariantAnimation* animation_ = nullptr;
 };
 
 class ItemMainView : public QAbstractButton {
@@ -116,6 +119,7 @@ public:
     ItemThumbnailView(const std::shared_ptr<Item>& item, ItemViewChild* child, QWidget* parent = nullptr);
 
     ItemViewChild* child() const { return child_; }
+    // The shared mark; none until the item has been shared.
     QWidget* sharedDot() const { return dot_; }
     const ItemShake& shake() const { return *shake_; }
     void refresh();
@@ -127,7 +131,6 @@ protected:
 
 private:
     std::weak_ptr<Item> item_;
-    QWidget* content_ = nullptr;
     ItemViewChild* child_ = nullptr;
     QWidget* dot_ = nullptr;
     ItemShake* shake_ = nullptr;

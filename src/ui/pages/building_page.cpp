@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -138,9 +139,35 @@ void FloorMap::resizeEvent(QResizeEvent* e) {
     place();
 }
 
+QList<QRect> FloorMap::layOut(QSize area, QSize plan, const QList<std::pair<double, double>>& spots) {
+    QList<QRect> out;
+    const QRect bounds = QRect(QPoint(), area);
+    for (const auto& [x, y] : spots) {
+        QRect r = pointRect(area, plan, x, y);
+        // Moved off the points placed before it: right of the one it covers,
+        // else below it, a few steps at most (a crowded plan keeps overlaps).
+        for (int step = 0; step < 8; ++step) {
+            const auto hit = std::find_if(out.begin(), out.end(), [&](const QRect& o) { return o.intersects(r); });
+            if (hit == out.end()) break;
+            QRect right = r;
+            right.moveLeft(hit->right() + 1 + m.gap / 2);
+            if (bounds.contains(right)) {
+                r = right;
+                continue;
+            }
+            r.moveTop(hit->bottom() + 1 + m.gap / 2);
+        }
+        // Whole inside the area.
+        r.moveLeft(std::clamp(r.left(), 0, std::max(0, area.width() - r.width())));
+        r.moveTop(std::clamp(r.top(), 0, std::max(0, area.height() - r.height())));
+        out << r;
+    }
+    return out;
+}
+
 void FloorMap::place() {
-    for (int i = 0; i < points_.size(); ++i)
-        points_[i]->setGeometry(pointRect(size(), plan_.size(), spots_[i].first, spots_[i].second));
+    const QList<QRect> rects = layOut(size(), plan_.size(), spots_);
+    for (int i = 0; i < points_.size(); ++i) points_[i]->setGeometry(rects[i]);
 }
 
 // ---- the page -----------------------------------------------------------------
@@ -256,7 +283,22 @@ Building* BuildingPage::building() const {
     return u ? u->findBuilding(id_) : nullptr;
 }
 
-bool BuildingPage::landscape() const { return width() > height(); }
+QSize BuildingPage::space() const {
+    // Before the router has laid the page out, its window is the router's.
+    if (parentWidget()) return window()->size();
+    if (ctx_.router) return ctx_.router->window()->size();
+    return size();
+}
+
+QSize BuildingPage::pageSize() const {
+    if (testAttribute(Qt::WA_Resized) || parentWidget() || !ctx_.router) return size();
+    return ctx_.router->size();
+}
+
+bool BuildingPage::landscape() const {
+    const QSize s = pageSize();
+    return s.width() > s.height();
+}
 
 void BuildingPage::setFloorBackground() {
     Building* b = building();
@@ -269,13 +311,17 @@ void BuildingPage::setFloorBackground() {
         if (alive.expired()) return;
         plan_ = std::move(image);
         planReady_ = !plan_.isNull();
-        rebuild();
+        // A picture in hand at once is built with the page by whoever asked;
+        // one that comes later changes only the landscape body, which shows it.
+        if (!askingForPlan_ && landscape()) rebuild();
     };
-    const QSize space = window() ? window()->size() : size();
+    const QSize space = this->space();
+    askingForPlan_ = true;
     if (floor)
         io->getImage(*floor, space, done);
     else
         io->getImage(QString(), 0, space, done);
+    askingForPlan_ = false;
 }
 
 void BuildingPage::selectFloor(const std::shared_ptr<Floor>& floor) {
@@ -367,7 +413,7 @@ QList<RegionView*> BuildingPage::regionTiles() const {
 void BuildingPage::rebuild() {
     ++builds_;
     builtLandscape_ = landscape();
-    builtColumns_ = regionColumns(window() ? window()->width() : width());
+    builtColumns_ = regionColumns(space().width());
     // Out of the page at once (so nothing finds them), deleted once the
     // events that may come from them are over.
     for (QWidget* old : {bar_, body_})
@@ -383,6 +429,7 @@ void BuildingPage::rebuild() {
     done_ = close_ = refresh_ = floor_ = modem_ = nullptr;
     status_ = statusHolder_ = nullptr;
     tiles_.clear();
+    scroll_ = nullptr;
     Building* b = building();
     if (!b) {
         title_ = nullptr;
@@ -403,6 +450,7 @@ void BuildingPage::rebuild() {
     root_->addWidget(bar_);
     body_ = makeBody(*b);
     root_->addWidget(body_, 1);
+    populateInView();
 }
 
 QWidget* BuildingPage::makeStatus(Building& b, QWidget* parent) {
@@ -508,7 +556,7 @@ QWidget* BuildingPage::makeBody(Building& b) {
     body->setAttribute(Qt::WA_StyledBackground);
     body->setStyleSheet(
         QStringLiteral("#buildingBody{background-color:%1;}").arg(ThemeManager::css(t.buildingBackground)));
-    const QSize win = window() ? window()->size() : size();
+    const QSize win = space();
     if (!landscape()) {
         auto* col = page::column(body, 0, QMargins());
         col->addWidget(makeContent(b), 1);
@@ -554,6 +602,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
         return inline_;
     }
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setObjectName(QStringLiteral("buildingContent"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -604,7 +653,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
     grid->setContentsMargins(pad, pad, pad, pad);
     grid->setSpacing(m.gap);
     const int columns = builtColumns_;
-    const QSize win = window() ? window()->size() : size();
+    const QSize win = space();
     const int available = (landscape() ? win.width() - m.flowMenuBar - 4 : win.width()) - 2 * pad;
     const int w = std::max(1, (available - (columns - 1) * m.gap) / columns);
     if (b.regions.size() > 1) {
@@ -620,13 +669,42 @@ QWidget* BuildingPage::makeContent(Building& b) {
     col->addWidget(gridBox, 0, Qt::AlignTop | Qt::AlignRight);
     col->addStretch(1);
     scroll->setWidget(inner);
+    // The tiles' entries are made as they come into view.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BuildingPage::populateInView);
+    scroll->viewport()->installEventFilter(this);
     return scroll;
+}
+
+void BuildingPage::populateInView() {
+    if (map_) {
+        for (RegionView* point : map_->points()) point->populate();
+        return;
+    }
+    if (!scroll_) return;
+    QWidget* port = scroll_->viewport();
+    if (port->height() <= 0 || !scroll_->widget()) return;
+    if (QLayout* l = scroll_->widget()->layout()) l->activate();
+    // The view and a screen's height either side of it.
+    const QRect near = port->rect().adjusted(0, -port->height(), 0, port->height());
+    for (const auto& tile : tiles_)
+        if (tile && !tile->populated() && QRect(tile->mapTo(port, QPoint()), tile->size()).intersects(near))
+            tile->populate();
+}
+
+bool BuildingPage::eventFilter(QObject* o, QEvent* e) {
+    if (scroll_ && o == scroll_->viewport() && e->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &BuildingPage::populateInView, Qt::QueuedConnection);
+    return QWidget::eventFilter(o, e);
 }
 
 void BuildingPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int columns = regionColumns(window() ? window()->width() : width());
-    if (landscape() != builtLandscape_ || columns != builtColumns_) rebuild();
+    const int columns = regionColumns(space().width());
+    if (landscape() != builtLandscape_ || columns != builtColumns_) {
+        rebuild();
+        return;
+    }
+    populateInView();
 }
 
 }  // namespace mahal

@@ -14,6 +14,12 @@
 // the main board, a close button that discards it, and no refresh,
 // connection status or flow menu. Ending a recording opens the page afresh.
 //
+// The page is built once per opening, for the window it will fill: a plan
+// picture that comes later rebuilds the landscape body only, and a resize
+// only when the layout or the grid's columns change. The grid's tiles make
+// their entries as they come into view (RegionView::populate). Motion
+// reports redraw the region's tile alone, never the page.
+//
 // On opening the page asks the main board for its net devices (on the local
 // network), refreshes the building unless it records, and asks for the
 // board's scenes 5 s later; a building without a main board is asked
@@ -29,6 +35,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace mahal {
@@ -53,6 +60,9 @@ public:
     static QRect pointRect(QSize area, QSize plan, double x, double y);
     // Where the plan is drawn.
     static QRect planRect(QSize area, QSize plan);
+    // Where the points go: each at its pointRect, moved right or down off
+    // those before it that it would cover, and kept inside the area.
+    static QList<QRect> layOut(QSize area, QSize plan, const QList<std::pair<double, double>>& spots);
     const QList<RegionView*>& points() const { return points_; }
 
 protected:
@@ -118,9 +128,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     Building* building() const;
+    // The window's size, also before the router has laid the page out.
+    QSize space() const;
+    QSize pageSize() const;
+    // Makes the entries of the tiles in view and a screen's height about it.
+    void populateInView();
     void setFloorBackground();
     QWidget* makeAppBar(Building& b);
     QWidget* makeBody(Building& b);
@@ -146,6 +162,8 @@ private:
     FloorMap* map_ = nullptr;
     FlowMenu* flow_ = nullptr;
     QList<QPointer<RegionView>> tiles_;
+    QPointer<QScrollArea> scroll_;
+    bool askingForPlan_ = false;
     QImage plan_;
     bool planReady_ = false;
     QVariantAnimation turn_;

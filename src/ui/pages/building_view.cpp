@@ -140,9 +140,17 @@ QStringList BuildingView::detailValues() const {
 }
 
 void BuildingView::setArrowTurn(double turns) {
-    const ThemeManager& t = page::theme(ctx_);
-    QPixmap pm = lineIcon(LineIcon::chevronDown, t.buildingCardText, m.menuIcon).pixmap(m.menuIcon, m.menuIcon);
-    arrow_->setIcon(QIcon(pm.transformed(QTransform().rotate(180.0 * turns), Qt::SmoothTransformation)));
+    // A turn already shown is not drawn again: each new picture would stay
+    // in the icon's cache.
+    if (turns == arrowTurn_) return;
+    arrowTurn_ = turns;
+    if (arrowPicture_.isNull()) {
+        const ThemeManager& t = page::theme(ctx_);
+        arrowPicture_ = lineIcon(LineIcon::chevronDown, t.buildingCardText, m.menuIcon).pixmap(m.menuIcon, m.menuIcon);
+    }
+    arrow_->setIcon(turns == 0 ? QIcon(arrowPicture_)
+                               : QIcon(arrowPicture_.transformed(QTransform().rotate(180.0 * turns),
+                                                                 Qt::SmoothTransformation)));
 }
 
 void BuildingView::toggle() {
@@ -163,12 +171,14 @@ void BuildingView::toggle() {
 
 void BuildingView::refresh() {
     const ThemeManager& t = page::theme(ctx_);
-    tile_->setStyleSheet(QStringLiteral("#buildingTile{background-color:%1;border-radius:%2px;}")
-                             .arg(expanded_ ? QStringLiteral("transparent") : ThemeManager::css(t.buildingCard))
-                             .arg(m.buildingCardRadius));
+    // Set again only when it changes: every setting polishes the tile anew.
+    const QString style = QStringLiteral("#buildingTile{background-color:%1;border-radius:%2px;}")
+                              .arg(expanded_ ? QStringLiteral("transparent") : ThemeManager::css(t.buildingCard))
+                              .arg(m.buildingCardRadius);
+    if (tile_->styleSheet() != style) tile_->setStyleSheet(style);
     const Building* b = building();
     if (!b) return;
-    name_->setText(b->name);
+    if (name_->text() != b->name) name_->setText(b->name);
     ticket_->setVisible(b->hasNewTicket);
     const KnxDevice* main = b->getDevice();
     mark_->setVisible(main != nullptr);
@@ -185,9 +195,9 @@ void BuildingView::refresh() {
             manager = u->name;
             break;
         }
-    values_[0]->setText(QString::number(b->id));
-    values_[1]->setText(manager);
-    values_[2]->setText(main ? main->uid : QString());
+    const QString values[] = {QString::number(b->id), manager, main ? main->uid : QString()};
+    for (int i = 0; i < 3; ++i)
+        if (values_[i]->text() != values[i]) values_[i]->setText(values[i]);
     setArrowTurn(turn_.state() == QAbstractAnimation::Running ? turn_.currentValue().toDouble()
                                                               : (expanded_ ? 1.0 : 0.0));
 }

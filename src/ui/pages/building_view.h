@@ -3,6 +3,7 @@
 // the name, a ticket mark and an arrow that unfolds the building's id,
 // manager and serial. A press anywhere else on the card opens the
 // building, or warns when the user may not open it.
+#include <QPixmap>
 #include <QPushButton>
 #include <QVariantAnimation>
 
@@ -72,6 +73,8 @@ private:
     QWidget* details_ = nullptr;
     QList<QLabel*> values_;
     QVariantAnimation turn_;
+    QPixmap arrowPicture_;
+    double arrowTurn_ = -1;
 };
 
 }  // namespace mahal

@@ -59,7 +59,7 @@ UserDashboard::UserDashboard(ShellContext& ctx, QWidget* parent) : QWidget(paren
     root->addWidget(scroll_);
     refresh_.setInterval(kRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, &UserDashboard::refreshCards);
-    refresh_.start();
+    // Started when the cards are shown (showEvent), stopped when hidden.
     connect(&Auth::instance(), &Auth::buildingsChanged, this, &UserDashboard::rebuild);
     rebuild();
 }
@@ -124,6 +124,21 @@ void UserDashboard::applyColumns() {
 void UserDashboard::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     applyColumns();
+}
+
+void UserDashboard::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Back in view: the cards read their buildings now and every 2 s.
+    if (!refresh_.isActive()) {
+        refreshCards();
+        refresh_.start();
+    }
+}
+
+void UserDashboard::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // Under another page, or in a hidden window: nobody sees the cards.
+    refresh_.stop();
 }
 
 void UserDashboard::refreshCards() {

@@ -23,7 +23,8 @@ class StaggeredGridLayout;
 // 1000, 3 up to and including 1400, 4 above.
 int dashboardColumns(int width);
 
-// The cards, refreshed every 2 s.
+// The cards, refreshed every 2 s while they are shown (not while another
+// page or a hidden window covers them).
 class UserDashboard : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void applyColumns();

@@ -24,6 +24,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mahal {
 
 namespace {
@@ -67,20 +69,34 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     setObjectName(showTitle ? QStringLiteral("regionTile") : QStringLiteral("regionPoint"));
     setProperty("heroTag", RegionDialog::heroTag(regionId_));
     setCursor(Qt::PointingHandCursor);
-    const ThemeManager& t = page::theme(ctx_);
-    auto* col = page::column(this, 0, QMargins());
-    if (showTitle_) {
-        col->addSpacing(m.gap);
-        title_ = page::plainLabel(
-            QString(), this, {.color = t.textColor, .align = Qt::AlignCenter, .margins = QMargins(m.gap, 0, m.gap, 0)});
-        title_->setObjectName(QStringLiteral("regionName"));
-        QFont f = title_->font();
-        f.setPixelSize(kTitlePx);
-        title_->setFont(f);
-        title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        col->addWidget(title_);
-        col->addSpacing(m.gap);
-    }
+    // The title is painted (paintEvent); the entries' box is made with them.
+    column_ = page::column(this, 0, QMargins());
+    if (showTitle_) column_->addSpacing(2 * m.gap + titleFont().height());
+
+    connect(this, &QAbstractButton::clicked, this, &RegionView::open);
+    // Only this region's motion redraws the tile.
+    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
+        connect(ctx_.controllers->find<BuildingController>(), &BuildingController::motionChanged, this,
+                [this](std::int64_t id) {
+                    if (id == regionId_) refreshMotion();
+                });
+    refreshMotion();
+}
+
+QFontMetrics RegionView::titleFont() const {
+    QFont f = font();
+    f.setPixelSize(kTitlePx);
+    return QFontMetrics(f);
+}
+
+QString RegionView::titleText() const {
+    const auto r = region();
+    return r ? r->name : QString();
+}
+
+void RegionView::populate() {
+    if (populated_) return;
+    populated_ = true;
     gridBox_ = new QWidget(this);
     gridBox_->setObjectName(QStringLiteral("regionItems"));
     gridBox_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,27 +105,28 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     grid_ = new QGridLayout(gridBox_);
     const int pad = showTitle_ ? m.gap : 1;
     grid_->setContentsMargins(pad, pad, pad, pad);
-    col->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
-
-    if (region) {
+    column_->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
+    const auto region = this->region();
+    Building* building = this->building();
+    if (region && building) {
         // Groups with members, then the items, then the remotes: the first nine.
-        for (const auto& g : regionGroups(*region, building)) {
+        for (const auto& g : regionGroups(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (groupMembers(*g).empty()) continue;
             tiles_ << new GroupView(g, true, gridBox_);
         }
-        for (const auto& item : regionItems(*region, building)) {
+        for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
             }
         }
-        if (hasUniversalRemote(building) && building.remotes)
-            for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
+        if (hasUniversalRemote(*building) && building->remotes)
+            for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
                 if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
-                QWidget* tile = makeRemoteTile(*remote, building, true, gridBox_);
+                QWidget* tile = makeRemoteTile(*remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
                 if (!tile) {
@@ -123,15 +140,12 @@ RegionView::RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region,
     }
     if (tiles_.isEmpty()) {
         empty_ = page::plainLabel(AppLocalizations::current().text(texts::noItems), gridBox_,
-                                  {.color = t.textColor, .align = Qt::AlignCenter});
+                                  {.color = page::theme(ctx_).textColor, .align = Qt::AlignCenter});
         empty_->setObjectName(QStringLiteral("noItems"));
         grid_->addWidget(empty_, 0, 0);
     }
-    connect(this, &QAbstractButton::clicked, this, &RegionView::open);
-    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
-        connect(ctx_.controllers->find<BuildingController>(), &BuildingController::changed, this,
-                &RegionView::refreshMotion);
-    refreshMotion();
+    layOutGrid();
+    if (isVisible()) gridBox_->show();
 }
 
 std::shared_ptr<Region> RegionView::region() const {
@@ -149,8 +163,6 @@ Building* RegionView::building() const {
 
 void RegionView::refreshMotion() {
     const auto r = region();
-    if (title_ && r)
-        title_->setText(title_->fontMetrics().elidedText(r->name, Qt::ElideRight, title_->width() - 2 * m.gap));
     const bool moving = r && r->moveDetected;
     // The marker exists only while the region reports motion.
     if (moving && !ripple_) ripple_ = new RippleAnimation(this);
@@ -183,19 +195,38 @@ void RegionView::resizeEvent(QResizeEvent* e) {
     refreshMotion();
 }
 
+int RegionView::pointColumns(int side) {
+    const int pad = 1, spacing = side / 20;
+    const int fit = (side - 2 * pad + spacing) / (kMinPointCell + spacing);
+    return std::clamp(fit, 1, 3);
+}
+
 void RegionView::layOutGrid() {
+    if (!grid_) return;
     const int pad = showTitle_ ? m.gap : 1;
     const int spacing = width() / 20;
     grid_->setSpacing(spacing);
-    const int cell = std::max(1, (width() - 2 * pad - 2 * spacing) / 3);
+    // A point on the plan shows fewer, larger entries rather than nine too
+    // small to read (the pop-up lists them all).
+    const int columns = showTitle_ ? 3 : pointColumns(width());
+    const int cell = std::max(1, (width() - 2 * pad - (columns - 1) * spacing) / columns);
     for (QWidget* tile : tiles_) grid_->removeWidget(tile);
     for (int i = 0; i < tiles_.size(); ++i) {
+        const bool shown = i < columns * columns;
+        if (!shown) {
+            tiles_[i]->hide();
+            continue;
+        }
+        if (tiles_[i]->isHidden()) tiles_[i]->show();
         tiles_[i]->setFixedSize(cell, cell);
-        grid_->addWidget(tiles_[i], i / 3, i % 3);
+        grid_->addWidget(tiles_[i], i / columns, i % columns);
     }
 }
 
 void RegionView::paintEvent(QPaintEvent*) {
+    // A tile scrolled into view before its page made its entries makes them
+    // now, for the next frame.
+    if (!populated_) QMetaObject::invokeMethod(this, &RegionView::populate, Qt::QueuedConnection);
     const ThemeManager& t = page::theme(ctx_);
     const auto r = region();
     const Building* b = building();
@@ -211,6 +242,15 @@ void RegionView::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.setPen(QPen(own ? c : t.regionDefaultBorder, 1));
     p.drawRoundedRect(box, radius, radius);
+    if (showTitle_) {
+        // The name, centred and cut with an ellipsis, 10 in from either side.
+        QFont f = font();
+        f.setPixelSize(kTitlePx);
+        p.setFont(f);
+        p.setPen(t.textColor);
+        const QRect line(2 * m.gap, m.gap, width() - 4 * m.gap, titleFont().height());
+        p.drawText(line, Qt::AlignCenter, titleFont().elidedText(titleText(), Qt::ElideRight, line.width()));
+    }
 }
 
 }  // namespace mahal

@@ -10,13 +10,19 @@
 // while motion is reported in the region (RippleAnimation) and, pressed,
 // flies into the region pop-up (HeroDialogRoute). The item tiles are the
 // items' own frames (ItemThumbnailView), which redraw themselves on the
-// item's reports; the region view registers nothing on its items.
+// item's reports; the region view registers nothing on its items. Only a
+// report of motion in this region redraws the tile itself.
+//
+// The entries are made by populate(), not by the constructor: the page
+// calls it for the tiles in view (a floor may hold hundreds of regions),
+// and a tile painted before it made them makes them for the next frame.
 //
 // The pop-up itself, with its body RegionDialogFrame that the building page
 // also shows inline, is in ui/dialogs/region_dialog.h.
 #include "ui/dialogs/region_dialog.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -26,6 +32,7 @@
 
 class QGridLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace mahal {
 
@@ -60,6 +67,10 @@ class RegionView : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kMaxTiles = 9;
+    // The smallest entry a point on the plan draws, and the columns (1 to
+    // 3, as many rows) a point of a side holds at that size or larger.
+    static constexpr int kMinPointCell = 40;
+    static int pointColumns(int side);
     static constexpr int kRippleMs = RippleAnimation::kDurationMs;
 
     RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building, bool showTitle,
@@ -67,8 +78,13 @@ public:
 
     std::int64_t regionId() const { return regionId_; }
     bool showsTitle() const { return showTitle_; }
-    QLabel* title() const { return title_; }
-    // The entries shown, in order (group tiles, item tiles, remote tiles).
+    // The region's name, which a tile with a title paints above its entries.
+    QString titleText() const;
+    // Makes the entries (once).
+    void populate();
+    bool populated() const { return populated_; }
+    // The entries shown, in order (group tiles, item tiles, remote tiles);
+    // none before populate().
     const QList<QWidget*>& tiles() const { return tiles_; }
     QLabel* emptyNotice() const { return empty_; }
     bool pulsing() const { return ripple_ != nullptr; }
@@ -93,11 +109,13 @@ private:
     std::int64_t regionId_;
     std::int64_t buildingId_;
     bool showTitle_;
-    QLabel* title_ = nullptr;
+    QFontMetrics titleFont() const;
+    QVBoxLayout* column_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* gridBox_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<QWidget*> tiles_;
+    bool populated_ = false;
     RippleAnimation* ripple_ = nullptr;
 };
 

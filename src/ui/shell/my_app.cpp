@@ -1,5 +1,7 @@
 #include "ui/shell/my_app.h"
 
+#include "ui/shell/frame_throttle.h"
+
 #include "core/l10n/app_locale.h"
 #include "core/log/categories.h"
 #include "core/log/logger_controller.h"
@@ -85,6 +87,8 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     setStyleSheet(theme_->scrollBarStyleSheet());
     router_ = new Router(this);
     setCentralWidget(router_);
+    // Repaints at the display's rate, however fast reports come.
+    new FrameThrottle(this);
     snackbars_ = new SnackbarHost(this, theme_.get());
     // The one stack of dialogs, drawn over the page.
     dialogs_ = new DialogStack(this, theme_.get());

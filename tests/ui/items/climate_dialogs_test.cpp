@@ -284,6 +284,12 @@ TEST_F(ClimateDialogs, TheCurtainsButtonsFollowItsKindAndTheRunTimeIsSent) {
     CurtainView garage(item<Curtain>(58));
     ASSERT_NE(garage.loop(), nullptr);
     EXPECT_EQ(garage.loop()->state(), QAbstractAnimation::Running);
+    // Once through, then at rest until the next redraw.
+    garage.loop()->setCurrentTime(garage.loop()->totalDuration());
+    EXPECT_EQ(garage.loop()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(garage.picture(), ImagesList::Door_H_1);
+    garage.refresh();
+    EXPECT_EQ(garage.loop()->state(), QAbstractAnimation::Running);
     CurtainView plain(shutter);
     EXPECT_EQ(plain.loop(), nullptr);
 }

@@ -208,6 +208,17 @@ TEST_F(FanCoilDialog, ControllerAndThermostatViewsFollowReports) {
     EXPECT_EQ(control.valueText(), QStringLiteral("24.0"));
     EXPECT_EQ(control.valueColor(), DialogOverlay::theme().controlOnTarget);
     EXPECT_TRUE(control.fan().turning());
+    // It turns for a spell, then rests upright while the item still runs,
+    // until the next report turns it again.
+    QVariantAnimation* spin = control.fan().rotation();
+    EXPECT_EQ(spin->state(), QAbstractAnimation::Running);
+    spin->setCurrentTime(spin->totalDuration());
+    EXPECT_EQ(spin->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(control.fan().angle(), 0.0);
+    EXPECT_TRUE(control.fan().turning());
+    report(R"([{"id":80,"env":24.5}])");
+    control.refresh();
+    EXPECT_EQ(spin->state(), QAbstractAnimation::Running);
 
     ThermostatView thermostat(item<Thermostat>(90));
     ASSERT_EQ(thermostat.rows().size(), 1u);

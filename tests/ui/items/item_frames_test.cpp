@@ -126,15 +126,19 @@ TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
     auto plain = mainView();
     auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
     ASSERT_TRUE(plain && tile);
-    EXPECT_FALSE(tile->sharedDot()->isVisible());
+    EXPECT_TRUE(!tile->sharedDot() || !tile->sharedDot()->isVisible());
     const QColor blue = ThemeManager().sharedItem;
     const QPoint corner(12, 60);  // inside the rounded background, outside the picture
     EXPECT_NE(plain->grab().toImage().pixelColor(corner), blue);
     dimmer->shared = true;
     dimmer->updateViews();
+    ASSERT_NE(tile->sharedDot(), nullptr);
     EXPECT_TRUE(tile->sharedDot()->isVisible());
     EXPECT_EQ(tile->sharedDot()->geometry().topRight(), QPoint(tile->width() - 1, 0));
     EXPECT_EQ(plain->grab().toImage().pixelColor(corner), blue);
+    dimmer->shared = false;
+    dimmer->updateViews();
+    EXPECT_FALSE(tile->sharedDot()->isVisible());
 }
 
 TEST_F(ItemFramesTest, ARecordingThatHoldsTheItemShakesItUntilTheBadgeTakesItOut) {

@@ -26,7 +26,10 @@ TEST(SimpleSensorsTest, AMotionReportMarksItsRegionForThreeSeconds) {
     BuildingController* controller = owned.get();
     motion::setSink([controller](const std::shared_ptr<Region>& r) { controller->setMoveDetected(r); });
     int notified = 0;
-    QObject::connect(controller, &BuildingController::changed, [&] { ++notified; });
+    QObject::connect(controller, &BuildingController::motionChanged, [&](std::int64_t id) {
+        EXPECT_EQ(id, 9);
+        ++notified;
+    });
     Building* b = login.user().buildings[0].get();
     auto& sensor = *b->items[0];
     const auto& region = *b->regions[0];

@@ -12,11 +12,15 @@ using namespace mahal;
 TEST(BuildingControllerTest, MotionFlagHoldsThreeSecondsFromTheFirstCall) {
     test::ClockGuard clock(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
     BuildingController c;
-    QSignalSpy spy(&c, &BuildingController::changed);
+    // Motion is told with its region's id, and never as a change of everything.
+    QSignalSpy spy(&c, &BuildingController::motionChanged);
+    QSignalSpy changed(&c, &BuildingController::changed);
     auto region = std::make_shared<Region>();
+    region->id = 42;
     c.setMoveDetected(region);
     EXPECT_TRUE(region->moveDetected);
-    EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].value<std::int64_t>(), 42);
     EXPECT_TRUE(c.moveTimer().isActive());
     clock.advance(2000);
     c.setMoveDetected(region);  // already on: nothing, the period is not extended
@@ -26,7 +30,9 @@ TEST(BuildingControllerTest, MotionFlagHoldsThreeSecondsFromTheFirstCall) {
     clock.advance(1000);
     c.expireMoves();
     EXPECT_FALSE(region->moveDetected);
-    EXPECT_EQ(spy.count(), 2);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[1][0].value<std::int64_t>(), 42);
+    EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(c.moveTimer().isActive());
 }
 

@@ -53,9 +53,15 @@ TurningFan::TurningFan(QObject* owner) : rotation_(new QVariantAnimation(owner))
     rotation_->setStartValue(0.0);
     rotation_->setEndValue(360.0);
     rotation_->setDuration(1000);
-    rotation_->setLoopCount(-1);
-    if (auto* w = qobject_cast<QWidget*>(owner))
+    rotation_->setLoopCount(kSpinTurns);
+    if (auto* w = qobject_cast<QWidget*>(owner)) {
         QObject::connect(rotation_, &QVariantAnimation::valueChanged, w, [w] { w->update(); });
+        // The spell over, the fan rests upright.
+        QObject::connect(rotation_, &QVariantAnimation::finished, w, [this, w] {
+            rotation_->setCurrentTime(0);
+            w->update();
+        });
+    }
 }
 
 void TurningFan::follow(bool running) {
@@ -63,6 +69,9 @@ void TurningFan::follow(bool running) {
         rotation_->stop();
         rotation_->start();
         running_ = true;
+    } else if (running && rotation_->state() != QAbstractAnimation::Running) {
+        // A report of a running fan: another spell.
+        rotation_->start();
     } else if (!running && running_) {
         rotation_->pause();
         running_ = false;

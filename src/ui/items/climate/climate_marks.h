@@ -20,9 +20,12 @@ void drawSnowflakeMark(QPainter& p, const QRectF& box, const QColor& color);
 
 // A fan that turns once a second while its item runs. follow() at every
 // redraw: running and not yet turning starts from 0; stopped while turning
-// stops where it is; anything else leaves the rotation as it is.
+// stops where it is. It turns for kSpinTurns turns after each redraw that
+// finds it running, then rests upright until the next: an idle page draws
+// nothing (turning() still tells that the item runs).
 class TurningFan {
 public:
+    static constexpr int kSpinTurns = 3;
     explicit TurningFan(QObject* owner);
     void follow(bool running);
     bool turning() const { return running_; }

@@ -21,7 +21,7 @@ CurtainView::CurtainView(const std::shared_ptr<Curtain>& curtain, QWidget* paren
         loop_->setStartValue(0.0);
         loop_->setEndValue(1.0);
         loop_->setDuration(kLoopMs);
-        loop_->setLoopCount(-1);
+        loop_->setLoopCount(1);  // again on each redraw (refresh), at rest between
         const int n = curtain->frameCount();
         connect(loop_, &QVariantAnimation::valueChanged, this, [this, n](const QVariant& v) {
             // Closing in the first half, opening in the second.
@@ -33,8 +33,17 @@ CurtainView::CurtainView(const std::shared_ptr<Curtain>& curtain, QWidget* paren
                 update();
             }
         });
+        connect(loop_, &QVariantAnimation::finished, this, [this] {
+            loopFrame_ = 1;
+            update();
+        });
         loop_->start();
     }
+}
+
+void CurtainView::refresh() {
+    if (loop_ && loop_->state() != QAbstractAnimation::Running) loop_->start();
+    ItemViewChild::refresh();
 }
 
 std::optional<ImagesList> CurtainView::framePicture(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "model/items/climate/fan/fan.h"
 #include "ui/items/climate/climate_face.h"
+#include "ui/items/climate/climate_marks.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -14,9 +15,14 @@ FanView::FanView(const std::shared_ptr<Fan>& fan, QWidget* parent)
     rotation_->setStartValue(0.0);
     rotation_->setEndValue(360.0);
     rotation_->setDuration(1000);
-    rotation_->setLoopCount(-1);
+    // A spell of turns after each redraw of a running fan, then at rest.
+    rotation_->setLoopCount(TurningFan::kSpinTurns);
     connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         angle_ = v.toDouble();
+        update();
+    });
+    connect(rotation_, &QVariantAnimation::finished, this, [this] {
+        angle_ = 0;
         update();
     });
     follow();
@@ -37,6 +43,8 @@ void FanView::follow() {
         angle_ = 0;
         rotation_->start();
         turning_ = true;
+    } else if (f->st() == 1 && rotation_->state() != QAbstractAnimation::Running) {
+        rotation_->start();
     } else if (f->st() == 0 && turning_) {
         rotation_->pause();
         turning_ = false;

@@ -2,6 +2,7 @@
 
 #include "model/items/climate/wac/wac.h"
 #include "ui/items/climate/climate_face.h"
+#include "ui/items/climate/climate_marks.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -14,9 +15,14 @@ WacView::WacView(const std::shared_ptr<Wac>& wac, QWidget* parent)
     rotation_->setStartValue(0.0);
     rotation_->setEndValue(360.0);
     rotation_->setDuration(2000);
-    rotation_->setLoopCount(-1);
+    // A spell of turns after each redraw of a running cooler, then at rest.
+    rotation_->setLoopCount(TurningFan::kSpinTurns);
     connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         angle_ = v.toDouble();
+        update();
+    });
+    connect(rotation_, &QVariantAnimation::finished, this, [this] {
+        angle_ = 0;
         update();
     });
     follow();
