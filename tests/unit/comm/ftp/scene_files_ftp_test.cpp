@@ -160,6 +160,8 @@ protected:
             std::lock_guard<std::mutex> lock(m);
             ftp->receive(f.boardFrame);
         });
+        // Saving asks for the list through the program's sender.
+        previousSender = CommandSender::install(&CommunicationManager::instance());
         BrokerRoad& r = installRoad();
         wiring::installFileTransfer(&CommunicationManager::instance(), &r);
         r.prepareMqtt();
@@ -174,6 +176,7 @@ protected:
         if (peer) peer->stop();
         scene_loads::clear();
         ftp_roads::uninstallFileTransfer();
+        CommandSender::install(previousSender);
         BrokerBoardFixture::TearDown();
     }
     SceneRoad road() {
@@ -187,6 +190,7 @@ protected:
     }
     std::mutex m;
     std::unique_ptr<FtpBoard> ftp;
+    CommandSender* previousSender = nullptr;
     ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
 };
 
