@@ -42,10 +42,6 @@ std::string opensslError() {
     return buf;
 }
 
-struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
 void checkInput(const QByteArray& key, const QByteArray& data) {
     if (!ecbFor(key.size()))
         throw CipherError("invalid key length " + std::to_string(key.size()) +
@@ -61,6 +57,9 @@ void checkInput(const QByteArray& key, const QByteArray& data) {
 
 // One context per direction, its key schedule made on first use and kept.
 struct Cipher::Contexts {
+    struct CtxFree {
+        void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    };
     std::mutex lock;
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> encrypt, decrypt;
 

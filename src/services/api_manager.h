@@ -68,7 +68,7 @@ public:
 
     struct ConnectOptions {
         bool body = false;   // parameters as a JSON body instead of the query
-        QString urlParam;    // one extra path segment
+        QString urlParam{};    // one extra path segment
     };
 
     // POST. Completes with the reply text, or "" on failure.

@@ -52,7 +52,7 @@ struct PixelTransferStandIn {
             return true;
         };
         t.message = [this](const QString& title, const QString& text) {
-            if (expectUntitledMessages) EXPECT_TRUE(title.isEmpty());
+            if (expectUntitledMessages) { EXPECT_TRUE(title.isEmpty()); }
             messages.push_back(text);
         };
     }

@@ -257,7 +257,6 @@ TEST_F(CheckPhone, PageGoneBeforeTheReplyIsSafe) {
     EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/dashboard"));
 }
 
-}  // namespace
 
 TEST_F(CheckPhone, TheKeyboardGoesToTheFieldTheUserTypesIntoNext) {
     // A page that opens has its number field focused, without a click.
@@ -277,3 +276,5 @@ TEST_F(CheckPhone, TheKeyboardGoesToTheFieldTheUserTypesIntoNext) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("54321"));
     EXPECT_TRUE(login.calls.contains(QStringLiteral("login:54321:-"))) << login.calls.join(u' ').toStdString();
 }
+
+}  // namespace

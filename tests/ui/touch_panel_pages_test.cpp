@@ -130,7 +130,6 @@ protected:
     QStringList published;
 };
 
-}  // namespace
 
 TEST_F(TouchPanelPages, TheRegistrationPageShowsTheIdentityAndItsCode) {
     TouchPanelRegistration& id = Auth::instance().tpRegistration();
@@ -344,3 +343,5 @@ TEST_F(TouchPanelPages, AnAndroidPanelIsMarkedOnlineWhileItsFindsArrive) {
     EXPECT_GE(finds.size(), 6u);
     EXPECT_EQ(finds.back().substr(0, 10), "127.0.0.8 ");
 }
+
+}  // namespace

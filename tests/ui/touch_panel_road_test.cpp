@@ -676,8 +676,9 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
         const auto sync = asked.indexOf(QStringLiteral("POST /api/synchronization 200, with the user's token"));
         ASSERT_GE(sync, 0) << context();
         for (qsizetype i = sync + 1; i < asked.size(); ++i)
-            if (!asked[i].startsWith(QStringLiteral("POST /api/initData")))  // the support server
+            if (!asked[i].startsWith(QStringLiteral("POST /api/initData"))) {  // the support server
                 EXPECT_EQ(asked[i], QStringLiteral("POST /api/deviceRequests 200")) << context();
+            }
         EXPECT_GE(asked.count(QStringLiteral("POST /api/deviceRequests 200")), 2) << context();
     }
     closeInProcessProgram();

@@ -72,12 +72,12 @@ struct RgbSensor : Sensor {
 // The arguments of a SET_SENSOR a dialog sends; what is not given keeps the
 // item's current value. Giving a sensor (0 included) activates the link.
 struct SensorChange {
-    std::optional<std::int64_t> sensorId;
-    std::optional<bool> status;
-    std::optional<std::int64_t> timeout;
-    std::optional<std::int64_t> onBrightness, offBrightness;
-    std::optional<std::int64_t> onTemperature, offTemperature;
-    std::optional<SensorColor> onColor, offColor;
+    std::optional<std::int64_t> sensorId{};
+    std::optional<bool> status{};
+    std::optional<std::int64_t> timeout{};
+    std::optional<std::int64_t> onBrightness{}, offBrightness{};
+    std::optional<std::int64_t> onTemperature{}, offTemperature{};
+    std::optional<SensorColor> onColor{}, offColor{};
 };
 
 // The record to send: current with the change applied. resetTimeout: the

@@ -43,15 +43,15 @@ public:
     using SizeRule = std::function<QSize(QSize window)>;
 
     struct Options {
-        std::optional<QString> title;  // none: a single blank
+        std::optional<QString> title{};  // none: a single blank
         bool closeButton = true;
         bool fullScreen = false;  // covers the window: no inset, square corners, no size
-        std::function<bool(QSize window)> fullScreenWhen;  // full screen in the windows it accepts
-        SizeRule portraitSize;    // the window taller than wide (or square)
-        SizeRule landscapeSize;
-        QPixmap background;                 // a picture behind the content, shown faintly
-        std::optional<QColor> borderColor;  // none: the theme's dialog outline
-        std::function<void()> onClose;      // after the close button has closed the dialog
+        std::function<bool(QSize window)> fullScreenWhen{};  // full screen in the windows it accepts
+        SizeRule portraitSize{};    // the window taller than wide (or square)
+        SizeRule landscapeSize{};
+        QPixmap background{};                 // a picture behind the content, shown faintly
+        std::optional<QColor> borderColor{};  // none: the theme's dialog outline
+        std::function<void()> onClose{};      // after the close button has closed the dialog
     };
 
     explicit BaseDialogStructure(Options options);

@@ -17,11 +17,11 @@ class PadDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     struct Pad {
-        std::optional<QString> title;        // the frame's title
-        SizeRule size;                       // both orientations
-        std::optional<QString> instruction;  // none: no line above the pad
+        std::optional<QString> title{};        // the frame's title
+        SizeRule size{};                       // both orientations
+        std::optional<QString> instruction{};  // none: no line above the pad
         int length = 5;                      // digits, the prefix included
-        QString prefix;                      // fixed at the start ("09"), or a placeholder blank
+        QString prefix{};                      // fixed at the start ("09"), or a placeholder blank
     };
 
     Keypad* keypad() const { return keypad_; }

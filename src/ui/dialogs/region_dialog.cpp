@@ -145,6 +145,7 @@ QIcon signIcon(Sign sign, int size) {
         for (double y : {0.5, 0.64})
             for (double x : {0.43, 0.57}) p.drawEllipse(QPointF(s * x, s * y), s * 0.03, s * 0.03);
         break;
+    case Sign::pencil: break;  // a line icon, returned above
     }
     return QIcon(pm);
 }

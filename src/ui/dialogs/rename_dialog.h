@@ -19,7 +19,7 @@ class RenameDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     struct Options {
-        std::optional<QRegularExpression> checkPattern;
+        std::optional<QRegularExpression> checkPattern{};
         Qt::LayoutDirection textDirection = Qt::RightToLeft;
     };
 

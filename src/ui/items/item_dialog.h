@@ -73,11 +73,11 @@ class ItemDialogButton : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        std::optional<ImagesList> icon;
-        QString label;
+        std::optional<ImagesList> icon{};
+        QString label{};
         QWidget* content = nullptr;
         QWidget* trailing = nullptr;
-        std::function<void()> onPressed;
+        std::function<void()> onPressed{};
     };
     explicit ItemDialogButton(Options options, QWidget* parent = nullptr);
     QAbstractButton* button() const { return button_; }
@@ -122,12 +122,12 @@ class ItemDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     struct Options {
-        std::shared_ptr<Item> item;        // for a group: its master
-        std::shared_ptr<ItemGroup> group;  // none: the dialog is for the item alone
+        std::shared_ptr<Item> item{};        // for a group: its master
+        std::shared_ptr<ItemGroup> group{};  // none: the dialog is for the item alone
         QWidget* face = nullptr;
-        std::vector<ItemDialogPage*> pages;
-        std::function<void(int index)> onPageChanged;
-        std::vector<QWidget*> extraHeader;
+        std::vector<ItemDialogPage*> pages{};
+        std::function<void(int index)> onPageChanged{};
+        std::vector<QWidget*> extraHeader{};
     };
 
     explicit ItemDialog(Options options);

@@ -32,14 +32,14 @@ struct LinkPage {
 
 struct SensorLinkOptions {
     Building* building = nullptr;
-    std::function<Sensor()> sensor;                       // the master's record
-    std::function<void(const SensorChange&)> sendToEach;  // every driven item, in order
+    std::function<Sensor()> sensor{};                       // the master's record
+    std::function<void(const SensorChange&)> sendToEach{};  // every driven item, in order
     // The status entry's tap when a sensor is linked (the family's rule of
     // whose state it toggles from).
-    std::function<void()> toggleStatus;
+    std::function<void()> toggleStatus{};
     bool deleteOnlyWhileLinked = true;
     bool timeoutNeedsActive = true;                  // false: the picker always opens, at zero
-    std::vector<ItemDialogButton*> presenceEntries;  // absence, then presence
+    std::vector<ItemDialogButton*> presenceEntries{};  // absence, then presence
 };
 
 struct KeyLinkOptions {

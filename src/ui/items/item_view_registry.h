@@ -40,9 +40,9 @@ public:
     using GroupDialogOpener = std::function<void(const std::shared_ptr<ItemGroup>& group, QWidget* owner)>;
 
     struct Views {
-        QString family;
-        std::vector<ItemTypes> kinds;
-        ChildFactory view;
+        QString family{};
+        std::vector<ItemTypes> kinds{};
+        ChildFactory view{};
         bool mainView = true;      // false: a tile only; where main views are shown, the empty box
         DialogOpener dialog = {};  // none while the family has no dialog
         bool dialogOnTap = false;  // opened after a tap rather than a long press

@@ -17,9 +17,9 @@ class AppbarButton : public QPushButton {
     Q_OBJECT
 public:
     struct Options {
-        std::function<void()> action;
-        std::optional<QColor> background;  // none: transparent
-        std::optional<int> padding;        // none: the theme's button padding
+        std::function<void()> action{};
+        std::optional<QColor> background{};  // none: transparent
+        std::optional<int> padding{};        // none: the theme's button padding
     };
 
     AppbarButton(const QString& text, const ThemeManager& theme, Options options, QWidget* parent = nullptr);

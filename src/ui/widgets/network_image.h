@@ -57,7 +57,7 @@ public:
     static std::unique_ptr<NetworkImageIO> createClient();
 
     struct Options {
-        QPixmap defaultPicture;
+        QPixmap defaultPicture{};
         ImageFit fit = ImageFit::Fill;
         int width = 0;  // taken and not used: the picture fills its widget
         int height = 0;

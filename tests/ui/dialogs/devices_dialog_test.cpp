@@ -266,7 +266,7 @@ TEST_F(DevicesDialogTest, RefreshesOnItsPeriodUntilTheMainBoardAnswersAndNeverAf
     host->stack().closeAll();
     const int closedAt = gone ? gone->rebuilds() : 0;
     main->onDevicesInfo();
-    if (gone) EXPECT_EQ(gone->rebuilds(), closedAt);
+    if (gone) { EXPECT_EQ(gone->rebuilds(), closedAt); }
     DialogHost::flushDeletes();
     EXPECT_TRUE(gone.isNull());
     main->onDevicesInfo();

@@ -297,7 +297,7 @@ TEST_F(GuestDialogs, TheEditorsRepliesDecideWhatCloses) {
         if (c.snackbar) {
             EXPECT_EQ(snackbarText(), QString::fromUtf8(c.snackbar));
         }
-        if (c.reloaded) EXPECT_TRUE(waitFor([&] { return asked("/api/building/getUsers") > loads; }));
+        if (c.reloaded) { EXPECT_TRUE(waitFor([&] { return asked("/api/building/getUsers") > loads; })); }
         host.stack().closeAll();
         host.app->snackbars().expire();
         DialogHost::settle();

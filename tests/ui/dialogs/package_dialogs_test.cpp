@@ -362,7 +362,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
     auto& am = ServiceManager::instance().authenticationManagement;
     Q_EMIT am.databaseUploaded(QString::fromLatin1(kMainUid));
     Q_EMIT am.boardLoggedIn(QString::fromLatin1(kMainUid));
-    if (closed) EXPECT_NE(closed->sent(), std::optional<bool>(true));
+    if (closed) { EXPECT_NE(closed->sent(), std::optional<bool>(true)); }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
     Q_EMIT am.databaseUploaded(QString::fromLatin1(kMainUid));

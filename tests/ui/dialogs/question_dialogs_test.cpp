@@ -107,7 +107,7 @@ TEST(ConfirmationDialogTest, EachButtonClosesThenAnswers) {
         c.act(d);
         EXPECT_EQ(got, c.answer);
         EXPECT_EQ(host.stack().depth(), 0);
-        if (c.answer) EXPECT_EQ(depthThen, 0) << "answered before it closed";
+        if (c.answer) { EXPECT_EQ(depthThen, 0) << "answered before it closed"; }
     }
 }
 

@@ -27,8 +27,9 @@ protected:
     }
 
     void TearDown() override {
-        if (GetParam() == Road::Broker)
+        if (GetParam() == Road::Broker) {
             EXPECT_EQ(peerA->count(2, 1), 0) << "an item telegram went on the local road";
+        }
         BoardOnBothRoads::TearDown();
     }
 

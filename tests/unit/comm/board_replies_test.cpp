@@ -38,7 +38,6 @@ ReceivedCommand frameOf(CommandTypes type) {
     return ReceivedCommand(b);
 }
 
-}  // namespace
 
 class BoardReplies : public UdpFixture {
 protected:
@@ -286,3 +285,5 @@ TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedS
     am.sendServerConfig(*boardA, [&] { ++done; });  // already there
     EXPECT_EQ(uploads.size(), 1u);
 }
+
+}  // namespace

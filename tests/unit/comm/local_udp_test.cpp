@@ -681,7 +681,7 @@ TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     flood.runFor(std::chrono::milliseconds(8000));
     QElapsedTimer clock;
     clock.start();
-    QTest::qWaitFor([&] { return clock.elapsed() > 1200; }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() > 1200; }, 3000));
     boardA->disconnectLocalCounter = 3;
     QTimer pings;
     QObject::connect(&pings, &QTimer::timeout, [&] { peerA->sendPing(); });
@@ -788,10 +788,11 @@ TEST_F(UdpFixture, LinesWrittenPerDatagramStayWithinTheRateCap) {
         peerA->sendPing();
         stranger.sendRaw(panel);
         stranger.sendReconnect();
-        if (i % 40 == 39)
+        if (i % 40 == 39) {
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return manager->localUDP().receivedCount() - before >= quint64(i + 1) * 3 * 9 / 10;
             }, 5000));
+        }
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
     QCoreApplication::processEvents();

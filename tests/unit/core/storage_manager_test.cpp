@@ -222,7 +222,7 @@ TEST(StoreFiles, ANewStoreIsSyncedBeforeItsFirstWriteOrWhenAsked) {
         SCOPED_TRACE(askFirst ? "synced when asked, then written" : "written before any request");
         o.path = dir.filePath(askFirst ? "asked.sqlite" : "unasked.sqlite");
         ASSERT_TRUE(StorageManager::init(o));
-        if (askFirst) EXPECT_TRUE(StorageManager::syncNewStore());
+        if (askFirst) { EXPECT_TRUE(StorageManager::syncNewStore()); }
         ASSERT_TRUE(StorageManager().writeString("locale", "fa"));
         EXPECT_TRUE(StorageManager::syncNewStore());
         StorageManager::shutdown();

@@ -56,7 +56,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(BoardDbFixture, TheFixtureBuildingForItsMainBoard) {
     auto user = loadFixture();
@@ -243,3 +242,5 @@ TEST(BoardDbRead, TheUploadersFormAndWhatIsRefused) {
     };
     for (const auto& [what, text] : bad) EXPECT_THROW(BoardDb::fromJson(Json::parse(text)), JsonTypeError) << what;
 }
+
+}  // namespace

@@ -100,7 +100,6 @@ protected:
     test::LoggedIn login;
 };
 
-}  // namespace
 
 TEST(ItemJson, WritesKeysInOrderAndLogAsNumber) {
     auto item = Item::fromJson(Json::parse(
@@ -307,3 +306,5 @@ TEST(ItemViewsPictures, OrderAndAssetNames) {
     EXPECT_EQ(toString(ItemViews::chandelier1), QStringLiteral("ItemViews.chandelier1"));
     EXPECT_FALSE(itemViewFromIndex(10).has_value());
 }
+
+}  // namespace

@@ -61,7 +61,6 @@ protected:
     std::unique_ptr<test::LoggedIn> login;
 };
 
-}  // namespace
 
 TEST(BoardRecord, JsonFormsInKeyOrder) {
     auto d = KnxDevice::fromJson(Json::parse(
@@ -315,3 +314,5 @@ TEST_F(BoardTest, VersionLookupsAndTopicSuffix) {
     EXPECT_EQ(board(7).items().size(), 0u);
     EXPECT_EQ(board(7).qrLink(), QStringLiteral("https://maker.invalid/deviceRegister/"));
 }
+
+}  // namespace

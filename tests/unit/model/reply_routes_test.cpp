@@ -229,7 +229,6 @@ protected:
     FamilyRegistry& registry = FamilyRegistry::instance();
 };
 
-}  // namespace
 
 TEST_F(ProbeFamily, MakesItsItemsAndReceivesItsReplies) {
     EXPECT_EQ(registry.familyOf(ItemTypes::DIM_LIGHT)->name, QStringLiteral("probe"));
@@ -270,3 +269,5 @@ TEST(FamilyRegistry, EveryKindHasItsFamily) {
     EXPECT_NE(dynamic_cast<Dimmer*>(registry.make(ItemTypes::DIM_LIGHT, generic).get()), nullptr);
     EXPECT_EQ(registry.make(ItemTypes::TOUCH_PANEL_DEPRECATED, generic), nullptr);
 }
+
+}  // namespace

@@ -80,7 +80,6 @@ protected:
     std::vector<std::pair<std::string, Json>> answers;
 };
 
-}  // namespace
 
 TEST_F(TouchPanelManagerTest, ThePingLeavesEveryFiveSecondsWithItsExactBytes) {
     Listener at(QHostAddress("127.0.0.7"), boardPort);
@@ -185,3 +184,5 @@ TEST_F(TouchPanelManagerTest, RegistrationDatagramsGoToTheShownPageOnly) {
     EXPECT_EQ(got, (std::vector<std::string>{R"({"command":2} 127.0.0.9)"}));
     EXPECT_FALSE(manager.hasRegistrationHandler());
 }
+
+}  // namespace

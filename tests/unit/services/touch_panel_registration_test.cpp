@@ -65,7 +65,6 @@ protected:
     TouchPanelRegistration identity;
 };
 
-}  // namespace
 
 TEST_F(TouchPanelIdentity, AFreshStartMakesTheUidFromTheSerialAndANewKeyEachTime) {
     ASSERT_TRUE(identity.read());
@@ -144,7 +143,6 @@ TEST_F(TouchPanelIdentity, AStoredRecordThatCannotBeReadChangesNothing) {
 
 // ---- the installer's datagrams ---------------------------------------------
 
-namespace {
 class Registrar : public TouchPanelIdentity {
 protected:
     void SetUp() override {
@@ -161,7 +159,6 @@ protected:
 };
 
 const QString kNewUid = QStringLiteral("QZ-TPA01fedcba9876543210fedcba9876543210");
-}  // namespace
 
 TEST_F(Registrar, AQueryIsAnsweredInTheToolsKeyOrder) {
     registrar.processCommand(Json{{"command", 2}}, QHostAddress(QStringLiteral("127.0.0.9")));
@@ -267,3 +264,5 @@ TEST_F(TouchPanelIdentity, NoSerialLeavesTheUidEmptyAndNothingToEncipher) {
     EXPECT_TRUE(identity.uid.isEmpty());
     EXPECT_TRUE(identity.encryptData().isEmpty());
 }
+
+}  // namespace

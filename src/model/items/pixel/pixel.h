@@ -37,11 +37,11 @@ struct PixelRow {
 // What a configuration telegram changes; the values not given keep the
 // item's. Program values are program ids.
 struct PixelConfigChange {
-    std::optional<std::int64_t> sensorState, stepDelay, timeout, deactive, onBr, offBr;
-    std::optional<std::uint32_t> onColor, offColor;
-    std::optional<bool> programMode;
-    std::optional<QString> defaultProgram, startProgram, endProgram;
-    std::optional<int> effect;
+    std::optional<std::int64_t> sensorState{}, stepDelay{}, timeout{}, deactive{}, onBr{}, offBr{};
+    std::optional<std::uint32_t> onColor{}, offColor{};
+    std::optional<bool> programMode{};
+    std::optional<QString> defaultProgram{}, startProgram{}, endProgram{};
+    std::optional<int> effect{};
 };
 
 // The output's state and settings (st, br, colour, the smart-control

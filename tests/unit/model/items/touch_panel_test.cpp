@@ -62,7 +62,6 @@ protected:
     std::vector<std::pair<std::string, std::string>> published;
 };
 
-}  // namespace
 
 TEST_F(TouchPanelItem, TheBoardTypeGivesTheKindAndOnlyAndroidPanelsGetPortsAndLiveness) {
     const int first = TouchPanel::nextPanelPort();
@@ -189,3 +188,5 @@ TEST_F(TouchPanelItem, ThePanelsDatabaseIsTheUserNarrowedToItsBuilding) {
     EXPECT_EQ(db["buildings"][0]["id"], 5);
     EXPECT_EQ(dumpCompact(db["tpConfig"]), dumpCompact(android->config.toJson()));
 }
+
+}  // namespace

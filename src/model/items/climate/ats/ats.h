@@ -22,7 +22,7 @@ public:
     std::optional<ItemTypes> kind() const override { return ItemTypes::ATS; }
 
     struct Change {
-        std::optional<std::int64_t> st, standbyTimeout, startCount;
+        std::optional<std::int64_t> st{}, standbyTimeout{}, startCount{};
     };
     // {"id", "com": 2, "st", "standbyTimeout", "startCount"}.
     void sendATSCommand(const Change& change) const;

@@ -26,7 +26,7 @@ public:
     explicit FanCoilCommonInterface(const Item& item) : DeviceItem(item, Reports::Unguarded) {}
 
     struct Change {
-        std::optional<std::int64_t> st, mode, speed, minTemp, maxTemp, autoMode, valveMode;
+        std::optional<std::int64_t> st{}, mode{}, speed{}, minTemp{}, maxTemp{}, autoMode{}, valveMode{};
     };
     // "com" 2 when the change gives st, else 1; untouched keys carry the
     // item's values.

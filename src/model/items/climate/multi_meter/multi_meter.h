@@ -23,8 +23,8 @@ public:
     std::optional<ItemTypes> kind() const override { return ItemTypes::MultiMeter; }
 
     struct Config {
-        std::optional<std::int64_t> type, ac;
-        std::optional<double> range, max, maxDisplay;
+        std::optional<std::int64_t> type{}, ac{};
+        std::optional<double> range{}, max{}, maxDisplay{};
     };
     // {"id", "com": 1, "type", "ac", "range", "max", "max_display"}: each
     // given value replaces the item's own; the item itself is unchanged.

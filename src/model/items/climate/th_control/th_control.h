@@ -26,8 +26,8 @@ public:
     std::optional<ItemTypes> kind() const override { return ItemTypes::THControl; }
 
     struct Change {
-        std::optional<std::int64_t> st, isEnable;
-        std::optional<double> minValue, maxValue, tolerance;
+        std::optional<std::int64_t> st{}, isEnable{};
+        std::optional<double> minValue{}, maxValue{}, tolerance{};
     };
     void sendUpdateCommand(const Change& change) const;
     // First match: disabled grey; a "both" controller inside its limits

@@ -23,7 +23,7 @@ public:
     std::optional<ItemTypes> kind() const override { return ItemTypes::WAC; }
 
     struct Change {
-        std::optional<std::int64_t> pump, speed, st;
+        std::optional<std::int64_t> pump{}, speed{}, st{};
     };
     // Writes the given values into the item, then sends WAC_UPDATE_OUTPUT
     // with the state, speed and pump (given or not).

@@ -16,9 +16,9 @@ namespace mahal {
 
 // What an outlet telegram changes; the values not given keep the outlet's.
 struct OutletChange {
-    std::optional<std::int64_t> state;
-    std::optional<std::int64_t> protection;  // "protected"; "com" 3
-    std::optional<std::int64_t> delay;       // milliseconds; "com" 10 (wins)
+    std::optional<std::int64_t> state{};
+    std::optional<std::int64_t> protection{};  // "protected"; "com" 3
+    std::optional<std::int64_t> delay{};       // milliseconds; "com" 10 (wins)
 };
 
 class Outlet : public DeviceItem {

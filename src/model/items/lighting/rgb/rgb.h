@@ -48,9 +48,9 @@ struct RgbColors {
 
 // What an output telegram changes; the values not given keep the light's.
 struct RgbOutputChange {
-    std::optional<std::int64_t> st;  // none: the light's reported state
-    std::optional<std::uint32_t> color;
-    std::optional<bool> multiColor;
+    std::optional<std::int64_t> st{};  // none: the light's reported state
+    std::optional<std::uint32_t> color{};
+    std::optional<bool> multiColor{};
 };
 
 class Rgb : public OnOffDevice {

@@ -41,9 +41,9 @@ QString stairEffectTitle(int position);
 // What a configuration telegram changes; the values not given keep the
 // item's. Colours are 32-bit ARGB; the effect is its position 0..19.
 struct StairConfigChange {
-    std::optional<std::int64_t> sensorState, stepDelay, timeout, deactive, onBr, offBr;
-    std::optional<std::uint32_t> onColor, offColor;
-    std::optional<int> effect;
+    std::optional<std::int64_t> sensorState{}, stepDelay{}, timeout{}, deactive{}, onBr{}, offBr{};
+    std::optional<std::uint32_t> onColor{}, offColor{};
+    std::optional<int> effect{};
 };
 
 // The output's state and settings (st, br, colour, the smart-control

@@ -229,7 +229,9 @@ void TouchKeyToggle::applyTo(bool all) {
     // A copy: a panel's redraw may not change the list walked.
     const auto items = building->items;
     for (const auto& item : items) {
-        if (!item || typeid(*item) != typeid(TouchKeyToggle) || item->region_id != region_id) continue;
+        if (!item) continue;
+        const Item& each = *item;
+        if (typeid(each) != typeid(TouchKeyToggle) || item->region_id != region_id) continue;
         auto& panel = static_cast<TouchKeyToggle&>(*item);
         try {
             panel.sendOptionsCommand(SendOptionsType::All, mine);

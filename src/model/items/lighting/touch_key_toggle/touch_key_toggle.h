@@ -42,14 +42,14 @@ struct TouchKey {
     std::int64_t longScene = 0;  // the scenario of a long press; 0: none
     bool isLocked = false;
     // Of the driven item, when it was found.
-    std::optional<std::int64_t> dt, ot, add, on;
+    std::optional<std::int64_t> dt{}, ot{}, add{}, on{};
 };
 
 // What an option telegram changes; the values not given keep the panel's.
 struct TouchKeyOptionsChange {
     bool all = false;
-    std::optional<std::int64_t> keyBrightness, logoBrightness;
-    std::optional<std::uint32_t> logoColor, offColor, onColor;
+    std::optional<std::int64_t> keyBrightness{}, logoBrightness{};
+    std::optional<std::uint32_t> logoColor{}, offColor{}, onColor{};
 };
 
 class TouchKeyToggle : public DeviceItem {
