@@ -9,6 +9,7 @@
 #include "model/building.h"
 #include "model/items/pixel/pixel_files.h"
 #include "model/knx_device.h"
+#include "model/scenarios/scene_files.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
 #include "services/scenario_saving.h"
@@ -29,6 +30,19 @@ void installBrokerFileTransfer(BrokerRoad& road) {
     };
     ftp_roads::broker().sendCommand = [&server, &directory](const Command& command, KnxDevice& board) {
         server.send(command, directory.viewOf(board));
+    };
+}
+
+void installBoardFiles(BoardFileTransfer& files) {
+    files.busy = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };
+    files.send = [](KnxDevice& board, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
+        FTP ftp(board);
+        return ftp.send(true, path, bytes, std::move(done), nullptr, true, true);
+    };
+    files.receive = [](KnxDevice& board, const QString& path, std::function<void(QByteArray)> received,
+                       std::function<void(int)> failed) {
+        FTP ftp(board);
+        return ftp.receive(path, std::move(received), std::move(failed));
     };
 }
 
@@ -83,18 +97,11 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
             done(kFtpFailed);
         }
     });
-    // Pixel strips keep their programs as files on their boards.
+    // Pixel strips keep their programs as files on their boards, the main
+    // board keeps the scenes.
     PixelFileTransfer& pixels = pixelFileTransfer();
-    pixels.busy = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };
-    pixels.send = [](KnxDevice& board, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
-        FTP ftp(board);
-        return ftp.send(true, path, bytes, std::move(done), nullptr, true, true);
-    };
-    pixels.receive = [](KnxDevice& board, const QString& path, std::function<void(QByteArray)> received,
-                        std::function<void(int)> failed) {
-        FTP ftp(board);
-        return ftp.receive(path, std::move(received), std::move(failed));
-    };
+    installBoardFiles(pixels);
+    installBoardFiles(sceneFileTransfer());
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 // Plugs the file transfer into the transports, the reply routing and the
-// board-database upload of the authentication manager.
+// board-database upload of the authentication manager, and the model's board
+// files (pixel programs, scenes).
 
 namespace mahal {
 
+struct BoardFileTransfer;
 class BrokerRoad;
 class CommunicationManager;
 
@@ -14,6 +16,9 @@ namespace wiring {
 // wins). With broker, the transfer also runs over that broker transport.
 void installFileTransfer(CommunicationManager* manager = nullptr, BrokerRoad* broker = nullptr);
 void installBrokerFileTransfer(BrokerRoad& broker);
+// Points files at the real transfer (replace, CRC and chunk encryption on a
+// write).
+void installBoardFiles(BoardFileTransfer& files);
 }  // namespace wiring
 
 }  // namespace mahal

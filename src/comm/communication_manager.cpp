@@ -5,7 +5,7 @@
 #include "protocol/command.h"
 #include "model/building.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 
 namespace mahal {
 namespace {
@@ -14,8 +14,8 @@ bool defaultRecording(const Building& building) { return building.scenarioMode; 
 
 // While a scene is recorded, its telegrams go into the building's recording
 // scenario instead of to the board.
-void recordIntoScenario(Building& building, const Json& telegram, KnxDevice& board) {
-    if (building.recordingScenario) building.recordingScenario->handlePackets(telegram, board);
+void recordIntoScenario(Building& building, const Json& packets, KnxDevice& board) {
+    if (building.recordingScenario) building.recordingScenario->handlePackets(packets, board);
     else qCWarning(lcComm) << "building" << building.id << "records a scene without a scenario";
 }
 
@@ -65,10 +65,8 @@ void CommunicationManager::send(KnxDevice& board, const Command& command,
             const Json body = command.toJson();
             const auto it = body.find("packets");
             if (it != body.end() && it->is_array()) {
-                for (const Json& telegram : *it) {
-                    if (recorder_) recorder_(*board.building, telegram, board);
-                    else qCWarning(lcComm) << "a scenario is being recorded but nothing takes its telegrams";
-                }
+                if (recorder_) recorder_(*board.building, *it, board);
+                else qCWarning(lcComm) << "a scenario is being recorded but nothing takes its telegrams";
             }
             return;
         }

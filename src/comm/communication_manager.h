@@ -38,10 +38,10 @@ public:
     void setMqttRoad(MqttRoad* road);
     RecordingMqttRoad& recordingStandIn() { return standIn_; }
 
-    // While a building records a scenario, each telegram of a bridge
-    // command goes here (the telegram map and the board) instead of out.
-    // The scenario recorder installs it.
-    using TelegramRecorder = std::function<void(Building&, const Json& telegram, KnxDevice& board)>;
+    // While a building records a scenario, the telegrams of a bridge
+    // command go here (the command's "packets" list and the board) instead
+    // of out. The scenario recorder installs it.
+    using TelegramRecorder = std::function<void(Building&, const Json& packets, KnxDevice& board)>;
     void setTelegramRecorder(TelegramRecorder recorder) { recorder_ = std::move(recorder); }
     // Whether a building records a scenario now; the model's scenario state
     // answers it unless a test replaces it.

@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "model/user.h"
 #include "services/auth.h"
@@ -21,12 +21,12 @@ BoardFileWriter& writer() {
     return w;
 }
 
-Json newId(const KnxDevice& board) {
+QString newId(const KnxDevice& board) {
     std::int64_t top = 0;
     if (board.building)
         for (const auto& s : board.building->scenarios)
-            if (s && s->id.is_number_integer()) top = std::max<std::int64_t>(top, s->id.get<std::int64_t>());
-    return top + 1;
+            if (s && isSceneId(s->id)) top = std::max<std::int64_t>(top, s->id.toLongLong());
+    return QString::number(top + 1);
 }
 KnxDevice* boardOf(const QString& uid) {
     const User* u = Auth::instance().user();
@@ -41,24 +41,21 @@ KnxDevice* boardOf(const QString& uid) {
 
 void setScenarioFileWriter(BoardFileWriter w) { writer() = std::move(w); }
 
-QByteArray scenarioFileBytes(const Scenario& s) {
-    Json j = {{"id", s.id},
-              {"name", s.name.toStdString()},
-              {"title", s.title.toStdString()},
-              {"packets", s.packets},
-              {"music", s.music}};
-    return QByteArray::fromStdString(j.dump());
-}
+QByteArray scenarioFileBytes(const Scenario& s) { return QByteArray::fromStdString(dumpCompact(s.toJson())); }
 
 void saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
                   std::function<void()> onDone) {
     if (!scenario) return;
     const auto& loc = AppLocalizations::current();
+    if (scenario->id.isEmpty()) scenario->id = newId(board);
+    const QString idText = scenario->id;
+    const QString path = scenario->filePath();
+    if (path.isEmpty()) {
+        qCWarning(lcServices) << "scene" << idText << "not saved: its id is no scene id";
+        displaySnackbar(QString(), loc.text(texts::scenarioNotSaved));
+        return;
+    }
     scenario->name = name;
-    if (scenario->id.is_null()) scenario->id = newId(board);
-    const QString idText = scenario->id.is_string() ? QString::fromStdString(scenario->id.get<std::string>())
-                                                    : QString::fromStdString(scenario->id.dump());
-    const QString path = QStringLiteral("/0:/Scenes/") + idText;
     if (!writer()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: no file transfer installed";
         displaySnackbar(QString(), loc.text(texts::scenarioNotSaved));

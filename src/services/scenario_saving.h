@@ -19,11 +19,12 @@ using BoardFileWriter =
     std::function<void(KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done)>;
 void setScenarioFileWriter(BoardFileWriter writer);
 
-// The scene file's JSON: "id", "name", "title", "packets", "music".
+// The scene file: the scene's JSON in compact UTF-8.
 QByteArray scenarioFileBytes(const Scenario& scenario);
 
 // Names the scene, gives it a new id when it has none (one above the
-// building's highest numeric scene id), writes it to board and, once the
+// building's highest scene id; an id that is no scene id is refused),
+// writes it to board and, once the
 // board has it, asks for the scenes, shows the saved message and runs
 // onDone. A failed write shows what failed and does not run onDone.
 void saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,

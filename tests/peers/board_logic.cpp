@@ -189,6 +189,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             log.push_back(std::move(r));
         }
         out.push_back({1, 37, Json{{"log", log}, {"r", 0}}});
+    } else if (group == 2 && command == 5) {  // the scene list
+        return scenePages();
     } else if (group == 2 && command == 3) {  // all item states
         Json packets = Json::array();
         for (const auto& [id, st] : items_) packets.push_back(st);
@@ -410,6 +412,55 @@ void BoardLogic::storePixelProgramFile(const std::string& path, const QByteArray
         if (!(e.is_object() && e.value("id", Json()) == Json(pId))) kept.push_back(e);
     kept.push_back(Json{{"id", pId}, {"name", program["name"]}});
     st["programs"] = kept;
+}
+
+}  // namespace mahal::test
+
+namespace mahal::test {
+
+void BoardLogic::storeSceneFile(const std::string& path, const QByteArray& bytes) {
+    const std::string prefix = "/0:/Scenes/";
+    if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return;
+    const std::string id = path.substr(prefix.size());
+    const auto last = bytes.lastIndexOf('}');
+    const Json scene = last < 0 ? Json() : Json::parse(bytes.left(last + 1).toStdString(), nullptr, false);
+    Json entry = {{"id", id}, {"name", ""}, {"size", bytes.size()}, {"index", 0}, {"hasMusic", Json::array()}};
+    if (scene.is_object()) {
+        if (scene.contains("name") && scene["name"].is_string()) entry["name"] = scene["name"];
+        if (scene.contains("hasMusic") && scene["hasMusic"].is_array()) entry["hasMusic"] = scene["hasMusic"];
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& e) { return e.first == id; });
+    if (found != scenes_.end()) found->second = entry;
+    else scenes_.emplace_back(id, entry);
+    for (std::size_t i = 0; i < scenes_.size(); ++i) scenes_[i].second["index"] = i;
+}
+
+void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
+    storePixelProgramFile(path, bytes);
+    storeSceneFile(path, bytes);
+}
+
+std::vector<std::string> BoardLogic::sceneIds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& e : scenes_) out.push_back(e.first);
+    return out;
+}
+
+std::vector<BoardReply> BoardLogic::scenePages() const {
+    std::vector<BoardReply> out;
+    const std::size_t page = std::max(1, scenePageSize);
+    std::size_t at = 0;
+    do {
+        Json list = Json::array();
+        for (std::size_t i = at; i < scenes_.size() && i < at + page; ++i) list.push_back(scenes_[i].second);
+        const bool last = at + page >= scenes_.size();
+        out.push_back({2, 5, Json{{"list", list}, {"append", at == 0 ? 0 : 1}, {"done", last ? 1 : 0},
+                                  {"total", scenes_.size()}, {"r", 0}}});
+        at += page;
+    } while (at < scenes_.size());
+    return out;
 }
 
 }  // namespace mahal::test

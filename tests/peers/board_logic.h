@@ -71,6 +71,15 @@ public:
     // A pixel strip's program file the board took ("/0:/Pixel_<item>/<id>"):
     // the program joins the strip's "programs" list. Other paths are ignored.
     void storePixelProgramFile(const std::string& path, const QByteArray& bytes);
+    // A scene file the board took ("/0:/Scenes/<id>", its bytes as stored):
+    // the scene joins the list the board answers a scene request with, in
+    // pages of scenePageSize entries ("append" 1 after the first page, "done"
+    // 1 on the last). Other paths are ignored.
+    void storeSceneFile(const std::string& path, const QByteArray& bytes);
+    // Every file the board took, to the store it belongs to.
+    void storeFile(const std::string& path, const QByteArray& bytes);
+    std::vector<std::string> sceneIds() const;
+    int scenePageSize = 2;
 
     // The board's music players (board_music.h): their state per output,
     // and a step of play (PROGRESS frames, NEXT at a song's end).
@@ -96,6 +105,10 @@ private:
     std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
     std::shared_ptr<BoardMusic> music_;
     Json logs_ = Json::array();
+    // The scene list's pages (mutex held).
+    std::vector<BoardReply> scenePages() const;
+    // The scenes' list entries in the order stored, by id.
+    std::vector<std::pair<std::string, Json>> scenes_;
     // The schedules each switch output keeps, by name in the order saved.
     std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;
 };

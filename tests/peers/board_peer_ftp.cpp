@@ -290,4 +290,9 @@ BoardPeerFtp::BoardPeerFtp(BoardPeer& peer, FtpBoardConfig config)
     tick_.start();
 }
 
+void holdFile(FtpBoard& ftp, BoardLogic& logic, const std::string& path, const QByteArray& bytes) {
+    ftp.files[path] = bytes;
+    logic.storeFile(path, bytes);
+}
+
 }  // namespace mahal::test

@@ -113,6 +113,10 @@ private:
     std::uint32_t nextTag_ = 100;
 };
 
+// A file the board holds from the start, readable by a transfer and known
+// to the board's stores (its scene list, its strips' program lists).
+void holdFile(FtpBoard& ftp, BoardLogic& logic, const std::string& path, const QByteArray& bytes);
+
 // FtpBoard on a BoardPeer: takes the peer's group-3 frames and answers to
 // the address the frame came from. Its re-request timer runs every 200 ms.
 class BoardPeerFtp : public QObject {

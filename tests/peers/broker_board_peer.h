@@ -3,9 +3,9 @@
 // (on the library's own thread, independent of the application's event loop)
 // subscribed to the board's topic. It takes the application's frames apart
 // with its own code (header length in clear, AES-ECB from offset 2, PKCS7
-// block, zero padding), answers logins, keep-alives, item-state requests and
-// telegrams as a board does through the same board logic as the UDP peer
-// (board_logic.h; the board frame inside is board_frame's), and can send any
+// block, zero padding), answers logins, keep-alives, item-state requests,
+// telegrams and the scene list as a board does through the same board logic
+// as the UDP peer (board_logic.h; the board frame inside is board_frame's), and can send any
 // board frame back.
 
 #include "peers/board_logic.h"

@@ -350,8 +350,16 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             b.ftp->setParent(b.udp.get());
             // Pixel strips' programs saved to the board show in its lists.
             b.ftp->board().onStored = [logic = b.logic](const std::string& path, const QByteArray& bytes) {
-                logic->storePixelProgramFile(path, bytes);
+                logic->storeFile(path, bytes);
             };
+        }
+        // The scenes the board keeps, as files written by the program (one
+        // zero byte after the text).
+        for (const Json& scene : p.value("scenes", Json::array())) {
+            const std::string path = "/0:/Scenes/" + scene.value("id", std::string());
+            const QByteArray bytes = QByteArray::fromStdString(dumpCompact(scene)) + QByteArray(1, '\0');
+            if (b.ftp) holdFile(b.ftp->board(), *b.logic, path, bytes);
+            else b.logic->storeSceneFile(path, bytes);
         }
         if (p.value("broker", false)) {
             BrokerBoardPeer::Options o;

@@ -114,6 +114,23 @@ TEST_F(BuildingScreens, Recording) {
     });
 }
 
+TEST_F(BuildingScreens, RecordingWithHeldAndPreviewedTiles) {
+    Building& b = *user->buildings[0];
+    for (const auto& item : b.items) item->region_id = 11;
+    b.scenarioMode = true;
+    // Two lights recorded: each shows the recorded state and the mark.
+    for (std::int64_t id : {201, 204}) {
+        const Json packet = {{"id", id}, {"com", 2}, {"st", 1}, {"br", 70}};
+        b.recordingScenario->packets.push_back(packet);
+        b.findItem(id)->onUpdateItem(packet);
+    }
+    forEachPage([&] {
+        b.recordingScenario->name = inLanguage("شب بخیر", "Good night", "تصبح على خير");
+        page()->rebuild();
+        save("building", "recording_held");
+    });
+}
+
 TEST_F(BuildingScreens, SingleRegionInline) {
     Building& b = *user->buildings[0];
     for (const auto& item : b.items) item->region_id = 11;

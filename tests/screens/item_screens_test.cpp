@@ -4,7 +4,7 @@
 // sensor and of a shared dimmer with two pages.
 #include "model/building.h"
 #include "model/item.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/shared_item.h"
 #include "model/user.h"
 #include "support/model_support.h"

@@ -6,7 +6,7 @@
 #include "model/items/lighting/outlet/outlet.h"
 #include "model/items/lighting/rgb/rgb.h"
 #include "model/items/lighting/touch_key_toggle/touch_key_toggle.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "screens/frames_showcase.h"
 #include "support/family_world.h"
@@ -62,7 +62,7 @@ protected:
         logIn(rgbScreensUser());
         nameItems({std::begin(names), std::end(names)});
         auto scene = std::make_shared<Scenario>();
-        scene->id = Json("12");
+        scene->id = QStringLiteral("12");
         scene->name = inLanguage("شب", "Night", "الليل");
         building->scenarios.push_back(scene);
         auto& items = building->items;

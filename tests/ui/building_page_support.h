@@ -5,7 +5,7 @@
 
 #include "model/items/family_registry.h"
 #include "model/items/lighting/dimmer/dimmer.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "ui/files/building_background.h"
 
 #include <QImage>

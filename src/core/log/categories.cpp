@@ -41,6 +41,7 @@ Q_LOGGING_CATEGORY(lcModelItemsPixel, "mahal.model.items.pixel")
 Q_LOGGING_CATEGORY(lcModelItemsSecurity, "mahal.model.items.security")
 Q_LOGGING_CATEGORY(lcModelItemsTouchPanel, "mahal.model.items.touch_panel")
 Q_LOGGING_CATEGORY(lcModelItemsUniversalRemote, "mahal.model.items.universal_remote")
+Q_LOGGING_CATEGORY(lcModelScenarios, "mahal.model.scenarios")
 
 Q_LOGGING_CATEGORY(lcProtocol, "mahal.protocol")
 Q_LOGGING_CATEGORY(lcProtocolCommands, "mahal.protocol.commands")

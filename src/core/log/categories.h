@@ -52,6 +52,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcModelItemsPixel)  // src/model/items/pixel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsSecurity)  // src/model/items/security
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsTouchPanel)  // src/model/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcModelItemsUniversalRemote)  // src/model/items/universal_remote
+Q_DECLARE_LOGGING_CATEGORY(lcModelScenarios)  // src/model/scenarios
 
 Q_DECLARE_LOGGING_CATEGORY(lcProtocol)  // src/protocol
 Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommands)  // src/protocol/commands

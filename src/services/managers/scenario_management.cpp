@@ -5,7 +5,8 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/smart_scenario.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/auth.h"
 

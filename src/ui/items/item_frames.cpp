@@ -3,7 +3,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_view_child.h"
 #include "ui/theme/theme_manager.h"

@@ -8,7 +8,7 @@
 #include "model/building_setting.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/sys/net_devices.h"

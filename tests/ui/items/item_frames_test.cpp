@@ -7,7 +7,7 @@
 #include "model/items/family_registry.h"
 #include "model/items/lighting/dimmer/dimmer.h"
 #include "model/items/lighting/key/qz_key.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "protocol/command.h"
 #include "support/model_support.h"

@@ -14,7 +14,7 @@
 #include "model/items/lighting/touch_key_toggle/touch_key_toggle.h"
 #include "model/knx_device.h"
 #include "model/knx_device_replies.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "protocol/command.h"
 #include "services/snackbar.h"
@@ -466,7 +466,7 @@ TEST_F(RgbDialogs, SceneKeysTakeTheirScenariosOnceTheBuildingHasThem) {
     auto* dialog = openTouchKeyToggleDialog(host.page(), panel);
     ASSERT_NE(dialog, nullptr);
     auto scene = std::make_shared<Scenario>();
-    scene->id = Json("12");
+    scene->id = QStringLiteral("12");
     scene->name = scene->title = QStringLiteral("Night");
     building->scenarios.push_back(scene);
     report(9, R"([{"id":34,"scenes":[{"key":2,"scene":12}]}])");

@@ -4,7 +4,7 @@
 
 #include "core/json.h"
 #include "protocol/communication.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 
@@ -509,10 +509,10 @@ TEST_F(UdpFixture, RecordingHoldsBackBridgeTelegrams) {
     loginAll();
     building->scenarioMode = true;
     std::vector<Json> recorded;
-    manager->setTelegramRecorder([&](Building& b, const Json& t, KnxDevice& board) {
+    manager->setTelegramRecorder([&](Building& b, const Json& list, KnxDevice& board) {
         EXPECT_EQ(&b, building);
         EXPECT_EQ(&board, boardA);
-        recorded.push_back(t);
+        for (const Json& t : list) recorded.push_back(t);
     });
     const Json packets = Json::array({Json{{"id", 101}, {"com", 1}, {"st", 1}},
                                       Json{{"id", 102}, {"com", 1}, {"st", 0}},
@@ -539,7 +539,7 @@ TEST_F(UdpFixture, ByDefaultTheBuildingsRecordingScenarioTakesTheTelegrams) {
                                       Json{{"id", 101}, {"com", 1}, {"st", 0}}});
     manager->send(*boardA, FramedCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", packets}}),
                   std::nullopt);
-    const auto& recorded = building->recordingScenario->packets;
+    const auto recorded = building->recordingScenario->packets.toVector();
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[0], packets[1]);
     EXPECT_EQ(recorded[1], packets[2]);

@@ -9,7 +9,7 @@
 #include "model/building_setting.h"
 #include "model/item.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "support/log_capture.h"
 #include "support/model_support.h"
@@ -202,18 +202,18 @@ TEST(SceneRecording, TelegramsReplaceEarlierOnesAndReachTheItem) {
     int refreshed = 0;
     home.findItem(502)->addViewCallback(static_cast<const QObject*>(nullptr), [&] { ++refreshed; });
 
-    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"st":1,"br":40})"), main);
-    scene.handlePackets(Json::parse(R"({"id":502,"com":3,"x":1})"), main);
-    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"st":0,"br":40})"), main);
-    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"remoteId":7})"), main);
-    scene.handlePackets(Json::parse(R"({"id":502,"com":2,"remoteId":7})"), main);
-    ASSERT_EQ(scene.packets.size(), 4u);
-    EXPECT_EQ(scene.packets[0]["com"], 3);
-    EXPECT_EQ(scene.packets[1]["st"], 0);
+    // One command per telegram, as the items send them.
+    for (const char* t : {R"({"id":502,"com":2,"st":1,"br":40})", R"({"id":502,"com":3,"x":1})",
+                          R"({"id":502,"com":2,"st":0,"br":40})", R"({"id":502,"com":2,"remoteId":7})",
+                          R"({"id":502,"com":2,"remoteId":7})"})
+        scene.handlePackets(Json::array({Json::parse(t)}), main);
+    const auto held = scene.packets.toVector();
+    ASSERT_EQ(held.size(), 4u);
+    EXPECT_EQ(held[0]["com"], 3);
+    EXPECT_EQ(held[1]["st"], 0);
     EXPECT_EQ(refreshed, 5);
 
-    test::LogCapture log;
-    scene.handlePackets(Json::parse(R"({"id":4040,"com":2})"), main);
-    EXPECT_TRUE(log.contains(QStringLiteral("unable load to item")));
+    // A telegram for an item the building lacks stays in the scene, unshown.
+    scene.handlePackets(Json::array({Json::parse(R"({"id":4040,"com":2})")}), main);
     EXPECT_EQ(scene.packets.size(), 5u);
 }

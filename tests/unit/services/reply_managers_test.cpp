@@ -9,7 +9,8 @@
 #include "model/items/music_player/music_player.h"
 #include "model/knx_device.h"
 #include "model/reply_routes.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/smart_scenario.h"
 #include "model/user.h"
 #include "protocol/command.h"
 #include "protocol/commands/ftp/file_system_commands.h"
@@ -51,7 +52,7 @@ protected:
     }
     std::vector<std::string> sceneIds() {
         std::vector<std::string> ids;
-        for (const auto& s : home().scenarios) ids.push_back(s ? s->id.dump() : "null");
+        for (const auto& s : home().scenarios) ids.push_back(s ? toStd(s->id) : "null");
         return ids;
     }
     bool stored() const { return StorageManager().containsKey(store_keys::kUser); }
@@ -77,7 +78,7 @@ TEST_F(ReplyManagersTest, ScenePagesAreMergedAcrossAppendAndStoredWhenDone) {
     EXPECT_EQ(loaded, 0);
     receive(CommandTypes::COMM_BR_GET_SCENES, R"({"append":1,"done":0,"list":[{"id":2}]})");
     receive(CommandTypes::COMM_BR_GET_SCENES, R"({"append":1,"done":1,"list":[{"id":"3"}]})");
-    EXPECT_EQ(sceneIds(), (std::vector<std::string>{"1", "null", "2", "\"3\""}));
+    EXPECT_EQ(sceneIds(), (std::vector<std::string>{"1", "null", "2", "3"}));
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(storedWhenCalled);
 

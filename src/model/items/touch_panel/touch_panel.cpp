@@ -5,7 +5,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "model/session.h"
 #include "model/user.h"
 #include "protocol/commands/sys/com_tp_find.h"

@@ -5,7 +5,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/items/touch_panel/touch_panel.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -46,10 +46,7 @@ bool holds(const std::vector<std::int64_t>& list, std::int64_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-QString sceneId(const Scenario& s) {
-    if (s.id.is_string()) return QString::fromStdString(s.id.get<std::string>());
-    return s.id.is_null() ? QString() : QString::fromStdString(s.id.dump());
-}
+QString sceneId(const Scenario& s) { return s.id; }
 
 // A scrolling list of fixed height holding rows.
 QVBoxLayout* listBox(QVBoxLayout* into, QWidget* parent, const QString& name) {

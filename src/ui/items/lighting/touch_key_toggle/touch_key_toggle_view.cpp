@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/items/lighting/touch_key_toggle/touch_key_toggle.h"
 #include "model/knx_device.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -44,7 +44,7 @@ std::optional<std::int64_t> scenarioNumber(const Json& id) {
 const Scenario* findScenario(const Building* building, std::int64_t id) {
     if (!building) return nullptr;
     for (const auto& s : building->scenarios)
-        if (s && scenarioNumber(s->id) == id) return s.get();
+        if (s && scenarioNumber(Json(toStd(s->id))) == id) return s.get();
     return nullptr;
 }
 
@@ -206,9 +206,9 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
                 const auto p = weak.lock();
                 if (!p) return;
                 if (longPress)
-                    p->sendLongScenarioCommand(number, s->id);
+                    p->sendLongScenarioCommand(number, Json(toStd(s->id)));
                 else
-                    p->sendScenarioCommand(number, s->id);
+                    p->sendScenarioCommand(number, Json(toStd(s->id)));
             });
     };
     QObject::connect(button, &QPushButton::pressed, hold, [hold, longPressed] {
