@@ -298,6 +298,17 @@ protected:
     std::unique_ptr<AccountServer> server;
 };
 
+TEST_F(HelpTest, ThePeerAnswersATagsEntriesAndTheListOpens) {
+    open();
+    server->helpEntries["dashboard"] =
+        nlohmann::ordered_json::parse(R"([{"title": "شروع", "uuid": "u1"}, {"title": "داشبورد", "uuid": "u2"}])");
+    pressHelp();
+    auto* help = qobject_cast<HelpDialog*>(top());
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->entryButtons().size(), 2);
+    EXPECT_EQ(help->entryButtons()[1]->text(), QStringLiteral("داشبورد"));
+}
+
 TEST_F(HelpTest, NoEntryDoesNothingOneOpensTheBrowserSeveralOpenTheList) {
     open();
     // None, or an answer that is no list: nothing.

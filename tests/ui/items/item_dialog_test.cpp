@@ -9,8 +9,12 @@
 #include "model/item_group.h"
 #include "model/shared_item.h"
 #include "model/user.h"
+#include "peers/account_server.h"
+#include "services/auth.h"
 #include "services/snackbar.h"
 #include "support/model_support.h"
+#include "support/state_guards.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/widgets/fit_text.h"
@@ -21,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace mahal;
 using test::DialogHost;
@@ -180,6 +186,70 @@ TEST_F(ItemDialogTest, ARenameIsReportedDoneOnlyWhenTheServerTookIt) {
         }
     }
     ItemDialog::setRenameRequest(nullptr);
+}
+
+// The rename against the account-server peer: the item's and the group's
+// names are taken by the server, kept in its record and shown; a request
+// the server fails ends the wait without a word.
+TEST_F(ItemDialogTest, ARenameIsAnsweredByTheAccountServer) {
+    QTemporaryDir certs;
+    ASSERT_TRUE(certs.isValid());
+    test::AccountServer server(certs.path().toStdString());
+    server.syncUser = nlohmann::ordered_json::parse(R"({"buildings": [{"id": 5,
+        "items": [{"id": 40, "name": "Hall"}], "itemGroups": [{"id": 3, "name": "Lights"}]}]})");
+    ASSERT_TRUE(server.start());
+    test::SettingsGuard settings;
+    settings.set("account.mainHost", server.hostSetting().toStdString());
+    settings.set("account.extraCaFile", server.caFile().toStdString());
+    login.user().token = QString::fromStdString(test::AccountServer::sealToken(server.account.token, server.account.mobile));
+    ItemDialog::setRenameRequest(nullptr);  // the real request
+
+    auto group = std::make_shared<ItemGroup>();
+    group->id = 3;
+    group->buildingId = 5;
+    group->name = QStringLiteral("Lights");
+    struct {
+        std::shared_ptr<ItemGroup> group;
+        const char* path;
+        const char* list;
+        bool served;
+    } cases[] = {
+        {nullptr, "/api/building/items/update", "items", true},
+        {group, "/api/building/items/renameItemGroup", "itemGroups", true},
+        {nullptr, "/api/building/items/update", "items", false},
+    };
+    for (const auto& c : cases) {
+        item()->storedName = QStringLiteral("Hall");
+        if (!c.served) server.setReply(c.path, 500, "");
+        DialogHost host({1024, 700}, Language::En);
+        SnackbarHost& snackbars = host.app->snackbars();
+        ItemDialog* d = open(host, 1, c.group);
+        QTest::mouseClick(d->renameButton(), Qt::LeftButton);
+        DialogHost::settle();
+        auto* rename = dynamic_cast<RenameDialog*>(host.stack().top());
+        ASSERT_NE(rename, nullptr);
+        rename->nameController()->selectAll();
+        QTest::keyClicks(rename->nameController(), QStringLiteral("Porch"));
+        const auto before = server.requestsTo(c.path).size();
+        QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
+        ASSERT_NE(snackbars.current(), nullptr);
+        EXPECT_EQ(snackbars.current()->title(), QStringLiteral("Please Wait"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsTo(c.path).size() > before; }, 15000)) << c.path;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snackbars.current() || snackbars.current()->title().isEmpty(); }, 15000))
+            << "the wait outlived its request";
+        const auto& named = server.syncUser["buildings"][0][c.list][0]["name"];
+        EXPECT_EQ(named, c.served ? "Porch" : "Hall") << c.path;
+        if (c.served) {
+            ASSERT_NE(snackbars.current(), nullptr);
+            EXPECT_EQ(snackbars.current()->message(), QStringLiteral("done successfully"));
+            EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Porch"));
+            server.syncUser["buildings"][0][c.list][0]["name"] = "Hall";
+        } else {
+            EXPECT_EQ(snackbars.current(), nullptr) << "a failure is silent";
+            EXPECT_EQ(item()->storedName, QStringLiteral("Hall"));
+        }
+    }
+    server.stop();
 }
 
 TEST_F(ItemDialogTest, RenamingAGroupSendsTheGroupsIdsAndTitle) {

@@ -10,6 +10,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/picture_box.h"
+#include "ui/widgets/secondary_press.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -220,6 +221,7 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
         if (*longPressed) return;
         pick(false);
     });
+    SecondaryPress::attach(button, [pick] { pick(true); });
     return button;
 }
 
