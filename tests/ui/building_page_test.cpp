@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace mahal;
@@ -89,6 +90,8 @@ protected:
 };
 
 TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecondsOn) {
+    QElapsedTimer sinceOpening;
+    sinceOpening.start();
     open(fixtureHome());
     using C = CommandTypes;
     EXPECT_EQ(openingRequests(),
@@ -96,9 +99,11 @@ TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecon
     // The net devices go over the local network.
     for (const auto& s : sender.ofType(C::COMM_SYS_NET_DEVICES)) EXPECT_EQ(s.road, ConnectionMode::Local);
     EXPECT_EQ(sender.sent.front().board, home().getDevice());
-    QTest::qWait(BuildingPage::kSceneRequestMs - 1000);
-    EXPECT_TRUE(sender.ofType(C::COMM_BR_GET_SCENES).empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sender.ofType(C::COMM_BR_GET_SCENES).empty(); }, 3000));
+    // Not before five seconds from the opening, however slow the machine: a
+    // busy one only delays it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sender.ofType(C::COMM_BR_GET_SCENES).empty(); },
+                                BuildingPage::kSceneRequestMs + 15000));
+    EXPECT_GE(sinceOpening.elapsed(), BuildingPage::kSceneRequestMs);
     EXPECT_EQ(openingRequests().back(), C::COMM_BR_GET_SCENES);
     EXPECT_EQ(sender.ofType(C::COMM_BR_GET_SCENES).size(), 1u);
     // The first floor with an allowed region was selected, and its plan asked for.

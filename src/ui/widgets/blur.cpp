@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace mahal {
@@ -23,6 +24,17 @@ std::array<int, 3> boxesFor(qreal sigma) {
     return out;
 }
 
+// The rounded mean (sum + span / 2) / span of a box of span bytes, as a
+// multiply and a shift: exact while sum stays below 256 * span and span
+// below 4096, which a box over bytes of any radius used here keeps.
+struct BoxMean {
+    explicit BoxMean(int span)
+        : half(quint32(span / 2)), factor((std::uint64_t(1) << 32) / quint32(span) + 1) {}
+    uchar operator()(int sum) const { return uchar((std::uint64_t(quint32(sum) + half) * factor) >> 32); }
+    quint32 half;
+    std::uint64_t factor;
+};
+
 // One box blur of radius r along rows (horizontal) of a premultiplied
 // ARGB picture held as 4 bytes a pixel; edges repeat the edge pixel.
 void boxRows(const uchar* src, uchar* dst, int width, int height, qsizetype stride, int r) {
@@ -30,37 +42,49 @@ void boxRows(const uchar* src, uchar* dst, int width, int height, qsizetype stri
         for (int y = 0; y < height; ++y) std::copy(src + y * stride, src + y * stride + width * 4, dst + y * stride);
         return;
     }
-    const int span = 2 * r + 1;
+    const BoxMean mean(2 * r + 1);
+    const int last = width - 1;
     for (int y = 0; y < height; ++y) {
         const uchar* in = src + y * stride;
         uchar* out = dst + y * stride;
-        for (int c = 0; c < 4; ++c) {
-            auto at = [&](int x) { return int(in[qBound(0, x, width - 1) * 4 + c]); };
-            int sum = 0;
-            for (int x = -r; x <= r; ++x) sum += at(x);
-            for (int x = 0; x < width; ++x) {
-                out[x * 4 + c] = uchar((sum + span / 2) / span);
-                sum += at(x + r + 1) - at(x - r);
+        int sum[4] = {0, 0, 0, 0};
+        for (int x = -r; x <= r; ++x) {
+            const uchar* p = in + qBound(0, x, last) * 4;
+            for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+        for (int x = 0; x < width; ++x) {
+            const uchar* enter = in + qMin(x + r + 1, last) * 4;
+            const uchar* leave = in + qMax(x - r, 0) * 4;
+            for (int c = 0; c < 4; ++c) {
+                out[x * 4 + c] = mean(sum[c]);
+                sum[c] += enter[c] - leave[c];
             }
         }
     }
 }
 
+// The same down the columns, a whole row of running sums at a time, so the
+// picture is read and written in memory order.
 void boxColumns(const uchar* src, uchar* dst, int width, int height, qsizetype stride, int r) {
     if (r <= 0) {
         for (int y = 0; y < height; ++y) std::copy(src + y * stride, src + y * stride + width * 4, dst + y * stride);
         return;
     }
-    const int span = 2 * r + 1;
-    for (int x = 0; x < width; ++x) {
-        for (int c = 0; c < 4; ++c) {
-            auto at = [&](int y) { return int(src[qBound(0, y, height - 1) * stride + x * 4 + c]); };
-            int sum = 0;
-            for (int y = -r; y <= r; ++y) sum += at(y);
-            for (int y = 0; y < height; ++y) {
-                dst[y * stride + x * 4 + c] = uchar((sum + span / 2) / span);
-                sum += at(y + r + 1) - at(y - r);
-            }
+    const BoxMean mean(2 * r + 1);
+    const int bytes = width * 4;
+    const int last = height - 1;
+    std::vector<int> sum(std::size_t(bytes), 0);
+    for (int y = -r; y <= r; ++y) {
+        const uchar* row = src + qBound(0, y, last) * stride;
+        for (int i = 0; i < bytes; ++i) sum[i] += row[i];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar* out = dst + y * stride;
+        const uchar* enter = src + qMin(y + r + 1, last) * stride;
+        const uchar* leave = src + qMax(y - r, 0) * stride;
+        for (int i = 0; i < bytes; ++i) {
+            out[i] = mean(sum[i]);
+            sum[i] += enter[i] - leave[i];
         }
     }
 }

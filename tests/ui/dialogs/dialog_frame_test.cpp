@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 using namespace mahal;
@@ -240,6 +244,61 @@ TEST(Blur, SpreadsEvenlyAndKeepsTheLight) {
     QImage grey(30, 20, QImage::Format_ARGB32_Premultiplied);
     grey.fill(QColor(90, 90, 90));
     EXPECT_EQ(blurredImage(grey, 5), grey);
+}
+
+// The blur's passes, written the plain way: a box of 2r + 1 bytes around
+// each byte, edges repeated, the mean rounded, rows then columns.
+QImage plainBoxBlur(const QImage& image, const std::vector<int>& radii) {
+    QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = a.width(), h = a.height();
+    for (int r : radii) {
+        const int span = 2 * r + 1;
+        QImage b = a;
+        for (int pass = 0; pass < 2; ++pass) {
+            const QImage& from = pass == 0 ? a : b;
+            QImage& to = pass == 0 ? b : a;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int k = -r; k <= r; ++k) {
+                            const int sx = pass == 0 ? qBound(0, x + k, w - 1) : x;
+                            const int sy = pass == 0 ? y : qBound(0, y + k, h - 1);
+                            sum += from.constScanLine(sy)[sx * 4 + c];
+                        }
+                        to.scanLine(y)[x * 4 + c] = uchar((sum + span / 2) / span);
+                    }
+        }
+    }
+    return a;
+}
+
+TEST(Blur, MatchesThePlainBoxesByteForByte) {
+    // Noise with transparent and opaque areas, at sizes narrower and wider
+    // than the boxes, for the sigmas the dialogs use and larger ones.
+    QRandomGenerator rng(7);
+    struct Case {
+        QSize size;
+        qreal sigma;
+    } cases[] = {{{37, 23}, 1.5}, {{64, 48}, 5}, {{9, 70}, 12}, {{120, 7}, 30}, {{3, 3}, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " sigma " << c.sigma);
+        QImage noise(c.size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                const int alpha = x < noise.width() / 3 ? 0 : int(rng.bounded(256));
+                noise.setPixel(x, y, qPremultiply(qRgba(int(rng.bounded(256)), int(rng.bounded(256)),
+                                                        int(rng.bounded(256)), alpha)));
+            }
+        // The three boxes that approximate the Gaussian of sigma.
+        const qreal ideal = std::sqrt(12 * c.sigma * c.sigma / 3 + 1);
+        int lower = int(std::floor(ideal));
+        if (lower % 2 == 0) --lower;
+        const qreal m = (12 * c.sigma * c.sigma - 3 * lower * lower - 12 * lower - 9) / (-4 * lower - 4);
+        std::vector<int> radii;
+        for (int i = 0; i < 3; ++i) radii.push_back(((i < qRound(m) ? lower : lower + 2) - 1) / 2);
+        EXPECT_EQ(blurredImage(noise, c.sigma), plainBoxBlur(noise, radii));
+    }
 }
 
 TEST(DialogClosing, OnCloseRunsOnlyForTheCloseButtonAfterTheDialogIsGone) {

@@ -220,15 +220,29 @@ TEST(UnavailableStore, AReadOnlyFileIsReadAndKeptInPlace) {
     makeStoreWithUser(temp);
     ASSERT_TRUE(QFile::setPermissions(temp.path(), QFile::ReadOwner));  // 0400
     const QByteArray before = fileBytes(temp.path());
-    // Root writes through any mode: the probe then runs as nobody, who owns
-    // the folder, the key and the read-only file.
-    QStringList prefix{"env"};
-    if (::geteuid() == 0) {
-        ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", temp.folder()}), 0);
-        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    const QString probe = QStringLiteral("\"$1\" \"$2\" user; ls \"$3\"");
+    const QStringList args{probeProgram(), temp.path(), temp.folder()};
+    ShellRun run;
+    if (::geteuid() != 0) {
+        // The file's mode is all it takes for anyone but root.
+        run = runShell({"env"}, probe, args);
+    } else {
+        // Root (the machine's, or the mapped root of a user namespace) writes
+        // through any mode, so in a mount namespace of its own the store file
+        // is bound read-only onto itself; its folder stays writable, as a
+        // read-only file's folder is. No other user is involved, so it holds
+        // wherever the checkout lies and whatever its folders' modes.
+        const QString script = QStringLiteral(
+                                   "set -e\n"
+                                   "mount --bind \"$2\" \"$2\"\n"
+                                   "mount -o remount,bind,ro \"$2\"\n"
+                                   "set +e\n") +
+                               probe;
+        run = runShell({"unshare", "--mount", "--propagation", "private"}, script, args);
+        if (run.code != 0 && (run.out.contains("unshare:") || run.out.contains("mount:")))
+            GTEST_SKIP() << "no private mount namespace to make the file read-only for root: "
+                         << run.out.toStdString();
     }
-    const ShellRun run = runShell(prefix, QStringLiteral("\"$1\" \"$2\" user; ls \"$3\""),
-                                  {probeProgram(), temp.path(), temp.folder()});
     ASSERT_EQ(run.code, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("cannot be written")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("state open")) << run.out.toStdString();
@@ -238,7 +252,6 @@ TEST(UnavailableStore, AReadOnlyFileIsReadAndKeptInPlace) {
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
     EXPECT_EQ(fileBytes(temp.path()), before);
     EXPECT_EQ(QFileInfo(temp.path()).permissions() & 0x7077, QFile::ReadOwner);  // owner, group, others
-    if (::geteuid() == 0) QProcess::execute("chown", {"-R", "0:0", temp.folder()});
 }
 
 // ---- durability: kill the writer at random points ----------------------
