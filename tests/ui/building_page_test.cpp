@@ -445,7 +445,6 @@ TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionMakesItPulse) {
     EXPECT_FALSE(page()->regionTiles()[0]->pulsing());
 }
 
-}  // namespace
 
 // The floor plan against the account-server peer.
 class FloorPlanFromTheServer : public ::testing::Test {
@@ -504,3 +503,5 @@ TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     EXPECT_TRUE(QTest::qWaitFor(placed, 5000));
     EXPECT_EQ(map->points()[1]->geometry(), FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25));
 }
+
+}  // namespace

@@ -415,7 +415,6 @@ TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000));
 }
 
-}  // namespace
 
 TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
     Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}, QStringLiteral("employee_devices")));
@@ -430,3 +429,5 @@ TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("مدیریت پکیج"));
 }
+
+}  // namespace

@@ -28,7 +28,6 @@ MqttClientOptions optionsFor(const MosquittoBroker& broker)
     return o;
 }
 
-}  // namespace
 
 TEST(MqttClient, ConnectsOverTlsSubscribesAndReceivesItsOwnPublication)
 {
@@ -157,3 +156,5 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
     client.disconnectFromBroker();
 }
+
+}  // namespace
