@@ -8,9 +8,18 @@ SnackbarSink& sink() {
     static SnackbarSink s;
     return s;
 }
+SnackbarEnd& ender() {
+    static SnackbarEnd e;
+    return e;
+}
 }  // namespace
 
 void setSnackbarSink(SnackbarSink s) { sink() = std::move(s); }
+void setSnackbarEnd(SnackbarEnd e) { ender() = std::move(e); }
+
+void endSnackbar(const QString& title, const QString& message) {
+    if (ender()) ender()(title, message);
+}
 
 void displaySnackbar(const QString& title, const QString& message) {
     bool shown = false;

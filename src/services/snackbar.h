@@ -12,4 +12,11 @@ using SnackbarSink = std::function<bool(const QString& title, const QString& mes
 void setSnackbarSink(SnackbarSink sink);
 void displaySnackbar(const QString& title, const QString& message);
 
+// Takes the message shown now away early when it is still this one: a wait
+// message whose request has ended without a message of its own. A later
+// message, shown in its place, stays.
+using SnackbarEnd = std::function<void(const QString& title, const QString& message)>;
+void setSnackbarEnd(SnackbarEnd end);
+void endSnackbar(const QString& title, const QString& message);
+
 }  // namespace mahal

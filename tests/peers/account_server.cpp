@@ -270,6 +270,11 @@ std::optional<AccountServer::StoredFile> AccountServer::storedFile(std::int64_t 
     return it->second;
 }
 
+nlohmann::ordered_json AccountServer::userRecord() const {
+    std::lock_guard lock(mutex_);
+    return syncUser;
+}
+
 void AccountServer::clearReplies() {
     std::lock_guard lock(mutex_);
     fixed_.clear();
@@ -368,6 +373,14 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     }
     // The update check: no newer version than any the program has.
     if (path == "/api/checkVersion") return json(200, {{"version", "0.0.1"}});
+    // A help page, as the help site serves it to the browser (no token).
+    if (rec.method == "GET" && path.rfind("/helps/", 0) == 0) {
+        res.status = 200;
+        res.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>Help</title></head>"
+                        "<body><p>The demo's help page.</p></body></html>",
+                        "text/html; charset=utf-8");
+        return;
+    }
     if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
     if (path == "/api/synchronization") return json(200, {{"user", withSecurityPasswords(syncUser)}});
     if (path == "/api/building/users/employeeAccessTime")
@@ -486,6 +499,10 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return serveSharing(path, rec, res);
     if (path.rfind("/api/building/items/shareItems/getSharedItemDevices/", 0) == 0)
         return json(200, {{"sharedItems", OJson::array()}});
+    if (path == "/api/Helps/tagSearch") {
+        const auto entries = helpEntries.find(param("tag"));
+        return json(200, entries == helpEntries.end() ? OJson::array() : entries->second);
+    }
     if (serveGuests(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
     if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)
@@ -595,8 +612,9 @@ void AccountServer::serveSharing(const std::string& path, const RecordedRequest&
 // one of these paths (or no such building).
 std::optional<OJson> AccountServer::editStructure(const std::string& path, const OJson& params,
                                                  const RecordedRequest& rec) {
-    static const std::set<std::string> paths = {"/api/building/floors/store", "/api/building/regions/store",
-                                                "/api/building/regions/destroy", "/api/building/items/moveItem"};
+    static const std::set<std::string> paths = {"/api/building/floors/store",    "/api/building/regions/store",
+                                                "/api/building/regions/destroy", "/api/building/items/moveItem",
+                                                "/api/building/items/update",    "/api/building/items/renameItemGroup"};
     if (!paths.count(path)) return std::nullopt;
     const OJson failed = {{"msg", "error"}};
     if (!syncUser.is_object() || !syncUser.contains("buildings")) return failed;
@@ -655,6 +673,13 @@ std::optional<OJson> AccountServer::editStructure(const std::string& path, const
         if (const auto x = numberParam(params, "x")) (*region)["x"] = *x;
         if (const auto y = numberParam(params, "y")) (*region)["y"] = *y;
         return OJson{{"msg", "ok"}, {"region", *region}};
+    }
+    if (path == "/api/building/items/renameItemGroup" || path == "/api/building/items/update") {
+        // A rename: the item's or the group's name, nothing else.
+        OJson* named = withId((*b)[path == "/api/building/items/update" ? "items" : "itemGroups"], textParam(params, "id"));
+        if (!named) return failed;
+        (*named)["name"] = textParam(params, "name");
+        return OJson{{"msg", "ok"}};
     }
     OJson* item = withId((*b)["items"], textParam(params, "id"));
     const auto regionId = numberParam(params, "region_id");

@@ -78,6 +78,8 @@ public:
     Account account;
     // The "user" of the synchronisation reply.
     nlohmann::ordered_json syncUser;
+    // A copy of syncUser taken under the server's lock (while it serves).
+    nlohmann::ordered_json userRecord() const;
     // Touch-panel mode: the uid and the pk the wrapped requests are
     // enciphered with.
     std::string panelUid;
@@ -113,6 +115,9 @@ public:
     // The floor plans uploaded with a floor's store ("image[0]"), by
     // "<floor id>/<name>"; each is served back as the floor's plan picture.
     std::map<std::string, std::string> floorPlans;
+    // The help entries of each help tag ("/api/Helps/tagSearch"), as the
+    // list the support server answers; a tag not held gets an empty list.
+    std::map<std::string, nlohmann::ordered_json> helpEntries;
 
     // Guest profiles by building id, as the guest list gets them; addUser
     // with the role "guest" adds one (ids from nextGuestId, building-user ids

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSaveFile>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -173,8 +174,29 @@ QString DemoPeers::configFolder() const { return QDir(folder_).filePath(QStringL
 
 QString DemoPeers::settingsFile() const { return QDir(configFolder()).filePath(QStringLiteral("mahal/settings.json")); }
 
+int DemoPeers::keptPort(const std::string& name, const std::function<int()>& fresh) {
+    if (!ports_.is_object()) ports_ = Json::object();
+    if (const auto it = ports_.find(name); it != ports_.end() && it->is_number_integer()) return it->get<int>();
+    const int port = fresh();
+    ports_[name] = port;
+    writeFile(QDir(folder_).filePath(QStringLiteral("ports.json")), QByteArray::fromStdString(ports_.dump(2)));
+    return port;
+}
+
+// The account server's record as its requests have left it, for the next run.
+void DemoPeers::saveUserRecord() {
+    QSaveFile f(QDir(folder_).filePath(QStringLiteral("account/user.json")));
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QByteArray::fromStdString(account_->userRecord().dump(1)));
+    f.commit();
+}
+
 bool DemoPeers::start(QString* error) {
     try {
+        // What an earlier run in this folder left: its ports and the account
+        // server's record.
+        const QString portsFile = QDir(folder_).filePath(QStringLiteral("ports.json"));
+        ports_ = QFile::exists(portsFile) ? readJson(portsFile) : Json::object();
         record_ = readJson(QDir(dataFolder_).filePath(QStringLiteral("user.json")));
         Json peers = readJson(QDir(dataFolder_).filePath(QStringLiteral("peers.json")));
         mergeFamilyFiles(dataFolder_, record_, peers);
@@ -204,7 +226,8 @@ bool DemoPeers::start(QString* error) {
         account_->account.mobile = mobile_;
         account_->account.code = code_;
         account_->account.email = account.value("email", account_->account.email);
-        account_->syncUser = record_;
+        const QString keptRecord = dir.filePath(QStringLiteral("account/user.json"));
+        account_->syncUser = QFile::exists(keptRecord) ? readJson(keptRecord) : record_;
         // A wall panel of the demo asks through the device wrapper, under
         // the pk its own board holds.
         for (const Json& b : record_.value("buildings", Json::array()))
@@ -239,15 +262,22 @@ bool DemoPeers::start(QString* error) {
                                         {"wss", unusedWss},
                                         {"mqtt_backup", brokerEntry(brokers_[1].port)},
                                         {"wss_backup", unusedWss}};
+        // The help entries of the built screens' help buttons.
+        for (const char* tag : {"dashboard", "general", "pixel"})
+            account_->helpEntries[tag] = Json::array({{{"title", "شروع به کار"}, {"uuid", std::string(tag) + "-start"}},
+                                                      {{"title", "پرسش های رایج"}, {"uuid", std::string(tag) + "-faq"}}});
         const std::string bearer = "Bearer " + account_->account.token;
         account_->onServed = [this, bearer](const RecordedRequest& r, int status) {
+            if (r.method == "POST" && status == 200) saveUserRecord();
             if (!onRequest) return;
             const auto auth = r.header("Authorization");
             std::string line = r.method + " " + r.path + " " + std::to_string(status);
             if (auth) line += *auth == bearer ? ", with the user's token" : ", with another token";
             onRequest(line);
         };
-        if (!account_->start()) throw std::runtime_error("the account server cannot listen");
+        const int accountPort = ports_.value("account", 0);
+        if (!account_->start(accountPort)) throw std::runtime_error("the account server cannot listen");
+        if (accountPort == 0) keptPort("account", [this] { return account_->port(); });
 
         if (!startBoards(peers, error)) return false;
         return writeSettings(error);
@@ -258,7 +288,7 @@ bool DemoPeers::start(QString* error) {
 }
 
 bool DemoPeers::startBroker(Broker& broker, QString* error) {
-    broker.port = freeTcpPort();
+    broker.port = keptPort("broker-" + broker.name.toStdString(), freeTcpPort);
     const QDir dir(QDir(folder_).filePath(QStringLiteral("broker-") + broker.name));
     QString conf;
     conf += QStringLiteral("per_listener_settings false\npersistence false\n");
@@ -398,6 +428,7 @@ bool DemoPeers::writeSettings(QString* error) {
     settings_["account.mainHost"] = accountHost;
     settings_["account.crmHost"] = accountHost;
     settings_["account.extraCaFile"] = account_->caFile().toStdString();
+    settings_["help.siteAddress"] = "https://" + accountHost;
     settings_["mqtt.caFile"] = brokerCa_.toStdString();
     settings_["mqtt.defaultHost"] = "127.0.0.1";
     settings_["board.keySuffix"] = keySuffix_;

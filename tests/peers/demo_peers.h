@@ -90,8 +90,14 @@ private:
     bool startBoards(const nlohmann::ordered_json& peers, QString* error);
     bool writeSettings(QString* error);
 
+    // A port kept in <folder>/ports.json from the folder's first run, so the
+    // program's stored state meets its peers where it left them.
+    int keptPort(const std::string& name, const std::function<int()>& fresh);
+    void saveUserRecord();
+
     QString folder_;
     QString dataFolder_;
+    nlohmann::ordered_json ports_;
     std::string mobile_;
     std::string code_;
     std::string keySuffix_;

@@ -58,11 +58,11 @@ protected:
     static void finish(QWidget* d) {
         settle();
         // The product pictures fall back to the default one (no such host).
-        (void)QTest::qWaitFor([d] {
+        EXPECT_TRUE(QTest::qWaitFor([d] {
             for (auto* n : d->findChildren<NetworkImage*>())
                 if (n->state() == NetworkImage::State::Loading) return false;
             return true;
-        }, 5000);
+        }, 5000));
         for (auto* a : d->findChildren<QVariantAnimation*>())
             if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
         settle();

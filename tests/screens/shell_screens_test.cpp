@@ -10,7 +10,9 @@
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/shell/my_app.h"
+#include "services/snackbar.h"
 #include "ui/shell/router.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,13 @@ TEST_F(ShellScreens, CheckPhone) {
         QTest::keyClicks(page->codeField(), QStringLiteral("345"));
         login.answerLogin(false);
         save("shell", "checkphone_wrongcode");
+        // The login's own message over the page: the cells stay clear of it.
+        displaySnackbar(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست"));
+        QApplication::processEvents();
+        for (auto* a : app->snackbars().current()->findChildren<QAbstractAnimation*>()) a->setCurrentTime(a->duration());
+        save("shell", "checkphone_wrongcode_message");
+        app->snackbars().expire();
+        QApplication::processEvents();
         page->backToCheckAuth();
         QTest::mouseClick(page->continueButton(), Qt::LeftButton);
         login.answerCheck(Json{{"response", "sent"}, {"content", Json::object()}});

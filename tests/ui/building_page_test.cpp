@@ -519,7 +519,6 @@ TEST_F(BuildingPageTest, AFloorOfManyRegionsMakesTheEntriesOfTheTilesInViewAndTh
     EXPECT_TRUE(tiles.last()->tiles()[0]->isVisible());
 }
 
-}  // namespace
 
 // The floor plan against the account-server peer.
 class FloorPlanFromTheServer : public ::testing::Test {
@@ -578,3 +577,5 @@ TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     EXPECT_TRUE(QTest::qWaitFor(placed, 5000));
     EXPECT_EQ(map->points()[1]->geometry(), FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25));
 }
+
+}  // namespace

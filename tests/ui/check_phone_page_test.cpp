@@ -6,7 +6,9 @@
 #include "ui/dialogs/language_dialog.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/shell/my_app.h"
+#include "services/snackbar.h"
 #include "ui/shell/router.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,16 @@ protected:
         ASSERT_TRUE(page->continueButton()->isVisible());
         QTest::mouseClick(page->continueButton(), Qt::LeftButton);
         login.answerCheck(reply);
+    }
+    // The window active (so the keyboard goes where a person's would) and
+    // the page opened anew in it.
+    void reopenActive() {
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        app->router().offAllNamed(QStringLiteral("/checkPhone"));
+        page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
+        ASSERT_NE(page, nullptr);
+        QApplication::processEvents();
     }
     static Json sentKnown() { return Json{{"response", "sent"}, {"content", {{"user_id", 3}, {"email", "x"}}}}; }
 
@@ -198,6 +210,7 @@ TEST_F(CheckPhone, NewUserTypesANameBeforeTheCode) {
 }
 
 TEST_F(CheckPhone, WrongCodeShowsTheLineForTenSeconds) {
+    reopenActive();
     typeNumberAndContinue(sentKnown());
     page->codeField()->setFocus();
     QTest::keyClicks(page->codeField(), QStringLiteral("12a34"));
@@ -212,6 +225,11 @@ TEST_F(CheckPhone, WrongCodeShowsTheLineForTenSeconds) {
     EXPECT_EQ(page->codeErrorLine()->text(), QStringLiteral("کد وارد شده معتبر نمی باشد. لطفا دوباره تلاش کنید."));
     EXPECT_EQ(page->codeField()->code(), QString());
     EXPECT_TRUE(page->codeField()->isEnabled());
+    // The cells are empty and have the keyboard: the code is typed again at once.
+    ASSERT_EQ(QApplication::focusWidget(), page->codeField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("48215"));
+    EXPECT_EQ(login.calls.last(), QStringLiteral("login:48215:-"));
+    login.answerLogin(false);
     EXPECT_EQ(page->codeErrorTimer().interval(), 10000);
     EXPECT_TRUE(page->codeErrorTimer().isActive());
     EXPECT_EQ(receiverStarts, 0);
@@ -258,14 +276,39 @@ TEST_F(CheckPhone, PageGoneBeforeTheReplyIsSafe) {
 }
 
 
+// A message over a low window never covers the field being typed: the page
+// is laid out above it while it shows, and as before once it has gone.
+TEST_F(CheckPhone, ASnackbarNeverCoversTheCodeCells) {
+    for (const QSize window : {QSize(480, 520), QSize(480, 800), QSize(1280, 600)}) {
+        app->resize(window);
+        reopenActive();
+        typeNumberAndContinue(sentKnown());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), page->codeField());
+        const QMargins before = app->contentsMargins();
+        displaySnackbar(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست. لطفا کد تایید پیامک شده را دوباره "
+                                                             "وارد کنید تا وارد حساب کاربری خود شوید."));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        SnackbarView* snack = app->snackbars().current();
+        ASSERT_NE(snack, nullptr);
+        // Where it comes to rest: 20 above the window's bottom edge.
+        const QRect rest(10, app->height() - 20 - snack->height(), snack->width(), snack->height());
+        const QRect cells(page->codeField()->mapTo(app.get(), QPoint(0, 0)), page->codeField()->size());
+        EXPECT_FALSE(rest.intersects(cells)) << window.width() << "x" << window.height();
+        EXPECT_GE(app->rect().intersected(cells).height(), cells.height()) << "the cells are in view";
+        EXPECT_EQ(QApplication::focusWidget(), page->codeField());
+        app->snackbars().expire();
+        QApplication::processEvents();
+        EXPECT_EQ(app->contentsMargins(), before);
+        page->backToCheckAuth();
+        page->mobileField()->clear();
+    }
+}
+
 TEST_F(CheckPhone, TheKeyboardGoesToTheFieldTheUserTypesIntoNext) {
     // A page that opens has its number field focused, without a click.
-    app->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-    app->router().offAllNamed(QStringLiteral("/checkPhone"));
-    page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
-    ASSERT_NE(page, nullptr);
-    QApplication::processEvents();
+    reopenActive();
     EXPECT_EQ(QApplication::focusWidget(), page->mobileField());
 
     // After "continue", the digits typed go into the code cells.

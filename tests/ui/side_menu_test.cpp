@@ -298,6 +298,17 @@ protected:
     std::unique_ptr<AccountServer> server;
 };
 
+TEST_F(HelpTest, ThePeerAnswersATagsEntriesAndTheListOpens) {
+    open();
+    server->helpEntries["dashboard"] =
+        nlohmann::ordered_json::parse(R"([{"title": "شروع", "uuid": "u1"}, {"title": "داشبورد", "uuid": "u2"}])");
+    pressHelp();
+    auto* help = qobject_cast<HelpDialog*>(top());
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->entryButtons().size(), 2);
+    EXPECT_EQ(help->entryButtons()[1]->text(), QStringLiteral("داشبورد"));
+}
+
 TEST_F(HelpTest, NoEntryDoesNothingOneOpensTheBrowserSeveralOpenTheList) {
     open();
     // None, or an answer that is no list: nothing.
@@ -404,7 +415,6 @@ TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000));
 }
 
-}  // namespace
 
 TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
     Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}, QStringLiteral("employee_devices")));
@@ -419,3 +429,5 @@ TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("مدیریت پکیج"));
 }
+
+}  // namespace

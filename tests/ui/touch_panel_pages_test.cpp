@@ -17,6 +17,8 @@
 #include "support/qr_reader.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "ui/dialogs/base_dialog_structure.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/touch_panel/touch_panel_page.h"
 #include "ui/pages/touch_panel_registration_page.h"
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -211,6 +214,28 @@ TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
         EXPECT_EQ(app->router().currentRoute() == TouchPanelPage::kName, c.opens) << c.what;
     }
     Session::current().setTouchPanel(false);
+}
+
+// Pages lie under the dialogs: a tap on the panel in a pop-up (the region's)
+// shows its page at once, never left waiting under the pop-up for a later
+// press to uncover it.
+TEST_F(TouchPanelPages, ATapInAPopUpShowsThePageAtOnce) {
+    logIn();
+    auto item = panelItem(*Auth::instance().user(), 42);
+    item->getBuilding()->isAdmin = true;
+    app->router().offAllNamed(routes::guestWaiting);
+    QApplication::processEvents();
+    auto* popUp = openDialog<BaseDialogStructure>(app->router().currentPage(),
+                                                  BaseDialogStructure::Options{.title = QStringLiteral("Hall")});
+    QWidget* view = ItemViewRegistry::instance().makeView(item, popUp->content());
+    ASSERT_TRUE(view);
+    (new QVBoxLayout(popUp->content()))->addWidget(view);
+    QApplication::processEvents();
+    ASSERT_EQ(app->dialogs().depth(), 1);
+    click(view);
+    EXPECT_EQ(app->router().currentRoute(), TouchPanelPage::kName);
+    EXPECT_EQ(app->dialogs().depth(), 0) << "the page is not hidden under the pop-up";
+    EXPECT_TRUE(app->router().currentPage()->isVisible());
 }
 
 TEST_F(TouchPanelPages, EditedRegionsMustBeSavedBeforeAnotherTab) {

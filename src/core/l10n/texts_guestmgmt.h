@@ -9,6 +9,8 @@ namespace mahal::texts {
 inline constexpr Tr setUserAccess{"تعیین سطح دسترسی", "Set user access", "تعيين مستوى الوصول"};
 inline constexpr Tr addUserTitle{"افزودن کاربر", "Add user", "إضافة مستخدم"};
 inline constexpr Tr accessNameHint{"نام سطح دسترسی", "Access name", "اسم مستوى الوصول"};
+// A guest profile is refused without a name.
+inline constexpr Tr enterAccessName{"نام سطح دسترسی را وارد کنید", "Enter an access name", "أدخل اسم مستوى الوصول"};
 inline constexpr Tr userNameHint{"نام کاربری", "User name", "اسم المستخدم"};
 inline constexpr Tr accessFeaturesSection = tr2("دسترسی امکانات", "دسترسی امکانات");
 inline constexpr Tr accessRegionsSection = tr2(" دسترسی ناحیه ها", " دسترسی ناحیه ها");

@@ -1,5 +1,7 @@
 #include "ui/dialogs/base_dialog_structure.h"
 
+#include "core/l10n/texts_common.h"
+
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -118,6 +120,7 @@ void BaseDialogStructure::build() {
     close_->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
     close_->setIcon(closeIcon(t.textColor, devicePixelRatioF()));
     close_->setIconSize(QSize(m.dialogCloseIcon, m.dialogCloseIcon));
+    close_->setToolTip(AppLocalizations::current().text(texts::closeTip));
     close_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"
                                          "QPushButton:hover{background:%1;border-radius:%2px;}")
                               .arg(ThemeManager::css(t.textColor36))

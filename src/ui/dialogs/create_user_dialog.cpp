@@ -85,7 +85,7 @@ CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onD
             !listed || std::find(user_->regions->begin(), user_->regions->end(), r->id) != user_->regions->end();
     }
 
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(), QStringLiteral("doneButton"),
+    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), say(texts::doneTip), QStringLiteral("doneButton"),
                             surface());
     leftBar()->addWidget(done_, 0, Qt::AlignVCenter);
     connect(done_, &QPushButton::clicked, this, &CreateUserDialog::addUser);
@@ -163,7 +163,7 @@ QWidget* CreateUserDialog::sectionCard(const QString& title, const QString& name
     // The title and the chevron open and close the section.
     auto* heading = page::plainLabel(title, card, {.bold = true, .align = Qt::AlignVCenter});
     heading->setObjectName(name + QStringLiteral("Heading"));
-    auto* toggle = page::barButton(lineIcon(LineIcon::chevronDown, t.textColor, m.menuIcon), QString(),
+    auto* toggle = page::barButton(lineIcon(LineIcon::chevronDown, t.textColor, m.menuIcon), say(texts::expandTip),
                                    name + QStringLiteral("Title"), card);
     titleRow->addWidget(heading, 1);
     titleRow->addWidget(toggle);
@@ -249,6 +249,13 @@ Json CreateUserDialog::parameters() const {
 }
 
 void CreateUserDialog::addUser() {
+    // A nameless guest profile would be a card without a name: refused
+    // before anything is sent, the name field ready for typing.
+    if (options_.addGuest && guestName_.trimmed().isEmpty()) {
+        displaySnackbar(say(texts::warning), say(texts::enterAccessName));
+        if (name_) name_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     selectedRegions_.clear();
     for (const auto& r : regions_)
         if (r->checked) selectedRegions_.push_back(r->id);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/guest_manager_dialog.h"
 
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_guestmgmt.h"
 #include "model/building.h"
 #include "model/user.h"
@@ -64,9 +65,9 @@ GuestView::GuestView(std::shared_ptr<Json> guest, std::function<void()> reload, 
     col->addWidget(picture_, 1);
     auto* row = new QHBoxLayout();
     row->setSpacing(m.tight);
-    delete_ = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.menuIcon), QString(),
+    delete_ = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.menuIcon), say(texts::deleteTip),
                               QStringLiteral("deleteGuest"), this);
-    settings_ = page::barButton(lineIcon(LineIcon::settings, t.textColor, m.menuIcon), QString(),
+    settings_ = page::barButton(lineIcon(LineIcon::settings, t.textColor, m.menuIcon), say(texts::settingsTip),
                                 QStringLiteral("guestSettings"), this);
     for (QPushButton* b : {delete_, settings_}) b->setFixedSize(m.iconButton, m.iconButton);
     auto* name = new FitLabel(textOf(*guest_, "name"), kNamePx, this);
@@ -112,7 +113,7 @@ GuestManagerDialog::GuestManagerDialog(Building& building)
       buildingId_(building.id) {
     setObjectName(QStringLiteral("guestManagerDialog"));
     const ThemeManager& t = theme();
-    add_ = page::barButton(lineIcon(LineIcon::plus, t.textColor, m.menuIcon), QString(), QStringLiteral("addGuest"),
+    add_ = page::barButton(lineIcon(LineIcon::plus, t.textColor, m.menuIcon), say(texts::addTip), QStringLiteral("addGuest"),
                            surface());
     leftBar()->addWidget(add_, 0, Qt::AlignVCenter);
     connect(add_, &QPushButton::clicked, this, [this] {

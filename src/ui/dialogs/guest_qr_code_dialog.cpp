@@ -47,9 +47,9 @@ GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
     buildingUserId_ = integerIn(*guest_, "building_user_id");
     dynamic_ = integerIn(*guest_, "dynamic_qr") == 1;
 
-    refresh_ = page::barButton(lineIcon(LineIcon::sync, t.textColor, m.menuIcon), QString(),
+    refresh_ = page::barButton(lineIcon(LineIcon::sync, t.textColor, m.menuIcon), say(texts::refreshTip),
                                QStringLiteral("refreshButton"), surface());
-    share_ = page::barButton(lineIcon(LineIcon::share, t.textColor, m.menuIcon), QString(),
+    share_ = page::barButton(lineIcon(LineIcon::share, t.textColor, m.menuIcon), say(texts::shareTip),
                              QStringLiteral("shareButton"), surface());
     leftBar()->addWidget(refresh_, 0, Qt::AlignVCenter);
     leftBar()->addWidget(share_, 0, Qt::AlignVCenter);
@@ -247,7 +247,7 @@ void GuestQrCodeDialog::sessionsView() {
         card->setFixedHeight(cardHeight);
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(m.cardPadding, 0, m.cardPadding, 0);
-        auto* remove = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.menuIcon), QString(),
+        auto* remove = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.menuIcon), say(texts::deleteTip),
                                        QStringLiteral("removeSession"), card);
         row->addWidget(remove);
         const auto name = s.find("name");

@@ -1,6 +1,7 @@
 #include "ui/dialogs/guest_settings_dialog.h"
 
 #include "core/duration.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_guestmgmt.h"
 #include "core/l10n/texts_items.h"
 #include "core/log/categories.h"
@@ -65,7 +66,7 @@ GuestSettingsDialog::GuestSettingsDialog(std::shared_ptr<Json> guest, std::int64
       onSaved_(std::move(onSaved)) {
     setObjectName(QStringLiteral("guestSettingsDialog"));
     const ThemeManager& t = theme();
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), QString(), QStringLiteral("doneButton"),
+    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, m.menuIcon), say(texts::doneTip), QStringLiteral("doneButton"),
                             surface());
     leftBar()->addWidget(done_, 0, Qt::AlignVCenter);
     connect(done_, &QPushButton::clicked, this, &GuestSettingsDialog::saveGuest);

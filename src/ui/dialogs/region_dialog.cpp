@@ -33,6 +33,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/secondary_press.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
@@ -345,6 +346,7 @@ GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QW
         longPress();
     });
     button->installEventFilter(this);
+    SecondaryPress::attach(button, [this] { longPress(); });
     connect(button, &QPushButton::clicked, this, [this] {
         if (!longPressed_) tap();
         longPressed_ = false;
@@ -745,6 +747,8 @@ void RegionDialog::startRename() {
         params["id"] = std::to_string(id);
         params["name"] = toStd(name);
         renameRequest()(std::move(params), [self, weak, name](const QString& reply) {
+            // The wait ends with its request; a reply taken shows its own message.
+            endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
             if (self) {
                 self->applyRename(name, reply);
                 return;

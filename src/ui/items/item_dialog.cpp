@@ -1,6 +1,7 @@
 #include "ui/items/item_dialog.h"
 
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_items.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -35,12 +36,15 @@ constexpr int kPageRadius = 16;
 
 using l10n_short::say;
 
+// The account-server request of a rename.
+void sendRename(Urls url, Json parameters, std::function<void(const QString&)> done) {
+    auto api = std::make_shared<ApiManager>(url, true);
+    api->parameters = std::move(parameters);
+    api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
+}
+
 ItemDialog::RenameRequest& renameRequest() {
-    static ItemDialog::RenameRequest request = [](Urls url, Json parameters, std::function<void(const QString&)> done) {
-        auto api = std::make_shared<ApiManager>(url, true);
-        api->parameters = std::move(parameters);
-        api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
-    };
+    static ItemDialog::RenameRequest request = sendRename;
     return request;
 }
 
@@ -264,6 +268,7 @@ ItemDialog::ItemDialog(Options o)
     rename_->setFlat(true);
     rename_->setIcon(pencilIcon());
     rename_->setIconSize(QSize(m.iconButton, m.iconButton));
+    rename_->setToolTip(say(texts::renameTip));
     rename_->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
     rename_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     leftBar()->addWidget(rename_, 0, Qt::AlignVCenter);
@@ -309,7 +314,9 @@ QSize ItemDialog::dialogSize(QSize window, bool hasPages) {
 
 void ItemDialog::watch(Item& item, std::function<void()> callback) { item.addViewCallback(this, std::move(callback)); }
 
-void ItemDialog::setRenameRequest(RenameRequest request) { renameRequest() = std::move(request); }
+void ItemDialog::setRenameRequest(RenameRequest request) {
+    renameRequest() = request ? std::move(request) : RenameRequest(sendRename);
+}
 
 void ItemDialog::showPage(int index) {
     if (!pager_ || index < 0 || index >= pager_->count() || index == pager_->currentIndex()) return;
@@ -353,11 +360,14 @@ void ItemDialog::startRename() {
 }
 
 void ItemDialog::applyRename(const QString& name, const QString& reply) {
-    if (reply.isEmpty()) return;  // the request has said what failed
+    // A failed request, or a reply that cannot be read, ends the wait
+    // silently (the request has logged what failed).
+    const auto endWait = [] { endSnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer)); };
+    if (reply.isEmpty()) return endWait();
     const auto decoded = parseJson(reply);
     if (!decoded || !decoded->is_object()) {
         qCInfo(lcUiItems) << "rename reply is no JSON object";
-        return;
+        return endWait();
     }
     const auto msg = decoded->find("msg");
     if (msg == decoded->end() || !msg->is_string() || msg->get<std::string>() != "ok") {

@@ -142,7 +142,7 @@ public:
 
     // The account-server request of a rename (tests replace it): the
     // endpoint, the query parameters, and what to do with the reply text
-    // ("" on failure).
+    // ("" on failure). None puts the account-server request back.
     using RenameRequest = std::function<void(Urls url, Json parameters, std::function<void(const QString&)> done)>;
     static void setRenameRequest(RenameRequest request);
 

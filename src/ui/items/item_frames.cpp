@@ -7,6 +7,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_view_child.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/secondary_press.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -210,6 +211,7 @@ ItemMainView::ItemMainView(const std::shared_ptr<Item>& item, ItemViewChild* chi
         longPress();
     });
     connect(this, &QAbstractButton::clicked, this, &ItemMainView::tap);
+    SecondaryPress::attach(this, [this] { longPress(); });
 
     if (item) item->addViewCallback(this, [this] { refresh(); });
     refresh();
@@ -258,15 +260,6 @@ void ItemMainView::mouseReleaseEvent(QMouseEvent* e) {
     hold_.stop();
     QAbstractButton::mouseReleaseEvent(e);
     longPressed_ = false;
-}
-
-void ItemMainView::keyPressEvent(QKeyEvent* e) {
-    // The context-menu key is the keyboard's long press.
-    if (e->key() == Qt::Key_Menu) {
-        longPress();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
 }
 
 void ItemMainView::paintEvent(QPaintEvent*) {

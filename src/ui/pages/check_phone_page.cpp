@@ -225,6 +225,9 @@ void CheckPhonePage::authenticate() {
         }
         self->loading_ = false;
         self->refresh();
+        // The cells were disabled while the code was checked; the code is
+        // typed again from the first of them.
+        if (!ok) self->code_->setFocus(Qt::OtherFocusReason);
     });
 }
 

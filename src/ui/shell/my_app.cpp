@@ -96,6 +96,9 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });
+    setSnackbarEnd([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
+        if (host) host->closeIf(t, m);
+    });
     // Messages of the engine (the account client, the login) become snackbars.
     connect(&UserMessages::instance(), &UserMessages::showMessage, this,
             [](const QString& t, const QString& m) { displaySnackbar(t, m); });
@@ -127,7 +130,10 @@ void MyApp::watchLifecycle() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [] { qCInfo(lcUiShell).noquote() << "app in detached"; });
 }
 
-MyApp::~MyApp() { setSnackbarSink({}); }
+MyApp::~MyApp() {
+    setSnackbarSink({});
+    setSnackbarEnd({});
+}
 
 QStringList MyApp::routeTable() {
     QStringList names;

@@ -3,7 +3,9 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScrollArea>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -55,6 +57,9 @@ SnackbarHost::SnackbarHost(QWidget* window, const ThemeManager* theme)
     timer_.setInterval(kShowMs);
     connect(&timer_, &QTimer::timeout, this, &SnackbarHost::expire);
     if (window) window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (current_) keepFocusClear();
+    });
 }
 
 bool SnackbarHost::show(const QString& title, const QString& message) {
@@ -66,6 +71,7 @@ bool SnackbarHost::show(const QString& title, const QString& message) {
     current_->show();
     current_->raise();
     timer_.start();
+    keepFocusClear();
     return true;
 }
 
@@ -76,6 +82,46 @@ void SnackbarHost::close() {
         current_->deleteLater();
         current_ = nullptr;
     }
+    dropLift();
+}
+
+void SnackbarHost::closeIf(const QString& title, const QString& message) {
+    if (current_ && current_->title() == title && current_->message() == message) close();
+}
+
+void SnackbarHost::keepFocusClear() {
+    if (!current_ || !window_) return;
+    constexpr int kGap = 10;
+    // The field that has (or, in a window not active, will have) the keyboard.
+    QWidget* field = window_->window()->focusWidget();
+    const int top = window_->height() - 20 - current_->height();  // where the snackbar comes to rest
+    // Only a field typed into: a focused button may lie under the message.
+    if (!field || !field->isVisible() || !window_->isAncestorOf(field) ||
+        !field->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    const int bottom = field->mapTo(window_, QPoint(0, field->height())).y();
+    if (bottom + kGap <= top) return;
+    const QMargins base = lift_ == 0 ? window_->contentsMargins() : liftedFrom_;
+    // The content ends above the snackbar's band.
+    const int lift = window_->height() - top + kGap - base.bottom();
+    if (lift <= lift_) return;
+    liftedFrom_ = base;
+    lift_ = lift;
+    window_->setContentsMargins(base + QMargins(0, 0, 0, lift));
+    // Once the content is laid out in the smaller height, the field is
+    // scrolled into view where its page scrolls.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = field->parentWidget(); w && w != window_; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(field, 0, kGap);
+            break;
+        }
+}
+
+void SnackbarHost::dropLift() {
+    if (lift_ == 0 || !window_) return;
+    lift_ = 0;
+    window_->setContentsMargins(liftedFrom_);
 }
 
 void SnackbarHost::place(bool animate) {

@@ -21,6 +21,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/secondary_press.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ MenuRow::MenuRow(const QString& name, LineIcon icon, const QString& label, const
         if (!longFired_) Q_EMIT activated();
         longFired_ = false;
     });
+    SecondaryPress::attach(this, [this] { Q_EMIT longPressed(); });
 }
 
 SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {

@@ -259,6 +259,33 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
     EXPECT_TRUE(world.home().regions[1]->checked);
 }
 
+// A profile without a name, or with blanks only, is never sent: the editor
+// stays open with a message.
+TEST_F(GuestDialogs, AGuestWithoutANameIsRefused) {
+    GuestManagerDialog* list = openList();
+    clickInView(list->addButton());
+    auto* editor = top<CreateUserDialog>();
+    ASSERT_NE(editor, nullptr);
+    DialogHost::settle();
+    const std::size_t before = asked("/api/building/addUser");
+    for (const char* typed : {"", "   "}) {
+        editor->nameField()->setFocus();
+        editor->nameField()->clear();
+        typeText(editor->nameField(), QString::fromUtf8(typed));
+        clickInView(editor->doneButton());
+        DialogHost::settle();
+        EXPECT_EQ(snackbarText(), QStringLiteral("Warning|Enter an access name")) << '"' << typed << '"';
+        EXPECT_EQ(top<CreateUserDialog>(), editor);
+        host.app->snackbars().expire();
+    }
+    EXPECT_EQ(asked("/api/building/addUser"), before);
+    EXPECT_EQ(world.server->guests[101].size(), 3u) << "no nameless card";
+    // A name then goes through.
+    typeText(editor->nameField(), QStringLiteral("Nanny"));
+    clickInView(editor->doneButton());
+    ASSERT_TRUE(waitFor([&] { return asked("/api/building/addUser") == before + 1; }));
+}
+
 TEST_F(GuestDialogs, TheEditorsRepliesDecideWhatCloses) {
     struct Case {
         const char* what;

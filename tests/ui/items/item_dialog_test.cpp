@@ -9,8 +9,12 @@
 #include "model/item_group.h"
 #include "model/shared_item.h"
 #include "model/user.h"
+#include "peers/account_server.h"
+#include "services/auth.h"
 #include "services/snackbar.h"
 #include "support/model_support.h"
+#include "support/state_guards.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/widgets/fit_text.h"
@@ -21,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace mahal;
 using test::DialogHost;

@@ -41,7 +41,6 @@ std::shared_ptr<User> userWithDimmer() {
     return std::shared_ptr<User>(User::fromJson(j).release());
 }
 
-}  // namespace
 
 class ItemFramesTest : public ::testing::Test {
 protected:
@@ -211,3 +210,5 @@ TEST_F(ItemFramesTest, TheTableGivesEachKindItsFamilysFrames) {
         ItemViewRegistry::instance().add({.family = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}}),
         std::logic_error);
 }
+
+}  // namespace

@@ -180,6 +180,16 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
     EXPECT_NE(top<ItemDialog>(host), nullptr);
     host.stack().closeAll();
     DialogHost::settle();
+    // A right click is the mouse's long press: no toggle, the same request
+    // and dialog, once per click.
+    sender.sent.clear();
+    QTest::mouseClick(frame, Qt::RightButton);
+    DialogHost::settle();
+    EXPECT_EQ(only(), R"({"id":40,"com":7})");
+    EXPECT_NE(top<ItemDialog>(host), nullptr);
+    EXPECT_EQ(host.stack().depth(), 1);
+    host.stack().closeAll();
+    DialogHost::settle();
 }
 
 TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {

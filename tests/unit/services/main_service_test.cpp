@@ -22,7 +22,6 @@ const char* kSettings =
     R"({"version":3,"mqtt":{"url":"127.0.0.1","port":7516,"username":"brk-user","password":"brk-secret-77"},)"
     R"("wss":{"url":"127.0.0.1","port":7517},"deviceUrl":"a\\b"})";
 
-}  // namespace
 
 class MainServiceTest : public AccountFixture {
 protected:
@@ -182,3 +181,5 @@ TEST_F(MainServiceTest, StatusPollTakesVersionsAndMessagesUnlessABuildingIsUnkno
     EXPECT_EQ(u->mqttVersion, 7);
     EXPECT_EQ(u->messages.size(), 1u);  // the messages of that reply are not taken
 }
+
+}  // namespace

@@ -94,7 +94,7 @@ ItemDialog::Options pixelOptions(const std::shared_ptr<Pixel>& pixel) {
     auto* programs = new QWidget;
     programs->setObjectName(QStringLiteral("pixelPrograms"));
     const ThemeManager& t = DialogOverlay::theme();
-    QPushButton* help = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), {},
+    QPushButton* help = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), say(texts::helpTip),
                                         QStringLiteral("helpButton"), nullptr);
     return {.item = pixel,
             .face = face,

@@ -9,6 +9,7 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -72,6 +73,10 @@ void openTouchPanelPage(QWidget* owner, const std::shared_ptr<TouchPanel>& item)
     if (!owner || !item || !item->opensPage()) return;
     auto* app = qobject_cast<MyApp*>(owner->window());
     if (!app) return;
+    // Pages lie under the dialogs: the region pop-up the tap came from goes
+    // first, or the page would wait unseen beneath it until a later press
+    // on the plan dismissed the pop-up.
+    app->dialogs().closeAll();
     app->router().push(TouchPanelPage::kName, new TouchPanelPage(app->context(), item));
 }
 

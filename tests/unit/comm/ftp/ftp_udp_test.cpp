@@ -138,7 +138,6 @@ public:
 private:
     SharedDevicesLookup* previous_;
 };
-}  // namespace
 
 TEST_F(FtpOverUdp, TheDatabaseUploadWaitsForTheSharedItemsBoards) {
     auto& am = ServiceManager::instance().authenticationManagement;
@@ -217,3 +216,5 @@ TEST_F(FtpOverUdp, AForcedUpdateUploadsEvenWhenTheVersionsAgreeAndOnlyOnceAtATim
     EXPECT_EQ(ftpSecond->board().startsSeen, 0);
     EXPECT_EQ(ftpMain->board().files["/0:/db.json"], board_db::databaseBytes(*home, *main) + QByteArray(1, '\0'));
 }
+
+}  // namespace

@@ -55,7 +55,6 @@ struct PixelMessages {
     std::vector<QString> shown;
 };
 
-}  // namespace
 
 class PixelProgramsOverUdp : public FtpOverUdp {};
 
@@ -160,3 +159,5 @@ TEST(PixelBoardPeer, ListsPlaysAndDeletesTheProgramsItWasSent) {
     EXPECT_EQ(telegram(R"({"id":2701,"com":2,"st":1,"br":40,"r":1,"g":2,"b":3})"),
               R"({"st":1,"programs":[{"id":"77","name":"B"}],"id":2701,"br":40,"r":1,"g":2,"b":3})");
 }
+
+}  // namespace

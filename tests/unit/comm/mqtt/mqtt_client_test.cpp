@@ -18,7 +18,6 @@ namespace {
 
 MqttClientOptions optionsFor(const MosquittoBroker& broker) { return clientOptionsFor(broker); }
 
-}  // namespace
 
 TEST(MqttClient, ConnectsOverTlsSubscribesAndReceivesItsOwnPublication)
 {
@@ -147,3 +146,5 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
     client.disconnectFromBroker();
 }
+
+}  // namespace

@@ -46,7 +46,6 @@ Json settingsFor(const MosquittoBroker& broker, bool backup = true)
     return s;
 }
 
-}  // namespace
 
 class MqttRoad : public ::testing::Test {
 protected:
@@ -383,3 +382,5 @@ TEST(MqttRoadCredentials, BrokerCredentialsFromTheSettingsAreUsedAndNeverPrinted
     EXPECT_FALSE(log.contains(QStringLiteral("never-printed")));
     EXPECT_FALSE(log.contains(QStringLiteral("corvello-app")));
 }
+
+}  // namespace

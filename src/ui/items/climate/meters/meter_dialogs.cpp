@@ -1,6 +1,7 @@
 #include "ui/items/climate/meters/meter_dialogs.h"
 
 #include "core/clock.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/localization.h"
 #include "core/duration.h"
 #include "core/l10n/texts_meters.h"
@@ -365,7 +366,7 @@ PowerDialog::PowerDialog(std::shared_ptr<Power> power)
     source(tm::mainSource, mainCaption_, mainValue_, QStringLiteral("main"));
     col->addWidget(sources, 1);
 
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, 24), QString(), QStringLiteral("powerDone"), this);
+    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, 24), say(texts::doneTip), QStringLiteral("powerDone"), this);
     leftBar()->addWidget(done_);
     connect(done_, &QPushButton::clicked, this, &PowerDialog::confirm);
     connect(high_, &NumberWheel::valueChanged, this, [this](int v) {
@@ -639,7 +640,7 @@ MultiMeterConfigDialog::MultiMeterConfigDialog(std::shared_ptr<MultiMeter> meter
         return f;
     };
     auto doneButton = [&](const QString& name, QWidget* parent) {
-        return page::barButton(lineIcon(LineIcon::check, t.textColor, 24), QString(), name, parent);
+        return page::barButton(lineIcon(LineIcon::check, t.textColor, 24), say(texts::doneTip), name, parent);
     };
     {
         auto [c, box] = card(tm::conversionRatio, QStringLiteral("ratioCard"));

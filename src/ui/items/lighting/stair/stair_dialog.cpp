@@ -1,6 +1,7 @@
 #include "ui/items/lighting/stair/stair_dialog.h"
 
 #include "core/duration.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_lights.h"
 #include "core/l10n/texts_stair.h"
@@ -289,9 +290,9 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
     auto* status = new ItemDialogPage(say(texts::stair::statusPage), rows);
 
     // The header: the configuration and the help.
-    auto* settings = page::barButton(lineIcon(LineIcon::settings, t.textColor, m.iconButton), QString(),
+    auto* settings = page::barButton(lineIcon(LineIcon::settings, t.textColor, m.iconButton), say(texts::settingsTip),
                                      QStringLiteral("stairSettingsButton"), nullptr);
-    auto* help = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), QString(),
+    auto* help = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), say(texts::helpTip),
                                  QStringLiteral("stairHelpButton"), nullptr);
     QPointer<QWidget> settingsOwner(settings), helpOwner(help);
     QObject::connect(settings, &QPushButton::clicked, settings, [settingsOwner, stair] {

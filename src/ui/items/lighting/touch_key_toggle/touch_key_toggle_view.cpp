@@ -11,6 +11,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/picture_box.h"
+#include "ui/widgets/secondary_press.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -224,6 +225,7 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
         if (*longPressed) return;
         pick(false);
     });
+    SecondaryPress::attach(button, [pick] { pick(true); });
     return button;
 }
 
