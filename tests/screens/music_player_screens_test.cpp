@@ -4,7 +4,8 @@
 // badge).
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scenario_music.h"
 #include "screens/frames_showcase.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
@@ -27,7 +28,7 @@ protected:
                    inLanguage("حیاط", "Yard", "الفناء")});
         frame(CommandTypes::COMM_AUDIO_PLAY, R"({"source": 1, "name": "song", "port": 1})");
         building->scenarioMode = true;
-        building->recordingScenario->music.push_back(Json::parse(R"({"id": 63, "port": 3})"));
+        building->recordingScenario->music.push_back(std::make_shared<ScenarioMusic>(63, 3, Volume(), QString(), 0, false));
     }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
     void TearDown() override {

@@ -4,7 +4,8 @@
 // tap's three paths (an unsynchronised panel, a recording, the page).
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scenario_music.h"
 #include "protocol/command.h"
 #include "support/family_world.h"
 #include "ui/items/item_frames.h"
@@ -101,11 +102,12 @@ TEST_F(MusicPlayerFace, TapWhileRecordingHandsTheStepOnAndShowsTheBadge) {
     EXPECT_FALSE(view->cancelBadge()->isVisible());
     // Once the scenario holds a step on the player's output, the badge shows
     // and takes it out again.
-    building->recordingScenario->music.push_back(Json::parse(R"({"id": 61, "port": 2})"));
+    building->recordingScenario->music.push_back(
+        std::make_shared<ScenarioMusic>(61, 2, Volume(), QStringLiteral("/1:/kept"), 0, false));
     player->updateViews();
     ASSERT_TRUE(view->cancelBadge()->isVisible());
     tap();
-    EXPECT_EQ(steps.at(1), Json::parse(R"({"id": 61, "port": 2})"));
+    EXPECT_EQ(steps.at(1)["dir"], "/1:/kept");
     QTest::mouseClick(view->cancelBadge(), Qt::LeftButton, {}, view->cancelBadge()->rect().center());
     EXPECT_TRUE(building->recordingScenario->music.empty());
     EXPECT_FALSE(view->cancelBadge()->isVisible());

@@ -295,7 +295,9 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
         tap(dialog->closeButton());
         DialogHost::settle();
         EXPECT_EQ(host.app->router().currentRoute(), change ? QStringLiteral("/building") : QStringLiteral("/dashboard"));
-        if (change) EXPECT_EQ(Auth::instance().selectedBuildingId, std::optional<std::int64_t>(5));
+        if (change) {
+            EXPECT_EQ(Auth::instance().selectedBuildingId, std::optional<std::int64_t>(5));
+        }
     }
 }
 

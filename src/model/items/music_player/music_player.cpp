@@ -4,7 +4,8 @@
 #include "core/l10n/localization.h"
 #include "core/log/categories.h"
 #include "model/building.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scenario_music.h"
 #include "protocol/command.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/audio/audio_play.h"
@@ -351,19 +352,17 @@ bool MusicPlayer::playLocalSong(const Song& song) {
 
 Json MusicPlayer::musicStep() const {
     const Building* b = getBuilding();
+    const QString owner = b && b->recordingScenario ? b->recordingScenario->id : QString();
     if (b && b->recordingScenario)
-        for (const Json& step : b->recordingScenario->music)
-            if (step.is_object() && step.value("id", Json()) == Json(id)) return step;
+        for (const auto& step : b->recordingScenario->music)
+            if (step && step->id == id && step->port == on) {
+                if (step->volume) return step->toJson(owner);
+                ScenarioMusic withVolume = *step;  // a step read without one gets the player's
+                withVolume.volume = volume;
+                return withVolume.toJson(owner);
+            }
     const auto [mode, shuffle] = playModePair(playMode);
-    Json step = Json::object();
-    step["id"] = id;
-    step["volume"] = volume.toJson();
-    step["dir"] = toStd(sdPath);
-    step["playMode"] = mode;
-    step["shuffle"] = shuffle;
-    step["port"] = on;
-    step["playState"] = 2;
-    return step;
+    return ScenarioMusic(id, on, volume, sdPath, mode, shuffle != 0).toJson(owner);
 }
 
 void MusicPlayer::onClick(QObject* context) {

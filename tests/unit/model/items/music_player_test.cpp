@@ -6,7 +6,8 @@
 #include "core/json.h"
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
-#include "model/scenario.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scenario_music.h"
 #include "protocol/command.h"
 #include "support/family_world.h"
 
@@ -451,14 +452,21 @@ TEST_F(MusicPlayers, TapWhileRecordingOpensTheFoundOrNewStep) {
     living->sdPath = QStringLiteral("/1:/jazz");
     living->onClick(nullptr);
     ASSERT_EQ(steps.size(), 1U);
-    EXPECT_EQ(steps[0], R"({"id":61,"volume":{"input":0,"master":31,"bass":8,"treble":8,"ch1":100,"ch2":100,)"
-                        R"("ch3":100,"ch4":100,"ch1Enabled":true,"ch2Enabled":true,"ch3Enabled":true,)"
-                        R"("ch4Enabled":true},"dir":"/1:/jazz","playMode":0,"shuffle":1,"port":1,"playState":2})");
+    EXPECT_EQ(steps[0], R"({"id":61,"scenId":"","playState":2,"volume":{"input":0,"master":31,"bass":8,"treble":8,)"
+                        R"("ch1":100,"ch2":100,"ch3":100,"ch4":100,"ch1Enabled":true,"ch2Enabled":true,)"
+                        R"("ch3Enabled":true,"ch4Enabled":true},"dir":"/1:/jazz","playMode":0,"shuffle":1,"port":1,)"
+                        R"("onlineMusics":[]})");
     // Once the scenario holds the player's step, the same step opens again.
-    building->recordingScenario->music.push_back(Json::parse(R"({"id": 62, "port": 2})"));
-    building->recordingScenario->music.push_back(Json::parse(R"({"id": 61, "port": 1, "dir": "/1:/kept"})"));
+    building->recordingScenario->id = QStringLiteral("1700000000");
+    building->recordingScenario->music.push_back(std::make_shared<ScenarioMusic>(62, 2, Volume(), QString(), 0, false));
+    building->recordingScenario->music.push_back(
+        std::make_shared<ScenarioMusic>(61, 1, Volume(), QStringLiteral("/1:/kept"), ScenarioMusic::kList, false));
     living->onClick(nullptr);
-    EXPECT_EQ(steps.at(1), R"({"id":61,"port":1,"dir":"/1:/kept"})");
+    ASSERT_EQ(steps.size(), 2U);
+    const Json kept = Json::parse(steps[1]);
+    EXPECT_EQ(kept["dir"], "/1:/kept");
+    EXPECT_EQ(kept["playMode"], ScenarioMusic::kList);
+    EXPECT_EQ(kept["scenId"], "1700000000");
     EXPECT_TRUE(sender.sent.empty());
 }
 
