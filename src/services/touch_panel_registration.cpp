@@ -193,7 +193,11 @@ Json TouchPanelRegistrar::reply(int command) const {
     j["firmware"] = identity_.deviceCode;
     j["result"] = 0;
     j["command"] = command;
-    j["data"] = toStd(identity_.encryptDataWithoutKey());
+    // The record with its pk: the program that adds the panel takes the
+    // panel's key from it, and panels answer so. The key it is enciphered
+    // under comes from the uid beside it, so whoever asks can read it; that
+    // cannot change without changing what panels and their programs speak.
+    j["data"] = toStd(identity_.encryptData());
     return j;
 }
 

@@ -532,7 +532,8 @@ TEST_F(RegionTest, RenameAsksTheServerAndTakesTheNameOnlyOnOk) {
     EXPECT_EQ(asked[0].dump(), R"({"id":"11","name":"سالن"})");
     EXPECT_EQ(popUp->titleLabel()->text(), QStringLiteral("پذیرایی"));
     EXPECT_EQ(home().regions[0]->name, QStringLiteral("پذیرایی"));
-    ASSERT_NE(w.app->snackbars().current(), nullptr);
+    // A refusal is silent: the wait ends with its request.
+    EXPECT_EQ(w.app->snackbars().current(), nullptr);
 
     reply = R"({"msg":"ok"})";
     rename(QStringLiteral("سالن"));

@@ -676,7 +676,8 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
         const auto sync = asked.indexOf(QStringLiteral("POST /api/synchronization 200, with the user's token"));
         ASSERT_GE(sync, 0) << context();
         for (qsizetype i = sync + 1; i < asked.size(); ++i)
-            if (!asked[i].startsWith(QStringLiteral("POST /api/initData"))) {  // the support server
+            if (!asked[i].startsWith(QStringLiteral("POST /api/initData")) &&  // the support server
+                !asked[i].startsWith(QStringLiteral("GET /api/deviceRequests/"))) {  // floor plans, as device requests
                 EXPECT_EQ(asked[i], QStringLiteral("POST /api/deviceRequests 200")) << context();
             }
         EXPECT_GE(asked.count(QStringLiteral("POST /api/deviceRequests 200")), 2) << context();

@@ -156,8 +156,10 @@ TEST(DialogFrameHeader, ALongTitleIsScaledDownNeverUp) {
         Options{.title = QStringLiteral("A title far too long to fit the header of a dialog this narrow")});
     EXPECT_EQ(shortOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
     EXPECT_LT(longOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.dialogTitlePx);
+    // Never below the theme's smallest text; what still does not fit is cut.
+    EXPECT_GE(longOne->titleLabel()->shownPixelSize(), ThemeManager::metrics.smallestTextPx);
     const QFontMetrics fm(longOne->titleLabel()->font());
-    EXPECT_LE(fm.horizontalAdvance(longOne->titleLabel()->text()),
+    EXPECT_LE(fm.horizontalAdvance(longOne->titleLabel()->shownText()),
               longOne->titleLabel()->contentsRect().width() - 2 * longOne->titleLabel()->margin());
 }
 

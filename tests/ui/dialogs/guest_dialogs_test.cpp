@@ -641,6 +641,7 @@ TEST_F(GuestDialogs, ChangesToTheGuestsPauseTheBrokersSynchronisationEnding) {
     ASSERT_TRUE(waitFor([&] { return list->tiles().size() == 2; }));
     EXPECT_EQ(switched, std::vector<bool>{true});
     clickInView(list->addButton());
+    top<CreateUserDialog>()->nameField()->setText(QStringLiteral("Guest"));
     clickInView(top<CreateUserDialog>()->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
     EXPECT_EQ(switched, (std::vector<bool>{true, true}));
@@ -656,6 +657,7 @@ TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
         list, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
         CreateUserDialog::Options{.addGuest = true});
     DialogHost::settle();
+    editor->nameField()->setText(QStringLiteral("Guest"));
     clickInView(editor->doneButton());
     host.stack().close(editor);
     auto* settings = openDialog<GuestSettingsDialog>(list, list->guests()[1], 101, [&saved] { ++saved; });

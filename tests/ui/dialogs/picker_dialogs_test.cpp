@@ -141,10 +141,15 @@ TEST(PickerDialogTest, ALabelTooLongOrTooTallForItsButtonIsScaledDown) {
         EXPECT_EQ(shortOne->shownPixelSize() == ThemeManager::metrics.choicePx, c.shortFull);
         EXPECT_LT(longOne->shownPixelSize(), ThemeManager::metrics.choicePx);
         const int padding = host.app->theme().simpleButtonStyle.padding;
+        // Shrunk to fit, but never below the theme's smallest text: what
+        // still does not fit is cut.
         for (FitButton* b : {shortOne, longOne}) {
             const QFontMetrics fm(b->font());
-            EXPECT_LE(fm.horizontalAdvance(b->text()), b->width() - 2 * padding);
-            EXPECT_LE(fm.height(), b->height() - 2 * padding);
+            EXPECT_GE(b->shownPixelSize(), ThemeManager::metrics.smallestTextPx);
+            EXPECT_LE(fm.horizontalAdvance(b->shownText()), b->width() - 2 * padding);
+            if (b->shownPixelSize() > ThemeManager::metrics.smallestTextPx) {
+                EXPECT_LE(fm.height(), b->height() - 2 * padding);
+            }
         }
     }
 }

@@ -166,17 +166,18 @@ TEST_F(Registrar, AQueryIsAnsweredInTheToolsKeyOrder) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, "127.0.0.9");
     EXPECT_EQ(sent[0].second, R"({"uid":")" + toStd(identity.uid) + R"(","type":"QZ-TPA01","firmware":1,"result":0,)"
-                                  R"("command":2,"data":")" + toStd(identity.encryptDataWithoutKey()) + R"("})");
+                                  R"("command":2,"data":")" + toStd(identity.encryptData()) + R"("})");
 }
 
 // Anyone on the network may send these datagrams, and nothing in them says
 // who sent them. What a sender that is not this machine learns: the uid,
-// type, serial and device code (its QR code shows them too), never the pk,
-// although the record's key comes from the uid in the same answer. What it
+// type, serial and device code (its QR code shows them too), and the pk, as
+// the record's key comes from the uid in the same answer and the program
+// that adds the panel reads its key from that record. What it
 // changes: the identity, only by registering from the address it asked
 // from, and only while the registration page is shown (a panel with a user
 // shows none, so the manager drops the datagram).
-TEST_F(Registrar, AForeignSenderLearnsNoKeyAndRegistersOnlyFromWhereItAsked) {
+TEST_F(Registrar, AForeignSenderLearnsTheRecordAndRegistersOnlyFromWhereItAsked) {
     registrar.isOwnAddress = [](const QHostAddress& a) { return a == QHostAddress(QStringLiteral("127.0.0.1")); };
     identity.pk = QStringLiteral("SecretPanelKey01");
     const QHostAddress foreign(QStringLiteral("127.0.0.9")), other(QStringLiteral("127.0.0.10"));
@@ -188,8 +189,7 @@ TEST_F(Registrar, AForeignSenderLearnsNoKeyAndRegistersOnlyFromWhereItAsked) {
     ASSERT_TRUE(reader.decryptData(QString::fromStdString(answer["data"])));  // the uid in the answer is the key
     EXPECT_EQ(reader.uid, identity.uid);
     EXPECT_EQ(reader.qrCode, identity.qrCode);
-    EXPECT_TRUE(reader.pk.isEmpty());
-    EXPECT_EQ(sent[0].second.find("SecretPanelKey01"), std::string::npos);
+    EXPECT_EQ(reader.pk, identity.pk);  // what the adding program needs, open to any asker
 
     // A registration from another address than the query's is dropped, and
     // so is one before any query; this machine may register unasked.
