@@ -12,6 +12,7 @@
 //   an idle bare window;
 // - a soak of the dashboard under the building page with the program's
 //   clock moved on and the card refresh's ticks run: heap growth.
+#include "gui_bench_main.h"
 #include "bench_rounds.h"
 #include "building_world.h"
 
@@ -471,11 +472,4 @@ BENCHMARK(BM_DashboardSoak)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_GUI_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // one scroll step (the list moved and painted), each against a bare list
 // view of the same texts in a window of the same size, in interleaved
 // rounds. Offscreen, nothing leaves the machine.
+#include "gui_bench_main.h"
 #include "bench_rounds.h"
 #include "core/l10n/localization.h"
 #include "services/ticket_conversation.h"
@@ -113,11 +114,4 @@ BENCHMARK(BM_ConversationPageVsBareList)->Iterations(5)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_GUI_BENCHMARK_MAIN()

@@ -77,8 +77,6 @@ bool TouchPanelRegistration::saveConfigFile() const {
 
 QString TouchPanelRegistration::encryptData() const { return encryptRecord(pk); }
 
-QString TouchPanelRegistration::encryptDataWithoutKey() const { return encryptRecord(QString()); }
-
 QString TouchPanelRegistration::encryptRecord(const QString& pkText) const {
     if (uid.size() <= 8) return {};
     try {

@@ -10,7 +10,9 @@
 // address of the last query. Nothing in these datagrams proves who sent
 // them, so anyone on the network may ask: the answers carry the panel's
 // uid, type, serial (qrCode) and device code, all of which its QR code
-// shows anyway, but never its pk. A registration is taken only from the
+// shows anyway, and the record with its pk, which the program that adds
+// the panel reads from it; the record's key comes from the uid beside it,
+// so that cannot be hidden without changing what panels speak. A registration is taken only from the
 // address of the last query (the tool that asked) or from this machine,
 // and only while the registration page is shown (a panel without a user).
 
@@ -51,10 +53,6 @@ public:
     // The record enciphered under the key of the current uid; "" when there is
     // no uid or no usable key.
     QString encryptData() const;
-    // The same record with an empty "pk", for the registration replies: the
-    // key a reply's record is enciphered under is made from the uid the
-    // reply carries, so anyone who asks could read a pk sent in it.
-    QString encryptDataWithoutKey() const;
     // Takes pk, qrCode, uid and deviceCode from a record enciphered under
     // the current uid's key: all of them, or (false) none when the record
     // cannot be deciphered or read.
