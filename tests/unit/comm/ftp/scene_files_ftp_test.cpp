@@ -16,6 +16,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "model/command_sender.h"
 #include "services/scenario_saving.h"
+#include "services/service_manager.h"
 #include "support/wait.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
@@ -86,9 +87,8 @@ struct SceneRoad {
         withBoard([](FtpBoard& ftp, BoardLogic&) { ftp.config().answerStart = true; });
     }
 
-    // listed: the building's list is checked too (on the broker road the
-    // list's answer is shown by the recording test).
-    void aSavedSceneIsListed(Building& building, bool listed) {
+    // The board's files and the list the program receives from it.
+    void aSavedSceneIsListed(Building& building) {
         withBoard([](FtpBoard& ftp, BoardLogic& logic) {
             holdFile(ftp, logic, "/0:/Scenes/7", R"({"id":"7","name":"a"})");
             holdFile(ftp, logic, "/0:/Scenes/8", R"({"id":"8","name":"b"})");
@@ -104,12 +104,13 @@ struct SceneRoad {
                                                           QByteArray(1, '\0'));
             EXPECT_EQ(logic.sceneIds().back(), "330606");
         });
-        if (!listed) return;
-        // The list saving asks for comes in pages (2 a page): all three kept.
-        ASSERT_TRUE(waitUntil([&] {
+        // The list saving asks for comes in pages (2 a page): all three kept,
+        // once each (over the broker both clients deliver each page).
+        const bool got = waitUntil([&] {
             return building.scenarios.size() == 3 && building.scenarios[2] &&
                    building.scenarios[2]->id == QStringLiteral("330606");
-        }));
+        });
+        ASSERT_TRUE(got);
         EXPECT_EQ(building.scenarios[0]->name, QStringLiteral("a"));
         EXPECT_EQ(building.scenarios[2]->name, QStringLiteral("صبح"));
         EXPECT_FALSE(building.scenarios[2]->loaded);
@@ -142,7 +143,7 @@ protected:
 
 TEST_F(SceneFilesOverUdp, AHeldFileReadsBackCleanedAndApplied) { road().readsBack(); }
 TEST_F(SceneFilesOverUdp, AMissingFileOrASilentBoardEndsTheReadEmpty) { road().missingOrSilentEndsEmpty(); }
-TEST_F(SceneFilesOverUdp, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*home, true); }
+TEST_F(SceneFilesOverUdp, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*home); }
 
 class SceneFilesOverBroker : public BrokerBoardFixture {
 protected:
@@ -163,7 +164,9 @@ protected:
             std::lock_guard<std::mutex> lock(m);
             ftp->receive(f.boardFrame);
         });
-        // Saving asks for the list through the program's sender.
+        // Saving asks for the list through the program's sender; the list's
+        // pages reach the building through the reply managers.
+        ServiceManager::instance();
         previousSender = CommandSender::install(&CommunicationManager::instance());
         BrokerRoad& r = installRoad();
         wiring::installFileTransfer(&CommunicationManager::instance(), &r);
@@ -199,4 +202,4 @@ protected:
 
 TEST_F(SceneFilesOverBroker, AHeldFileReadsBackCleanedAndApplied) { road().readsBack(); }
 TEST_F(SceneFilesOverBroker, AMissingFileOrASilentBoardEndsTheReadEmpty) { road().missingOrSilentEndsEmpty(); }
-TEST_F(SceneFilesOverBroker, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*building, false); }
+TEST_F(SceneFilesOverBroker, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*building); }
