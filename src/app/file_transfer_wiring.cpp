@@ -1,6 +1,7 @@
 #include "app/file_transfer_wiring.h"
 
 #include "app/broker_road.h"
+#include "comm/board_lookup.h"
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp_roads.h"
 #include "comm/local_udp.h"
@@ -10,6 +11,7 @@
 #include "model/items/pixel/pixel_files.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
+#include "model/scenarios/smart_scenario.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
 #include "services/scenario_saving.h"
@@ -102,6 +104,10 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     PixelFileTransfer& pixels = pixelFileTransfer();
     installBoardFiles(pixels);
     installBoardFiles(sceneFileTransfer());
+    ProgramFileTransfer& programs = programFileTransfer();
+    installBoardFiles(programs);
+    programs.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
+    programs.boardOf = [](const QString& uid) { return board_lookup::byUid(uid); };
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
