@@ -41,10 +41,10 @@ inline constexpr Tr inactive{"غیر فعال", "غیر فعال", "غیر فع�
 
 }  // namespace mahal::texts
 
-// The programs' saved message (the name between the two parts).
+// The programs' saved message (the name between the two parts), under
+// the programs' title (texts_lights.h).
 namespace mahal::texts {
 
-inline constexpr Tr programsTitle{"برنامه ها", "Programs", "البرامج"};
 inline constexpr Tr programSavedBefore{"برنامه ", "Program ", "تم حفظ البرنامج "};
 inline constexpr Tr programSavedAfter{" با موفقیت ذخیره شد", " saved successfully", " بنجاح"};
 

@@ -3,6 +3,7 @@
 #include "model/scenarios/smart_scenario.h"
 
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_lights.h"
 #include "core/l10n/texts_model.h"
 #include "core/log/categories.h"
 #include "model/command_sender.h"

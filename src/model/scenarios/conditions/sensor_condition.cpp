@@ -2,7 +2,7 @@
 
 namespace mahal {
 
-Sensor Sensor::fromJson(const Json& j) {
+SensorCondition::Sensor SensorCondition::Sensor::fromJson(const Json& j) {
     json_read::requireObject(j, "sensor");
     return Sensor{json_read::requiredInteger(j, "id")};
 }

@@ -6,16 +6,17 @@
 
 namespace mahal {
 
-struct Sensor {
-    std::int64_t id = 0;  // a presence sensor item
-    // "id" a required integer. Throws JsonTypeError.
-    static Sensor fromJson(const Json& j);
-    Json toJson() const { return Json{{"id", id}}; }
-    bool operator==(const Sensor&) const = default;
-};
-
 class SensorCondition : public SmartScenarioCondition {
 public:
+    // One watched sensor.
+    struct Sensor {
+        std::int64_t id = 0;  // a presence sensor item
+        // "id" a required integer. Throws JsonTypeError.
+        static Sensor fromJson(const Json& j);
+        Json toJson() const { return Json{{"id", id}}; }
+        bool operator==(const Sensor&) const = default;
+    };
+
     static constexpr std::int64_t kPresence = 3;
     static constexpr std::int64_t kAbsence = 4;
 
