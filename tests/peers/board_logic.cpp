@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "peers/board_music.h"
+#include "peers/board_programs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +136,8 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 }  // namespace
 
 BoardLogic::BoardLogic(BoardIdentity identity)
-    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()) {}
+    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
+      programs_(std::make_shared<BoardPrograms>()) {}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -238,6 +240,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             }
         }
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
+    } else if (auto programs = programs_->answer(group, command, body)) {
+        out = std::move(*programs);
     } else {
         out = music_->answer(group, command, body);
     }
@@ -439,6 +443,7 @@ void BoardLogic::storeSceneFile(const std::string& path, const QByteArray& bytes
 void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     storePixelProgramFile(path, bytes);
     storeSceneFile(path, bytes);
+    programs_->storeFile(path, bytes);
 }
 
 std::vector<std::string> BoardLogic::sceneIds() const {

@@ -22,6 +22,7 @@
 namespace mahal::test {
 
 class BoardMusic;
+class BoardPrograms;
 
 struct BoardIdentity {
     std::string uid;
@@ -84,6 +85,8 @@ public:
     // The board's music players (board_music.h): their state per output,
     // and a step of play (PROGRESS frames, NEXT at a song's end).
     BoardMusic& music() { return *music_; }
+    // The programs the board keeps (board_programs.h).
+    BoardPrograms& programs() { return *programs_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
 
 private:
@@ -104,6 +107,7 @@ private:
     // The faulted zones of each panel: zone id -> the sensor's output.
     std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
     std::shared_ptr<BoardMusic> music_;
+    std::shared_ptr<BoardPrograms> programs_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;
