@@ -25,8 +25,7 @@
 #include "services/service_manager.h"
 #include "services/snackbar.h"
 #include "support/wait.h"
-#include "unit/comm/ftp/ftp_udp_fixture.h"
-#include "unit/comm/mqtt/broker_board_fixture.h"
+#include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -232,20 +231,11 @@ struct ProgramRoad {
 
 using namespace program_files_test;
 
-class ProgramFilesOverUdp : public FtpOverUdp {
+class ProgramFilesOverUdp : public BoardFilesOverUdp {
 protected:
     void SetUp() override {
-        FtpOverUdp::SetUp();
-        ServiceManager::instance();
+        BoardFilesOverUdp::SetUp();
         home->smartScenarios.clear();
-        auto logic = peerMain->logic();
-        ftpMain->board().onStored = [logic](const std::string& path, const QByteArray& bytes) {
-            logic->storeFile(path, bytes);
-        };
-    }
-    void TearDown() override {
-        file_loads::clear();
-        FtpOverUdp::TearDown();
     }
     ProgramRoad road() {
         return {*main, *home, [this](const auto& f) { f(ftpMain->board(), *peerMain->logic()); },
@@ -258,55 +248,13 @@ TEST_F(ProgramFilesOverUdp, SavingWritesTheFileAndTheListComesBackWithRunStates)
 TEST_F(ProgramFilesOverUdp, ReadingFillsTheListedRecordInPlace) { road().readsInPlace(); }
 TEST_F(ProgramFilesOverUdp, DeletingAndSwitchingGoThroughTheBoard) { road().deletesAndSwitches(); }
 
-class ProgramFilesOverBroker : public BrokerBoardFixture {
+class ProgramFilesOverBroker : public BoardFilesOverBroker {
 protected:
-    void SetUp() override {
-        BrokerBoardFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ServiceManager::instance();
-        ftp = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(kPk));
-        const QString replyTopic = kUid + QStringLiteral("/Users/77");
-        ftp->sendFrame = [this, replyTopic](const QByteArray& f) { peer->sendRaw(replyTopic, f); };
-        ftp->sendCommand = [this](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer->sendFrame(3, cmd, body); };
-        ftp->onStored = [logic = peer->logic()](const std::string& path, const QByteArray& bytes) {
-            logic->storeFile(path, bytes);
-        };
-        peer->setOnFrame([this](const BrokerBoardPeer::Frame& f) {
-            if (f.group() != 3) return;
-            std::lock_guard<std::mutex> lock(m);
-            ftp->receive(f.boardFrame);
-        });
-        previousSender = CommandSender::install(&CommunicationManager::instance());
-        BrokerRoad& r = installRoad();
-        wiring::installFileTransfer(&CommunicationManager::instance(), &r);
-        r.prepareMqtt();
-        ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
-        auto version = std::make_shared<Version>();
-        version->id = 9;
-        version->communication_mode = VersionCommunicationMode::ip;
-        user->versions.push_back(version);
-        device->version_id = 9;
-    }
-    void TearDown() override {
-        if (peer) peer->stop();
-        file_loads::clear();
-        ftp_roads::uninstallFileTransfer();
-        CommandSender::install(previousSender);
-        BrokerBoardFixture::TearDown();
-    }
     ProgramRoad road() {
-        return {*device, *building,
-                [this](const auto& f) {
-                    std::lock_guard<std::mutex> lock(m);
-                    f(*ftp, *peer->logic());
-                },
+        return {*device, *building, [this](const auto& f) { withBoard(f); },
                 [](const std::function<bool()>& done) { return waitFor(done); },
                 [this](qint64 ms) { clock.advance(ms); }};
     }
-    std::mutex m;
-    std::unique_ptr<FtpBoard> ftp;
-    CommandSender* previousSender = nullptr;
-    ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
 };
 
 TEST_F(ProgramFilesOverBroker, SavingWritesTheFileAndTheListComesBackWithRunStates) { road().savesAndLists(); }
