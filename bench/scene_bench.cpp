@@ -93,6 +93,22 @@ double record(World& w, const std::vector<Json>& commands, std::string* text = n
     return s;
 }
 
+// The floor: a bare ordered-JSON parse, dump, and parse + dump of the file.
+void addBareRounds(bench::Rounds& rounds, const std::string& text, const Json& parsed) {
+    rounds.add("parse", secondsOf([&] {
+        auto j = Json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }));
+    rounds.add("dump", secondsOf([&] {
+        auto t = parsed.dump();
+        benchmark::DoNotOptimize(t);
+    }));
+    rounds.add("parse + dump", secondsOf([&] {
+        auto t = Json::parse(text).dump();
+        benchmark::DoNotOptimize(t);
+    }));
+}
+
 void BM_SceneVsOrderedJson(benchmark::State& state) {
     World w;
     const auto shortRun = telegrams(6000, 1500);
@@ -106,18 +122,7 @@ void BM_SceneVsOrderedJson(benchmark::State& state) {
         for (int k = 0; k < 4; ++k) {
             switch ((k + round) % 4) {
             case 0:
-                rounds.add("parse", secondsOf([&] {
-                    auto j = Json::parse(text);
-                    benchmark::DoNotOptimize(j);
-                }));
-                rounds.add("dump", secondsOf([&] {
-                    auto t = parsed.dump();
-                    benchmark::DoNotOptimize(t);
-                }));
-                rounds.add("parse + dump", secondsOf([&] {
-                    auto t = Json::parse(text).dump();
-                    benchmark::DoNotOptimize(t);
-                }));
+                addBareRounds(rounds, text, parsed);
                 break;
             case 1:
                 rounds.add("record", record(w, shortRun));
@@ -210,18 +215,7 @@ void BM_ProgramVsOrderedJson(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             switch ((k + round) % 3) {
             case 0:
-                rounds.add("parse", secondsOf([&] {
-                    auto j = Json::parse(text);
-                    benchmark::DoNotOptimize(j);
-                }));
-                rounds.add("dump", secondsOf([&] {
-                    auto t = parsed.dump();
-                    benchmark::DoNotOptimize(t);
-                }));
-                rounds.add("parse + dump", secondsOf([&] {
-                    auto t = Json::parse(text).dump();
-                    benchmark::DoNotOptimize(t);
-                }));
+                addBareRounds(rounds, text, parsed);
                 break;
             case 1:
                 rounds.add("read", secondsOf([&] {
