@@ -57,6 +57,7 @@ std::optional<std::vector<BoardReply>> BoardPrograms::answer(std::uint8_t group,
     if (group == 3 && command == 8) {  // delete files; the file side drops the bytes
         if (body.value("path", std::string()) != kProgramFolder || !body.contains("files") || !body["files"].is_array())
             return std::nullopt;
+        lastDelete = body;
         for (const Json& f : body["files"])
             if (f.is_string())
                 std::erase_if(programs_, [&](const Program& e) { return e.id == f.get<std::string>(); });

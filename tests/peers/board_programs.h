@@ -32,6 +32,7 @@ public:
     int pageSize = 2;
     int stateCommands = 0;  // state commands received
     Json lastState;         // the last state command's body
+    Json lastDelete;        // the last delete command's body
 
 private:
     struct Program {

@@ -219,6 +219,11 @@ struct ProgramRoad {
         ASSERT_TRUE(waitUntil([&] { return building.smartScenarios.size() == 1; }));
         EXPECT_EQ(listedIds(), std::vector<QString>{"1765000000"});
         withBoard([&](FtpBoard& ftp, BoardLogic& logic) {
+            const Json& asked = logic.programs().lastDelete;
+            std::vector<std::string> deleteKeys;
+            for (auto it = asked.begin(); it != asked.end(); ++it) deleteKeys.push_back(it.key());
+            EXPECT_EQ(deleteKeys, (std::vector<std::string>{"path", "files", "r", "tick", "user"}));
+            EXPECT_EQ(asked["files"], Json::array({"1765000100"}));
             after = logic.programs().stateCommands;
             EXPECT_EQ(ftp.files.count("/0:/SmartScenes/1765000100"), 0u);
             EXPECT_EQ(logic.programs().ids(), std::vector<std::string>{"1765000000"});

@@ -4,6 +4,7 @@
 // unchanged, and that a file holding every kind goes round byte for byte.
 #include "core/json.h"
 #include "model/building.h"
+#include "model/knx_device.h"
 #include "model/scenarios/actions/then_items.h"
 #include "model/scenarios/actions/then_messages.h"
 #include "model/scenarios/actions/then_music.h"
@@ -394,9 +395,16 @@ TEST(ProgramJson, NewIdsAreTheEpochSecondSteppedPastTheBuildingsPrograms) {
     EXPECT_TRUE(isProgramId(QStringLiteral("1700000000")));
     for (const char* id : {"", "s1", "12a", "-1", "1234567890123", " 1", "1.5"})
         EXPECT_FALSE(isProgramId(QString::fromLatin1(id))) << id;
-    SmartScenario s;
-    s.id = QStringLiteral("../x");
-    EXPECT_TRUE(s.filePath().isEmpty());
-    s.id = QStringLiteral("42");
-    EXPECT_EQ(s.filePath(), QStringLiteral("/0:/SmartScenes/42"));
+    // An id that is no program id is never written, read, switched or deleted.
+    KnxDevice board(1, 1, QStringLiteral("c0ffee00c0ffee00c0ffee00"));
+    auto s = std::make_shared<SmartScenario>();
+    s->id = QStringLiteral("../x");
+    EXPECT_TRUE(s->filePath().isEmpty());
+    EXPECT_FALSE(s->save(board, {}));
+    EXPECT_FALSE(s->load(board, {}));
+    EXPECT_FALSE(s->changeState(board));
+    EXPECT_FALSE(s->remove(board));
+    EXPECT_EQ(s->id, QStringLiteral("../x"));
+    s->id = QStringLiteral("42");
+    EXPECT_EQ(s->filePath(), QStringLiteral("/0:/SmartScenes/42"));
 }
