@@ -98,6 +98,8 @@ QString errorText(QAudio::Error e) {
 
 }  // namespace
 
+bool hasAudioInput() { return !QMediaDevices::audioInputs().isEmpty(); }
+
 std::unique_ptr<VoiceInput> makeVoiceInput() {
     if (factory()) return factory()();
     return std::make_unique<QtVoiceInput>();

@@ -48,6 +48,9 @@ public:
     virtual void stop() = 0;
 };
 
+// Whether the computer has any audio input.
+bool hasAudioInput();
+
 using VoiceInputFactory = std::function<std::unique_ptr<VoiceInput>()>;
 std::unique_ptr<VoiceInput> makeVoiceInput();
 // None: QtVoiceInput again.
