@@ -18,6 +18,7 @@
 #include "services/snackbar.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
+#include "support/temp_store.h"
 #include "support/wait.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -100,6 +101,9 @@ protected:
         explicit test_input(GsmScreens& t) : ToneVoiceInput(t.failure, t.failAgain) {}
     };
 
+    // The number's "ok" stores the user: in a store of this test's own, so
+    // that a later window does not start with it.
+    test::TempStore store;
     QTemporaryDir dir;
     test::SettingsGuard settings;
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
