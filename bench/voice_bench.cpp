@@ -7,6 +7,8 @@
 #include "bench_rounds.h"
 #include "core/clock.h"
 #include "core/settings.h"
+
+#include <nlohmann/json.hpp>
 #include "services/audio/mp3_encoder.h"
 #include "services/audio/recorder_backend.h"
 #include "services/audio/voice_input.h"

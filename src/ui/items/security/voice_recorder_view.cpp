@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -113,22 +112,13 @@ VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const std::shared_ptr
     col->addSpacing(20);
     col->addWidget(page::plainLabel(say(texts::recorderListTitle), this, {.points = m.bodyPt, .bold = true}));
     col->addSpacing(8);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    listBody_ = new QWidget(scroll);
-    listBody_->setObjectName(QStringLiteral("recorderList"));
-    listBody_->setAutoFillBackground(false);
+    listBody_ = page::scrollBody(col, QStringLiteral("recorderList"));
     list_ = page::column(listBody_, m.rowGap, QMargins());
     empty_ = page::plainLabel(say(texts::recorderListEmpty), listBody_,
                               {.points = m.bodyPt, .color = t.captionColor, .align = Qt::AlignCenter, .wrap = true});
     empty_->setObjectName(QStringLiteral("recorderListEmpty"));
     list_->addWidget(empty_);
     list_->addStretch(1);
-    scroll->setWidget(listBody_);
-    scroll->viewport()->setAutoFillBackground(false);
-    col->addWidget(scroll, 1);
 
     recordTimer_.setInterval(250);
     connect(&recordTimer_, &QTimer::timeout, this, [this] { tick(); });
