@@ -36,18 +36,6 @@ namespace mahal {
 using l10n_short::say;
 using theme_metrics::m;
 
-namespace {
-
-QFrame* gsmCard(const ThemeManager& t, const QString& name, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:%3px;}")
-                            .arg(name, ThemeManager::css(t.recorderCard))
-                            .arg(m.cardRadius));
-    return card;
-}
-
-}  // namespace
 
 std::shared_ptr<Gsm> GsmDialogController::gsm() const {
     const User* me = Session::current().user();
@@ -171,7 +159,7 @@ QWidget* GsmDialog::mainSection() {
     auto* col = page::column(section, m.gap, QMargins());
 
     // The module's number.
-    auto* numberCard = gsmCard(t, QStringLiteral("gsmNumberCard"), section);
+    auto* numberCard = recorderCard(t, QStringLiteral("gsmNumberCard"), section);
     auto* numberRow = new QHBoxLayout(numberCard);
     numberRow->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
     deleteNumber_ = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.iconButton - 8), QString(),
@@ -196,7 +184,7 @@ QWidget* GsmDialog::mainSection() {
     });
 
     // The SIM card's internet.
-    auto* netCard = gsmCard(t, QStringLiteral("gsmInternetCard"), section);
+    auto* netCard = recorderCard(t, QStringLiteral("gsmInternetCard"), section);
     auto* netRow = new QHBoxLayout(netCard);
     netRow->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
     internet_ = new ToggleSwitch(QStringLiteral("gsmInternet"), netCard);
@@ -233,7 +221,7 @@ QWidget* GsmDialog::mainSection() {
         codesRow->addWidget(b, 1);
     }
     command_->addWidget(codes);
-    operatorRow_ = gsmCard(t, QStringLiteral("gsmOperatorRow"), command_);
+    operatorRow_ = recorderCard(t, QStringLiteral("gsmOperatorRow"), command_);
     auto* opRow = new QHBoxLayout(operatorRow_);
     opRow->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
     back_ = page::barButton(lineIcon(LineIcon::arrowBack, t.textColor, 24), QString(), QStringLiteral("gsmOperatorsBack"),

@@ -33,6 +33,14 @@ namespace {
 
 QString recorderText(const char* text) { return QString::fromUtf8(text); }
 
+QPushButton* iconButton(const ThemeManager& t, LineIcon icon, const QString& name, QWidget* parent) {
+    auto* b = page::barButton(lineIcon(icon, t.textColor, m.iconButton - 8), QString(), name, parent);
+    b->setFixedSize(m.iconButton, m.iconButton);
+    return b;
+}
+
+}  // namespace
+
 QFrame* recorderCard(const ThemeManager& t, const QString& name, QWidget* parent) {
     auto* card = new QFrame(parent);
     card->setObjectName(name);
@@ -41,14 +49,6 @@ QFrame* recorderCard(const ThemeManager& t, const QString& name, QWidget* parent
                             .arg(m.cardRadius));
     return card;
 }
-
-QPushButton* iconButton(const ThemeManager& t, LineIcon icon, const QString& name, QWidget* parent) {
-    auto* b = page::barButton(lineIcon(icon, t.textColor, m.iconButton - 8), QString(), name, parent);
-    b->setFixedSize(m.iconButton, m.iconButton);
-    return b;
-}
-
-}  // namespace
 
 bool VoiceRecorderGsmWidgetRecord::nameAllowed(const QString& name) {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) ||

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QAudioOutput;
+class QFrame;
 class QLabel;
 class QMediaPlayer;
 class QPushButton;
@@ -28,7 +29,11 @@ class QVBoxLayout;
 namespace mahal {
 
 class BusyIndicator;
+class ThemeManager;
 class VoiceRecorder;
+
+// A rounded card of the recorder's page and the GSM dialog, named name.
+QFrame* recorderCard(const ThemeManager& theme, const QString& name, QWidget* parent);
 
 class VoiceRecorderGsmWidgetRecord : public QWidget {
     Q_OBJECT
@@ -38,7 +43,8 @@ public:
     explicit VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
     ~VoiceRecorderGsmWidgetRecord() override;
 
-    // Why a board name may not be used: none when it may.
+    // Whether a typed name may become a board file name: no "/", "\\",
+    // ":", ".." nor control characters.
     static bool nameAllowed(const QString& name);
 
     // The counter's step: takes the program's clock (its timer calls it;

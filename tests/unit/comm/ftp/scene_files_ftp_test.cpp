@@ -18,7 +18,7 @@
 #include "services/scenario_saving.h"
 #include "support/wait.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
-#include "unit/comm/mqtt/broker_board_fixture.h"
+#include "unit/comm/ftp/ftp_broker_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -144,57 +144,16 @@ TEST_F(SceneFilesOverUdp, AHeldFileReadsBackCleanedAndApplied) { road().readsBac
 TEST_F(SceneFilesOverUdp, AMissingFileOrASilentBoardEndsTheReadEmpty) { road().missingOrSilentEndsEmpty(); }
 TEST_F(SceneFilesOverUdp, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*home, true); }
 
-class SceneFilesOverBroker : public BrokerBoardFixture {
+class SceneFilesOverBroker : public FtpBoardOverBroker {
 protected:
-    void SetUp() override {
-        BrokerBoardFixture::SetUp();
-        if (HasFatalFailure()) return;
-        FtpBoardConfig fc;
-        fc.window = 4;
-        ftp = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(kPk), fc);
-        const QString replyTopic = kUid + QStringLiteral("/Users/77");
-        ftp->sendFrame = [this, replyTopic](const QByteArray& f) { peer->sendRaw(replyTopic, f); };
-        ftp->sendCommand = [this](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer->sendFrame(3, cmd, body); };
-        ftp->onStored = [logic = peer->logic()](const std::string& path, const QByteArray& bytes) {
-            logic->storeFile(path, bytes);
-        };
-        peer->setOnFrame([this](const BrokerBoardPeer::Frame& f) {
-            if (f.group() != 3) return;
-            std::lock_guard<std::mutex> lock(m);
-            ftp->receive(f.boardFrame);
-        });
-        // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&CommunicationManager::instance());
-        BrokerRoad& r = installRoad();
-        wiring::installFileTransfer(&CommunicationManager::instance(), &r);
-        r.prepareMqtt();
-        ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
-        auto version = std::make_shared<Version>();
-        version->id = 9;
-        version->communication_mode = VersionCommunicationMode::ip;
-        user->versions.push_back(version);
-        device->version_id = 9;
-    }
     void TearDown() override {
-        if (peer) peer->stop();
         scene_loads::clear();
-        ftp_roads::uninstallFileTransfer();
-        CommandSender::install(previousSender);
-        BrokerBoardFixture::TearDown();
+        FtpBoardOverBroker::TearDown();
     }
     SceneRoad road() {
-        return {*device,
-                [this](const auto& f) {
-                    std::lock_guard<std::mutex> lock(m);
-                    f(*ftp, *peer->logic());
-                },
-                [](const std::function<bool()>& done) { return waitFor(done); },
+        return {*device, [this](const auto& f) { withBoard(f); }, [](const std::function<bool()>& done) { return waitFor(done); },
                 [this](qint64 ms) { clock.advance(ms); }};
     }
-    std::mutex m;
-    std::unique_ptr<FtpBoard> ftp;
-    CommandSender* previousSender = nullptr;
-    ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
 };
 
 TEST_F(SceneFilesOverBroker, AHeldFileReadsBackCleanedAndApplied) { road().readsBack(); }
