@@ -46,7 +46,7 @@ std::optional<VoiceStartError> RecorderBackend::start(bool defaultFormat) {
     if (!QDir().mkpath(folder))
         return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("The folder %1 cannot be made").arg(folder)};
     const QString path = folder + QStringLiteral("/rec_") + QString::number(Clock::nowMs()) + QStringLiteral(".wav");
-    if (!input_) input_ = makeVoiceInput();
+    input_ = makeVoiceInput();
     if (auto error = input_->start(path, defaultFormat)) {
         QFile::remove(path);
         return error;

@@ -55,7 +55,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings.set("voice.recordingsFolder", (dir.path() + "/voice").toStdString());
-        setVoiceInputFactory([this] { return std::make_unique<test_input>(*this); });
+        // A start fails as the test says, once unless failAgain.
+        setVoiceInputFactory([this] {
+            auto input = std::make_unique<test_input>(*this);
+            if (!failAgain) failure.reset();
+            return input;
+        });
         Json record = test::familyUser(gsmTypes(), Json::parse(R"([
             {"id": 61, "item_type_id": 20, "name": "SIM", "options": {"mobile": "0912"}},
             {"id": 62, "item_type_id": 20, "name": "Other SIM"},
@@ -445,6 +450,61 @@ TEST_F(RecorderPage, ClosingMidRecordingDeletesTheWavAndADeleteStopsPlayback) {
     DialogHost::settle();
     ASSERT_EQ(sender.ofType(CommandTypes::COMM_FTP_DELETE_FILES).size(), 1u);
     EXPECT_EQ(page->rows().size(), 1u) << "until the board reports";
+}
+
+// A WAV too short to hold a header fails the stop with its message and
+// offers nothing; an empty MP3 fails the upload with its message and stays
+// for another try, as does a recording the board refuses (silently).
+struct TinyWav : VoiceInput {
+    std::optional<VoiceStartError> start(const QString& path, bool) override {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("RIFF\0\0\0\0WAVE", 12);
+        return std::nullopt;
+    }
+    void stop() override {}
+};
+
+TEST_F(RecorderPage, TheStopAndUploadMessages) {
+    DialogHost host({1024, 700}, Language::En);
+    watchSnackbars();
+    setVoiceInputFactory([] { return std::make_unique<TinyWav>(); });
+    auto* page = open(host);
+    tap(page->recordButton());
+    recordFor(page, 1);
+    tap(page->recordButton());
+    ASSERT_TRUE(test::waitFor([&] { return !page->isRecording(); }));
+    EXPECT_EQ(snacks, std::vector<QString>{QStringLiteral("خطا در توقف ضبط: |Exception: File too small to be WAV")});
+    EXPECT_FALSE(page->lastRecording().has_value());
+    EXPECT_TRUE(files().isEmpty());
+
+    setVoiceInputFactory([] { return std::make_unique<ToneVoiceInput>(); });
+    tap(page->recordButton());
+    recordFor(page, 1);
+    tap(page->recordButton());
+    ASSERT_TRUE(test::waitFor([&] { return page->lastRecording().has_value(); }));
+    auto upload = [&] {
+        tap(page->uploadButton());
+        auto* edit = top<RenameDialog>(host);
+        ASSERT_NE(edit, nullptr);
+        tap(edit->confirmButton());
+        DialogHost::settle();
+    };
+    // Refused by the board: nothing shown, the recording stays.
+    snacks.clear();
+    upload();
+    ASSERT_EQ(uploads.size(), 1u);
+    uploadDone(1);
+    DialogHost::settle();
+    EXPECT_TRUE(snacks.empty());
+    EXPECT_TRUE(page->lastRecording().has_value());
+    EXPECT_FALSE(page->isUploading());
+
+    QFile(*page->lastRecording()->path).resize(0);
+    upload();
+    EXPECT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(snacks, std::vector<QString>{QStringLiteral("خطا در ذخیره: |Exception: فایل صوتی خالی است")});
+    EXPECT_TRUE(page->lastRecording().has_value());
 }
 
 }  // namespace
