@@ -23,6 +23,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
+#include "ui/items/item_view_registry.h"
 #include "ui/items/security/gsm_dialog.h"
 #include "ui/items/security/voice_recorder_view.h"
 #include "ui/widgets/busy_indicator.h"
@@ -138,6 +139,21 @@ TEST_F(GsmScreens, TheRecorderTabShowsOnlyWithARecorderOnTheModulesBoard) {
     auto* alone = host.open<GsmDialog>(nullptr, item<Gsm>(61));
     EXPECT_EQ(alone->tabBar(), nullptr);
     EXPECT_EQ(alone->recorderPage(), nullptr);
+}
+
+TEST_F(GsmScreens, ATapOnTheTileAsksForTheStateAndOpensTheDialog) {
+    DialogHost host({1024, 700}, Language::Fa);
+    QWidget* tile = ItemViewRegistry::instance().makeView(item<Item>(61), host.page());
+    ASSERT_NE(tile, nullptr);
+    tile->resize(120, 120);
+    tile->show();
+    DialogHost::settle();
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    auto* dialog = top<GsmDialog>(host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(packets().front(), R"({"id":61,"com":4})");
+    host.stack().closeAll();
+    delete tile;
 }
 
 TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
