@@ -9,6 +9,7 @@
 #include "model/board_db/board_db.h"
 #include "model/building.h"
 #include "model/items/pixel/pixel_files.h"
+#include "model/items/security/voice_recorder.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
 #include "model/scenarios/smart_scenario.h"
@@ -108,6 +109,11 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     installBoardFiles(programs);
     programs.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     programs.boardOf = [](const QString& uid) { return board_lookup::byUid(uid); };
+    recordingTransfer().send = [](KnxDevice& board, const QString& path, const QByteArray& bytes,
+                                  std::function<void(int)> done, std::function<void(int)> progress) {
+        FTP ftp(board);
+        return ftp.send(true, path, bytes, std::move(done), std::move(progress), true, true);
+    };
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;

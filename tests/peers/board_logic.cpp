@@ -1,6 +1,7 @@
 #include "peers/board_logic.h"
 
 #include "core/json.h"
+#include "peers/board_gsm.h"
 #include "peers/board_music.h"
 #include "peers/board_programs.h"
 
@@ -208,6 +209,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     changed.push_back(scheduleAnswer(id, com, p));
                     continue;
                 }
+                if (auto answer = board_gsm::answer(items_, id, com, p)) {
+                    changed.push_back(*answer);
+                    continue;
+                }
                 if (auto answer = securityAnswer(id, com, p)) {
                     changed.push_back(*answer);
                     continue;
@@ -242,6 +247,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
     } else if (auto programs = programs_->answer(group, command, body)) {
         out = std::move(*programs);
+    } else if (group == 3 && command == 8) {  // files deleted
+        board_gsm::deleteFiles(items_, body);
     } else {
         out = music_->answer(group, command, body);
     }
@@ -444,6 +451,8 @@ void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     storePixelProgramFile(path, bytes);
     storeSceneFile(path, bytes);
     programs_->storeFile(path, bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    board_gsm::storeFile(items_, path, bytes);
 }
 
 std::vector<std::string> BoardLogic::sceneIds() const {

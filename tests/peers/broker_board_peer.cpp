@@ -175,7 +175,7 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         hook = onFrame_;
     }
     // The broker road's answers: its login and keep-alive, item states and
-    // telegrams, the scene list, the item state logs and the programs.
+    // telegrams, the scene list, the item state logs, the programs and file deletions.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool login = f->group() == 5 && f->command() == 3;
     const bool keepAlive = f->group() == 5 && f->command() == 1;
