@@ -20,6 +20,7 @@
 #include "services/shell_controllers.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/pages/region_view.h"
 #include "ui/shell/controller_registry.h"
 
 #include <benchmark/benchmark.h>
@@ -71,9 +72,14 @@ struct ProgramWindow {
         BuildingPage::setBackgroundIO(nullptr);
         Auth::instance().setUser(nullptr);
     }
+    // Opens a route in place of the pages shown, and lets the pages that
+    // went be deleted, as the program's event loop would (processEvents
+    // alone leaves them, hidden, in the window, where every later frame and
+    // grab walks them).
     void show(const QString& route) {
         w.app->router().offAllNamed(route);
         test::DashboardWindow::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Paints the window now, as the display would.
     void paint() {
@@ -149,9 +155,20 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     ProgramWindow p(user, QStringLiteral("/dashboard"));
     const int pageTexts = shownTexts(p.building());
     const int cardTexts = 4 * bench::kBoards;
-    bench::BareWindow barePage(kDesk, pageTexts), bareCards(kDesk, cardTexts);
-    barePage.window.show();
-    bareCards.window.show();
+    // The floors lay their texts out as the pages do, so that they draw as
+    // many as the pages have in view: the region tiles in the page's
+    // columns (a name over nine entries), the cards in the dashboard's (a
+    // name and three marks each).
+    const int columns = BuildingPage::regionColumns(kDesk.width());
+    const int tileWidth = kDesk.width() / columns - 10;
+    const bench::BareWindow::Tiles pageTiles{1 + RegionView::kMaxTiles, columns,
+                                             QSize(tileWidth, int(tileWidth / 0.8))};
+    const bench::BareWindow::Tiles cardTiles{4, dashboardColumns(kDesk.width()), QSize()};
+    bench::BareWindow barePage(kDesk, pageTexts, pageTiles), bareCards(kDesk, cardTexts, cardTiles);
+    // The older floors, a list with only the first few texts in view, for
+    // comparison.
+    bench::BareWindow listPage(kDesk, pageTexts), listCards(kDesk, cardTexts);
+    for (QWidget* w : {&barePage.window, &bareCards.window, &listPage.window, &listCards.window}) w->show();
     QApplication::processEvents();
     // Times one step into the rounds.
     auto timed = [&rounds](const char* what, const std::function<void()>& step) {
@@ -166,7 +183,7 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
             p.paint();
         });
         timed("bare_cards_open_ms", [&] {
-            bench::BareWindow cards(kDesk, cardTexts);
+            bench::BareWindow cards(kDesk, cardTexts, cardTiles);
             cards.window.show();
             QApplication::processEvents();
             cards.window.repaint();
@@ -175,15 +192,19 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
         // without the frame throttle's pacing.
         timed("dashboard_ms", [&] { p.w.app->grab(); });
         timed("bare_cards_ms", [&] { bareCards.window.grab(); });
+        timed("list_cards_ms", [&] { listCards.window.grab(); });
         p.show(QStringLiteral("/building"));
         timed("page_ms", [&] { p.w.app->grab(); });
         timed("bare_page_ms", [&] { barePage.window.grab(); });
+        timed("list_page_ms", [&] { listPage.window.grab(); });
         state.SetIterationTime(0.001);
     }
     state.counters["page_ms"] = rounds.median("page_ms");
     state.counters["dashboard_ms"] = rounds.median("dashboard_ms");
     rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
+    rounds.report(state, "  the same against a list floor", "page_ms", "list_page_ms", "page_list_ratio");
+    rounds.report(state, "  the dashboard against a list floor", "dashboard_ms", "list_cards_ms", "dashboard_list_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
 }

@@ -92,17 +92,33 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
     connect(this, &QPushButton::clicked, this, &BuildingView::open);
 
+    // The unfolded rows are made on the first unfolding: most cards are
+    // never unfolded.
+    col_ = col;
+
+    turn_.setDuration(kArrowMs);
+    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
+    setArrowTurn(0);
+    // The connection mark follows every recomputed connection mode.
+    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
+    refresh();
+}
+
+void BuildingView::makeDetails() {
+    if (details_) return;
+    const ThemeManager& t = page::theme(ctx_);
     details_ = new QWidget(tile_);
     details_->setObjectName(QStringLiteral("buildingDetails"));
     auto* dl = page::column(details_, m.rowGap, QMargins(0, 0, 0, m.gap));
     const Tr labels[] = {texts::cardIdentifier, texts::cardManager, texts::cardSerial};
+    // One style for the three rows, set on their holder.
+    details_->setStyleSheet(QStringLiteral("#detailRow{background-color:%1;border-radius:%2px;}")
+                                .arg(ThemeManager::css(t.flowMenuColor))
+                                .arg(m.cardRadius));
     for (const Tr& label : labels) {
         auto* cell = new QWidget(details_);
         cell->setObjectName(QStringLiteral("detailRow"));
         cell->setAttribute(Qt::WA_StyledBackground);
-        cell->setStyleSheet(QStringLiteral("#detailRow{background-color:%1;border-radius:%2px;}")
-                                .arg(ThemeManager::css(t.flowMenuColor))
-                                .arg(m.cardRadius));
         cell->setMinimumHeight(m.fieldHeight);
         auto* cl = new QHBoxLayout(cell);
         cl->setContentsMargins(m.gap, 0, m.gap, 0);
@@ -115,14 +131,20 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
         dl->addWidget(cell);
     }
     details_->hide();
-    col->addWidget(details_);
+    col_->addWidget(details_);
+}
 
-    turn_.setDuration(kArrowMs);
-    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
-    setArrowTurn(0);
-    // The connection mark follows every recomputed connection mode.
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
-    refresh();
+QStringList BuildingView::currentValues() const {
+    const Building* b = building();
+    if (!b) return {};
+    QString manager = AppLocalizations::current().text(texts::cardUnspecified);
+    for (const auto& u : b->users)
+        if (u && u->isAdmin) {
+            manager = u->name;
+            break;
+        }
+    const KnxDevice* main = b->getDevice();
+    return {QString::number(b->id), manager, main ? main->uid : QString()};
 }
 
 QSize BuildingView::sizeHint() const { return layout()->sizeHint(); }
@@ -134,6 +156,7 @@ Building* BuildingView::building() const {
 }
 
 QStringList BuildingView::detailValues() const {
+    if (values_.isEmpty()) return currentValues();
     QStringList out;
     for (const QLabel* v : values_) out << v->text();
     return out;
@@ -164,7 +187,8 @@ void BuildingView::toggle() {
         turn_.setEndValue(1.0);
     }
     expanded_ = !expanded_;
-    details_->setVisible(expanded_);
+    if (expanded_) makeDetails();
+    if (details_) details_->setVisible(expanded_);
     turn_.start();
     refresh();
 }
@@ -189,15 +213,11 @@ void BuildingView::refresh() {
                                                            : t.statusOffline);
         mark_->setToolTip(toString(mode));
     }
-    QString manager = AppLocalizations::current().text(texts::cardUnspecified);
-    for (const auto& u : b->users)
-        if (u && u->isAdmin) {
-            manager = u->name;
-            break;
-        }
-    const QString values[] = {QString::number(b->id), manager, main ? main->uid : QString()};
-    for (int i = 0; i < 3; ++i)
-        if (values_[i]->text() != values[i]) values_[i]->setText(values[i]);
+    if (!values_.isEmpty()) {
+        const QStringList values = currentValues();
+        for (int i = 0; i < values_.size() && i < values.size(); ++i)
+            if (values_[i]->text() != values[i]) values_[i]->setText(values[i]);
+    }
     setArrowTurn(turn_.state() == QAbstractAnimation::Running ? turn_.currentValue().toDouble()
                                                               : (expanded_ ? 1.0 : 0.0));
 }

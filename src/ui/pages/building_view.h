@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace mahal {
 
@@ -44,6 +45,7 @@ public:
     QLabel* nameLabel() const { return name_; }
     ConnectionMark* connectionMark() const { return mark_; }
     QLabel* ticketMark() const { return ticket_; }
+    // The unfolded rows; none until the card is first unfolded.
     QWidget* details() const { return details_; }
     // The values of the unfolded rows: id, manager, serial.
     QStringList detailValues() const;
@@ -60,6 +62,9 @@ public:
 
 private:
     void setArrowTurn(double turns);
+    void makeDetails();
+    // Id, manager and serial as the building gives them now.
+    QStringList currentValues() const;
     Building* building() const;
 
     ShellContext& ctx_;
@@ -71,6 +76,7 @@ private:
     QLabel* ticket_ = nullptr;
     QPushButton* arrow_ = nullptr;
     QWidget* details_ = nullptr;
+    QVBoxLayout* col_ = nullptr;
     QList<QLabel*> values_;
     QVariantAnimation turn_;
     QPixmap arrowPicture_;
