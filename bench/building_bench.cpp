@@ -77,10 +77,14 @@ struct ProgramWindow {
     // alone leaves them, hidden, in the window, where every later frame and
     // grab walks them).
     void show(const QString& route) {
+        open(route);
+        deleteGone();
+    }
+    void open(const QString& route) {
         w.app->router().offAllNamed(route);
         test::DashboardWindow::settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    static void deleteGone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Paints the window now, as the display would.
     void paint() {
         w.app->repaint();
@@ -178,16 +182,22 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
         rounds.add(what, msSince(t));
     };
     for (auto _ : state) {
+        // Opening: from the building page to the dashboard's first frame;
+        // then the building page that went is deleted (and the floor's
+        // window).
         timed("dashboard_open_ms", [&] {
-            p.show(QStringLiteral("/dashboard"));
+            p.open(QStringLiteral("/dashboard"));
             p.paint();
         });
+        timed("page_gone_ms", [&] { ProgramWindow::deleteGone(); });
+        std::unique_ptr<bench::BareWindow> cards;
         timed("bare_cards_open_ms", [&] {
-            bench::BareWindow cards(kDesk, cardTexts, cardTiles);
-            cards.window.show();
+            cards = std::make_unique<bench::BareWindow>(kDesk, cardTexts, cardTiles);
+            cards->window.show();
             QApplication::processEvents();
-            cards.window.repaint();
+            cards->window.repaint();
         });
+        timed("bare_gone_ms", [&] { cards.reset(); });
         // Drawn whole into a picture: what a frame of the window paints,
         // without the frame throttle's pacing.
         timed("dashboard_ms", [&] { p.w.app->grab(); });
@@ -207,6 +217,8 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     rounds.report(state, "  the dashboard against a list floor", "dashboard_ms", "list_cards_ms", "dashboard_list_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
+    std::printf("  then deleting the building page that went: %.2f ms (the floor's window: %.2f ms)\n",
+                rounds.median("page_gone_ms"), rounds.median("bare_gone_ms"));
 }
 BENCHMARK(BM_PaintBuildingAndDashboard)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -55,7 +56,6 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     setObjectName(QStringLiteral("buildingCard"));
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"));
     const ThemeManager& t = page::theme(ctx_);
 
     auto* outer = page::column(this, 0, QMargins());
@@ -86,7 +86,6 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     arrow_->setFlat(true);
     arrow_->setFixedSize(m.iconButton, m.iconButton);
     arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
-    arrow_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     row->addWidget(arrow_);
     col->addWidget(title);
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
@@ -104,17 +103,24 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     refresh();
 }
 
+QString BuildingView::styleSheet(const ThemeManager& t) {
+    return QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"
+                          "#expandButton{border:none;background:transparent;}"
+                          "#buildingTile{background-color:%1;border-radius:%2px;}"
+                          "#buildingTile[expanded=\"true\"]{background-color:transparent;}"
+                          "#detailRow{background-color:%3;border-radius:%4px;}")
+        .arg(ThemeManager::css(t.buildingCard))
+        .arg(m.buildingCardRadius)
+        .arg(ThemeManager::css(t.flowMenuColor))
+        .arg(m.cardRadius);
+}
+
 void BuildingView::makeDetails() {
     if (details_) return;
-    const ThemeManager& t = page::theme(ctx_);
     details_ = new QWidget(tile_);
     details_->setObjectName(QStringLiteral("buildingDetails"));
     auto* dl = page::column(details_, m.rowGap, QMargins(0, 0, 0, m.gap));
     const Tr labels[] = {texts::cardIdentifier, texts::cardManager, texts::cardSerial};
-    // One style for the three rows, set on their holder.
-    details_->setStyleSheet(QStringLiteral("#detailRow{background-color:%1;border-radius:%2px;}")
-                                .arg(ThemeManager::css(t.flowMenuColor))
-                                .arg(m.cardRadius));
     for (const Tr& label : labels) {
         auto* cell = new QWidget(details_);
         cell->setObjectName(QStringLiteral("detailRow"));
@@ -195,11 +201,13 @@ void BuildingView::toggle() {
 
 void BuildingView::refresh() {
     const ThemeManager& t = page::theme(ctx_);
-    // Set again only when it changes: every setting polishes the tile anew.
-    const QString style = QStringLiteral("#buildingTile{background-color:%1;border-radius:%2px;}")
-                              .arg(expanded_ ? QStringLiteral("transparent") : ThemeManager::css(t.buildingCard))
-                              .arg(m.buildingCardRadius);
-    if (tile_->styleSheet() != style) tile_->setStyleSheet(style);
+    // Polished again only when it changes.
+    if (tile_->property("expanded").toBool() != expanded_) {
+        tile_->setProperty("expanded", expanded_);
+        tile_->style()->unpolish(tile_);
+        tile_->style()->polish(tile_);
+        tile_->update();
+    }
     const Building* b = building();
     if (!b) return;
     if (name_->text() != b->name) name_->setText(b->name);

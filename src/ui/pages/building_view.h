@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace mahal {
 
+class ThemeManager;
+
 struct ShellContext;
 class Building;
 
@@ -38,6 +40,8 @@ public:
     static constexpr int kArrowMs = 200;
 
     BuildingView(ShellContext& ctx, Building* building, QWidget* parent = nullptr);
+    // The cards' style, set once on the widget holding them.
+    static QString styleSheet(const ThemeManager& t);
 
     std::int64_t buildingId() const { return id_; }
     bool isExpanded() const { return expanded_; }
