@@ -73,7 +73,8 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     row->setSpacing(m.gap);
     mark_ = new ConnectionMark(title);
     row->addWidget(mark_);
-    name_ = page::plainLabel(QString(), title, {.bold = true, .color = t.buildingCardText, .align = Qt::AlignCenter});
+    // Coloured by the cards' style (styleSheet()).
+    name_ = page::plainLabel(QString(), title, {.bold = true, .align = Qt::AlignCenter});
     name_->setObjectName(QStringLiteral("buildingName"));
     row->addWidget(name_, 1);
     ticket_ = new QLabel(title);
@@ -108,11 +109,13 @@ QString BuildingView::styleSheet(const ThemeManager& t) {
                           "#expandButton{border:none;background:transparent;}"
                           "#buildingTile{background-color:%1;border-radius:%2px;}"
                           "#buildingTile[expanded=\"true\"]{background-color:transparent;}"
-                          "#detailRow{background-color:%3;border-radius:%4px;}")
+                          "#detailRow{background-color:%3;border-radius:%4px;}"
+                          "#buildingName{color:%5;}")
         .arg(ThemeManager::css(t.buildingCard))
         .arg(m.buildingCardRadius)
         .arg(ThemeManager::css(t.flowMenuColor))
-        .arg(m.cardRadius);
+        .arg(m.cardRadius)
+        .arg(ThemeManager::css(t.buildingCardText));
 }
 
 void BuildingView::makeDetails() {
