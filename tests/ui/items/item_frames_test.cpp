@@ -16,10 +16,12 @@
 #include "ui/items/item_view_registry.h"
 #include "ui/items/lighting/dimmer/dimmer_view.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/paint_cache.h"
 
 #include <QApplication>
 #include <QStyleHints>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,48 @@ TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
     dimmer->shared = false;
     dimmer->updateViews();
     EXPECT_FALSE(tile->sharedDot()->isVisible());
+}
+
+TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhileItAnimates) {
+    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    ASSERT_TRUE(tile);
+    QApplication::processEvents();  // the picture is made after the first frame
+    ASSERT_TRUE(tile->paintCache().holds());
+    const QImage kept = tile->grab().toImage();
+    // Drawn afresh by the view, the same.
+    const_cast<PaintCache&>(tile->paintCache()).invalidate();
+    EXPECT_FALSE(tile->paintCache().holds());
+    EXPECT_EQ(tile->grab().toImage(), kept);
+    QApplication::processEvents();
+    ASSERT_TRUE(tile->paintCache().holds());
+    // A report drops the picture: the next frame shows the new state.
+    report(R"({"id":40,"st":1,"br":50})");
+    EXPECT_FALSE(tile->paintCache().holds());
+    const QImage lit = tile->grab().toImage();
+    EXPECT_NE(lit, kept);
+    QApplication::processEvents();
+    EXPECT_TRUE(tile->paintCache().holds());
+    EXPECT_EQ(tile->grab().toImage(), lit);
+    // So does a new size.
+    tile->resize(100, 100);
+    EXPECT_FALSE(tile->paintCache().holds());
+    tile->grab();
+    QApplication::processEvents();
+    EXPECT_TRUE(tile->paintCache().holds());
+    // While an animation of the view runs, the view draws every frame.
+    QVariantAnimation turn(tile->child());
+    turn.setDuration(10000);
+    turn.setStartValue(0.0);
+    turn.setEndValue(1.0);
+    turn.start();
+    EXPECT_FALSE(tile->paintCache().holds());
+    tile->grab();
+    QApplication::processEvents();
+    EXPECT_FALSE(tile->paintCache().holds());
+    turn.stop();
+    tile->grab();
+    QApplication::processEvents();
+    EXPECT_TRUE(tile->paintCache().holds());
 }
 
 TEST_F(ItemFramesTest, ARecordingThatHoldsTheItemShakesItUntilTheBadgeTakesItOut) {
