@@ -12,9 +12,14 @@ namespace mahal {
 
 PaintCache::PaintCache(QWidget* target) : QObject(target), target_(target) { target_->installEventFilter(this); }
 
-PaintCache::~PaintCache() { invalidate(); }
+PaintCache::~PaintCache() { drop(); }
 
 void PaintCache::invalidate() {
+    drop();
+    unchangedPaints_ = 0;
+}
+
+void PaintCache::drop() {
     if (key_.isValid()) QPixmapCache::remove(key_);
     key_ = QPixmapCache::Key();
 }
@@ -47,8 +52,10 @@ bool PaintCache::eventFilter(QObject* o, QEvent* e) {
             p.drawPixmap(0, 0, pm);
             return true;
         }
-        // Painted by the widget this time; the picture is made after.
-        if (!queued_) {
+        // Painted by the widget this time. The picture is made after the
+        // second frame without a change: a widget that changes with every
+        // frame (reports in a burst) is never drawn twice for one.
+        if (++unchangedPaints_ >= 2 && !queued_) {
             queued_ = true;
             QMetaObject::invokeMethod(this, &PaintCache::fill, Qt::QueuedConnection);
         }
@@ -79,7 +86,7 @@ void PaintCache::fill() {
     // The widget's own painting only: its child widgets paint themselves.
     target_->render(&pm, QPoint(), QRegion(), QWidget::RenderFlags());
     filling_ = false;
-    invalidate();
+    drop();
     key_ = QPixmapCache::insert(pm);
 }
 

@@ -9,9 +9,10 @@
 // what the widget shows changes) and by a change of the widget's size,
 // font, palette, style, direction, locale or enabled state; it is not used
 // while an animation under the widget runs (the widget draws every frame
-// itself). It is made after a frame the widget painted itself, outside
-// painting, and lives in Qt's pixmap cache, which may drop it: it is then
-// made again.
+// itself). It is made after the second frame the widget painted itself
+// without a change between (outside painting, so a widget that changes with
+// every frame never pays for it), and lives in Qt's pixmap cache, which may
+// drop it: it is then made again.
 #include <QObject>
 #include <QPixmapCache>
 
@@ -36,11 +37,13 @@ protected:
 private:
     bool animating() const;
     void fill();
+    void drop();
 
     QWidget* target_;
     QPixmapCache::Key key_;
     bool filling_ = false;
     bool queued_ = false;
+    int unchangedPaints_ = 0;
 };
 
 }  // namespace mahal

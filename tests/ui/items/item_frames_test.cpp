@@ -145,28 +145,35 @@ TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
 TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhileItAnimates) {
     auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
     ASSERT_TRUE(tile);
-    QApplication::processEvents();  // the picture is made after the first frame
+    // The picture is made after the second frame without a change.
+    auto frame = [&] {
+        const QImage drawn = tile->grab().toImage();
+        QApplication::processEvents();
+        return drawn;
+    };
+    const QImage live = frame();
+    frame();
     ASSERT_TRUE(tile->paintCache().holds());
-    const QImage kept = tile->grab().toImage();
-    // Drawn afresh by the view, the same.
-    const_cast<PaintCache&>(tile->paintCache()).invalidate();
-    EXPECT_FALSE(tile->paintCache().holds());
-    EXPECT_EQ(tile->grab().toImage(), kept);
-    QApplication::processEvents();
-    ASSERT_TRUE(tile->paintCache().holds());
-    // A report drops the picture: the next frame shows the new state.
+    EXPECT_EQ(frame(), live) << "the kept picture is what the view draws";
+    // A report drops it: the next frame shows the new state.
     report(R"({"id":40,"st":1,"br":50})");
     EXPECT_FALSE(tile->paintCache().holds());
-    const QImage lit = tile->grab().toImage();
-    EXPECT_NE(lit, kept);
-    QApplication::processEvents();
-    EXPECT_TRUE(tile->paintCache().holds());
-    EXPECT_EQ(tile->grab().toImage(), lit);
-    // So does a new size.
+    const QImage lit = frame();
+    EXPECT_NE(lit, live);
+    // Reports in a burst, one a frame: the view draws each, nothing is kept.
+    report(R"({"id":40,"st":1,"br":90})");
+    frame();
+    report(R"({"id":40,"st":1,"br":50})");
+    frame();
+    EXPECT_FALSE(tile->paintCache().holds());
+    frame();
+    ASSERT_TRUE(tile->paintCache().holds());
+    EXPECT_EQ(frame(), lit);
+    // A new size drops it too.
     tile->resize(100, 100);
     EXPECT_FALSE(tile->paintCache().holds());
-    tile->grab();
-    QApplication::processEvents();
+    frame();
+    frame();
     EXPECT_TRUE(tile->paintCache().holds());
     // While an animation of the view runs, the view draws every frame.
     QVariantAnimation turn(tile->child());
@@ -175,12 +182,13 @@ TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhil
     turn.setEndValue(1.0);
     turn.start();
     EXPECT_FALSE(tile->paintCache().holds());
-    tile->grab();
-    QApplication::processEvents();
+    frame();
+    frame();
+    frame();
     EXPECT_FALSE(tile->paintCache().holds());
     turn.stop();
-    tile->grab();
-    QApplication::processEvents();
+    frame();
+    frame();
     EXPECT_TRUE(tile->paintCache().holds());
 }
 
