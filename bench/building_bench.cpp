@@ -207,6 +207,11 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
         timed("page_ms", [&] { p.w.app->grab(); });
         timed("bare_page_ms", [&] { barePage.window.grab(); });
         timed("list_page_ms", [&] { listPage.window.grab(); });
+        // A later frame of the same page (a scroll, a pulsing region): the
+        // item tiles paint the pictures kept after their second frame.
+        QApplication::processEvents();
+        timed("page_again_ms", [&] { p.w.app->grab(); });
+        timed("bare_page_again_ms", [&] { barePage.window.grab(); });
         state.SetIterationTime(0.001);
     }
     state.counters["page_ms"] = rounds.median("page_ms");
@@ -214,6 +219,7 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
     rounds.report(state, "  the same against a list floor", "page_ms", "list_page_ms", "page_list_ratio");
+    rounds.report(state, "  a later frame of the page", "page_again_ms", "bare_page_again_ms", "page_again_ratio");
     rounds.report(state, "  the dashboard against a list floor", "dashboard_ms", "list_cards_ms", "dashboard_list_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
