@@ -4,7 +4,13 @@
 // rounds, on the offscreen platform:
 // - opening a floor of 300 regions: time to the first painted frame, heap
 //   and widgets;
-// - painting the 5,000-item building page and the dashboard once more;
+// - painting the 5,000-item building page and the dashboard once more
+//   (a first frame of a fresh page, and a later frame of the same page),
+//   against floors that lay their labels out in tiles as the pages do, so
+//   that as many texts are in view as the page draws (and, for comparison,
+//   against the older floor, a list with only its first texts in view);
+// - opening the dashboard from the building page, to its first frame (the
+//   deletion of the page that went is timed apart);
 // - motion reports (also on floors not shown) and their expiry;
 // - the page's builds per opening (a count, not a ratio);
 // - the frames painted while dimmer reports arrive at about 1,000 a second;
