@@ -4,7 +4,13 @@
 // rounds, on the offscreen platform:
 // - opening a floor of 300 regions: time to the first painted frame, heap
 //   and widgets;
-// - painting the 5,000-item building page and the dashboard once more;
+// - painting the 5,000-item building page and the dashboard once more
+//   (a first frame of a fresh page, and a later frame of the same page),
+//   against floors that lay their labels out in tiles as the pages do, so
+//   that as many texts are in view as the page draws (and, for comparison,
+//   against the older floor, a list with only its first texts in view);
+// - opening the dashboard from the building page, to its first frame (the
+//   deletion of the page that went is timed apart);
 // - motion reports (also on floors not shown) and their expiry;
 // - the page's builds per opening (a count, not a ratio);
 // - the frames painted while dimmer reports arrive at about 1,000 a second;
@@ -20,6 +26,7 @@
 #include "services/shell_controllers.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/pages/region_view.h"
 #include "ui/shell/controller_registry.h"
 
 #include <benchmark/benchmark.h>
@@ -71,10 +78,19 @@ struct ProgramWindow {
         BuildingPage::setBackgroundIO(nullptr);
         Auth::instance().setUser(nullptr);
     }
+    // Opens a route in place of the pages shown, and lets the pages that
+    // went be deleted, as the program's event loop would (processEvents
+    // alone leaves them, hidden, in the window, where every later frame and
+    // grab walks them).
     void show(const QString& route) {
+        open(route);
+        deleteGone();
+    }
+    void open(const QString& route) {
         w.app->router().offAllNamed(route);
         test::DashboardWindow::settle();
     }
+    static void deleteGone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Paints the window now, as the display would.
     void paint() {
         w.app->repaint();
@@ -149,9 +165,20 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     ProgramWindow p(user, QStringLiteral("/dashboard"));
     const int pageTexts = shownTexts(p.building());
     const int cardTexts = 4 * bench::kBoards;
-    bench::BareWindow barePage(kDesk, pageTexts), bareCards(kDesk, cardTexts);
-    barePage.window.show();
-    bareCards.window.show();
+    // The floors lay their texts out as the pages do, so that they draw as
+    // many as the pages have in view: the region tiles in the page's
+    // columns (a name over nine entries), the cards in the dashboard's (a
+    // name and three marks each).
+    const int columns = BuildingPage::regionColumns(kDesk.width());
+    const int tileWidth = kDesk.width() / columns - 10;
+    const bench::BareWindow::Tiles pageTiles{1 + RegionView::kMaxTiles, columns,
+                                             QSize(tileWidth, int(tileWidth / 0.8))};
+    const bench::BareWindow::Tiles cardTiles{4, dashboardColumns(kDesk.width()), QSize()};
+    bench::BareWindow barePage(kDesk, pageTexts, pageTiles), bareCards(kDesk, cardTexts, cardTiles);
+    // The older floors, a list with only the first few texts in view, for
+    // comparison.
+    bench::BareWindow listPage(kDesk, pageTexts), listCards(kDesk, cardTexts);
+    for (QWidget* w : {&barePage.window, &bareCards.window, &listPage.window, &listCards.window}) w->show();
     QApplication::processEvents();
     // Times one step into the rounds.
     auto timed = [&rounds](const char* what, const std::function<void()>& step) {
@@ -161,31 +188,49 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
         rounds.add(what, msSince(t));
     };
     for (auto _ : state) {
+        // Opening: from the building page to the dashboard's first frame;
+        // then the building page that went is deleted (and the floor's
+        // window).
         timed("dashboard_open_ms", [&] {
-            p.show(QStringLiteral("/dashboard"));
+            p.open(QStringLiteral("/dashboard"));
             p.paint();
         });
+        timed("page_gone_ms", [&] { ProgramWindow::deleteGone(); });
+        std::unique_ptr<bench::BareWindow> cards;
         timed("bare_cards_open_ms", [&] {
-            bench::BareWindow cards(kDesk, cardTexts);
-            cards.window.show();
+            cards = std::make_unique<bench::BareWindow>(kDesk, cardTexts, cardTiles);
+            cards->window.show();
             QApplication::processEvents();
-            cards.window.repaint();
+            cards->window.repaint();
         });
+        timed("bare_gone_ms", [&] { cards.reset(); });
         // Drawn whole into a picture: what a frame of the window paints,
         // without the frame throttle's pacing.
         timed("dashboard_ms", [&] { p.w.app->grab(); });
         timed("bare_cards_ms", [&] { bareCards.window.grab(); });
+        timed("list_cards_ms", [&] { listCards.window.grab(); });
         p.show(QStringLiteral("/building"));
         timed("page_ms", [&] { p.w.app->grab(); });
         timed("bare_page_ms", [&] { barePage.window.grab(); });
+        timed("list_page_ms", [&] { listPage.window.grab(); });
+        // A later frame of the same page (a scroll, a pulsing region): the
+        // item tiles paint the pictures kept after their second frame.
+        QApplication::processEvents();
+        timed("page_again_ms", [&] { p.w.app->grab(); });
+        timed("bare_page_again_ms", [&] { barePage.window.grab(); });
         state.SetIterationTime(0.001);
     }
     state.counters["page_ms"] = rounds.median("page_ms");
     state.counters["dashboard_ms"] = rounds.median("dashboard_ms");
     rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
+    rounds.report(state, "  the same against a list floor", "page_ms", "list_page_ms", "page_list_ratio");
+    rounds.report(state, "  a later frame of the page", "page_again_ms", "bare_page_again_ms", "page_again_ratio");
+    rounds.report(state, "  the dashboard against a list floor", "dashboard_ms", "list_cards_ms", "dashboard_list_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
+    std::printf("  then deleting the building page that went: %.2f ms (the floor's window: %.2f ms)\n",
+                rounds.median("page_gone_ms"), rounds.median("bare_gone_ms"));
 }
 BENCHMARK(BM_PaintBuildingAndDashboard)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 

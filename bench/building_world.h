@@ -7,11 +7,15 @@
 
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <malloc.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace mahal::bench {
 
@@ -62,18 +66,47 @@ inline std::vector<std::shared_ptr<Item>> itemsOf(const Building& b, ItemTypes k
 }
 
 // The bare floor: a window of the same size with a scroll area holding one
-// label per text (a region's name and its first nine items' names).
+// label per text (a region's name and its first nine items' names), in a
+// list, or laid out in tiles as the page lays out what it shows.
 class BareWindow {
 public:
-    BareWindow(QSize size, int labels) {
+    // Tiles of `perTile` labels (the first over the others, three to a
+    // row), `columns` tiles to a row, each of `size` (empty: as laid out):
+    // as many texts in view as the page draws in its tiles.
+    struct Tiles {
+        int perTile = 1;
+        int columns = 1;
+        QSize size;
+    };
+
+    BareWindow(QSize size, int labels, std::optional<Tiles> tiles = std::nullopt) {
         window.resize(size);
         auto* col = new QVBoxLayout(&window);
         auto* scroll = new QScrollArea(&window);
         scroll->setWidgetResizable(true);
         col->addWidget(scroll);
         auto* inner = new QWidget;
-        auto* list = new QVBoxLayout(inner);
-        for (int i = 0; i < labels; ++i) list->addWidget(new QLabel(QStringLiteral("وسیله %1").arg(i), inner));
+        if (!tiles) {
+            auto* list = new QVBoxLayout(inner);
+            for (int i = 0; i < labels; ++i) list->addWidget(new QLabel(QStringLiteral("وسیله %1").arg(i), inner));
+        } else {
+            auto* grid = new QGridLayout(inner);
+            const int per = std::max(1, tiles->perTile);
+            for (int t = 0; t * per < labels; ++t) {
+                auto* tile = new QWidget(inner);
+                if (!tiles->size.isEmpty()) tile->setFixedSize(tiles->size);
+                auto* cells = new QGridLayout(tile);
+                for (int i = 0; i < per && t * per + i < labels; ++i) {
+                    auto* label = new QLabel(QStringLiteral("وسیله %1").arg(t * per + i), tile);
+                    if (i == 0)
+                        cells->addWidget(label, 0, 0, 1, 3);
+                    else
+                        cells->addWidget(label, 1 + (i - 1) / 3, (i - 1) % 3);
+                }
+                grid->addWidget(tile, t / tiles->columns, t % tiles->columns, Qt::AlignTop);
+            }
+            grid->setRowStretch(grid->rowCount(), 1);
+        }
         scroll->setWidget(inner);
     }
     QWidget window;

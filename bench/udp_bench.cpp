@@ -42,6 +42,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
 #include <memory>
 
 using namespace mahal;
@@ -162,6 +165,23 @@ struct World {
 World& world() {
     static World w;
     return w;
+}
+
+// The CPU time (user and system) of the whole process so far, in ns.
+double processCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The machine's load average (its first line of /proc/loadavg).
+std::string loadAverage() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return "unknown\n";
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    return read ? std::string(line) : std::string("unknown\n");
 }
 
 // A plain socket pair on loopback: a datagram out and straight back.
@@ -328,10 +348,20 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     BarePeerRoundTrip readyPeer(peerFrame, nullptr, "127.0.0.9");
     Echo blocking;
     constexpr int kPerRound = 50;
-    auto nsPer = [](auto&& f) {
+    bench::Rounds rounds;
+    // Each round of a way is timed twice over: its wall time, and the CPU
+    // time (user and system) the process spent in it. On a loaded machine
+    // the wall time of a round trip is mostly the wait for the scheduler,
+    // which falls unevenly on the ways; the CPU time is the work each does
+    // (the sockets, the kernel's loopback, the peers: all in this process)
+    // and holds its ratio under load.
+    auto timed = [&rounds](const std::string& what, auto&& f) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu0 = processCpuNs();
         for (int i = 0; i < kPerRound; ++i) f();
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound;
+        rounds.add("cpu: " + what, (processCpuNs() - cpu0) / kPerRound);
+        rounds.add(what,
+                   std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kPerRound);
     };
     // The program's side of both: a telegram framed and sent, the report
     // taken through the listener, the routes and the item.
@@ -346,7 +376,6 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
         w.manager->send(*w.standInBoard, telegram(kStandInItem, 1), ConnectionMode::Local);
         while (standInItem->reports == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    bench::Rounds rounds;
     for (int i = 0; i < 20; ++i) {  // warm them all
         toStandIn();
         toPeer();
@@ -356,14 +385,15 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
         readyPeer.once();
     }
     for (auto _ : state) {
-        rounds.add("path to the stand-in", nsPer(toStandIn));
-        rounds.add("event-loop echo", nsPer([&] { floor.once(); }));
-        rounds.add("path to a peer", nsPer(toPeer));
-        rounds.add("bare socket to a board peer", nsPer([&] { barePeer.once(); }));
-        rounds.add("ready-frame echo", nsPer([&] { readyFloor.once(); }));
-        rounds.add("ready frame to a board peer", nsPer([&] { readyPeer.once(); }));
-        rounds.add("blocking echo", nsPer([&] { blocking.once(); }));
+        timed("path to the stand-in", toStandIn);
+        timed("event-loop echo", [&] { floor.once(); });
+        timed("path to a peer", toPeer);
+        timed("bare socket to a board peer", [&] { barePeer.once(); });
+        timed("ready-frame echo", [&] { readyFloor.once(); });
+        timed("ready frame to a board peer", [&] { readyPeer.once(); });
+        timed("blocking echo", [&] { blocking.once(); });
     }
+    std::printf("udp: load average %s", loadAverage().c_str());
     state.counters["path_stand_in_us"] = rounds.median("path to the stand-in") / 1000.0;
     state.counters["path_peer_us"] = rounds.median("path to a peer") / 1000.0;
     state.counters["ready_echo_us"] = rounds.median("event-loop echo") / 1000.0;
@@ -375,6 +405,11 @@ void BM_TelegramToBoardAndReportIntoModel(benchmark::State& state) {
     rounds.report(state, "udp", "path to a peer", "ready frame to a board peer", "ratio_peer_vs_former_floor");
     rounds.report(state, "udp", "event-loop echo", "ready-frame echo", "floor_vs_former_floor");
     rounds.report(state, "udp", "path to a peer", "blocking echo", "ratio_vs_blocking_echo");
+    rounds.report(state, "udp, CPU time", "cpu: path to the stand-in", "cpu: event-loop echo", "cpu_ratio_vs_fair_floor");
+    rounds.report(state, "udp, CPU time", "cpu: path to a peer", "cpu: bare socket to a board peer",
+                  "cpu_ratio_vs_peer_floor");
+    state.counters["path_stand_in_cpu_us"] = rounds.median("cpu: path to the stand-in") / 1000.0;
+    state.counters["fair_floor_cpu_us"] = rounds.median("cpu: event-loop echo") / 1000.0;
 }
 BENCHMARK(BM_TelegramToBoardAndReportIntoModel)->UseRealTime()->Iterations(61)->Unit(benchmark::kMillisecond);
 

@@ -485,6 +485,39 @@ TEST_F(BuildingPageTest, ARegionShowsNineOfItsItemsAndMotionRedrawsOnlyItsTile) 
     EXPECT_EQ(qobject_cast<ItemThumbnailView*>(living->tiles()[0])->child()->refreshCount(), livingRedraws);
 }
 
+TEST_F(BuildingPageTest, ARegionTilesKeptPictureFollowsItsNameAndItsMotionMarkIsDrawnUnderIt) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    open(u);
+    if (!w.app->controllers().isRegistered<BuildingController>())
+        w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+    w.app->router().offAllNamed(QStringLiteral("/building"));
+    DashboardWindow::settle();
+    ASSERT_FALSE(page()->regionTiles().isEmpty());
+    RegionView* tile = page()->regionTiles()[0];
+    const auto region = std::find_if(b.regions.begin(), b.regions.end(),
+                                     [&](const auto& r) { return r && r->id == tile->regionId(); });
+    ASSERT_NE(region, b.regions.end());
+    const QImage named = tile->grab().toImage();
+    const QString name = (*region)->name;
+    (*region)->name = QStringLiteral("اتاق تازه");
+    const QImage renamed = tile->grab().toImage();
+    EXPECT_NE(renamed, named);
+    (*region)->name = name;
+    EXPECT_EQ(tile->grab().toImage(), named);
+    // The pulse is drawn under the kept tile, and goes with the motion.
+    ClockGuard clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    w.app->context().controllers->find<BuildingController>()->setMoveDetected(*region);
+    DashboardWindow::settle();
+    ASSERT_TRUE(tile->pulsing());
+    EXPECT_NE(tile->grab().toImage(), named);
+    Clock::advanceForTest(BuildingController::kMoveMs);
+    w.app->context().controllers->find<BuildingController>()->expireMoves();
+    DashboardWindow::settle();
+    EXPECT_FALSE(tile->pulsing());
+    EXPECT_EQ(tile->grab().toImage(), named);
+}
+
 TEST_F(BuildingPageTest, TheOpeningBuildsThePageOnceInEitherShape) {
     const QSize sizes[] = {{480, 800}, {1024, 700}};
     for (const QSize size : sizes) {

@@ -116,6 +116,8 @@ TEST_F(DashboardTest, CardsStartAtTheStartEdgeAndAnExpandedCardPushesOnlyItsColu
         EXPECT_EQ(card(0)->geometry().x(), card(2)->geometry().x());
         const int below0 = card(2)->geometry().top();
         const int below1 = card(3)->geometry().top();
+        // The unfolded rows are made on the first unfolding.
+        EXPECT_EQ(card(0)->details(), nullptr);
         QTest::mouseClick(card(0)->arrowButton(), Qt::LeftButton);
         settle();
         EXPECT_TRUE(card(0)->isExpanded());

@@ -7,6 +7,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_view_child.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/paint_cache.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QGuiApplication>
@@ -286,6 +287,8 @@ ItemThumbnailView::ItemThumbnailView(const std::shared_ptr<Item>& item, ItemView
     setObjectName(QStringLiteral("itemThumbnailView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     child_->setParent(this);
+    // What the view draws is kept until the item's next report.
+    cache_ = new PaintCache(child_);
     // The frame shakes as a whole, the dot with the view.
     shake_ = new ItemShake(this);
     if (item) item->addViewCallback(this, [this] { refresh(); });
@@ -304,6 +307,7 @@ void ItemThumbnailView::refresh() {
         placeTopRight(dot_, this);
     }
     shake_->setHeld(it && heldByRecording(*it));
+    cache_->invalidate();
     child_->refresh();
 }
 

@@ -14,7 +14,8 @@
 // dot when the item is shared; it shakes, dot included, while the
 // recording holds the item. It is two widgets, itself and the view (the
 // dot is made once the item is shared, the shake's effect once it shakes):
-// a building page holds thousands of them.
+// a building page holds thousands of them. What the view draws is kept as
+// a picture (PaintCache) from one report of the item to the next.
 //
 // Each frame redraws itself, its view and its marks on the item's
 // updateViews (it registers with itself as the owner, so a frame that has
@@ -34,6 +35,7 @@ namespace mahal {
 
 class Item;
 class ItemViewChild;
+class PaintCache;
 
 // The angle (radians, clockwise) of the shake at t in [0, 1] of its 500 ms.
 double shakeAngle(double t);
@@ -121,6 +123,7 @@ public:
     // The shared mark; none until the item has been shared.
     QWidget* sharedDot() const { return dot_; }
     const ItemShake& shake() const { return *shake_; }
+    const PaintCache& paintCache() const { return *cache_; }
     void refresh();
 
     QSize sizeHint() const override;
@@ -133,6 +136,7 @@ private:
     ItemViewChild* child_ = nullptr;
     QWidget* dot_ = nullptr;
     ItemShake* shake_ = nullptr;
+    PaintCache* cache_ = nullptr;
 };
 
 }  // namespace mahal

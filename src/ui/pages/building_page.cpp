@@ -237,6 +237,8 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     // when the page has gone, and finds the building again by its id.
     auto* timer = new QTimer(ctx_.router ? static_cast<QObject*>(ctx_.router) : static_cast<QObject*>(this));
     timer->setSingleShot(true);
+    // Never early (a coarse timer may fire up to 5% before its time).
+    timer->setTimerType(Qt::PreciseTimer);
     const std::int64_t id = id_;
     connect(timer, &QTimer::timeout, timer, [timer, id] {
         timer->deleteLater();

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -55,7 +56,6 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     setObjectName(QStringLiteral("buildingCard"));
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"));
     const ThemeManager& t = page::theme(ctx_);
 
     auto* outer = page::column(this, 0, QMargins());
@@ -73,7 +73,8 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     row->setSpacing(m.gap);
     mark_ = new ConnectionMark(title);
     row->addWidget(mark_);
-    name_ = page::plainLabel(QString(), title, {.bold = true, .color = t.buildingCardText, .align = Qt::AlignCenter});
+    // Coloured by the cards' style (styleSheet()).
+    name_ = page::plainLabel(QString(), title, {.bold = true, .align = Qt::AlignCenter});
     name_->setObjectName(QStringLiteral("buildingName"));
     row->addWidget(name_, 1);
     ticket_ = new QLabel(title);
@@ -86,12 +87,39 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     arrow_->setFlat(true);
     arrow_->setFixedSize(m.iconButton, m.iconButton);
     arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
-    arrow_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     row->addWidget(arrow_);
     col->addWidget(title);
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
     connect(this, &QPushButton::clicked, this, &BuildingView::open);
 
+    // The unfolded rows are made on the first unfolding: most cards are
+    // never unfolded.
+    col_ = col;
+
+    turn_.setDuration(kArrowMs);
+    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
+    setArrowTurn(0);
+    // The connection mark follows every recomputed connection mode.
+    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
+    refresh();
+}
+
+QString BuildingView::styleSheet(const ThemeManager& t) {
+    return QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"
+                          "#expandButton{border:none;background:transparent;}"
+                          "#buildingTile{background-color:%1;border-radius:%2px;}"
+                          "#buildingTile[expanded=\"true\"]{background-color:transparent;}"
+                          "#detailRow{background-color:%3;border-radius:%4px;}"
+                          "#buildingName{color:%5;}")
+        .arg(ThemeManager::css(t.buildingCard))
+        .arg(m.buildingCardRadius)
+        .arg(ThemeManager::css(t.flowMenuColor))
+        .arg(m.cardRadius)
+        .arg(ThemeManager::css(t.buildingCardText));
+}
+
+void BuildingView::makeDetails() {
+    if (details_) return;
     details_ = new QWidget(tile_);
     details_->setObjectName(QStringLiteral("buildingDetails"));
     auto* dl = page::column(details_, m.rowGap, QMargins(0, 0, 0, m.gap));
@@ -100,9 +128,6 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
         auto* cell = new QWidget(details_);
         cell->setObjectName(QStringLiteral("detailRow"));
         cell->setAttribute(Qt::WA_StyledBackground);
-        cell->setStyleSheet(QStringLiteral("#detailRow{background-color:%1;border-radius:%2px;}")
-                                .arg(ThemeManager::css(t.flowMenuColor))
-                                .arg(m.cardRadius));
         cell->setMinimumHeight(m.fieldHeight);
         auto* cl = new QHBoxLayout(cell);
         cl->setContentsMargins(m.gap, 0, m.gap, 0);
@@ -115,14 +140,20 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
         dl->addWidget(cell);
     }
     details_->hide();
-    col->addWidget(details_);
+    col_->addWidget(details_);
+}
 
-    turn_.setDuration(kArrowMs);
-    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
-    setArrowTurn(0);
-    // The connection mark follows every recomputed connection mode.
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
-    refresh();
+QStringList BuildingView::currentValues() const {
+    const Building* b = building();
+    if (!b) return {};
+    QString manager = AppLocalizations::current().text(texts::cardUnspecified);
+    for (const auto& u : b->users)
+        if (u && u->isAdmin) {
+            manager = u->name;
+            break;
+        }
+    const KnxDevice* main = b->getDevice();
+    return {QString::number(b->id), manager, main ? main->uid : QString()};
 }
 
 QSize BuildingView::sizeHint() const { return layout()->sizeHint(); }
@@ -134,6 +165,7 @@ Building* BuildingView::building() const {
 }
 
 QStringList BuildingView::detailValues() const {
+    if (values_.isEmpty()) return currentValues();
     QStringList out;
     for (const QLabel* v : values_) out << v->text();
     return out;
@@ -164,18 +196,21 @@ void BuildingView::toggle() {
         turn_.setEndValue(1.0);
     }
     expanded_ = !expanded_;
-    details_->setVisible(expanded_);
+    if (expanded_) makeDetails();
+    if (details_) details_->setVisible(expanded_);
     turn_.start();
     refresh();
 }
 
 void BuildingView::refresh() {
     const ThemeManager& t = page::theme(ctx_);
-    // Set again only when it changes: every setting polishes the tile anew.
-    const QString style = QStringLiteral("#buildingTile{background-color:%1;border-radius:%2px;}")
-                              .arg(expanded_ ? QStringLiteral("transparent") : ThemeManager::css(t.buildingCard))
-                              .arg(m.buildingCardRadius);
-    if (tile_->styleSheet() != style) tile_->setStyleSheet(style);
+    // Polished again only when it changes.
+    if (tile_->property("expanded").toBool() != expanded_) {
+        tile_->setProperty("expanded", expanded_);
+        tile_->style()->unpolish(tile_);
+        tile_->style()->polish(tile_);
+        tile_->update();
+    }
     const Building* b = building();
     if (!b) return;
     if (name_->text() != b->name) name_->setText(b->name);
@@ -189,15 +224,11 @@ void BuildingView::refresh() {
                                                            : t.statusOffline);
         mark_->setToolTip(toString(mode));
     }
-    QString manager = AppLocalizations::current().text(texts::cardUnspecified);
-    for (const auto& u : b->users)
-        if (u && u->isAdmin) {
-            manager = u->name;
-            break;
-        }
-    const QString values[] = {QString::number(b->id), manager, main ? main->uid : QString()};
-    for (int i = 0; i < 3; ++i)
-        if (values_[i]->text() != values[i]) values_[i]->setText(values[i]);
+    if (!values_.isEmpty()) {
+        const QStringList values = currentValues();
+        for (int i = 0; i < values_.size() && i < values.size(); ++i)
+            if (values_[i]->text() != values[i]) values_[i]->setText(values[i]);
+    }
     setArrowTurn(turn_.state() == QAbstractAnimation::Running ? turn_.currentValue().toDouble()
                                                               : (expanded_ ? 1.0 : 0.0));
 }

@@ -10,8 +10,11 @@
 #include <cstdint>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace mahal {
+
+class ThemeManager;
 
 struct ShellContext;
 class Building;
@@ -37,6 +40,8 @@ public:
     static constexpr int kArrowMs = 200;
 
     BuildingView(ShellContext& ctx, Building* building, QWidget* parent = nullptr);
+    // The cards' style, set once on the widget holding them.
+    static QString styleSheet(const ThemeManager& t);
 
     std::int64_t buildingId() const { return id_; }
     bool isExpanded() const { return expanded_; }
@@ -44,6 +49,7 @@ public:
     QLabel* nameLabel() const { return name_; }
     ConnectionMark* connectionMark() const { return mark_; }
     QLabel* ticketMark() const { return ticket_; }
+    // The unfolded rows; none until the card is first unfolded.
     QWidget* details() const { return details_; }
     // The values of the unfolded rows: id, manager, serial.
     QStringList detailValues() const;
@@ -60,6 +66,9 @@ public:
 
 private:
     void setArrowTurn(double turns);
+    void makeDetails();
+    // Id, manager and serial as the building gives them now.
+    QStringList currentValues() const;
     Building* building() const;
 
     ShellContext& ctx_;
@@ -71,6 +80,7 @@ private:
     QLabel* ticket_ = nullptr;
     QPushButton* arrow_ = nullptr;
     QWidget* details_ = nullptr;
+    QVBoxLayout* col_ = nullptr;
     QList<QLabel*> values_;
     QVariantAnimation turn_;
     QPixmap arrowPicture_;

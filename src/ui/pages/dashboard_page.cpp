@@ -71,9 +71,13 @@ void UserDashboard::rebuild() {
     cards_.clear();
     grid_ = nullptr;
     contact_ = nullptr;
-    auto* body = new QWidget();
+    // Made in the scroll area's viewport and styled before the cards come,
+    // so that each card is styled once.
+    auto* body = new QWidget(scroll_->viewport());
     body->setObjectName(QStringLiteral("dashboardBody"));
     body->setAutoFillBackground(false);
+    body->setStyleSheet(QStringLiteral("#dashboardBody{background-color:%1;}").arg(ThemeManager::css(t.buildingBackground)) +
+                        BuildingView::styleSheet(t));
     const User* u = Auth::instance().user();
     const bool any = u && std::any_of(u->buildings.begin(), u->buildings.end(), [](const auto& b) { return b != nullptr; });
     if (any) {
@@ -110,7 +114,6 @@ void UserDashboard::rebuild() {
     }
     scroll_->setWidget(body);  // the old body goes
     scroll_->viewport()->setAutoFillBackground(false);
-    body->setStyleSheet(QStringLiteral("#dashboardBody{background-color:%1;}").arg(ThemeManager::css(t.buildingBackground)));
 }
 
 void UserDashboard::applyColumns() {

@@ -62,6 +62,8 @@ class DashboardPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMessageDelayMs = 2000;
+    // The router makes the page inside itself (see makePage).
+    static constexpr bool kMadeInRouter = true;
 
     explicit DashboardPage(ShellContext& ctx, QWidget* parent = nullptr);
     ~DashboardPage() override;

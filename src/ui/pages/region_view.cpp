@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -232,25 +233,51 @@ void RegionView::paintEvent(QPaintEvent*) {
     const Building* b = building();
     const bool own = r && b && r->color(*b);
     const QColor c = (r && b) ? regionColor(*r, *b, t.regionDefault) : t.regionDefault;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::min<double>(m.regionTileRadius, std::min(width(), height()) / 2.0);
-    if (ripple_) ripple_->paint(p, size(), c);
     QColor fill = c;
     fill.setAlpha(kFillAlpha);
-    p.setBrush(fill);
-    p.setPen(QPen(own ? c : t.regionDefaultBorder, 1));
-    p.drawRoundedRect(box, radius, radius);
-    if (showTitle_) {
-        // The name, centred and cut with an ellipsis, 10 in from either side.
-        QFont f = font();
-        f.setPixelSize(kTitlePx);
-        p.setFont(f);
-        p.setPen(t.textColor);
-        const QRect line(2 * m.gap, m.gap, width() - 4 * m.gap, titleFont().height());
-        p.drawText(line, Qt::AlignCenter, titleFont().elidedText(titleText(), Qt::ElideRight, line.width()));
+    const QColor border = own ? c : t.regionDefaultBorder;
+    const QString title = showTitle_ ? titleText() : QString();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (ripple_) ripple_->paint(p, size(), c);
+    // The tile itself (its fill, border and name) is drawn once for its
+    // size, colours and name and kept in Qt's pixmap cache.
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("regionTile:%1x%2@%3:%4:%5:%6:%7:%8:%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(fill.rgba())
+                            .arg(border.rgba())
+                            .arg(t.textColor.rgba())
+                            .arg(int(layoutDirection()))
+                            .arg(font().key(), title);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(size() * dpr);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter tp(&tile);
+        tp.setRenderHint(QPainter::Antialiasing);
+        tp.setLayoutDirection(layoutDirection());
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = std::min<double>(m.regionTileRadius, std::min(width(), height()) / 2.0);
+        tp.setBrush(fill);
+        tp.setPen(QPen(border, 1));
+        tp.drawRoundedRect(box, radius, radius);
+        if (showTitle_) {
+            // The name, centred and cut with an ellipsis, 10 in from either side.
+            QFont f = font();
+            f.setPixelSize(kTitlePx);
+            tp.setFont(f);
+            tp.setPen(t.textColor);
+            const QRect line(2 * m.gap, m.gap, width() - 4 * m.gap, titleFont().height());
+            tp.drawText(line, Qt::AlignCenter, titleFont().elidedText(title, Qt::ElideRight, line.width()));
+        }
+        tp.end();
+        QPixmapCache::insert(key, tile);
     }
+    p.drawPixmap(0, 0, tile);
 }
 
 }  // namespace mahal

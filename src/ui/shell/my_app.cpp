@@ -38,10 +38,14 @@ namespace {
 // Builds a route's page from the shell and the route's parameters.
 using PageFactory = QWidget* (*)(ShellContext& ctx, const QString& route, const QVariantMap& params);
 
+// A page that says so (kMadeInRouter) is made inside the router: a page
+// made apart has every widget styled again when the router takes it in.
 template <class Page>
 QWidget* makePage(ShellContext& ctx, const QString&, const QVariantMap& params) {
     if constexpr (std::is_constructible_v<Page, ShellContext&, const QVariantMap&>)
         return new Page(ctx, params);
+    else if constexpr (requires { Page::kMadeInRouter; })
+        return new Page(ctx, ctx.router);
     else
         return new Page(ctx);
 }

@@ -3,6 +3,7 @@
 #include "ui/widgets/icon_font.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPixmap>
 
 namespace mahal {
@@ -61,12 +62,19 @@ Icon lineIconGlyph(LineIcon icon) {
 QIcon lineIcon(LineIcon icon, const QColor& color, int size) {
     QIcon out;
     for (const qreal dpr : {1.0, 2.0}) {
-        QPixmap pm(QSize(size, size) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paintIcon(p, QRectF(0, 0, size, size), lineIconGlyph(icon), color);
-        p.end();
+        // Drawn once for each picture, colour and size (Qt's pixmap cache).
+        const QString key =
+            QStringLiteral("lineIcon:%1:%2:%3@%4").arg(int(icon)).arg(color.rgba()).arg(size).arg(dpr);
+        QPixmap pm;
+        if (!QPixmapCache::find(key, &pm)) {
+            pm = QPixmap(QSize(size, size) * dpr);
+            pm.setDevicePixelRatio(dpr);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            paintIcon(p, QRectF(0, 0, size, size), lineIconGlyph(icon), color);
+            p.end();
+            QPixmapCache::insert(key, pm);
+        }
         out.addPixmap(pm);
     }
     return out;

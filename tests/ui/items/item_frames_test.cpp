@@ -16,10 +16,12 @@
 #include "ui/items/item_view_registry.h"
 #include "ui/items/lighting/dimmer/dimmer_view.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/paint_cache.h"
 
 #include <QApplication>
 #include <QStyleHints>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,56 @@ TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
     dimmer->shared = false;
     dimmer->updateViews();
     EXPECT_FALSE(tile->sharedDot()->isVisible());
+}
+
+TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhileItAnimates) {
+    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    ASSERT_TRUE(tile);
+    // The picture is made after the second frame without a change.
+    auto frame = [&] {
+        const QImage drawn = tile->grab().toImage();
+        QApplication::processEvents();
+        return drawn;
+    };
+    const QImage live = frame();
+    frame();
+    ASSERT_TRUE(tile->paintCache().holds());
+    EXPECT_EQ(frame(), live) << "the kept picture is what the view draws";
+    // A report drops it: the next frame shows the new state.
+    report(R"({"id":40,"st":1,"br":50})");
+    EXPECT_FALSE(tile->paintCache().holds());
+    const QImage lit = frame();
+    EXPECT_NE(lit, live);
+    // Reports in a burst, one a frame: the view draws each, nothing is kept.
+    report(R"({"id":40,"st":1,"br":90})");
+    frame();
+    report(R"({"id":40,"st":1,"br":50})");
+    frame();
+    EXPECT_FALSE(tile->paintCache().holds());
+    frame();
+    ASSERT_TRUE(tile->paintCache().holds());
+    EXPECT_EQ(frame(), lit);
+    // A new size drops it too.
+    tile->resize(100, 100);
+    EXPECT_FALSE(tile->paintCache().holds());
+    frame();
+    frame();
+    EXPECT_TRUE(tile->paintCache().holds());
+    // While an animation of the view runs, the view draws every frame.
+    QVariantAnimation turn(tile->child());
+    turn.setDuration(10000);
+    turn.setStartValue(0.0);
+    turn.setEndValue(1.0);
+    turn.start();
+    EXPECT_FALSE(tile->paintCache().holds());
+    frame();
+    frame();
+    frame();
+    EXPECT_FALSE(tile->paintCache().holds());
+    turn.stop();
+    frame();
+    frame();
+    EXPECT_TRUE(tile->paintCache().holds());
 }
 
 TEST_F(ItemFramesTest, ARecordingThatHoldsTheItemShakesItUntilTheBadgeTakesItOut) {
