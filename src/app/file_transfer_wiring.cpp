@@ -8,6 +8,7 @@
 #include "model/board_db/board_db.h"
 #include "model/building.h"
 #include "model/items/pixel/pixel_files.h"
+#include "model/items/universal_remote/universal_remote.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
 #include "model/reply_routes.h"
@@ -102,6 +103,7 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     PixelFileTransfer& pixels = pixelFileTransfer();
     installBoardFiles(pixels);
     installBoardFiles(sceneFileTransfer());
+    installBoardFiles(remoteFileTransfer());
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
