@@ -73,7 +73,7 @@ struct RemoteCodeOptions {
     bool swing = false;
     std::int64_t st = 1;
     bool longClicked = false;
-    std::function<void()> callback;
+    std::function<void()> callback{};
 };
 
 class UniversalRemote : public QObject, public DeviceItem {
