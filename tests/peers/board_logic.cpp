@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "peers/board_music.h"
+#include "peers/board_remote.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +136,7 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 }  // namespace
 
 BoardLogic::BoardLogic(BoardIdentity identity)
-    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()) {}
+    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()), remote_(std::make_shared<BoardRemote>()) {}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -204,6 +205,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                 const std::int64_t com = p.contains("com") && p["com"].is_number_integer() ? p["com"].get<std::int64_t>() : 0;
                 if (com >= 26 && com <= 29) {  // the schedule telegrams
                     changed.push_back(scheduleAnswer(id, com, p));
+                    continue;
+                }
+                if (auto answers = remote_->answer(id, com, p)) {
+                    for (Json& a : *answers) changed.push_back(std::move(a));
                     continue;
                 }
                 if (auto answer = securityAnswer(id, com, p)) {
@@ -439,6 +444,15 @@ void BoardLogic::storeSceneFile(const std::string& path, const QByteArray& bytes
 void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     storePixelProgramFile(path, bytes);
     storeSceneFile(path, bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    remote_->storeFile(path, bytes);
+}
+
+BoardLogic::Json BoardLogic::remoteReports(const std::function<std::vector<Json>(BoardRemote&)>& make) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Json packets = Json::array();
+    for (Json& p : make(*remote_)) packets.push_back(std::move(p));
+    return packets;
 }
 
 std::vector<std::string> BoardLogic::sceneIds() const {
