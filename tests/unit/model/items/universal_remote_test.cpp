@@ -10,9 +10,11 @@
 #include "support/family_world.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QObject>
 
 #include <set>
@@ -504,6 +506,37 @@ TEST_F(Transmitter, WhileRecordingOnlyPressesLeaveAndTheyStillWarn) {
     clock.advance(4000);
     ir->progressTick();
     EXPECT_EQ(ir->progress, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's remotes read as this program reads them, and come back as the
+// same text; each belongs to a transmitter of the demo, in its building.
+TEST(RemoteDemo, TheDemosRemotesReadAndWriteBackUnchanged) {
+    QFile f(test::testDataPath(QStringLiteral("demo/families/universal_remote.json")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto demo = parseJson(f.readAll().toStdString());
+    ASSERT_TRUE(demo.has_value());
+    std::set<std::int64_t> transmitters;
+    for (const auto& [building, parts] : (*demo)["buildings"].items())
+        for (const Json& i : parts["items"]) transmitters.insert(i["id"].get<std::int64_t>());
+    int count = 0, learned = 0, ac = 0;
+    for (const auto& [building, list] : (*demo)["remotes"].items())
+        for (const Json& stored : list) {
+            std::shared_ptr<URRemote> r;
+            ASSERT_NO_THROW(r = URRemote::fromJson(stored)) << dumpCompact(stored["name"]);
+            EXPECT_EQ(r->toJson(), stored) << r->name.toStdString();
+            EXPECT_EQ(std::to_string(r->buildingId), building);
+            EXPECT_TRUE(transmitters.count(r->itemId)) << r->name.toStdString();
+            ++count;
+            ac += r->isAc();
+            for (URKey* k : r->allKeys()) learned += !k->data.empty();
+        }
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(ac, 2) << "a single- and a multi-mode air conditioner";
+    EXPECT_GT(learned, 10);
 }
 
 }  // namespace
