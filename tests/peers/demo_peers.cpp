@@ -100,7 +100,8 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json boardLogs = extra.value("logs", Json::object());
         const Json boardFaults = extra.value("panelFaults", Json::object());
         // The buildings' universal remotes, served by the account server.
-        for (const auto& [buildingId, list] : extra.value("remotes", Json::object()).items())
+        const Json remotes = extra.value("remotes", Json::object());
+        for (const auto& [buildingId, list] : remotes.items())
             for (const Json& r : list) peers["remotes"][buildingId].push_back(r);
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
@@ -238,7 +239,8 @@ bool DemoPeers::start(QString* error) {
         account_->syncUser = QFile::exists(keptRecord) ? readJson(keptRecord) : record_;
         // The remotes lists, enciphered with their building's key as the
         // program uploads them.
-        for (const auto& [buildingId, list] : peers.value("remotes", Json::object()).items()) {
+        const Json remotes = peers.value("remotes", Json::object());
+        for (const auto& [buildingId, list] : remotes.items()) {
             const Building b(QString(), std::stoll(buildingId));
             account_->setRemotes(b.id, 1, b.cipher().encrypt(QByteArray::fromStdString(list.dump())).toStdString());
         }
