@@ -150,54 +150,38 @@ bool UniversalRemote::sendCodeRaw(const QString& text, std::int64_t frequency) {
     return true;
 }
 
-bool UniversalRemote::setLearn(const URRemote& remote, bool enable, bool deepLearn, const QObject* owner,
-                               std::function<void(const Json&)> reply, std::int64_t code) {
-    onLearnReply.set(owner, std::move(reply));
+bool UniversalRemote::sendRequest(const TelegramCommand& telegram, const char* what) const {
     if (recording()) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "learning not sent: a scenario is being recorded";
+        qCInfo(lcModelItemsUniversalRemote) << "item" << id << what << "not sent: a scenario is being recorded";
         return false;
     }
     try {
-        sendTelegram(SET_LEARN(id, boardNumber(remote.type), enable, deepLearn, code));
+        sendTelegram(telegram);
     } catch (const std::exception& e) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "learning not sent:" << e.what();
+        qCInfo(lcModelItemsUniversalRemote) << "item" << id << what << "not sent:" << e.what();
         return false;
     }
     return true;
 }
 
+bool UniversalRemote::setLearn(const URRemote& remote, bool enable, bool deepLearn, const QObject* owner,
+                               std::function<void(const Json&)> reply, std::int64_t code) {
+    onLearnReply.set(owner, std::move(reply));
+    return sendRequest(SET_LEARN(id, boardNumber(remote.type), enable, deepLearn, code), "learning");
+}
+
 bool UniversalRemote::sendURRemoteStateRequest(std::int64_t remoteId) {
-    if (recording()) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "state request not sent: a scenario is being recorded";
-        return false;
-    }
-    try {
-        sendTelegram(UR_STATE_REQUEST(id, remoteId));
-    } catch (const std::exception& e) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "state request not sent:" << e.what();
-        return false;
-    }
-    return true;
+    return sendRequest(UR_STATE_REQUEST(id, remoteId), "state request");
 }
 
 bool UniversalRemote::sendRemotesList() {
     const Building* b = getBuilding();
     if (!b) return false;
-    if (b->scenarioMode) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "remotes list not sent: a scenario is being recorded";
-        return false;
-    }
     QStringList ids;
     if (b->remotes)
         for (const auto& r : b->remotes->remotes)
             if (r && r->itemId == id) ids.push_back(r->id);
-    try {
-        sendTelegram(SEND_REMOTES_LIST(id, ids));
-    } catch (const std::exception& e) {
-        qCInfo(lcModelItemsUniversalRemote) << "item" << id << "remotes list not sent:" << e.what();
-        return false;
-    }
-    return true;
+    return sendRequest(SEND_REMOTES_LIST(id, ids), "remotes list");
 }
 
 void UniversalRemote::onClick(QObject* context) {

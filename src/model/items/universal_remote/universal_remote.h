@@ -43,6 +43,7 @@
 
 namespace mahal {
 
+class TelegramCommand;
 class URRemote;
 
 // The captured code that grows by "append" pieces is dropped past this
@@ -145,6 +146,9 @@ Q_SIGNALS:
     void progressChanged(int progress);
 
 private:
+    // Sends a request telegram unless a scenario is recorded; what names it
+    // in the log.
+    bool sendRequest(const TelegramCommand& telegram, const char* what) const;
     void handleCapture(const Json& report);
     void setProgress(int value, qint64 dueInMs);
     // Uploads the telegram's JSON as "/0:/rawRemote"; done once the board has
