@@ -331,6 +331,26 @@ Json URRow::toJson() const {
     return j;
 }
 
+std::vector<RowCell> rowCells(const URRow& row) {
+    std::vector<RowCell> cells;
+    std::int64_t used = 0;
+    for (std::size_t i = 0; i < row.layouts.size(); ++i) {
+        cells.push_back({int(i), row.layouts[i].flex});
+        used += row.layouts[i].flex;
+    }
+    const std::int64_t free = kRowUnits - used;
+    if (free <= 0) return cells;
+    const RowAlign a = row.align;
+    const RowCell spacer{-1, a == RowAlign::start || a == RowAlign::end ? free : free / 2};
+    auto insertAt = [&](std::ptrdiff_t at) {
+        at = std::clamp<std::ptrdiff_t>(at, 0, std::ptrdiff_t(cells.size()));
+        cells.insert(cells.begin() + at, spacer);
+    };
+    if (a != RowAlign::start) insertAt(a == RowAlign::spaceBetween ? 1 : 0);
+    if (a != RowAlign::end) insertAt(a == RowAlign::spaceBetween ? std::ptrdiff_t(cells.size()) - 1 : std::ptrdiff_t(cells.size()));
+    return cells;
+}
+
 // ---- ACButton, ACCode ----
 
 ACButton ACButton::fromJson(const Json& j) {

@@ -151,6 +151,21 @@ struct URRow {
     Json toJson() const;
 };
 
+// The row layout rule: a row is 12 units wide; each key group takes a cell
+// of its flex units, and spacers fill what is left by the row's alignment
+// (start or end: one spacer of all the free units after or before the
+// groups; otherwise spacers of half the free units, rounded down, before
+// and after, or for spaceBetween after the first group and before the
+// last). Every insert position is kept within the list, so a row without
+// groups gets its spacers too.
+struct RowCell {
+    int layout = -1;  // the group's index in the row; -1 for a spacer
+    std::int64_t units = 0;
+    bool operator==(const RowCell&) const = default;
+};
+inline constexpr std::int64_t kRowUnits = 12;
+std::vector<RowCell> rowCells(const URRow& row);
+
 // One learned preset of a single-mode air-conditioner remote.
 struct ACButton {
     std::vector<std::int64_t> data;

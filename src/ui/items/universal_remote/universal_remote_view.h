@@ -1,6 +1,7 @@
 #pragma once
 // The universal remote transmitter's tile and main view: the transmitter's
-// picture.
+// picture (the radio one for a radio transmitter).
+#include "model/item.h"
 #include "ui/items/item_view_child.h"
 
 namespace mahal {
@@ -12,7 +13,10 @@ public:
         : ItemViewChild(item, parent) {
         setObjectName(QStringLiteral("universalRemoteView"));
     }
-    std::optional<ImagesList> picture() const override { return ImagesList::UniversalRemote; }
+    std::optional<ImagesList> picture() const override {
+        const auto i = item();
+        return i && i->kind() == ItemTypes::UniversalIRRemote ? ImagesList::UniversalRemote : ImagesList::RFRemote;
+    }
 };
 
 }  // namespace mahal

@@ -540,3 +540,51 @@ TEST(RemoteDemo, TheDemosRemotesReadAndWriteBackUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row rule over the six alignments, empty and full rows included.
+TEST(RemoteRows, TheTwelveUnitRowRule) {
+    auto row = [](RowAlign a, std::vector<std::int64_t> flexes) {
+        URRow r;
+        r.align = a;
+        for (auto f : flexes) {
+            URLayout l;
+            l.flex = f;
+            r.layouts.push_back(l);
+        }
+        return r;
+    };
+    using C = std::vector<RowCell>;
+    const RowCell s5{-1, 5}, s10{-1, 10}, s3{-1, 3}, s6{-1, 6}, s12{-1, 12};
+    struct {
+        RowAlign align;
+        std::vector<std::int64_t> flexes;
+        C cells;
+    } cases[] = {
+        {RowAlign::start, {2}, {{0, 2}, s10}},
+        {RowAlign::end, {2}, {s10, {0, 2}}},
+        {RowAlign::center, {2}, {s5, {0, 2}, s5}},
+        {RowAlign::spaceAround, {2}, {s5, {0, 2}, s5}},
+        {RowAlign::spaceEvenly, {2}, {s5, {0, 2}, s5}},
+        {RowAlign::spaceBetween, {3, 3}, {{0, 3}, s3, s3, {1, 3}}},
+        {RowAlign::spaceBetween, {2}, {{0, 2}, s5, s5}},
+        {RowAlign::center, {3, 4}, {{-1, 2}, {0, 3}, {1, 4}, {-1, 2}}},
+        {RowAlign::center, {2, 2, 2, 2, 2, 2}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+        {RowAlign::spaceBetween, {12}, {{0, 12}}},
+        {RowAlign::start, {10, 6}, {{0, 10}, {1, 6}}},
+        // Rows without groups: the spacers alone, whatever the alignment.
+        {RowAlign::start, {}, {s12}},
+        {RowAlign::end, {}, {s12}},
+        {RowAlign::center, {}, {s6, s6}},
+        {RowAlign::spaceBetween, {}, {s6, s6}},
+        {RowAlign::spaceAround, {}, {s6, s6}},
+        {RowAlign::spaceEvenly, {}, {s6, s6}},
+    };
+    for (const auto& c : cases) {
+        const URRow r = row(c.align, c.flexes);
+        EXPECT_EQ(rowCells(r), c.cells) << name(c.align).toStdString() << " with " << c.flexes.size() << " groups";
+    }
+}
+
+}  // namespace
