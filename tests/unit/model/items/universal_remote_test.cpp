@@ -491,6 +491,29 @@ TEST_F(Transmitter, SendProgressOnTheClock) {
     EXPECT_EQ(second, shown) << "every indicator follows";
 }
 
+TEST_F(Transmitter, ACodeThatCannotLeaveStillCallsBackAndWarns) {
+    ir->device_id = 999;  // a board the building does not hold
+    building->device_id = 999;
+    int called = 0;
+    ir->sendCode(*remote, {1, 2}, false, {.callback = [&] { ++called; }});
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(ir->progress, 1);
+    clock.advance(4000);
+    ir->progressTick();
+    EXPECT_EQ(ir->progress, 3);
+}
+
+TEST_F(Transmitter, WhoMayEditAirConditionerCodes) {
+    for (const char* role : {"admin", "employee", "employee_devices", "agent"}) {
+        user().role = QString::fromLatin1(role);
+        EXPECT_TRUE(ir->hasAccessToEdit()) << role;
+    }
+    for (const char* role : {"user", "guest", ""}) {
+        user().role = QString::fromLatin1(role);
+        EXPECT_FALSE(ir->hasAccessToEdit()) << role;
+    }
+}
+
 TEST_F(Transmitter, WhileRecordingOnlyPressesLeaveAndTheyStillWarn) {
     building->scenarioMode = true;
     QObject owner;
