@@ -17,6 +17,7 @@
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
@@ -40,6 +41,7 @@ bool isGuest() {
 void notThereYet() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
 
 QSize actionsSize(QSize) { return {200, 200}; }
+constexpr int kNamePx = 14;
 
 }  // namespace
 
@@ -87,7 +89,10 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
     inside->addWidget(picture_, 1);
     const QString shown =
         remote_->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName) : remote_->name;
-    name_ = page::plainLabel(shown, button_, {.color = t.textColor, .align = Qt::AlignCenter});
+    // Scaled down to fit, then cut at its end.
+    name_ = new FitLabel(shown, kNamePx, button_);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
     name_->setObjectName(QStringLiteral("remoteName"));
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
