@@ -11,7 +11,11 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "model/items/family_registry.h"
+#include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+
+#include <QHBoxLayout>
 
 #include <QGridLayout>
 
@@ -49,8 +53,24 @@ public:
             }
             ++index;
         }
+        // The send progress: waiting, sent, not confirmed.
+        auto* progress = new QHBoxLayout();
+        for (int p : {1, 2, 3}) {
+            Item generic;
+            generic.id = 90 + p;
+            auto item = std::dynamic_pointer_cast<UniversalRemote>(
+                FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic));
+            item->progress = p;
+            progress->addWidget(new URProgressView(item.get(), content()));
+            transmitters_.push_back(item);
+        }
+        progress->addStretch(1);
+        grid->addLayout(progress, grid->rowCount(), 0, 1, 3);
         grid->setRowStretch(grid->rowCount(), 1);
     }
+
+private:
+    std::vector<std::shared_ptr<UniversalRemote>> transmitters_;
 };
 
 class RemoteRenders : public test::ScreenRenders, public test::FamilyWorld {

@@ -14,7 +14,10 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_frames.h"
+#include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/widgets/busy_indicator.h"
+#include "support/state_guards.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 
@@ -147,6 +150,36 @@ TEST_F(RemoteTile, WhileRecordingTheBadgeTakesOutOnlyThisRemotesPresses) {
     EXPECT_FALSE(t->cancelBadge()->isVisible());
     EXPECT_FALSE(t->shake()->running());
     building->scenarioMode = false;
+}
+
+}  // namespace
+}  // namespace mahal::test
+
+namespace mahal::test {
+namespace {
+
+TEST_F(RemoteTile, TheProgressIndicatorFollowsTheTransmitter) {
+    ClockGuard clock(QDateTime(QDate(2026, 3, 3), QTime(10, 0)));
+    auto ir = item<UniversalIRRemote>(61);
+    URProgressView first(ir.get(), host->page()), second(ir.get(), host->page());
+    first.show();
+    second.show();
+    auto visible = [&](const URProgressView& v) {
+        return std::vector<bool>{v.spinner()->isVisible(), v.check()->isVisible(), v.warning()->isVisible()};
+    };
+    EXPECT_EQ(visible(first), (std::vector<bool>{false, false, false}));
+    ir->sendCode(*tv, {1}, false);
+    EXPECT_EQ(visible(first), (std::vector<bool>{true, false, false}));
+    report(R"([{"id":61,"com":12}])");
+    EXPECT_EQ(visible(first), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(visible(second), visible(first)) << "every indicator follows";
+    ir->sendCode(*tv, {1}, false);
+    clock.advance(4000);
+    ir->progressTick();
+    EXPECT_EQ(visible(first), (std::vector<bool>{false, false, true}));
+    clock.advance(2000);
+    ir->progressTick();
+    EXPECT_EQ(visible(second), (std::vector<bool>{false, false, false}));
 }
 
 }  // namespace
