@@ -10,6 +10,7 @@
 #include "model/building.h"
 #include "model/items/pixel/pixel_files.h"
 #include "model/items/security/voice_recorder.h"
+#include "model/items/universal_remote/universal_remote.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
 #include "model/scenarios/smart_scenario.h"
@@ -114,6 +115,7 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
         FTP ftp(board);
         return ftp.send(true, path, bytes, std::move(done), std::move(progress), true, true);
     };
+    installBoardFiles(remoteFileTransfer());
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;

@@ -353,8 +353,15 @@ bool BuildingRemotes::hasUniversalRemoteItems() const {
 
 Json BuildingRemotes::listJson() const {
     Json list = Json::array();
-    for (const auto& r : remotes)
-        if (r) list.push_back(r->toJson());
+    for (const auto& r : remotes) {
+        if (!r) continue;
+        try {
+            list.push_back(r->toJson());
+        } catch (const std::exception& e) {
+            qCWarning(lcModel) << "building" << building->id << "remote" << r->id << "not written:" << e.what();
+            list.push_back(Json::object());
+        }
+    }
     for (const auto& j : unreadable_) list.push_back(j);
     return list;
 }
@@ -378,14 +385,14 @@ bool BuildingRemotes::repair(URRemote& remote) {
     bool changed = false;
     remote.buildingId = building->id;
     if (!remote.hasId()) {
-        remote.createId();
+        remote.createId(*this);
         changed = true;
     }
     for (auto& row : remote.rows)
         for (auto& layout : row.layouts)
             for (auto& key : layout.keys)
                 if (key.id == 0) {
-                    key.createId();
+                    key.createId(&remote);
                     changed = true;
                 }
     return changed;
@@ -515,7 +522,7 @@ void BuildingRemotes::saveRemote(std::shared_ptr<URRemote> remote, std::function
         if (done) done(false);
         return;
     }
-    if (!remote->hasId()) remote->createId();
+    if (!remote->hasId()) remote->createId(*this);
     auto apply = [this, remote] {
         auto same = std::find_if(remotes.begin(), remotes.end(),
                                  [&](const std::shared_ptr<URRemote>& r) { return r && r->id == remote->id; });

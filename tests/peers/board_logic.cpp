@@ -4,6 +4,7 @@
 #include "peers/board_gsm.h"
 #include "peers/board_music.h"
 #include "peers/board_programs.h"
+#include "peers/board_remote.h"
 
 #include <algorithm>
 #include <chrono>
@@ -138,7 +139,7 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 
 BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
-      programs_(std::make_shared<BoardPrograms>()) {}
+      programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()) {}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -211,6 +212,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                 }
                 if (auto answer = board_gsm::answer(items_, id, com, p)) {
                     changed.push_back(*answer);
+                    continue;
+                }
+                if (auto answers = remote_->answer(id, com, p)) {
+                    for (Json& a : *answers) changed.push_back(std::move(a));
                     continue;
                 }
                 if (auto answer = securityAnswer(id, com, p)) {
@@ -453,6 +458,14 @@ void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     programs_->storeFile(path, bytes);
     std::lock_guard<std::mutex> lock(mutex_);
     board_gsm::storeFile(items_, path, bytes);
+    remote_->storeFile(path, bytes);
+}
+
+BoardLogic::Json BoardLogic::remoteReports(const std::function<std::vector<Json>(BoardRemote&)>& make) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Json packets = Json::array();
+    for (Json& p : make(*remote_)) packets.push_back(std::move(p));
+    return packets;
 }
 
 std::vector<std::string> BoardLogic::sceneIds() const {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@ namespace mahal::test {
 
 class BoardMusic;
 class BoardPrograms;
+class BoardRemote;
 
 struct BoardIdentity {
     std::string uid;
@@ -89,6 +91,11 @@ public:
     BoardPrograms& programs() { return *programs_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
 
+    // The universal remote transmitters (board_remote.h); remoteReports runs
+    // make with the board's lock held and gives the report packets it made
+    // (a capture, the due ones), to send with itemReport.
+    Json remoteReports(const std::function<std::vector<Json>(BoardRemote&)>& make);
+
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
@@ -108,6 +115,7 @@ private:
     std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
     std::shared_ptr<BoardMusic> music_;
     std::shared_ptr<BoardPrograms> programs_;
+    std::shared_ptr<BoardRemote> remote_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

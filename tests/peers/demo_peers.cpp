@@ -1,8 +1,11 @@
 #include "peers/demo_peers.h"
 
+#include "core/cipher.h"
 #include "core/json.h"
+#include "model/building.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/board_programs.h"
+#include "peers/board_remote.h"
 #include "peers/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -19,6 +22,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -81,7 +85,8 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 //               "states": {"<board uid>": {"<item id>": {...}}},
 //               "logs": {"<board uid>": [{"id", "ago" or "t", ...}, ...]},
 //               "panelFaults": {"<board uid>": [{"panel", "zone", "output"}, ...]},
-//               "user": {"itemTypes": [...], "touchKeyTypes": [...]}}.
+//               "user": {"itemTypes": [...], "touchKeyTypes": [...]},
+//               "remotes": {"<building id>": [<stored remote>, ...]}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
     const QDir dir(QDir(dataFolder).filePath(QStringLiteral("families")));
@@ -95,6 +100,10 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json boardStates = extra.value("states", Json::object());
         const Json boardLogs = extra.value("logs", Json::object());
         const Json boardFaults = extra.value("panelFaults", Json::object());
+        // The buildings' universal remotes, served by the account server.
+        const Json remotes = extra.value("remotes", Json::object());
+        for (const auto& [buildingId, list] : remotes.items())
+            for (const Json& r : list) peers["remotes"][buildingId].push_back(r);
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
@@ -229,6 +238,13 @@ bool DemoPeers::start(QString* error) {
         account_->account.email = account.value("email", account_->account.email);
         const QString keptRecord = dir.filePath(QStringLiteral("account/user.json"));
         account_->syncUser = QFile::exists(keptRecord) ? readJson(keptRecord) : record_;
+        // The remotes lists, enciphered with their building's key as the
+        // program uploads them.
+        const Json remotes = peers.value("remotes", Json::object());
+        for (const auto& [buildingId, list] : remotes.items()) {
+            const Building b(QString(), std::stoll(buildingId));
+            account_->setRemotes(b.id, 1, b.cipher().encrypt(QByteArray::fromStdString(list.dump())).toStdString());
+        }
         // A wall panel of the demo asks through the device wrapper, under
         // the pk its own board holds.
         for (const Json& b : record_.value("buildings", Json::array()))
@@ -353,6 +369,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         id.uv = rec->building.value("users_version", std::int64_t{1});
         id.deviceName = b.name;
         b.logic = std::make_shared<BoardLogic>(id);
+        // A transmitter that learns hears a made-up remote a few seconds on.
+        b.logic->remoteReports([](BoardRemote& r) {
+            r.captureAfterLearnMs = std::chrono::milliseconds(4000);
+            return std::vector<Json>{};
+        });
         const Json states = p.value("states", Json::object());
         for (const auto& [itemId, state] : states.items()) b.logic->setItemState(std::stoll(itemId), state);
         b.logic->setLogs(p.value("logs", Json::array()));
@@ -426,6 +447,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
     QObject::connect(&pings_, &QTimer::timeout, [this, tick]() mutable {
         const bool brokerToo = tick++ % kBrokerPingEvery == 0;
         for (Board& b : boards_) {
+            const Json captured = b.logic->remoteReports([](BoardRemote& r) { return r.dueReports(); });
+            if (!captured.empty()) {
+                if (b.udp) b.udp->sendItemReport(captured);
+                else if (b.broker) b.broker->sendItemReport(captured);
+            }
             if (b.udp) b.udp->sendPing();
             if (b.broker && brokerToo) b.broker->sendBrokerPing();
         }

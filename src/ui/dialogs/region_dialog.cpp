@@ -25,6 +25,7 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
+#include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -284,25 +285,9 @@ bool hasUniversalRemote(const Building& building) {
     return std::any_of(building.items.begin(), building.items.end(), [](const auto& i) { return i && isRemote(*i); });
 }
 
-QWidget* makeRemoteTile(const URRemote& remote, const Building& building, bool thumbnail, QWidget* parent) {
-    if (!remote.getRemote(building)) return nullptr;
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* tile = new QWidget(parent);
-    tile->setObjectName(QStringLiteral("remoteTile"));
-    tile->setProperty("remoteId", remote.id);
-    auto* col = page::column(tile, m.tight, QMargins());
-    auto* sign = new QLabel(tile);
-    const int side = thumbnail ? m.smallIcon : m.dialogButtonIcon;
-    sign->setPixmap(signIcon(Sign::remote, side).pixmap(side, side));
-    sign->setAlignment(Qt::AlignCenter);
-    col->addWidget(sign, 1);
-    if (!thumbnail) {
-        auto* name = page::plainLabel(remote.name, tile, {.color = t.textColor, .align = Qt::AlignCenter});
-        name->setObjectName(QStringLiteral("remoteName"));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        col->addWidget(name);
-    }
-    return tile;
+QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent) {
+    if (!remote || !remote->getRemote(building)) return nullptr;
+    return new URRemoteView(remote, building, thumbnail, nullptr, parent);
 }
 
 // ---- the group tile -------------------------------------------------------------
@@ -478,7 +463,7 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
     if (!hasUniversalRemote(building) || !building.remotes) return;
     for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
         if (!remote || !remote->isvalid(building)) continue;
-        if (QWidget* tile = makeRemoteTile(*remote, building, false, body_)) tiles_ << tile;
+        if (QWidget* tile = makeRemoteTile(remote, building, false, body_)) tiles_ << tile;
     }
 }
 

@@ -69,11 +69,11 @@ Item* groupMaster(const ItemGroup& group);
 
 // Whether the building holds a universal remote item (IR or RF).
 bool hasUniversalRemote(const Building& building);
-// A stored remote's tile: its name under a remote's sign; in thumbnail form
-// (a region tile's entry) the sign alone. Null when it cannot be built (the
-// remote's item is not in the building): the caller skips it, and the
-// remote stays stored.
-QWidget* makeRemoteTile(const URRemote& remote, const Building& building, bool thumbnail, QWidget* parent);
+// A stored remote's tile (URRemoteView, ui/items/universal_remote/): its
+// name under its icon; in thumbnail form (a region tile's entry) the picture
+// alone. Null when it cannot be built (the remote's item is not in the
+// building): the caller skips it, and the remote stays stored.
+QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent);
 
 // The packets of the region's all-on (on) or all-off command: the on/off
 // telegram of each item of the region whose class is exactly a switch light,

@@ -41,7 +41,7 @@ std::optional<Glyph> glyphOf(ImagesList image) {
     case I::Artist: return Glyph{Icon::person, &tone::media};
     case I::Blocked: return Glyph{Icon::block, &tone::alert};
     case I::Bluetooth: return Glyph{Icon::bluetooth, &tone::person};
-    case I::Bluray: return Glyph{Icon::album, &tone::media};
+    case I::DiscPlayer: return Glyph{Icon::album, &tone::media};
     case I::Call: return Glyph{Icon::call, &tone::safe};
     case I::Cctv: return Glyph{Icon::videocam, &tone::device};
     case I::Chandelier: return Glyph{Icon::light, &tone::light};

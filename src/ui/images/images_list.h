@@ -28,7 +28,6 @@ enum class Icon;
     X(Artist) \
     X(Blocked) \
     X(Bluetooth) \
-    X(Bluray) \
     X(Call) \
     X(Cancel) \
     X(Cctv) \
@@ -67,6 +66,7 @@ enum class Icon;
     X(DimmerMax) \
     X(DimmerMin) \
     X(DimmerOff) \
+    X(DiscPlayer) \
     X(DoorClose) \
     X(DoorLock) \
     X(DoorLockOpen) \

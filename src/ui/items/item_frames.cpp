@@ -105,6 +105,9 @@ void placeTopRight(QWidget* w, const QWidget* in) {
 
 }  // namespace
 
+QAbstractButton* makeCancelBadge(QWidget* parent) { return new CancelBadge(parent); }
+void placeCancelBadge(QWidget* badge, const QWidget* in) { placeTopRight(badge, in); }
+
 double shakeAngle(double t) { return 0.3 * (0.3 - std::abs(0.3 - bounceOut(t))); }
 
 bool heldByRecording(const Item& item) {

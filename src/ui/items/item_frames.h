@@ -37,6 +37,11 @@ class Item;
 class ItemViewChild;
 class PaintCache;
 
+// The circled cancel sign of a view held by a recording ("cancelBadge"),
+// and its place over the top right corner of in.
+QAbstractButton* makeCancelBadge(QWidget* parent);
+void placeCancelBadge(QWidget* badge, const QWidget* in);
+
 // The angle (radians, clockwise) of the shake at t in [0, 1] of its 500 ms.
 double shakeAngle(double t);
 // Whether the item's building records a scenario holding the item.

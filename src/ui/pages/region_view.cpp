@@ -127,7 +127,7 @@ void RegionView::populate() {
             for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
                 if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
-                QWidget* tile = makeRemoteTile(*remote, *building, true, gridBox_);
+                QWidget* tile = makeRemoteTile(remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
                 if (!tile) {

@@ -1,13 +1,19 @@
 #include "model/items/universal_remote/ur_remote.h"
 
+#include "core/clock.h"
 #include "model/building.h"
+#include "model/building_setting.h"
 #include "model/item.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "model/model_error.h"
+#include "model/session.h"
+#include "model/user.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
 namespace mahal {
@@ -15,95 +21,292 @@ namespace {
 
 using namespace json_read;
 
-constexpr std::array<std::string_view, 6> kAligns{"start", "end", "center", "spaceBetween", "spaceAround",
-                                                  "spaceEvenly"};
-constexpr std::array<std::string_view, 15> kLayoutKinds{
-    "Power",     "Input",      "Volume",   "Page",     "Navigator",           "Keypad",
-    "KeypadFour", "Alphabet",  "Mute",     "UpDownDoorWithPause", "LeftRightWithPause",
-    "OpenCloseWithPause",      "OpenClose", "EnableDisable",       "OnOff"};
-constexpr std::array<std::string_view, 36> kKeyKinds{
+constexpr std::array<const char*, 3> kRemoteTypeNames{"IR", "RF", "Both"};
+constexpr std::array<const char*, 15> kLayoutNames{
+    "Power",    "Input",     "Volume",   "Page",      "Navigator",          "Keypad",
+    "KeypadFour", "Alphabet", "Mute",    "UpDownDoorWithPause", "LeftRightWithPause", "OpenCloseWithPause",
+    "OpenClose", "EnableDisable", "OnOff"};
+constexpr std::array<const char*, 36> kKeyNames{
     "Unknown", "Simple", "Power", "VolumeUp", "VolumeDown", "Input", "PageUp", "PageDown", "Mute",
     "Up",      "Down",   "Left",  "Right",    "OK",         "Zero",  "One",    "Two",      "Three",
     "Four",    "Five",   "Six",   "Seven",    "Eight",      "Nine",  "Ten",    "A",        "B",
     "C",       "D",      "Pause", "Open",     "Close",      "Enable", "Disable", "On",     "Off"};
-constexpr std::array<std::string_view, 3> kRemoteTypes{"IR", "RF", "Both"};
+constexpr std::array<const char*, 6> kAlignNames{"start", "end", "center", "spaceBetween", "spaceAround",
+                                                 "spaceEvenly"};
+constexpr std::array<const char*, 6> kLearnStepNames{"ModeSelect", "FanSelect", "PowerOff", "PowerOn", "TempSet",
+                                                     "Save"};
+constexpr std::array<const char*, 6> kButtonStepNames{"ModeSelect", "FanSelect", "TempSelect", "PowerOff", "PowerOn",
+                                                      "Save"};
 
-template <std::size_t N>
-QString nameOf(const Json& j, std::string_view key, const std::array<std::string_view, N>& names) {
-    const QString value = requiredText(j, key);
-    const std::string s = toStd(value);
-    if (std::find(names.begin(), names.end(), std::string_view(s)) == names.end())
-        typeError(key, "a known name", j.at(std::string(key)));
-    return value;
+template <class E, std::size_t N>
+QString nameIn(E v, const std::array<const char*, N>& names) {
+    const auto i = static_cast<std::size_t>(v);
+    return i < N ? QString::fromLatin1(names[i]) : QString();
 }
 
-// A list key that may be missing; present, it must be a list.
-const Json* optionalList(const Json& j, const char* key) {
-    const auto p = presence(j, key);
-    if (p != Presence::Present) return nullptr;
-    const Json& v = j.at(key);
-    if (!v.is_array()) typeError(key, "list", v);
-    return &v;
+template <class E, std::size_t N>
+std::optional<E> named(const QString& n, const std::array<const char*, N>& names) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (n == QLatin1String(names[i])) return static_cast<E>(i);
+    return std::nullopt;
 }
 
-void requireType(const Json& j, const char* key, bool (Json::*is)() const noexcept, const char* expected) {
-    if (!j.contains(key) || !(j.at(key).*is)()) {
-        static const Json missing;
-        typeError(key, expected, j.contains(key) ? j.at(key) : missing);
+// A required text key naming a value of names.
+template <class E, std::size_t N>
+E requiredName(const Json& j, std::string_view key, const std::array<const char*, N>& names) {
+    const QString n = requiredText(j, key);
+    if (auto v = named<E>(n, names)) return *v;
+    typeError(key, "a known name", j.at(std::string(key)));
+}
+
+// A list of integers; absent or null: empty.
+std::vector<std::int64_t> integers(const Json& j, std::string_view key) {
+    std::vector<std::int64_t> out;
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return out;
+    if (!it->is_array()) typeError(key, "list", *it);
+    out.reserve(it->size());
+    for (const Json& v : *it) {
+        if (!v.is_number_integer()) typeError(key, "list of integers", v);
+        out.push_back(v.get<std::int64_t>());
     }
+    return out;
 }
 
-std::int64_t randomId() { return 1000000 + static_cast<std::int64_t>(QRandomGenerator::global()->bounded(8999999)); }
+Json integerList(const std::vector<std::int64_t>& values) {
+    Json list = Json::array();
+    auto& a = list.get_ref<Json::array_t&>();
+    a.reserve(values.size());
+    for (std::int64_t v : values) a.emplace_back(v);
+    return list;
+}
+
+// A list of records, each read by read; absent or null: empty.
+template <class T, class F>
+std::vector<T> records(const Json& j, std::string_view key, F read) {
+    std::vector<T> out;
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return out;
+    if (!it->is_array()) typeError(key, "list", *it);
+    out.reserve(it->size());
+    for (const Json& v : *it) out.push_back(read(v));
+    return out;
+}
+
+// The keys of j that are none of known, as they were.
+Json unmodelled(const Json& j, std::initializer_list<std::string_view> known) {
+    Json extra = Json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(known.begin(), known.end(), std::string_view(it.key())) == known.end())
+            extra[it.key()] = it.value();
+    return extra;
+}
+
+// Appends the unmodelled keys after the written ones (a written key wins).
+void appendExtra(Json& j, const Json& extra) {
+    if (!extra.is_object()) return;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        if (!j.contains(it.key())) j[it.key()] = it.value();
+}
+
+std::optional<QRandomGenerator>& seeded() {
+    static std::optional<QRandomGenerator> g;
+    return g;
+}
+
+// How often a clashing id is drawn again before the draw gives up and
+// takes it (a building would need millions of remotes to get there).
+constexpr int kMaxDraws = 1000;
 
 }  // namespace
 
+QString name(RemoteType v) { return nameIn(v, kRemoteTypeNames); }
+QString name(URLayouts v) { return nameIn(v, kLayoutNames); }
+QString name(URKeyType v) { return nameIn(v, kKeyNames); }
+QString name(RowAlign v) { return nameIn(v, kAlignNames); }
+QString name(LearnSteps v) { return nameIn(v, kLearnStepNames); }
+QString name(ButtonLearnSteps v) { return nameIn(v, kButtonStepNames); }
+QString printed(RemoteType v) { return QStringLiteral("RemoteType.") + name(v); }
+QString printed(URLayouts v) { return QStringLiteral("URLayouts.") + name(v); }
+QString printed(URKeyType v) { return QStringLiteral("URKeyType.") + name(v); }
+QString printed(RowAlign v) { return QStringLiteral("RowAlign.") + name(v); }
+QString printed(LearnSteps v) { return QStringLiteral("LearnSteps.") + name(v); }
+QString printed(ButtonLearnSteps v) { return QStringLiteral("ButtonLearnSteps.") + name(v); }
+std::optional<RemoteType> remoteTypeNamed(const QString& n) { return named<RemoteType>(n, kRemoteTypeNames); }
+std::optional<URLayouts> layoutKindNamed(const QString& n) { return named<URLayouts>(n, kLayoutNames); }
+std::optional<URKeyType> keyTypeNamed(const QString& n) { return named<URKeyType>(n, kKeyNames); }
+std::optional<RowAlign> rowAlignNamed(const QString& n) { return named<RowAlign>(n, kAlignNames); }
+
+QStringList tags(URKeyType kind) {
+    using K = URKeyType;
+    switch (kind) {
+    case K::Unknown: case K::Simple: case K::Ten: case K::Enable: case K::Disable: return {"Unknown"};
+    case K::Power: return {"Power"};
+    case K::VolumeUp: return {"Volume_Up"};
+    case K::VolumeDown: return {"Volume_Down"};
+    case K::Input: return {"Input"};
+    case K::PageUp: return {"P+", "Page +", "Page_Up", "CH+", "Channel_Up"};
+    case K::PageDown: return {"P-", "Page -", "Page_Down", "CH-", "Channel_Down"};
+    case K::Mute: return {"Mute"};
+    case K::Up: return {"Up", "Navigate_Up"};
+    case K::Down: return {"Down", "Navigate_Down"};
+    case K::Left: return {"Left", "Navigate_Left"};
+    case K::Right: return {"Right", "Navigate_Right"};
+    case K::OK: return {"OK", "Ok", "Enter"};
+    case K::Zero: case K::One: case K::Two: case K::Three: case K::Four:
+    case K::Five: case K::Six: case K::Seven: case K::Eight: case K::Nine:
+        return {QString::number(static_cast<int>(kind) - static_cast<int>(K::Zero))};
+    case K::A: return {"A"};
+    case K::B: return {"B"};
+    case K::C: return {"C"};
+    case K::D: return {"D"};
+    case K::Pause: return {"Pause"};
+    case K::Open: return {"Open"};
+    case K::Close: return {"Close"};
+    case K::On: return {"On"};
+    case K::Off: return {"Off"};
+    }
+    return {"Unknown"};
+}
+
+std::vector<URKeyType> layoutKeys(URLayouts kind) {
+    using K = URKeyType;
+    switch (kind) {
+    case URLayouts::Power: return {K::Power};
+    case URLayouts::Input: return {K::Input};
+    case URLayouts::Volume: return {K::VolumeUp, K::VolumeDown};
+    case URLayouts::Page: return {K::PageUp, K::PageDown};
+    case URLayouts::Navigator: return {K::Up, K::Down, K::Left, K::Right, K::OK};
+    case URLayouts::Keypad:
+        return {K::Zero, K::One, K::Two, K::Three, K::Four, K::Five, K::Six, K::Seven, K::Eight, K::Nine, K::Ten};
+    case URLayouts::KeypadFour: return {K::One, K::Two, K::Three, K::Four};
+    case URLayouts::Alphabet: return {K::A, K::B, K::C, K::D};
+    case URLayouts::Mute: return {K::Mute};
+    case URLayouts::UpDownDoorWithPause: return {K::Up, K::Pause, K::Down};
+    case URLayouts::LeftRightWithPause: return {K::Left, K::Pause, K::Right};
+    case URLayouts::OpenCloseWithPause: return {K::Open, K::Pause, K::Close};
+    case URLayouts::OpenClose: return {K::Open, K::Close};
+    case URLayouts::EnableDisable: return {K::Enable, K::Disable};
+    case URLayouts::OnOff: return {K::On, K::Off};
+    }
+    return {};
+}
+
+std::int64_t layoutFlex(URLayouts kind) {
+    switch (kind) {
+    case URLayouts::Power: case URLayouts::Input: case URLayouts::Mute: return 2;
+    case URLayouts::Volume: case URLayouts::Page: return 3;
+    case URLayouts::Navigator: return 6;
+    case URLayouts::Keypad: return 10;
+    default: return 12;
+    }
+}
+
+QString layoutClassName(URLayouts kind) { return name(kind) + QStringLiteral("Layout"); }
+
+std::optional<std::vector<std::int64_t>> parseCodeText(const QString& text) {
+    std::vector<std::int64_t> out;
+    const QStringList parts = text.split(QLatin1Char(','));
+    out.reserve(parts.size());
+    for (const QString& part : parts) {
+        const QString t = part.trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (!(t[i].isDigit() && t[i].unicode() < 128) && !(i == 0 && t[i] == QLatin1Char('-'))) return std::nullopt;
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok, 10);
+        if (!ok) return std::nullopt;
+        out.push_back(v);
+    }
+    return out;
+}
+
+namespace remote_ids {
+std::int64_t draw() {
+    auto& g = seeded();
+    QRandomGenerator* gen = g ? &*g : QRandomGenerator::global();
+    return 1000000 + static_cast<std::int64_t>(gen->bounded(8999999));
+}
+void seedForTest(quint32 seed) { seeded().emplace(seed); }
+void useSystemGenerator() { seeded().reset(); }
+}  // namespace remote_ids
+
 // ---- URKey ----
+
+URKey::URKey(URKeyType kind) : tag(kind) { createId(); }
+
+void URKey::createId(const URRemote* remote) {
+    int draws = 0;
+    do id = remote_ids::draw();
+    while (remote && remote->keyIdTaken(id, this) && ++draws < kMaxDraws);
+}
 
 URKey URKey::fromJson(const Json& j) {
     requireObject(j, "remote key");
     URKey k;
-    k.tag = nameOf(j, "tag", kKeyKinds);
-    requiredInteger(j, "layId");
+    k.tag = requiredName<URKeyType>(j, "tag", kKeyNames);
+    k.layId = requiredInteger(j, "layId");
     k.id = integer(j, "id", 0);
-    integer(j, "v", 0);
-    optionalList(j, "data");
-    k.stored = j;
+    k.v = integer(j, "v", 0);
+    k.data = integers(j, "data");
+    k.extra = unmodelled(j, {"id", "layId", "v", "tag", "data"});
     return k;
 }
 
 Json URKey::toJson() const {
-    Json j = stored.is_object() ? stored : Json::object();
-    j["id"] = id;
-    j["tag"] = toStd(tag);
+    Json j = Json::object();
+    j.emplace("id", id);
+    j.emplace("layId", layId);
+    j.emplace("v", v);
+    j.emplace("tag", toStd(name(tag)));
+    j.emplace("data", integerList(data));
+    appendExtra(j, extra);
     return j;
 }
 
-std::int64_t URKey::newId() { return randomId(); }
-
 // ---- URLayout ----
+
+QString URLayout::clockId() {
+    const QDateTime now = Clock::now().toLocalTime();
+    const QTime t = now.time();
+    return QString::number(now.date().dayOfWeek()) + QString::number(t.hour() * 3600 + t.minute() * 60 + t.second());
+}
+
+URLayout URLayout::fromType(URLayouts kind) {
+    URLayout l;
+    l.id = clockId();
+    l.kind = kind;
+    l.type = name(kind);
+    l.flex = layoutFlex(kind);
+    for (URKeyType k : layoutKeys(kind)) l.keys.emplace_back(k);
+    return l;
+}
 
 URLayout URLayout::fromJson(const Json& j) {
     requireObject(j, "key group");
+    const URLayouts kind = requiredName<URLayouts>(j, "type", kLayoutNames);
     URLayout l;
-    l.type = nameOf(j, "type", kLayoutKinds);
-    requireType(j, "id", &Json::is_string, "text");
+    l.kind = kind;
+    l.type = name(kind);
+    l.flex = layoutFlex(kind);
     l.id = requiredText(j, "id");
     l.flex = requiredInteger(j, "flex");
-    requiredText(j, "buttonText");
-    if (const Json* keys = optionalList(j, "keys"))
-        for (const auto& k : *keys) l.keys.push_back(URKey::fromJson(k));
-    l.stored = j;
+    l.buttonText = requiredText(j, "buttonText");
+    l.keys = records<URKey>(j, "keys", URKey::fromJson);
+    l.extra = unmodelled(j, {"id", "type", "keys", "flex", "buttonText"});
     return l;
 }
 
 Json URLayout::toJson() const {
-    Json j = stored.is_object() ? stored : Json::object();
-    j["id"] = toStd(id);
-    j["type"] = toStd(type);
     Json keyList = Json::array();
     for (const auto& k : keys) keyList.push_back(k.toJson());
-    j["keys"] = std::move(keyList);
-    j["flex"] = flex;
+    Json j = Json::object();
+    j.emplace("id", toStd(id));
+    j.emplace("type", toStd(type));
+    j.emplace("keys", std::move(keyList));
+    j.emplace("flex", flex);
+    j.emplace("buttonText", toStd(buttonText));
+    appendExtra(j, extra);
     return j;
 }
 
@@ -112,91 +315,263 @@ Json URLayout::toJson() const {
 URRow URRow::fromJson(const Json& j) {
     requireObject(j, "remote row");
     URRow r;
-    r.align = nameOf(j, "align", kAligns);
-    if (const Json* layouts = optionalList(j, "layouts"))
-        for (const auto& l : *layouts) r.layouts.push_back(URLayout::fromJson(l));
-    r.stored = j;
+    r.align = requiredName<RowAlign>(j, "align", kAlignNames);
+    r.layouts = records<URLayout>(j, "layouts", URLayout::fromJson);
+    r.extra = unmodelled(j, {"align", "layouts"});
     return r;
 }
 
 Json URRow::toJson() const {
-    Json j = stored.is_object() ? stored : Json::object();
-    j["align"] = toStd(align);
     Json list = Json::array();
     for (const auto& l : layouts) list.push_back(l.toJson());
-    j["layouts"] = std::move(list);
+    Json j = Json::object();
+    j.emplace("align", toStd(name(align)));
+    j.emplace("layouts", std::move(list));
+    appendExtra(j, extra);
+    return j;
+}
+
+std::vector<RowCell> rowCells(const URRow& row) {
+    std::vector<RowCell> cells;
+    std::int64_t used = 0;
+    for (std::size_t i = 0; i < row.layouts.size(); ++i) {
+        cells.push_back({int(i), row.layouts[i].flex});
+        used += row.layouts[i].flex;
+    }
+    const std::int64_t free = kRowUnits - used;
+    if (free <= 0) return cells;
+    const RowAlign a = row.align;
+    const RowCell spacer{-1, a == RowAlign::start || a == RowAlign::end ? free : free / 2};
+    auto insertAt = [&](std::ptrdiff_t at) {
+        at = std::clamp<std::ptrdiff_t>(at, 0, std::ptrdiff_t(cells.size()));
+        cells.insert(cells.begin() + at, spacer);
+    };
+    if (a != RowAlign::start) insertAt(a == RowAlign::spaceBetween ? 1 : 0);
+    if (a != RowAlign::end) insertAt(a == RowAlign::spaceBetween ? std::ptrdiff_t(cells.size()) - 1 : std::ptrdiff_t(cells.size()));
+    return cells;
+}
+
+// ---- ACButton, ACCode ----
+
+ACButton ACButton::fromJson(const Json& j) {
+    requireObject(j, "air-conditioner preset");
+    ACButton b;
+    b.data = integers(j, "data");
+    b.id = integer(j, "id", 0);
+    b.mode = integer(j, "mode", 0);
+    b.temp = integer(j, "temp", 0);
+    b.fan = integer(j, "fan", 0);
+    b.extra = unmodelled(j, {"data", "id", "mode", "temp", "fan"});
+    return b;
+}
+
+Json ACButton::toJson() const {
+    Json j = Json::object();
+    j.emplace("data", integerList(data));
+    j.emplace("id", id);
+    j.emplace("mode", mode);
+    j.emplace("temp", temp);
+    j.emplace("fan", fan);
+    appendExtra(j, extra);
+    return j;
+}
+
+namespace {
+std::vector<std::vector<std::int64_t>> codeLists(const Json& j, std::string_view key) {
+    std::vector<std::vector<std::int64_t>> out;
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return out;
+    if (!it->is_array()) typeError(key, "list", *it);
+    for (const Json& code : *it) {
+        Json holder = Json::object();
+        holder[std::string(key)] = code;
+        out.push_back(integers(holder, key));
+    }
+    return out;
+}
+Json codeListsJson(const std::vector<std::vector<std::int64_t>>& lists) {
+    Json out = Json::array();
+    for (const auto& l : lists) out.push_back(integerList(l));
+    return out;
+}
+}  // namespace
+
+ACCode ACCode::fromJson(const Json& j) {
+    requireObject(j, "air-conditioner codes");
+    ACCode c;
+    c.power = codeLists(j, "power");
+    c.temp = codeLists(j, "temp");
+    c.buttons = records<ACButton>(j, "buttons", ACButton::fromJson);
+    c.mode = integer(j, "mode", 0);
+    c.fan = integer(j, "fan", 0);
+    c.extra = unmodelled(j, {"power", "temp", "buttons", "mode", "fan"});
+    return c;
+}
+
+Json ACCode::toJson() const {
+    Json list = Json::array();
+    for (const auto& b : buttons) list.push_back(b.toJson());
+    Json j = Json::object();
+    j.emplace("power", codeListsJson(power));
+    j.emplace("temp", codeListsJson(temp));
+    j.emplace("buttons", std::move(list));
+    j.emplace("mode", mode);
+    j.emplace("fan", fan);
+    appendExtra(j, extra);
     return j;
 }
 
 // ---- URRemote ----
 
 URRemote::URRemote(std::int64_t buildingId_, std::int64_t itemId_, QString name_, std::int64_t regionId_)
-    : id(newId()), itemId(itemId_), name(std::move(name_)), regionId(regionId_), buildingId(buildingId_) {}
+    : itemId(itemId_), name(std::move(name_)), regionId(regionId_), buildingId(buildingId_) {
+    createId();
+}
 
 std::shared_ptr<URRemote> URRemote::fromJson(const Json& j) {
     requireObject(j, "remote");
-    auto r = std::make_shared<URRemote>();
+    auto r = std::shared_ptr<URRemote>(new URRemote(Reading{}));
     r->itemId = requiredInteger(j, "itemId");
     r->name = requiredText(j, "name");
-    for (const char* key : {"viewType", "brandId", "frameId", "regionId", "buildingId", "freq", "version"})
-        requiredInteger(j, key);
-    for (const char* key : {"typeName", "brand", "frameName"}) requiredText(j, key);
-    for (const char* key : {"learn", "loaded", "hasFooter"}) requiredBoolean(j, key);
-    r->regionId = j.at("regionId").get<std::int64_t>();
-    r->buildingId = j.at("buildingId").get<std::int64_t>();
-    integer(j, "opt", 0);
-    integer(j, "bits", 0);
-    for (const char* key : {"isRaw", "deepLearn", "ac"}) boolean(j, key, false);
-    for (const char* key : {"header", "one", "zero", "footer", "acButtons"}) optionalList(j, key);
-    if (presence(j, "type") == Presence::Present) nameOf(j, "type", kRemoteTypes);
-    if (presence(j, "code") == Presence::Present && !j.at("code").is_object())
-        typeError("code", "object", j.at("code"));
+    r->viewType = requiredInteger(j, "viewType");
+    r->typeName = requiredText(j, "typeName");
+    r->brand = requiredText(j, "brand");
+    r->brandId = requiredInteger(j, "brandId");
+    r->frameId = requiredInteger(j, "frameId");
+    r->frameName = requiredText(j, "frameName");
+    r->regionId = requiredInteger(j, "regionId");
+    r->buildingId = requiredInteger(j, "buildingId");
+    r->freq = requiredInteger(j, "freq");
+    r->version = requiredInteger(j, "version");
+    r->learn = requiredBoolean(j, "learn");
+    r->loaded = requiredBoolean(j, "loaded");
+    r->hasFooter = requiredBoolean(j, "hasFooter");
     // The id as the text of whatever it holds.
-    if (!j.contains("id") || j.at("id").is_null())
-        r->id = QStringLiteral("null");
-    else if (j.at("id").is_string())
-        r->id = toQString(j.at("id").get<std::string>());
-    else
-        r->id = toQString(j.at("id").dump());
-    if (const Json* rows = optionalList(j, "rows"))
-        for (const auto& row : *rows) r->rows.push_back(URRow::fromJson(row));
-    r->stored_ = j;
+    const auto id = j.find("id");
+    if (id == j.end() || id->is_null()) r->id = QStringLiteral("null");
+    else if (id->is_string()) r->id = toQString(id->get<std::string>());
+    else r->id = toQString(id->dump());
+    r->opt = integer(j, "opt", 0);
+    if (presence(j, "type") != Presence::Absent) r->type = requiredName<RemoteType>(j, "type", kRemoteTypeNames);
+    r->bits = integer(j, "bits", 0);
+    r->header = integers(j, "header");
+    r->one = integers(j, "one");
+    r->zero = integers(j, "zero");
+    r->footer = integers(j, "footer");
+    r->rows = records<URRow>(j, "rows", URRow::fromJson);
+    const auto code = j.find("code");
+    if (code == j.end() || code->is_null()) r->code.reset();
+    else r->code = ACCode::fromJson(*code);
+    r->isRaw = boolean(j, "isRaw", false);
+    r->deepLearn = boolean(j, "deepLearn", false);
+    r->ac = boolean(j, "ac", false);
+    if (const auto b = j.find("acButtons"); b != j.end() && !b->is_null()) {
+        if (!b->is_array()) typeError("acButtons", "list", *b);
+        r->acButtons = *b;
+    }
+    r->extra = unmodelled(j, {"id",      "itemId", "viewType", "typeName", "brand", "brandId",   "frameId",   "frameName",
+                              "name",    "regionId", "buildingId", "freq", "opt",   "version",   "learn",     "loaded",
+                              "bits",    "hasFooter", "header",  "one",    "zero",  "footer",    "type",      "ac",
+                              "isRaw",   "deepLearn", "acButtons", "code", "rows"});
     return r;
 }
 
 Json URRemote::toJson() const {
-    Json j = stored_.is_object() ? stored_ : Json::object();
-    j["id"] = toStd(id);
-    j["itemId"] = itemId;
-    j["name"] = toStd(name);
-    j["regionId"] = regionId;
-    j["buildingId"] = buildingId;
-    if (!stored_.contains("viewType")) {
-        // A new record: the fields every reader requires.
-        j["viewType"] = 1;
-        j["typeName"] = "";
-        j["brand"] = "";
-        j["brandId"] = 0;
-        j["frameId"] = 0;
-        j["frameName"] = "";
-        j["freq"] = 0;
-        j["version"] = 0;
-        j["learn"] = false;
-        j["loaded"] = false;
-        j["hasFooter"] = false;
-        j["type"] = "IR";
-    }
-    Json list = Json::array();
-    for (const auto& row : rows) list.push_back(row.toJson());
-    j["rows"] = std::move(list);
+    Json rowList = Json::array();
+    for (const auto& row : rows) rowList.push_back(row.toJson());
+    Json j = Json::object();
+    j.emplace("id", toStd(id));
+    j.emplace("itemId", itemId);
+    j.emplace("viewType", viewType);
+    j.emplace("typeName", toStd(typeName));
+    j.emplace("brand", toStd(brand));
+    j.emplace("brandId", brandId);
+    j.emplace("frameId", frameId);
+    j.emplace("frameName", toStd(frameName));
+    j.emplace("name", toStd(name));
+    j.emplace("regionId", regionId);
+    j.emplace("buildingId", buildingId);
+    j.emplace("freq", freq);
+    j.emplace("opt", opt);
+    j.emplace("version", version);
+    j.emplace("learn", learn);
+    j.emplace("loaded", loaded);
+    j.emplace("bits", bits);
+    j.emplace("hasFooter", hasFooter);
+    j.emplace("header", integerList(header));
+    j.emplace("one", integerList(one));
+    j.emplace("zero", integerList(zero));
+    j.emplace("footer", integerList(footer));
+    j.emplace("type", toStd(mahal::name(type)));
+    j.emplace("ac", ac);
+    j.emplace("isRaw", isRaw);
+    j.emplace("deepLearn", deepLearn);
+    j.emplace("acButtons", acButtons.is_array() ? Json(acButtons) : Json::array());
+    j.emplace("code", code ? code->toJson() : Json());
+    j.emplace("rows", std::move(rowList));
+    appendExtra(j, extra);
     return j;
 }
 
-QString URRemote::newId() { return QString::number(randomId()); }
+void URRemote::createId() {
+    const User* user = Session::current().user();
+    Building* b = user ? user->findBuilding(buildingId) : nullptr;
+    if (b && b->remotes) {
+        createId(*b->remotes);
+        return;
+    }
+    id = newId();
+}
 
-Item* URRemote::getRemote(const Building& building) const {
+void URRemote::createId(const BuildingRemotes& store) {
+    int draws = 0;
+    do id = newId();
+    while (std::any_of(store.remotes.begin(), store.remotes.end(),
+                       [&](const std::shared_ptr<URRemote>& r) { return r && r.get() != this && r->id == id; }) &&
+           ++draws < kMaxDraws);
+}
+
+std::int64_t URRemote::numericId() const {
+    bool ok = false;
+    const qlonglong v = id.trimmed().toLongLong(&ok, 10);
+    return ok ? v : 0;
+}
+
+bool URRemote::keyIdTaken(std::int64_t keyId, const URKey* except) const {
+    for (const auto& row : rows)
+        for (const auto& l : row.layouts)
+            for (const auto& k : l.keys)
+                if (&k != except && k.id == keyId) return true;
+    return false;
+}
+
+std::vector<URKey*> URRemote::allKeys() {
+    std::vector<URKey*> out;
+    for (auto& row : rows)
+        for (auto& l : row.layouts)
+            for (auto& k : l.keys) out.push_back(&k);
+    return out;
+}
+
+Building& URRemote::getBuilding() const {
+    const User* user = Session::current().user();
+    Building* b = user ? user->findBuilding(buildingId) : nullptr;
+    if (!b) throw ModelError("no building " + std::to_string(buildingId) + " for remote " + toStd(id));
+    return *b;
+}
+
+UniversalRemote* URRemote::getRemote() const {
+    try {
+        return getRemote(getBuilding());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+UniversalRemote* URRemote::getRemote(const Building& building) const {
     for (const auto& item : building.items)
-        if (item && item->id == itemId && dynamic_cast<const UniversalRemote*>(item.get())) return item.get();
+        if (item && item->id == itemId)
+            if (auto* r = dynamic_cast<UniversalRemote*>(item.get())) return r;
     return nullptr;
 }
 

@@ -1,0 +1,212 @@
+#include "ui/items/universal_remote/ur_remote_view.h"
+
+#include "core/l10n/texts_dashboard.h"
+#include "core/l10n/texts_remotes.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "model/building_setting.h"
+#include "model/items/universal_remote/universal_remote.h"
+#include "model/items/universal_remote/ur_remote.h"
+#include "model/scenarios/scenario.h"
+#include "model/session.h"
+#include "model/user.h"
+#include "services/snackbar.h"
+#include "ui/dialogs/confirmation_dialog.h"
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/items/item_frames.h"
+#include "ui/items/universal_remote/remote_icon.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/fit_text.h"
+#include "ui/widgets/line_icons.h"
+#include "ui/widgets/secondary_press.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QVBoxLayout>
+
+namespace mahal {
+namespace {
+
+using theme_metrics::m;
+
+bool isGuest() {
+    const User* u = Session::current().user();
+    return u && (u->guest || u->isGuest());
+}
+
+void notThereYet() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
+
+QSize actionsSize(QSize) { return {200, 200}; }
+constexpr int kNamePx = 14;
+
+}  // namespace
+
+URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
+                               std::function<void()> onPressed, QWidget* parent) {
+    if (!remote) return nullptr;
+    try {
+        return new URRemoteView(remote, remote->getBuilding(), thumbnail, std::move(onPressed), parent);
+    } catch (const std::exception& e) {
+        qCInfo(lcUiItems) << "remote" << remote->id << "has no tile:" << e.what();
+        return nullptr;
+    }
+}
+
+URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
+                           std::function<void()> onPressed, QWidget* parent)
+    : QWidget(parent), remote_(std::move(remote)), building_(&building), thumbnail_(thumbnail),
+      onPressed_(std::move(onPressed)) {
+    setObjectName(QStringLiteral("remoteTile"));
+    setProperty("remoteId", remote_->id);
+    item_ = remote_->getRemote(building);
+    const ThemeManager& t = DialogOverlay::theme();
+    auto* outer = page::column(this, 0, QMargins());
+    const QPixmap pm = imagePixmap(RemoteIcon(remote_->viewType).image(),
+                                   QSize(m.dialogButtonIcon, m.dialogButtonIcon) * 2);
+    picture_ = new QLabel();
+    picture_->setObjectName(QStringLiteral("remotePicture"));
+    picture_->setPixmap(pm);
+    picture_->setScaledContents(false);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (thumbnail_) {
+        picture_->setParent(this);
+        picture_->setPixmap(imagePixmap(RemoteIcon(remote_->viewType).image(), QSize(m.smallIcon, m.smallIcon) * 2));
+        outer->addWidget(picture_, 1);
+        return;
+    }
+    button_ = new QPushButton(this);
+    button_->setObjectName(QStringLiteral("remoteButton"));
+    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    t.applyButton(button_, t.simpleButtonStyle);
+    auto* inside = page::column(button_, m.tight, QMargins(5, 5, 5, 5));
+    picture_->setParent(button_);
+    picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    inside->addWidget(picture_, 1);
+    const QString shown =
+        remote_->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName) : remote_->name;
+    // Scaled down to fit, then cut at its end.
+    name_ = new FitLabel(shown, kNamePx, button_);
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
+    name_->setObjectName(QStringLiteral("remoteName"));
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(name_);
+    outer->addWidget(button_);
+    shake_ = new ItemShake(picture_);
+    badge_ = makeCancelBadge(this);
+    connect(badge_, &QAbstractButton::clicked, this, [this] {
+        if (building_->recordingScenario && item_) building_->recordingScenario->removeRemotePackets(*remote_, *item_);
+        refresh();
+    });
+
+    hold_.setSingleShot(true);
+    hold_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(&hold_, &QTimer::timeout, this, [this] {
+        longPressed_ = true;
+        button_->setDown(false);
+        longPress();
+    });
+    connect(button_, &QPushButton::pressed, this, [this] {
+        longPressed_ = false;
+        hold_.start();
+    });
+    connect(button_, &QPushButton::released, this, [this] { hold_.stop(); });
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (!longPressed_) tap();
+        longPressed_ = false;
+    });
+    SecondaryPress::attach(button_, [this] { longPress(); });
+    if (item_) item_->addViewCallback(this, [this] { refresh(); });
+    refresh();
+}
+
+bool URRemoteView::hasScenarioCommand() const {
+    const auto& scene = building_->recordingScenario;
+    const std::int64_t id = remote_->numericId();
+    if (!scene || id == 0) return false;
+    for (const Json& p : scene->packets)
+        if (p.is_object() && p.contains("remoteId") && p["remoteId"].is_number_integer() &&
+            p["remoteId"].get<std::int64_t>() == id)
+            return true;
+    return false;
+}
+
+void URRemoteView::refresh() {
+    if (thumbnail_) return;
+    const bool held = hasScenarioCommand();
+    shake_->setHeld(held);
+    badge_->setVisible(held);
+    if (held) placeCancelBadge(badge_, this);
+}
+
+void URRemoteView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (badge_) placeCancelBadge(badge_, this);
+}
+
+void URRemoteView::tap() {
+    if (onPressed_) {
+        onPressed_();
+        return;
+    }
+    // The key dialog and the air conditioner's page come with their screens.
+    notThereYet();
+}
+
+void URRemoteView::longPress() {
+    if (isGuest()) return;
+    openDialog<RemoteActionsDialog>(this, remote_, *building_);
+}
+
+RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Building& building)
+    : BaseDialogStructure({.title = AppLocalizations::current().text(texts::remoteActionsFor) +
+                                    (remote->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName)
+                                                            : remote->name),
+                           .portraitSize = actionsSize,
+                           .landscapeSize = actionsSize}) {
+    setObjectName(QStringLiteral("remoteActionsDialog"));
+    const ThemeManager& t = theme();
+    const AppLocalizations& loc = AppLocalizations::current();
+    auto* row = new QHBoxLayout(content());
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    auto button = [&](const Tr& text, LineIcon icon, const char* objectName, bool accent) {
+        auto* b = new QPushButton(content());
+        b->setObjectName(QString::fromLatin1(objectName));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        t.applyButton(b, accent ? t.accentButtonStyle : t.simpleButtonStyle);
+        auto* col = page::column(b, m.tight, QMargins(4, 4, 4, 4));
+        auto* symbol = new QLabel(b);
+        symbol->setPixmap(lineIcon(icon, t.textColor, 35).pixmap(35, 35));
+        symbol->setAlignment(Qt::AlignCenter);
+        symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(symbol, 1);
+        auto* label = page::plainLabel(loc.text(text), b, {.color = t.textColor, .align = Qt::AlignCenter});
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(label);
+        row->addWidget(b, 1);
+        return b;
+    };
+    delete_ = button(texts::remoteDelete, LineIcon::trash, "deleteButton", true);
+    edit_ = button(texts::remoteEdit, LineIcon::pencil, "editButton", false);
+    Building* b = &building;
+    QPointer<RemoteActionsDialog> self(this);
+    connect(delete_, &QPushButton::clicked, this, [this, self, remote, b] {
+        openDialog<ConfirmationDialog>(this, AppLocalizations::current().text(texts::remoteDeleteQuestion),
+                                       [self, remote, b](bool ok) {
+                                           if (!ok || !b->remotes) return;
+                                           b->remotes->deleteRemotes({remote});
+                                           if (self) self->closeThen({});
+                                       });
+    });
+    // The remote's editor comes with its screens.
+    connect(edit_, &QPushButton::clicked, this, [this] { closeThen([] { notThereYet(); }); });
+}
+
+}  // namespace mahal

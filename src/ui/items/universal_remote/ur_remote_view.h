@@ -1,0 +1,91 @@
+#pragma once
+// The tile of one remote: its icon and name on a button, or with
+// `thumbnail` its picture alone (no press, no badge). A tap runs the
+// caller's press handler when one was given, else opens the remote (its key
+// dialog, or an air conditioner's page; until those screens are there, the
+// "not available yet" message); a long press (not for guests) opens the
+// actions dialog, whose Delete asks and then deletes the remote through the
+// building's store and whose Edit opens the remote's editor (not there
+// yet either). While the building's recording scenario holds presses of
+// this remote, the picture shakes and a cancel badge takes them out.
+//
+// The building and the transmitter item are looked up once, when the tile
+// is made: a remote whose building is gone gets no tile (makeURRemoteView
+// gives none), one whose item is gone a tile that only shows.
+#include "ui/dialogs/base_dialog_structure.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+
+namespace mahal {
+
+class Building;
+class ItemShake;
+class URRemote;
+class UniversalRemote;
+
+class URRemoteView : public QWidget {
+    Q_OBJECT
+public:
+    URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
+                 std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
+
+    const std::shared_ptr<URRemote>& remote() const { return remote_; }
+    QPushButton* button() const { return button_; }
+    QLabel* picture() const { return picture_; }
+    QLabel* nameLabel() const { return name_; }
+    QAbstractButton* cancelBadge() const { return badge_; }
+    const ItemShake* shake() const { return shake_; }
+    // Whether the recording scenario holds presses of this remote.
+    bool hasScenarioCommand() const;
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void tap();
+    void longPress();
+
+    std::shared_ptr<URRemote> remote_;
+    QPointer<QObject> alive_;
+    Building* building_;
+    std::weak_ptr<void> itemToken_;
+    UniversalRemote* item_ = nullptr;
+    bool thumbnail_;
+    std::function<void()> onPressed_;
+    QPushButton* button_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QLabel* name_ = nullptr;
+    QAbstractButton* badge_ = nullptr;
+    ItemShake* shake_ = nullptr;
+    QTimer hold_;
+    bool longPressed_ = false;
+};
+
+// The tile, or none when the remote's building is gone.
+URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
+                               std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
+
+// The long press's dialog: Delete and Edit side by side.
+class RemoteActionsDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    explicit RemoteActionsDialog(std::shared_ptr<URRemote> remote, Building& building);
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* editButton() const { return edit_; }
+
+private:
+    QPushButton* delete_ = nullptr;
+    QPushButton* edit_ = nullptr;
+};
+
+}  // namespace mahal

@@ -1,0 +1,129 @@
+#include "peers/board_remote.h"
+
+namespace mahal::test {
+namespace {
+
+using Json = BoardRemote::Json;
+
+std::int64_t intOf(const Json& p, const char* key, std::int64_t fallback = 0) {
+    return p.contains(key) && p[key].is_number_integer() ? p[key].get<std::int64_t>() : fallback;
+}
+
+bool isCodeTelegram(const Json& p) { return p.contains("isRaw") && p.contains("duration") && p.contains("type"); }
+
+}  // namespace
+
+std::string BoardRemote::keyOf(const Json& code) {
+    if (intOf(code, "keyId") != 0) return std::to_string(intOf(code, "keyId")) + ":" + std::to_string(intOf(code, "v"));
+    return "ac:" + std::to_string(intOf(code, "remoteId")) + ":" + std::to_string(intOf(code, "fan")) + ":" +
+           std::to_string(intOf(code, "mode")) + ":" + std::to_string(intOf(code, "st")) + ":" +
+           std::to_string(intOf(code, "temp"));
+}
+
+std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64_t com, const Json& p) {
+    std::vector<Json> out;
+    if ((com == 3 || com == 5) && isCodeTelegram(p)) {
+        if (p.value("ac", false)) {
+            lastAc_[id] = Json{{"remoteId", intOf(p, "remoteId")}, {"st", intOf(p, "st", 1)},
+                               {"mode", intOf(p, "mode")}, {"fan", intOf(p, "fan")},
+                               {"temp", intOf(p, "temp", 16)}, {"swing", p.value("swing", false)}};
+        }
+        if (com == 3 && p.contains("data") && p["data"].is_array()) {
+            held_[keyOf(p)] = p["data"].get<std::vector<std::int64_t>>();
+        } else if (com == 5 && !held_.count(keyOf(p))) {
+            Json ask = {{"id", id}, {"com", 6}};
+            if (intOf(p, "keyId") != 0) {
+                ask["keyId"] = intOf(p, "keyId");
+            } else {
+                for (const char* k : {"remoteId", "fan", "mode", "st", "temp"}) ask[k] = intOf(p, k);
+            }
+            out.push_back(ask);
+            return out;
+        }
+        out.push_back(Json{{"id", id}, {"com", 12}});
+        return out;
+    }
+    if (com == 4 && p.contains("enable") && p.contains("deepLearn")) {
+        const bool on = p["enable"] == true;
+        if (on) {
+            learning_.insert(id);
+            if (captureAfterLearnMs) due_.push_back({std::chrono::steady_clock::now() + *captureAfterLearnMs, id});
+        } else {
+            learning_.erase(id);
+            std::erase_if(due_, [&](const Due& d) { return d.id == id; });
+        }
+        out.push_back(Json{{"id", id}, {"com", 4}, {"enable", on}});
+        return out;
+    }
+    if (com == 1 && p.contains("remoteId")) {
+        Json ac = lastAc_.count(id) ? lastAc_[id] : Json{{"remoteId", intOf(p, "remoteId")}, {"st", 0}, {"mode", 0},
+                                                          {"fan", 0}, {"temp", 24}, {"swing", false}};
+        out.push_back(Json{{"id", id}, {"com", 1}, {"ac", ac}, {"temperature", roomTemperature}});
+        return out;
+    }
+    if (com == 8 && p.contains("remotes") && p["remotes"].is_array()) {
+        auto& list = remotes_[id];
+        list.clear();
+        for (const Json& r : p["remotes"])
+            if (r.is_string()) list.push_back(r.get<std::string>());
+        return out;  // taken silently
+    }
+    return std::nullopt;
+}
+
+void BoardRemote::storeFile(const std::string& path, const QByteArray& bytes) {
+    if (path != "/0:/rawRemote") return;
+    const qsizetype zero = bytes.indexOf('\0');
+    const Json t = Json::parse((zero < 0 ? bytes : bytes.left(zero)).toStdString(), nullptr, false);
+    if (!t.is_object() || intOf(t, "com") != 6 || !t.contains("data") || !t["data"].is_array()) return;
+    held_[keyOf(t)] = t["data"].get<std::vector<std::int64_t>>();
+}
+
+std::vector<Json> BoardRemote::captureReports(std::int64_t id, const std::vector<std::int64_t>& code, int pieces,
+                                              bool raw) {
+    std::vector<Json> out;
+    if (pieces < 1) pieces = 1;
+    const std::size_t per = (code.size() + pieces - 1) / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        const std::size_t from = std::min(code.size(), per * i), to = std::min(code.size(), per * (i + 1));
+        Json data = {{"capturedId", nextCaptureId_++},
+                     {"data", std::vector<std::int64_t>(code.begin() + from, code.begin() + to)},
+                     {"freq", 38000},
+                     {"isRaw", raw}};
+        if (!raw) {
+            data["bits"] = 32;
+            data["header"] = {9000, 4500};
+            data["one"] = {560, 1690};
+            data["zero"] = {560, 560};
+            data["footer"] = {560};
+            data["hasFooter"] = true;
+        }
+        out.push_back(Json{{"id", id}, {"com", 2}, {"data", data}, {"append", i == 0 ? 0 : 1},
+                           {"done", i == pieces - 1 ? 1 : 0}});
+    }
+    return out;
+}
+
+std::vector<Json> BoardRemote::dueReports() {
+    std::vector<Json> out;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Due> later;
+    for (const Due& d : due_) {
+        if (d.at > now || !learning_.count(d.id)) {
+            if (learning_.count(d.id)) later.push_back(d);
+            continue;
+        }
+        std::vector<std::int64_t> code;
+        for (int i = 0; i < 67; ++i) code.push_back(i % 2 ? 560 : (i % 3 ? 1690 : 560));
+        for (const Json& r : captureReports(d.id, code, 2)) out.push_back(r);
+    }
+    due_ = later;
+    return out;
+}
+
+std::vector<std::string> BoardRemote::remotesOf(std::int64_t id) const {
+    const auto it = remotes_.find(id);
+    return it == remotes_.end() ? std::vector<std::string>{} : it->second;
+}
+
+}  // namespace mahal::test

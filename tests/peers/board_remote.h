@@ -1,0 +1,66 @@
+#pragma once
+// The board peer's universal remote transmitters: a code sent inline is
+// "sent" at once (com 12); a code named by key is sent when the board holds
+// it, else the board asks for it (com 6) and keeps what the file
+// "/0:/rawRemote" then brings; learning is switched by com 4 and answered
+// with its state; a state request (com 1) is answered with the last
+// air-conditioner code's state and the room temperature. Captures in pieces
+// are made when a test asks (captureReports), or, when captureAfterLearnMs
+// is set, once that long after learning started (dueReports).
+//
+// Used by BoardLogic with its mutex held.
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mahal::test {
+
+class BoardRemote {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // The reports answering one packet when it is a transmitter's telegram;
+    // none when it is not.
+    std::optional<std::vector<Json>> answer(std::int64_t id, std::int64_t com, const Json& packet);
+    // The code a store answer (com 6) in "/0:/rawRemote" carries is kept.
+    void storeFile(const std::string& path, const QByteArray& bytes);
+
+    // A capture of code as report packets: `pieces` pieces, each with its own
+    // "capturedId" ("append" 1 after the first, "done" 1 on the last).
+    std::vector<Json> captureReports(std::int64_t id, const std::vector<std::int64_t>& code, int pieces = 1,
+                                     bool raw = true);
+    // The captures whose time has come (the demo's made-up capture).
+    std::vector<Json> dueReports();
+
+    bool learning(std::int64_t id) const { return learning_.count(id) > 0; }
+    // Codes held by key ("keyId:v") or by air-conditioner values.
+    bool holds(const std::string& key) const { return held_.count(key) > 0; }
+    std::vector<std::string> remotesOf(std::int64_t id) const;
+
+    std::optional<std::chrono::milliseconds> captureAfterLearnMs;
+    double roomTemperature = 23.4;
+
+private:
+    static std::string keyOf(const Json& code);
+    std::set<std::int64_t> learning_;
+    std::map<std::string, std::vector<std::int64_t>> held_;
+    std::map<std::int64_t, Json> lastAc_;  // by item: the last AC code's values
+    std::map<std::int64_t, std::vector<std::string>> remotes_;
+    std::int64_t nextCaptureId_ = 100;
+    struct Due {
+        std::chrono::steady_clock::time_point at;
+        std::int64_t id;
+    };
+    std::vector<Due> due_;
+};
+
+}  // namespace mahal::test
