@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "peers/board_music.h"
+#include "peers/board_system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +136,12 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 }  // namespace
 
 BoardLogic::BoardLogic(BoardIdentity identity)
-    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()) {}
+    : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()), system_(std::make_shared<BoardSystem>()) {}
+
+void BoardLogic::withSystem(const std::function<void(BoardSystem&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*system_);
+}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -239,7 +245,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         }
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
     } else {
-        out = music_->answer(group, command, body);
+        out = system_->answer(group, command, body);
+        if (out.empty()) out = music_->answer(group, command, body);
     }
     return out;
 }

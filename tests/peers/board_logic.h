@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@
 namespace mahal::test {
 
 class BoardMusic;
+class BoardSystem;
 
 struct BoardIdentity {
     std::string uid;
@@ -85,6 +87,9 @@ public:
     // and a step of play (PROGRESS frames, NEXT at a song's end).
     BoardMusic& music() { return *music_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
+    // Its clock, location block, support cancellation and restart
+    // (board_system.h); change it under the board's lock (withSystem).
+    void withSystem(const std::function<void(BoardSystem&)>& f);
 
 private:
     // The report that answers a schedule telegram (mutex held).
@@ -104,6 +109,7 @@ private:
     // The faulted zones of each panel: zone id -> the sensor's output.
     std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
     std::shared_ptr<BoardMusic> music_;
+    std::shared_ptr<BoardSystem> system_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

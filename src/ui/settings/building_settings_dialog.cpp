@@ -26,37 +26,37 @@ namespace mahal {
 namespace {
 using l10n_short::say;
 
-constexpr int kBarThickness = 60;
-constexpr int kTabPicture = 40;
-constexpr int kHelpIcon = 30;
+constexpr int kSettingsBarThickness = 60;
+constexpr int kSettingsTabPicture = 40;
+constexpr int kSettingsHelpIcon = 30;
 
 template <class T>
-std::unique_ptr<SettingsTab> makeTab(std::int64_t building, BuildingSettingsDialog& dialog) {
+std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, BuildingSettingsDialog& dialog) {
     return std::make_unique<T>(building, dialog);
 }
 
-bool always(const Building&, bool) { return true; }
-bool offPanel(const Building&, bool panel) { return !panel; }
-bool forAdmins(const Building& b, bool) { return b.isAdmin; }
+bool tabAlways(const Building&, bool) { return true; }
+bool tabOffPanel(const Building&, bool panel) { return !panel; }
+bool tabForAdmins(const Building& b, bool) { return b.isAdmin; }
 
 // The tab buttons, in their order. A tab of a later screen is one more row
-// here: the Wi-Fi tab's after Users ({Wifi, ImagesList::Wifi, forAdmins}),
+// here: the Wi-Fi tab's after Users ({Wifi, ImagesList::Wifi, tabForAdmins}),
 // the Location tab's after Clock ({Location, ImagesList::Location,
-// forAdmins}); the Camera tab gets no button.
-struct TabRow {
+// tabForAdmins}); the Camera tab gets no button.
+struct SettingsTabRow {
     SettingPages page;
     ImagesList picture;
     bool (*shown)(const Building&, bool touchPanel);
     std::unique_ptr<SettingsTab> (*make)(std::int64_t building, BuildingSettingsDialog& dialog);
 };
-const TabRow kTabs[] = {
-    {SettingPages::General, ImagesList::Settings, always, makeTab<GeneralTab>},
-    {SettingPages::Users, ImagesList::User, offPanel, makeTab<UserTab>},
-    {SettingPages::Clock, ImagesList::Clock, forAdmins, makeTab<ClockTab>},
+const SettingsTabRow kSettingsTabs[] = {
+    {SettingPages::General, ImagesList::Settings, tabAlways, makeSettingsTab<GeneralTab>},
+    {SettingPages::Users, ImagesList::User, tabOffPanel, makeSettingsTab<UserTab>},
+    {SettingPages::Clock, ImagesList::Clock, tabForAdmins, makeSettingsTab<ClockTab>},
 };
 
-const TabRow* rowOf(SettingPages page) {
-    for (const TabRow& r : kTabs)
+const SettingsTabRow* settingsTabRow(SettingPages page) {
+    for (const SettingsTabRow& r : kSettingsTabs)
         if (r.page == page) return &r;
     return nullptr;
 }
@@ -79,7 +79,7 @@ QSize BuildingSettingsDialog::dialogSize(QSize) { return {450, 900}; }
 
 std::vector<SettingPages> BuildingSettingsDialog::tabPages(const Building& building, bool touchPanel) {
     std::vector<SettingPages> out;
-    for (const TabRow& r : kTabs)
+    for (const SettingsTabRow& r : kSettingsTabs)
         if (r.shown(building, touchPanel)) out.push_back(r.page);
     return out;
 }
@@ -142,15 +142,15 @@ void BuildingSettingsDialog::buildBar() {
     const Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
     for (SettingPages p : tabPages(*b, Auth::instance().isTouchPanel())) {
-        const TabRow* row = rowOf(p);
+        const SettingsTabRow* row = settingsTabRow(p);
         auto* button = new QPushButton(barBody_);
         button->setObjectName(QStringLiteral("settingsTab_") + toString(p).mid(13));
         button->setProperty("page", int(p));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setIconSize(QSize(kTabPicture, kTabPicture));
-        button->setIcon(QIcon(imagePixmap(row->picture, QSize(kTabPicture, kTabPicture))));
-        button->setFixedSize(kTabPicture + 8, kTabPicture + 8);
+        button->setIconSize(QSize(kSettingsTabPicture, kSettingsTabPicture));
+        button->setIcon(QIcon(imagePixmap(row->picture, QSize(kSettingsTabPicture, kSettingsTabPicture))));
+        button->setFixedSize(kSettingsTabPicture + 8, kSettingsTabPicture + 8);
         button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
         connect(button, &QPushButton::clicked, this, [this, p] { loadPage(p); });
         barRow_->addWidget(button);
@@ -168,8 +168,8 @@ void BuildingSettingsDialog::orient() {
     barRow_->setDirection(portrait ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     bar_->setMinimumSize(0, 0);
     bar_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (portrait) bar_->setFixedHeight(kBarThickness);
-    else bar_->setFixedWidth(kBarThickness);
+    if (portrait) bar_->setFixedHeight(kSettingsBarThickness);
+    else bar_->setFixedWidth(kSettingsBarThickness);
     barScroll_->setHorizontalScrollBarPolicy(portrait ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     barScroll_->setVerticalScrollBarPolicy(portrait ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
@@ -180,7 +180,7 @@ void BuildingSettingsDialog::resizeEvent(QResizeEvent* e) {
 }
 
 void BuildingSettingsDialog::loadPage(SettingPages page) {
-    const TabRow* row = rowOf(page);
+    const SettingsTabRow* row = settingsTabRow(page);
     if (!row) return;
     // The old page and tab go; their connections and callbacks with them.
     if (page_) {
@@ -210,8 +210,8 @@ void BuildingSettingsDialog::rebuild() {
     help->setFlat(true);
     help->setCursor(Qt::PointingHandCursor);
     help->setToolTip(say(texts::settingsHelpTip));
-    help->setIconSize(QSize(kHelpIcon, kHelpIcon));
-    help->setIcon(iconIcon(Icon::help_outline, t.textColor, kHelpIcon));
+    help->setIconSize(QSize(kSettingsHelpIcon, kSettingsHelpIcon));
+    help->setIcon(iconIcon(Icon::help_outline, t.textColor, kSettingsHelpIcon));
     help->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     const QString tag = tab_->helpTag();
     connect(help, &QPushButton::clicked, this, [this, tag] { showHelp(ctx_, this, tag); });

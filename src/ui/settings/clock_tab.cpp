@@ -32,11 +32,11 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 
-constexpr int kSyncIcon = 30;
-constexpr int kNotAvailablePx = 20;
+constexpr int kClockSyncIcon = 30;
+constexpr int kClockNotAvailablePx = 20;
 
 // Six integers of obj under the keys, or none.
-std::optional<QDateTime> dateTimeOf(const Json& obj, const char* const (&keys)[6], int yearOffset) {
+std::optional<QDateTime> clockDateTimeOf(const Json& obj, const char* const (&keys)[6], int yearOffset) {
     if (!obj.is_object()) return std::nullopt;
     int v[6];
     for (int i = 0; i < 6; ++i) {
@@ -82,7 +82,7 @@ QList<QWidget*> ClockTab::barControls(QWidget* parent) {
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:%1;padding:2px %2px 2px 2px;}")
                          .arg(ThemeManager::css(t.textColor))
                          .arg(10));
-    turnIconWith(b, iconIcon(Icon::autorenew, t.textColor, kSyncIcon), kSyncIcon, dialog().rotationController());
+    turnIconWith(b, iconIcon(Icon::autorenew, t.textColor, kClockSyncIcon), kClockSyncIcon, dialog().rotationController());
     connect(b, &QPushButton::clicked, this, &ClockTab::synchronize);
     return {b};
 }
@@ -106,7 +106,7 @@ void ClockTab::fillClocks(std::function<void()> done) {
         static const char* const keys[6] = {"year", "month", "day", "hour", "minute", "second"};
         std::optional<QDateTime> t;
         if (const auto j = parseJson(reply); j && j->is_object() && j->contains("time"))
-            t = dateTimeOf((*j)["time"], keys, 0);
+            t = clockDateTimeOf((*j)["time"], keys, 0);
         self->serverClockUnknown_ = !t;
         self->serverClock_ = t ? *t : Clock::now();
         self->dialog().rebuild();
@@ -149,7 +149,7 @@ void ClockTab::onBoardTime(const QString& uid, const Json& reply) {
     // Another board's clock is not this building's.
     if (!main || main->uid != uid) return;
     static const char* const keys[6] = {"year", "month", "date", "hour", "minutes", "seconds"};
-    const auto t = reply.is_object() && reply.contains("time") ? dateTimeOf(reply["time"], keys, 2000) : std::nullopt;
+    const auto t = reply.is_object() && reply.contains("time") ? clockDateTimeOf(reply["time"], keys, 2000) : std::nullopt;
     if (!t) {
         qCInfo(lcUiDialogs) << "clock tab: a time answer without a whole time";
         return;
@@ -185,7 +185,7 @@ ClockTabMain::ClockTabMain(QWidget* parent) : QWidget(parent) {
     notAvailable_ = page::plainLabel(say(texts::deviceNotAvailable), this, {.align = Qt::AlignCenter, .wrap = true});
     notAvailable_->setObjectName(QStringLiteral("deviceNotAvailable"));
     QFont f = notAvailable_->font();
-    f.setPixelSize(kNotAvailablePx);
+    f.setPixelSize(kClockNotAvailablePx);
     notAvailable_->setFont(f);
     d->addWidget(notAvailable_, 1);
     display(true, Clock::now(), std::nullopt);

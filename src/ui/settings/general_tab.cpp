@@ -39,19 +39,19 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 
-constexpr int kBarIcon = 30;
+constexpr int kGeneralBarIcon = 30;
 constexpr int kSupportCodeLength = 5;
 constexpr int kFirstPickMinutes = 15;
 
-const ThemeManager& settingsTheme() { return DialogOverlay::theme(); }
+const ThemeManager& generalTheme() { return DialogOverlay::theme(); }
 
 // The main board is reached now, directly or through the broker.
-bool mainReachable(const KnxDevice* main) {
+bool mainBoardReachable(const KnxDevice* main) {
     return main && (main->connectionMode() == ConnectionMode::Local ||
                     main->connectionMode() == ConnectionMode::Internet);
 }
 
-Building* buildingById(std::int64_t id) {
+Building* generalBuilding(std::int64_t id) {
     User* u = Auth::instance().user();
     return u ? u->findBuilding(id) : nullptr;
 }
@@ -70,18 +70,18 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
     QList<QWidget*> out;
     Building* b = building();
     if (!b) return out;
-    const ThemeManager& t = settingsTheme();
+    const ThemeManager& t = generalTheme();
     if (b->isAdmin) {
-        auto* edit = settingsIconButton(Icon::edit, t.textColor, kBarIcon, QStringLiteral("editBuildingButton"),
+        auto* edit = settingsIconButton(Icon::edit, t.textColor, kGeneralBarIcon, QStringLiteral("editBuildingButton"),
                                         say(texts::editBuildingTip), parent);
         const std::int64_t id = buildingId();
         ShellContext* ctx = &dialog().context();
         QObject::connect(edit, &QPushButton::clicked, this, [ctx, id] {
-            if (Building* bd = buildingById(id)) openBuildingManager(*ctx, *bd);
+            if (Building* bd = generalBuilding(id)) openBuildingManager(*ctx, *bd);
         });
         out << edit;
     }
-    auto* debug = settingsIconButton(Icon::bug_report, b->showAddresses ? t.debugOn : t.textColor, kBarIcon,
+    auto* debug = settingsIconButton(Icon::bug_report, b->showAddresses ? t.debugOn : t.textColor, kGeneralBarIcon,
                                      QStringLiteral("debugButton"), say(texts::debugNamesTip), parent);
     debug->setProperty("on", b->showAddresses);
     QObject::connect(debug, &QPushButton::clicked, this, [this] {
@@ -89,7 +89,7 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
         dialog().rebuild();
     });
     out << debug;
-    auto* power = settingsIconButton(Icon::power_settings_new, t.textColor, kBarIcon, QStringLiteral("restartButton"),
+    auto* power = settingsIconButton(Icon::power_settings_new, t.textColor, kGeneralBarIcon, QStringLiteral("restartButton"),
                                      say(texts::restartTip), parent);
     QObject::connect(power, &QPushButton::clicked, this, [this] { restart(); });
     out << power;
@@ -100,7 +100,7 @@ void GeneralTab::restart() {
     const std::int64_t id = buildingId();
     openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion), [id](bool ok) {
         if (!ok) return;
-        Building* b = buildingById(id);
+        Building* b = generalBuilding(id);
         KnxDevice* main = b ? b->getDevice() : nullptr;
         if (!main) return sayFailed(texts::noMainBoard);
         CommandSender::dispatch(*main, COMM_SYS_RESTART(true, 0));
@@ -132,7 +132,7 @@ GeneralTabMain::GeneralTabMain(std::int64_t buildingId, QWidget* parent)
     getEmployeeAccessTime();
 }
 
-Building* GeneralTabMain::building() const { return buildingById(buildingId_); }
+Building* GeneralTabMain::building() const { return generalBuilding(buildingId_); }
 
 void GeneralTabMain::rebuild() {
     emptyLayout(rows_);
@@ -160,7 +160,7 @@ void GeneralTabMain::rebuild() {
 
 QWidget* GeneralTabMain::supportCard() {
     Building* b = building();
-    const ThemeManager& t = settingsTheme();
+    const ThemeManager& t = generalTheme();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("supportCard"));
     card->setStyleSheet(QStringLiteral("#supportCard{background:%1;border-radius:10px;}").arg(ThemeManager::css(t.flowMenuColor)));
@@ -176,7 +176,7 @@ QWidget* GeneralTabMain::supportCard() {
     auto* row = new QHBoxLayout();
     row->setSpacing(m.tight);
     row->addStretch(1);
-    if (b->isAdmin && minutes >= 2 && mainReachable(b->getDevice())) {
+    if (b->isAdmin && minutes >= 2 && mainBoardReachable(b->getDevice())) {
         auto* cancel = new QPushButton(say(texts::supportCancel), card);
         cancel->setObjectName(QStringLiteral("supportCancelButton"));
         t.applyButton(cancel, t.simpleButtonStyle);
@@ -200,7 +200,7 @@ QWidget* GeneralTabMain::supportCard() {
     refresh->setFlat(true);
     refresh->setCursor(Qt::PointingHandCursor);
     refresh->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
-    turnIconWith(refresh, iconIcon(Icon::sync, t.textColor, kBarIcon), kBarIcon, rotation_);
+    turnIconWith(refresh, iconIcon(Icon::sync, t.textColor, kGeneralBarIcon), kGeneralBarIcon, rotation_);
     connect(refresh, &QPushButton::clicked, this, [this] {
         rotation_->stop();
         rotation_->start();
@@ -212,7 +212,7 @@ QWidget* GeneralTabMain::supportCard() {
 }
 
 QWidget* GeneralTabMain::section(const QString& title, const QString& value, const QString& name, bool pressable) {
-    const ThemeManager& t = settingsTheme();
+    const ThemeManager& t = generalTheme();
     auto* tile = new QPushButton(this);
     tile->setObjectName(name);
     t.applyButton(tile, t.simpleButtonStyle);
@@ -240,7 +240,7 @@ void GeneralTabMain::getEmployeeAccessTime(bool userAsked) {
     api.connect([self, id, userAsked](const QString& reply) {
         const auto j = parseJson(reply);
         const bool ok = j && j->is_object() && j->contains("msg") && (*j)["msg"] == "ok";
-        Building* bd = buildingById(id);
+        Building* bd = generalBuilding(id);
         if (!ok || !bd) {
             if (userAsked && self) sayFailed(texts::supportRequestFailed);
             return;
@@ -291,7 +291,7 @@ void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optiona
             }, kSupportCodeLength);
             return;
         }
-        if (Building* bd = buildingById(id)) bd->employeeAccessMinutes = minutes;
+        if (Building* bd = generalBuilding(id)) bd->employeeAccessMinutes = minutes;
         self->rebuild();
     });
 }
@@ -311,7 +311,7 @@ void GeneralTabMain::cancelEmployeeAccess() {
                 if (self) sayFailed(texts::supportRequestFailed);
                 return;
             }
-            if (Building* bd = buildingById(id)) bd->employeeAccessMinutes = 0;
+            if (Building* bd = generalBuilding(id)) bd->employeeAccessMinutes = 0;
             if (self) self->rebuild();
         });
     };
@@ -335,7 +335,7 @@ void GeneralTabMain::renameBuilding() {
                 return;
             }
             displaySnackbar(say(texts::factBuildingName), say(texts::doneSuccessfully));
-            if (Building* bd = buildingById(id)) bd->name = text;
+            if (Building* bd = generalBuilding(id)) bd->name = text;
             if (self) self->rebuild();
         });
     });

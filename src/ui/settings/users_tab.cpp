@@ -41,18 +41,18 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 
-constexpr int kBarIcon = 30;
-constexpr int kCodeLength = 5;
-constexpr int kNamePx = 20;
-constexpr int kMobilePx = 16;
-constexpr int kHoldMs = 500;
+constexpr int kUsersBarIcon = 30;
+constexpr int kUsersCodeLength = 5;
+constexpr int kUserNamePx = 20;
+constexpr int kUserMobilePx = 16;
+constexpr int kUserHoldMs = 500;
 
 Building* usersBuilding(std::int64_t id) {
     User* u = Auth::instance().user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
-std::int64_t viewerId() {
+std::int64_t usersViewerId() {
     const User* u = Auth::instance().user();
     return u ? u->id : 0;
 }
@@ -61,7 +61,7 @@ std::int64_t viewerId() {
 // support access.
 bool managesUsers(const Building& b) { return b.isAdmin && !b.isEmployee(); }
 
-std::shared_ptr<User> copyOf(const User& user) {
+std::shared_ptr<User> userRecordCopy(const User& user) {
     try {
         return std::shared_ptr<User>(User::fromJson(user.toJson()));
     } catch (const std::exception& e) {
@@ -70,7 +70,7 @@ std::shared_ptr<User> copyOf(const User& user) {
     }
 }
 
-QLabel* sizedLabel(const QString& text, int px, QWidget* parent) {
+QLabel* userRowLabel(const QString& text, int px, QWidget* parent) {
     auto* l = page::plainLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(px);
@@ -80,13 +80,13 @@ QLabel* sizedLabel(const QString& text, int px, QWidget* parent) {
 }
 
 // The admin change's state along its steps.
-struct AdminChange {
+struct AdminChangeSteps {
     std::int64_t buildingId = 0;
     QString mobile, name, newCode, oldCode;
     std::int64_t id = -1;
 };
 
-void sendAdminChange(std::shared_ptr<AdminChange> c, ShellContext* ctx) {
+void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
     ApiManager api(Urls::changeBuildingAdmin);
     Json params = Json::object();
     if (c->id > 0) params["user_id"] = std::to_string(c->id);
@@ -125,15 +125,15 @@ QList<QWidget*> UserTab::barControls(QWidget* parent) {
     Building* b = building();
     if (!b) return out;
     const ThemeManager& t = DialogOverlay::theme();
-    if (b->isAdmin && b->user_id == viewerId()) {
-        auto* add = settingsIconButton(Icon::add, t.textColor, kBarIcon, QStringLiteral("addUserButton"),
+    if (b->isAdmin && b->user_id == usersViewerId()) {
+        auto* add = settingsIconButton(Icon::add, t.textColor, kUsersBarIcon, QStringLiteral("addUserButton"),
                                        say(texts::addUserTip), parent);
         connect(add, &QPushButton::clicked, this, &UserTab::showMobilePadDialog);
         out << add;
     }
-    auto* refresh = settingsIconButton(Icon::autorenew, t.textColor, kBarIcon, QStringLiteral("refreshUsersButton"),
+    auto* refresh = settingsIconButton(Icon::autorenew, t.textColor, kUsersBarIcon, QStringLiteral("refreshUsersButton"),
                                        say(texts::refreshUsersTip), parent);
-    turnIconWith(refresh, iconIcon(Icon::autorenew, t.textColor, kBarIcon), kBarIcon, dialog().rotationController());
+    turnIconWith(refresh, iconIcon(Icon::autorenew, t.textColor, kUsersBarIcon), kUsersBarIcon, dialog().rotationController());
     connect(refresh, &QPushButton::clicked, this, &UserTab::refresh);
     out << refresh;
     return out;
@@ -190,7 +190,7 @@ void UserTab::showCodePadDialog() {
         if (!self || self->editedUser_ != edited) return;
         edited->password = code;
         self->showCreateUserDialog();
-    }, kCodeLength);
+    }, kUsersCodeLength);
 }
 
 void UserTab::showCreateUserDialog(const User* user) {
@@ -198,7 +198,7 @@ void UserTab::showCreateUserDialog(const User* user) {
     if (!b) return;
     bool editing = false;
     if (user) {
-        auto copy = copyOf(*user);
+        auto copy = userRecordCopy(*user);
         if (!copy) return;
         editedUser_ = copy;
         editing = true;
@@ -267,7 +267,7 @@ QWidget* UserTabMain::section(const User& user) {
     Building* b = building();
     const ThemeManager& t = DialogOverlay::theme();
     const bool manages = managesUsers(*b);
-    const bool mine = user.id == viewerId();
+    const bool mine = user.id == usersViewerId();
     auto* row = new QPushButton(this);
     row->setObjectName(QStringLiteral("userRow"));
     row->setProperty("userId", qlonglong(user.id));
@@ -276,7 +276,7 @@ QWidget* UserTabMain::section(const User& user) {
     line->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
     line->setSpacing(m.tight);
     if (user.isAdmin) {
-        auto* badge = sizedLabel(say(texts::adminBadge), kMobilePx, row);
+        auto* badge = userRowLabel(say(texts::adminBadge), kUserMobilePx, row);
         badge->setObjectName(QStringLiteral("adminBadge"));
         badge->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border-radius:6px;padding:4px 8px;}")
                                  .arg(ThemeManager::css(t.adminBadge)));
@@ -284,7 +284,7 @@ QWidget* UserTabMain::section(const User& user) {
     }
     const std::int64_t userId = user.id;
     if (manages) {
-        auto* remove = settingsIconButton(Icon::delete_, t.textColor, kBarIcon, QStringLiteral("deleteUserButton"),
+        auto* remove = settingsIconButton(Icon::delete_, t.textColor, kUsersBarIcon, QStringLiteral("deleteUserButton"),
                                           QString(), row);
         connect(remove, &QPushButton::clicked, this, [this, userId] { showDeleteUserDialog(userId); });
         line->addWidget(remove, 0, Qt::AlignVCenter);
@@ -293,17 +293,17 @@ QWidget* UserTabMain::section(const User& user) {
     col->setSpacing(2);
     QString name = user.name;
     if (mine) name += QStringLiteral(" (") + say(texts::youMark) + QStringLiteral(")");
-    auto* nameLabel = sizedLabel(name, kNamePx, row);
+    auto* nameLabel = userRowLabel(name, kUserNamePx, row);
     nameLabel->setObjectName(QStringLiteral("userName"));
     col->addWidget(nameLabel);
     const bool showNumber = b->isAdmin || user.isAdmin || mine;
-    auto* mobile = sizedLabel(showNumber ? user.mobile : QStringLiteral("***********"), kMobilePx, row);
+    auto* mobile = userRowLabel(showNumber ? user.mobile : QStringLiteral("***********"), kUserMobilePx, row);
     mobile->setObjectName(QStringLiteral("userMobile"));
     col->addWidget(mobile);
     line->addLayout(col, 1);
     // Only a number of digits goes into the link; anything else gets no button.
     if (user.isAdmin && isDialableNumber(user.mobile)) {
-        auto* call = settingsIconButton(Icon::phone, t.textColor, kBarIcon, QStringLiteral("callButton"),
+        auto* call = settingsIconButton(Icon::phone, t.textColor, kUsersBarIcon, QStringLiteral("callButton"),
                                         say(texts::callTip), row);
         ShellContext* ctx = &tab_.dialog().context();
         const QString link = QStringLiteral("tel://") + user.mobile;
@@ -323,7 +323,7 @@ QWidget* UserTabMain::section(const User& user) {
         SecondaryPress::attach(row, edit);
         auto* hold = new QTimer(row);
         hold->setSingleShot(true);
-        hold->setInterval(kHoldMs);
+        hold->setInterval(kUserHoldMs);
         connect(hold, &QTimer::timeout, row, [row, edit] {
             row->setDown(false);
             edit();
@@ -350,7 +350,7 @@ void UserTabMain::showDeleteUserDialog(std::int64_t userId) {
 }
 
 void UserTabMain::changeAdmin() {
-    auto c = std::make_shared<AdminChange>();
+    auto c = std::make_shared<AdminChangeSteps>();
     c->buildingId = tab_.buildingId();
     ShellContext* ctx = &tab_.dialog().context();
     QPointer<UserTabMain> self(this);
@@ -388,9 +388,9 @@ void UserTabMain::changeAdmin() {
                                                      c->name = name;
                                                      sendAdminChange(c, ctx);
                                                  });
-                    }, kCodeLength, say(texts::oldAdminCode));
+                    }, kUsersCodeLength, say(texts::oldAdminCode));
                 });
-            }, kCodeLength, say(texts::newAdminCode));
+            }, kUsersCodeLength, say(texts::newAdminCode));
         });
     });
 }

@@ -12,7 +12,7 @@ namespace mahal {
 
 namespace {
 // The hand's end for a fraction of a turn from twelve o'clock.
-QPointF handEnd(double turn, double length) {
+QPointF clockHandEnd(double turn, double length) {
     const double a = turn * 2 * M_PI;
     return {std::sin(a) * length, -std::cos(a) * length};
 }
@@ -57,7 +57,7 @@ void AnalogClock::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(Qt::white);
     for (int h = 1; h <= 12; ++h) {
-        const QPointF c = handEnd(h / 12.0, r * 0.8);
+        const QPointF c = clockHandEnd(h / 12.0, r * 0.8);
         const QRectF box(c.x() - r * 0.15, c.y() - r * 0.12, r * 0.3, r * 0.24);
         p.drawText(box, Qt::AlignCenter, QString::number(h));
     }
@@ -77,7 +77,7 @@ void AnalogClock::paintEvent(QPaintEvent*) {
     const double hours = (t.hour() % 12) + minutes / 60.0;
     auto hand = [&p](double turn, double length, double width) {
         p.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, 0), handEnd(turn, length));
+        p.drawLine(QPointF(0, 0), clockHandEnd(turn, length));
     };
     hand(hours / 12.0, r * 0.45, std::max(2.0, r * 0.05));
     hand(minutes / 60.0, r * 0.65, std::max(1.5, r * 0.035));
