@@ -199,8 +199,12 @@ void BuildingSettingsDialog::loadPage(SettingPages page) {
 void BuildingSettingsDialog::rebuild() {
     if (!tab_) return;
     titleLabel()->setText(tab_->title());
+    // The old controls leave the frame at once; the one pressed may still be
+    // in its signal, so they are deleted later.
     for (QWidget* w : barControls_) {
         w->hide();
+        leftBar()->removeWidget(w);
+        w->setParent(nullptr);
         w->deleteLater();
     }
     barControls_.clear();
