@@ -355,7 +355,9 @@ void UserTabMain::changeAdmin() {
     ShellContext* ctx = &tab_.dialog().context();
     QPointer<UserTabMain> self(this);
     auto pad = std::make_shared<QPointer<MobilePadDialog>>();
-    *pad = openDialog<MobilePadDialog>(this, [self, c, ctx, pad](const QString& number) {
+    *pad = openDialog<MobilePadDialog>(this, [self, c, ctx, pad](const QString& typed) {
+        // A copy: the pad's text goes when the pad closes.
+        const QString number = typed;
         if (*pad) (*pad)->dismiss();
         if (!self) return;
         c->mobile = number;
