@@ -34,6 +34,7 @@ using theme_metrics::m;
 
 constexpr int kClockSyncIcon = 30;
 constexpr int kClockNotAvailablePx = 20;
+constexpr int kClockSide = 170;
 
 // Six integers of obj under the keys, or none.
 std::optional<QDateTime> clockDateTimeOf(const Json& obj, const char* const (&keys)[6], int yearOffset) {
@@ -163,9 +164,11 @@ ClockTabMain::ClockTabMain(QWidget* parent) : QWidget(parent) {
     panels_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
     panels_->setContentsMargins(m.gap, m.gap, m.gap, m.gap);
     panels_->setSpacing(m.gap);
+    // A panel: its title right over its clock, the pair in the panel's middle.
     auto panel = [this](const QString& title, QLabel*& titleLabel) {
         auto* box = new QWidget(this);
         auto* col = page::column(box, m.tight, QMargins());
+        col->addStretch(1);
         titleLabel = page::plainLabel(title, box, {.bold = true, .align = Qt::AlignCenter});
         col->addWidget(titleLabel);
         panels_->addWidget(box, 1);
@@ -176,18 +179,23 @@ ClockTabMain::ClockTabMain(QWidget* parent) : QWidget(parent) {
     serverTitle_->setObjectName(QStringLiteral("serverClockTitle"));
     server_ = new AnalogClock(this);
     server_->setObjectName(QStringLiteral("serverClock"));
-    s->addWidget(server_, 1);
+    server_->setFixedSize(kClockSide, kClockSide);
+    s->addWidget(server_, 0, Qt::AlignHCenter);
+    s->addStretch(1);
     QVBoxLayout* d = panel(say(texts::deviceTime), deviceTitle);
     deviceTitle->setObjectName(QStringLiteral("deviceClockTitle"));
     device_ = new AnalogClock(this);
     device_->setObjectName(QStringLiteral("deviceClock"));
-    d->addWidget(device_, 1);
+    device_->setFixedSize(kClockSide, kClockSide);
+    d->addWidget(device_, 0, Qt::AlignHCenter);
     notAvailable_ = page::plainLabel(say(texts::deviceNotAvailable), this, {.align = Qt::AlignCenter, .wrap = true});
     notAvailable_->setObjectName(QStringLiteral("deviceNotAvailable"));
     QFont f = notAvailable_->font();
     f.setPixelSize(kClockNotAvailablePx);
     notAvailable_->setFont(f);
-    d->addWidget(notAvailable_, 1);
+    notAvailable_->setFixedHeight(kClockSide);
+    d->addWidget(notAvailable_);
+    d->addStretch(1);
     display(true, Clock::now(), std::nullopt);
 }
 

@@ -273,7 +273,7 @@ QWidget* UserTabMain::section(const User& user) {
     row->setProperty("userId", qlonglong(user.id));
     t.applyButton(row, t.simpleButtonStyle);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
+    line->setContentsMargins(m.gap, m.gap, m.gap, m.gap);
     line->setSpacing(m.tight);
     if (user.isAdmin) {
         auto* badge = userRowLabel(say(texts::adminBadge), kUserMobilePx, row);
@@ -291,7 +291,8 @@ QWidget* UserTabMain::section(const User& user) {
     }
     auto* col = new QVBoxLayout();
     col->setSpacing(2);
-    QString name = user.name;
+    // The name kept whole in either direction, the mark after it.
+    QString name = QChar(0x2068) + user.name + QChar(0x2069);
     if (mine) name += QStringLiteral(" (") + say(texts::youMark) + QStringLiteral(")");
     auto* nameLabel = userRowLabel(name, kUserNamePx, row);
     nameLabel->setObjectName(QStringLiteral("userName"));
@@ -301,6 +302,7 @@ QWidget* UserTabMain::section(const User& user) {
     mobile->setObjectName(QStringLiteral("userMobile"));
     col->addWidget(mobile);
     line->addLayout(col, 1);
+    row->setMinimumHeight(nameLabel->sizeHint().height() + mobile->sizeHint().height() + 2 * m.gap + 4);
     // Only a number of digits goes into the link; anything else gets no button.
     if (user.isAdmin && isDialableNumber(user.mobile)) {
         auto* call = settingsIconButton(Icon::phone, t.textColor, kUsersBarIcon, QStringLiteral("callButton"),

@@ -28,7 +28,8 @@ namespace mahal::test {
 
 class SettingsWorld {
 public:
-    explicit SettingsWorld(QSize window = {1024, 700}, Language language = Language::En) {
+    // withHost false: no window of its own (the renders make theirs).
+    explicit SettingsWorld(QSize window = {1024, 700}, Language language = Language::En, bool withHost = true) {
         ok = certDir.isValid();
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ok = ok && server->start();
@@ -41,6 +42,7 @@ public:
         server->account.mobile = user->mobile.toStdString();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         Auth::instance().setUser(user);
+        if (!withHost) return;
         const bool syncs = Auth::instance().forceSync();
         host = std::make_unique<DialogHost>(window, language);
         ok = ok && host->exposed;
