@@ -135,6 +135,24 @@ TEST(BuildingSettingsFrame, TheSettingsEntryOpensTheDialogForEveryBuilding) {
     }
 }
 
+TEST(BuildingSettingsFrame, TheDemoBuildingsOpenTheirSettingsFromTheFeatureMenu) {
+    const auto demo = std::shared_ptr<User>(User::fromJson(Json::parse(readTestData("demo/user.json"))));
+    ASSERT_EQ(demo->buildings.size(), 2u);
+    LoggedIn login(demo);
+    DialogHost host({1024, 700}, Language::En);
+    for (const auto& b : demo->buildings) {
+        const auto entries = featureMenuEntries(*b, demo.get());
+        ASSERT_NE(std::find(entries.begin(), entries.end(), BuildingFeature::Settings), entries.end()) << b->id;
+        openFeature(host.app->context(), BuildingFeature::Settings, *b, host.page());
+        DialogHost::settle();
+        auto* d = qobject_cast<BuildingSettingsDialog*>(host.stack().top());
+        ASSERT_NE(d, nullptr) << b->id;
+        EXPECT_EQ(d->tabButtons().size(), 3);
+        host.stack().closeAll();
+        DialogHost::settle();
+    }
+}
+
 TEST(GeneralTab, FactTilesWithAndWithoutAMainBoard) {
     SettingsWorld w;
     ASSERT_TRUE(w.ok);
