@@ -8,10 +8,12 @@
 #include "ui/images/images_list.h"
 #include "ui/settings/clock_tab.h"
 #include "ui/settings/general_tab.h"
+#include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/turning_icon.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -90,11 +92,8 @@ BuildingSettingsDialog::BuildingSettingsDialog(ShellContext& ctx, Building& buil
                            .landscapeSize = dialogSize}),
       ctx_(ctx),
       buildingId_(building.id),
-      rotation_(new QVariantAnimation(this)) {
+      rotation_(turningAnimation(this)) {
     setObjectName(QStringLiteral("buildingSettingsDialog"));
-    rotation_->setStartValue(0.0);
-    rotation_->setEndValue(360.0);
-    rotation_->setDuration(1500);
 
     frame_ = new QBoxLayout(QBoxLayout::TopToBottom, content());
     frame_->setContentsMargins(0, 0, 0, 0);
@@ -209,14 +208,8 @@ void BuildingSettingsDialog::rebuild() {
     }
     barControls_.clear();
     const ThemeManager& t = theme();
-    auto* help = new QPushButton(surface());
-    help->setObjectName(QStringLiteral("settingsHelp"));
-    help->setFlat(true);
-    help->setCursor(Qt::PointingHandCursor);
-    help->setToolTip(say(texts::settingsHelpTip));
-    help->setIconSize(QSize(kSettingsHelpIcon, kSettingsHelpIcon));
-    help->setIcon(iconIcon(Icon::help_outline, t.textColor, kSettingsHelpIcon));
-    help->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    auto* help = settingsIconButton(Icon::help_outline, t.textColor, kSettingsHelpIcon, QStringLiteral("settingsHelp"),
+                                    say(texts::settingsHelpTip), surface());
     const QString tag = tab_->helpTag();
     connect(help, &QPushButton::clicked, this, [this, tag] { showHelp(ctx_, this, tag); });
     barControls_ << help;

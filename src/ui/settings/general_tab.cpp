@@ -119,15 +119,7 @@ void GeneralTab::refreshPage() {
 GeneralTabMain::GeneralTabMain(std::int64_t buildingId, QWidget* parent)
     : QWidget(parent), buildingId_(buildingId), rotation_(turningAnimation(this)) {
     setObjectName(QStringLiteral("generalTabMain"));
-    auto* col = page::column(this, 0, QMargins(m.tight, m.tight, m.tight, m.tight));
-    QWidget* body = page::scrollBody(col, QStringLiteral("generalTabBody"));
-    body->setStyleSheet(QStringLiteral("#generalTabBody{background:transparent;}"));
-    if (auto* scroll = qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())) {
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-        scroll->viewport()->setAutoFillBackground(false);
-    }
-    rows_ = page::column(body, m.tight, QMargins());
+    rows_ = settingsScrollRows(this, QStringLiteral("generalTabBody"));
     rebuild();
     getEmployeeAccessTime();
 }

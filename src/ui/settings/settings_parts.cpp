@@ -3,10 +3,14 @@
 #include "core/json.h"
 #include "core/l10n/texts_settings.h"
 #include "services/snackbar.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace mahal {
 
@@ -21,6 +25,19 @@ QPushButton* settingsIconButton(Icon icon, const QColor& colour, int size, const
     b->setIcon(iconIcon(icon, colour, size));
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;padding:2px;}"));
     return b;
+}
+
+QVBoxLayout* settingsScrollRows(QWidget* page, const QString& bodyName) {
+    using theme_metrics::m;
+    auto* col = page::column(page, 0, QMargins(m.tight, m.tight, m.tight, m.tight));
+    QWidget* body = page::scrollBody(col, bodyName);
+    body->setStyleSheet(QStringLiteral("#%1{background:transparent;}").arg(bodyName));
+    if (auto* scroll = qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())) {
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        scroll->viewport()->setAutoFillBackground(false);
+    }
+    return page::column(body, m.tight, QMargins());
 }
 
 void emptyLayout(QLayout* layout) {

@@ -12,6 +12,7 @@
 
 class QLayout;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace mahal {
@@ -21,6 +22,9 @@ enum class Icon;
 // A flat icon button of side size, named for tests, with a tool tip.
 QPushButton* settingsIconButton(Icon icon, const QColor& colour, int size, const QString& name, const QString& tip,
                                 QWidget* parent);
+// A transparent scroll body filling page (named bodyName), and the column of
+// rows on it.
+QVBoxLayout* settingsScrollRows(QWidget* page, const QString& bodyName);
 // Takes every item out of layout; its widgets are hidden and deleted later
 // (a press on one of them may still be running).
 void emptyLayout(QLayout* layout);

@@ -221,15 +221,7 @@ void UserTab::showCreateUserDialog(const User* user) {
 
 UserTabMain::UserTabMain(UserTab& tab, QWidget* parent) : QWidget(parent), tab_(tab) {
     setObjectName(QStringLiteral("userTabMain"));
-    auto* col = page::column(this, 0, QMargins(m.tight, m.tight, m.tight, m.tight));
-    QWidget* body = page::scrollBody(col, QStringLiteral("userTabBody"));
-    body->setStyleSheet(QStringLiteral("#userTabBody{background:transparent;}"));
-    if (auto* scroll = qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget())) {
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-        scroll->viewport()->setAutoFillBackground(false);
-    }
-    rows_ = page::column(body, m.tight, QMargins());
+    rows_ = settingsScrollRows(this, QStringLiteral("userTabBody"));
     rebuild();
 }
 
