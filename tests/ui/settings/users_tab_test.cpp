@@ -7,6 +7,7 @@
 #include "ui/settings/settings_support.h"
 
 #include "core/l10n/texts_settings.h"
+#include "services/guest_profiles.h"
 #include "support/log_capture.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -202,6 +203,12 @@ TEST_F(UsersTabTest, TwoAddsInARowTheNewPersonThenAKnownOne) {
 }
 
 TEST_F(UsersTabTest, AnEditClosesOnlyItselfAndADeleteReloadsTheList) {
+    // Each change pauses the server's forced synchronisation.
+    std::vector<bool> paused;
+    guest_profiles::setForceSyncSwitch([&paused](bool on) { paused.push_back(on); });
+    struct Unset {
+        ~Unset() { guest_profiles::setForceSyncSwitch(nullptr); }
+    } unset;
     openUsers(w.home());
     ASSERT_NE(rowOf(44), nullptr);
     rightClick(rowOf(44));
@@ -214,6 +221,7 @@ TEST_F(UsersTabTest, AnEditClosesOnlyItselfAndADeleteReloadsTheList) {
     DialogHost::settle();
     EXPECT_TRUE(stillOpen());
     EXPECT_EQ(w.host->stack().top(), d);
+    EXPECT_EQ(paused, std::vector<bool>{true});
 
     SettingsWorld::press(rowOf(44)->findChild<QPushButton*>(QStringLiteral("deleteUserButton")));
     auto* ask = w.top<ConfirmationDialog>();
@@ -227,6 +235,7 @@ TEST_F(UsersTabTest, AnEditClosesOnlyItselfAndADeleteReloadsTheList) {
         return rowOf(w.user->id) != nullptr && rowOf(44) == nullptr;
     }));
     EXPECT_TRUE(w.server->userRecord()["buildings"][0]["users"].empty());
+    EXPECT_EQ(paused, (std::vector<bool>{true, true}));
 }
 
 TEST_F(UsersTabTest, TheAdminChangeTakesBothCodesAndAsksTheNameTheServerLacks) {
