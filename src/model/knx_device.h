@@ -143,6 +143,8 @@ public:
     QString brokerName;
     std::int64_t connType = 0;
     std::int64_t signal = 0;
+    // Runs once, on this board's next COMM_SYS_CANCEL_SUPPORT answer (it is
+    // emptied before it runs).
     std::function<void()> onCancelSupport;
     std::optional<QByteArray> defaultDbData;
     bool dbUploaded = false;

@@ -10,7 +10,9 @@
 
 #include <QHostAddress>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace mahal::knx_device {
 namespace {
@@ -100,7 +102,10 @@ void applyRescueConfig(const BoardReply& reply) {
 
 void cancelSupport(const BoardReply& reply) {
     try {
-        if (reply.board.onCancelSupport) reply.board.onCancelSupport();
+        // One answer, one call: the callback is taken off the board before
+        // it runs, so a later answer tells nobody again.
+        std::function<void()> callback = std::exchange(reply.board.onCancelSupport, nullptr);
+        if (callback) callback();
     } catch (const std::exception& e) {
         qCInfo(lcModel) << "cancel-support callback failed:" << e.what();
     }

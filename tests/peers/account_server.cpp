@@ -361,6 +361,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return h && *h == "Bearer " + account.token;
     };
 
+    if (serveSettings(path, params, authorised(), res)) return;
     if (path == "/api/newCheckPhone") {
         if (param("mobile") != account.mobile) return json(422, {{"errors", {{"mobile", {"شماره نامعتبر است"}}}}});
         return json(200, {{"response", "sent"}, {"message", 120},

@@ -130,6 +130,24 @@ public:
     std::int64_t nextGuestId = 800;
     int guestCodesMade = 0;
 
+    // The building settings (account_server_settings.cpp). "/api/information"
+    // answers informationTime ("YYYY-MM-DD HH:MM:SS"; empty: the machine's
+    // local clock). Support access is granted with supportCode, after a first
+    // request that "sends" it, and read back as employeeMinutes. A check of a
+    // number of newPeople, or of a person listed in a building, answers as
+    // for a new user ("content" without "user_id") or a known one; a user is
+    // added with userCode (ids from nextUserId), edited, removed and listed in
+    // the building's "users" of syncUser. The admin change takes
+    // newAdminCode and oldAdminCode and makes the new person the building's
+    // owner. A rename changes the building's "name".
+    std::string informationTime;
+    std::string supportCode = "13579";
+    std::string userCode = "24681";
+    std::string newAdminCode = "11111";
+    std::string oldAdminCode = "22222";
+    std::vector<std::string> newPeople = {"09351112233", "09361112233"};
+    std::int64_t nextUserId = 700;
+
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
     // remotes' version by one; a saved file is named after the time it
@@ -179,6 +197,10 @@ private:
     void serveSharing(const std::string& path, const RecordedRequest& rec, httplib::Response& res);
     void serve(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                httplib::Response& res);
+    // The building settings' requests; false: not one of them. authorised:
+    // the request carries the user's token.
+    bool serveSettings(const std::string& path, const nlohmann::ordered_json& params, bool authorised,
+                       httplib::Response& res);
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);

@@ -5,6 +5,7 @@
 #include "peers/board_music.h"
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
+#include "peers/board_system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,7 +140,13 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 
 BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
-      programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()) {}
+      programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
+      system_(std::make_shared<BoardSystem>()) {}
+
+void BoardLogic::withSystem(const std::function<void(BoardSystem&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*system_);
+}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -255,7 +262,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
     } else if (group == 3 && command == 8) {  // files deleted
         board_gsm::deleteFiles(items_, body);
     } else {
-        out = music_->answer(group, command, body);
+        out = system_->answer(group, command, body);
+        if (out.empty()) out = music_->answer(group, command, body);
     }
     return out;
 }

@@ -25,6 +25,7 @@ namespace mahal::test {
 class BoardMusic;
 class BoardPrograms;
 class BoardRemote;
+class BoardSystem;
 
 struct BoardIdentity {
     std::string uid;
@@ -90,6 +91,9 @@ public:
     // The programs the board keeps (board_programs.h).
     BoardPrograms& programs() { return *programs_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
+    // Its clock, location block, support cancellation and restart
+    // (board_system.h); change it under the board's lock (withSystem).
+    void withSystem(const std::function<void(BoardSystem&)>& f);
 
     // The universal remote transmitters (board_remote.h); remoteReports runs
     // make with the board's lock held and gives the report packets it made
@@ -116,6 +120,7 @@ private:
     std::shared_ptr<BoardMusic> music_;
     std::shared_ptr<BoardPrograms> programs_;
     std::shared_ptr<BoardRemote> remote_;
+    std::shared_ptr<BoardSystem> system_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

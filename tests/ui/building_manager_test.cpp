@@ -18,6 +18,7 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/management/building_manager_page.h"
+#include "ui/settings/building_settings_dialog.h"
 #include "ui/pages/management/floor_page.h"
 #include "ui/pages/management/item_page.h"
 #include "ui/pages/management/region_page.h"
@@ -488,19 +489,28 @@ TEST_F(BuildingManagerTest, RefreshTurnsTheIconAndShowsTheBuildingAsTheServerHas
     EXPECT_EQ(w.app->snackbars().current(), nullptr);
 }
 
-TEST_F(BuildingManagerTest, TheSettingsEntryOpensThePageForAdminsOnly) {
+TEST_F(BuildingManagerTest, TheSettingsEntryReachesThePageThroughTheEditButtonForAdminsOnly) {
     w.open({1024, 700}, Language::Fa, QStringLiteral("/dashboard"));
     ASSERT_TRUE(w.exposed);
-    openFeature(w.app->context(), BuildingFeature::Settings, home(), w.app->router().currentPage());
+    const auto editButton = [this]() -> QPushButton* {
+        openFeature(w.app->context(), BuildingFeature::Settings, home(), w.app->router().currentPage());
+        DashboardWindow::settle();
+        auto* settings = qobject_cast<BuildingSettingsDialog*>(w.app->dialogs().top());
+        EXPECT_NE(settings, nullptr);
+        return settings ? settings->surface()->findChild<QPushButton*>(QStringLiteral("editBuildingButton")) : nullptr;
+    };
+    QPushButton* edit = editButton();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     DashboardWindow::settle();
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->buildingId(), 101);
     EXPECT_EQ(w.app->router().currentRoute(), BuildingManagerPage::routeName());
+    EXPECT_EQ(w.app->dialogs().depth(), 0);
     w.app->router().back();
     DashboardWindow::settle();
     home().isAdmin = false;
-    openFeature(w.app->context(), BuildingFeature::Settings, home(), w.app->router().currentPage());
-    DashboardWindow::settle();
+    EXPECT_EQ(editButton(), nullptr);
     EXPECT_EQ(page(), nullptr);
 }
 

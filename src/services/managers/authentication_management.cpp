@@ -140,10 +140,10 @@ void AuthenticationManagement::handleCommand(KnxDevice& board, const ReceivedCom
         case CommandTypes::COMM_SYS_RECONNECT: handleReconnectCommand(board); break;
         case CommandTypes::COMM_SYS_PING: handlePingCommand(board, json, address); break;
         case CommandTypes::COMM_SYS_GET_TIME:
-            Q_EMIT boardTimeReceived(json);
+            Q_EMIT boardTimeReceived(board.uid, json);
             break;
         case CommandTypes::COMM_SYS_SET_LOCATION:
-            Q_EMIT boardLocationReceived(json);
+            Q_EMIT boardLocationReceived(board.uid, json);
             break;
         default: break;
         }

@@ -120,8 +120,10 @@ Q_SIGNALS:
     void boardSearchAnswered(const Json& answer);
     void boardLoggedIn(const QString& boardId);
     void databaseUploaded(const QString& uid);
-    void boardTimeReceived(const Json& reply);
-    void boardLocationReceived(const Json& reply);
+    // A clock or location answer, with the uid of the board that sent it
+    // (a screen takes the answers of the board it asked).
+    void boardTimeReceived(const QString& boardUid, const Json& reply);
+    void boardLocationReceived(const QString& boardUid, const Json& reply);
 };
 
 }  // namespace mahal

@@ -263,7 +263,7 @@ void CreateUserDialog::addUser() {
     guest_profiles::addUser(parameters(), [self](std::optional<QString> msg) {
         // A failed request keeps the editor open with what was typed.
         if (!self || !self->isOpen() || !msg) return;
-        QPointer<DialogOverlay> beneath(dialogBeneath(self));
+        QPointer<DialogOverlay> beneath(self->options_.closeBeneath ? dialogBeneath(self) : nullptr);
         DialogStack* stack = self->stack();
         const auto closeBeneath = [beneath, stack] {
             if (beneath && stack) stack->close(beneath);

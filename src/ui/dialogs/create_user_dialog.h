@@ -44,6 +44,10 @@ public:
     struct Options {
         bool addGuest = false;  // a guest profile
         bool existing = false;  // the user already belongs to the building
+        // "ok" and "existing" close the dialog beneath too (the add flow's
+        // mobile pad, the guest list); an editor opened straight over a
+        // screen leaves that screen open.
+        bool closeBeneath = true;
     };
 
     CreateUserDialog(Building& building, std::function<void()> onDone, std::shared_ptr<User> user, Options options);

@@ -20,6 +20,7 @@
 #include "ui/widgets/connection_status.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/turning_icon.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/network_image.h"
 
@@ -94,20 +95,6 @@ private:
     QColor card_, textColor_;
 };
 
-QPixmap turned(const QIcon& icon, int size, double degrees) {
-    const QPixmap base = icon.pixmap(size, size);
-    if (degrees == 0) return base;
-    QPixmap out(base.size());
-    out.setDevicePixelRatio(base.devicePixelRatio());
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(size / 2.0, size / 2.0);
-    p.rotate(degrees);
-    p.translate(-size / 2.0, -size / 2.0);
-    p.drawPixmap(0, 0, base);
-    return out;
-}
 
 QPushButton* devicesActionButton(LineIcon icon, const QString& tip, const QString& name, QWidget* parent) {
     const ThemeManager& t = DialogOverlay::theme();
@@ -465,9 +452,9 @@ QWidget* DevicesDialog::syncDevice(QVariantAnimation* rotation, KnxDevice* board
     b->setStyleSheet(QStringLiteral("QPushButton{color:%1;padding:4px 8px;}").arg(ThemeManager::css(t.textColor)));
     const QIcon icon = lineIcon(LineIcon::sync, t.textColor, kActionIcon);
     b->setIconSize(QSize(kActionIcon, kActionIcon));
-    b->setIcon(QIcon(turned(icon, kActionIcon, rotation->currentValue().toDouble())));
+    b->setIcon(QIcon(turnedPixmap(icon, kActionIcon, rotation->currentValue().toDouble())));
     connect(rotation, &QVariantAnimation::valueChanged, b, [b, icon](const QVariant& v) {
-        b->setIcon(QIcon(turned(icon, kActionIcon, v.toDouble())));
+        b->setIcon(QIcon(turnedPixmap(icon, kActionIcon, v.toDouble())));
     });
     const std::int64_t boardId = board ? board->id : 0;
     connect(b, &QPushButton::clicked, this, [this, rotation, boardId] {

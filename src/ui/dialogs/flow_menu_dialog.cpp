@@ -1,6 +1,5 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 
-#include "ui/pages/management/building_manager_page.h"
 
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_dashboard.h"
@@ -16,6 +15,7 @@
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/settings/building_settings_dialog.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
@@ -158,10 +158,8 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         for (const auto& held : building.items)
             if (held.get() == item && ItemViewRegistry::instance().openDialog(held, owner)) return;
     }
-    // Until the building settings have a screen, their entry takes an
-    // admin to the building's management page.
-    if (feature == F::Settings && building.isAdmin && ctx.router) {
-        openBuildingManager(ctx, building);
+    if (feature == F::Settings) {
+        openDialog<BuildingSettingsDialog>(owner, ctx, building);
         return;
     }
     qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this build";

@@ -1,5 +1,7 @@
 #include "ui/dialogs/guest_qr_code_dialog.h"
 
+#include "ui/widgets/turning_icon.h"
+
 #include "core/clock.h"
 #include "core/l10n/texts_common.h"
 #include "core/log/categories.h"
@@ -208,21 +210,7 @@ void GuestQrCodeDialog::onRefresh() {
 }
 
 void GuestQrCodeDialog::turnRefresh(qreal degrees) {
-    const ThemeManager& t = theme();
-    const int side = m.menuIcon;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap base = lineIcon(LineIcon::sync, t.textColor, side).pixmap(QSize(side, side), dpr);
-    QPixmap turned(base.size());
-    turned.setDevicePixelRatio(base.devicePixelRatio());
-    turned.fill(Qt::transparent);
-    QPainter p(&turned);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(side / 2.0, side / 2.0);
-    p.rotate(degrees);
-    p.translate(-side / 2.0, -side / 2.0);
-    p.drawPixmap(0, 0, base);
-    p.end();
-    refresh_->setIcon(QIcon(turned));
+    refresh_->setIcon(QIcon(turnedPixmap(lineIcon(LineIcon::sync, theme().textColor, m.menuIcon), m.menuIcon, degrees)));
 }
 
 void GuestQrCodeDialog::sessionsView() {

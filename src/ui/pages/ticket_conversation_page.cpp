@@ -1,5 +1,7 @@
 #include "ui/pages/ticket_conversation_page.h"
 
+#include "ui/widgets/turning_icon.h"
+
 #include "core/l10n/texts_tickets.h"
 #include "model/building.h"
 #include "services/ticket_conversation.h"
@@ -100,16 +102,7 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     turn_->setStartValue(0.0);
     turn_->setEndValue(360.0);
     connect(turn_, &QVariantAnimation::valueChanged, this, [this, tp = &t](const QVariant& v) {
-        const QPixmap base = lineIcon(LineIcon::sync, tp->textColor, 30).pixmap(30, 30);
-        QPixmap turned(base.size());
-        turned.fill(Qt::transparent);
-        QPainter p(&turned);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(15, 15);
-        p.rotate(v.toDouble());
-        p.drawPixmap(-15, -15, base);
-        p.end();
-        refresh_->setIcon(QIcon(turned));
+        refresh_->setIcon(QIcon(turnedPixmap(lineIcon(LineIcon::sync, tp->textColor, 30), 30, v.toDouble())));
     });
     connect(refresh_, &QPushButton::clicked, this, [this] {
         turn_->stop();

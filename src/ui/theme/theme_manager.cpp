@@ -201,6 +201,11 @@ void ThemeManager::initTheme(bool dark) {
     pixelEffectCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);
     pixelChangeBorder = argb(0xFF9E9E9E);                       // grey
     pixelChoice = argb(0xFF3F51B5);                             // indigo
+    debugOn = argb(0xFF4CAF50);             // green
+    clockServerUnknown = argb(0xFFFF5252);  // red accent
+    clockServerKnown = argb(0xFF8BC34A);    // light green
+    clockDevice = argb(0xFF2196F3);         // blue
+    adminBadge = argb(0xFF3F51B5);          // indigo
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -282,6 +282,10 @@ public:
     QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
     // A music player's face and the bars of its playing animation.
     QColor musicPlayerFace, musicPlayerBars;
+    // The building settings: the name-debug switch while on (green), the
+    // clocks' read-outs (the server's unknown: red accent, known: light
+    // green; the board's: blue) and a user's admin badge (indigo).
+    QColor debugOn, clockServerUnknown, clockServerKnown, clockDevice, adminBadge;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

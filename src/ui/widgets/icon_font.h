@@ -217,7 +217,10 @@ namespace mahal {
     X(campaign, 0xef49) \
     X(podcasts, 0xf048) \
     X(equalizer, 0xe01d) \
-    X(graphic_eq, 0xe1b8)
+    X(graphic_eq, 0xe1b8) \
+    X(bug_report, 0xe868) \
+    X(autorenew, 0xe863) \
+    X(phone, 0xe0cd)
 
 enum class Icon {
 #define MAHAL_ICON_ENUM(name, code) name,

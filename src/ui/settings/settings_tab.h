@@ -1,0 +1,53 @@
+#pragma once
+// One tab of the building settings dialog: it knows its building (by id, so
+// a fresher record of the same building is found after a synchronisation)
+// and the dialog, and supplies the frame's title, the help tag of the bar's
+// first button, the bar's further controls and the page under the tab bar.
+// A tab starts its own work when it is made; the dialog drops it (and every
+// connection it holds) when another tab is chosen or the dialog goes.
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace mahal {
+
+class Building;
+class BuildingSettingsDialog;
+
+enum class SettingPages { General, Users, Wifi, Camera, Clock, Location };
+// "SettingPages.General", ...
+QString toString(SettingPages page);
+
+class SettingsTab : public QObject {
+    Q_OBJECT
+public:
+    SettingsTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+
+    virtual SettingPages page() const = 0;
+    virtual QString title() const = 0;
+    virtual QString helpTag() const = 0;
+    // The bar's controls after the help button, made anew at each rebuild.
+    virtual QList<QWidget*> barControls(QWidget* parent) {
+        (void)parent;
+        return {};
+    }
+    // The page, made once for the tab; the dialog owns it.
+    virtual QWidget* mainPage(QWidget* parent) = 0;
+    // The dialog was rebuilt: the page shows the tab's data again.
+    virtual void refreshPage() {}
+
+    // The logged-in user's record of the building; none once it has gone.
+    Building* building() const;
+    std::int64_t buildingId() const { return buildingId_; }
+    BuildingSettingsDialog& dialog() const { return dialog_; }
+
+private:
+    std::int64_t buildingId_;
+    BuildingSettingsDialog& dialog_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,130 @@
+// The building settings against the board peer on the local road and
+// through the broker, with the account-server peer: the Clock tab reads the
+// main board's clock and sets it from the server's, the support cancellation
+// tells the server after the board's answer, and the restart reaches the
+// board.
+#include "unit/comm/board_roads_fixture.h"
+
+#include "core/clock.h"
+#include "peers/account_server.h"
+#include "peers/board_system.h"
+#include "ui/dialogs/confirmation_dialog.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/settings/building_settings_dialog.h"
+#include "ui/settings/clock_tab.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace mahal::test {
+namespace {
+
+class SettingsOnBothRoads : public BoardOnBothRoads {
+protected:
+    void SetUp() override {
+        BoardOnBothRoads::SetUp();
+        if (HasFatalFailure()) return;
+        building->device_id = boardA->id;
+        ASSERT_TRUE(certDir.isValid());
+        server = std::make_unique<AccountServer>(certDir.path().toStdString());
+        ASSERT_TRUE(server->start());
+        settings.set("account.mainHost", server->hostSetting().toStdString());
+        settings.set("account.crmHost", server->hostSetting().toStdString());
+        settings.set("account.extraCaFile", server->caFile().toStdString());
+        User* user = Auth::instance().user();
+        server->account.mobile = user->mobile.toStdString();
+        user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
+        user->buildings[0]->user_id = user->id;
+        logIn();
+    }
+    void TearDown() override {
+        host.reset();
+        if (server) server->stop();
+        BoardOnBothRoads::TearDown();
+    }
+    BuildingSettingsDialog* open() {
+        host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
+        EXPECT_TRUE(host->exposed);
+        auto* d = host->open<BuildingSettingsDialog>(host->app->context(), *building);
+        return d;
+    }
+    void press(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        DialogHost::settle();
+    }
+    void confirm() {
+        auto* ask = qobject_cast<ConfirmationDialog*>(host->stack().top());
+        ASSERT_NE(ask, nullptr);
+        press(ask->confirmButton());
+    }
+    BoardSystem system() {
+        BoardSystem copy;
+        peerA->logic()->withSystem([&copy](BoardSystem& s) { copy = s; });
+        return copy;
+    }
+
+    QTemporaryDir certDir;
+    std::unique_ptr<AccountServer> server;
+    std::unique_ptr<DialogHost> host;
+};
+
+TEST_P(SettingsOnBothRoads, TheClockTabReadsAndSetsTheMainBoardsClock) {
+    // The board's clock runs 400 days behind.
+    peerA->logic()->withSystem([](BoardSystem& s) { s.clockOffset = -400LL * 86400; });
+    server->informationTime = "2024-03-01 10:20:30";
+    auto* d = open();
+    for (QPushButton* b : d->tabButtons())
+        if (b->property("page").toInt() == int(SettingPages::Clock)) press(b);
+    auto* tab = qobject_cast<ClockTab*>(d->selectedTab());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->deviceClock().has_value() && !tab->serverClockUnknown();
+    }));
+    const QDate behind = QDate::currentDate().addDays(-400);
+    EXPECT_LE(std::abs(tab->deviceClock()->date().daysTo(behind)), 1);
+
+    // Synchronize: the board takes the server's time and is asked again two
+    // seconds later on the program's clock.
+    ClockGuard clock(QDateTime::currentDateTime());
+    auto* sync = d->surface()->findChild<QPushButton*>(QStringLiteral("clockSynchronize"));
+    press(sync);
+    ASSERT_TRUE(waitFor([&] { return system().lastSetTime.is_object(); }));
+    const auto set = system().lastSetTime;
+    EXPECT_EQ(set["year"], 24);
+    EXPECT_EQ(set["month"], 3);
+    EXPECT_EQ(set["date"], 1);
+    EXPECT_EQ(set["day"], 6);
+    Clock::advanceForTest(2000);
+    tab->tick();
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->deviceClock() && tab->deviceClock()->date() == QDate(2024, 3, 1);
+    }));
+}
+
+TEST_P(SettingsOnBothRoads, TheCancellationGoesToTheBoardFirstAndTheRestartReachesIt) {
+    building->employeeAccessMinutes = 90;
+    building->uv = 7;
+    auto* d = open();
+    press(d->currentPage()->findChild<QPushButton*>(QStringLiteral("supportCancelButton")));
+    confirm();
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/api/building/users/cancelEmployeeAccess").size() == 1; }));
+    EXPECT_EQ(system().supportCancels, 1);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return building->employeeAccessMinutes == 0;
+    }));
+
+    press(d->surface()->findChild<QPushButton*>(QStringLiteral("restartButton")));
+    confirm();
+    ASSERT_TRUE(waitFor([&] { return system().restarts == 1; }));
+    EXPECT_EQ(system().lastRestart["resetAll"], true);
+    EXPECT_EQ(system().lastRestart["id"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SettingsOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
+
+}  // namespace
+}  // namespace mahal::test
