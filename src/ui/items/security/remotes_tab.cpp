@@ -293,9 +293,14 @@ void RemoteAddDialog::captured(const KnxDevice& board, const Json& press) {
         break;
     case Step::Finish:
         if (c != remote_.code) return;
-        if (k == remote_.enableKey) enableTestUntil_ = Clock::nowMs() + kTestMs;
-        else if (k == remote_.disableKey) disableTestUntil_ = Clock::nowMs() + kTestMs;
-        else return;
+        // A second press within the second does not lengthen it.
+        if (k == remote_.enableKey) {
+            if (!enableTest()) enableTestUntil_ = Clock::nowMs() + kTestMs;
+        } else if (k == remote_.disableKey) {
+            if (!disableTest()) disableTestUntil_ = Clock::nowMs() + kTestMs;
+        } else {
+            return;
+        }
         testTimer_.start();
         break;
     }
