@@ -7,7 +7,10 @@
 
 #include "model/items/security/security.h"
 #include "model/knx_device.h"
+#include "peers/board_security.h"
 #include "peers/broker_board_peer.h"
+#include "services/managers/remote_management.h"
+#include "services/service_manager.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,46 @@ TEST_P(SecurityOnBothRoads, ThePanelFollowsTheBoard) {
     sendSystemReply(9, Json{{"status", 1}, {"zones", Json::parse(R"([{"id":121,"status":1}])")}});
     ASSERT_TRUE(waitFor([&] { return panel->status == 1 && panel->zones.size() == 1; }, 15000));
     EXPECT_EQ(boardA->connectionMode(), expectedMode());
+}
+
+TEST_P(SecurityOnBothRoads, TheBoardLearnsKeepsAndForgetsRemotes) {
+    logIn();
+    auto learning = [&] { return peerA->logic()->withSecurity([](BoardSecurity& s) { return s.learning(120); }); };
+    panel->enableLearn(1);
+    ASSERT_TRUE(waitFor(learning, 15000));
+
+    // Presses the board captures reach the capture slot, with their board.
+    std::vector<std::string> caught;
+    QObject owner;
+    ServiceManager::instance().remoteManagement.onRemoteCaptured.set(
+        &owner, [&](const KnxDevice& from, const Json& press) { caught.push_back(from.uid.toStdString() + " " + press.dump()); });
+    for (const auto& key : {3, 4}) {
+        const BoardReply r = BoardSecurity::capturedKey(90, key);
+        if (GetParam() == Road::Local)
+            peerA->sendFrame(r.group, r.command, r.body);
+        else
+            brokerPeer->sendFrame(r.group, r.command, r.body);
+    }
+    ASSERT_TRUE(waitFor([&] { return caught.size() == 2; }, 15000));
+    EXPECT_EQ(caught[0], std::string(kUidA) + R"( {"code":90,"key":3})");
+    ServiceManager::instance().remoteManagement.onRemoteCaptured.clear();
+
+    // Stored (which ends the learning), listed, forgotten.
+    panel->setRemote({QStringLiteral("Gate"), 90, 3, 4});
+    ASSERT_TRUE(waitFor([&] { return panel->remotes.size() == 1 && !learning(); }, 15000));
+    EXPECT_EQ(panel->remotes[0].name, QStringLiteral("Gate"));
+    EXPECT_EQ(panel->remotes[0].enableKey, 3);
+    panel->remotes.clear();
+    panel->getRemotes();
+    ASSERT_TRUE(waitFor([&] { return panel->remotes.size() == 1; }, 15000));
+    panel->removeRemote(panel->remotes[0]);
+    ASSERT_TRUE(waitFor([&] { return panel->remotes.empty(); }, 15000));
+
+    // The learning's end by the main board's system frame.
+    panel->enableLearn(1);
+    ASSERT_TRUE(waitFor(learning, 15000));
+    panel->cancelLearn();
+    ASSERT_TRUE(waitFor([&] { return !learning(); }, 15000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SecurityOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
