@@ -30,6 +30,12 @@ std::optional<BoardSecurity::Json> BoardSecurity::answer(std::map<std::int64_t, 
         return st;
     }
     if (com == 14) return remotesReport(id);
+    // The whole state of a panel that holds remotes carries them.
+    if (com == 7 && remotes_.count(id)) {
+        Json st = items.count(id) && items[id].is_object() ? items[id] : Json{{"id", id}};
+        st["remotes"] = remotesReport(id)["remotes"];
+        return st;
+    }
     if (com == 13) {
         Remote r{whole(p, "code"), whole(p, "enableKey"), whole(p, "disableKey"), std::nullopt};
         if (p.contains("name") && p["name"].is_string()) r.name = p["name"].get<std::string>();

@@ -1,5 +1,7 @@
 #include "peers/demo_peers.h"
 
+#include "peers/board_security.h"
+
 #include "core/json.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/test_certificates.h"
@@ -80,6 +82,7 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 //               "states": {"<board uid>": {"<item id>": {...}}},
 //               "logs": {"<board uid>": [{"id", "ago" or "t", ...}, ...]},
 //               "panelFaults": {"<board uid>": [{"panel", "zone", "output"}, ...]},
+//               "panelRemotes": {"<board uid>": [{"panel", "code", "name", "enableKey", "disableKey"}, ...]},
 //               "user": {"itemTypes": [...], "touchKeyTypes": [...]}}.
 // They are appended to the user's buildings and to the boards' states.
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
@@ -94,6 +97,7 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json boardStates = extra.value("states", Json::object());
         const Json boardLogs = extra.value("logs", Json::object());
         const Json boardFaults = extra.value("panelFaults", Json::object());
+        const Json boardRemotes = extra.value("panelRemotes", Json::object());
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
@@ -123,16 +127,17 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
         }
-        // The alarm panels' faulted zones.
-        for (const auto& [uid, faults] : boardFaults.items()) {
-            bool found = false;
-            for (Json& board : peers["boards"]) {
-                if (board.value("uid", std::string()) != uid) continue;
-                found = true;
-                for (const Json& f : faults) board["panelFaults"].push_back(f);
+        // The alarm panels' faulted zones and learned remotes.
+        for (const auto& [key, perBoard] : {std::pair{"panelFaults", &boardFaults}, std::pair{"panelRemotes", &boardRemotes}})
+            for (const auto& [uid, entries] : perBoard->items()) {
+                bool found = false;
+                for (Json& board : peers["boards"]) {
+                    if (board.value("uid", std::string()) != uid) continue;
+                    found = true;
+                    for (const Json& e : entries) board[key].push_back(e);
+                }
+                if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
             }
-            if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
-        }
         // The item state logs a board answers its log request with.
         for (const auto& [uid, records] : boardLogs.items()) {
             bool found = false;
@@ -358,6 +363,14 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         for (const Json& f : p.value("panelFaults", Json::array()))
             b.logic->setPanelFault(f.at("panel").get<std::int64_t>(), f.at("zone").get<std::int64_t>(),
                                    f.at("output").get<std::int64_t>());
+        std::map<std::int64_t, std::vector<BoardSecurity::Remote>> remotes;
+        for (const Json& r : p.value("panelRemotes", Json::array()))
+            remotes[r.at("panel").get<std::int64_t>()].push_back(
+                {r.at("code").get<std::int64_t>(), r.at("enableKey").get<std::int64_t>(),
+                 r.at("disableKey").get<std::int64_t>(), r.value("name", std::string())});
+        b.logic->withSecurity([&remotes](BoardSecurity& s) {
+            for (auto& [panel, list] : remotes) s.setRemotes(panel, std::move(list));
+        });
 
         if (p.value("local", false)) {
             if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");
@@ -415,6 +428,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         for (Board& b : boards_) {
             if (b.udp) b.udp->sendPing();
             if (b.broker && brokerToo) b.broker->sendBrokerPing();
+            // A learning panel hears made-up presses of a new remote's two keys.
+            if (const auto press = b.logic->withSecurity([](BoardSecurity& s) { return s.demoPress(); })) {
+                if (b.udp) b.udp->sendFrame(press->group, press->command, press->body);
+                else if (b.broker) b.broker->sendFrame(press->group, press->command, press->body);
+            }
         }
     });
     pings_.start();
