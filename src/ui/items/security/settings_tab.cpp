@@ -133,31 +133,24 @@ void SecuritySettingsTab::refresh() {
     voiceDelete_->setVisible(recorder && !panel->voice.isEmpty());
 }
 
-void SecuritySettingsTab::pickDelay() {
+// A list of durations; the chosen entry's value times scale goes into the
+// panel's field and the whole state is sent.
+void SecuritySettingsTab::pickDuration(const Tr& title, std::vector<std::pair<QString, std::int64_t>> entries,
+                                       std::int64_t Security::*field, std::int64_t scale) {
     const std::int64_t b = buildingId_, p = panelId_;
     openDialog<PickerDialog<std::pair<QString, std::int64_t>>>(
-        this, say(texts::securityActiveAfter), delayEntries(),
-        [](const std::pair<QString, std::int64_t>& e) { return e.first; },
-        [b, p](const std::pair<QString, std::int64_t>& e) {
+        this, say(title), std::move(entries), [](const std::pair<QString, std::int64_t>& e) { return e.first; },
+        [b, p, field, scale](const std::pair<QString, std::int64_t>& e) {
             if (auto panel = findSecurityPanel(b, p)) {
-                panel->enableDelay = e.second;
+                (*panel).*field = e.second * scale;
                 sendLogged(*panel);
             }
         });
 }
 
-void SecuritySettingsTab::pickCutOff() {
-    const std::int64_t b = buildingId_, p = panelId_;
-    openDialog<PickerDialog<std::pair<QString, std::int64_t>>>(
-        this, say(texts::securityOffAfter), cutOffEntries(),
-        [](const std::pair<QString, std::int64_t>& e) { return e.first; },
-        [b, p](const std::pair<QString, std::int64_t>& e) {
-            if (auto panel = findSecurityPanel(b, p)) {
-                panel->alarmOff = e.second * 60;
-                sendLogged(*panel);
-            }
-        });
-}
+void SecuritySettingsTab::pickDelay() { pickDuration(texts::securityActiveAfter, delayEntries(), &Security::enableDelay, 1); }
+
+void SecuritySettingsTab::pickCutOff() { pickDuration(texts::securityOffAfter, cutOffEntries(), &Security::alarmOff, 60); }
 
 void SecuritySettingsTab::pickVoice() {
     auto panel = findSecurityPanel(buildingId_, panelId_);

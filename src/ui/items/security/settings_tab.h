@@ -18,7 +18,9 @@ class QPushButton;
 
 namespace mahal {
 
+class Security;
 class SecurityRow;
+struct Tr;
 
 class SecuritySettingsTab : public SecurityPage {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     QPushButton* voiceDelete() const { return voiceDelete_; }
 
 private:
+    void pickDuration(const Tr& title, std::vector<std::pair<QString, std::int64_t>> entries,
+                      std::int64_t Security::*field, std::int64_t scale);
     void pickDelay();
     void pickCutOff();
     void pickVoice();

@@ -30,6 +30,14 @@ QString personName(const User& u) { return u.name.isEmpty() ? u.mobile : u.name;
 
 QString idText(std::int64_t id) { return QString::number(id); }
 
+// A picker's label for a building user's id.
+std::function<QString(const std::int64_t&)> nameIn(QPointer<UsersTab> tab) {
+    return [tab](const std::int64_t& id) {
+        const User* u = tab ? tab->buildingUser(id) : nullptr;
+        return u ? personName(*u) : QString();
+    };
+}
+
 }  // namespace
 
 UsersTab::UsersTab(const SecurityPageArgs& args, QWidget* parent)
@@ -122,10 +130,7 @@ void UsersTab::pickNewUser() {
     std::vector<std::int64_t> ids;
     for (const User* u : addable) ids.push_back(u->id);
     QPointer<UsersTab> self(this);
-    auto nameOf = [self](std::int64_t id) {
-        const User* u = self ? self->buildingUser(id) : nullptr;
-        return u ? personName(*u) : QString();
-    };
+    const auto nameOf = nameIn(self);
     openDialog<PickerDialog<std::int64_t>>(this, say(texts::securitySelectUser), ids, nameOf, [self](std::int64_t id) {
         if (!self) return;
         openDialog<CodePadDialog>(
@@ -142,10 +147,7 @@ void UsersTab::pickAdmin() {
     std::vector<std::int64_t> ids;
     for (const User* u : adminCandidates()) ids.push_back(u->id);
     QPointer<UsersTab> self(this);
-    auto nameOf = [self](std::int64_t id) {
-        const User* u = self ? self->buildingUser(id) : nullptr;
-        return u ? personName(*u) : QString();
-    };
+    const auto nameOf = nameIn(self);
     openDialog<PickerDialog<std::int64_t>>(this, say(texts::securityChangeAdmin), ids, nameOf, [self](std::int64_t id) {
         if (!self) return;
         if (const User* u = self->buildingUser(id)) self->setAdmin(*u);
