@@ -29,14 +29,21 @@ std::optional<BoardSecurity::Json> BoardSecurity::answer(std::map<std::int64_t, 
             if (it.key() != "com") st[it.key()] = it.value();
         return st;
     }
-    if (com == 14) return remotesReport(id);
+    // Other families use the same numbers: a remote's telegram is known by
+    // its keys, the list request by the item being a panel.
+    const bool remoteKeys = p.contains("code") && p.contains("enableKey") && p.contains("disableKey");
+    const auto state = items.find(id);
+    const bool panel = remotes_.count(id) || faults_.count(id) || learning_.count(id) ||
+                       (state != items.end() && state->second.is_object() &&
+                        (state->second.contains("zones") || state->second.contains("enableDelay")));
+    if (com == 14 && panel) return remotesReport(id);
     // The whole state of a panel that holds remotes carries them.
     if (com == 7 && remotes_.count(id)) {
         Json st = items.count(id) && items[id].is_object() ? items[id] : Json{{"id", id}};
         st["remotes"] = remotesReport(id)["remotes"];
         return st;
     }
-    if (com == 13) {
+    if (com == 13 && remoteKeys) {
         Remote r{whole(p, "code"), whole(p, "enableKey"), whole(p, "disableKey"), std::nullopt};
         if (p.contains("name") && p["name"].is_string()) r.name = p["name"].get<std::string>();
         auto& list = remotes_[id];
@@ -44,14 +51,14 @@ std::optional<BoardSecurity::Json> BoardSecurity::answer(std::map<std::int64_t, 
         list.push_back(r);
         return remotesReport(id);
     }
-    if (com == 15) {
+    if (com == 15 && remoteKeys) {
         std::erase_if(remotes_[id], [&p](const Remote& o) {
             return o.code == whole(p, "code") && o.enableKey == whole(p, "enableKey") &&
                    o.disableKey == whole(p, "disableKey");
         });
         return remotesReport(id);
     }
-    if (com == 21) {
+    if (com == 21 && p.contains("learn") && p.contains("sensor")) {
         if (whole(p, "learn") == 1) learning_.insert(id);
         else learning_.erase(id);
         return Json{{"id", id}, {"learn", whole(p, "learn")}};

@@ -22,7 +22,11 @@ nlohmann::ordered_json panelTelegram(BoardLogic& board, const char* packet) {
 
 TEST(BoardPeerSecurity, KeepsReportsAndForgetsRemotes) {
     BoardLogic board;
-    board.setItemState(60, nlohmann::ordered_json{{"id", 60}, {"status", 0}});
+    board.setItemState(60, nlohmann::ordered_json{{"id", 60}, {"status", 0}, {"enableDelay", 0}});
+    // Another family's telegram of the same number is not a remote's.
+    board.setItemState(61, nlohmann::ordered_json{{"id", 61}, {"st", 0}});
+    EXPECT_EQ(panelTelegram(board, R"({"id":61,"com":15,"color":5})")[0].value("color", 0), 5);
+    EXPECT_FALSE(panelTelegram(board, R"({"id":61,"com":14})")[0].contains("remotes"));
     EXPECT_EQ(dumpCompact(panelTelegram(board, R"({"id":60,"com":14})")), R"([{"id":60,"remotes":[]}])");
     panelTelegram(board, R"({"id":60,"com":13,"code":77,"name":"Car","enableKey":1,"disableKey":2})");
     panelTelegram(board, R"({"id":60,"com":13,"code":78,"name":"Gate","enableKey":3,"disableKey":4})");
