@@ -106,7 +106,8 @@ void SecurityRecoverPasswordDialog::recoverPassword() {
             return;
         }
         QPointer<QWidget> from = self->owner() ? self->owner() : self->window();
-        Auth::instance().synchronize([from, building] { reopenBuildingPage(from.data(), building); });
+        // Once the synchronisation has finished, whatever its outcome.
+        Auth::instance().synchronize({}, [from, building](bool) { reopenBuildingPage(from.data(), building); });
     });
 }
 

@@ -124,7 +124,10 @@ MyApp* securityAppOf(QWidget* widget) { return widget ? qobject_cast<MyApp*>(wid
 
 void reopenBuildingPage(QWidget* from, std::int64_t buildingId) {
     Auth::instance().selectedBuildingId = buildingId;
-    if (MyApp* app = securityAppOf(from)) {
+    MyApp* app = securityAppOf(from);
+    // The widget it was asked from may have gone with its page.
+    if (!app && DialogStack::application()) app = qobject_cast<MyApp*>(DialogStack::application()->window());
+    if (app) {
         app->dialogs().closeAll();
         app->router().offAllNamed(routes::building);
     }
