@@ -1,6 +1,7 @@
 #include "app/file_transfer_wiring.h"
 
 #include "app/broker_road.h"
+#include "comm/board_lookup.h"
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp_roads.h"
 #include "comm/local_udp.h"
@@ -8,8 +9,10 @@
 #include "model/board_db/board_db.h"
 #include "model/building.h"
 #include "model/items/pixel/pixel_files.h"
+#include "model/items/security/voice_recorder.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
+#include "model/scenarios/smart_scenario.h"
 #include "model/reply_routes.h"
 #include "services/auth.h"
 #include "services/scenario_saving.h"
@@ -102,6 +105,15 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     PixelFileTransfer& pixels = pixelFileTransfer();
     installBoardFiles(pixels);
     installBoardFiles(sceneFileTransfer());
+    ProgramFileTransfer& programs = programFileTransfer();
+    installBoardFiles(programs);
+    programs.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
+    programs.boardOf = [](const QString& uid) { return board_lookup::byUid(uid); };
+    recordingTransfer().send = [](KnxDevice& board, const QString& path, const QByteArray& bytes,
+                                  std::function<void(int)> done, std::function<void(int)> progress) {
+        FTP ftp(board);
+        return ftp.send(true, path, bytes, std::move(done), std::move(progress), true, true);
+    };
     pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;

@@ -505,6 +505,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     }
     if (serveGuests(path, params, res)) return;
     if (serveSecurity(path, params, res)) return;
+    if (serveGsm(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
     if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)
         return json(200, stairUpdateAnswer(syncUser, path.substr(stairPath.size()), rec.body));

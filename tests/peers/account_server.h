@@ -188,6 +188,7 @@ private:
                httplib::Response& res);
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     // The alarm panels' requests; false: not one of them.
     bool serveSecurity(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,

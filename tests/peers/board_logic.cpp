@@ -1,8 +1,10 @@
 #include "peers/board_logic.h"
 
 #include "core/json.h"
+#include "peers/board_gsm.h"
 #include "peers/board_music.h"
 #include "peers/board_security.h"
+#include "peers/board_programs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,7 +139,8 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 
 BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
-      security_(std::make_shared<BoardSecurity>()) {}
+      security_(std::make_shared<BoardSecurity>()),
+      programs_(std::make_shared<BoardPrograms>()) {}
 
 std::vector<BoardReply> BoardLogic::musicTick(std::int64_t step) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -208,6 +211,10 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     changed.push_back(scheduleAnswer(id, com, p));
                     continue;
                 }
+                if (auto answer = board_gsm::answer(items_, id, com, p)) {
+                    changed.push_back(*answer);
+                    continue;
+                }
                 if (auto answer = security_->answer(items_, id, com, p)) {
                     changed.push_back(*answer);
                     continue;
@@ -240,7 +247,12 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             }
         }
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
-    } else if (!security_->answerFrame(group, command, body)) {
+    } else if (security_->answerFrame(group, command, body)) {  // the end of a panel's learning
+    } else if (auto programs = programs_->answer(group, command, body)) {
+        out = std::move(*programs);
+    } else if (group == 3 && command == 8) {  // files deleted
+        board_gsm::deleteFiles(items_, body);
+    } else {
         out = music_->answer(group, command, body);
     }
     return out;
@@ -415,6 +427,9 @@ void BoardLogic::storeSceneFile(const std::string& path, const QByteArray& bytes
 void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     storePixelProgramFile(path, bytes);
     storeSceneFile(path, bytes);
+    programs_->storeFile(path, bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    board_gsm::storeFile(items_, path, bytes);
 }
 
 std::vector<std::string> BoardLogic::sceneIds() const {

@@ -23,6 +23,7 @@ namespace mahal::test {
 
 class BoardMusic;
 class BoardSecurity;
+class BoardPrograms;
 
 struct BoardIdentity {
     std::string uid;
@@ -85,6 +86,8 @@ public:
     // The board's music players (board_music.h): their state per output,
     // and a step of play (PROGRESS frames, NEXT at a song's end).
     BoardMusic& music() { return *music_; }
+    // The programs the board keeps (board_programs.h).
+    BoardPrograms& programs() { return *programs_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
 
     // The board's alarm panels (board_security.h): their learned remotes and
@@ -110,6 +113,7 @@ private:
     std::map<std::int64_t, Json> items_;
     std::shared_ptr<BoardMusic> music_;
     std::shared_ptr<BoardSecurity> security_;
+    std::shared_ptr<BoardPrograms> programs_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

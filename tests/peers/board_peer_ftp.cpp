@@ -156,6 +156,11 @@ void FtpBoard::onJson(std::uint8_t command, const Json& body) {
     } else if (command == 3) {  // done of a read
         ++donesSeen;
         sessions_.erase(static_cast<std::uint32_t>(integer("tag")));
+    } else if (command == 8) {  // delete files of a folder
+        const std::string folder = body.value("path", std::string());
+        if (body.contains("files") && body["files"].is_array())
+            for (const Json& f : body["files"])
+                if (f.is_string()) files.erase(folder + f.get<std::string>());
     } else if (command == 4) {  // cancel
         ++cancelsSeen;
         const auto key = integer("key");

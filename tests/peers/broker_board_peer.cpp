@@ -175,14 +175,16 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         hook = onFrame_;
     }
     // The broker road's answers: its login and keep-alive, item states and
-    // telegrams, the scene list, the item state logs and the end of a
-    // panel's learning.
+    // telegrams, the scene list, the item state logs, the programs, file
+    // deletions and the end of a panel's learning.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool learnEnd = f->group() == 1 && f->command() == 12;
     const bool login = f->group() == 5 && f->command() == 3;
     const bool keepAlive = f->group() == 5 && f->command() == 1;
     const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 5);
-    if ((login && options_.answerLogin) || keepAlive || items || logs || learnEnd) {
+    const bool programs = (f->group() == 2 && (f->command() == 7 || f->command() == 9)) ||
+                          (f->group() == 3 && f->command() == 8);
+    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || learnEnd) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "peers/board_peer_ftp.h"
+#include "peers/board_programs.h"
 #include "peers/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -403,6 +404,18 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             const QByteArray bytes = QByteArray::fromStdString(dumpCompact(scene)) + QByteArray(1, '\0');
             if (b.ftp) holdFile(b.ftp->board(), *b.logic, path, bytes);
             else b.logic->storeSceneFile(path, bytes);
+        }
+        // The programs its main board keeps, each with its run state (not in
+        // the file).
+        for (Json program : p.value("programs", Json::array())) {
+            const std::string programId = program.value("id", std::string());
+            const std::int64_t active = program.value("active", std::int64_t(1));
+            program.erase("active");
+            const std::string path = "/0:/SmartScenes/" + programId;
+            const QByteArray bytes = QByteArray::fromStdString(dumpCompact(program)) + QByteArray(1, '\0');
+            if (b.ftp) holdFile(b.ftp->board(), *b.logic, path, bytes);
+            else b.logic->storeFile(path, bytes);
+            b.logic->programs().setActive(programId, active);
         }
         if (p.value("broker", false)) {
             BrokerBoardPeer::Options o;

@@ -51,7 +51,7 @@ protected:
         building->items[1]->storedName = inLanguage("راهرو", "Hall", "الممر");
         building->items[2]->storedName = inLanguage("آشپزخانه", "Kitchen", "المطبخ");
         board->setNetworkConnected(true);
-        item<VoiceRecorder>(80)->recordings = {QStringLiteral("door.mp3")};
+        item<VoiceRecorder>(80)->files = {{QStringLiteral("door.mp3")}};
         installSecurityOpener();
         report(R"([{"id":60,"status":0,"enableDelay":30,"alarmOff":600,"voice":"door.mp3",
                     "zones":[{"id":70,"status":1},{"id":71,"status":0}],

@@ -40,3 +40,12 @@ inline constexpr Tr active{"فعال", "فعال", "فعال"};
 inline constexpr Tr inactive{"غیر فعال", "غیر فعال", "غیر فعال"};
 
 }  // namespace mahal::texts
+
+// The programs' saved message (the name between the two parts), under
+// the programs' title (texts_lights.h).
+namespace mahal::texts {
+
+inline constexpr Tr programSavedBefore{"برنامه ", "Program ", "تم حفظ البرنامج "};
+inline constexpr Tr programSavedAfter{" با موفقیت ذخیره شد", " saved successfully", " بنجاح"};
+
+}  // namespace mahal::texts

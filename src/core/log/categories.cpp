@@ -53,6 +53,7 @@ Q_LOGGING_CATEGORY(lcProtocolCommandsSys, "mahal.protocol.commands.sys")
 Q_LOGGING_CATEGORY(lcProtocolTelegrams, "mahal.protocol.telegrams")
 
 Q_LOGGING_CATEGORY(lcServices, "mahal.services")
+Q_LOGGING_CATEGORY(lcServicesAudio, "mahal.services.audio")
 Q_LOGGING_CATEGORY(lcServicesManagers, "mahal.services.managers")
 
 Q_LOGGING_CATEGORY(lcUiDialogs, "mahal.ui.dialogs")

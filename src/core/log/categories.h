@@ -64,6 +64,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcProtocolCommandsSys)  // src/protocol/commands/sys
 Q_DECLARE_LOGGING_CATEGORY(lcProtocolTelegrams)  // src/protocol/telegrams
 
 Q_DECLARE_LOGGING_CATEGORY(lcServices)  // src/services
+Q_DECLARE_LOGGING_CATEGORY(lcServicesAudio)  // src/services/audio
 Q_DECLARE_LOGGING_CATEGORY(lcServicesManagers)  // src/services/managers
 
 Q_DECLARE_LOGGING_CATEGORY(lcUiDialogs)  // src/ui/dialogs

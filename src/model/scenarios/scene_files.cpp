@@ -55,17 +55,15 @@ bool Scenario::loadScenario(KnxDevice& board, std::function<void(const QString&)
         [sceneId](int code) { qCInfo(lcModelScenarios) << "scene" << sceneId << "not read, transfer code" << code; });
 }
 
-namespace {
-
-// One loadScenarioAsync waiting for its file, until its time is up.
-class SceneLoad {
+// One read waiting for its file, until its time is up.
+class FileWait {
 public:
-    SceneLoad(std::function<void(const QString&)> done, qint64 dueMs) : done_(std::move(done)), dueMs_(dueMs) {
+    FileWait(std::function<void(const QString&)> done, qint64 dueMs) : done_(std::move(done)), dueMs_(dueMs) {
         timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] { scene_loads::tick(); });
+        QObject::connect(&timer_, &QTimer::timeout, [] { file_loads::tick(); });
         arm();
     }
-    void arm() { timer_.start(int(std::clamp<qint64>(dueMs_ - Clock::nowMs(), 0, Scenario::kLoadTimeoutMs))); }
+    void arm() { timer_.start(int(std::clamp<qint64>(dueMs_ - Clock::nowMs(), 0, 24 * 3600 * 1000))); }
     bool due() const { return Clock::nowMs() >= dueMs_; }
     // Hands the result over once; false when it was handed before.
     bool finish(const QString& text) {
@@ -84,51 +82,68 @@ private:
     QTimer timer_;
 };
 
-std::vector<std::shared_ptr<SceneLoad>>& loads() {
-    static std::vector<std::shared_ptr<SceneLoad>> list;
+namespace {
+
+std::vector<std::shared_ptr<FileWait>>& fileWaits() {
+    static std::vector<std::shared_ptr<FileWait>> list;
     return list;
 }
 
-void forget(const SceneLoad* load) {
-    std::erase_if(loads(), [load](const auto& l) { return l.get() == load; });
+void forget(const FileWait* wait) {
+    std::erase_if(fileWaits(), [wait](const auto& w) { return w.get() == wait; });
 }
 
 }  // namespace
 
-namespace scene_loads {
+namespace file_loads {
+
+Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done) {
+    auto wait = std::make_shared<FileWait>(std::move(done), Clock::nowMs() + timeoutMs);
+    fileWaits().push_back(wait);
+    return wait;
+}
+
+bool waiting(const Waiting& wait) {
+    const auto w = wait.lock();
+    return w && !w->finished();
+}
+
+void finish(const Waiting& wait, const QString& text) {
+    const auto w = wait.lock();
+    if (!w || w->finished()) return;
+    forget(w.get());
+    w->finish(text);
+}
 
 void tick() {
     // A callback may start another read: go over a copy.
-    const auto waiting = loads();
-    for (const auto& l : waiting) {
-        if (l->finished()) continue;
-        if (!l->due()) {
-            l->arm();
+    const auto waits = fileWaits();
+    for (const auto& w : waits) {
+        if (w->finished()) continue;
+        if (!w->due()) {
+            w->arm();
             continue;
         }
-        forget(l.get());
-        l->finish(QString());
+        forget(w.get());
+        w->finish(QString());
     }
 }
 
-int running() { return int(loads().size()); }
+int running() { return int(fileWaits().size()); }
 
-void clear() { loads().clear(); }
+void clear() { fileWaits().clear(); }
 
-}  // namespace scene_loads
+}  // namespace file_loads
 
 void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QString&)> done) {
-    auto load = std::make_shared<SceneLoad>(std::move(done), Clock::nowMs() + kLoadTimeoutMs);
-    loads().push_back(load);
+    const file_loads::Waiting wait = file_loads::start(kLoadTimeoutMs, std::move(done));
     const std::weak_ptr<Scenario> self = weak_from_this();
     if (self.expired()) {
         qCWarning(lcModelScenarios) << "scene" << id << "not read: the record has no owner";
         return;
     }
-    const std::weak_ptr<SceneLoad> waiting = load;
-    loadScenario(board, [self, waiting](const QString& text) {
-        const auto l = waiting.lock();
-        if (!l || l->finished()) return;  // the time was up before the file came
+    loadScenario(board, [self, wait](const QString& text) {
+        if (!file_loads::waiting(wait)) return;  // the time was up before the file came
         const auto scene = self.lock();
         if (!scene) return;
         const auto json = parseJson(text);
@@ -139,8 +154,7 @@ void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QStr
         // Read whole first: a file that fails leaves the record as it was.
         const auto read = Scenario::fromJson(*json);
         scene->fillFromScenario(*read);
-        forget(l.get());
-        l->finish(text);
+        file_loads::finish(wait, text);
     });
 }
 

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace mahal {
 
 // Installed by the application's wiring; empty: no scene file is read.
@@ -17,14 +20,26 @@ BoardFileTransfer& sceneFileTransfer();
 // backspace character removed, cut after its last "}" again and trimmed.
 QString cleanSceneFileText(const QByteArray& bytes);
 
-namespace scene_loads {
-// Ends every read whose time is up on the program's clock (its timer does
-// this by itself; tests that move the clock call it).
+// Reads of board files (scenes, programs) that wait for their file until
+// their time is up on the program's clock.
+class FileWait;
+namespace file_loads {
+using Waiting = std::weak_ptr<FileWait>;
+// A wait that ends with done(the empty text) timeoutMs from now, unless
+// finish ends it first. done runs once.
+Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done);
+// Whether the wait still runs.
+bool waiting(const Waiting& wait);
+// Ends the wait with text (nothing when it has ended).
+void finish(const Waiting& wait, const QString& text);
+// Ends every wait whose time is up (their timers do this by themselves;
+// tests that move the clock call it).
 void tick();
-// Reads still waiting.
+// Waits still running.
 int running();
-// Drops every waiting read without completing it (tests, logout).
+// Drops every wait without completing it (tests, logout).
 void clear();
-}  // namespace scene_loads
+}  // namespace file_loads
+namespace scene_loads = file_loads;
 
 }  // namespace mahal

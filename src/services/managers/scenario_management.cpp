@@ -10,18 +10,27 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/auth.h"
 
+#include <algorithm>
+
 namespace mahal {
 
 namespace {
-// Runs a screen's callback; what fails in it is the screen's and is logged.
-// Adds a page to the list, or lets it take the list's place.
+// Adds a page to the list, or lets it take the list's place. A page may
+// come twice (both broker clients deliver it): an appended entry whose id is
+// listed already takes that entry's place.
 template <class T>
 void merge(std::vector<std::shared_ptr<T>>& into, std::vector<std::shared_ptr<T>> page, bool append) {
     if (!append) {
         into = std::move(page);
         return;
     }
-    into.insert(into.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    for (auto& entry : page) {
+        const auto same = entry ? std::find_if(into.begin(), into.end(),
+                                               [&](const auto& listed) { return listed && listed->id == entry->id; })
+                                : into.end();
+        if (same != into.end()) *same = std::move(entry);
+        else into.push_back(std::move(entry));
+    }
 }
 
 // The text of an id as a board may send it (text or number).

@@ -56,13 +56,11 @@ std::optional<Glyph> glyphOf(ImagesList image) {
     case I::Garage: return Glyph{Icon::garage, &tone::device};
     case I::HomeTheater: return Glyph{Icon::theaters, &tone::media};
     case I::Input: return Glyph{Icon::input, &tone::device};
-    case I::Irancell: return Glyph{Icon::sim_card, &tone::light};
     case I::LampToggle: return Glyph{Icon::lightbulb, &tone::light};
     case I::Laptop: return Glyph{Icon::laptop, &tone::device};
     case I::LevelMeter: return Glyph{Icon::water_drop, &tone::climate};
     case I::Location: return Glyph{Icon::location_on, &tone::alert};
     case I::LuxMeterIcon: return Glyph{Icon::wb_sunny, &tone::light};
-    case I::Mci: return Glyph{Icon::sim_card, &tone::person};
     case I::MicroSdCard: return Glyph{Icon::sd_card, &tone::device};
     case I::Microphone: return Glyph{Icon::mic, &tone::media};
     case I::MultiMeter: return Glyph{Icon::electric_meter, &tone::measure};
@@ -78,7 +76,6 @@ std::optional<Glyph> glyphOf(ImagesList image) {
     case I::RecordStart: return Glyph{Icon::fiber_manual_record, &tone::alert};
     case I::RecordStop: return Glyph{Icon::stop_circle, &tone::alert};
     case I::Remote: return Glyph{Icon::settings_remote, &tone::device};
-    case I::Rightel: return Glyph{Icon::sim_card, &tone::media};
     case I::Scenario: return Glyph{Icon::auto_awesome, &tone::light};
     case I::Settings: return Glyph{Icon::settings, &tone::device};
     case I::SharedItem: return Glyph{Icon::share, &tone::person};

@@ -98,7 +98,7 @@ enum class Icon;
     X(Humidity) \
     X(Input) \
     X(Invisible) \
-    X(Irancell) \
+    X(OperatorA) \
     X(Key) \
     X(KeyButtonClose) \
     X(KeyButtonCooler) \
@@ -120,7 +120,7 @@ enum class Icon;
     X(LuxMeterGage) \
     X(LuxMeterIcon) \
     X(LuxMeterMain) \
-    X(Mci) \
+    X(OperatorB) \
     X(MicroSdCard) \
     X(Microphone) \
     X(MotionOff) \
@@ -151,7 +151,7 @@ enum class Icon;
     X(RedShield) \
     X(Remote) \
     X(Repeat) \
-    X(Rightel) \
+    X(OperatorC) \
     X(Scenario) \
     X(Settings) \
     X(SharedItem) \

@@ -120,6 +120,9 @@ void ThemeManager::initTheme(bool dark) {
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
+    recorderStart = argb(0xFF3F51B5);
+    recorderStop = argb(0xFFF44336);
+    recorderCard = isDark ? argb(0x1FFFFFFF) : argb(0x14000000);
     ticketMine = argb(0xFF387C44);
     ticketOther = argb(0xFF37474F);
     ticketBadge = argb(0xFF37474F);

@@ -226,6 +226,9 @@ public:
     // A region tile without a colour of its own: fill and motion marker, border.
     QColor regionDefault, regionDefaultBorder;
     QColor modemButton;  // the building page's connect-to-modem button (red accent)
+    // The voice recorder's start button (indigo) and its stop button and
+    // counter (red); a card of its list.
+    QColor recorderStart, recorderStop, recorderCard;
     // The ticket conversation: the user's own bubbles and everyone else's,
     // the date badges, the links in a message, the writer's name under a
     // bubble and a picked file's remove button.

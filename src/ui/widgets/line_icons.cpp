@@ -36,6 +36,8 @@ Icon lineIconGlyph(LineIcon icon) {
     case L::pencil: return Icon::edit;
     case L::plus: return Icon::add;
     case L::trash: return Icon::delete_;
+    case L::mic: return Icon::mic;
+    case L::stop: return Icon::stop;
     case L::share: return Icon::share;
     case L::timer: return Icon::timer;
     case L::selectAll: return Icon::select_all;

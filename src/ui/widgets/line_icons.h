@@ -19,6 +19,8 @@ enum class LineIcon {
     minus, save,
     // The alarm panel: its remotes tab, a faulted zone.
     remote, error,
+    // The voice recorder.
+    mic, stop,
 };
 
 enum class Icon;

@@ -8,6 +8,7 @@
 // status line, and the views' read-outs.
 #include "ui/dialogs/dialog_host.h"
 
+#include "core/duration.h"
 #include "model/building.h"
 #include "model/items/climate/level_meter/level_meter.h"
 #include "model/items/climate/lux_meter/lux_meter.h"

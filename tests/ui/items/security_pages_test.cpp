@@ -273,7 +273,7 @@ TEST_F(SecurityPagesTest, AVoiceRecorderOnTheMainBoardOffersItsRecordings) {
     ASSERT_TRUE(settled());
     auto recorder = now<VoiceRecorder>(80);
     ASSERT_NE(recorder, nullptr);
-    recorder->recordings = {QStringLiteral("door.mp3"), QStringLiteral("night.mp3")};
+    recorder->files = {{QStringLiteral("door.mp3")}, {QStringLiteral("night.mp3")}};
     auto* dialog = openPanel(host);
     ASSERT_NE(dialog, nullptr);
     // The recorder's list is asked for when the page is made.

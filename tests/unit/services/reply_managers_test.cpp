@@ -81,11 +81,15 @@ TEST_F(ReplyManagersTest, ScenePagesAreMergedAcrossAppendAndStoredWhenDone) {
     EXPECT_EQ(sceneIds(), (std::vector<std::string>{"1", "null", "2", "3"}));
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(storedWhenCalled);
+    // The last page again (the second broker client's copy): listed once.
+    receive(CommandTypes::COMM_BR_GET_SCENES, R"({"append":1,"done":1,"list":[{"id":"3","name":"c"}]})");
+    EXPECT_EQ(sceneIds(), (std::vector<std::string>{"1", "null", "2", "3"}));
+    EXPECT_EQ(home().scenarios[3]->name, QStringLiteral("c"));
 
     // One page with append 0 and done 1 replaces the list in one step.
     receive(CommandTypes::COMM_BR_GET_SCENES, R"({"append":0,"done":1,"list":[{"id":7}]})");
     EXPECT_EQ(sceneIds(), (std::vector<std::string>{"7"}));
-    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(loaded, 3);
 
     // A page that cannot be read changes nothing and calls nobody.
     for (const char* bad :
@@ -93,7 +97,7 @@ TEST_F(ReplyManagersTest, ScenePagesAreMergedAcrossAppendAndStoredWhenDone) {
         receive(CommandTypes::COMM_BR_GET_SCENES, bad);
         EXPECT_EQ(sceneIds(), (std::vector<std::string>{"7"})) << bad;
     }
-    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(loaded, 3);
 }
 
 TEST_F(ReplyManagersTest, SmartScenePagesCallTheViewOnlyWhenTheDialogWaits) {

@@ -36,7 +36,7 @@ QString unitEntry(std::int64_t number, const Tr& unit) { return QString::number(
 
 // The names of the recorder's files; none for another kind of item.
 std::vector<QString> recordedNames(Item* recorder) {
-    if (auto* r = dynamic_cast<VoiceRecorder*>(recorder)) return r->recordings;
+    if (auto* r = dynamic_cast<VoiceRecorder*>(recorder)) return r->recordingNames();
     return {};
 }
 

@@ -14,7 +14,7 @@
 #include "peers/board_peer_ftp.h"
 #include "support/wait.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
-#include "unit/comm/mqtt/broker_board_fixture.h"
+#include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -88,56 +88,26 @@ TEST_F(PixelProgramsOverUdp, AProgramIsStoredByteExactAndReadBack) {
     EXPECT_TRUE(messages.shown.back().contains(QStringLiteral("ناموفق")));
 }
 
-class PixelProgramsOverBroker : public BrokerBoardFixture {
-protected:
-    void TearDown() override {
-        if (peer) peer->stop();
-        ftp_roads::uninstallFileTransfer();
-        BrokerBoardFixture::TearDown();
-    }
-};
+using PixelProgramsOverBroker = BoardFilesOverBroker;
 
 TEST_F(PixelProgramsOverBroker, AProgramIsStoredAndReadBackThroughTheBroker) {
-    std::mutex m;
-    FtpBoardConfig fc;
-    fc.window = 4;
-    FtpBoard ftpBoard(BrokerBoardPeer::keyBytes(kPk), fc);
-    const QString replyTopic = QString(kUid) + QStringLiteral("/Users/77");
-    ftpBoard.sendFrame = [&](const QByteArray& f) { peer->sendRaw(replyTopic, f); };
-    ftpBoard.sendCommand = [&](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer->sendFrame(3, cmd, body); };
-    peer->setOnFrame([&](const BrokerBoardPeer::Frame& f) {
-        if (f.group() != 3) return;
-        std::lock_guard<std::mutex> lock(m);
-        ftpBoard.receive(f.boardFrame);
-    });
-    BrokerRoad& road = installRoad();
-    wiring::installFileTransfer(&CommunicationManager::instance(), &road);
-    road.prepareMqtt();
-    ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
-
-    // The strip's board is the main board; its version says how it is reached.
-    auto version = std::make_shared<Version>();
-    version->id = 9;
-    version->communication_mode = VersionCommunicationMode::ip;
-    user->versions.push_back(version);
-    device->version_id = 9;
     PixelMessages messages;
     auto strip = stripOn(*building, *device);
     const PixelProgram program = sampleProgram();
     int saved = 0;
     ASSERT_TRUE(strip->saveProgram(program, [&] { ++saved; }));
     ASSERT_TRUE(waitFor([&] { return saved == 1; }));
-    {
-        std::lock_guard<std::mutex> lock(m);
+    withBoard([&](FtpBoard& ftpBoard, BoardLogic&) {
         EXPECT_EQ(ftpBoard.files["/0:/Pixel_2701/136000"], program.fileText() + QByteArray(1, '\0'));
-    }
+    });
     std::vector<PixelProgram> loaded;
     ASSERT_TRUE(strip->loadProgram(QStringLiteral("136000"), [&](PixelProgram p) { loaded.push_back(p); }));
     ASSERT_TRUE(waitFor([&] { return !loaded.empty(); }));
     EXPECT_EQ(loaded[0].fileText(), program.fileText());
     ASSERT_TRUE(waitFor([&] {
-        std::lock_guard<std::mutex> lock(m);
-        return ftpBoard.donesSeen == 1;
+        int dones = 0;
+        withBoard([&](FtpBoard& ftpBoard, BoardLogic&) { dones = ftpBoard.donesSeen; });
+        return dones == 1;
     }));
 }
 

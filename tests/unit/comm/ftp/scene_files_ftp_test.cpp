@@ -16,9 +16,9 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "model/command_sender.h"
 #include "services/scenario_saving.h"
+#include "services/service_manager.h"
 #include "support/wait.h"
-#include "unit/comm/ftp/ftp_udp_fixture.h"
-#include "unit/comm/mqtt/broker_board_fixture.h"
+#include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +86,8 @@ struct SceneRoad {
         withBoard([](FtpBoard& ftp, BoardLogic&) { ftp.config().answerStart = true; });
     }
 
-    // listed: the building's list is checked too (on the broker road the
-    // list's answer is shown by the recording test).
-    void aSavedSceneIsListed(Building& building, bool listed) {
+    // The board's files and the list the program receives from it.
+    void aSavedSceneIsListed(Building& building) {
         withBoard([](FtpBoard& ftp, BoardLogic& logic) {
             holdFile(ftp, logic, "/0:/Scenes/7", R"({"id":"7","name":"a"})");
             holdFile(ftp, logic, "/0:/Scenes/8", R"({"id":"8","name":"b"})");
@@ -104,12 +103,13 @@ struct SceneRoad {
                                                           QByteArray(1, '\0'));
             EXPECT_EQ(logic.sceneIds().back(), "330606");
         });
-        if (!listed) return;
-        // The list saving asks for comes in pages (2 a page): all three kept.
-        ASSERT_TRUE(waitUntil([&] {
+        // The list saving asks for comes in pages (2 a page): all three kept,
+        // once each (over the broker both clients deliver each page).
+        const bool got = waitUntil([&] {
             return building.scenarios.size() == 3 && building.scenarios[2] &&
                    building.scenarios[2]->id == QStringLiteral("330606");
-        }));
+        });
+        ASSERT_TRUE(got);
         EXPECT_EQ(building.scenarios[0]->name, QStringLiteral("a"));
         EXPECT_EQ(building.scenarios[2]->name, QStringLiteral("صبح"));
         EXPECT_FALSE(building.scenarios[2]->loaded);
@@ -120,19 +120,8 @@ struct SceneRoad {
 
 using namespace scene_files_test;
 
-class SceneFilesOverUdp : public FtpOverUdp {
+class SceneFilesOverUdp : public BoardFilesOverUdp {
 protected:
-    void SetUp() override {
-        FtpOverUdp::SetUp();
-        auto logic = peerMain->logic();
-        ftpMain->board().onStored = [logic](const std::string& path, const QByteArray& bytes) {
-            logic->storeFile(path, bytes);
-        };
-    }
-    void TearDown() override {
-        scene_loads::clear();
-        FtpOverUdp::TearDown();
-    }
     SceneRoad road() {
         return {*main, [this](const auto& f) { f(ftpMain->board(), *peerMain->logic()); },
                 [this](const std::function<bool()>& done) { return runUntil(done, 30); },
@@ -142,61 +131,17 @@ protected:
 
 TEST_F(SceneFilesOverUdp, AHeldFileReadsBackCleanedAndApplied) { road().readsBack(); }
 TEST_F(SceneFilesOverUdp, AMissingFileOrASilentBoardEndsTheReadEmpty) { road().missingOrSilentEndsEmpty(); }
-TEST_F(SceneFilesOverUdp, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*home, true); }
+TEST_F(SceneFilesOverUdp, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*home); }
 
-class SceneFilesOverBroker : public BrokerBoardFixture {
+class SceneFilesOverBroker : public BoardFilesOverBroker {
 protected:
-    void SetUp() override {
-        BrokerBoardFixture::SetUp();
-        if (HasFatalFailure()) return;
-        FtpBoardConfig fc;
-        fc.window = 4;
-        ftp = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(kPk), fc);
-        const QString replyTopic = kUid + QStringLiteral("/Users/77");
-        ftp->sendFrame = [this, replyTopic](const QByteArray& f) { peer->sendRaw(replyTopic, f); };
-        ftp->sendCommand = [this](std::uint8_t cmd, const nlohmann::ordered_json& body) { peer->sendFrame(3, cmd, body); };
-        ftp->onStored = [logic = peer->logic()](const std::string& path, const QByteArray& bytes) {
-            logic->storeFile(path, bytes);
-        };
-        peer->setOnFrame([this](const BrokerBoardPeer::Frame& f) {
-            if (f.group() != 3) return;
-            std::lock_guard<std::mutex> lock(m);
-            ftp->receive(f.boardFrame);
-        });
-        // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&CommunicationManager::instance());
-        BrokerRoad& r = installRoad();
-        wiring::installFileTransfer(&CommunicationManager::instance(), &r);
-        r.prepareMqtt();
-        ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
-        auto version = std::make_shared<Version>();
-        version->id = 9;
-        version->communication_mode = VersionCommunicationMode::ip;
-        user->versions.push_back(version);
-        device->version_id = 9;
-    }
-    void TearDown() override {
-        if (peer) peer->stop();
-        scene_loads::clear();
-        ftp_roads::uninstallFileTransfer();
-        CommandSender::install(previousSender);
-        BrokerBoardFixture::TearDown();
-    }
     SceneRoad road() {
-        return {*device,
-                [this](const auto& f) {
-                    std::lock_guard<std::mutex> lock(m);
-                    f(*ftp, *peer->logic());
-                },
+        return {*device, [this](const auto& f) { withBoard(f); },
                 [](const std::function<bool()>& done) { return waitFor(done); },
                 [this](qint64 ms) { clock.advance(ms); }};
     }
-    std::mutex m;
-    std::unique_ptr<FtpBoard> ftp;
-    CommandSender* previousSender = nullptr;
-    ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
 };
 
 TEST_F(SceneFilesOverBroker, AHeldFileReadsBackCleanedAndApplied) { road().readsBack(); }
 TEST_F(SceneFilesOverBroker, AMissingFileOrASilentBoardEndsTheReadEmpty) { road().missingOrSilentEndsEmpty(); }
-TEST_F(SceneFilesOverBroker, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*building, false); }
+TEST_F(SceneFilesOverBroker, ASavedSceneLandsInTheBoardsFilesAndList) { road().aSavedSceneIsListed(*building); }

@@ -1,0 +1,22 @@
+#pragma once
+// Arms (mode 1), disarms (2) or sounds (3) an alarm panel; type 3.
+#include "model/scenarios/actions/then.h"
+
+namespace mahal {
+
+class ThenSecurity : public Then {
+public:
+    ThenSecurity() { type = 3; }
+    // "id", "mode", "type", "delay".
+    Json toJson(const QString& programId) const override;
+    const char* getIcon() const override { return "RedShield"; }
+
+    std::int64_t id = 0;  // the alarm panel item
+    std::int64_t mode = 1;
+
+protected:
+    // "id" a required integer; "mode" missing or null gives 1.
+    void read(const Json& j) override;
+};
+
+}  // namespace mahal

@@ -1,0 +1,29 @@
+#pragma once
+// The clock (type 1; 2 is read the same and never made here): a time of
+// day or a solar or prayer time with an offset, or the range between two.
+#include "model/scenarios/conditions/condition.h"
+
+namespace mahal {
+
+class TimeCondition : public SmartScenarioCondition {
+public:
+    static constexpr std::int64_t kClockTime = 1;    // type1/type2: minutes since midnight
+    static constexpr std::int64_t kSpecialTime = 2;  // minutes after (before, negative) sp1/sp2
+
+    TimeCondition() { type = 1; }
+    Json toJson() const override;
+    const char* getIcon() const override { return "Clock"; }
+
+    std::int64_t min1 = 0;
+    std::int64_t sp1 = 0;  // 0 dawn prayer, 1 sunrise, 2 noon prayer, 3 sunset, 4 evening prayer
+    std::int64_t min2 = 0;
+    std::int64_t sp2 = 0;
+    std::int64_t type1 = kClockTime;
+    std::int64_t type2 = kClockTime;
+    bool range = false;  // "ut" and "between": from the first time to the second
+
+protected:
+    void read(const Json& j) override;
+};
+
+}  // namespace mahal

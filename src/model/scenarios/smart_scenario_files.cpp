@@ -1,0 +1,121 @@
+// A program's file on the main board: reading it into the listed record,
+// writing it, deleting it and switching the program on or off.
+#include "model/scenarios/smart_scenario.h"
+
+#include "core/l10n/localization.h"
+#include "core/l10n/texts_lights.h"
+#include "core/l10n/texts_model.h"
+#include "core/log/categories.h"
+#include "model/command_sender.h"
+#include "model/knx_device.h"
+#include "model/scenarios/scene_files.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/ftp/file_system_commands.h"
+
+namespace mahal {
+
+ProgramFileTransfer& programFileTransfer() {
+    static ProgramFileTransfer transfer;
+    return transfer;
+}
+
+namespace {
+
+bool refusedId(const SmartScenario& s, const char* what) {
+    if (isProgramId(s.id)) return false;
+    qCWarning(lcModelScenarios) << "program" << s.id << what << ": its id is no program id";
+    return true;
+}
+
+void sendToBoard(KnxDevice& board, const Command& command, const char* what) {
+    try {
+        CommandSender::dispatch(board, command);
+    } catch (const std::exception& e) {
+        qCWarning(lcModelScenarios) << what << "not sent:" << e.what();
+    }
+}
+
+}  // namespace
+
+bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
+    if (refusedId(*this, "not read")) return false;
+    auto& files = programFileTransfer();
+    if (!files.receive) {
+        qCWarning(lcModelScenarios) << "program" << id << "not read: no file transfer installed";
+        return false;
+    }
+    const std::weak_ptr<SmartScenario> self = weak_from_this();
+    if (self.expired()) {
+        qCWarning(lcModelScenarios) << "program" << id << "not read: the record has no owner";
+        return false;
+    }
+    const QString programId = id;
+    return files.receive(
+        board, filePath(),
+        [self, programId, loaded = std::move(loaded)](const QByteArray& bytes) {
+            const auto program = self.lock();
+            if (!program) return;
+            const auto json = parseJson(cleanSceneFileText(bytes));
+            if (!json || !json->is_object()) {
+                qCWarning(lcModelScenarios) << "program" << programId << "file is no JSON object; nothing applied";
+                return;
+            }
+            try {
+                program->fillFromJson(*json, false);
+            } catch (const std::exception& e) {
+                qCWarning(lcModelScenarios) << "program" << programId << "file not applied:" << e.what();
+                return;
+            }
+            if (loaded) loaded();
+        },
+        [programId](int code) { qCInfo(lcModelScenarios) << "program" << programId << "not read, transfer code" << code; });
+}
+
+void SmartScenario::loadAsync(KnxDevice& board, std::function<void(const QString&)> done) {
+    const file_loads::Waiting wait = file_loads::start(kLoadTimeoutMs, std::move(done));
+    load(board, [wait] { file_loads::finish(wait, QStringLiteral("Ok")); });
+}
+
+bool SmartScenario::save(KnxDevice& board, std::function<void()> done) {
+    if (id.isEmpty()) id = createNewUniqueID(board.building);
+    active = kReady;
+    if (refusedId(*this, "not saved")) return false;
+    auto& files = programFileTransfer();
+    if (!files.send) {
+        qCWarning(lcModelScenarios) << "program" << id << "not saved: no file transfer installed";
+        return false;
+    }
+    const QString path = filePath();
+    if (files.busy && files.busy(board, path)) return false;
+    const QByteArray bytes = QByteArray::fromStdString(dumpCompact(toJson()));
+    const QString uid = board.uid;
+    const QString programName = name;
+    return files.send(board, path, bytes, [uid, programName, done = std::move(done)](int result) {
+        auto& f = programFileTransfer();
+        // The board may have gone with a synchronisation meanwhile.
+        if (KnxDevice* b = f.boardOf ? f.boardOf(uid) : nullptr)
+            sendToBoard(*b, COMM_BR_GET_SMART_SCENE(), "the program list");
+        if (result == 0 && f.message) {
+            const auto& loc = AppLocalizations::current();
+            f.message(loc.text(texts::programsTitle),
+                      loc.text(texts::programSavedBefore) + programName + loc.text(texts::programSavedAfter));
+        } else if (result != 0) {
+            qCWarning(lcModelScenarios) << "program" << programName << "not saved on board" << uid << "code" << result;
+        }
+        if (done) done();
+    });
+}
+
+bool SmartScenario::remove(KnxDevice& board) {
+    if (refusedId(*this, "not deleted")) return false;
+    sendToBoard(board, COMM_FTP_DELETE_FILES(QStringLiteral("/0:/SmartScenes/"), {id}), "the program's deletion");
+    return true;
+}
+
+bool SmartScenario::changeState(KnxDevice& board) {
+    if (refusedId(*this, "not switched")) return false;
+    sendToBoard(board, COMM_BR_CHANGE_SMART_SCENE_STATE::toggle(id, active), "the program's switch");
+    return true;
+}
+
+}  // namespace mahal

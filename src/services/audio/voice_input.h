@@ -1,0 +1,96 @@
+#pragma once
+// Audio in for voice messages: a source that writes what it hears as a WAV
+// file of 16-bit signed little-endian samples, 16,000 a second, one
+// channel, from start() to stop().
+//
+// QtVoiceInput records the computer's default input through Qt
+// Multimedia's QAudioSource; where that input cannot give the format, it
+// records the input's own format and converts it when it stops.
+// ToneVoiceInput writes a generated tone as long as the program's clock
+// moved between start and stop (tests, benchmarks). makeVoiceInput() makes
+// the one in use (tests replace it with setVoiceInputFactory).
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+inline constexpr int kVoiceSampleRate = 16000;
+
+// Why a source could not start.
+enum class VoiceStartFailure {
+    NoDevice,           // the computer has no audio input at all
+    PermissionRefused,  // the system refused the microphone
+    NoMicrophone,       // the input in use has gone, or none is chosen
+    FormatRefused,      // the input cannot give the format asked
+    Other,
+};
+
+struct VoiceStartError {
+    VoiceStartFailure failure = VoiceStartFailure::Other;
+    QString text;  // what the platform said, in English
+};
+
+class VoiceInput {
+public:
+    virtual ~VoiceInput() = default;
+    // Starts writing wavPath. With defaultFormat, the input's own format is
+    // recorded and converted (the second start after FormatRefused).
+    virtual std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) = 0;
+    // Ends the recording: the file is whole once this returns. Safe when
+    // not started.
+    virtual void stop() = 0;
+};
+
+// Whether the computer has any audio input.
+bool hasAudioInput();
+
+using VoiceInputFactory = std::function<std::unique_ptr<VoiceInput>()>;
+std::unique_ptr<VoiceInput> makeVoiceInput();
+// None: QtVoiceInput again.
+void setVoiceInputFactory(VoiceInputFactory factory);
+
+class QtVoiceInput : public VoiceInput {
+public:
+    QtVoiceInput();
+    ~QtVoiceInput() override;
+    std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override;
+    void stop() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+class ToneVoiceInput : public VoiceInput {
+public:
+    // fail: the start fails that way (and, unless failAgain, only the first
+    // time).
+    explicit ToneVoiceInput(std::optional<VoiceStartError> fail = std::nullopt, bool failAgain = false)
+        : fail_(std::move(fail)), failAgain_(failAgain) {}
+    std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override;
+    void stop() override;
+    // A 440 Hz tone of that many samples.
+    static std::vector<std::int16_t> tone(std::int64_t samples);
+
+private:
+    std::optional<VoiceStartError> fail_;
+    bool failAgain_ = false;
+    QString path_;
+    std::int64_t startedMs_ = 0;
+    bool running_ = false;
+};
+
+namespace wav {
+// A WAV file of 16-bit mono samples at rate.
+QByteArray file(const std::vector<std::int16_t>& samples, int rate = kVoiceSampleRate);
+QByteArray header(std::int64_t dataBytes, int rate = kVoiceSampleRate);
+}  // namespace wav
+
+}  // namespace mahal

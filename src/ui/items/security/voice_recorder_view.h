@@ -1,0 +1,118 @@
+#pragma once
+// The voice recorder's page, the GSM dialog's second tab: records a
+// message of at most 15 s from the computer's microphone (the counter runs
+// on the program's clock), converts it to MP3, plays it, uploads it to the
+// board under a name the user gives, and lists and deletes the board's
+// recordings, as the board reports them.
+//
+// Closing the page mid-recording ends the recording and deletes its WAV;
+// deleting a recording that plays stops it first; a stop while the
+// conversion runs is ignored. A name holding "/", "\", ":", ".." or a
+// control character is refused, and the recording kept.
+#include "services/audio/recorder_backend.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAudioOutput;
+class QFrame;
+class QLabel;
+class QMediaPlayer;
+class QPushButton;
+class QVBoxLayout;
+
+namespace mahal {
+
+class BusyIndicator;
+class ThemeManager;
+class VoiceRecorder;
+
+// A rounded card of the recorder's page and the GSM dialog, named name.
+QFrame* recorderCard(const ThemeManager& theme, const QString& name, QWidget* parent);
+
+class VoiceRecorderGsmWidgetRecord : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxSeconds = 15;
+
+    explicit VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
+    ~VoiceRecorderGsmWidgetRecord() override;
+
+    // Whether a typed name may become a board file name: no "/", "\\",
+    // ":", ".." nor control characters.
+    static bool nameAllowed(const QString& name);
+
+    // The counter's step: takes the program's clock (its timer calls it;
+    // tests move the clock and call it).
+    void tick();
+
+    bool isRecording() const { return isRecording_; }
+    bool isPlaying() const { return isPlaying_; }
+    bool isUploading() const { return isUploading_; }
+    int seconds() const { return seconds_; }
+    const std::optional<RecordingItem>& lastRecording() const { return lastRecording_; }
+    RecorderBackend& backend() { return *backend_; }
+
+    QPushButton* recordButton() const { return record_; }
+    QLabel* counter() const { return counter_; }
+    QWidget* readyCard() const { return ready_; }
+    QPushButton* playButton() const { return play_; }
+    QPushButton* uploadButton() const { return upload_; }
+    BusyIndicator* uploadRing() const { return ring_; }
+    QPushButton* deleteLocalButton() const { return deleteLocal_; }
+    QLabel* emptyLabel() const { return empty_; }
+    // The board's recordings as listed: their names and delete buttons.
+    struct Row {
+        QLabel* name;
+        QPushButton* remove;
+    };
+    const std::vector<Row>& rows() const { return rows_; }
+
+    void updateView();
+
+private:
+    void startRecording();
+    void startedRecording();
+    void stopRecording();
+    void playRecording();
+    void uploadRecording();
+    void upload(const QString& typed);
+    void deleteRecording();
+    void deleteDeviceRecording(const QString& name);
+    void stopPlayback();
+    void rebuildList();
+    std::shared_ptr<VoiceRecorder> recorder() const;
+
+    std::weak_ptr<VoiceRecorder> recorder_;
+    RecorderBackend* backend_;
+    QTimer recordTimer_;
+    qint64 startedMs_ = 0;
+    int seconds_ = 0;
+    bool isRecording_ = false;
+    std::optional<RecordingItem> lastRecording_;
+    bool isPlaying_ = false;
+    QString playingName_;
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* audioOut_ = nullptr;
+    bool isUploading_ = false;
+    std::vector<QString> listed_;
+
+    QPushButton* record_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QWidget* ready_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QPushButton* upload_ = nullptr;
+    BusyIndicator* ring_ = nullptr;
+    QPushButton* deleteLocal_ = nullptr;
+    QWidget* listBody_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QLabel* empty_ = nullptr;
+    std::vector<Row> rows_;
+};
+
+}  // namespace mahal

@@ -1,0 +1,106 @@
+// The demo's scenes and programs: each is kept by its building's main board,
+// reads as this program reads it, and names only items its building has.
+#include "core/json.h"
+#include "model/scenarios/actions/then_items.h"
+#include "model/scenarios/conditions/item_condition.h"
+#include "model/scenarios/conditions/sensor_condition.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scenario_music.h"
+#include "model/scenarios/smart_scenario.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <map>
+#include <set>
+
+using namespace mahal;
+
+namespace demo_scenes_test {
+
+Json readDemo(const QString& name) {
+    QFile f(QDir(test::demoDataDir()).filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return Json::parse(f.readAll().toStdString());
+}
+
+struct DemoBuilding {
+    std::string mainUid;
+    std::set<std::int64_t> items;
+};
+
+// The demo buildings by their main board's uid, with the items of the
+// user record and of every family file.
+std::map<std::string, DemoBuilding> buildingsByMainBoard() {
+    const Json user = readDemo(QStringLiteral("user.json"));
+    std::map<std::int64_t, DemoBuilding> byId;
+    for (const Json& b : user["buildings"]) {
+        DemoBuilding& d = byId[b["id"].get<std::int64_t>()];
+        for (const Json& dev : b["devices"])
+            if (dev["id"] == b["device_id"]) d.mainUid = dev["uid"].get<std::string>();
+        for (const Json& i : b["items"]) d.items.insert(i["id"].get<std::int64_t>());
+    }
+    const QDir families(QDir(test::demoDataDir()).filePath(QStringLiteral("families")));
+    for (const QString& name : families.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const Json extra = readDemo(QStringLiteral("families/") + name);
+        // Held here: a loop over value()'s temporary would read a value gone.
+        const Json buildings = extra.value("buildings", Json::object());
+        for (const auto& [id, parts] : buildings.items()) {
+            const Json list = parts.value("items", Json::array());
+            for (const Json& i : list) byId[std::stoll(id)].items.insert(i["id"].get<std::int64_t>());
+        }
+    }
+    std::map<std::string, DemoBuilding> out;
+    for (const auto& [id, d] : byId) out[d.mainUid] = d;
+    return out;
+}
+
+}  // namespace demo_scenes_test
+
+using namespace demo_scenes_test;
+
+TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
+    const auto buildings = buildingsByMainBoard();
+    int scenes = 0, programs = 0, switchedOff = 0;
+    const Json peers = readDemo(QStringLiteral("peers.json"));
+    for (const Json& board : peers["boards"]) {
+        const std::string uid = board["uid"].get<std::string>();
+        const bool keeps = board.contains("scenes") || board.contains("programs");
+        if (!keeps) continue;
+        ASSERT_TRUE(buildings.count(uid)) << uid << " keeps scenes or programs but is no main board";
+        const std::set<std::int64_t>& items = buildings.at(uid).items;
+        const Json sceneList = board.value("scenes", Json::array());
+        const Json programList = board.value("programs", Json::array());
+        for (const Json& s : sceneList) {
+            const auto scene = Scenario::fromJson(s);
+            ++scenes;
+            for (const Json& p : scene->packets) EXPECT_TRUE(items.count(p["id"].get<std::int64_t>())) << p;
+            for (const auto& m : scene->music) EXPECT_TRUE(m && items.count(m->id)) << toStd(scene->name);
+        }
+        for (const Json& p : programList) {
+            const auto program = SmartScenario::fromJson(p);
+            ++programs;
+            switchedOff += program->active == SmartScenario::kOff;
+            EXPECT_TRUE(program->loaded && isProgramId(program->id)) << toStd(program->name);
+            Json file = p;
+            file.erase("active");
+            EXPECT_EQ(dumpCompact(program->toJson()), dumpCompact(file)) << toStd(program->name);
+            std::vector<std::int64_t> named;
+            for (const auto& c : program->triggers)
+                if (const auto* s = dynamic_cast<const SensorCondition*>(c.get()))
+                    for (const auto& sensor : s->sensors) named.push_back(sensor.id);
+            for (const auto& c : program->conditions)
+                if (const auto* i = dynamic_cast<const ItemCondition*>(c.get())) named.push_back(i->id);
+            for (const auto& t : program->thenList)
+                if (const auto* i = dynamic_cast<const ThenItems*>(t.get()))
+                    for (const auto& item : i->items) named.push_back(item.id);
+            for (std::int64_t id : named) EXPECT_TRUE(items.count(id)) << toStd(program->name) << " names " << id;
+        }
+    }
+    EXPECT_GE(scenes, 2);
+    EXPECT_GE(programs, 3);
+    EXPECT_GE(switchedOff, 1);
+}
