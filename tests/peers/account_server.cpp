@@ -505,6 +505,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         return json(200, entries == helpEntries.end() ? OJson::array() : entries->second);
     }
     if (serveGuests(path, params, res)) return;
+    if (serveSecurity(path, params, res)) return;
     if (serveGsm(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
     if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)

@@ -147,6 +147,12 @@ public:
     std::string oldAdminCode = "22222";
     std::vector<std::string> newPeople = {"09351112233", "09361112233"};
     std::int64_t nextUserId = 700;
+    // The alarm panels (account_server_security.cpp): the verification code
+    // a change of the security password takes (after it was asked for),
+    // and the id the next contact number gets.
+    std::string securityVerifyCode = "13579";
+    bool securityCodeSent = false;
+    std::int64_t nextContactId = 40;
 
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
@@ -204,6 +210,8 @@ private:
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    // The alarm panels' requests; false: not one of them.
+    bool serveSecurity(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
                                                         const RecordedRequest& rec);
 

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "peers/board_gsm.h"
 #include "peers/board_music.h"
+#include "peers/board_security.h"
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
 #include "peers/board_system.h"
@@ -140,6 +141,7 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 
 BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
+      security_(std::make_shared<BoardSecurity>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
       system_(std::make_shared<BoardSystem>()) {}
 
@@ -225,7 +227,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
                     for (Json& a : *answers) changed.push_back(std::move(a));
                     continue;
                 }
-                if (auto answer = securityAnswer(id, com, p)) {
+                if (auto answer = security_->answer(items_, id, com, p)) {
                     changed.push_back(*answer);
                     continue;
                 }
@@ -257,6 +259,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
             }
         }
         if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
+    } else if (security_->answerFrame(group, command, body)) {  // the end of a panel's learning
     } else if (auto programs = programs_->answer(group, command, body)) {
         out = std::move(*programs);
     } else if (group == 3 && command == 8) {  // files deleted
@@ -270,33 +273,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
 
 void BoardLogic::setPanelFault(std::int64_t panelId, std::int64_t zoneId, std::int64_t output) {
     std::lock_guard<std::mutex> lock(mutex_);
-    panelFaults_[panelId][zoneId] = output;
-    Json& st = items_[panelId];
-    if (!st.is_object()) st = Json{{"id", panelId}};
-    Json faults = Json::array();
-    for (const auto& [zone, out] : panelFaults_[panelId]) faults.push_back(out);
-    st["faults"] = faults;
-}
-
-// The panel takes its whole state, unless it is asked to arm while a zone
-// that is on has a faulted sensor: then it refuses with those outputs.
-std::optional<BoardLogic::Json> BoardLogic::securityAnswer(std::int64_t id, std::int64_t com, const Json& p) {
-    if (com != 4 || !p.contains("zones") || !p["zones"].is_array()) return std::nullopt;
-    const auto& faulted = panelFaults_[id];
-    if (p.contains("status") && p["status"] == 1) {
-        Json refused = Json::array();
-        for (const Json& z : p["zones"]) {
-            if (!z.is_object() || z.value("status", Json()) != 1 || !z.contains("id") || !z["id"].is_number_integer())
-                continue;
-            if (auto f = faulted.find(z["id"].get<std::int64_t>()); f != faulted.end()) refused.push_back(f->second);
-        }
-        if (!refused.empty()) return Json{{"id", id}, {"com", 17}, {"faults", refused}};
-    }
-    Json& st = items_[id];
-    if (!st.is_object()) st = Json{{"id", id}};
-    for (auto it = p.begin(); it != p.end(); ++it)
-        if (it.key() != "com") st[it.key()] = it.value();
-    return st;
+    security_->setFault(items_, panelId, zoneId, output);
 }
 
 // The actuators whose report is not the telegram's keys: a door (its state

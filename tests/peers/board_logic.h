@@ -23,6 +23,7 @@
 namespace mahal::test {
 
 class BoardMusic;
+class BoardSecurity;
 class BoardPrograms;
 class BoardRemote;
 class BoardSystem;
@@ -100,14 +101,20 @@ public:
     // (a capture, the due ones), to send with itemReport.
     Json remoteReports(const std::function<std::vector<Json>(BoardRemote&)>& make);
 
+    // The board's alarm panels (board_security.h): their learned remotes and
+    // learning. Hold no reference across calls that answer frames.
+    template <class F>
+    auto withSecurity(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(*security_);
+    }
+
 private:
     // The report that answers a schedule telegram (mutex held).
     Json scheduleAnswer(std::int64_t id, std::int64_t com, const Json& packet);
     // A report of its own for an actuator's telegram; none: the telegram's
     // keys are merged into the state.
     std::optional<Json> actuatorAnswer(std::int64_t id, std::int64_t com, const Json& packet);
-    // An alarm panel's whole-state telegram (com 4, with "zones").
-    std::optional<Json> securityAnswer(std::int64_t id, std::int64_t com, const Json& packet);
     // A pixel strip's program telegrams (list, play, delete), for the items
     // whose state holds "programs".
     std::optional<Json> pixelProgramAnswer(std::int64_t id, std::int64_t com, const Json& packet);
@@ -115,9 +122,8 @@ private:
     mutable std::mutex mutex_;
     BoardIdentity identity_;
     std::map<std::int64_t, Json> items_;
-    // The faulted zones of each panel: zone id -> the sensor's output.
-    std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> panelFaults_;
     std::shared_ptr<BoardMusic> music_;
+    std::shared_ptr<BoardSecurity> security_;
     std::shared_ptr<BoardPrograms> programs_;
     std::shared_ptr<BoardRemote> remote_;
     std::shared_ptr<BoardSystem> system_;

@@ -176,8 +176,9 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     }
     // The broker road's answers: its login and keep-alive, item states and
     // telegrams, the scene list, the item state logs, the programs, file
-    // deletions and the system commands.
+    // deletions, the system commands and the end of a panel's learning.
     const bool logs = f->group() == 1 && f->command() == 37;
+    const bool learnEnd = f->group() == 1 && f->command() == 12;
     const bool login = f->group() == 5 && f->command() == 3;
     const bool keepAlive = f->group() == 5 && f->command() == 1;
     const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 5);
@@ -186,7 +187,7 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     // The clock, location, restart and support cancellation (board_system.h).
     const int c = f->command();
     const bool system = f->group() == 1 && (c == 5 || c == 6 || c == 20 || c == 22 || c == 34);
-    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system) {
+    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))

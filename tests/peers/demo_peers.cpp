@@ -6,6 +6,7 @@
 #include "peers/board_peer_ftp.h"
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
+#include "peers/board_security.h"
 #include "peers/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -85,6 +86,7 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 //               "states": {"<board uid>": {"<item id>": {...}}},
 //               "logs": {"<board uid>": [{"id", "ago" or "t", ...}, ...]},
 //               "panelFaults": {"<board uid>": [{"panel", "zone", "output"}, ...]},
+//               "panelRemotes": {"<board uid>": [{"panel", "code", "name", "enableKey", "disableKey"}, ...]},
 //               "user": {"itemTypes": [...], "touchKeyTypes": [...]},
 //               "remotes": {"<building id>": [<stored remote>, ...]}}.
 // They are appended to the user's buildings and to the boards' states.
@@ -104,6 +106,7 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
         const Json remotes = extra.value("remotes", Json::object());
         for (const auto& [buildingId, list] : remotes.items())
             for (const Json& r : list) peers["remotes"][buildingId].push_back(r);
+        const Json boardRemotes = extra.value("panelRemotes", Json::object());
         for (const auto& [buildingId, parts] : buildings.items()) {
             bool found = false;
             for (Json& b : user["buildings"]) {
@@ -133,16 +136,17 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             }
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
         }
-        // The alarm panels' faulted zones.
-        for (const auto& [uid, faults] : boardFaults.items()) {
-            bool found = false;
-            for (Json& board : peers["boards"]) {
-                if (board.value("uid", std::string()) != uid) continue;
-                found = true;
-                for (const Json& f : faults) board["panelFaults"].push_back(f);
+        // The alarm panels' faulted zones and learned remotes.
+        for (const auto& [key, perBoard] : {std::pair{"panelFaults", &boardFaults}, std::pair{"panelRemotes", &boardRemotes}})
+            for (const auto& [uid, entries] : perBoard->items()) {
+                bool found = false;
+                for (Json& board : peers["boards"]) {
+                    if (board.value("uid", std::string()) != uid) continue;
+                    found = true;
+                    for (const Json& e : entries) board[key].push_back(e);
+                }
+                if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
             }
-            if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
-        }
         // The item state logs a board answers its log request with.
         for (const auto& [uid, records] : boardLogs.items()) {
             bool found = false;
@@ -380,6 +384,14 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         for (const Json& f : p.value("panelFaults", Json::array()))
             b.logic->setPanelFault(f.at("panel").get<std::int64_t>(), f.at("zone").get<std::int64_t>(),
                                    f.at("output").get<std::int64_t>());
+        std::map<std::int64_t, std::vector<BoardSecurity::Remote>> remotes;
+        for (const Json& r : p.value("panelRemotes", Json::array()))
+            remotes[r.at("panel").get<std::int64_t>()].push_back(
+                {r.at("code").get<std::int64_t>(), r.at("enableKey").get<std::int64_t>(),
+                 r.at("disableKey").get<std::int64_t>(), r.value("name", std::string())});
+        b.logic->withSecurity([&remotes](BoardSecurity& s) {
+            for (auto& [panel, list] : remotes) s.setRemotes(panel, std::move(list));
+        });
 
         if (p.value("local", false)) {
             if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");
@@ -454,6 +466,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             }
             if (b.udp) b.udp->sendPing();
             if (b.broker && brokerToo) b.broker->sendBrokerPing();
+            // A learning panel hears made-up presses of a new remote's two keys.
+            if (const auto press = b.logic->withSecurity([](BoardSecurity& s) { return s.demoPress(); })) {
+                if (b.udp) b.udp->sendFrame(press->group, press->command, press->body);
+                else if (b.broker) b.broker->sendFrame(press->group, press->command, press->body);
+            }
         }
     });
     pings_.start();

@@ -18,7 +18,7 @@ RemoteManagement::RemoteManagement() {
 void RemoteManagement::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
     if (!Auth::instance().user() || !Auth::instance().user()->hasDevice(board)) return;
     if (type == CommandTypes::COMM_SYS_REMOTE_CAPTURED) {
-        onRemoteCaptured.notify("the remote-adding dialog", json);
+        onRemoteCaptured.notify("the remote-adding dialog", board, json);
     } else if (type == CommandTypes::COMM_SYS_GET_REMOTES) {
         const auto learn = json.find("learn");
         if (learn != json.end() && learn->is_number_integer() && learn->get<std::int64_t>() == 1)

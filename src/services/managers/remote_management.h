@@ -1,6 +1,6 @@
 #pragma once
-// The remote replies of a board: a captured remote code goes to the
-// remote-adding dialog that waits for it; a remotes reply that says the board
+// The remote replies of a board: a captured remote code goes, with the board
+// that captured it, to the remote-adding dialog that waits for it; a remotes reply that says the board
 // is learning tells the learn listener, if one is set.
 #include "core/json_fwd.h"
 #include "model/reply_routes.h"
@@ -14,7 +14,7 @@ class RemoteManagement {
 public:
     RemoteManagement();
 
-    CallbackSlot<const Json& /*reply*/> onRemoteCaptured;
+    CallbackSlot<const KnxDevice& /*board*/, const Json& /*reply*/> onRemoteCaptured;
     CallbackSlot<> onLearn;
 
     void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);

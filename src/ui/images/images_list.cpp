@@ -54,7 +54,6 @@ std::optional<Glyph> glyphOf(ImagesList image) {
     case I::File: return Glyph{Icon::insert_drive_file, &tone::device};
     case I::Folder: return Glyph{Icon::folder, &tone::light};
     case I::Garage: return Glyph{Icon::garage, &tone::device};
-    case I::GreenShield: return Glyph{Icon::gpp_good, &tone::safe};
     case I::HomeTheater: return Glyph{Icon::theaters, &tone::media};
     case I::Input: return Glyph{Icon::input, &tone::device};
     case I::LampToggle: return Glyph{Icon::lightbulb, &tone::light};
@@ -76,7 +75,6 @@ std::optional<Glyph> glyphOf(ImagesList image) {
     case I::RangeMeter: return Glyph{Icon::straighten, &tone::measure};
     case I::RecordStart: return Glyph{Icon::fiber_manual_record, &tone::alert};
     case I::RecordStop: return Glyph{Icon::stop_circle, &tone::alert};
-    case I::RedShield: return Glyph{Icon::security, &tone::alert};
     case I::Remote: return Glyph{Icon::settings_remote, &tone::device};
     case I::Scenario: return Glyph{Icon::auto_awesome, &tone::light};
     case I::Settings: return Glyph{Icon::settings, &tone::device};

@@ -287,7 +287,7 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->pageKinds().size(), 5u);
         EXPECT_EQ(dialog->pageKinds()[3], SecurityPageKind::Users);
-        EXPECT_EQ(dialog->page(1)->objectName(), QStringLiteral("securityStandInPage"));  // not installed
+        EXPECT_EQ(dialog->page(1)->objectName(), QStringLiteral("securitySettingsTab"));
         dialog->tabBar()->setCurrentIndex(3);
         DialogHost::settle();
         if (change) tap(dialog->page(3)->findChild<QPushButton*>(QStringLiteral("standInChange")));

@@ -315,7 +315,7 @@ TEST_F(ReplyManagersTest, RemoteCaptureAndGsmInformationReachTheirListeners) {
     std::vector<std::string> got;
     {
         QObject dialog;
-        remotes.onRemoteCaptured.set(&dialog, [&](const Json& j) { got.push_back("remote " + j.dump()); });
+        remotes.onRemoteCaptured.set(&dialog, [&](const KnxDevice&, const Json& j) { got.push_back("remote " + j.dump()); });
         remotes.onLearn.set(&dialog, [&] { got.push_back("learn"); });
         gsm.onGsmInfo.set(&dialog, [&](const Json& j, KnxDevice&) { got.push_back("gsm " + j.dump()); });
         receive(CommandTypes::COMM_SYS_REMOTE_CAPTURED, R"({"code":12})");

@@ -8,7 +8,10 @@
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "model/command_sender.h"
+#include "model/knx_device.h"
 #include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/sys/system_commands.h"
 #include "protocol/telegrams/common_telegrams.h"
 #include "protocol/telegrams/security_telegrams.h"
 
@@ -314,6 +317,35 @@ void Security::setSecurityRegionState(std::int64_t zoneId, std::int64_t newStatu
             break;
         }
     set();
+}
+
+void Security::getRemotes() const { sendTelegram(GET_REMOTES(id)); }
+
+void Security::removeRemote(const SecurityRemote& r) const {
+    sendTelegram(DELETE_REMOTE(id, r.code, r.enableKey, r.disableKey));
+}
+
+void Security::setRemote(const SecurityRemote& r) const {
+    sendTelegram(SAVE_REMOTE(id, r.code, r.name, r.enableKey, r.disableKey));
+    enableLearn(0);
+}
+
+void Security::enableLearn(std::int64_t learn) const { sendTelegram(SECURITY_ENABLE_LEARN(id, learn)); }
+
+void Security::cancelLearn() const {
+    const Building* b = getBuilding();
+    KnxDevice* main = b ? b->getDevice() : nullptr;
+    if (!main) throw ModelError("panel " + std::to_string(id) + " has no main board to end its learning");
+    CommandSender::dispatch(*main, COMM_SYS_SET_REMOTE(0));
+}
+
+// Looked up by kind, so that the recorder's own class stays its family's.
+Item* Security::getRecorder() const {
+    const Building* b = getBuilding();
+    if (!b) return nullptr;
+    for (Item* item : b->itemsOfKind(ItemTypes::VoiceRecorder))
+        if (item && item->device_id == b->device_id) return item;
+    return nullptr;
 }
 
 // ---- access -------------------------------------------------------------

@@ -125,6 +125,22 @@ public:
     std::optional<Json> databaseOptions(std::vector<QString>& warnings) override;
     std::optional<Json> generateOptions() override;
 
+    // The learned remotes: asks the board for its list, forgets one, stores
+    // one (then leaves learning), enters (1) or leaves (0) learning. Nothing
+    // changes here until the board reports its list.
+    void getRemotes() const;
+    void removeRemote(const SecurityRemote& remote) const;
+    void setRemote(const SecurityRemote& remote) const;
+    void enableLearn(std::int64_t learn) const;
+    // Ends learning by the system frame to the building's main board (the
+    // learning dialog's Cancel, and every other way it closes).
+    void cancelLearn() const;
+
+    // The building's voice recorder on its main board, which keeps the
+    // panel's voice messages; null when there is none.
+    Item* getRecorder() const;
+    bool hasVoiceRecorder() const { return getRecorder() != nullptr; }
+
     // Whether the logged-in user sees the panel (users as last parsed): an
     // employee of the building when the panel has an admin user, anyone
     // else when they are one of its users.

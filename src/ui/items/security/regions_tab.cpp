@@ -8,6 +8,7 @@
 #include "model/items/security/security.h"
 #include "model/knx_device.h"
 #include "services/snackbar.h"
+#include "ui/items/security/security_pages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -31,21 +32,6 @@ using theme_metrics::m;
 namespace {
 
 constexpr int kRowHeight = 50;
-
-// The header card, in the flow menu's colour.
-class ZonesCard : public QWidget {
-public:
-    explicit ZonesCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("securityZonesCard")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(DialogOverlay::theme().flowMenuColor);
-        p.drawRoundedRect(rect(), m.gap, m.gap);
-    }
-};
 
 // Whether the zones can be switched: the panel is not armed and its board
 // is reachable.
@@ -71,7 +57,7 @@ RegionsTab::RegionsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* p
     setObjectName(QStringLiteral("regionsTab"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.gap, QMargins());
-    auto* card = new ZonesCard(this);
+    auto* card = new SecurityCard(QStringLiteral("securityZonesCard"), this);
     auto* cardCol = page::column(card, 0, QMargins(m.gap, m.gap, m.gap, m.gap));
     auto* header = page::plainLabel(say(texts::securityZones), card,
                                     {.points = m.subtitlePt, .color = t.textColor, .align = Qt::AlignCenter});

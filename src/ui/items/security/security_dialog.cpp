@@ -227,6 +227,8 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
         }
     }
     if (controller_) connect(controller_.data(), &BuildingController::changed, this, &SecurityDialog::redraw);
+    // A synchronisation rebuilds the building, and the pages read it afresh.
+    connect(&Auth::instance(), &Auth::buildingsChanged, this, &SecurityDialog::redraw);
     redraw();
 }
 

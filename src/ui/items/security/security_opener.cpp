@@ -15,6 +15,7 @@
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_pages.h"
 #include "ui/shell/my_app.h"
 
 #include <QPointer>
@@ -36,28 +37,20 @@ QString panelName(const Security& panel) {
     return t.isEmpty() ? panel.name() : t;
 }
 
-void askVerification(QPointer<LoginDialog> prompt, const std::shared_ptr<Security>& panel) {
-    Building* building = panel->getBuilding();
+}  // namespace
+
+void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::function<void()> onOk) {
+    Building* building = panel ? panel->getBuilding() : nullptr;
     if (!building) return;
     ApiManager api(Urls::changeSecurityPasswordVerification);
     api.parameters = Json{{"building_id", toStd(QString::number(building->id))},
                           {"security_id", toStd(QString::number(panel->id))}};
-    std::weak_ptr<Security> weak = panel;
-    api.connect([prompt, weak](const QString& reply) {
+    api.connect([onOk = std::move(onOk)](const QString& reply) {
         const std::optional<Json> j = parseJson(reply);
         if (!j || !j->is_object() || j->value("msg", Json()) != "ok") return;  // the request's own messages said why
-        auto p = weak.lock();
-        if (!prompt || !prompt->isOpen() || !p) return;
-        QWidget* owner = prompt->owner();
-        prompt->dismiss();
-        Building* b = p->getBuilding();
-        if (!b) return;
-        if (recoveryOpener()) recoveryOpener()(*b, p, owner);
-        else displaySnackbar(QString(), say(texts::notAvailableYet));
+        if (onOk) onOk();
     });
 }
-
-}  // namespace
 
 std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building) {
     std::vector<std::shared_ptr<Security>> out;
@@ -92,7 +85,18 @@ LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* 
         },
         panel, *building, say(texts::enterSecurityPassword), true,
         [prompt, weak] {
-            if (auto p = weak.lock(); p && *prompt) askVerification(*prompt, p);
+            auto p = weak.lock();
+            if (!p || !*prompt) return;
+            requestSecurityVerification(p, [prompt = *prompt, weak] {
+                auto panel = weak.lock();
+                if (!prompt || !prompt->isOpen() || !panel) return;
+                QWidget* owner = prompt->owner();
+                prompt->dismiss();
+                Building* b = panel->getBuilding();
+                if (!b) return;
+                if (recoveryOpener()) recoveryOpener()(*b, panel, owner);
+                else displaySnackbar(QString(), say(texts::notAvailableYet));
+            });
         });
     *prompt = d;
     return d;
@@ -123,6 +127,7 @@ void installSecurityOpener() {
     setFeatureOpener(BuildingFeature::Security,
                      [](Building& building, QWidget* owner) { openSecuritySelector(building, owner); });
     setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
+    installSecurityPages();
 }
 
 }  // namespace mahal

@@ -32,14 +32,18 @@ void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Se
 // The password prompt for one panel; null without a window.
 LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner);
 
+// Asks the account server to send the panel's verification code; onOk runs
+// on its "ok" (any other answer: the request's own messages only).
+void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::function<void()> onOk);
+
 // What opens the password recovery for a panel, once the verification code
 // has been sent.
 using SecurityRecoveryOpener =
     std::function<void(Building& building, const std::shared_ptr<Security>& panel, QWidget* owner)>;
 void setSecurityRecoveryOpener(SecurityRecoveryOpener opener);
 
-// Joins the flow menu's and the feature menu's security entries, and the
-// panels' messages to the snackbar.
+// Joins the flow menu's and the feature menu's security entries, the
+// panels' messages to the snackbar, and the dialog's pages.
 void installSecurityOpener();
 
 }  // namespace mahal

@@ -273,3 +273,26 @@ TEST(PanelDatabase, APanelWithoutAnAdminStopsTheWholeDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel's voice messages come from a recorder on the building's main
+// board only.
+TEST(PanelRecorder, OnlyARecorderOnTheMainBoardCounts) {
+    for (const auto& [boardOfRecorder, found] : {std::pair{8, false}, std::pair{7, true}}) {
+        SCOPED_TRACE(boardOfRecorder);
+        test::FamilyWorld w;
+        Json j = test::securityUser({});
+        j["itemTypes"].push_back({{"id", 43}, {"name", "Recorder"}, {"persian_name", "ضبط"}, {"dt", 43}, {"ot", 43}, {"log", 0}});
+        j["buildings"][0]["devices"].push_back({{"id", 8}, {"uid", "R8"}, {"address", 4354}, {"version_id", 1}});
+        j["buildings"][0]["items"].push_back(
+            {{"id", 80}, {"item_type_id", 43}, {"building_id", 5}, {"device_id", boardOfRecorder}, {"region_id", 1}});
+        w.logIn(j);
+        const auto panel = w.item<Security>(60);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->hasVoiceRecorder(), found);
+        EXPECT_EQ(panel->getRecorder() != nullptr, found);
+    }
+}
+
+}  // namespace
