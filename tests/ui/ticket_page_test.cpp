@@ -182,6 +182,9 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     // The whole word, in pieces the view can lay out one by one.
     EXPECT_EQ(whole->toPlainText().remove(u'\n'), word);
     EXPECT_TRUE(whole->isReadOnly());
+    // Its row grows to hold the view, and only its row is measured again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return big->height() > whole->height(); }, 5000))
+        << big->height() << " for a view of " << whole->height();
 
     TicketBubble* manyLines = reach(QStringLiteral("خط"));
     ASSERT_NE(manyLines, nullptr);

@@ -127,6 +127,7 @@ void RowList::relayout() {
                 int h = rows_.measure            ? rows_.measure(w, width)
                         : w->hasHeightForWidth() ? w->heightForWidth(width)
                                                  : w->sizeHint().height();
+                if (h <= 0) h = w->sizeHint().height();  // nothing in it follows the width
                 h = std::max(1, h);
                 measuredByKey_.insert(keys_[std::size_t(r)], h);
                 if (h != heights_[std::size_t(r)]) {

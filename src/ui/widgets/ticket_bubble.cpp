@@ -306,7 +306,8 @@ void TicketBubble::fitTo(int width) {
 
 int TicketBubble::heightFor(int width) {
     fitTo(width);
-    return layout()->totalHeightForWidth(width);
+    // With the whole text open, nothing in the bubble wraps to its width.
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
 }
 
 void TicketBubble::resizeEvent(QResizeEvent* e) {
