@@ -1,8 +1,9 @@
 // The demo's road, as a newcomer takes it with scripts/run --demo: the
 // demo's peers (the demo_peers program the script starts) and the settings
 // file they write; a login through the check-phone page with key events on
-// the program's window, landing on the dashboard; then the program itself
-// started again as a new process on that settings file and store, still
+// the program's window, landing on the dashboard; then, as a second
+// scripts/run --demo, the peers started again on the demo's folder and the
+// program itself as a new process on that settings file and store, still
 // logged in 10 s later. And the demo's boards: each is reached on its road,
 // and a switched light reports its new state back. And what the built
 // screens ask the demo's account server: each is answered, and its screen
@@ -276,6 +277,14 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     Engine::current().communication().localUDP().stopListening();
     BrokerRoad::instance().server().stopListening();
     StorageManager::shutdown();
+    // As a second scripts/run --demo: the peers end with the first run and
+    // start again on the demo's folder, its ports and records as they were.
+    stopPeers();
+    const QString firstSettings = settingsFile;
+    peersOut.clear();
+    startPeers();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(settingsFile, firstSettings);
 
     tieToThisProcess(program);
     program.setProgram(test::binaryPath(QStringLiteral("src/mahal")));
