@@ -237,6 +237,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     // when the page has gone, and finds the building again by its id.
     auto* timer = new QTimer(ctx_.router ? static_cast<QObject*>(ctx_.router) : static_cast<QObject*>(this));
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse one may fire up to 5 % early
     const std::int64_t id = id_;
     connect(timer, &QTimer::timeout, timer, [timer, id] {
         timer->deleteLater();
