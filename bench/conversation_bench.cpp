@@ -1,6 +1,8 @@
 // The ticket conversation page with 3,000 messages, one of them a 2 MB
-// word: the time from making the page to its first paint, and the time of
-// one scroll step (the list moved and painted), each against a bare list
+// word: the time from making the page to its first paint, the time of one
+// scroll step (the list moved and painted) from its newest end, and one
+// from its oldest end once the whole list has been scrolled through (the
+// top reached, again while the top makes more), each against a bare list
 // view of the same texts in a window of the same size, in interleaved
 // rounds. Offscreen, nothing leaves the machine.
 #include "gui_bench_main.h"
@@ -9,6 +11,7 @@
 #include "services/ticket_conversation.h"
 #include "support/fake_login.h"
 #include "ui/pages/ticket_conversation_page.h"
+#include "ui/widgets/row_list.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 
@@ -45,18 +48,34 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Moves the bar up by a third of a page and paints what shows, kScrollSteps
-// times from the bottom; the mean time of a step.
-double scrollSteps(QScrollBar* bar, QWidget* painted) {
-    bar->setValue(bar->maximum());
+// Moves the bar by a third of a page and paints what shows, kScrollSteps
+// times, up from the bottom or down from the top; the mean time of a step.
+double scrollSteps(QScrollBar* bar, QWidget* painted, bool fromTop = false) {
+    bar->setValue(fromTop ? bar->minimum() : bar->maximum());
     QApplication::processEvents();
+    const int step = std::max(1, bar->pageStep() / 3) * (fromTop ? 1 : -1);
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kScrollSteps; ++i) {
-        bar->setValue(bar->value() - std::max(1, bar->pageStep() / 3));
+        bar->setValue(bar->value() + step);
         QApplication::processEvents();
         (void)painted->grab();
     }
     return secondsSince(t0) / kScrollSteps;
+}
+
+// Takes the bar to its top until the top stays the top (a list that makes
+// older rows as its top is reached grows until all are made).
+void scrollThrough(QScrollBar* bar) {
+    for (int i = 0; i < kMessages; ++i) {
+        bar->setValue(bar->minimum());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (bar->value() == bar->minimum()) {
+            const int range = bar->maximum();
+            QApplication::processEvents();
+            if (bar->maximum() == range && bar->value() == bar->minimum()) return;
+        }
+    }
 }
 
 void BM_ConversationPageVsBareList(benchmark::State& state) {
@@ -82,8 +101,10 @@ void BM_ConversationPageVsBareList(benchmark::State& state) {
             QApplication::processEvents();
             (void)app.grab();
             rounds.add("page first paint", secondsSince(t0));
-            rounds.add("page scroll step", scrollSteps(page->messageList()->verticalScrollBar(),
-                                                       page->messageList()->viewport()));
+            QScrollBar* bar = page->messageList()->verticalScrollBar();
+            rounds.add("page scroll step", scrollSteps(bar, page->messageList()->viewport()));
+            scrollThrough(bar);
+            rounds.add("page scroll step, scrolled through", scrollSteps(bar, page->messageList()->viewport(), true));
             app.router().back();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -100,6 +121,8 @@ void BM_ConversationPageVsBareList(benchmark::State& state) {
             (void)view.grab();
             rounds.add("bare list first paint", secondsSince(t0));
             rounds.add("bare list scroll step", scrollSteps(view.verticalScrollBar(), view.viewport()));
+            rounds.add("bare list scroll step from the top",
+                       scrollSteps(view.verticalScrollBar(), view.viewport(), true));
         }
     }
     state.counters["page_first_paint_ms"] = rounds.median("page first paint") * 1e3;
@@ -108,6 +131,8 @@ void BM_ConversationPageVsBareList(benchmark::State& state) {
     state.counters["bare_step_ms"] = rounds.median("bare list scroll step") * 1e3;
     rounds.report(state, "conversation", "page first paint", "bare list first paint", "first_paint_ratio");
     rounds.report(state, "conversation", "page scroll step", "bare list scroll step", "scroll_step_ratio");
+    rounds.report(state, "conversation", "page scroll step, scrolled through", "bare list scroll step from the top",
+                  "scrolled_through_step_ratio");
 }
 
 BENCHMARK(BM_ConversationPageVsBareList)->Iterations(5)->Unit(benchmark::kMillisecond);

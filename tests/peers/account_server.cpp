@@ -382,7 +382,9 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
                         "text/html; charset=utf-8");
         return;
     }
+    if (serveGuestLogin(path, params, rec, res)) return;
     if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
+    if (serveAccount(path, params, rec, res)) return;
     if (path == "/api/synchronization") return json(200, {{"user", withSecurityPasswords(syncUser)}});
     if (path == "/api/building/users/employeeAccessTime")
         return json(200, {{"msg", "ok"}, {"minutes", employeeMinutes}});

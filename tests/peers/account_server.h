@@ -3,7 +3,8 @@
 // thread of its own) with a certificate authority and server certificate made
 // when it starts. It answers check-phone, login, synchronisation, the
 // employee-access time, shared-item boards, the update check, the broker
-// settings (when it is given some) and the touch-panel wrapper, and records
+// settings (when it is given some) and the touch-panel wrapper, the guests,
+// the profile, packages and the support server's requests, and records
 // every request it receives for the tests to look at.
 
 #include <nlohmann/json.hpp>
@@ -153,6 +154,35 @@ public:
     std::string securityVerifyCode = "13579";
     bool securityCodeSent = false;
     std::int64_t nextContactId = 40;
+    // Guest links by uuid ("/api/guest/login", no token): the building a
+    // guest of the link enters, the token it is given (sealed as a login's,
+    // under "09000000000"), and, when the admin must first let it in, the
+    // waiting id answered as "login". A link not held answers null (no
+    // longer valid). The guest's synchronisation, with that token, answers
+    // the link's building alone.
+    struct GuestLink {
+        std::int64_t buildingId = 0;
+        std::string token;
+        std::string waitingId;
+    };
+    std::map<std::string, GuestLink> guestLinks;
+    // The profile: a new name or e-mail is kept in syncUser; an e-mail
+    // "sends" a code (counted), and verifyEmail with emailCode marks the
+    // e-mail verified.
+    std::string emailCode = "13579";
+    int emailCodesSent = 0;
+    // Packages by their main board's uid: the details answer
+    // ("device", "subVersions", "reservedDevices"); a reservation reserves
+    // every named board of a known type (ids from nextReservedId) and keeps
+    // them as the package's "reservedDevices".
+    std::map<std::string, nlohmann::ordered_json> packages;
+    std::int64_t nextReservedId = 7100;
+    // The default item types of the board types ("version_default_id",
+    // "item_type_id", "default_add_count"), answered for the ids asked.
+    std::vector<nlohmann::ordered_json> versionDefaultItemTypes;
+    // The support server's unread-ticket counts by building id
+    // ("/api/initData").
+    std::map<std::int64_t, int> ticketBadges;
 
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
@@ -212,6 +242,12 @@ private:
     bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     // The alarm panels' requests; false: not one of them.
     bool serveSecurity(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    // The guest login and synchronisation (before the user's token is
+    // checked), and the account's other requests; false: not one of them.
+    bool serveGuestLogin(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
+                         httplib::Response& res);
+    bool serveAccount(const std::string& path, const nlohmann::ordered_json& query, const RecordedRequest& rec,
+                      httplib::Response& res);
     std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
                                                         const RecordedRequest& rec);
 

@@ -90,6 +90,24 @@ std::optional<BoardRecord> findBoard(const Json& user, const std::string& uid) {
 //               "user": {"itemTypes": [...], "touchKeyTypes": [...]},
 //               "remotes": {"<building id>": [<stored remote>, ...]}}.
 // They are appended to the user's buildings and to the boards' states.
+// The account server's answers beyond the user record, from account.json.
+void takeAccountExtras(const Json& extras, AccountServer& account) {
+    // Held here, as value()'s temporaries would be gone inside the loops.
+    const Json links = extras.value("guestLinks", Json::object());
+    const Json packages = extras.value("packages", Json::object());
+    const Json types = extras.value("versionDefaultItemTypes", Json::array());
+    const Json badges = extras.value("ticketBadges", Json::object());
+    const Json messages = extras.value("ticketMessages", Json::array());
+    for (const auto& [uuid, link] : links.items())
+        account.guestLinks[uuid] = {link.value("building_id", std::int64_t(0)), link.value("token", std::string()),
+                                    link.value("waiting", std::string())};
+    for (const auto& [uid, package] : packages.items()) account.packages[uid] = package;
+    for (const Json& t : types) account.versionDefaultItemTypes.push_back(t);
+    for (const auto& [building, count] : badges.items()) account.ticketBadges[std::stoll(building)] = count.get<int>();
+    if (extras.contains("tickets")) account.tickets = extras["tickets"];
+    for (const Json& m : messages) account.ticketMessages.push_back(m);
+}
+
 void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
     const QDir dir(QDir(dataFolder).filePath(QStringLiteral("families")));
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
@@ -273,6 +291,10 @@ bool DemoPeers::start(QString* error) {
                 account_->floorPlans[std::to_string(f.value("id", std::int64_t(0))) + "/" + image] =
                     bytes.toStdString();
             }
+        // The account's other answers: guest links, packages, default item
+        // types, and the support ticket with its unread count.
+        if (const QString extras = QDir(dataFolder_).filePath(QStringLiteral("account.json")); QFile::exists(extras))
+            takeAccountExtras(readJson(extras), *account_);
         auto brokerEntry = [](int port) {
             return Json{{"url", "127.0.0.1"}, {"port", port}, {"username", ""}, {"password", ""}};
         };

@@ -4,6 +4,7 @@
 // picked files with the upload under way, and a building without a ticket.
 #include "support/loopback.h"
 #include "support/screen_renders.h"
+#include "ui/widgets/row_list.h"
 #include "ui/widgets/ticket_bubble.h"
 
 #include <QScrollArea>

@@ -59,11 +59,12 @@ protected:
         Auth::instance().setUser(nullptr);
     }
 
-    void open(std::shared_ptr<User> u, QSize size = {480, 800}, std::int64_t building = 101) {
+    void open(std::shared_ptr<User> u, QSize size = {480, 800}, std::int64_t building = 101,
+              Language language = Language::Fa) {
         user = u;
         Auth::instance().setUser(u);
         Auth::instance().selectedBuildingId = building;
-        w.open(size, Language::Fa, QStringLiteral("/building"));
+        w.open(size, language, QStringLiteral("/building"));
         ASSERT_TRUE(w.exposed);
         ASSERT_NE(page(), nullptr);
     }
@@ -324,6 +325,24 @@ TEST_F(BuildingPageTest, TheTilesFillTheColumnsOfTheWindowsWidth) {
         int inRow = 0;
         for (RegionView* t : tiles) inRow += t->geometry().top() == firstRow ? 1 : 0;
         EXPECT_EQ(inRow, columns);
+        w.app.reset();
+    }
+}
+
+TEST_F(BuildingPageTest, AShortRowOfTilesStartsWhereTheLanguageReads) {
+    // Four columns in a window 1000 wide, fewer tiles than that: they begin
+    // at the right in Persian and at the left in English.
+    for (Language language : {Language::Fa, Language::En}) {
+        SCOPED_TRACE(int(language));
+        open(fixtureHome(), {1000, 1400}, 101, language);
+        const auto tiles = page()->regionTiles();
+        ASSERT_GE(tiles.size(), 2);
+        ASSERT_LT(tiles.size(), 4);
+        const QRect first(tiles[0]->mapTo(page(), QPoint()), tiles[0]->size());
+        if (language == Language::Fa)
+            EXPECT_GT(first.right(), page()->width() - 60) << first.right() << " of " << page()->width();
+        else
+            EXPECT_LT(first.left(), 60) << first.left();
         w.app.reset();
     }
 }

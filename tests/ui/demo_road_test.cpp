@@ -1,10 +1,13 @@
 // The demo's road, as a newcomer takes it with scripts/run --demo: the
 // demo's peers (the demo_peers program the script starts) and the settings
 // file they write; a login through the check-phone page with key events on
-// the program's window, landing on the dashboard; then the program itself
-// started again as a new process on that settings file and store, still
+// the program's window, landing on the dashboard; then, as a second
+// scripts/run --demo, the peers started again on the demo's folder and the
+// program itself as a new process on that settings file and store, still
 // logged in 10 s later. And the demo's boards: each is reached on its road,
-// and a switched light reports its new state back.
+// and a switched light reports its new state back. And what the built
+// screens ask the demo's account server: each is answered, and its screen
+// shows the answer.
 #include "app/broker_road.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
@@ -28,6 +31,20 @@
 #include "ui/pages/building_view.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
+#include "ui/pages/ticket_conversation_page.h"
+#include "ui/dialogs/help_dialog.h"
+#include "ui/dialogs/package_database_uploader_dialog.h"
+#include "ui/dialogs/package_manager_dialog.h"
+#include "ui/dialogs/rename_dialog.h"
+#include "ui/items/item_dialog.h"
+#include "ui/items/lighting/swl/swl_dialog.h"
+#include "ui/items/touch_panel/touch_panel_page.h"
+#include "ui/widgets/fit_text.h"
+#include "ui/widgets/ticket_bubble.h"
+#include "model/items/lighting/swl/swl.h"
+#include "model/items/touch_panel/touch_panel.h"
+#include "services/snackbar.h"
+#include "services/ticket_conversation.h"
 #include "program_road.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -37,6 +54,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -257,6 +277,14 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     Engine::current().communication().localUDP().stopListening();
     BrokerRoad::instance().server().stopListening();
     StorageManager::shutdown();
+    // As a second scripts/run --demo: the peers end with the first run and
+    // start again on the demo's folder, its ports and records as they were.
+    stopPeers();
+    const QString firstSettings = settingsFile;
+    peersOut.clear();
+    startPeers();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(settingsFile, firstSettings);
 
     tieToThisProcess(program);
     program.setProgram(test::binaryPath(QStringLiteral("src/mahal")));
@@ -425,6 +453,155 @@ TEST_F(DemoRoad, TheRoadFromTheLoginToABuildingInEachLanguageAndWindow) {
             shot("5_building");
         }
     app->applyLanguage(Language::Fa);
+}
+
+
+// What the built screens ask the demo's account server, each answered and
+// shown: "?" lists the help topics, an item renamed from its dialog ends its
+// wait and shows its new name, the support server's unread count marks the
+// home and its ticket opens with its messages, a touch panel's access is
+// saved, and a package is looked up, saved, and its default database made.
+TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
+    launch();
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+    auto served = [&](qsizetype from, const QString& request) {
+        return waitFor([&] { return requestsSince(from).filter(request).size() > 0; }, 15000);
+    };
+    DialogStack& dialogs = app->dialogs();
+
+    // "?" on the dashboard: the help topics.
+    auto* dashboard = qobject_cast<DashboardPage*>(app->router().currentPage());
+    ASSERT_NE(dashboard, nullptr);
+    QTest::mouseClick(dashboard->helpButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<HelpDialog*>(dialogs.top()) != nullptr; }, 15000));
+    auto* help = qobject_cast<HelpDialog*>(dialogs.top());
+    ASSERT_EQ(help->entryButtons().size(), 2);
+    EXPECT_EQ(help->entryButtons()[0]->text(), QStringLiteral("شروع به کار"));
+    dialogs.closeAll();
+    QApplication::processEvents();
+
+    // The support server's count: the home is marked.
+    Building* home = Auth::instance().user()->findBuilding(101);
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(waitFor([&] { return home->hasNewTicket; }, 15000)) << "no unread mark from /api/initData";
+
+    // A light renamed from its dialog.
+    std::shared_ptr<Swl> light;
+    for (const auto& i : home->items)
+        if (i && i->id == 1001) light = std::dynamic_pointer_cast<Swl>(i);
+    ASSERT_NE(light, nullptr);
+    ItemDialog* dialog = openSwlDialog(app.get(), light);
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    QTest::mouseClick(dialog->renameButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }, 5000));
+    auto* rename = qobject_cast<RenameDialog*>(dialogs.top());
+    rename->nameController()->selectAll();
+    QTest::keyClicks(rename->nameController(), QStringLiteral("Porch light"));
+    qsizetype from = peersLog.size();
+    QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(served(from, QStringLiteral("POST /api/building/items/update 200")));
+    SnackbarHost& snackbars = app->snackbars();
+    EXPECT_TRUE(waitFor([&] { return !snackbars.current() || snackbars.current()->title().isEmpty(); }, 15000))
+        << "the wait outlived its request";
+    EXPECT_TRUE(waitFor([&] { return dialog->titleLabel()->text() == QStringLiteral("Porch light"); }, 5000))
+        << dialog->titleLabel()->text().toStdString();
+    dialogs.closeAll();
+    QApplication::processEvents();
+
+    // The ticket, with the messages the server holds.
+    from = peersLog.size();
+    openTicketConversation(app->context(), *home);
+    auto* tickets = qobject_cast<TicketConversationPage*>(app->router().currentPage());
+    ASSERT_NE(tickets, nullptr);
+    ASSERT_TRUE(waitFor([&] { return tickets->bubbles().size() == 2; }, 15000));
+    EXPECT_TRUE(tickets->bubbles()[1]->textLabel()->text().contains(QStringLiteral("www.example.com")));
+    EXPECT_TRUE(waitFor([&] { return !home->hasNewTicket; }, 15000));
+    app->router().back();
+    QApplication::processEvents();
+
+    // The living room's touch panel: its access saved.
+    std::shared_ptr<TouchPanel> panel;
+    for (const auto& i : home->items)
+        if (i && i->id == 2201) panel = std::dynamic_pointer_cast<TouchPanel>(i);
+    ASSERT_NE(panel, nullptr);
+    auto* panelPage = new TouchPanelPage(app->context(), panel);
+    app->router().push(TouchPanelPage::kName, panelPage);
+    QApplication::processEvents();
+    panelPage->tabs()->setCurrentIndex(panelPage->regionsTab());
+    QApplication::processEvents();
+    auto* region = panelPage->findChild<QCheckBox*>(QStringLiteral("region403"));
+    ASSERT_NE(region, nullptr);
+    ASSERT_TRUE(region->isVisible());
+    // A check box takes a press on its box, at the start edge.
+    QTest::mouseClick(region, Qt::LeftButton, {},
+                      QPoint(region->isRightToLeft() ? region->width() - 12 : 12, region->height() / 2));
+    EXPECT_TRUE(panelPage->changed());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the tab is made again
+    QPushButton* save = nullptr;
+    for (QPushButton* b : panelPage->tabs()->currentWidget()->findChildren<QPushButton*>(QStringLiteral("actionButton")))
+        if (b->isVisible() && !save) save = b;
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+    from = peersLog.size();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(served(from, QStringLiteral("POST /api/building/items/touchPanel/update/2201 200")));
+    ASSERT_TRUE(served(from, QStringLiteral("POST /api/synchronization 200")));
+    EXPECT_TRUE(waitFor([&] { return app->router().currentRoute() != TouchPanelPage::kName; }, 20000))
+        << "the page stays after an accepted save";
+
+    // A package: looked up, a relay added and saved, its database made.
+    auto* packages = openDialog<PackageManagerDialog>(app.get());
+    ASSERT_NE(packages, nullptr);
+    QApplication::processEvents();
+    packages->uidField()->setFocus();
+    QTest::keyClicks(packages->uidField(), QStringLiteral("PKG_1-00a1b2c3"));
+    QTest::mouseClick(packages->findChild<QPushButton*>(QStringLiteral("packageInquiry")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return packages->deviceFound() && !packages->checking(); }, 15000));
+    ASSERT_EQ(packages->reservedDevices().size(), 1u);
+    EXPECT_TRUE(packages->savedOnServer());
+    QTest::mouseClick(packages->findChild<QPushButton*>(QStringLiteral("packageAdd")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }, 5000));
+    auto* prompt = qobject_cast<RenameDialog*>(dialogs.top());
+    QTest::keyClicks(prompt->nameController(), QStringLiteral("RLY_8-00e7f8a9"));
+    QTest::mouseClick(prompt->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return packages->reservedDevices().size() == 2u && packages->saveButton(); }, 5000));
+    QTest::mouseClick(packages->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return packages->savedOnServer() && !packages->checking(); }, 15000));
+    for (const auto& entry : packages->reservedDevices()) EXPECT_TRUE(entry.value("saved", false)) << entry.dump();
+    ASSERT_NE(packages->sendButton(), nullptr);
+    ASSERT_TRUE(packages->sendButton()->isEnabled());
+    from = peersLog.size();
+    QTest::mouseClick(packages->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(served(from, QStringLiteral("POST /api/device/getVersionDefaultItemTypes 200")));
+    EXPECT_TRUE(waitFor([&] { return !Auth::instance().user()->extraDevices.empty(); }, 15000))
+        << "no package board from the default item types";
+    dialogs.closeAll();
+    QApplication::processEvents();
+}
+
+// A guest's link: the demo's guest enters the home through the guest login
+// and its synchronisation, and lands in it.
+TEST_F(DemoRoad, AGuestLinkLogsInAndSynchronises) {
+    launch();
+    ASSERT_TRUE(waitForRoute(QStringLiteral("/checkPhone")));
+    const qsizetype from = peersLog.size();
+    Auth::instance().authGuest(QStringLiteral("demo-guest-link"));
+    ASSERT_TRUE(waitFor([&] { return requestsSince(from).filter(QStringLiteral("/api/guest/synchronization 200")).size() > 0; },
+                        15000))
+        << requestsSince(from).join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return app->router().currentRoute() == QStringLiteral("/building"); }, 20000))
+        << app->router().currentRoute().toStdString();
+    const User* guest = Auth::instance().user();
+    ASSERT_NE(guest, nullptr);
+    EXPECT_TRUE(guest->guest);
+    ASSERT_EQ(guest->buildings.size(), 1u);
+    EXPECT_EQ(guest->buildings[0]->id, 101);
+    // A link the server no longer holds: the guest's page for it.
+    Auth::instance().authGuest(QStringLiteral("no-such-link"));
+    EXPECT_TRUE(waitFor([&] { return app->router().currentRoute() == QStringLiteral("/guestExpired"); }, 20000))
+        << app->router().currentRoute().toStdString();
 }
 
 }  // namespace

@@ -373,9 +373,9 @@ TEST_F(HelpTest, TheProfileNameAndEmailChangeOnlyOnOk) {
     EXPECT_EQ(server->requestsTo("/api/user/editProfile").back().queryValue("name").value_or(""), "Sara");
 }
 
+// Answered by the peer as the server does: the address kept unconfirmed, a
+// code sent to it, and that code confirming it.
 TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
-    server->setReply("/api/user/editProfile", 200, R"({"msg": "ok"})");
-    server->setReply("/api/user/verifyEmail", 200, R"({"msg": "ok"})");
     open({1024, 700}, Language::En);
     SideMenu* menu = openMenu();
     click(menu->row(QStringLiteral("email")));
@@ -397,11 +397,13 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
     EXPECT_EQ(Auth::instance().user()->email, QStringLiteral("new@example.com"));
     EXPECT_EQ(Auth::instance().user()->email_verified, 0);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("Confirm Email"));
+    EXPECT_EQ(server->emailCodesSent, 1);
     CodePadDialog* code = codePad();
-    QTest::keyClicks(code->keypad(), QStringLiteral("12345"));
+    QTest::keyClicks(code->keypad(), QString::fromStdString(server->emailCode));
     QTest::keyClick(code->keypad(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Auth::instance().user()->email_verified == 1; }, 15000));
-    EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), "12345");
+    EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), server->emailCode);
+    EXPECT_EQ(server->userRecord().value("email_verified", 0), 1);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("new@example.com"));
 }
 

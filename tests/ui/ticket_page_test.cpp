@@ -15,6 +15,7 @@
 #include "ui/shell/router.h"
 #include "ui/shell/staff_notices.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/row_list.h"
 #include "ui/widgets/ticket_bubble.h"
 
 #include <gtest/gtest.h>
@@ -124,10 +125,11 @@ TEST_F(TicketPageTest, LinksAreRedAndOnlyWebAndMailOpen) {
 }
 
 // A hostile conversation: a 2 MB word, 100,000 lines, 20,000 addresses
-// among 3,000 messages. What the page lays out stays bounded: the newest
-// bubbles only, each message shortened with its whole text a press away,
-// older bubbles as the list reaches its top, and an attachment's state shown
-// in its own bubble without making the list again.
+// among 3,000 messages. What the page lays out stays bounded: bubbles only
+// for what is in sight, wherever the list is scrolled and after it has been
+// scrolled through whole, each message shortened with its whole text a press
+// away, and an attachment's state shown in its own bubble without making the
+// list again.
 TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounded) {
     const QString word(2 * 1024 * 1024, u'x');
     QString lines, addresses;
@@ -147,13 +149,23 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     }
     page->refresh();
     QTest::qWait(20);
+    constexpr int kMadeAtMost = 60;  // a 700-pixel window shows a dozen or so
     const auto shown = page->bubbles();
-    ASSERT_LE(shown.size(), TicketConversationPage::kWindowEntries);
-    ASSERT_GE(shown.size(), 10);
+    ASSERT_LE(shown.size(), kMadeAtMost);
+    ASSERT_GE(shown.size(), 3);
     auto bubbleWith = [&](const QString& fragment) -> TicketBubble* {
         for (TicketBubble* b : page->bubbles())
             if (b->textLabel()->text().contains(fragment)) return b;
         return nullptr;
+    };
+    QScrollBar* bar = page->messageList()->verticalScrollBar();
+    // Up from the newest end, half a view at a time, until it is made.
+    auto reach = [&](const QString& fragment) -> TicketBubble* {
+        bar->setValue(bar->maximum());
+        while (!bubbleWith(fragment) && bar->value() > bar->minimum())
+            bar->setValue(bar->value() - bar->pageStep() / 2);
+        if (TicketBubble* b = bubbleWith(fragment)) page->messageList()->ensureWidgetVisible(b);
+        return bubbleWith(fragment);
     };
     TicketBubble* big = bubbleWith(QStringLiteral("xxxxxxxx"));
     ASSERT_NE(big, nullptr);
@@ -170,19 +182,24 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     // The whole word, in pieces the view can lay out one by one.
     EXPECT_EQ(whole->toPlainText().remove(u'\n'), word);
     EXPECT_TRUE(whole->isReadOnly());
+    // Its row grows to hold the view, and only its row is measured again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return big->height() > whole->height(); }, 5000))
+        << big->height() << " for a view of " << whole->height();
 
-    TicketBubble* manyLines = bubbleWith(QStringLiteral("خط"));
+    TicketBubble* manyLines = reach(QStringLiteral("خط"));
     ASSERT_NE(manyLines, nullptr);
     EXPECT_LE(manyLines->textLabel()->text().count(QStringLiteral("<p ")), TicketBubble::kShownLines + 1);
     EXPECT_NE(manyLines->showWholeButton(), nullptr);
-    TicketBubble* links = bubbleWith(QStringLiteral("a1@b.ir"));
+    TicketBubble* links = reach(QStringLiteral("a1@b.ir"));
     ASSERT_NE(links, nullptr);
     EXPECT_LE(links->textLabel()->text().count(QStringLiteral("<a href")), TicketBubble::kMaxLinks);
     // A short message has no such button.
+    ASSERT_NE(reach(QStringLiteral("پیام 5")), nullptr);
     EXPECT_EQ(bubbleWith(QStringLiteral("پیام 5"))->showWholeButton(), nullptr);
 
     // The attachment's press shows its busy mark in place: the bubbles are
     // the same ones.
+    ASSERT_NE(reach(QStringLiteral("پیام 3")), nullptr);
     QPointer<TicketBubble> first = page->bubbles().front();
     TicketBubble* withFile = nullptr;
     for (TicketBubble* b : page->bubbles())
@@ -194,12 +211,30 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     EXPECT_FALSE(first.isNull());
     EXPECT_EQ(page->bubbles().front(), first.data());
 
-    // The top of the list makes the next older bubbles.
-    const int before = int(page->bubbles().size());
-    QScrollBar* bar = page->messageList()->verticalScrollBar();
+    // Scrolled through to the top a page at a time: the bubbles stay as
+    // few, the oldest message is made at the top, the newest is gone.
+    int steps = 0;
+    while (bar->value() > bar->minimum() && steps++ < 2000) {
+        QTest::keyClick(bar, Qt::Key_PageUp);
+        ASSERT_LE(page->shownEntries().size(), kMadeAtMost) << "at " << bar->value();
+    }
     QTest::keyClick(bar, Qt::Key_Home);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return int(page->bubbles().size()) > before; }, 5000));
-    EXPECT_LE(page->bubbles().size(), 2 * TicketConversationPage::kWindowEntries);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(QStringLiteral("پیام 2999")) != nullptr; }, 5000));
+    EXPECT_EQ(bubbleWith(QStringLiteral("xxxxxxxx")), nullptr);
+    EXPECT_LE(page->shownEntries().size(), kMadeAtMost);
+    // A redraw of the whole page makes none of them again.
+    QPointer<QWidget> top = page->shownEntries().front();
+    page->refresh();
+    app->repaint();
+    QTest::qWait(20);
+    EXPECT_FALSE(top.isNull());
+    EXPECT_EQ(page->shownEntries().front(), top.data());
+    // And back at the newest end, the newest message is in sight.
+    QTest::keyClick(bar, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(QStringLiteral("xxxxxxxx")) != nullptr; }, 5000));
+    TicketBubble* newest = bubbleWith(QStringLiteral("xxxxxxxx"));
+    const QRect inView(newest->mapTo(page->messageList()->viewport(), QPoint(0, 0)), newest->size());
+    EXPECT_TRUE(page->messageList()->viewport()->rect().intersects(inView));
 }
 
 TEST_F(TicketPageTest, AttachTakesFilesUnderTheLimitAndAChipRemovesOnlyItsFile) {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/package_manager_dialog.h"
 
+#include "ui/widgets/fit_text.h"
+
 #include "core/l10n/texts_boarddevices.h"
 #include "core/log/categories.h"
 #include "model/user.h"
@@ -13,9 +15,11 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/network_image.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,13 +70,21 @@ PackageManagerDialog::PackageManagerDialog()
                            .landscapeSize = dialogSize}) {
     setObjectName(QStringLiteral("packageManagerDialog"));
     const ThemeManager& t = theme();
-    send_ = page::button(t, packageText(texts::packageSend), this);
+    // The bar's buttons share a 400-wide header with the title: their
+    // labels are scaled down to fit rather than cut.
+    auto barButton = [this, &t](const QString& text) {
+        auto* b = new FitButton(text, QFontInfo(font()).pixelSize(), this);
+        t.applyButton(b, t.simpleButtonStyle);
+        b->setPadding(t.simpleButtonStyle.padding);
+        return b;
+    };
+    send_ = barButton(packageText(texts::packageSend));
     send_->setObjectName(QStringLiteral("packageSend"));
     connect(send_, &QPushButton::clicked, this, [this] {
         if (!device_ || reservedDevices_.empty() || !savedOnServer_) return;
         openDialog<PackageDatabaseUploaderDialog>(this, *device_, reservedDevices_);
     });
-    save_ = page::button(t, packageText(texts::packageSave), this);
+    save_ = barButton(packageText(texts::packageSave));
     save_->setObjectName(QStringLiteral("packageSave"));
     connect(save_, &QPushButton::clicked, this, &PackageManagerDialog::saveChanges);
     leftBar()->addWidget(send_);

@@ -671,7 +671,9 @@ QWidget* BuildingPage::makeContent(Building& b) {
             ++i;
         }
     }
-    col->addWidget(gridBox, 0, Qt::AlignTop | Qt::AlignRight);
+    // At the top, from the reading start: the right in Persian, the left in
+    // English (a short row of tiles begins where a line of text would).
+    col->addWidget(gridBox, 0, Qt::AlignTop | Qt::AlignLeading);
     col->addStretch(1);
     scroll->setWidget(inner);
     // The tiles' entries are made as they come into view.

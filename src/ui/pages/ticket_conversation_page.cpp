@@ -12,6 +12,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/row_list.h"
 #include "ui/widgets/ticket_bubble.h"
 
 #include <algorithm>
@@ -132,32 +133,23 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     noTicket_->setObjectName(QStringLiteral("ticketNone"));
     col->addWidget(noTicket_);
 
-    list_ = new QScrollArea(content_);
+    list_ = new RowList(content_);
     list_->setObjectName(QStringLiteral("ticketMessages"));
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
-    listBody_ = new QWidget;
-    listBody_->setAutoFillBackground(false);
-    auto* lc = page::column(listBody_, 0, QMargins());
-    lc->addStretch(1);
-    list_->setWidget(listBody_);
+    RowList::Rows rows;
+    rows.make = [this](int row, QWidget* parent) { return makeRow(row, parent); };
+    rows.estimate = [this](int row, int width) { return estimateRow(row, width); };
+    rows.key = [this](int row) { return rowKeys_[std::size_t(row)]; };
+    rows.measure = [](QWidget* made, int width) {
+        if (auto* b = qobject_cast<TicketBubble*>(made)) return b->heightFor(width);
+        return made->hasHeightForWidth() ? made->heightForWidth(width) : made->sizeHint().height();
+    };
+    list_->setRows(std::move(rows));
     col->addWidget(list_, 1);
-    QScrollBar* sb = list_->verticalScrollBar();
-    connect(sb, &QScrollBar::rangeChanged, this, [this, sb](int, int max) { sb->setValue(max - fromBottom_); });
-    connect(sb, &QScrollBar::valueChanged, this, [this, sb](int v) {
-        fromBottom_ = sb->maximum() - v;
-        if (v == sb->minimum() && v != sb->maximum() && !allShown() && !growing_) {
-            // Older bubbles first, after this scroll step has been handled.
-            growing_ = true;
-            QTimer::singleShot(0, this, [this] {
-                growing_ = false;
-                showOlder();
-            });
-            return;
-        }
-        if (controller_) controller_->listScrolled(listAtEnd() && allShown(), v != sb->maximum());
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // The top of the list asks for an older page.
+        if (controller_) controller_->listScrolled(listAtEnd(), !list_->atEnd());
     });
 
     // Upload and download progress.
@@ -247,10 +239,7 @@ TicketConversationPage::~TicketConversationPage() {
     if (controller_) controller_->listAtEnd = nullptr;
 }
 
-bool TicketConversationPage::listAtEnd() const {
-    const QScrollBar* sb = list_->verticalScrollBar();
-    return sb->value() == sb->minimum() || sb->value() == sb->maximum();
-}
+bool TicketConversationPage::listAtEnd() const { return list_->atTop() || list_->atEnd(); }
 
 void TicketConversationPage::fitAnswerField() {
     // The field runs in the direction of what is typed into it (the page's
@@ -290,7 +279,6 @@ void TicketConversationPage::refresh() {
     if (!c) return;
     loadingRow_->setVisible(!c->ticket() || c->ticket()->loading);
     noTicket_->setVisible(noTicket);
-    if (c->messageWidgets().empty()) shownCount_ = kWindowEntries;  // a conversation anew
     if (c->revision() != shownRevision_) rebuildList();
     if (c->attachmentsRevision() != shownAttachments_) {
         shownAttachments_ = c->attachmentsRevision();
@@ -312,47 +300,63 @@ void TicketConversationPage::refresh() {
     if (answer_->toPlainText() != c->answerText) answer_->setPlainText(c->answerText);
 }
 
-bool TicketConversationPage::allShown() const {
-    return !controller_ || shownCount_ >= int(controller_->messageWidgets().size());
-}
-
-void TicketConversationPage::showOlder() {
-    if (!controller_ || allShown()) return;
-    shownCount_ += kWindowEntries;
-    rebuildList();
-}
-
 void TicketConversationPage::rebuildList() {
     TicketConversationPageController* c = controller_;
     shownRevision_ = c->revision();
     const auto& entries = c->messageWidgets();
-    const std::size_t n = std::min(entries.size(), std::size_t(std::max(0, shownCount_)));
-    // An older page the server sent lands above the window: the bubbles
-    // shown stay as they are.
-    std::size_t signature = qHash(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const TicketEntry& e = entries[i];
-        signature = qHashMulti(signature, int(e.kind), e.mine, e.text, e.timeText, e.senderName, e.files.size());
+    // Newest first in the controller; the newest is the list's last row.
+    std::vector<std::size_t> keys(entries.size());
+    std::size_t signature = qHash(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TicketEntry& e = entries[entries.size() - 1 - i];
+        keys[i] = qHashMulti(int(e.kind), e.mine, e.text, e.timeText, e.senderName, e.files.size());
+        signature = qHashMulti(signature, keys[i]);
     }
+    // An older page the server sent lands above what is shown, which stays.
     if (signature == shownSignature_) return;
     shownSignature_ = signature;
     shownAttachments_ = c->attachmentsRevision();
+    rowKeys_ = std::move(keys);
+    list_->reset(int(rowKeys_.size()));
+}
+
+QWidget* TicketConversationPage::makeRow(int row, QWidget* parent) const {
+    const auto& entries = controller_->messageWidgets();
+    const TicketEntry& e = entries[entries.size() - 1 - std::size_t(row)];
     const ThemeManager& t = page::theme(ctx_);
-    auto* lc = static_cast<QVBoxLayout*>(listBody_->layout());
-    clear(lc);
-    lc->addStretch(1);
+    if (e.kind == TicketEntry::Kind::DateBadge) return ticketDateBadge(e.text, t, parent);
     TicketBubble::Actions actions;
     actions.download = [guard = controller_](const std::shared_ptr<TicketConversationFile>& f) {
         if (guard) guard->downloadAttachment(f);
     };
     actions.openUrl = controller_->openUrl;
-    // Newest first in the controller; the newest is shown at the bottom.
-    for (auto it = entries.rend() - std::ptrdiff_t(n); it != entries.rend(); ++it) {
-        if (it->kind == TicketEntry::Kind::DateBadge)
-            lc->addWidget(ticketDateBadge(it->text, t, listBody_));
-        else
-            lc->addWidget(new TicketBubble(*it, t, actions, listBody_));
+    return new TicketBubble(e, t, actions, parent);
+}
+
+int TicketConversationPage::estimateRow(int row, int width) const {
+    // A guess from the text's length, until the row is made and measured.
+    const auto& entries = controller_->messageWidgets();
+    const TicketEntry& e = entries[entries.size() - 1 - std::size_t(row)];
+    const QFontMetrics fm(font());
+    if (e.kind == TicketEntry::Kind::DateBadge) return fm.height() + 10 + 2 * m.gap;
+    const int inner = std::max(1, (width - 16) * m.bubbleWidthPercent / 100 - m.bubbleTailSide - m.bubbleInset);
+    const int perLine = std::max(1, inner / std::max(1, fm.averageCharWidth()));
+    bool cut = false;
+    const QString shown = TicketBubble::shownPart(e.text, &cut);
+    int lines = 0;
+    qsizetype run = 0;
+    for (const QChar ch : shown) {
+        if (ch == u'\n') {
+            lines += 1 + int(run / perLine);
+            run = 0;
+        } else {
+            ++run;
+        }
     }
+    lines += 1 + int(run / perLine);
+    const int button = m.ticketSendBusy + 2 * m.rowGap + 4 + 5;
+    return 4 + 2 * m.bubbleInset + lines * fm.lineSpacing() + 7 + fm.height() + (cut ? button : 0) +
+           int(e.files.size()) * button + (!e.mine && !e.senderName.isEmpty() ? 5 + fm.height() : 0);
 }
 
 void TicketConversationPage::rebuildFiles() {
@@ -393,13 +397,7 @@ void TicketConversationPage::rebuildFiles() {
     filesScroll_->setFixedHeight(files_->sizeHint().height() + 2);
 }
 
-QList<QWidget*> TicketConversationPage::shownEntries() const {
-    QList<QWidget*> out;
-    auto* lc = listBody_->layout();
-    for (int i = 0; i < lc->count(); ++i)
-        if (QWidget* w = lc->itemAt(i)->widget()) out << w;
-    return out;
-}
+QList<QWidget*> TicketConversationPage::shownEntries() const { return list_->madeRows(); }
 
 QList<TicketBubble*> TicketConversationPage::bubbles() const {
     QList<TicketBubble*> out;

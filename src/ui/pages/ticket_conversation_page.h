@@ -4,17 +4,18 @@
 // the picked files as chips and the answer row. It holds no state of its
 // own: it shows the shared TicketConversationPageController.
 //
-// Only the newest kWindowEntries entries are made into bubbles at first;
-// reaching the top of the list makes the next kWindowEntries older ones
-// (and only when every entry the controller holds is shown does the top
-// ask the server for an older page). A change of an attachment's download
-// state is shown in its bubble, without making the list again.
+// The list keeps bubbles only for the entries in sight (a RowList): a
+// conversation of thousands of messages costs what one screen of it does,
+// however far it is scrolled. Its top asks the server for an older page. A
+// change of an attachment's download state is shown in its bubble, without
+// making the list again.
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -27,6 +28,7 @@ namespace mahal {
 
 class Building;
 class BusyIndicator;
+class RowList;
 class TicketBubble;
 class TicketConversationPageController;
 struct ShellContext;
@@ -35,7 +37,6 @@ class TicketConversationPage : public QWidget {
     Q_OBJECT
 public:
     static inline const QString kName = QStringLiteral("/ticketConversation");
-    static constexpr int kWindowEntries = 60;
 
     TicketConversationPage(ShellContext& ctx, TicketConversationPageController* controller,
                            QWidget* parent = nullptr);
@@ -49,12 +50,13 @@ public:
     QPushButton* attachButton() const { return attach_; }
     QPushButton* sendButton() const { return send_; }
     QPlainTextEdit* answerField() const { return answer_; }
-    QScrollArea* messageList() const { return list_; }
+    RowList* messageList() const { return list_; }
     QWidget* filesStrip() const { return files_; }
     QProgressBar* transferBar() const { return transferBar_; }
     QLabel* transferLabel() const { return transferLabel_; }
     QVariantAnimation* refreshTurn() const { return turn_; }
-    // The entries as shown, top to bottom (oldest first).
+    // The entries that have widgets now (those in sight and about them), top
+    // to bottom (oldest first).
     QList<QWidget*> shownEntries() const;
     QList<TicketBubble*> bubbles() const;
 
@@ -65,9 +67,8 @@ protected:
 
 private:
     void rebuildList();
-    // Makes the next kWindowEntries older entries when there are more.
-    void showOlder();
-    bool allShown() const;
+    QWidget* makeRow(int row, QWidget* parent) const;
+    int estimateRow(int row, int width) const;
     void rebuildFiles();
     void fitAnswerField();
     bool listAtEnd() const;
@@ -81,8 +82,7 @@ private:
     QVariantAnimation* turn_ = nullptr;
     QWidget* loadingRow_ = nullptr;
     QLabel* noTicket_ = nullptr;
-    QScrollArea* list_ = nullptr;
-    QWidget* listBody_ = nullptr;
+    RowList* list_ = nullptr;
     QWidget* transfer_ = nullptr;
     QLabel* transferLabel_ = nullptr;
     QProgressBar* transferBar_ = nullptr;
@@ -94,11 +94,9 @@ private:
     BusyIndicator* sendBusy_ = nullptr;
     int shownRevision_ = -1;
     int shownAttachments_ = -1;
-    int shownCount_ = kWindowEntries;  // how many of the newest entries may be shown
-    std::size_t shownSignature_ = 0;   // of the entries the list shows now
-    bool growing_ = false;
+    std::size_t shownSignature_ = 0;  // of the entries the list shows now
+    std::vector<std::size_t> rowKeys_;  // of the list's rows, top to bottom
     QStringList shownFiles_;
-    int fromBottom_ = 0;  // the list's distance from its newest end
 };
 
 // Gives the building to the shared controller and opens its page.

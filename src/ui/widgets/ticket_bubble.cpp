@@ -283,20 +283,35 @@ void TicketBubble::refreshAttachments() {
     }
 }
 
-void TicketBubble::resizeEvent(QResizeEvent* e) {
+void TicketBubble::fitTo(int width) {
+    if (width == fittedWidth_) return;
+    fittedWidth_ = width;
     // At most 80 % of the row; within that, as wide as the text would run
     // unwrapped (a wrapping label alone would settle on a narrow column).
-    const int maxBody = std::max(1, (e->size().width() - 16) * m.bubbleWidthPercent / 100);
+    const int maxBody = std::max(1, (width - 16) * m.bubbleWidthPercent / 100);
     body_->setMaximumWidth(maxBody);
     const int inner = std::max(1, maxBody - m.bubbleTailSide - m.bubbleInset);
-    QTextDocument doc;
-    doc.setDefaultFont(text_->font());
-    doc.setDocumentMargin(0);
-    doc.setHtml(text_->text());
-    int want = int(std::ceil(doc.idealWidth())) + 2;
+    if (idealTextWidth_ < 0) {
+        QTextDocument doc;
+        doc.setDefaultFont(text_->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(text_->text());
+        idealTextWidth_ = int(std::ceil(doc.idealWidth())) + 2;
+    }
+    int want = idealTextWidth_;
     for (QPushButton* b : attachments_) want = std::max(want, b->minimumWidth());
     want = std::max(want, time_->sizeHint().width());
     text_->setMinimumWidth(std::min(want, inner));
+}
+
+int TicketBubble::heightFor(int width) {
+    fitTo(width);
+    // With the whole text open, nothing in the bubble wraps to its width.
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
+}
+
+void TicketBubble::resizeEvent(QResizeEvent* e) {
+    fitTo(e->size().width());
     QWidget::resizeEvent(e);
 }
 

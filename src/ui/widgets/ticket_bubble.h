@@ -61,6 +61,8 @@ public:
     QLabel* nameLabel() const { return name_; }  // null when none is shown
     const QList<QPushButton*>& attachmentButtons() const { return attachments_; }
     QColor color() const { return color_; }
+    // The bubble's height in a row of this width (its widths fitted first).
+    int heightFor(int width);
 
     // The message as rich text: every character escaped, web addresses
     // (http, https, www.) and e-mail addresses (the first kMaxLinks) as
@@ -74,6 +76,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fitTo(int width);
+
+    int idealTextWidth_ = -1;  // the shown text's unwrapped width, once measured
+    int fittedWidth_ = -1;
     bool mine_ = false;
     QColor color_;
     QWidget* body_ = nullptr;

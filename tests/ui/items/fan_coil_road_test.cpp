@@ -129,7 +129,7 @@ TEST_P(FanCoilsOnBothRoads, TheControllersDialogAndTileFollowTheBoard) {
     DialogHost::settle();
     EXPECT_EQ(tileView->valueColor(), DialogOverlay::theme().controlOff);
     EXPECT_EQ(upper->findChild<QLabel*>(QStringLiteral("limitText"))->text(),
-              QStringLiteral("حداکثر  دمای مطلوب 23.5 °C"));
+              thLimitShown(QStringLiteral("حداکثر  دمای مطلوب 23.5 °C"), true));
 
     sendItemReport(Json::array({Json{{"id", 122}, {"st", 1}, {"env", 26.5}}}));
     ASSERT_TRUE(waitFor([&] { return control->env == 26.5; }, 15000));

@@ -65,7 +65,11 @@ protected:
         return in->findChild<W*>(QString::fromLatin1(name));
     }
     static QString text(QWidget* in, const char* name) { return child<QLabel>(in, name)->text(); }
-    static QString limitText(ItemDialogButton* b) { return text(b, "limitText"); }
+    // The label's words, without the marks that keep its value and unit
+    // together.
+    static QString limitText(ItemDialogButton* b) {
+        return text(b, "limitText").remove(QChar(0x200E)).replace(QChar(0x00A0), u' ');
+    }
     static bool open(QWidget* in, const char* section) { return child<ExpandableSection>(in, section)->isExpanded(); }
     static void keys(QWidget* w, Qt::Key key, int times) {
         for (int i = 0; i < times; ++i) QTest::keyClick(w, key);
@@ -109,6 +113,11 @@ TEST_F(THControlDialogs, LimitTextsRangesAndToleranceSteps) {
         << "Arabic shows the English words";
     AppLocalizations::setCurrent(Language::Fa);
     EXPECT_EQ(thLimitLabel(THLimit::Only, false, -2.5), QStringLiteral(" دمای مطلوب -2.5 °C"));
+    // As shown: the value and the unit cannot part at a line's end, and in
+    // a right-to-left line the unit stays on the value's right, "°C".
+    EXPECT_EQ(thLimitShown(QStringLiteral("minimum  desired temperature 23.0 °C"), false), QStringLiteral("minimum  desired temperature 23.0\u00A0°C"));
+    EXPECT_EQ(thLimitShown(QStringLiteral(" رطوبت مطلوب 60.0 %"), true), QStringLiteral(" رطوبت مطلوب \u200E60.0\u00A0%"));
+    EXPECT_EQ(thLimitShown(QStringLiteral(" دمای مطلوب -2.5 °C"), true), QStringLiteral(" دمای مطلوب \u200E-2.5\u00A0°C"));
 
     struct Case {
         THLimit limit;

@@ -172,14 +172,16 @@ void LuxMeterView::paintEvent(QPaintEvent*) {
     const ThemeManager& t = DialogOverlay::theme();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int side = std::min(width(), height());
+    // The read-out's strip along the bottom, the dial centred above it (a
+    // dial over the whole view would run under the read-out).
+    const double strip = height() / 5.0;
+    const int side = std::min(width(), int(height() - strip));
     if (side <= 0) return;
-    const QPointF corner((width() - side) / 2.0, (height() - side) / 2.0);
+    const QPointF corner((width() - side) / 2.0, (height() - strip - side) / 2.0);
     const QPixmap dial = imagePixmap(ImagesList::LuxMeterMain, QSize(side, side));
     p.drawPixmap(corner, dial);
     p.drawPixmap(corner, turnedPixmap(ImagesList::LuxMeterGage, side, meter->pointerAngle()));
     p.setPen(t.textColor);
-    const double strip = height() / 5.0;
     fitText(p, QRectF(0, height() - strip, width(), strip), meter->readingText(), 20);
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -86,6 +87,18 @@ QString thLimitLabel(THLimit limit, bool humidity, double value) {
             QLatin1Char(' ') + QString::number(value, 'f', 1) +
             (humidity ? QStringLiteral(" %") : QStringLiteral(" °C"));
     return text;
+}
+
+QString thLimitShown(const QString& label, bool rightToLeft) {
+    // The value and its unit on one line, read "23.0 °C" in every
+    // direction: a no-break space between them and, in a right-to-left
+    // line, a left-to-right mark before the value (without it "°C" comes
+    // out as "C°" on the value's far side).
+    static const QRegularExpression valueAndUnit(QStringLiteral(" (-?[0-9]+\\.[0-9]) (°C|%)$"));
+    QString shown = label;
+    shown.replace(valueAndUnit, (rightToLeft ? QStringLiteral(" \u200E") : QStringLiteral(" ")) +
+                                    QStringLiteral("\\1\u00A0\\2"));
+    return shown;
 }
 
 THPickerRange thPickerRange(THLimit limit, bool humidity, double minValue, double maxValue) {
@@ -217,7 +230,9 @@ ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>
         slider->setValue(qBound(range.lowest, state->tolerance, range.highest));
         half->setText(QString::number(state->tolerance / 2, 'f', 2));
         for (const LimitButton& b : buttons)
-            b.text->setText(thLimitLabel(b.limit, humidity, b.limit == THLimit::Lower ? c->minValue : c->maxValue));
+            b.text->setText(thLimitShown(
+                thLimitLabel(b.limit, humidity, b.limit == THLimit::Lower ? c->minValue : c->maxValue),
+                b.text->layoutDirection() == Qt::RightToLeft));
     };
     QObject::connect(autoSwitch, &QAbstractButton::clicked, dialog, [weak, redraw](bool on) {
         sendTHControl(weak, {.isEnable = on ? 1 : 0});

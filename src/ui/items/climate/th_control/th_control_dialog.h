@@ -30,6 +30,9 @@ THToleranceRange thToleranceRange(bool humidity);
 // decimal and the unit.
 enum class THLimit { Lower, Upper, Only };
 QString thLimitLabel(THLimit limit, bool humidity, double value);
+// That text as its button shows it: the value and its unit kept on one line
+// and, in a right-to-left line, read left to right.
+QString thLimitShown(const QString& label, bool rightToLeft);
 
 // The whole parts the picker of a limit offers.
 struct THPickerRange {
