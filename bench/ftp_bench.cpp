@@ -12,6 +12,7 @@
 // peer's are (the program has one UI thread, and every socket is an event
 // on it). The former floor, with blocking waits on the sockets, is timed
 // beside it.
+#include "core_bench_main.h"
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
 #include "app/file_transfer_wiring.h"
@@ -357,10 +358,4 @@ BENCHMARK(BM_FtpRead1MiBVsBareRead)->UseManualTime()->Iterations(11)->Unit(bench
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("")

@@ -3,6 +3,7 @@
 // The ratio (BM_ModelReadVsParse) is the median of interleaved rounds against
 // the fair floor, a parse into the ordered JSON type the model reads
 // (mahal::Json), and against the old baseline, a parse into nlohmann::json.
+#include "core_bench_main.h"
 #include "bench_rounds.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -227,12 +228,6 @@ BENCHMARK(BM_ModelReadVsParse)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the boards' liveness timers need one
-    // Level meters print their options as they are made: not wanted 10,000 times here.
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The boards' liveness timers need an event loop; level meters print their
+// options as they are made: not wanted 10,000 times here.
+MAHAL_CORE_BENCHMARK_MAIN("mahal.*.debug=false")

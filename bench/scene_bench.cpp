@@ -16,6 +16,7 @@
 // - "read": SmartScenario::fromJson of the parsed text, against the parse;
 // - "write": toJson and its dump, against the dump;
 // - "read + write": both, against parse + dump.
+#include "core_bench_main.h"
 #include "bench_rounds.h"
 #include "core/json.h"
 #include "model/building.h"
@@ -248,11 +249,4 @@ BENCHMARK(BM_ProgramVsOrderedJson)->Iterations(40)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false\nmahal.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("mahal.*.debug=false\nmahal.*.info=false")

@@ -8,6 +8,7 @@
 //   (bare_text_window, linked with Qt alone);
 // - the old baseline: an empty window (bare_window).
 // The first (blank) frame is timed too, as before: "first frame".
+#include "core_bench_main.h"
 #include "bench_rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -99,10 +100,4 @@ BENCHMARK(BM_SplashFirstFrameVsBareWindow)->UseManualTime()->Iterations(15)->Uni
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("")

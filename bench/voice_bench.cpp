@@ -4,6 +4,7 @@
 // with its answer back on the event loop, and the whole stop (the WAV read,
 // its samples taken, encoded on the worker, the MP3 written, the WAV
 // deleted).
+#include "core_bench_main.h"
 #include "bench_rounds.h"
 #include "core/clock.h"
 #include "core/settings.h"
@@ -112,11 +113,4 @@ BENCHMARK(BM_VoiceEncodeVsBareLame)->Iterations(9)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false\nmahal.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("mahal.*.debug=false\nmahal.*.info=false")
