@@ -1,5 +1,6 @@
 // The demo's scenes and programs: each is kept by its building's main board,
-// reads as this program reads it, and names only items its building has.
+// reads as this program reads it, and names only items its building has
+// (a remote press: a stored remote of its transmitter, and one of its keys).
 #include "core/json.h"
 #include "model/scenarios/actions/then_items.h"
 #include "model/scenarios/conditions/item_condition.h"
@@ -30,6 +31,8 @@ Json readDemo(const QString& name) {
 struct DemoBuilding {
     std::string mainUid;
     std::set<std::int64_t> items;
+    // The stored remotes' keys: (remote id, transmitter item id) -> key ids.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::set<std::int64_t>> remoteKeys;
 };
 
 // The demo buildings by their main board's uid, with the items of the
@@ -52,6 +55,15 @@ std::map<std::string, DemoBuilding> buildingsByMainBoard() {
             const Json list = parts.value("items", Json::array());
             for (const Json& i : list) byId[std::stoll(id)].items.insert(i["id"].get<std::int64_t>());
         }
+        const Json remotes = extra.value("remotes", Json::object());
+        for (const auto& [id, list] : remotes.items())
+            for (const Json& r : list) {
+                auto& keys = byId[std::stoll(id)].remoteKeys[{std::stoll(r["id"].get<std::string>()),
+                                                              r["itemId"].get<std::int64_t>()}];
+                for (const Json& row : r["rows"])
+                    for (const Json& layout : row["layouts"])
+                        for (const Json& key : layout["keys"]) keys.insert(key["id"].get<std::int64_t>());
+            }
     }
     std::map<std::string, DemoBuilding> out;
     for (const auto& [id, d] : byId) out[d.mainUid] = d;
@@ -64,7 +76,7 @@ using namespace demo_scenes_test;
 
 TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
     const auto buildings = buildingsByMainBoard();
-    int scenes = 0, programs = 0, switchedOff = 0;
+    int scenes = 0, programs = 0, switchedOff = 0, remotePresses = 0;
     const Json peers = readDemo(QStringLiteral("peers.json"));
     for (const Json& board : peers["boards"]) {
         const std::string uid = board["uid"].get<std::string>();
@@ -72,12 +84,21 @@ TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
         if (!keeps) continue;
         ASSERT_TRUE(buildings.count(uid)) << uid << " keeps scenes or programs but is no main board";
         const std::set<std::int64_t>& items = buildings.at(uid).items;
+        const auto& remoteKeys = buildings.at(uid).remoteKeys;
         const Json sceneList = board.value("scenes", Json::array());
         const Json programList = board.value("programs", Json::array());
         for (const Json& s : sceneList) {
             const auto scene = Scenario::fromJson(s);
             ++scenes;
-            for (const Json& p : scene->packets) EXPECT_TRUE(items.count(p["id"].get<std::int64_t>())) << p;
+            for (const Json& p : scene->packets) {
+                EXPECT_TRUE(items.count(p["id"].get<std::int64_t>())) << p;
+                if (!p.contains("remoteId")) continue;
+                // A press names a stored remote of its transmitter, and one of its keys.
+                ++remotePresses;
+                const auto remote = remoteKeys.find({p["remoteId"].get<std::int64_t>(), p["id"].get<std::int64_t>()});
+                ASSERT_NE(remote, remoteKeys.end()) << p;
+                EXPECT_TRUE(remote->second.count(p["keyId"].get<std::int64_t>())) << p;
+            }
             for (const auto& m : scene->music) EXPECT_TRUE(m && items.count(m->id)) << toStd(scene->name);
         }
         for (const Json& p : programList) {
@@ -101,6 +122,7 @@ TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
         }
     }
     EXPECT_GE(scenes, 2);
+    EXPECT_GE(remotePresses, 2);
     EXPECT_GE(programs, 3);
     EXPECT_GE(switchedOff, 1);
 }
