@@ -147,8 +147,13 @@ void BrokerBoardPeer::onConnect(mosquitto* m, void* self, int rc)
         p->connectRc_ = rc;
     }
     if (rc == 0) {
+        // The program addresses a board that holds a music player on
+        // "/Music", any other on "/Building": the peer hears both, under one
+        // SUBACK.
         const std::string topic = (p->options_.uid + p->options_.topicSuffix).toStdString();
-        mosquitto_subscribe(m, nullptr, topic.c_str(), 0);
+        const std::string music = (p->options_.uid + QStringLiteral("/Music")).toStdString();
+        char* topics[] = {const_cast<char*>(topic.c_str()), const_cast<char*>(music.c_str())};
+        mosquitto_subscribe_multiple(m, nullptr, topic == music ? 1 : 2, topics, 0, 0, nullptr);
     }
 }
 
@@ -175,12 +180,13 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         hook = onFrame_;
     }
     // The broker road's answers: its login and keep-alive, item states and
-    // telegrams, the scene list and the item state logs.
+    // telegrams, the scene list, the item state logs and the music players.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool login = f->group() == 5 && f->command() == 3;
     const bool keepAlive = f->group() == 5 && f->command() == 1;
     const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 5);
-    if ((login && options_.answerLogin) || keepAlive || items || logs) {
+    const bool audio = f->group() == 4;
+    if ((login && options_.answerLogin) || keepAlive || items || logs || audio) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))
