@@ -85,6 +85,12 @@ public:
     // and a step of play (PROGRESS frames, NEXT at a song's end).
     BoardMusic& music() { return *music_; }
     std::vector<BoardReply> musicTick(std::int64_t step = 100);
+    // Runs f on the music players under the board's lock (a broker road
+    // answers on its own thread).
+    template <class F> auto withMusic(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(*music_);
+    }
 
 private:
     // The report that answers a schedule telegram (mutex held).
