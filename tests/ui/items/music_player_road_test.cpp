@@ -152,8 +152,11 @@ TEST_P(MusicPlayersOnBothRoads, EachReportChangesItsOutputsPlayerAndRedrawsItOnc
     EXPECT_EQ(getInfosSeen(), asked + 1) << "the song is known now";
     // Two PROGRESS each and output 1's full report.
     EXPECT_EQ(redraws(), (std::vector<int>{3, 3, 2, 2}));
-    if (GetParam() == Road::Broker)
-        for (const auto& f : brokerPeer->frames()) EXPECT_TRUE(f.topic.ends_with("/Music")) << f.topic;
+    if (GetParam() == Road::Broker) {
+        for (const auto& f : brokerPeer->frames()) {
+            EXPECT_TRUE(f.topic.ends_with("/Music")) << f.topic;
+        }
+    }
 }
 
 TEST_P(MusicPlayersOnBothRoads, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
