@@ -132,7 +132,7 @@ TEST_P(MusicPlayersOnBothRoads, EachReportChangesItsOutputsPlayerAndRedrawsItOnc
     card.path = QStringLiteral("/1:/a b.mp3");
     card.fileType = FileType::mp3_sd;
     COMM_AUDIO_PLAY play(1);
-    play.initWithSongFile(card);
+    play.initWithSongFile(card.source());
     living->sendCommand(play);
     ASSERT_TRUE(waitFor([&] { return living->isPlaying; }, 15000));
     EXPECT_EQ(living->songName, QStringLiteral("a b.mp3"));
