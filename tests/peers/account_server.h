@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "peers/account_server_music.h"
 #include "peers/test_certificates.h"
 
 #include <QString>
@@ -130,6 +131,14 @@ public:
     std::int64_t nextGuestId = 800;
     int guestCodesMade = 0;
 
+    // The music library ("/api/musicManager/", account_server_music.h),
+    // generated from the seed on first use, and the media host's "/music/"
+    // files (no token asked). Set before the first music request.
+    std::uint32_t musicSeed = 49;
+    int musicSongCount = 3000;
+    // A copy of the catalogue as it stands, taken under the server's lock.
+    MusicCatalogue musicCatalogue();
+
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
     // remotes' version by one; a saved file is named after the time it
@@ -181,6 +190,9 @@ private:
                httplib::Response& res);
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    bool serveMusic(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    bool serveMedia(const std::string& path, httplib::Response& res);
+    MusicCatalogue& musicLocked();
     std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
                                                         const RecordedRequest& rec);
 
@@ -193,6 +205,7 @@ private:
     std::map<std::string, Fixed> fixed_;
     std::map<std::int64_t, RemotesCopy> remotes_;
     std::map<std::string, StoredFile> storedFiles_;  // "<building id>/<folder>"
+    std::shared_ptr<MusicCatalogue> music_;
 };
 
 }  // namespace mahal::test
