@@ -30,35 +30,35 @@ namespace mahal {
 class MusicPlayer;
 
 struct SongQuery {
-    std::optional<std::int64_t> albumId, artistId, playlistId, id;
-    QString name;
+    std::optional<std::int64_t> albumId{}, artistId{}, playlistId{}, id{};
+    QString name{};
     bool onlyFavorites = false, onlyNewMusics = false, onlySpecials = false;
     PaginateModel<Song>* searchModel = nullptr;
-    std::function<void(const Song&)> eachModel;
+    std::function<void(const Song&)> eachModel{};
     QObject* owner = nullptr;
 };
 
 struct PlaylistQuery {
     std::int64_t limitation = 24;
-    QString name;
+    QString name{};
     bool onlySpecials = false, withFavorites = false;
-    QString songId;
+    QString songId{};
     PaginateModel<Playlist>* searchModel = nullptr;
-    std::function<void(const Playlist&)> eachModel;
+    std::function<void(const Playlist&)> eachModel{};
     QObject* owner = nullptr;
 };
 
 struct ArtistQuery {
-    std::optional<std::int64_t> id;
+    std::optional<std::int64_t> id{};
     std::int64_t limitation = 24;
-    QString name;
+    QString name{};
     bool onlySpecials = false;
     QObject* owner = nullptr;
 };
 
 struct AlbumQuery {
-    std::optional<std::int64_t> artistId;
-    QString name;
+    std::optional<std::int64_t> artistId{};
+    QString name{};
     QObject* owner = nullptr;
 };
 
