@@ -81,7 +81,7 @@ void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(
         listId = *q.albumId;
     }
     musicRequest(Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
-        auto songs = musicRecords<Song>(reply, "songs", [&](const Json& e) { return Song::fromServer(e, kind, listId); });
+        auto songs = songsFromReply(reply, kind, listId);
         if (!songs) {
             if (done) done({});
             return;
@@ -146,6 +146,21 @@ void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artis
         list.addMoreModels(*artists, eachModel);
         if (done) done(std::move(*artists));
     });
+}
+
+void MusicManager::getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
+                             QObject* owner) {
+    if (!song) return;
+    if (song->cachedArtist) {
+        if (done) done(song->cachedArtist);
+        return;
+    }
+    auto list = std::make_shared<PaginateModel<Artist>>();
+    getArtists(MusicSortType::top, {}, *list, {.id = song->artistId, .owner = owner},
+               [song, list, done](std::vector<Artist> artists) {
+                   for (const Artist& a : artists) song->cachedArtist = a;
+                   if (done) done(artists.empty() ? std::nullopt : song->cachedArtist);
+               });
 }
 
 void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery q,
@@ -222,6 +237,11 @@ std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, cons
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<Song>> MusicManager::songsFromReply(const QString& reply, SongListType listType,
+                                                              std::int64_t listId) {
+    return musicRecords<Song>(reply, "songs", [&](const Json& e) { return Song::fromServer(e, listType, listId); });
 }
 
 void MusicManager::resetTagImage(MusicPlayer& player, const Song& song) {

@@ -76,6 +76,11 @@ public:
     // its wait), else with the page's albums.
     static void getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery query,
                           std::function<void(std::optional<std::vector<Album>>)> done);
+    // The song's artist: the one cached on it, else the last of the top
+    // artists the server gives for its artistId (none sent for 0), then
+    // cached. Nothing when the server gives none or the request failed.
+    static void getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
+                          QObject* owner = nullptr);
     // Takes songId out of the playlist when it holds it (inPlaylist), else
     // adds it; success on "ok", error on any other answer or a failed
     // request. inPlaylist is left as it was.
@@ -87,6 +92,12 @@ public:
     // file transfer (the local queue becomes songs, nothing returned);
     // nothing for any other type.
     static std::optional<COMM_AUDIO_PLAY> playAudio(MusicPlayer& player, const Song& song, const std::vector<Song>& songs);
+    // The songs of a songs reply, of the list they were asked from; nothing
+    // when the reply is not JSON or not of that shape, none when its "msg"
+    // is not "ok". An entry that does not fit is left out.
+    static std::optional<std::vector<Song>> songsFromReply(const QString& reply, SongListType listType,
+                                                           std::int64_t listId);
+
     // The player's picture becomes the song's.
     static void resetTagImage(MusicPlayer& player, const Song& song);
 };

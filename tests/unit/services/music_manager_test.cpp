@@ -278,6 +278,33 @@ TEST_F(MusicLibrary, BadEntriesAreLeftOutAndTheFavouritesNeedTheirFlag) {
     EXPECT_EQ(playlists(MusicSortType::top, {}).size(), 0U) << "\"hasFavorite\" is read only when asked";
 }
 
+TEST_F(MusicLibrary, ASongsArtistIsAskedOnceAndCached) {
+    const auto artistOf = [&](const std::shared_ptr<Song>& song) {
+        std::optional<std::optional<Artist>> got;
+        MusicManager::getArtist(song, [&](std::optional<Artist> a) { got = std::move(a); });
+        EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
+        return got.value_or(std::nullopt);
+    };
+    auto song = std::make_shared<Song>(Song::fromServer(
+        [&] { auto e = catalogue.songs[10]; e["is_liked_by_user"] = 0; return e; }(), SongListType::song, 0));
+    const auto artist = artistOf(song);
+    ASSERT_TRUE(artist);
+    EXPECT_EQ(artist->id, song->artistId);
+    EXPECT_EQ(lastQuery("artists/getArtists").back(), (std::pair<std::string, std::string>{"id", std::to_string(song->artistId)}));
+    const std::size_t asked = requestsTo("artists/getArtists");
+    EXPECT_EQ(artistOf(song)->id, artist->id);
+    EXPECT_EQ(requestsTo("artists/getArtists"), asked) << "cached";
+    // Id 0 sends no id: the last of the first page of top artists.
+    auto unknown = std::make_shared<Song>(QStringLiteral("x"));
+    EXPECT_EQ(artistOf(unknown)->id, 24);
+    // The server gives none: nothing, and nothing cached.
+    server->setReply("/api/musicManager/artists/getArtists", 200, R"({"msg": "ok", "content": {"data": []}})");
+    auto none = std::make_shared<Song>(QStringLiteral("y"));
+    none->artistId = 9999;
+    EXPECT_FALSE(artistOf(none));
+    EXPECT_FALSE(none->cachedArtist);
+}
+
 TEST_F(MusicLibrary, NothingRunsForAnOwnerThatHasGone) {
     PaginateModel<Song> page;
     bool ran = false;
