@@ -4,13 +4,12 @@
 // a reply of 1,000. The replies come from the account-server peer's seeded
 // catalogue.
 #include "bench_rounds.h"
+#include "core_bench_main.h"
 #include "core/json.h"
 #include "core/settings.h"
 #include "peers/account_server_music.h"
 #include "services/music/music_manager.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,11 +79,4 @@ BENCHMARK(BM_SongsReplyVsOrderedParse)->Iterations(30)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false\nmahal.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("mahal.*.debug=false\nmahal.*.info=false")

@@ -11,6 +11,7 @@
 //   against the short one's: 1 when a telegram costs the same however many
 //   packets the scene holds, 4 if it grew with their square.
 #include "bench_rounds.h"
+#include "core_bench_main.h"
 #include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -18,8 +19,6 @@
 #include "model/knx_device.h"
 #include "model/scenarios/scenario.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -148,11 +147,4 @@ BENCHMARK(BM_SceneVsOrderedJson)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false\nmahal.*.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MAHAL_CORE_BENCHMARK_MAIN("mahal.*.debug=false\nmahal.*.info=false")
