@@ -12,7 +12,8 @@
 // Every request carries the bearer token (the account server's own status
 // handling applies); every value travels as a text in the query. A reply
 // counts when its "msg" is "ok". With an owner, nothing runs (and the paged
-// list is not touched) once the owner is gone.
+// list is not touched) once the owner is gone; a paged list must live as
+// long as its owner, or as the request when no owner is given.
 
 #include "model/music/song.h"
 #include "model/server_message.h"

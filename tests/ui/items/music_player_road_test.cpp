@@ -159,8 +159,10 @@ TEST_P(MusicPlayersOnBothRoads, EachReportChangesItsOutputsPlayerAndRedrawsItOnc
     }
 }
 
-TEST_P(MusicPlayersOnBothRoads, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
-    if (GetParam() == Road::Broker) GTEST_SKIP() << "a local song goes to a board on the local network";
+// A local song goes to a board on the local network: the local road only.
+class LocalSongToTheBoard : public MusicPlayersOnBothRoads {};
+
+TEST_P(LocalSongToTheBoard, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     wiring::installFileTransfer(manager.get());
     wiring::installSongTransfer(musicPlayerRoads());
@@ -200,6 +202,7 @@ TEST_P(MusicPlayersOnBothRoads, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNe
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MusicPlayersOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
+INSTANTIATE_TEST_SUITE_P(Roads, LocalSongToTheBoard, ::testing::Values(Road::Local), roadName);
 
 }  // namespace
 }  // namespace mahal::test
