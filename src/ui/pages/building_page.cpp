@@ -250,6 +250,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
             qCInfo(lcUiPages) << "building" << id << "scenes not asked for:" << e.what();
         }
     });
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     timer->start(kSceneRequestMs);
     // The shared stores redraw whichever page shows the building now; the
     // first opening since start also loads them.
