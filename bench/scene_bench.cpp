@@ -18,6 +18,7 @@
 // - "read + write": both, against parse + dump.
 #include "core_bench_main.h"
 #include "bench_rounds.h"
+#include "core_bench_main.h"
 #include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -26,8 +27,6 @@
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <chrono>

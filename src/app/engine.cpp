@@ -45,26 +45,7 @@ Engine::Engine()
 
 void Engine::installMusicPlayerRoads() {
     auto& roads = musicPlayerRoads();
-    // A local song goes to the player's board by the file transfer: its data
-    // is read here, the board pulls it once the player answers the play.
-    roads.playSong = [](MusicPlayer& player, const Song& song) -> std::int64_t {
-        KnxDevice* board = player.getDevice();
-        if (!board) return 0;
-        QFile file(song.path);
-        if (file.size() > kFtpMaxReadSize || !file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcApp) << "song for player" << player.id << "not read:" << file.errorString();
-            return 0;
-        }
-        return FTP(*board).playSong(file.readAll());
-    };
-    roads.feedSong = [](std::int64_t key, std::int64_t buff, std::int64_t tag) {
-        const std::vector<FtpDataPtr> running = FtpDataList::instance().items();  // a copy: feeding may end one
-        for (const FtpDataPtr& record : running)
-            if (record && record->key == key) {
-                record->touch();
-                record->acceptSong(buff, tag);
-            }
-    };
+    wiring::installSongTransfer(roads);
     roads.keepAwake = [] { return acquireSleepInhibitor(); };
     roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
     roads.showMessage = [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); };

@@ -3,11 +3,13 @@
 #include "app/broker_road.h"
 #include "comm/board_lookup.h"
 #include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
 #include "comm/ftp/ftp_roads.h"
 #include "comm/local_udp.h"
 #include "core/log/categories.h"
 #include "model/board_db/board_db.h"
 #include "model/building.h"
+#include "model/items/music_player/music_player.h"
 #include "model/items/pixel/pixel_files.h"
 #include "model/items/security/voice_recorder.h"
 #include "model/items/universal_remote/universal_remote.h"
@@ -19,6 +21,8 @@
 #include "services/scenario_saving.h"
 #include "services/service_manager.h"
 #include "services/snackbar.h"
+
+#include <QFile>
 
 namespace mahal::wiring {
 
@@ -34,6 +38,29 @@ void installBrokerFileTransfer(BrokerRoad& road) {
     };
     ftp_roads::broker().sendCommand = [&server, &directory](const Command& command, KnxDevice& board) {
         server.send(command, directory.viewOf(board));
+    };
+}
+
+void installSongTransfer(MusicPlayerRoads& roads) {
+    // A local song goes to the player's board by the file transfer: its data
+    // is read here, the board pulls it once the player answers the play.
+    roads.playSong = [](MusicPlayer& player, const Song& song) -> std::int64_t {
+        KnxDevice* board = player.getDevice();
+        if (!board) return 0;
+        QFile file(song.path);
+        if (file.size() > kFtpMaxReadSize || !file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcApp) << "song for player" << player.id << "not read:" << file.errorString();
+            return 0;
+        }
+        return FTP(*board).playSong(file.readAll());
+    };
+    roads.feedSong = [](std::int64_t key, std::int64_t buff, std::int64_t tag) {
+        const std::vector<FtpDataPtr> running = FtpDataList::instance().items();  // a copy: feeding may end one
+        for (const FtpDataPtr& record : running)
+            if (record && record->key == key) {
+                record->touch();
+                record->acceptSong(buff, tag);
+            }
     };
 }
 

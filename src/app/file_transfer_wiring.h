@@ -6,6 +6,7 @@
 namespace mahal {
 
 struct BoardFileTransfer;
+struct MusicPlayerRoads;
 class BrokerRoad;
 class CommunicationManager;
 
@@ -19,6 +20,9 @@ void installBrokerFileTransfer(BrokerRoad& broker);
 // Points files at the real transfer (replace, CRC and chunk encryption on a
 // write).
 void installBoardFiles(BoardFileTransfer& files);
+// A player's local song goes to its board by the file transfer: its file is
+// read, and the board pulls it once the player answers the play.
+void installSongTransfer(MusicPlayerRoads& roads);
 }  // namespace wiring
 
 }  // namespace mahal

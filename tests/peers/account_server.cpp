@@ -382,6 +382,8 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
                         "text/html; charset=utf-8");
         return;
     }
+    // The media host's files come without the token.
+    if (rec.method == "GET" && serveMedia(path, res)) return;
     if (serveGuestLogin(path, params, rec, res)) return;
     if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
     if (serveAccount(path, params, rec, res)) return;
@@ -509,6 +511,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     if (serveGuests(path, params, res)) return;
     if (serveSecurity(path, params, res)) return;
     if (serveGsm(path, params, res)) return;
+    if (serveMusic(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
     if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)
         return json(200, stairUpdateAnswer(syncUser, path.substr(stairPath.size()), rec.body));

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "peers/account_server_music.h"
 #include "peers/test_certificates.h"
 
 #include <QString>
@@ -183,6 +184,13 @@ public:
     // The support server's unread-ticket counts by building id
     // ("/api/initData").
     std::map<std::int64_t, int> ticketBadges;
+    // The music library ("/api/musicManager/", account_server_music.h),
+    // generated from the seed on first use, and the media host's "/music/"
+    // files (no token asked). Set before the first music request.
+    std::uint32_t musicSeed = 49;
+    int musicSongCount = 3000;
+    // A copy of the catalogue as it stands, taken under the server's lock.
+    MusicCatalogue musicCatalogue();
 
     // The buildings' shared stores: the remotes file with its version, and
     // the files of the buildings' storage folders. An upload raises the
@@ -248,6 +256,9 @@ private:
                          httplib::Response& res);
     bool serveAccount(const std::string& path, const nlohmann::ordered_json& query, const RecordedRequest& rec,
                       httplib::Response& res);
+    bool serveMusic(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    bool serveMedia(const std::string& path, httplib::Response& res);
+    MusicCatalogue& musicLocked();
     std::optional<nlohmann::ordered_json> editStructure(const std::string& path, const nlohmann::ordered_json& params,
                                                         const RecordedRequest& rec);
 
@@ -260,6 +271,7 @@ private:
     std::map<std::string, Fixed> fixed_;
     std::map<std::int64_t, RemotesCopy> remotes_;
     std::map<std::string, StoredFile> storedFiles_;  // "<building id>/<folder>"
+    std::shared_ptr<MusicCatalogue> music_;
 };
 
 }  // namespace mahal::test

@@ -108,6 +108,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return f(*security_);
     }
+    // Runs f on the music players under the board's lock (a broker road
+    // answers on its own thread).
+    template <class F> auto withMusic(F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return f(*music_);
+    }
 
 private:
     // The report that answers a schedule telegram (mutex held).

@@ -81,7 +81,7 @@ std::vector<BoardReply> BoardMusic::answer(std::uint8_t group, std::uint8_t comm
         r["playMode"] = o.playMode;
         r["shuffle"] = o.shuffle;
         r["key"] = o.key;
-        r["buff"] = o.source == 2 ? 8 : 0;  // the window the board pulls a local song by
+        r["buff"] = o.source == 2 ? kSongWindow : 0;  // the window the board pulls a local song by
         r["tag"] = o.source == 2 ? 1 : 0;
         r["port"] = port;
         r["r"] = 0;

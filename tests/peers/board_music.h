@@ -13,6 +13,9 @@ namespace mahal::test {
 class BoardMusic {
 public:
     using Json = nlohmann::ordered_json;
+    // The chunks a local song is pulled by a request, as the play's answer
+    // says ("buff").
+    static constexpr std::int64_t kSongWindow = 8;
 
     struct Output {
         std::int64_t playingId = 0;

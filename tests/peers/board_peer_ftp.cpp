@@ -1,5 +1,7 @@
 #include "peers/board_peer_ftp.h"
 
+#include "peers/board_music.h"
+
 #include "core/json.h"
 
 #include <QLoggingCategory>
@@ -218,11 +220,25 @@ void FtpBoard::onData(const QByteArray& received) {
         return;
     }
     // The window is whole: ask for the next one.
-    const std::int64_t windowEnd = std::min<std::int64_t>(s.windowStart + config_.window * 1024, total * 1024);
+    const std::int64_t window = s.window > 0 ? s.window : config_.window;
+    const std::int64_t windowEnd = std::min<std::int64_t>(s.windowStart + window * 1024, total * 1024);
     bool whole = true;
     for (std::int64_t o = s.windowStart; o < windowEnd; o += 1024)
         if (!s.have.count(o)) whole = false;
-    if (whole && config_.window > 0) requestNext(s);
+    if (whole && window > 0) requestNext(s);
+}
+
+void FtpBoard::pullSong(std::int64_t key, std::int64_t size, std::int64_t window) {
+    Session s;
+    s.key = key;
+    s.rw = 1;
+    s.path = songPath(key);
+    s.size = size;
+    s.crc = false;
+    s.window = window;
+    s.tag = nextTag_++;
+    s.data = QByteArray(static_cast<qsizetype>(std::max<std::int64_t>(size, 0)), '\0');
+    requestNext(sessions_[s.tag] = s);
 }
 
 void FtpBoard::requestNext(Session& s) {
@@ -289,6 +305,21 @@ BoardPeerFtp::BoardPeerFtp(BoardPeer& peer, FtpBoardConfig config)
         to_ = f.from;
         toPort_ = f.fromPort;
         board_.receive(f.bytes);
+    });
+    // A play of a local song: once the peer has answered it, the board
+    // pulls the song under the play's key.
+    connect(&peer, &BoardPeer::frameReceived, this, [this](int index) {
+        const PeerFrame& f = peer_.frames()[static_cast<std::size_t>(index)];
+        if (!f.decoded.ok || f.decoded.group != 4 || f.decoded.command != 1) return;
+        const Json body = Json::parse(f.decoded.json, nullptr, false);
+        const auto integer = [&](const char* k) {
+            return body.is_object() && body.contains(k) && body[k].is_number_integer() ? body[k].get<std::int64_t>() : 0;
+        };
+        if (integer("source") != 2 || integer("key") == 0) return;
+        to_ = f.from;
+        toPort_ = f.fromPort;
+        const std::int64_t key = integer("key"), size = integer("size");
+        QTimer::singleShot(0, this, [this, key, size] { board_.pullSong(key, size, BoardMusic::kSongWindow); });
     });
     tick_.setInterval(200);
     connect(&tick_, &QTimer::timeout, this, [this] { board_.tick(); });

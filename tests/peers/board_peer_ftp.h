@@ -75,6 +75,12 @@ public:
     void tick();
     // Releases a frame still held back for reordering.
     void flushHeld();
+    // A local song the board's player was told to play (source 2): the
+    // board pulls its size bytes from the application under the play's
+    // key, window chunks a request, without CRC, and stores it as
+    // songPath(key).
+    void pullSong(std::int64_t key, std::int64_t size, std::int64_t window);
+    static std::string songPath(std::int64_t key) { return "song/" + std::to_string(key); }
 
     // Files the board holds ("/0:/db.json" -> bytes as received, the final
     // zero byte included).
@@ -95,6 +101,7 @@ private:
         QByteArray data;
         std::set<std::int64_t> have;  // chunk offsets received (write)
         std::int64_t windowStart = 0;
+        std::int64_t window = 0;  // 0: the board's own
         int idleTicks = 0;
     };
     void onJson(std::uint8_t command, const Json& body);
@@ -118,7 +125,8 @@ private:
 void holdFile(FtpBoard& ftp, BoardLogic& logic, const std::string& path, const QByteArray& bytes);
 
 // FtpBoard on a BoardPeer: takes the peer's group-3 frames and answers to
-// the address the frame came from. Its re-request timer runs every 200 ms.
+// the address the frame came from, and pulls the local song of a play the
+// peer answers. Its re-request timer runs every 200 ms.
 class BoardPeerFtp : public QObject {
 public:
     explicit BoardPeerFtp(BoardPeer& peer, FtpBoardConfig config = {});

@@ -147,8 +147,13 @@ void BrokerBoardPeer::onConnect(mosquitto* m, void* self, int rc)
         p->connectRc_ = rc;
     }
     if (rc == 0) {
+        // The program addresses a board that holds a music player on
+        // "/Music", any other on "/Building": the peer hears both, under one
+        // SUBACK.
         const std::string topic = (p->options_.uid + p->options_.topicSuffix).toStdString();
-        mosquitto_subscribe(m, nullptr, topic.c_str(), 0);
+        const std::string music = (p->options_.uid + QStringLiteral("/Music")).toStdString();
+        char* topics[] = {const_cast<char*>(topic.c_str()), const_cast<char*>(music.c_str())};
+        mosquitto_subscribe_multiple(m, nullptr, topic == music ? 1 : 2, topics, 0, 0, nullptr);
     }
 }
 
@@ -176,7 +181,8 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     }
     // The broker road's answers: its login and keep-alive, item states and
     // telegrams, the scene list, the item state logs, the programs, file
-    // deletions, the system commands and the end of a panel's learning.
+    // deletions, the system commands, the end of a panel's learning and the
+    // music players.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool learnEnd = f->group() == 1 && f->command() == 12;
     const bool login = f->group() == 5 && f->command() == 3;
@@ -187,7 +193,8 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     // The clock, location, restart and support cancellation (board_system.h).
     const int c = f->command();
     const bool system = f->group() == 1 && (c == 5 || c == 6 || c == 20 || c == 22 || c == 34);
-    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd) {
+    const bool audio = f->group() == 4;
+    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd || audio) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))

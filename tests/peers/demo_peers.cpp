@@ -505,6 +505,7 @@ bool DemoPeers::writeSettings(QString* error) {
     settings_ = Json::object();
     settings_["account.mainHost"] = accountHost;
     settings_["account.crmHost"] = accountHost;
+    settings_["music.mediaHost"] = accountHost;  // the music library's media
     settings_["account.extraCaFile"] = account_->caFile().toStdString();
     settings_["help.siteAddress"] = "https://" + accountHost;
     settings_["mqtt.caFile"] = brokerCa_.toStdString();

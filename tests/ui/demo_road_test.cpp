@@ -16,9 +16,11 @@
 #include "core/l10n/localization.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
+#include "protocol/commands/audio/audio_commands.h"
 #include "model/building.h"
 #include "model/connection_mode.h"
 #include "model/item.h"
+#include "model/items/music_player/music_player.h"
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
@@ -378,6 +380,18 @@ TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
         onOff->sendOnOff(on);
         EXPECT_TRUE(waitFor([&] { return onOff->st() == (on ? 1 : 0); }, kRoadMs)) << "st " << onOff->st();
     }
+
+    // The pool house's player, on the broker only: its board holds a player,
+    // so the program speaks to it on the board's music topic, where it still
+    // answers its light (above) and its player's full report.
+    auto* pool = dynamic_cast<MusicPlayer*>(item(102, 4804));
+    ASSERT_NE(pool, nullptr);
+    bool reported = false;
+    QObject::connect(pool, &MusicPlayer::playingInfoChanged, pool, [&] { reported = true; });
+    pool->volume.master = 0;  // the board's record says 31
+    pool->sendCommand(COMM_AUDIO_GET_INFO(pool->on));
+    EXPECT_TRUE(waitFor([&] { return reported; }, kRoadMs));
+    EXPECT_EQ(pool->volume.master, 31);
 
     // The peers stop when their input closes, the brokers with them.
     app.reset();

@@ -340,7 +340,7 @@ bool MusicPlayer::playLocalSong(const Song& song) {
     if (key == 0) return false;
     currentSong = song;
     COMM_AUDIO_PLAY play(on);
-    play.initWithSongFile(song);
+    play.initWithSongFile(song.source());
     play.source = COMM_AUDIO_PLAY::kSourceTransfer;
     play.key = key;
     const auto [mode, shuffle] = playModePair(playMode);

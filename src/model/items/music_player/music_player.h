@@ -16,7 +16,7 @@
 
 #include "core/json.h"
 #include "model/items/device_item.h"
-#include "model/items/music_player/song.h"
+#include "model/music/song.h"
 #include "model/items/music_player/volume.h"
 
 #include <QHostAddress>
@@ -70,10 +70,12 @@ struct PlayingSong {
 
 // What the player's picture shows: the disc, the Bluetooth picture or a
 // server song's cover (an http or https address only).
+// A local song shows its own picture (Song).
 struct PlayingImage {
-    enum class Kind { Disc, Bluetooth, Cover };
+    enum class Kind { Disc, Bluetooth, Cover, Song };
     Kind kind = Kind::Disc;
     QString coverUrl;
+    MusicPicture song{};
     bool operator==(const PlayingImage&) const = default;
 };
 

@@ -1,0 +1,108 @@
+#pragma once
+// One song, whatever its source: a song of the music server, an MP3 or wave
+// file on this computer, a file or folder on a player's SD card, a live or
+// recorded wave. The card listing reads and writes its JSON; the music
+// server's replies make it with fromServer; the play command takes its
+// source().
+
+#include "core/json_fwd.h"
+#include "model/music/music_model.h"
+#include "protocol/commands/audio/song_source.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+// The picture of a file type, shown without a fit of its own.
+MusicAsset fileTypeIcon(FileType t);
+
+// An ID3 tag set of one version, in the shape the song reads: the title,
+// artist and album when the set holds them, and its pictures in order.
+struct Id3TagSet {
+    std::optional<QString> title, artist, album;
+    std::vector<QByteArray> pictures;
+};
+// The two tag sets of an MPEG file's bytes, version 1 first, version 2
+// second, each empty without a tag of that version. Throws
+// std::runtime_error when the bytes cannot be read as an MPEG file.
+std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes);
+
+struct Song : MusicModel {
+    QString uuid;  // the server's text id
+    QString enName;
+    QString artist;
+    std::int64_t artistId = 0;
+    std::int64_t size = 0;
+    std::int64_t imageSize = 0;
+    bool folder = false;
+    QString path;
+    QString specialCover;
+    FileType fileType = FileType::OtherFile;
+    bool isPlaying = false;
+    std::int64_t index = 0;
+    std::int64_t uploadPercent = 0;
+    std::int64_t progress = 0;
+    bool likedByUser = false;
+    std::optional<std::vector<MusicCategory>> categories;
+    SongListType listType = SongListType::song;
+    std::int64_t listId = 0;
+    std::int64_t channels = 0;
+    std::int64_t sampleRate = 0;
+    std::int64_t bitPerSample = 0;
+    std::int64_t udpPort = 0;
+    QString serverFolder;
+    std::optional<Artist> cachedArtist;
+    QByteArray attachedPicture;  // the song file's own picture, from its tags
+
+    Song() : MusicModel(MusicModelType::Song) {}
+    // A song of a type: folder is false for mp3, mp3_sd, wav_pcm and
+    // wav_pcm_sd and true for any other type, whatever folder says.
+    Song(QString name, FileType type, bool folder = false);
+    explicit Song(QString name) : Song() { this->name = std::move(name); }
+
+    // The card listing's thirteen keys in order: "id", "name", "enName",
+    // "artist", "artist_id", "selected", "size", "folder", "path",
+    // "isPlaying", "index", "uploadPercent", "progress".
+    Json toJson() const;
+    // The same keys; a missing or null key gives 0, the empty text or false
+    // (flags as booleans or 0/1, as boards write them). The type is left
+    // OtherFile. Throws JsonTypeError for a key of another type.
+    static Song fromJson(const Json& j);
+    // A song entry of a songs reply, of the list it was asked from (see the
+    // server keys in song.cpp). Throws JsonTypeError for an entry that does
+    // not fit.
+    static Song fromServer(const Json& j, SongListType listType, std::int64_t listId);
+
+    // The entry's type on the card: a folder is folder_sd; a file whose name
+    // contains ".mp3" (in any case) mp3_sd, ".wav" wav_pcm_sd, else OtherFile.
+    void prepareSong();
+    // The folder part of a path: a final slash is dropped, then what stands
+    // before the last slash ("/1:/music/old" -> "/1:/music", "/1:/music" ->
+    // "/1:", "/1:" -> ""); the empty path gives the empty text.
+    static QString parentPath(const QString& path);
+
+    // The file at path: its length (0 when it cannot be read) and its bytes
+    // (empty when it cannot be read).
+    std::int64_t getMusicSize() const;
+    QByteArray getData() const;
+    // Reads the file's ID3 tags: title and artist from the sets that hold
+    // them (version 2 over version 1), the last picture. Any failure is
+    // logged and keeps what was set.
+    Song& withTagParse();
+
+    // The song's picture: a server song's cover (square, the default picture
+    // while it loads), else its own picture, else the default or the
+    // device-music picture padded by 20.
+    MusicPicture getImage(std::optional<MusicAsset> defaultImage = std::nullopt, MusicFit fit = MusicFit::Cover) const;
+    MusicPicture getSpecialImage() const { return musicSpecialPicture(specialCover, MusicFit::Fill); }
+
+    // What the play command reads of the song.
+    SongSource source() const;
+};
+
+}  // namespace mahal

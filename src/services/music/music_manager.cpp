@@ -1,0 +1,251 @@
+#include "services/music/music_manager.h"
+
+#include "core/json.h"
+#include "core/log/categories.h"
+#include "model/items/music_player/music_player.h"
+#include "services/api_manager.h"
+
+namespace mahal {
+
+namespace {
+
+const char* musicFlag(bool on) { return on ? "1" : "0"; }
+
+// A reply's records: each entry of path ("songs" or "content", then "data")
+// made by read, a bad entry left out with a log line. Nothing when the reply
+// is not JSON or not of that shape; an empty list when "msg" is not "ok".
+template <class T, class Read>
+std::optional<std::vector<T>> musicRecords(const QString& reply, const char* outer, Read read, Json* whole = nullptr) {
+    const std::optional<Json> j = parseJson(reply);
+    if (!j || !j->is_object()) return std::nullopt;
+    if (whole) *whole = *j;
+    const auto msg = j->find("msg");
+    if (msg == j->end() || !msg->is_string() || msg->get<std::string>() != "ok") return std::vector<T>{};
+    const auto o = j->find(outer);
+    if (o == j->end() || !o->is_object()) return std::nullopt;
+    const auto data = o->find("data");
+    if (data == o->end() || !data->is_array()) return std::nullopt;
+    std::vector<T> out;
+    out.reserve(data->size());
+    for (const Json& entry : *data) {
+        try {
+            out.push_back(read(entry));
+        } catch (const std::exception& e) {
+            qCInfo(lcServices) << "music entry left out:" << e.what();
+        }
+    }
+    return out;
+}
+
+// Runs the request and hands its reply on, unless the owner has gone.
+void musicRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
+    ApiManager api(url);
+    api.parameters = std::move(params);
+    const bool guarded = owner != nullptr;
+    QPointer<QObject> alive(owner);
+    api.connect([guarded, alive, then = std::move(then)](const QString& reply) {
+        if (guarded && !alive) return;
+        then(reply);
+    });
+}
+
+}  // namespace
+
+void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(std::vector<Song>)> done) {
+    if (q.searchModel && q.searchModel->isEnded) {
+        if (done) done({});
+        return;
+    }
+    Json p = Json::object();
+    p["type"] = toStd(musicSortName(sort));
+    p["only_specials"] = musicFlag(q.onlySpecials);
+    p["only_favorites"] = musicFlag(q.onlyFavorites);
+    p["only_new_musics"] = musicFlag(q.onlyNewMusics);
+    if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
+    p["limitation"] = "24";
+    if (q.id) p["id"] = std::to_string(*q.id);
+    if (!q.name.isEmpty()) p["name"] = toStd(q.name);
+    SongListType kind = q.onlyFavorites ? SongListType::favorite : SongListType::song;
+    std::int64_t listId = 0;
+    if (q.playlistId) {
+        p["playlist_id"] = std::to_string(*q.playlistId);
+        kind = SongListType::playlist;
+        listId = *q.playlistId;
+    } else if (q.artistId) {
+        p["artist_id"] = std::to_string(*q.artistId);
+        kind = SongListType::artist;
+        listId = *q.artistId;
+    } else if (q.albumId) {
+        p["album_id"] = std::to_string(*q.albumId);
+        kind = SongListType::album;
+        listId = *q.albumId;
+    }
+    musicRequest(Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
+        auto songs = songsFromReply(reply, kind, listId);
+        if (!songs) {
+            if (done) done({});
+            return;
+        }
+        if (q.searchModel) q.searchModel->addMoreModels(*songs, q.eachModel);
+        if (done) done(std::move(*songs));
+    });
+}
+
+void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::function<void(std::vector<Playlist>)> done) {
+    if (q.searchModel && q.searchModel->isEnded) {
+        if (done) done({});
+        return;
+    }
+    Json p = Json::object();
+    p["type"] = toStd(musicSortName(sort));
+    p["only_specials"] = musicFlag(q.onlySpecials);
+    p["with_favorites"] = musicFlag(q.withFavorites);
+    if (!q.songId.isEmpty()) p["song_id"] = toStd(q.songId);
+    if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
+    p["limitation"] = std::to_string(q.limitation);
+    if (!q.name.isEmpty()) p["name"] = toStd(q.name);
+    musicRequest(Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
+        Json whole;
+        auto lists = musicRecords<Playlist>(reply, "content", &Playlist::fromServer, &whole);
+        if (lists && q.withFavorites && whole.value("msg", Json()) == "ok") {
+            const auto has = whole.find("hasFavorite");
+            if (has == whole.end() || !has->is_boolean())
+                lists.reset();
+            else if (has->get<bool>())
+                lists->insert(lists->begin(), Playlist::favourites());
+        }
+        if (!lists) {
+            qCWarning(lcServices) << "playlists not read from the server's reply";
+            if (done) done({});
+            return;
+        }
+        if (q.searchModel) q.searchModel->addMoreModels(*lists, q.eachModel);
+        if (done) done(std::move(*lists));
+    });
+}
+
+void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artist&)> eachModel,
+                              PaginateModel<Artist>& list, ArtistQuery q, std::function<void(std::vector<Artist>)> done) {
+    if (list.isEnded) {
+        if (done) done({});
+        return;
+    }
+    Json p = Json::object();
+    p["type"] = toStd(musicSortName(sort));
+    p["only_specials"] = musicFlag(q.onlySpecials);
+    p["page"] = std::to_string(list.page);
+    p["limitation"] = std::to_string(q.limitation);
+    if (q.id && *q.id != 0) p["id"] = std::to_string(*q.id);
+    if (!q.name.isEmpty()) p["name"] = toStd(q.name);
+    musicRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
+        auto artists = musicRecords<Artist>(reply, "content", &Artist::fromServer);
+        if (!artists) {
+            if (done) done({});
+            return;
+        }
+        list.addMoreModels(*artists, eachModel);
+        if (done) done(std::move(*artists));
+    });
+}
+
+void MusicManager::getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
+                             QObject* owner) {
+    if (!song) return;
+    if (song->cachedArtist) {
+        if (done) done(song->cachedArtist);
+        return;
+    }
+    auto list = std::make_shared<PaginateModel<Artist>>();
+    getArtists(MusicSortType::top, {}, *list, {.id = song->artistId, .owner = owner},
+               [song, list, done](std::vector<Artist> artists) {
+                   for (const Artist& a : artists) song->cachedArtist = a;
+                   if (done) done(artists.empty() ? std::nullopt : song->cachedArtist);
+               });
+}
+
+void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery q,
+                             std::function<void(std::optional<std::vector<Album>>)> done) {
+    if (list.isEnded) {
+        if (done) done(std::vector<Album>{});
+        return;
+    }
+    Json p = Json::object();
+    p["type"] = "top";
+    if (q.artistId) p["artist_id"] = std::to_string(*q.artistId);
+    p["page"] = std::to_string(list.page);
+    p["limitation"] = "24";
+    if (!q.name.isEmpty()) p["name"] = toStd(q.name);
+    musicRequest(Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
+        auto albums = musicRecords<Album>(reply, "content", &Album::fromServer);
+        if (!albums) {
+            qCWarning(lcServices) << "albums not read from the server's reply";
+            if (done) done(std::nullopt);
+            return;
+        }
+        list.addMoreModels(*albums, eachModel);
+        if (done) done(std::move(*albums));
+    });
+}
+
+void MusicManager::addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success,
+                                         std::function<void()> error, QObject* owner) {
+    Json p = Json::object();
+    p["playlist_id"] = std::to_string(playlist.id);
+    p["song_id"] = std::to_string(songId);
+    musicRequest(playlist.inPlaylist ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
+                 [success, error](const QString& reply) {
+                     const std::optional<Json> j = parseJson(reply);
+                     const bool ok = j && j->is_object() && j->value("msg", Json()) == "ok";
+                     if (ok && success) success();
+                     if (!ok && error) error();
+                 });
+}
+
+std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, const Song& song,
+                                                       const std::vector<Song>& songs) {
+    switch (song.fileType) {
+    case FileType::mp3_sd:
+    case FileType::mp3_server:
+    case FileType::wav_pcm_sd:
+    case FileType::wav_online:
+    case FileType::wav_stream: {
+        COMM_AUDIO_PLAY play(player.on);
+        std::vector<std::int64_t> ids;
+        ids.reserve(songs.size());
+        for (const Song& s : songs) ids.push_back(s.id);
+        play.listArray = std::move(ids);
+        play.length = static_cast<std::int64_t>(songs.size());
+        const auto [mode, shuffle] = playModePair(player.playMode);
+        play.shuffle = shuffle;
+        play.playMode = mode;
+        play.index = song.index;
+        play.initWithSongFile(song.source());
+        player.sendCommand(play);
+        player.currentSong.reset();
+        return play;
+    }
+    case FileType::mp3:
+    case FileType::wav_pcm:
+        player.setPlayingSongs(songs);
+        for (const PlayingSong& p : player.playingSongs)
+            if (p.song.path == song.path) {
+                player.playLocalSong(p.song);
+                break;
+            }
+        resetTagImage(player, song);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<Song>> MusicManager::songsFromReply(const QString& reply, SongListType listType,
+                                                              std::int64_t listId) {
+    return musicRecords<Song>(reply, "songs", [&](const Json& e) { return Song::fromServer(e, listType, listId); });
+}
+
+void MusicManager::resetTagImage(MusicPlayer& player, const Song& song) {
+    player.playingImage = PlayingImage{PlayingImage::Kind::Song, QString(), song.getImage()};
+}
+
+}  // namespace mahal

@@ -1,0 +1,19 @@
+#pragma once
+// A music record's picture (MusicPicture, model/music/music_model.h) as a
+// widget: the network picture of its address with the stand-in asset while
+// it loads and when it fails, else the song file's own picture, else the
+// asset, padded by the picture's margin.
+#include "model/music/music_model.h"
+#include "ui/images/images_list.h"
+
+#include <QWidget>
+
+namespace mahal {
+
+ImagesList musicAssetImage(MusicAsset asset);
+
+// size: the box the picture is drawn in (the asset is rendered at it, less
+// the margin).
+QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent = nullptr);
+
+}  // namespace mahal
