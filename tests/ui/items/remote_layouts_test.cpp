@@ -156,6 +156,9 @@ TEST_P(KeyGroups, ColoursAndTexts) {
     URLayout nav = URLayout::fromType(L::Navigator);
     URLayoutView* n = view(nav);
     EXPECT_EQ(n->buttons()[2]->label(), "OK");
+    // The cross is not mirrored: Right at the right, Left at the left.
+    EXPECT_GT(n->buttons()[1]->geometry().x(), n->buttons()[2]->geometry().x());
+    EXPECT_GT(n->buttons()[2]->geometry().x(), n->buttons()[3]->geometry().x());
     EXPECT_EQ(n->cardRect().width(), n->cardRect().height());  // square in a wide cell
     EXPECT_EQ(n->cardRect().center().x(), n->rect().center().x());
 

@@ -263,7 +263,7 @@ void IRRemoteDialog::rebuild() {
     device_ = nullptr;
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("remoteKeyBody"));
-    body->setAttribute(Qt::WA_TranslucentBackground);
+    body->setStyleSheet(QStringLiteral("#remoteKeyBody{background:transparent;}"));
     auto* col = page::column(body, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     const ThemeManager& t = theme();
     if (connected_) {

@@ -17,6 +17,14 @@
 namespace mahal {
 namespace {
 
+// The fill of the flow-menu colour can match a dark dialog's surface: a
+// faint outline of the text colour keeps the cards and round keys apart.
+QPen keyOutline(const ThemeManager& t) {
+    QColor c = t.textColor;
+    c.setAlphaF(0.18);
+    return QPen(c, 1);
+}
+
 constexpr int kKeyRoundSide = 50;
 constexpr int kKeyColumnWidth = 70;
 constexpr int kKeyColumnGap = 10;
@@ -80,9 +88,9 @@ void RemoteKeyButton::paintEvent(QPaintEvent*) {
     if (round_) {
         const qreal side = std::min(box.width(), box.height());
         box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-        p.setPen(Qt::NoPen);
+        p.setPen(keyOutline(t));
         p.setBrush(isDown() ? fill.darker(125) : fill);
-        p.drawEllipse(box);
+        p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
     } else if (isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill.darker(125));
@@ -249,12 +257,15 @@ void URLayoutView::place() {
         break;
     }
     case L::Navigator: {
+        // A cross of directions: the Right key stands at the right in every
+        // language (as the right-to-left reading order has it).
+        mirror = false;
         const int side = std::min(w, h);
         card_ = QRect((w - side) / 2, (h - side) / 2, side, side);
         const int third = side / 3;
         const int x0 = card_.x(), y0 = card_.y();
         boxes.push_back(QRect(x0 + third, y0, third, third));
-        for (int i = 0; i < 3; ++i) boxes.push_back(QRect(x0 + i * third, y0 + third, third, third));
+        for (int i = 2; i >= 0; --i) boxes.push_back(QRect(x0 + i * third, y0 + third, third, third));
         boxes.push_back(QRect(x0 + third, y0 + 2 * third, third, third));
         break;
     }
@@ -301,11 +312,11 @@ void URLayoutView::paintEvent(QPaintEvent*) {
     const ThemeManager& t = DialogOverlay::theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    p.setPen(keyOutline(t));
     QColor fill = t.flowMenuColor;
     if (!clickable_) fill.setAlphaF(fill.alphaF() * 0.45);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(card_), cardRadius_, cardRadius_);
+    p.drawRoundedRect(QRectF(card_).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius_, cardRadius_);
     if (!caption_.isEmpty()) {
         QFont f = font();
         f.setPixelSize(16);

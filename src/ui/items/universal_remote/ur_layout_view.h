@@ -5,8 +5,9 @@
 // (key, false), a long press (hold, right click or the context-menu key)
 // (key, true); the view does nothing else. With clickable false the
 // buttons are drawn disabled and report nothing (the editor's pictures).
-// Keypad, KeypadFour and Alphabet read left to right in every language;
-// the other kinds follow the text direction.
+// Keypad, KeypadFour and Alphabet read left to right in every language,
+// and the Navigator's cross keeps its Right key at the right; the other
+// kinds follow the text direction.
 #include "ui/widgets/icon_font.h"
 
 #include <QAbstractButton>
