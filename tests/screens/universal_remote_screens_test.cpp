@@ -2,7 +2,10 @@
 // desktop and a phone window: the transmitters' tiles and main views, the
 // remotes' tiles (a television, an air conditioner, a garage door, one
 // without a name, one held by the recording with its badge, and the
-// thumbnails), and the long press's actions dialog.
+// thumbnails), and the long press's actions dialog; the 15 key groups (and
+// the same drawn disabled), the remote's key dialog with and without its
+// transmitter, and the learning dialog waiting, with a code and the 433
+// frequencies, and without a code.
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
@@ -12,10 +15,13 @@
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "model/items/family_registry.h"
+#include "ui/items/universal_remote/ur_key_dialogs.h"
+#include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 
 #include <QGridLayout>
 
@@ -72,6 +78,38 @@ public:
 private:
     std::vector<std::shared_ptr<UniversalRemote>> transmitters_;
 };
+
+// Every key group in a cell of its own, the disabled ones when not clickable.
+class KeyGroupsShowcase : public BaseDialogStructure {
+public:
+    KeyGroupsShowcase(const QString& title, bool clickable)
+        : BaseDialogStructure({.title = title,
+                               .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 900), 0); },
+                               .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 900), 0); }}) {
+        auto* grid = new QGridLayout(content());
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setSpacing(8);
+        layouts_.reserve(kLayoutKindCount);
+        for (int k = 0; k < kLayoutKindCount; ++k) layouts_.push_back(URLayout::fromType(URLayouts(k)));
+        for (int k = 0; k < kLayoutKindCount; ++k) {
+            auto* v = getWidget(layouts_[std::size_t(k)], nullptr, clickable, content());
+            v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            v->setMinimumHeight(std::min(v->sizeHint().height(), 150));
+            grid->addWidget(v, k / 4, k % 4);
+        }
+        grid->setRowStretch(grid->rowCount(), 1);
+    }
+
+private:
+    std::vector<URLayout> layouts_;
+};
+
+URRow rowOf(std::vector<URLayouts> kinds, RowAlign align = RowAlign::center) {
+    URRow r;
+    r.align = align;
+    for (URLayouts k : kinds) r.layouts.push_back(URLayout::fromType(k));
+    return r;
+}
 
 class RemoteRenders : public test::ScreenRenders, public test::FamilyWorld {
 protected:
@@ -131,6 +169,74 @@ TEST_F(RemoteRenders, ActionsDialog) {
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
+}
+
+TEST_F(RemoteRenders, KeyGroups) {
+    for (bool clickable : {true, false})
+        renderAll("remotes", clickable ? "keygroups" : "keygroups_disabled", QStringLiteral("/checkPhone"),
+                  [&](MyApp& window) {
+                      enter();
+                      openDialog<KeyGroupsShowcase>(owner(window), inLanguage("کلیدها", "Key groups", "المفاتيح"),
+                                                    clickable);
+                      test::settle();
+                      ASSERT_EQ(window.dialogs().depth(), 1);
+                  });
+}
+
+TEST_F(RemoteRenders, KeyDialog) {
+    auto fill = [&] {
+        auto& tv = remotes[0];
+        tv->rows = {rowOf({URLayouts::Power, URLayouts::Input, URLayouts::Mute}, RowAlign::spaceBetween),
+                    rowOf({URLayouts::Volume, URLayouts::Page}, RowAlign::spaceBetween),
+                    rowOf({URLayouts::Navigator}), rowOf({URLayouts::OnOff}), rowOf({URLayouts::Keypad}),
+                    rowOf({URLayouts::Alphabet}), rowOf({URLayouts::LeftRightWithPause})};
+        return tv;
+    };
+    renderAll("remotes", "keydialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        enter();
+        auto tv = fill();
+        building->items[0]->updateViews();
+        openDialog<IRRemoteDialog>(owner(window), tv->getRemote(*building), tv, *building);
+        test::settle();
+        ASSERT_EQ(window.dialogs().depth(), 1);
+    });
+    renderAll("remotes", "keydialog_noitem", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        enter();
+        openDialog<IRRemoteDialog>(owner(window), nullptr, fill(), *building);
+        test::settle();
+        ASSERT_EQ(window.dialogs().depth(), 1);
+    });
+}
+
+TEST_F(RemoteRenders, LearningDialog) {
+    struct State {
+        const char* what;
+        std::vector<std::int64_t> code;
+        bool frequencies;
+    };
+    for (const State& s : {State{"learning_waiting", {}, false}, State{"learning_code", {1, 2, 3}, true},
+                           State{"learning_nocode", {}, false}})
+        renderAll("remotes", s.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
+            enter();
+            auto tv = remotes[0];
+            tv->rows = {rowOf({URLayouts::Power})};
+            URKey& key = tv->rows[0].layouts[0].keys[0];
+            key.data = s.code;
+            auto* item = tv->getRemote(*building);
+            auto* d = openDialog<URRemoteButtonEditDialog>(owner(window), *item, tv, key);
+            if (s.frequencies) item->onCaptured.call(Json{{"freq", 433}, {"isRaw", true}}, s.code);
+            if (s.code.empty() && std::string(s.what) == "learning_nocode") {
+                // Waiting, then left with Cancel.
+                d->cancelButton()->click();
+            }
+            if (s.frequencies) {
+                d->learnButton()->click();
+                item->onLearnReply.call(Json{{"enable", true}});
+                item->onCaptured.call(Json{{"freq", 433}, {"isRaw", true}}, s.code);
+            }
+            test::settle();
+            ASSERT_EQ(window.dialogs().depth(), 1);
+        });
 }
 
 }  // namespace

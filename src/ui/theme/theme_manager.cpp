@@ -120,6 +120,11 @@ void ThemeManager::initTheme(bool dark) {
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
+    remotePower = argb(0xFFFF5252);
+    remoteA = argb(0xFFF44336);
+    remoteB = argb(0xFF4CAF50);
+    remoteC = argb(0xFFFF5722);
+    remoteD = argb(0xFF2196F3);
     recorderStart = argb(0xFF3F51B5);
     recorderStop = argb(0xFFF44336);
     recorderCard = isDark ? argb(0x1FFFFFFF) : argb(0x14000000);

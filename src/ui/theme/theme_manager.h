@@ -226,6 +226,9 @@ public:
     // A region tile without a colour of its own: fill and motion marker, border.
     QColor regionDefault, regionDefaultBorder;
     QColor modemButton;  // the building page's connect-to-modem button (red accent)
+    // A remote's Power key (red accent) and its A, B, C and D keys (red,
+    // green, deep orange, blue).
+    QColor remotePower, remoteA, remoteB, remoteC, remoteD;
     // The voice recorder's start button (indigo) and its stop button and
     // counter (red); a card of its list.
     QColor recorderStart, recorderStop, recorderCard;

@@ -220,7 +220,11 @@ namespace mahal {
     X(graphic_eq, 0xe1b8) \
     X(bug_report, 0xe868) \
     X(autorenew, 0xe863) \
-    X(phone, 0xe0cd)
+    X(phone, 0xe0cd) \
+    X(chevron_left, 0xe5cb) \
+    X(chevron_right, 0xe5cc) \
+    X(arrow_upward, 0xe5d8) \
+    X(arrow_downward, 0xe5db)
 
 enum class Icon {
 #define MAHAL_ICON_ENUM(name, code) name,

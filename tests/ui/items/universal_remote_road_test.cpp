@@ -3,7 +3,8 @@
 // board lacks is asked for (com 6) and taken from the store answer's file,
 // learning is answered and a capture in pieces reaches the learning
 // handler, a state request brings the last air-conditioner code's state and
-// the room temperature, and a tap sends the full-state request and the
+// the room temperature, the key dialog presses and learns a key from the
+// board's capture, and a tap sends the full-state request and the
 // remotes list before the list screen opens.
 #include "ui/items/items_on_both_roads.h"
 
@@ -11,7 +12,15 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "peers/board_remote.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/items/universal_remote/ur_key_dialogs.h"
+#include "ui/items/universal_remote/ur_layout_view.h"
+#include "ui/items/universal_remote/ur_progress_view.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include <QObject>
 
@@ -118,6 +127,51 @@ TEST_P(RemoteOnBothRoads, LearningACaptureInPiecesAndTheAirConditionersState) {
     ASSERT_TRUE(ir->setLearn(*remote, false, true, &owner, [&](const Json& r) { learnReplies.push_back(r["enable"] == true); }));
     ASSERT_TRUE(waitFor([&] { return learnReplies.size() == 2; }, 10000));
     EXPECT_FALSE(learnReplies[1]);
+}
+
+TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) {
+    logIn();
+    DialogHost host({1024, 700}, Language::En);
+    URRow row;
+    row.layouts = {URLayout::fromType(URLayouts::Power), URLayout::fromType(URLayouts::Volume)};
+    row.layouts[1].keys[0].data = {9000, 4500, 560};
+    remote->rows = {row};
+    remote->isRaw = false;
+    building->remotes->remotes.push_back(remote);
+    auto* keys = host.open<IRRemoteDialog>(ir.get(), remote, *building);
+    ASSERT_NE(keys, nullptr);
+    auto boardLearning = [&] {
+        bool on = false;
+        peerA->logic()->remoteReports([&](BoardRemote& b) {
+            on = b.learning(161);
+            return std::vector<Json>{};
+        });
+        return on;
+    };
+
+    // A learned key: the board's com 12 turns the indicator to its check.
+    QTest::mouseClick(keys->groups()[1]->buttons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return keys->progressView()->shown() == UniversalRemote::Confirmed; }, 10000));
+
+    // The empty Power key: learning on, with deep learning, then the capture.
+    QTest::mouseClick(keys->groups()[0]->buttons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return host.app->findChild<URRemoteButtonEditDialog*>() != nullptr; }, 10000));
+    auto* learn = host.app->findChild<URRemoteButtonEditDialog*>();
+    EXPECT_TRUE(boardLearning());
+    EXPECT_TRUE(learn->learning());
+    const auto code = rawCode(90);
+    sendRemoteReports([&](BoardRemote& b) { return b.captureReports(161, code, 3); });
+    ASSERT_TRUE(waitFor([&] { return !learn->learning(); }, 10000));
+    URKey& power = remote->rows[0].layouts[0].keys[0];
+    EXPECT_EQ(power.data, code);
+    EXPECT_EQ(power.v, 1);
+    EXPECT_TRUE(remote->isRaw) << "the capture fixed the format";
+    EXPECT_EQ(learn->status()->text(), "Code defined");
+
+    // Escape closes it and learning ends on the board.
+    QTest::keyClick(learn, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }, 10000));
+    EXPECT_EQ(host.stack().depth(), 1) << "the key dialog stays";
 }
 
 TEST_P(RemoteOnBothRoads, ATapAsksTheStateAndSendsTheRemotesListThenOpensTheList) {

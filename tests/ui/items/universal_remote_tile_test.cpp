@@ -1,6 +1,6 @@
 // The remote's tile driven with real mouse events: its icon and name (the
 // "No name" text for an empty one), a tap that runs the caller's handler or
-// says the remote's screen is not there yet, a long press that offers
+// opens the key dialog (an air conditioner's page is not there yet), a long press that offers
 // Delete and Edit (none for a guest) and deletes after the question, the
 // thumbnail that only shows, a tile for a gone building that is never made,
 // and the recording's badge that takes out only this remote's presses.
@@ -14,6 +14,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_frames.h"
+#include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/widgets/busy_indicator.h"
@@ -75,8 +76,19 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     EXPECT_EQ(tile(other)->nameLabel()->text(), "No name");
     QTest::mouseClick(t->button(), Qt::LeftButton);
     DialogHost::settle();
+    auto* keys = host->app->findChild<IRRemoteDialog*>();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->titleLabel()->text(), "TV");
+    EXPECT_TRUE(keys->connected());
+    keys->dismiss();
+    DialogHost::settle();
+    // An air conditioner's page is not there yet.
+    tv->viewType = 9;
+    QTest::mouseClick(t->button(), Qt::LeftButton);
+    DialogHost::settle();
     EXPECT_EQ(snackbar(), AppLocalizations::current().text(texts::notAvailableYet));
     EXPECT_EQ(host->stack().depth(), 0);
+    tv->viewType = 1;
 
     int pressed = 0;
     URRemoteView* picked = tile(tv, [&] { ++pressed; });

@@ -15,6 +15,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_icon.h"
+#include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -33,17 +34,17 @@ namespace {
 
 using theme_metrics::m;
 
-bool isGuest() {
-    const User* u = Session::current().user();
-    return u && (u->guest || u->isGuest());
-}
-
 void notThereYet() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
 
 QSize actionsSize(QSize) { return {200, 200}; }
 constexpr int kNamePx = 14;
 
 }  // namespace
+
+bool remoteUserIsGuest() {
+    const User* u = Session::current().user();
+    return u && (u->guest || u->isGuest());
+}
 
 URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {
@@ -155,12 +156,16 @@ void URRemoteView::tap() {
         onPressed_();
         return;
     }
-    // The key dialog and the air conditioner's page come with their screens.
-    notThereYet();
+    // The air conditioner's page comes with its screens.
+    if (remote_->isAc()) {
+        notThereYet();
+        return;
+    }
+    openDialog<IRRemoteDialog>(this, remote_->getRemote(*building_), remote_, *building_);
 }
 
 void URRemoteView::longPress() {
-    if (isGuest()) return;
+    if (remoteUserIsGuest()) return;
     openDialog<RemoteActionsDialog>(this, remote_, *building_);
 }
 

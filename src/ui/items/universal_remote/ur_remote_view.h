@@ -71,6 +71,10 @@ private:
     bool longPressed_ = false;
 };
 
+// Whether the logged-in user is a guest, who uses remotes but does not
+// change them.
+bool remoteUserIsGuest();
+
 // The tile, or none when the remote's building is gone.
 URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
