@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTransform>
@@ -301,6 +302,7 @@ SmartScenarioDialog::SmartScenarioDialog(Building& building)
     list_->setItemDelegate(new ProgramRowDelegate(
         list_, [this](int row) { open(row); }, [this](int row) { toggle(row); }, [this](int row) { askDelete(row); }));
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     col->addWidget(list_, 1);
 
     connect(refresh_, &QPushButton::clicked, this, [this] {
@@ -389,6 +391,10 @@ QRect SmartScenarioDialog::deleteRect(int row) const {
 }
 
 bool SmartScenarioDialog::eventFilter(QObject* watched, QEvent* e) {
+    // The rows' heights follow the width their status lines wrap in.
+    if (watched == list_->viewport() && e->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(e)->size().width() != static_cast<QResizeEvent*>(e)->oldSize().width())
+        QMetaObject::invokeMethod(list_, &QListView::doItemsLayout, Qt::QueuedConnection);
     if (watched == list_ && e->type() == QEvent::KeyPress) {
         const int row = list_->currentIndex().row();
         switch (static_cast<QKeyEvent*>(e)->key()) {
