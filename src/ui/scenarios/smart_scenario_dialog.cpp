@@ -125,7 +125,13 @@ public:
         p->setPen(Qt::NoPen);
         p->setBrush(option.state & QStyle::State_HasFocus ? t.textColor36 : t.fieldBackground);
         p->drawRoundedRect(card, pm.buttonRadius, pm.buttonRadius);
-        lineIcon(LineIcon::timer, t.textColor, kTimerIcon).paint(p, mirrored(d, row, parts.icon));
+        if (timerIcon_.isNull()) {
+            // Drawn once: a row's signs are the same on every row.
+            timerIcon_ = lineIcon(LineIcon::timer, t.textColor, kTimerIcon).pixmap(kTimerIcon, p->device()->devicePixelRatioF());
+            trashIcon_ = lineIcon(LineIcon::trash, t.errorColor, pm.smallIcon + 6)
+                             .pixmap(pm.smallIcon + 6, p->device()->devicePixelRatioF());
+        }
+        p->drawPixmap(mirrored(d, row, parts.icon), timerIcon_);
         const QRect texts = mirrored(d, row, parts.texts);
         const Qt::Alignment start = (d == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         const QFont nf = nameFont(option.font);
@@ -142,7 +148,7 @@ public:
         paintToggle(*p, QRectF(mirrored(d, row, parts.toggle)), index.data(ProgramListModel::SwitchOnRole).toBool(), d,
                     t);
         const QRect remove = mirrored(d, row, parts.remove);
-        lineIcon(LineIcon::trash, t.errorColor, pm.smallIcon + 6).paint(p, remove.adjusted(3, 3, -3, -3));
+        p->drawPixmap(remove.adjusted(3, 3, -3, -3), trashIcon_);
         p->restore();
     }
 
@@ -163,6 +169,7 @@ public:
 private:
     QListView* view_;
     std::function<void(int)> open_, toggle_, remove_;
+    mutable QPixmap timerIcon_, trashIcon_;
 };
 
 // A sign of the header's left bar.
