@@ -22,3 +22,26 @@ inline constexpr Tr noMainBoard{"برد اصلی این ساختمان پیدا 
                                 "لم يتم العثور على اللوحة الرئيسية لهذا المبنى"};
 
 }  // namespace mahal::texts::scenarios
+
+namespace mahal::texts::scenarios {
+
+// A program's repeat rule within a day (Arabic shows the English texts).
+inline constexpr Tr inDayOnce = tr2("در شبانه روز فقط 1 بار اجرا شود", "Run only 1 time per day");
+inline constexpr Tr inDayTimeoutBefore = tr2("از آخرین اجرا حداقل ", "It has been since the last execution ");
+inline constexpr Tr inDayTimeoutAfter = tr2(" گذشته باشد", "");
+inline constexpr Tr inDayEveryTime =
+    tr2("در شبانه روز هربار شرایط برآورده شد اجرا شود", "to be executed every time the conditions are met, day and night");
+inline constexpr Tr inDayIntervalBefore = tr2("بصورت ", "Run as ");
+inline constexpr Tr inDayIntervalAfter = tr2(" در میان اجرا شود", " in between");
+inline constexpr Tr inDayUnknown{"نامشخص", "Unknown", "مجهول"};
+// The day rule.
+inline constexpr Tr noDailyRepeat = tr2("بدون تکرار روزانه", "No daily repeat");
+inline constexpr Tr daily{"روزانه", "Daily", "يوميًا"};
+inline constexpr Tr everyDaysBefore{"", "Every ", "كل "};
+inline constexpr Tr everyDaysAfter{" روز در میان", " days", " من الأيام"};
+inline constexpr Tr datesBefore = tr2("در روزهای ", "run on ");
+inline constexpr Tr datesAfter = tr2(" اجرا شود", "");
+// An action's delay before its sentence.
+inline constexpr Tr delayAfter{"بعد از", "After", "بعد"};
+
+}  // namespace mahal::texts::scenarios
