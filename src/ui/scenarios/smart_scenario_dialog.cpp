@@ -476,12 +476,8 @@ void SmartScenarioDialog::add() {
 }
 
 void SmartScenarioDialog::chainTrigger() {
-    Building* b = building();
-    if (!b || !programChain().trigger) {
-        endChain();
-        notAvailable("the trigger selector");
-        return;
-    }
+    Building* b = chainStep(bool(programChain().trigger), "the trigger selector");
+    if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
     programChain().trigger(*b, this, [self, program](std::shared_ptr<SmartScenarioCondition> trigger) {
@@ -491,12 +487,8 @@ void SmartScenarioDialog::chainTrigger() {
 }
 
 void SmartScenarioDialog::chainAction() {
-    Building* b = building();
-    if (!b || !programChain().action) {
-        endChain();
-        notAvailable("the action selector");
-        return;
-    }
+    Building* b = chainStep(bool(programChain().action), "the action selector");
+    if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
     programChain().action(*b, this, [self, program](std::shared_ptr<Then> action) {
@@ -506,12 +498,8 @@ void SmartScenarioDialog::chainAction() {
 }
 
 void SmartScenarioDialog::chainRepeat() {
-    Building* b = building();
-    if (!b || !programChain().repeat) {
-        endChain();
-        notAvailable("the repeat dialog");
-        return;
-    }
+    Building* b = chainStep(bool(programChain().repeat), "the repeat dialog");
+    if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
     programChain().repeat(*program, *b, this, [self, program] {
@@ -521,6 +509,14 @@ void SmartScenarioDialog::chainRepeat() {
         if (!main) return;
         program->save(*main, {});  // the list comes back with the board's answer
     });
+}
+
+Building* SmartScenarioDialog::chainStep(bool installed, const char* what) {
+    Building* b = building();
+    if (b && installed) return b;
+    endChain();
+    notAvailable(what);
+    return nullptr;
 }
 
 void SmartScenarioDialog::endChain() { creating_.reset(); }

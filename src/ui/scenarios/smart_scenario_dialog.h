@@ -131,6 +131,9 @@ private:
     void chainTrigger();
     void chainAction();
     void chainRepeat();
+    // The building for the chain's next step; none (the chain ended) when
+    // the step is not installed.
+    Building* chainStep(bool installed, const char* what);
     void endChain();
     void stateChanged(const QString& id);
 

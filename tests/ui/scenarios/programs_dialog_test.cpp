@@ -1,7 +1,8 @@
 // The programs dialog against the board peer, on the local road and through
 // the broker, driven by mouse and key events: the Programs entry opens it
 // and it asks the main board for its list; the rows stand in the ids' value
-// order with their run state's line and switch; a switch sends the state
+// order with their run state's line and switch; a tap reads the file and
+// opens the listed record itself; a switch sends the state
 // command and the row changes only with the board's answer; delete asks
 // first, leaves the row until the list asked 3 s later on the program's
 // clock leaves it out; the add chain goes name, trigger, action, repeat and
@@ -120,6 +121,20 @@ struct ProgramsScreen {
         QTest::keyClick(d->list(), Qt::Key_Space);
         ASSERT_TRUE(waitUntil([&] { return row(1, ProgramListModel::SwitchOnRole).toBool(); }));
         EXPECT_EQ(row(1, ProgramListModel::StatusRole).toString(), QStringLiteral("Program is ready to run"));
+
+        // A tap on the row's text reads the program's file, then opens it.
+        std::shared_ptr<SmartScenario> opened;
+        setProgramEditorOpener([&](const std::shared_ptr<SmartScenario>& p, Building& b, QWidget*) {
+            EXPECT_EQ(&b, &building);
+            opened = p;
+        });
+        tapRow(*d, d->list()->visualRect(d->model()->index(0)).adjusted(60, 20, -200, -20));
+        EXPECT_EQ(opened, nullptr) << "not before the file is read";
+        ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }));
+        EXPECT_EQ(opened, d->model()->programAt(0)) << "the listed record itself";
+        EXPECT_TRUE(opened->loaded);
+        EXPECT_EQ(opened->active, 4) << "the board's run state stays";
+        setProgramEditorOpener({});
 
         // Delete: the question first; cancelling sends nothing.
         tapRow(*d, d->deleteRect(1));
