@@ -250,6 +250,9 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
             qCInfo(lcUiPages) << "building" << id << "scenes not asked for:" << e.what();
         }
     });
+    // A coarse timer may fire up to 5 % early: the scenes are asked for no
+    // sooner than five seconds on.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->start(kSceneRequestMs);
     // The shared stores redraw whichever page shows the building now; the
     // first opening since start also loads them.
