@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/items/security/security_opener.h"
+#include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
@@ -172,6 +173,8 @@ void MyApp::defaultBinding() {
     share_ui::installSharedItemsOpener();
     // The alarm panels open through their security password.
     installSecurityOpener();
+    // The building's programs.
+    installProgramsOpener();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

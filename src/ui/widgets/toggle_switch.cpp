@@ -14,20 +14,25 @@ ToggleSwitch::ToggleSwitch(const QString& name, QWidget* parent) : QAbstractButt
     setFixedSize(sizeHint());
 }
 
-void ToggleSwitch::paintEvent(QPaintEvent*) {
-    const ThemeManager& t = DialogOverlay::theme();
-    QPainter p(this);
+void paintToggle(QPainter& p, const QRectF& box, bool on, Qt::LayoutDirection direction, const ThemeManager& t) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(0.5);
-    const QRectF track = QRectF(rect()).adjusted(2, 5, -2, -5);
+    const QRectF track = box.adjusted(2, 5, -2, -5);
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? t.thSwitchOn : t.thSwitchOff);
+    p.setBrush(on ? t.thSwitchOn : t.thSwitchOff);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const double r = height() / 2.0 - 2;
-    const bool atRight = isChecked() != (layoutDirection() == Qt::RightToLeft);
-    const QPointF knob(atRight ? width() - r - 2 : r + 2, height() / 2.0);
+    const double r = box.height() / 2.0 - 2;
+    const bool atRight = on != (direction == Qt::RightToLeft);
+    const QPointF knob(atRight ? box.right() - r - 2 : box.left() + r + 2, box.center().y());
     p.setBrush(t.thumbFace);
     p.drawEllipse(knob, r, r);
+    p.restore();
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!isEnabled()) p.setOpacity(0.5);
+    paintToggle(p, QRectF(rect()), isChecked(), layoutDirection(), DialogOverlay::theme());
 }
 
 }  // namespace mahal

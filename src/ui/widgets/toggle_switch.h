@@ -6,6 +6,12 @@
 
 namespace mahal {
 
+class ThemeManager;
+
+// Draws a switch in box: its track and its knob, at the end edge of
+// direction when on.
+void paintToggle(QPainter& p, const QRectF& box, bool on, Qt::LayoutDirection direction, const ThemeManager& theme);
+
 class ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
