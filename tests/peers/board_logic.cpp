@@ -6,6 +6,7 @@
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
 #include "peers/board_system.h"
+#include "peers/board_wifi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -141,7 +142,12 @@ std::optional<nlohmann::ordered_json> colourAndSceneAnswer(std::map<std::int64_t
 BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
-      system_(std::make_shared<BoardSystem>()) {}
+      system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()) {}
+
+void BoardLogic::withWifi(const std::function<void(BoardWifi&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*wifi_);
+}
 
 void BoardLogic::withSystem(const std::function<void(BoardSystem&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -264,6 +270,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
     } else {
         out = system_->answer(group, command, body);
         if (out.empty()) out = music_->answer(group, command, body);
+        if (out.empty()) out = wifi_->answer(group, command, body, identity_.uid);
     }
     return out;
 }
