@@ -36,7 +36,8 @@ public:
     // The state reply with the networks [from, from + count).
     Json state(std::size_t from, std::size_t count, bool append) const;
 
-    std::vector<Network> networks;
+    // What a board sees unless a test sets it (the demo's boards too).
+    std::vector<Network> networks = {{"Home", true, -45, "home-pass-1"}, {"Guest", false, -72, ""}};
     std::string mac = "24:0A:C4:00:00:01";
     bool connected = false;
     std::string ssid;  // the network it joins (and is joined to while connected)
