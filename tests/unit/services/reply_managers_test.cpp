@@ -15,6 +15,7 @@
 #include "protocol/command.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 #include "services/service_manager.h"
+#include "support/log_capture.h"
 #include "support/model_support.h"
 #include "support/temp_store.h"
 
@@ -215,6 +216,19 @@ TEST_F(ReplyManagersTest, WifiInfoGoesToItsScreenAndLeavingANetworkAsksAgain) {
     receive(CommandTypes::COMM_SYS_WIFI_CHANGE_PASS, R"({"r":0})");
     ASSERT_EQ(sender.ofType(CommandTypes::COMM_SYS_WIFI_INFO).size(), 2u);
     EXPECT_EQ(sender.ofType(CommandTypes::COMM_SYS_WIFI_INFO)[0].board, &mainBoard());
+}
+
+TEST_F(ReplyManagersTest, AWifiPasswordInABoardsReplyIsNeverLogged) {
+    LogCapture log;
+    // Nobody waits for it, then it cannot be read: both are logged, the
+    // password neither time.
+    receive(CommandTypes::COMM_SYS_WIFI_INFO,
+            R"({"mac":"aa","connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[]})");
+    receive(CommandTypes::COMM_SYS_WIFI_INFO, R"({"connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[]})");
+    receive(CommandTypes::COMM_SYS_WIFI_INFO,
+            R"({"mac":"aa","connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[{"ssid":1}]})");
+    EXPECT_FALSE(log.lines().isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("Top-Secret-77"))) << log.joined().toStdString();
 }
 
 TEST(WifiSecurity, CodesArePositionsAndTextsAsShown) {
