@@ -7,7 +7,7 @@
 #include "core/json_fwd.h"
 #include "model/reply_routes.h"
 #include "services/managers/authentication_management.h"
-#include "services/managers/esp_manager.h"
+#include "services/managers/wifi_module_manager.h"
 #include "services/managers/gsm_management.h"
 #include "services/managers/remote_management.h"
 #include "services/managers/scenario_management.h"
@@ -30,7 +30,7 @@ public:
 
     AuthenticationManagement authenticationManagement;
     ScenarioManagement scenarioManagement;
-    EspManager espManager;
+    WifiModuleManager wifiModuleManager;
     ServiceFileExplorer serviceFileExplorer;
     RemoteManagement remoteManagement;
     GsmManagement gsmManagement;

@@ -7,6 +7,7 @@
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
 #include "peers/board_system.h"
+#include "peers/board_wifi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -143,7 +144,12 @@ BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
       security_(std::make_shared<BoardSecurity>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
-      system_(std::make_shared<BoardSystem>()) {}
+      system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()) {}
+
+void BoardLogic::withWifi(const std::function<void(BoardWifi&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*wifi_);
+}
 
 void BoardLogic::withSystem(const std::function<void(BoardSystem&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -267,6 +273,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
     } else {
         out = system_->answer(group, command, body);
         if (out.empty()) out = music_->answer(group, command, body);
+        if (out.empty()) out = wifi_->answer(group, command, body, identity_.uid);
     }
     return out;
 }

@@ -27,6 +27,7 @@ class BoardSecurity;
 class BoardPrograms;
 class BoardRemote;
 class BoardSystem;
+class BoardWifi;
 
 struct BoardIdentity {
     std::string uid;
@@ -95,6 +96,8 @@ public:
     // Its clock, location block, support cancellation and restart
     // (board_system.h); change it under the board's lock (withSystem).
     void withSystem(const std::function<void(BoardSystem&)>& f);
+    // Its Wi-Fi module (board_wifi.h), under the board's lock.
+    void withWifi(const std::function<void(BoardWifi&)>& f);
 
     // The universal remote transmitters (board_remote.h); remoteReports runs
     // make with the board's lock held and gives the report packets it made
@@ -133,6 +136,7 @@ private:
     std::shared_ptr<BoardPrograms> programs_;
     std::shared_ptr<BoardRemote> remote_;
     std::shared_ptr<BoardSystem> system_;
+    std::shared_ptr<BoardWifi> wifi_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

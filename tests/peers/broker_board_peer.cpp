@@ -190,9 +190,10 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 5);
     const bool programs = (f->group() == 2 && (f->command() == 7 || f->command() == 9)) ||
                           (f->group() == 3 && f->command() == 8);
-    // The clock, location, restart and support cancellation (board_system.h).
+    // The clock, location, restart and support cancellation (board_system.h),
+    // and the Wi-Fi module (board_wifi.h).
     const int c = f->command();
-    const bool system = f->group() == 1 && (c == 5 || c == 6 || c == 20 || c == 22 || c == 34);
+    const bool system = f->group() == 1 && (c == 5 || c == 6 || c == 20 || c == 22 || c == 29 || c == 30 || c == 31 || c == 34);
     const bool audio = f->group() == 4;
     if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd || audio) {
         const nlohmann::ordered_json body = f->body();

@@ -1,12 +1,20 @@
 // Renders of the building settings dialog in Persian, English and Arabic at
 // the desktop and the phone window, against the account-server peer: the
-// General, Clock and Users tabs as the building's admin, a plain user, an
+// General, Clock, Users and Wi-Fi tabs (and the Wi-Fi connection dialog) as the building's admin, a plain user, an
 // admin on support access and a wall panel.
 #include "../ui/settings/settings_support.h"
 
 #include "support/screen_renders.h"
 #include "support/wait.h"
 #include "ui/settings/clock_tab.h"
+#include "services/service_manager.h"
+#include "ui/settings/device_wifi_dialog.h"
+#include "ui/settings/find_device_dialog.h"
+#include "ui/settings/manual_connection_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +130,74 @@ TEST_F(SettingsScreens, UsersTab) {
     render("users_admin", Viewer::Admin, SettingPages::Users);
     render("users_user", Viewer::User, SettingPages::Users);
     render("users_employee", Viewer::Employee, SettingPages::Users);
+}
+
+TEST_F(SettingsScreens, WifiTab) {
+    render("wifi_no_reply", Viewer::Admin, SettingPages::Wifi);
+    render("wifi_connected", Viewer::Admin, SettingPages::Wifi, [this](BuildingSettingsDialog*) {
+        Json list = Json::array();
+        const std::pair<const char*, int> nets[] = {{"Home", -35}, {"Cafe Free", -62}, {"Office-5G", -80},
+                                                    {"Neighbour", -120}};
+        for (const auto& [name, signal] : nets)
+            list.push_back({{"isSecure", signal != -62}, {"ssid", name}, {"signal", signal}});
+        SettingsWorld::routeReply(world.mainBoard(), CommandTypes::COMM_SYS_WIFI_INFO,
+                                  Json{{"mac", "24:0A:C4:00:00:01"}, {"connected", true}, {"ssid", "Home"},
+                                       {"pass", "secret-pass"}, {"list", list}});
+    });
+}
+
+TEST_F(SettingsScreens, ManualConnectionDialog) {
+    const auto show = [this](const char* what, KnxDevice& board, KnxDevice* main,
+                             const std::function<void(ManualConnectionDialog*)>& then) {
+        forEachWindow(QStringLiteral("/checkPhone"), [&] {
+            world.home().lastWifiSsid.clear();
+            world.home().lastWifiPass.clear();
+            auto* d = openDialog<ManualConnectionDialog>(app->router().currentPage(), QStringLiteral("Home"),
+                                                         QStringLiteral("secret-pass"), board, main);
+            settle();
+            if (then) then(d);
+            settle();
+            save("settings", what);
+        });
+    };
+    KnxDevice& main = world.mainBoard();
+    KnxDevice& other = *world.home().findDevice(8);
+    show("manual_main", main, nullptr, {});
+    show("manual_other", other, &main, {});
+    show("manual_use_main", other, &main, [](ManualConnectionDialog* d) { d->useMainBox()->setChecked(true); });
+    show("manual_open", main, nullptr,
+         [](ManualConnectionDialog* d) { d->securityBox()->setCurrentIndex(int(WifiSecurity::Open)); });
+    show("manual_waiting", main, nullptr, [](ManualConnectionDialog* d) { d->connectToWifi(); });
+}
+
+TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
+    KnxDevice& other = *world.home().findDevice(8);
+    forEachWindow(QStringLiteral("/checkPhone"), [&] {
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), other, &world.mainBoard());
+        settle();
+        SettingsWorld::routeReply(
+            other, CommandTypes::COMM_SYS_WIFI_INFO,
+            Json{{"mac", "24:0A:C4:00:00:08"}, {"connected", true}, {"ssid", "Home"}, {"pass", ""},
+                 {"list", Json::array({Json{{"isSecure", true}, {"ssid", "Home"}, {"signal", -45}},
+                                       Json{{"isSecure", false}, {"ssid", "Guest"}, {"signal", -85}}})}});
+        settle();
+        save("settings", "device_wifi");
+    });
+    forEachWindow(QStringLiteral("/checkPhone"), [&] {
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), other, &world.mainBoard());
+        settle();
+        save("settings", "device_wifi_no_reply");
+    });
+    forEachWindow(QStringLiteral("/checkPhone"), [&] {
+        openDialog<FindDeviceDialog>(app->router().currentPage(), app->context());
+        settle();
+        auto& auth = ServiceManager::instance().authenticationManagement;
+        auth.handleSearchBoardCommand(Json{{"uid", "C4D5E6F7A8B9"}, {"qrCode", "QR_free-01"}, {"buildingID", 0}});
+        auth.handleSearchBoardCommand(Json{{"uid", "D1D2D3D4D5D6"}, {"qrCode", ""}, {"buildingID", 0}});
+        auth.handleSearchBoardCommand(Json{{"uid", "E9E8E7E6E5E4"}, {"qrCode", "QR9"}, {"buildingID", 12}});
+        settle();
+        save("settings", "find_device");
+    });
 }
 
 }  // namespace

@@ -84,4 +84,35 @@ inline constexpr Tr usersRequestFailed{"درخواست انجام نشد", "The 
 inline constexpr Tr adminChangeFailed{"مدیریت تغییر نکرد", "The administrator was not changed", "لم يتغير المسؤول"};
 inline constexpr Tr userNotDeleted{"کاربر حذف نشد", "The user was not deleted", "لم يتم حذف المستخدم"};
 
+// The Wi-Fi tab, the connection dialog and the board Wi-Fi dialogs.
+inline constexpr Tr settingsWifiTitle{"ارتباط", "Wifi", "روابط"};
+inline constexpr Tr wifiNameStart{"نام شبکه", "Wifi name", "اسم الشبكة"};
+inline constexpr Tr wifiNotConnected{"متصل نیست", "Not connected", "غير متصل"};
+inline constexpr Tr wifiDefaultNetwork{"شبکه پیشفرض", "Default network", "الشبكة الافتراضية"};
+inline constexpr Tr wifiDefaultNetworkInfo{
+    "اطلاعات شبکه پیشفرض به منظور اتصال خودکار دستگاه به شبکه مورد نظر ذخیره می شود و امکان ویرایش دارد",
+    "Default network information is saved in order to automatically connect the device to the desired network and "
+    "can be edited",
+    "يتم حفظ معلومات الشبكة الافتراضية لتوصيل الجهاز تلقائيًا بالشبكة المطلوبة ويمكن تعديلها"};
+inline constexpr Tr wifiNetworksList{"لیست شبکه ها", "Networks List", "قائمة الشبكات"};
+inline constexpr Tr wifiEnterPassword{"کلمه عبور مودم را وارد کنید", "Enter the modem password",
+                                      "أدخل كلمة مرور المودم"};
+// Followed by the network's name and wifiJoinQuestionEnd (Persian in every
+// language).
+inline constexpr Tr wifiJoinQuestionStart = faOnly("آیا از اتصال به شبکه ");
+inline constexpr Tr wifiJoinQuestionEnd = faOnly(" اطمینان دارید؟");
+inline constexpr Tr wifiJoinWithoutPasswordEnd = faOnly(" بدون پسورد اطمینان دارید؟");
+inline constexpr Tr wifiDisconnectQuestion{"آیا از قطع اتصال وای فای اطمینان دارید؟",
+                                           "Are you sure you're disconnecting from Wi-Fi?",
+                                           "هل أنت متأكد من قطع الاتصال بشبكة Wi-Fi؟"};
+inline constexpr Tr wifiDisconnect{"قطع ارتباط", "Disconnect", "قطع الاتصال"};
+inline constexpr Tr wifiRefresh{"به روز رسانی", "Refresh", "تحديث"};
+inline constexpr Tr wifiEdit{"ویرایش", "Edit", "تعديل"};
+inline constexpr Tr wifiSsidHint{"نام مودم", "SSID", "اسم المودم"};
+inline constexpr Tr wifiPasswordHint{"کلمه عبور", "Password", "كلمة المرور"};
+inline constexpr Tr wifiUseMainSettings{"استفاده از تنظیمات دستگاه اصلی", "Use main device settings",
+                                        "استخدام إعدادات الجهاز الأصلية"};
+inline constexpr Tr wifiConfirm = faOnly("تایید");
+inline constexpr Tr wifiDone{"با موفقیت انجام شد", "done successfully", "فعلت بنجاح"};
+
 }  // namespace mahal::texts

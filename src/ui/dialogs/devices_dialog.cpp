@@ -1,5 +1,7 @@
 #include "ui/dialogs/devices_dialog.h"
 
+#include "ui/settings/device_wifi_dialog.h"
+
 #include "core/l10n/texts_boarddevices.h"
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_dashboard.h"
@@ -376,11 +378,11 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
     if (!main) {
         QPushButton* wifi = devicesActionButton(LineIcon::settings, devicesText(texts::boardWifi),
                                                 QStringLiteral("wifiButton"), card);
-        connect(wifi, &QPushButton::clicked, this, [this] {
+        connect(wifi, &QPushButton::clicked, this, [this, boardNow] {
             Building* b = this->building();
-            if (!b || !b->getDevice()) return;
-            qCInfo(lcUiDialogs) << "the board's Wi-Fi settings have no screen in this build";
-            displaySnackbar(QString(), devicesText(texts::notAvailableYet));
+            KnxDevice* chosen = boardNow();
+            if (!b || !chosen) return;
+            openDialog<DeviceWifiDialog>(this, *chosen, b->getDevice());
         });
         actions->addWidget(wifi);
     }

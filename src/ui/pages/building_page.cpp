@@ -1,5 +1,7 @@
 #include "ui/pages/building_page.h"
 
+#include "ui/settings/manual_connection_dialog.h"
+
 #include "core/duration.h"
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_dashboard.h"
@@ -628,8 +630,13 @@ QWidget* BuildingPage::makeContent(Building& b) {
                                   .arg(ThemeManager::css(t.modemButton))
                                   .arg(m.buildingCardRadius)
                                   .arg(m.gap));
-        connect(modem_, &QPushButton::clicked, this,
-                [] { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); });
+        const std::int64_t buildingId = b.id;
+        connect(modem_, &QPushButton::clicked, this, [this, buildingId] {
+            User* user = Auth::instance().user();
+            Building* now = user ? user->findBuilding(buildingId) : nullptr;
+            if (KnxDevice* board = now ? now->getDevice() : nullptr)
+                openDialog<ManualConnectionDialog>(this, QString(), QString(), *board, nullptr);
+        });
         auto* r = new QHBoxLayout;
         r->setContentsMargins(m.gap, m.gap, m.gap, m.gap);
         r->addStretch(1);

@@ -10,6 +10,7 @@
 #include "ui/settings/general_tab.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
+#include "ui/settings/wifi_tab.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/line_icons.h"
@@ -42,8 +43,7 @@ bool tabOffPanel(const Building&, bool panel) { return !panel; }
 bool tabForAdmins(const Building& b, bool) { return b.isAdmin; }
 
 // The tab buttons, in their order. A tab of a later screen is one more row
-// here: the Wi-Fi tab's after Users ({Wifi, ImagesList::Wifi, tabForAdmins}),
-// the Location tab's after Clock ({Location, ImagesList::Location,
+// here: the Location tab's after Clock ({Location, ImagesList::Location,
 // tabForAdmins}); the Camera tab gets no button.
 struct SettingsTabRow {
     SettingPages page;
@@ -54,6 +54,7 @@ struct SettingsTabRow {
 const SettingsTabRow kSettingsTabs[] = {
     {SettingPages::General, ImagesList::Settings, tabAlways, makeSettingsTab<GeneralTab>},
     {SettingPages::Users, ImagesList::User, tabOffPanel, makeSettingsTab<UserTab>},
+    {SettingPages::Wifi, ImagesList::Wifi, tabForAdmins, makeSettingsTab<WifiTab>},
     {SettingPages::Clock, ImagesList::Clock, tabForAdmins, makeSettingsTab<ClockTab>},
 };
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/widgets/side_menu.h"
+
+#include "ui/settings/find_device_dialog.h"
 #include "core/l10n/localization.h"
 
 #include "core/app_version.h"
@@ -135,7 +137,7 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
                 &MenuRow::activated, this, &SideMenu::synchronize);
     if (!tp && !guest) {
         connect(addRow(QStringLiteral("addDevice"), LineIcon::search, loc.text(texts::addDevice)),
-                &MenuRow::activated, this, &SideMenu::notBuiltYet);
+                &MenuRow::activated, this, [this] { openDialog<FindDeviceDialog>(window(), ctx_); });
         if (user && (user->isEmployeeDevices() || user->isAdminRole()))
             connect(addRow(QStringLiteral("packageManager"), LineIcon::archive, loc.text(texts::packageManager)),
                     &MenuRow::activated, this, [this] { openDialog<PackageManagerDialog>(this); });
@@ -264,11 +266,6 @@ void SideMenu::confirmLogout() {
     openDialog<ConfirmationDialog>(this, AppLocalizations::current().text(texts::logout), [](bool ok) {
         if (ok) Auth::instance().logout();
     });
-}
-
-void SideMenu::notBuiltYet() {
-    const auto& loc = AppLocalizations::current();
-    displaySnackbar(QString(), loc.text(texts::notAvailableYet));
 }
 
 }  // namespace mahal

@@ -52,7 +52,6 @@ private:
     void synchronize();
     void openSettings(bool advanced);
     void confirmLogout();
-    void notBuiltYet();
 
     ShellContext& ctx_;
     QWidget* rows_ = nullptr;

@@ -1,6 +1,7 @@
 // The building's devices dialog driven with real presses: its panels, where
 // restart and identify go, who is offered the server configuration, the
-// refresh until the main board answers, and a late answer after closing.
+// refresh until the main board answers, and a late answer after closing;
+// the Wi-Fi action opens the board's Wi-Fi dialog.
 #include "ui/dialogs/dialog_host.h"
 
 #include "model/building.h"
@@ -11,7 +12,11 @@
 #include "support/loopback.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
+#include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/devices_dialog.h"
+#include "model/reply_routes.h"
+#include "ui/settings/device_wifi_dialog.h"
+#include "ui/settings/manual_connection_dialog.h"
 #include "ui/widgets/connection_status.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/fit_text.h"
@@ -293,6 +298,86 @@ TEST_F(DevicesDialogTest, ConnectionIconsFollowBoardChanges) {
     DialogHost::settle();
     EXPECT_EQ(icon(7)->picture(), ConnectionStatus::Picture::Wifi);
     EXPECT_EQ(icon(8)->picture(), ConnectionStatus::Picture::Tree);
+}
+
+void wifiReplyFrom(KnxDevice& board, const Json& body) {
+    const auto pair = groupIDcommandID(CommandTypes::COMM_SYS_WIFI_INFO);
+    QByteArray bytes;
+    bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
+    ReplyRoutes::instance().route(board, ReceivedCommand(bytes), QString::fromStdString(body.dump()));
+    DialogHost::settle();
+}
+
+std::vector<QString> deviceWifiNames(DeviceWifiDialog* d) {
+    std::vector<QString> out;
+    for (WifiItemView* v : d->statePage()->entries()) out.push_back(v->item().ssid);
+    return out;
+}
+
+TEST_F(DevicesDialogTest, TheWifiActionOpensTheBoardsWifiDialog) {
+    auto* d = open();
+    press(d, 8, "wifiButton");
+    auto* wifi = qobject_cast<DeviceWifiDialog*>(host->stack().top());
+    ASSERT_NE(wifi, nullptr);
+    EXPECT_EQ(wifi->titleLabel()->text(), QStringLiteral("ارتباط"));
+    // Asked on both roads, the board itself.
+    auto asked = sender.ofType(CommandTypes::COMM_SYS_WIFI_INFO);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].board, second);
+    EXPECT_EQ(asked[0].road, ConnectionMode::Local);
+    EXPECT_EQ(asked[1].road, ConnectionMode::Internet);
+    EXPECT_EQ(wifi->statePage()->statusText()->text(), QStringLiteral("نام مودم"));
+    EXPECT_TRUE(wifi->statePage()->entries().empty());
+
+    const auto net = [](const char* ssid) { return Json{{"isSecure", true}, {"ssid", ssid}, {"signal", -50}}; };
+    // The main board's reply is not this dialog's.
+    wifiReplyFrom(*main, Json{{"mac", "m"}, {"connected", true}, {"ssid", "Main"}, {"pass", ""},
+                              {"list", Json::array({net("Main")})}});
+    EXPECT_TRUE(wifi->statePage()->entries().empty());
+    wifiReplyFrom(*second, Json{{"mac", "aa:bb"}, {"connected", true}, {"ssid", "Home"}, {"pass", "secret-pass"},
+                                {"list", Json::array({net("Home"), net("Cafe")})}});
+    EXPECT_EQ(deviceWifiNames(wifi), (std::vector<QString>{"Home", "Cafe"}));
+    EXPECT_EQ(wifi->statePage()->connectedNetwork()->text(), QStringLiteral("Home"));
+    // An appended part continues the list.
+    wifiReplyFrom(*second, Json{{"mac", "aa:bb"}, {"connected", true}, {"ssid", "Home"}, {"pass", "secret-pass"},
+                                {"list", Json::array({net("Office")})}, {"append", true}});
+    EXPECT_EQ(deviceWifiNames(wifi), (std::vector<QString>{"Home", "Cafe", "Office"}));
+
+    // Disconnect: to the board and to the main board, each on both roads.
+    sender.sent.clear();
+    QTest::mouseClick(wifi->disconnectButton(), Qt::LeftButton);
+    DialogHost::settle();
+    auto* ask = qobject_cast<ConfirmationDialog*>(host->stack().top());
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    DialogHost::settle();
+    const auto off = sender.ofType(CommandTypes::COMM_SYS_WIFI_DISCONNECT);
+    ASSERT_EQ(off.size(), 4u);
+    EXPECT_EQ(off[0].board, second);
+    EXPECT_EQ(off[2].board, main);
+    for (const auto& s : off) EXPECT_EQ(s.json["uid"], second->uid.toStdString());
+
+    // Edit: the connection dialog for this board with the main board.
+    QTest::mouseClick(wifi->statePage()->editButton(), Qt::LeftButton);
+    DialogHost::settle();
+    auto* manual = qobject_cast<ManualConnectionDialog*>(host->stack().top());
+    ASSERT_NE(manual, nullptr);
+    EXPECT_NE(manual->useMainBox(), nullptr);
+    host->stack().closeTop();
+    host->stack().closeTop();
+    DialogHost::settle();
+
+    // A board that is its own main board is disconnected once a road.
+    wifi = host->open<DeviceWifiDialog>(*main, main);
+    DialogHost::settle();
+    sender.sent.clear();
+    QTest::mouseClick(wifi->disconnectButton(), Qt::LeftButton);
+    DialogHost::settle();
+    ask = qobject_cast<ConfirmationDialog*>(host->stack().top());
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    DialogHost::settle();
+    EXPECT_EQ(sender.ofType(CommandTypes::COMM_SYS_WIFI_DISCONNECT).size(), 2u);
 }
 
 }  // namespace

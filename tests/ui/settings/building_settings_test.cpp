@@ -52,8 +52,8 @@ TEST(BuildingSettingsFrame, TabButtonsFollowTheRoleAndThePanelMode) {
     };
     using P = SettingPages;
     const Case cases[] = {
-        {true, false, {P::General, P::Users, P::Clock}},
-        {true, true, {P::General, P::Clock}},
+        {true, false, {P::General, P::Users, P::Wifi, P::Clock}},
+        {true, true, {P::General, P::Wifi, P::Clock}},
         {false, false, {P::General, P::Users}},
         {false, true, {P::General}},
     };
@@ -147,7 +147,7 @@ TEST(BuildingSettingsFrame, TheDemoBuildingsOpenTheirSettingsFromTheFeatureMenu)
         DialogHost::settle();
         auto* d = qobject_cast<BuildingSettingsDialog*>(host.stack().top());
         ASSERT_NE(d, nullptr) << b->id;
-        EXPECT_EQ(d->tabButtons().size(), 3);
+        EXPECT_EQ(d->tabButtons().size(), 4);
         host.stack().closeAll();
         DialogHost::settle();
     }

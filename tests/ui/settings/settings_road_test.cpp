@@ -2,16 +2,24 @@
 // through the broker, with the account-server peer: the Clock tab reads the
 // main board's clock and sets it from the server's, the support cancellation
 // tells the server after the board's answer, and the restart reaches the
-// board.
+// board; every Wi-Fi command of the Wi-Fi tab and the connection dialog
+// reaches the board on the road under test, and the board's answers come
+// back.
 #include "unit/comm/board_roads_fixture.h"
 
 #include "core/clock.h"
 #include "peers/account_server.h"
 #include "peers/board_system.h"
+#include "peers/board_wifi.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/clock_tab.h"
+#include "ui/settings/manual_connection_dialog.h"
+#include "ui/settings/wifi_tab.h"
+#include "ui/dialogs/rename_dialog.h"
+
+#include <QLineEdit>
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -62,6 +70,26 @@ protected:
         BoardSystem copy;
         peerA->logic()->withSystem([&copy](BoardSystem& s) { copy = s; });
         return copy;
+    }
+
+    BoardWifi wifi() {
+        BoardWifi copy;
+        peerA->logic()->withWifi([&copy](BoardWifi& s) { copy = s; });
+        return copy;
+    }
+    // The bodies of the Wi-Fi frames (group 1, command) the board heard on
+    // the road under test, in order.
+    std::vector<nlohmann::ordered_json> heard(int command) const {
+        std::vector<nlohmann::ordered_json> out;
+        if (GetParam() == Road::Local) {
+            for (const PeerFrame& f : peerA->frames())
+                if (f.decoded.ok && f.decoded.group == 1 && f.decoded.command == command)
+                    out.push_back(nlohmann::ordered_json::parse(f.decoded.json, nullptr, false));
+        } else {
+            for (const auto& f : brokerPeer->frames())
+                if (f.group() == 1 && f.command() == command) out.push_back(f.body());
+        }
+        return out;
     }
 
     QTemporaryDir certDir;
@@ -122,6 +150,88 @@ TEST_P(SettingsOnBothRoads, TheCancellationGoesToTheBoardFirstAndTheRestartReach
     ASSERT_TRUE(waitFor([&] { return system().restarts == 1; }));
     EXPECT_EQ(system().lastRestart["resetAll"], true);
     EXPECT_EQ(system().lastRestart["id"], 0);
+}
+
+TEST_P(SettingsOnBothRoads, TheWifiCommandsReachTheBoardAndItsAnswersComeBack) {
+    peerA->logic()->withWifi([](BoardWifi& wifi) {
+        wifi.networks = {{"Home", true, -40, "right-password"}, {"Cafe", false, -70, ""}, {"Office", true, -90, "x"}};
+        wifi.pageSize = 2;  // a full reply and an appended part
+        wifi.ssid = "Home";
+    });
+    auto* d = open();
+    for (QPushButton* b : d->tabButtons())
+        if (b->property("page").toInt() == int(SettingPages::Wifi)) press(b);
+    auto* tab = qobject_cast<WifiTab*>(d->selectedTab());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->statePage()->entries().size() == 3;
+    })) << tab->state().networks.size();
+    ASSERT_FALSE(heard(29).empty());
+    // The query with its empty defaults.
+    EXPECT_EQ(heard(29)[0]["mac"], "");
+    EXPECT_EQ(heard(29)[0]["ssid"], "");
+    EXPECT_EQ(heard(29)[0]["pass"], "");
+    EXPECT_EQ(heard(29)[0]["connected"], false);
+    EXPECT_EQ(heard(29)[0]["list"], nlohmann::ordered_json::array());
+    EXPECT_EQ(tab->statePage()->defaultName()->text(), QStringLiteral("Home"));
+
+    // A wrong password, then the right one.
+    const auto join = [&](const QString& password) {
+        press(tab->statePage()->entries()[0]);
+        auto* prompt = qobject_cast<RenameDialog*>(host->stack().top());
+        ASSERT_NE(prompt, nullptr);
+        prompt->nameController()->setFocus();
+        QTest::keyClicks(prompt->nameController(), password);
+        press(prompt->confirmButton());
+    };
+    join(QStringLiteral("wrong-password"));
+    ASSERT_TRUE(waitFor([&] { return heard(31).size() == 1; }));
+    EXPECT_FALSE(wifi().connected);
+    join(QStringLiteral("right-password"));
+    ASSERT_TRUE(waitFor([&] { return wifi().connected; }));
+    const auto connect = heard(31).back();
+    EXPECT_EQ(connect["ssid"], "Home");
+    EXPECT_EQ(connect["pass"], "right-password");
+    EXPECT_EQ(connect["uid"], kUidA);
+    EXPECT_EQ(connect["auth"], 0);
+    EXPECT_EQ(connect["sameAsMain"], 0);
+
+    // The connection dialog from the default network's edit button: the
+    // board's confirmation closes it.
+    press(tab->statePage()->editButton());
+    auto* manual = qobject_cast<ManualConnectionDialog*>(host->stack().top());
+    ASSERT_NE(manual, nullptr);
+    QPointer<ManualConnectionDialog> alive(manual);
+    manual->passwordField()->selectAll();
+    QTest::keyClicks(manual->passwordField(), QStringLiteral("right-password"));
+    press(manual->confirmButton());
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return !alive || !alive->isVisible();
+    }));
+
+    // Disconnect: offered on the local road only; the board then reports
+    // its state, which the tab shows.
+    press(d->surface()->findChild<QPushButton*>(QStringLiteral("wifiRefresh")));
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->state().connected;
+    }));
+    auto* off = d->surface()->findChild<QPushButton*>(QStringLiteral("wifiDisconnect"));
+    if (GetParam() == Road::Broker) {
+        EXPECT_EQ(off, nullptr);
+        return;
+    }
+    ASSERT_NE(off, nullptr);
+    press(off);
+    confirm();
+    ASSERT_TRUE(waitFor([&] { return heard(30).size() == 1; }));
+    EXPECT_EQ(heard(30)[0]["uid"], kUidA);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return !tab->state().connected;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SettingsOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);

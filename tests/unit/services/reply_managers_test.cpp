@@ -15,6 +15,7 @@
 #include "protocol/command.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 #include "services/service_manager.h"
+#include "support/log_capture.h"
 #include "support/model_support.h"
 #include "support/temp_store.h"
 
@@ -172,26 +173,36 @@ TEST_F(ReplyManagersTest, AClosedScreensCallbackIsNeverCalled) {
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(stored());  // nobody waits: the list is not stored either
 
-    // The Wi-Fi screens likewise; a later screen replaces an earlier one.
-    auto& esp = services->espManager;
-    QObject first, second;
-    std::vector<int> who;
-    esp.onWifiConnected.set(&first, [&] { who.push_back(1); });
-    esp.onWifiConnected.set(&second, [&] { who.push_back(2); });
+}
+
+TEST_F(ReplyManagersTest, WifiRepliesAreSignalsWithTheirBoardAndAClosedViewHearsNothing) {
+    auto& wifi = services->wifiModuleManager;
+    std::vector<KnxDevice*> confirmed;
+    int closedCalls = 0;
+    {
+        QObject closedView;
+        QObject::connect(&wifi, &WifiModuleManager::wifiConnected, &closedView, [&](KnxDevice*) { ++closedCalls; });
+    }
+    QObject view;
+    QObject::connect(&wifi, &WifiModuleManager::wifiConnected, &view,
+                     [&](KnxDevice* board) { confirmed.push_back(board); });
     receive(CommandTypes::COMM_SYS_WIFI_CONNECT, R"({"r":0})");
     receive(CommandTypes::COMM_SYS_WIFI_CONNECT, R"({"r":1})");
-    EXPECT_EQ(who, std::vector<int>{2});
+    receive(CommandTypes::COMM_SYS_WIFI_CONNECT, R"({})");
+    EXPECT_EQ(confirmed, std::vector<KnxDevice*>{&mainBoard()});
+    EXPECT_EQ(closedCalls, 0);
 }
 
 TEST_F(ReplyManagersTest, WifiInfoGoesToItsScreenAndLeavingANetworkAsksAgain) {
-    auto& esp = services->espManager;
+    auto& wifi = services->wifiModuleManager;
     QObject tab;
     std::vector<QString> ssids;
     KnxDevice* from = nullptr;
-    esp.onWifiInfo.set(&tab, [&](const COMM_SYS_WIFI_INFO& info, KnxDevice& board) {
-        ssids.push_back(info.ssid);
-        from = &board;
-    });
+    QObject::connect(&wifi, &WifiModuleManager::wifiInfoReceived, &tab,
+                     [&](KnxDevice* board, const COMM_SYS_WIFI_INFO& info) {
+                         ssids.push_back(info.ssid);
+                         from = board;
+                     });
     const std::string info =
         R"({"mac":"aa","connected":true,"ssid":"Home","pass":"","list":[{"isSecure":true,"ssid":"Home","signal":-40}]})";
     receive(CommandTypes::COMM_SYS_WIFI_INFO, info);
@@ -205,6 +216,34 @@ TEST_F(ReplyManagersTest, WifiInfoGoesToItsScreenAndLeavingANetworkAsksAgain) {
     receive(CommandTypes::COMM_SYS_WIFI_CHANGE_PASS, R"({"r":0})");
     ASSERT_EQ(sender.ofType(CommandTypes::COMM_SYS_WIFI_INFO).size(), 2u);
     EXPECT_EQ(sender.ofType(CommandTypes::COMM_SYS_WIFI_INFO)[0].board, &mainBoard());
+}
+
+TEST_F(ReplyManagersTest, AWifiPasswordInABoardsReplyIsNeverLogged) {
+    LogCapture log;
+    // Nobody waits for it, then it cannot be read: both are logged, the
+    // password neither time.
+    receive(CommandTypes::COMM_SYS_WIFI_INFO,
+            R"({"mac":"aa","connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[]})");
+    receive(CommandTypes::COMM_SYS_WIFI_INFO, R"({"connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[]})");
+    receive(CommandTypes::COMM_SYS_WIFI_INFO,
+            R"({"mac":"aa","connected":true,"ssid":"Home","pass":"Top-Secret-77","list":[{"ssid":1}]})");
+    EXPECT_FALSE(log.lines().isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("Top-Secret-77"))) << log.joined().toStdString();
+}
+
+TEST(WifiSecurity, CodesArePositionsAndTextsAsShown) {
+    const std::vector<std::pair<WifiSecurity, const char*>> cases = {
+        {WifiSecurity::Auto, "Auto"},         {WifiSecurity::Open, "None"},
+        {WifiSecurity::Wep, "WEP"},           {WifiSecurity::WpaPsk, "WPA/PSK"},
+        {WifiSecurity::Wpa2Psk, "WPA2/PSK"},  {WifiSecurity::WpaWpa2Psk, "WPA/WPA2/PSK"},
+        {WifiSecurity::Wpa2Enterprise, "WPA2 Enterprise"}, {WifiSecurity::Wpa3Psk, "WPA3/PSK"},
+        {WifiSecurity::Wpa2Wpa3Psk, "WPA2/WPA3/PSK"}, {WifiSecurity::WapiPsk, "WAPI/PSK"},
+        {WifiSecurity::Owe, "OWE"},           {WifiSecurity::Wpa3Ent192, "WPA3 ENT 192"}};
+    ASSERT_EQ(cases.size(), static_cast<size_t>(kWifiSecurityCount));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(wifiSecurityCode(cases[i].first), static_cast<std::int64_t>(i));
+        EXPECT_EQ(wifiSecurityText(cases[i].first), QString::fromLatin1(cases[i].second));
+    }
 }
 
 class FileExplorerTest : public ReplyManagersTest {

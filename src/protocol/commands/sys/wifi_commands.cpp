@@ -4,6 +4,14 @@
 
 namespace mahal {
 
+QString wifiSecurityText(WifiSecurity s) {
+    static const char* const texts[kWifiSecurityCount] = {
+        "Auto",     "None",         "WEP",      "WPA/PSK",       "WPA2/PSK", "WPA/WPA2/PSK",
+        "WPA2 Enterprise", "WPA3/PSK", "WPA2/WPA3/PSK", "WAPI/PSK", "OWE",      "WPA3 ENT 192"};
+    const auto i = wifiSecurityCode(s);
+    return i >= 0 && i < kWifiSecurityCount ? QString::fromLatin1(texts[i]) : QString();
+}
+
 WifiItem WifiItem::fromJson(const Json& j) {
     json_read::requireObject(j, "WifiItem");
     WifiItem w;

@@ -9,6 +9,28 @@
 
 namespace mahal {
 
+// The security modes a board's Wi-Fi can be told to use; the code sent as
+// "auth" is the value's position.
+enum class WifiSecurity : std::int64_t {
+    Auto = 0,
+    Open = 1,
+    Wep = 2,
+    WpaPsk = 3,
+    Wpa2Psk = 4,
+    WpaWpa2Psk = 5,
+    Wpa2Enterprise = 6,
+    Wpa3Psk = 7,
+    Wpa2Wpa3Psk = 8,
+    WapiPsk = 9,
+    Owe = 10,
+    Wpa3Ent192 = 11,
+};
+inline constexpr int kWifiSecurityCount = 12;
+inline constexpr std::int64_t wifiSecurityCode(WifiSecurity s) { return static_cast<std::int64_t>(s); }
+// The text shown for a mode ("Auto", "None", "WEP", ...), the same in every
+// language.
+QString wifiSecurityText(WifiSecurity s);
+
 // One network a board sees.
 struct WifiItem {
     bool isSecure = false;

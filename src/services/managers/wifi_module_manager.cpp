@@ -1,4 +1,4 @@
-#include "services/managers/esp_manager.h"
+#include "services/managers/wifi_module_manager.h"
 
 #include "core/drop_log.h"
 #include "core/json.h"
@@ -6,9 +6,11 @@
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 
+#include <QMetaMethod>
+
 namespace mahal {
 
-EspManager::EspManager() {
+WifiModuleManager::WifiModuleManager() {
     route_ = ReplyRoutes::instance().subscribe(
         {CommandTypes::COMM_SYS_WIFI_INFO, CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE,
          CommandTypes::COMM_SYS_WIFI_CONNECT, CommandTypes::COMM_SYS_WIFI_DISCONNECT,
@@ -17,28 +19,29 @@ EspManager::EspManager() {
         [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
 }
 
-void EspManager::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
+void WifiModuleManager::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
     switch (type) {
     case CommandTypes::COMM_SYS_WIFI_INFO:
-    case CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE:
+    case CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE: {
+        // The reply holds the board's Wi-Fi password: only its failure is
+        // logged, never the text.
+        COMM_SYS_WIFI_INFO info;
         try {
-            const COMM_SYS_WIFI_INFO info = COMM_SYS_WIFI_INFO::fromJson(json);
-            if (!onWifiInfo.call(info, board) && drop_log::allow(lcServicesManagers(), QtInfoMsg))
-                qCInfo(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "with no screen waiting for it";
+            info = COMM_SYS_WIFI_INFO::fromJson(json);
         } catch (const std::exception& e) {
             if (drop_log::allow(lcServicesManagers(), QtWarningMsg))
                 qCWarning(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "not shown:" << e.what();
+            return;
         }
+        if (!isSignalConnected(QMetaMethod::fromSignal(&WifiModuleManager::wifiInfoReceived)) &&
+            drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << "Wi-Fi state of board" << board.uid << "with no screen waiting for it";
+        Q_EMIT wifiInfoReceived(&board, info);
         return;
+    }
     case CommandTypes::COMM_SYS_WIFI_CONNECT: {
         const auto r = json.find("r");
-        if (r != json.end() && r->is_number_integer() && r->get<std::int64_t>() == 0) {
-            try {
-                onWifiConnected.call();
-            } catch (const std::exception& e) {
-                qCInfo(lcServicesManagers) << "the Wi-Fi connection's screen failed:" << e.what();
-            }
-        }
+        if (r != json.end() && r->is_number_integer() && r->get<std::int64_t>() == 0) Q_EMIT wifiConnected(&board);
         return;
     }
     case CommandTypes::COMM_SYS_WIFI_DISCONNECT:
