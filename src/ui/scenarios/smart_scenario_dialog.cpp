@@ -127,9 +127,10 @@ public:
         p->drawRoundedRect(card, pm.buttonRadius, pm.buttonRadius);
         if (timerIcon_.isNull()) {
             // Drawn once: a row's signs are the same on every row.
-            timerIcon_ = lineIcon(LineIcon::timer, t.textColor, kTimerIcon).pixmap(kTimerIcon, p->device()->devicePixelRatioF());
-            trashIcon_ = lineIcon(LineIcon::trash, t.errorColor, pm.smallIcon + 6)
-                             .pixmap(pm.smallIcon + 6, p->device()->devicePixelRatioF());
+            const qreal dpr = p->device()->devicePixelRatioF();
+            timerIcon_ = lineIcon(LineIcon::timer, t.textColor, kTimerIcon).pixmap(QSize(kTimerIcon, kTimerIcon), dpr);
+            const int trash = pm.smallIcon + 6;
+            trashIcon_ = lineIcon(LineIcon::trash, t.errorColor, trash).pixmap(QSize(trash, trash), dpr);
         }
         p->drawPixmap(mirrored(d, row, parts.icon), timerIcon_);
         const QRect texts = mirrored(d, row, parts.texts);
