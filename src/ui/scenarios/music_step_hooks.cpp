@@ -1,0 +1,46 @@
+#include "ui/scenarios/music_step_hooks.h"
+
+#include "core/l10n/localization.h"
+#include "core/l10n/texts_dashboard.h"
+#include "services/snackbar.h"
+
+namespace mahal {
+namespace {
+
+MusicStepEditorOpener& stepEditor() {
+    static MusicStepEditorOpener opener;
+    return opener;
+}
+
+VolumeSheetOpener& volumeSheet() {
+    static VolumeSheetOpener opener;
+    return opener;
+}
+
+void notThere() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
+
+}  // namespace
+
+void setMusicStepEditorOpener(MusicStepEditorOpener opener) { stepEditor() = std::move(opener); }
+
+bool openMusicStepEditor(MusicStepEditorCall call) {
+    if (!stepEditor()) {
+        notThere();
+        return false;
+    }
+    stepEditor()(std::move(call));
+    return true;
+}
+
+void setVolumeSheetOpener(VolumeSheetOpener opener) { volumeSheet() = std::move(opener); }
+
+bool showVolumeBottomSheet(VolumeSheetCall call) {
+    if (!volumeSheet()) {
+        notThere();
+        return false;
+    }
+    volumeSheet()(std::move(call));
+    return true;
+}
+
+}  // namespace mahal
