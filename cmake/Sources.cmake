@@ -38,6 +38,7 @@ namespace ${namespace} {
 ${decls}}
 
 void ${function}(${registry}& registry) {
+    (void)registry;  // a folder may hold no registration yet
 ${calls}}
 " @ONLY)
   set(${out} ${gen} PARENT_SCOPE)

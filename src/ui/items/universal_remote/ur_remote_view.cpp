@@ -15,6 +15,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_icon.h"
+#include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -156,9 +157,9 @@ void URRemoteView::tap() {
         onPressed_();
         return;
     }
-    // The air conditioner's page comes with its screens.
     if (remote_->isAc()) {
-        notThereYet();
+        if (remoteScreens().openAcPage) remoteScreens().openAcPage(remote_, *building_, this);
+        else notThereYet();
         return;
     }
     openDialog<IRRemoteDialog>(this, remote_->getRemote(*building_), remote_, *building_);
@@ -210,8 +211,14 @@ RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Build
                                            if (self) self->closeThen({});
                                        });
     });
-    // The remote's editor comes with its screens.
-    connect(edit_, &QPushButton::clicked, this, [this] { closeThen([] { notThereYet(); }); });
+    // The editor opens for the tile the actions were opened for.
+    connect(edit_, &QPushButton::clicked, this, [this, remote, b] {
+        closeThen([remote, b, owner = QPointer<QWidget>(owner())] {
+            const auto& opener = remote->isAc() ? remoteScreens().openAcEditor : remoteScreens().openEditor;
+            if (opener && owner) opener(remote, *b, owner);
+            else notThereYet();
+        });
+    });
 }
 
 }  // namespace mahal

@@ -6,7 +6,7 @@
 // "not available yet" message); a long press (not for guests) opens the
 // actions dialog, whose Delete asks and then deletes the remote through the
 // building's store and whose Edit opens the remote's editor (not there
-// yet either). While the building's recording scenario holds presses of
+// yet either; both go through remoteScreens()). While the building's recording scenario holds presses of
 // this remote, the picture shakes and a cancel badge takes them out.
 //
 // The building and the transmitter item are looked up once, when the tile
