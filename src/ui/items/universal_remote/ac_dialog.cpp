@@ -47,7 +47,7 @@ void openACPage(const std::shared_ptr<URRemote>& remote, Building& building, QWi
     UniversalRemote* item = remote->getRemote(building);
     // Pages lie under the dialogs: the region pop-up the tile was in goes.
     app->dialogs().closeAll();
-    app->router().push(ACDialog::kName, new ACDialog(app->context(), item, remote, building));
+    app->router().push(ACDialog::kName, new ACDialog(app->context(), item, remote, building, &app->router()));
 }
 
 bool ACDialog::isMultiMode(const URRemote& remote) { return remote.acButtons.is_array() && !remote.acButtons.empty(); }
@@ -100,6 +100,8 @@ void ACDialog::build() {
 
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("acBody"));
+    // The body turns with the window rather than holding it wide.
+    body_->setMinimumSize(1, 1);
     root->addWidget(body_, 1);
     if (!item_ || (multi_ && !formatOk_)) {
         auto* col = page::column(body_, 0, QMargins(m.blockGap, m.blockGap, m.blockGap, m.blockGap));
@@ -155,7 +157,7 @@ void ACDialog::build() {
         auto text = [&](const Tr& label, const char* name) {
             auto* b = new QPushButton(say(label), controls);
             b->setObjectName(QString::fromLatin1(name));
-            t.applyButton(b, ButtonStyle{t.flowMenuColor, t.textColor, m.gap, kAcRoundButton / 2});
+            t.applyButton(b, ButtonStyle{t.flowMenuColor, t.textColor, m.gap, kAcPresetButton / 2});
             b->setMinimumHeight(kAcPresetButton);
             second->addWidget(b, 1);
             return b;

@@ -51,8 +51,10 @@ void acDrawRow(QPainter& p, const QRectF& row, const std::vector<ACLCDView::Mark
             const double side = std::min(slot.width(), slot.height()) * 0.8;
             paintIcon(p, QRectF(slot.center().x() - side / 2, slot.center().y() - side / 2, side, side), *mark.icon, c);
         } else {
-            const QRectF inset = slot.adjusted(2, row.height() * 0.15, -2, -row.height() * 0.15);
-            acFittedText(p, inset, mark.text, mark.segments ? sevenSegmentFont(100) : acWordFont(), inset.height(), c);
+            // Words and digits of one height across the row, smaller where
+            // a slot is narrow.
+            const QRectF inset = slot.adjusted(2, row.height() * 0.2, -2, -row.height() * 0.2);
+            acFittedText(p, inset, mark.text, mark.segments ? sevenSegmentFont(100) : acWordFont(), row.height() * 0.45, c);
         }
     }
 }
