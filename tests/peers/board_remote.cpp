@@ -27,7 +27,7 @@ std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64
             const std::int64_t st = intOf(p, "st", 1);
             lastAc_[id] = Json{{"valid", true},
                                {"remoteId", intOf(p, "remoteId")},
-                               {"st", st},
+                               {"st", st == 1},
                                {"mode", intOf(p, "mode")},
                                {"fan", intOf(p, "fan")},
                                {"temp", intOf(p, "temp", 16)},
@@ -64,7 +64,7 @@ std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64
     }
     if (com == 1 && p.contains("remoteId")) {
         Json ac = lastAc_.count(id) ? lastAc_[id]
-                                    : Json{{"valid", true}, {"remoteId", intOf(p, "remoteId")}, {"st", 0}, {"mode", 1},
+                                    : Json{{"valid", true}, {"remoteId", intOf(p, "remoteId")}, {"st", false}, {"mode", 1},
                                            {"fan", 0}, {"temp", 24}, {"swing", false}, {"on", false}};
         out.push_back(Json{{"id", id}, {"com", 1}, {"ac", ac}, {"temperature", roomTemperature}});
         return out;
