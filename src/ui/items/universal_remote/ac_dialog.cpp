@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mahal {
 namespace {
 
@@ -360,9 +362,13 @@ void ACDialog::powerSwitch() {
     if (remote_->code && remote_->code->power.size() > entry) sendSingle(remote_->code->power[entry], {});
 }
 
-void ACDialog::temperatureUp() {
+void ACDialog::temperatureUp() { stepTemperature(1); }
+void ACDialog::temperatureDown() { stepTemperature(-1); }
+
+void ACDialog::stepTemperature(int delta) {
     if (multi_) {
-        for (std::int64_t t = temp_ + 1; t <= kACMaxTemp; ++t)
+        // The next temperature that has a code, if any.
+        for (std::int64_t t = temp_ + delta; t >= kACMinTemp && t <= kACMaxTemp; t += delta)
             if (codeFor(swing_, mode_, fan_, t)) {
                 temp_ = t;
                 sendMulti(off_, t);
@@ -371,27 +377,9 @@ void ACDialog::temperatureUp() {
         return;
     }
     if (busy_ || off_) return;
-    if (temp_ < kACMaxTemp) temp_ += 1;
+    temp_ = std::clamp<std::int64_t>(temp_ + delta, kACMinTemp, kACMaxTemp);
     redraw();
     const auto index = std::size_t(temp_ - kACMinTemp);
-    if (remote_->code && remote_->code->temp.size() > index) sendSingle(remote_->code->temp[index], {});
-    else qCInfo(lcUiItems) << "air conditioner" << remote_->id << "has no code for" << temp_ << "degrees";
-}
-
-void ACDialog::temperatureDown() {
-    if (multi_) {
-        for (std::int64_t t = temp_ - 1; t >= kACMinTemp; --t)
-            if (codeFor(swing_, mode_, fan_, t)) {
-                temp_ = t;
-                sendMulti(off_, t);
-                return;
-            }
-        return;
-    }
-    if (busy_ || off_) return;
-    if (temp_ > kACMinTemp) temp_ -= 1;
-    redraw();
-    const auto index = std::size_t(std::max<std::int64_t>(temp_ - kACMinTemp, 0));
     if (remote_->code && remote_->code->temp.size() > index) sendSingle(remote_->code->temp[index], {});
     else qCInfo(lcUiItems) << "air conditioner" << remote_->id << "has no code for" << temp_ << "degrees";
 }

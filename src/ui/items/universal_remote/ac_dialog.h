@@ -108,6 +108,7 @@ private:
     std::optional<std::vector<std::int64_t>> codeFor(bool swing, std::int64_t mode, std::int64_t fan,
                                                      std::int64_t temp) const;
     void sendMulti(bool isOff, std::int64_t temp);
+    void stepTemperature(int delta);
     // Single mode.
     struct SingleSend {
         std::optional<std::int64_t> fan, mode, temperature;
