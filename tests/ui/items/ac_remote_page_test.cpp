@@ -21,6 +21,7 @@
 #include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 
@@ -394,6 +395,25 @@ TEST_F(ACSinglePage, PowerTemperaturesAndPresets) {
     d = dynamic_cast<AddACRemoteButtonDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleLabel()->text(), "Add command 2");
+}
+
+TEST_F(ACSinglePage, AGuestUsesThePresetsButTeachesNone) {
+    user().guest = true;
+    ACDialog* page = open();
+    click(page->presetButton(2));
+    EXPECT_EQ(lastCode()["data"], Json::parse("[7,7,7]"));
+    click(page->presetButton(3));
+    QTest::mouseClick(page->presetButton(2), Qt::RightButton);
+    DialogHost::settle();
+    EXPECT_EQ(host->stack().depth(), 0);
+    auto* bar = host->app->snackbars().current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->message(), "Code not defined");
+    int created = 0;
+    createACRemote(*ir, *building, host->page(), [&](std::shared_ptr<URRemote>) { ++created; });
+    DialogHost::settle();
+    EXPECT_EQ(host->stack().depth(), 0) << "no new air conditioner for a guest";
+    user().guest = false;
 }
 
 TEST_F(ACSinglePage, TheBusyTimeEndsWithTheSendOrFourSecondsOnTheClock) {

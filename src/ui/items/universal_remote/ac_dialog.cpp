@@ -8,10 +8,12 @@
 #include "model/building.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
+#include "services/snackbar.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
+#include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/shell/shell_context.h"
@@ -392,11 +394,16 @@ void ACDialog::presetPress(int n) {
                 sendSingle(b.data, {.fan = b.fan, .mode = b.mode, .temperature = b.temp, .isOff = false, .test = true});
                 return;
             }
+    // Guests use the presets but do not teach them.
+    if (remoteUserIsGuest()) {
+        displaySnackbar(QString(), say(texts::learnNoCode));
+        return;
+    }
     openPreset(n);
 }
 
 void ACDialog::presetLongPress(int n) {
-    if (multi_ || !item_ || !longPressAllowed_) return;
+    if (multi_ || !item_ || !longPressAllowed_ || remoteUserIsGuest()) return;
     openPreset(n);
 }
 

@@ -14,7 +14,8 @@
 // speed, and eight presets; a send keeps the page busy until it went, 4 s
 // at most (on the program's clock), while power and temperature are
 // ignored. A preset that is not taught, or a long press, opens the preset
-// dialog (ac_remote_dialogs.h).
+// dialog (ac_remote_dialogs.h); a guest, who uses remotes but does not
+// change them, is told the preset has no code instead.
 #include "core/json_fwd.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 
