@@ -24,9 +24,15 @@ std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64
     std::vector<Json> out;
     if ((com == 3 || com == 5) && isCodeTelegram(p)) {
         if (p.value("ac", false)) {
-            lastAc_[id] = Json{{"remoteId", intOf(p, "remoteId")}, {"st", intOf(p, "st", 1)},
-                               {"mode", intOf(p, "mode")}, {"fan", intOf(p, "fan")},
-                               {"temp", intOf(p, "temp", 16)}, {"swing", p.value("swing", false)}};
+            const std::int64_t st = intOf(p, "st", 1);
+            lastAc_[id] = Json{{"valid", true},
+                               {"remoteId", intOf(p, "remoteId")},
+                               {"st", st == 1},
+                               {"mode", intOf(p, "mode")},
+                               {"fan", intOf(p, "fan")},
+                               {"temp", intOf(p, "temp", 16)},
+                               {"swing", p.value("swing", false)},
+                               {"on", st == 1}};
         }
         if (com == 3 && p.contains("data") && p["data"].is_array()) {
             held_[keyOf(p)] = p["data"].get<std::vector<std::int64_t>>();
@@ -47,6 +53,7 @@ std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64
         const bool on = p["enable"] == true;
         if (on) {
             learning_.insert(id);
+            std::erase_if(due_, [&](const Due& d) { return d.id == id; });
             if (captureAfterLearnMs) due_.push_back({std::chrono::steady_clock::now() + *captureAfterLearnMs, id});
         } else {
             learning_.erase(id);
@@ -56,8 +63,9 @@ std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64
         return out;
     }
     if (com == 1 && p.contains("remoteId")) {
-        Json ac = lastAc_.count(id) ? lastAc_[id] : Json{{"remoteId", intOf(p, "remoteId")}, {"st", 0}, {"mode", 0},
-                                                          {"fan", 0}, {"temp", 24}, {"swing", false}};
+        Json ac = lastAc_.count(id) ? lastAc_[id]
+                                    : Json{{"valid", true}, {"remoteId", intOf(p, "remoteId")}, {"st", false}, {"mode", 1},
+                                           {"fan", 0}, {"temp", 24}, {"swing", false}, {"on", false}};
         out.push_back(Json{{"id", id}, {"com", 1}, {"ac", ac}, {"temperature", roomTemperature}});
         return out;
     }
@@ -109,16 +117,25 @@ std::vector<Json> BoardRemote::dueReports() {
     const auto now = std::chrono::steady_clock::now();
     std::vector<Due> later;
     for (const Due& d : due_) {
-        if (d.at > now || !learning_.count(d.id)) {
-            if (learning_.count(d.id)) later.push_back(d);
+        if (!learning_.count(d.id)) continue;
+        if (d.at > now) {
+            later.push_back(d);
             continue;
         }
+        // Another press of the made-up remote, its last value counting up.
         std::vector<std::int64_t> code;
         for (int i = 0; i < 67; ++i) code.push_back(i % 2 ? 560 : (i % 3 ? 1690 : 560));
+        code.back() = 560 + madeUp_++ % 100;
         for (const Json& r : captureReports(d.id, code, 2)) out.push_back(r);
+        if (captureAfterLearnMs) later.push_back({now + *captureAfterLearnMs, d.id});
     }
     due_ = later;
     return out;
+}
+
+void BoardRemote::setAcState(std::int64_t id, Json ac) {
+    if (!ac.contains("valid")) ac["valid"] = true;
+    lastAc_[id] = std::move(ac);
 }
 
 std::vector<std::string> BoardRemote::remotesOf(std::int64_t id) const {

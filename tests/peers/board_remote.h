@@ -4,9 +4,11 @@
 // it, else the board asks for it (com 6) and keeps what the file
 // "/0:/rawRemote" then brings; learning is switched by com 4 and answered
 // with its state; a state request (com 1) is answered with the last
-// air-conditioner code's state and the room temperature. Captures in pieces
-// are made when a test asks (captureReports), or, when captureAfterLearnMs
-// is set, once that long after learning started (dueReports).
+// air-conditioner code's state ("valid", its "st" and "on" agreeing unless
+// a test set a state of its own) and the room temperature. Captures in
+// pieces are made when a test asks (captureReports), or, when
+// captureAfterLearnMs is set, every that long while learning is on
+// (dueReports), each a little different from the one before.
 //
 // Used by BoardLogic with its mutex held.
 
@@ -38,8 +40,11 @@ public:
     // "capturedId" ("append" 1 after the first, "done" 1 on the last).
     std::vector<Json> captureReports(std::int64_t id, const std::vector<std::int64_t>& code, int pieces = 1,
                                      bool raw = true);
-    // The captures whose time has come (the demo's made-up capture).
+    // The captures whose time has come (the demo's made-up captures).
     std::vector<Json> dueReports();
+    // The state the next state request of item id answers with (its "ac"
+    // map as given, "valid" true unless it says).
+    void setAcState(std::int64_t id, Json ac);
 
     bool learning(std::int64_t id) const { return learning_.count(id) > 0; }
     // Codes held by key ("keyId:v") or by air-conditioner values.
@@ -56,6 +61,7 @@ private:
     std::map<std::int64_t, Json> lastAc_;  // by item: the last AC code's values
     std::map<std::int64_t, std::vector<std::string>> remotes_;
     std::int64_t nextCaptureId_ = 100;
+    std::int64_t madeUp_ = 0;  // made-up captures so far
     struct Due {
         std::chrono::steady_clock::time_point at;
         std::int64_t id;

@@ -395,9 +395,9 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         id.uv = rec->building.value("users_version", std::int64_t{1});
         id.deviceName = b.name;
         b.logic = std::make_shared<BoardLogic>(id);
-        // A transmitter that learns hears a made-up remote a few seconds on.
+        // A transmitter that learns hears a made-up remote every few seconds.
         b.logic->remoteReports([](BoardRemote& r) {
-            r.captureAfterLearnMs = std::chrono::milliseconds(4000);
+            r.captureAfterLearnMs = std::chrono::milliseconds(3000);
             return std::vector<Json>{};
         });
         const Json states = p.value("states", Json::object());

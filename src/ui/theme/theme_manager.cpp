@@ -211,6 +211,11 @@ void ThemeManager::initTheme(bool dark) {
     clockServerKnown = argb(0xFF8BC34A);    // light green
     clockDevice = argb(0xFF2196F3);         // blue
     adminBadge = argb(0xFF3F51B5);          // indigo
+    acDisplayCard = argb(0xFF717952);       // olive, RGB (113, 121, 82)
+    acDisplayRoomCard = argb(0xFF1D1D1D);   // RGB (29, 29, 29)
+    acDisplayLit = argb(0x8A000000);        // black at 54 %
+    acDisplayDim = argb(0x1F000000);        // black at 12 %
+    acDisplayRoomText = argb(0x8AFFFFFF);   // white at 54 %
 }
 
 QString ThemeManager::simpleInputTextStyle() {

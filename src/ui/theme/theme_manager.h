@@ -289,6 +289,9 @@ public:
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).
     QColor debugOn, clockServerUnknown, clockServerKnown, clockDevice, adminBadge;
+    // The air-conditioner display: its card, the room-temperature card on it
+    // and that card's text, and its lit and dim marks.
+    QColor acDisplayCard, acDisplayRoomCard, acDisplayRoomText, acDisplayLit, acDisplayDim;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -4,6 +4,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/building_setting.h"
+#include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "services/snackbar.h"
@@ -33,16 +34,9 @@ constexpr int kLearnHeight = 400;
 constexpr int kShortRemoteHeight = 300;
 constexpr int kTallRemoteHeight = 700;
 constexpr int kRemoteIconSide = 30;
-constexpr std::int64_t kPlainFrequency = 38000;
 constexpr std::int64_t kRadioFrequency = 433;
 
 QString keyText(const Tr& t) { return AppLocalizations::current().text(t); }
-
-std::vector<std::int64_t> integers(const Json& list) {
-    std::vector<std::int64_t> out;
-    for (const Json& v : list) out.push_back(v.get<std::int64_t>());
-    return out;
-}
 
 }  // namespace
 
@@ -103,35 +97,11 @@ void URRemoteButtonEditDialog::finish() {
 
 void URRemoteButtonEditDialog::capture(const Json& map, const std::vector<std::int64_t>& code) {
     if (!learning_ || finished_) return;
-    URRemote& r = *remote_;
-    if (map.contains("freq")) {
-        r.freq = map.at("freq").get<std::int64_t>();
-        if (r.freq == kRadioFrequency) showFrequency_ = true;
-    } else {
-        r.freq = kPlainFrequency;
+    if (!takeCaptureFormat(*remote_, map)) {
+        displaySnackbar(keyText(texts::learnMismatchTitle), keyText(texts::learnMismatch));
+        return;
     }
-    if (map.contains("isRaw")) {
-        const bool raw = map.at("isRaw").get<bool>();
-        if (r.formatFixed && r.isRaw != raw) {
-            displaySnackbar(keyText(texts::learnMismatchTitle), keyText(texts::learnMismatch));
-            return;
-        }
-        if (!r.formatFixed) {
-            r.isRaw = raw;
-            r.formatFixed = true;
-        }
-    }
-    if (!r.isRaw) {
-        if (r.bits < 1 && map.contains("bits")) r.bits = map.at("bits").get<std::int64_t>();
-        auto fill = [&](const char* field, std::vector<std::int64_t>& into) {
-            if (into.empty() && map.contains(field)) into = integers(map.at(field));
-        };
-        fill("header", r.header);
-        fill("zero", r.zero);
-        fill("one", r.one);
-        fill("footer", r.footer);
-        r.hasFooter = map.contains("footer") && map.contains("hasFooter") ? map.at("hasFooter").get<bool>() : false;
-    }
+    if (remote_->freq == kRadioFrequency) showFrequency_ = true;
     key_->data = code;
     key_->v += 1;
     learning_ = false;
