@@ -211,6 +211,8 @@ void ThemeManager::initTheme(bool dark) {
     clockServerKnown = argb(0xFF8BC34A);    // light green
     clockDevice = argb(0xFF2196F3);         // blue
     adminBadge = argb(0xFF3F51B5);          // indigo
+    backupEntryDone = argb(0xFF4CAF50);     // green
+    backupEntryFailed = argb(0xFFFF5252);   // red accent
 }
 
 QString ThemeManager::simpleInputTextStyle() {

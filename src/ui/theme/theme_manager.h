@@ -289,6 +289,9 @@ public:
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).
     QColor debugOn, clockServerUnknown, clockServerKnown, clockDevice, adminBadge;
+    // A backup entry read from the board or written back (green), and one
+    // that failed (red accent).
+    QColor backupEntryDone, backupEntryFailed;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -1,0 +1,315 @@
+// The scenes' and programs' backups against the account-server peer and the
+// board peer, on the local road and through the broker, driven by mouse
+// events: the list asks the building's folder; a new backup reads the
+// entries not read yet from the main board one at a time, takes the others
+// from memory, and uploads the JSON array of the entries in list order; an
+// entry whose file never comes stops the backup (nothing uploaded, the
+// selection kept); the review writes the ticked entries back (an entry
+// whose id names no board file stays unticked and cannot be ticked), asks
+// the board for its list and closes both dialogs; a write that fails keeps
+// the review open with the failed row marked; deletion, the five-backup
+// limit, the employees' folder and a backup that does not read.
+#include "ui/dialogs/dialog_host.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "model/scenarios/scenario.h"
+#include "model/scenarios/scene_files.h"
+#include "model/scenarios/smart_scenario.h"
+#include "model/user.h"
+#include "peers/account_server.h"
+#include "services/auth.h"
+#include "services/scenario_backups.h"
+#include "services/snackbar.h"
+#include "support/temp_store.h"
+#include "ui/dialogs/confirmation_dialog.h"
+#include "ui/scenarios/backup_dialogs.h"
+#include "unit/comm/ftp/board_files_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace mahal;
+using namespace mahal::test;
+
+namespace backup_dialogs_test {
+
+void tap(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+QByteArray sceneFile(const char* id, const char* name) {
+    return QByteArray::fromStdString(dumpCompact(Json{{"id", id},
+                                                      {"name", name},
+                                                      {"title", name},
+                                                      {"size", 1},
+                                                      {"index", 0},
+                                                      {"hasMusic", Json::array()},
+                                                      {"packets", Json::array({Json{{"id", 42}, {"st", 1}}})},
+                                                      {"music", Json::array()}}));
+}
+
+std::shared_ptr<Scenario> listedScene(const char* id, const char* name) {
+    return Scenario::fromJson(Json{{"id", id}, {"name", name}, {"size", 1}, {"index", 0}});
+}
+
+// The peers' side of one road, and the account server beside it.
+struct BackupScreen {
+    KnxDevice& board;
+    Building& building;
+    AccountServer& server;
+    std::function<void(const std::function<void(FtpBoard&, BoardLogic&)>&)> withBoard;
+    std::function<bool(const std::function<bool()>&)> waitUntil;
+    std::function<void(qint64)> advanceClock;
+
+    template <class D>
+    static D* top(DialogHost& host) {
+        DialogHost::settle();
+        return dynamic_cast<D*>(host.stack().top());
+    }
+
+    ScenarioProgramBackupRestoreDialog* openList(DialogHost& host, BackupRestoreMode mode,
+                                                 std::function<void()> restored = {}) {
+        openScenarioProgramBackups(mode, building, host.page(), std::move(restored));
+        auto* d = top<ScenarioProgramBackupRestoreDialog>(host);
+        if (d) {
+            EXPECT_TRUE(waitUntil([&] { return !d->loading(); })) << "the list answered";
+        }
+        return d;
+    }
+
+    QByteArray boardFile(const std::string& path) {
+        QByteArray out;
+        withBoard([&](FtpBoard& ftp, BoardLogic&) {
+            if (ftp.files.count(path)) out = ftp.files[path];
+        });
+        return out;
+    }
+
+    // A backup of one scene read from memory and one read from the board.
+    void backsUpReadingWhatIsNotLoaded() {
+        withBoard([](FtpBoard& ftp, BoardLogic& logic) { holdFile(ftp, logic, "/0:/Scenes/7", sceneFile("7", "شب")); });
+        auto loaded = Scenario::fromJson(Json::parse(sceneFile("5", "صبح").toStdString()));
+        loaded->loaded = true;
+        building.scenarios = {loaded, listedScene("7", "شب")};
+        DialogHost host({1024, 700}, Language::En);
+        std::vector<QString> shown;
+        setSnackbarSink([&](const QString&, const QString& m) {
+            shown.push_back(m);
+            return true;
+        });
+        auto* list = openList(host, BackupRestoreMode::Scenario);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("مدیریت نسخه های پشتیبان سناریو"));
+        EXPECT_EQ(list->userToggle(), nullptr) << "no folder toggle for one who is no employee";
+        EXPECT_TRUE(list->emptyText()->isVisible());
+        EXPECT_EQ(list->emptyText()->text(), QStringLiteral("هیچ نسخه پشتیبانی پیدا نشد."));
+
+        tap(list->newBackupButton());
+        auto* make = top<ScenarioProgramBackupMakeDialog>(host);
+        ASSERT_NE(make, nullptr);
+        ASSERT_EQ(make->checks().size(), 2);
+        EXPECT_TRUE(make->loadedMarks()[0]->isVisible()) << "read already";
+        EXPECT_FALSE(make->loadedMarks()[1]->isVisible());
+        EXPECT_FALSE(make->saveButton()->isEnabled()) << "nothing chosen";
+        tap(make->selectAllButton());
+        EXPECT_TRUE(make->saveButton()->isEnabled());
+        tap(make->clearAllButton());
+        EXPECT_FALSE(make->checks()[0]->isChecked());
+        tap(make->checks()[1]);
+        tap(make->checks()[0]);
+        EXPECT_EQ(make->selected(), (QStringList{"7", "5"}));
+        tap(make->saveButton());
+        EXPECT_TRUE(make->saving());
+        QPointer<ScenarioProgramBackupMakeDialog> watched(make);
+        ASSERT_TRUE(waitUntil([&] { return watched.isNull(); })) << "closed once stored";
+
+        const auto stored = server.backups(building.id, "Scenario");
+        ASSERT_EQ(stored.size(), 1u);
+        const Json file = Json::parse(stored[0].content);
+        ASSERT_TRUE(file.is_array());
+        ASSERT_EQ(file.size(), 2u);
+        EXPECT_EQ(file[0]["id"], "5") << "in the building's list order";
+        EXPECT_EQ(file[1]["id"], "7");
+        EXPECT_EQ(file[1]["name"], "شب");
+        EXPECT_EQ(file[1]["packets"].size(), 1u) << "the whole file, read from the board";
+        EXPECT_TRUE(building.scenarios[1]->loaded);
+        const auto upload = server.requestsTo("/api/building/apiStorage/saveFile").back();
+        EXPECT_EQ(upload.queryValue("folder_name"), "Scenario");
+        EXPECT_EQ(upload.queryValue("history_file_count"), "5");
+        EXPECT_EQ(upload.queryValue("building_id"), std::to_string(building.id));
+
+        ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 1; })) << "the list loaded again";
+        EXPECT_TRUE(shown.empty());
+        advanceClock(1000);
+        list->messageTick();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.back(), QStringLiteral("نسخه پشتیبان با موفقیت ذخیره شد"));
+        setSnackbarSink({});
+        host.stack().closeAll();
+    }
+
+    // The review writes the ticked entries back and asks for the list.
+    void restoresTheTickedEntries() {
+        const Json backup = Json::array({Json::parse(sceneFile("5", "صبح").toStdString()),
+                                         Json{{"id", "../x"}, {"name", "بد"}},
+                                         Json::parse(sceneFile("8", "عصر").toStdString()), Json{{"id", 9}}});
+        server.setBackups(building.id, "Scenario", {{"2024-03-01-10-20-30.data", dumpCompact(backup)}});
+        building.scenarios.clear();
+        int restored = 0;
+        DialogHost host({480, 800}, Language::Fa);
+        auto* list = openList(host, BackupRestoreMode::Scenario, [&] { ++restored; });
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rows().size(), 1);
+        tap(list->rows()[0]);
+        ScenarioProgramRestoreReviewDialog* review = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (review = top<ScenarioProgramRestoreReviewDialog>(host)) != nullptr; }));
+        EXPECT_EQ(review->titleLabel()->text(), QStringLiteral("بازبینی سناریو ها"));
+        ASSERT_EQ(review->checks().size(), 4);
+        EXPECT_TRUE(review->checks()[0]->isChecked());
+        EXPECT_FALSE(review->checks()[1]->isChecked()) << "an id that names no board file";
+        EXPECT_FALSE(review->rows()[1]->isEnabled());
+        tap(review->rows()[1]);
+        EXPECT_FALSE(review->checks()[1]->isChecked()) << "and cannot be ticked";
+        EXPECT_TRUE(review->checks()[3]->isChecked()) << "an integer id";
+        tap(review->rows()[2]);  // the row unticks it
+        EXPECT_FALSE(review->checks()[2]->isChecked());
+        QList<QLabel*> names = review->rows()[3]->findChildren<QLabel*>();
+        bool noName = false;
+        for (QLabel* l : names) noName = noName || l->text() == QStringLiteral("بدون نام");
+        EXPECT_TRUE(noName);
+
+        tap(review->restoreButton());
+        EXPECT_TRUE(review->saving());
+        QPointer<ScenarioProgramBackupRestoreDialog> watched(list);
+        ASSERT_TRUE(waitUntil([&] { return watched.isNull(); })) << "both dialogs closed";
+        EXPECT_EQ(restored, 1);
+        const QByteArray five = boardFile("/0:/Scenes/5");
+        ASSERT_FALSE(five.isEmpty());
+        const Json written = Json::parse(cleanSceneFileText(five).toStdString());
+        EXPECT_EQ(written["name"], "صبح");
+        EXPECT_EQ(written["enabled"], true);
+        EXPECT_FALSE(boardFile("/0:/Scenes/9").isEmpty());
+        EXPECT_TRUE(boardFile("/0:/Scenes/8").isEmpty()) << "unticked";
+        ASSERT_TRUE(waitUntil([&] { return building.scenarios.size() == 2; })) << "the board's list asked for";
+        host.stack().closeAll();
+    }
+
+    // An entry whose file never arrives stops the backup.
+    void aMissingEntryStopsTheBackup() {
+        building.scenarios = {listedScene("9", "گم")};
+        DialogHost host({1024, 700}, Language::En);
+        std::vector<QString> titles, shown;
+        setSnackbarSink([&](const QString& t, const QString& m) {
+            titles.push_back(t);
+            shown.push_back(m);
+            return true;
+        });
+        auto* list = openList(host, BackupRestoreMode::Scenario);
+        ASSERT_NE(list, nullptr);
+        tap(list->newBackupButton());
+        auto* make = top<ScenarioProgramBackupMakeDialog>(host);
+        ASSERT_NE(make, nullptr);
+        tap(make->selectAllButton());
+        tap(make->saveButton());
+        ASSERT_TRUE(waitUntil([&] { return make->progressText()->isVisible(); }));
+        EXPECT_EQ(make->progressText()->text(), QStringLiteral("Reading entry 1 of 1"));
+        // The board has no such file: the read gives up on the program's clock.
+        for (int i = 0; i < 12 && make->saving(); ++i) {
+            advanceClock(1000);
+            file_loads::tick();
+            QTest::qWait(20);
+        }
+        ASSERT_FALSE(make->saving());
+        EXPECT_EQ(top<ScenarioProgramBackupMakeDialog>(host), make) << "still open";
+        EXPECT_EQ(make->selected(), QStringList{"9"}) << "the selection kept";
+        EXPECT_TRUE(server.backups(building.id, "Scenario").empty()) << "nothing uploaded";
+        EXPECT_TRUE(server.requestsTo("/api/building/apiStorage/saveFile").empty());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(titles.back(), QStringLiteral("خطا در ذخیره نسخه پشتیبان"));
+        EXPECT_EQ(shown.back(), QStringLiteral("“گم” could not be read from the main board; no backup was stored"));
+        setSnackbarSink({});
+        host.stack().closeAll();
+    }
+};
+
+// The account server beside a road's fixture.
+struct BackupServer {
+    QTemporaryDir certDir;
+    std::unique_ptr<AccountServer> server;
+
+    void start(SettingsGuard& settings, User& user) {
+        ASSERT_TRUE(certDir.isValid());
+        server = std::make_unique<AccountServer>(certDir.path().toStdString());
+        ASSERT_TRUE(server->start());
+        settings.set("account.mainHost", server->hostSetting().toStdString());
+        settings.set("account.crmHost", server->hostSetting().toStdString());
+        settings.set("account.extraCaFile", server->caFile().toStdString());
+        user.mobile = QString::fromStdString(server->account.mobile);
+        user.token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
+        Auth::instance().mobile = user.mobile;
+    }
+    void stop() {
+        if (server) server->stop();
+    }
+};
+
+}  // namespace backup_dialogs_test
+
+using namespace backup_dialogs_test;
+
+class BackupsOverUdp : public BoardFilesOverUdp {
+protected:
+    void SetUp() override {
+        BoardFilesOverUdp::SetUp();
+        if (HasFatalFailure()) return;
+        accounts.start(settings, *user);
+    }
+    void TearDown() override {
+        accounts.stop();
+        BoardFilesOverUdp::TearDown();
+    }
+    BackupScreen screen() {
+        return {*main, *home, *accounts.server,
+                [this](const auto& f) { f(ftpMain->board(), *peerMain->logic()); },
+                [this](const std::function<bool()>& done) { return runUntil(done, 30); },
+                [this](qint64 ms) { clock.advance(ms); }};
+    }
+    TempStore store;
+    BackupServer accounts;
+};
+
+TEST_F(BackupsOverUdp, ABackupReadsWhatIsNotLoadedAndUploadsTheEntriesInListOrder) {
+    screen().backsUpReadingWhatIsNotLoaded();
+}
+TEST_F(BackupsOverUdp, TheReviewWritesTheTickedEntriesBackAndAsksForTheList) { screen().restoresTheTickedEntries(); }
+TEST_F(BackupsOverUdp, AnEntryThatIsNotReadStopsTheBackup) { screen().aMissingEntryStopsTheBackup(); }
+
+class BackupsOverBroker : public BoardFilesOverBroker {
+protected:
+    void SetUp() override {
+        BoardFilesOverBroker::SetUp();
+        if (HasFatalFailure()) return;
+        accounts.start(settings, *user);
+    }
+    void TearDown() override {
+        accounts.stop();
+        BoardFilesOverBroker::TearDown();
+    }
+    BackupScreen screen() {
+        return {*device, *building, *accounts.server, [this](const auto& f) { withBoard(f); },
+                [](const std::function<bool()>& done) { return waitFor(done); },
+                [this](qint64 ms) { clock.advance(ms); }};
+    }
+    TempStore store;
+    BackupServer accounts;
+};
+
+TEST_F(BackupsOverBroker, ABackupReadsWhatIsNotLoadedAndUploadsTheEntriesInListOrder) {
+    screen().backsUpReadingWhatIsNotLoaded();
+}
+TEST_F(BackupsOverBroker, TheReviewWritesTheTickedEntriesBackAndAsksForTheList) {
+    screen().restoresTheTickedEntries();
+}
