@@ -233,6 +233,49 @@ struct BackupScreen {
         setSnackbarSink({});
         host.stack().closeAll();
     }
+
+    // Deleting asks first; the server's answer is the list; five backups
+    // are the limit, in the employees' folder too.
+    void deletesAndKeepsTheLimit() {
+        std::vector<AccountServer::StoredFile> five;
+        for (int i = 1; i <= 5; ++i)
+            five.push_back({"2024-03-0" + std::to_string(i) + "-10-20-30.data", "[]"});
+        server.setBackups(building.id, "Scenario", five);
+        DialogHost host({480, 800}, Language::Ar);
+        std::vector<QString> titles, shown;
+        setSnackbarSink([&](const QString& t, const QString& m) {
+            titles.push_back(t);
+            shown.push_back(m);
+            return true;
+        });
+        auto* list = openList(host, BackupRestoreMode::Scenario);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rows().size(), 5);
+        tap(list->newBackupButton());
+        EXPECT_EQ(top<ScenarioProgramBackupRestoreDialog>(host), list) << "no make dialog past five";
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(titles.back(), QStringLiteral("خطا"));
+
+        tap(list->deleteButtons()[1]);
+        auto* question = top<ConfirmationDialog>(host);
+        ASSERT_NE(question, nullptr);
+        question->dismiss();
+        DialogHost::settle();
+        EXPECT_EQ(server.backups(building.id, "Scenario").size(), 5u) << "nothing without the confirmation";
+        tap(list->deleteButtons()[1]);
+        question = top<ConfirmationDialog>(host);
+        ASSERT_NE(question, nullptr);
+        tap(question->findChild<QPushButton*>(QStringLiteral("confirmButton")));
+        ASSERT_TRUE(waitUntil([&] { return !list->loading() && list->rows().size() == 4; }));
+        const auto left = server.backups(building.id, "Scenario");
+        ASSERT_EQ(left.size(), 4u);
+        EXPECT_EQ(left[1].name, "2024-03-03-10-20-30.data") << "the second one went";
+        EXPECT_EQ(shown.back(), QStringLiteral("نسخه پشتیبان با موفقیت حذف شد"));
+        tap(list->newBackupButton());
+        EXPECT_NE(top<ScenarioProgramBackupMakeDialog>(host), nullptr) << "four leave room";
+        setSnackbarSink({});
+        host.stack().closeAll();
+    }
 };
 
 // The account server beside a road's fixture.
@@ -312,4 +355,125 @@ TEST_F(BackupsOverBroker, ABackupReadsWhatIsNotLoadedAndUploadsTheEntriesInListO
 }
 TEST_F(BackupsOverBroker, TheReviewWritesTheTickedEntriesBackAndAsksForTheList) {
     screen().restoresTheTickedEntries();
+}
+TEST_F(BackupsOverUdp, DeletingAsksAndFiveBackupsAreTheLimit) { screen().deletesAndKeepsTheLimit(); }
+
+// An employee of the building starts in the user's folder and may switch;
+// the employees' uploads keep a history of 3.
+TEST_F(BackupsOverUdp, AnEmployeeSwitchesToTheEmployeesFolder) {
+    auto employee = std::make_shared<Employee>();
+    employee->building_id = home->id;
+    employee->employee_id = user->id;
+    employee->active = true;
+    user->employees.push_back(employee);
+    accounts.server->setBackups(home->id, "ProgramEmp", {{"2024-03-01-10-20-30.data", "[]"}});
+    auto program = SmartScenario::fromJson(Json::parse(R"({"id":"44","name":"Night","active":1})"));
+    program->loaded = true;
+    home->smartScenarios = {program};
+    DialogHost host({1024, 700}, Language::Fa);
+    BackupScreen s = screen();
+    auto* list = s.openList(host, BackupRestoreMode::Program);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("مدیریت نسخه های پشتیبان برنامه"));
+    ASSERT_NE(list->userToggle(), nullptr);
+    EXPECT_TRUE(list->userToggle()->isChecked());
+    EXPECT_EQ(list->employeeMode(), BackupRestoreEmployeeMode::User);
+    EXPECT_TRUE(list->rows().isEmpty());
+    EXPECT_EQ(accounts.server->requestsTo("/api/building/apiStorage/getFilesInDirectory").back().queryValue("folder_name"),
+              "Program");
+    tap(list->employeeToggle());
+    ASSERT_TRUE(s.waitUntil([&] { return !list->loading() && list->rows().size() == 1; }));
+    EXPECT_EQ(list->employeeMode(), BackupRestoreEmployeeMode::Employee);
+    tap(list->newBackupButton());
+    auto* make = BackupScreen::top<ScenarioProgramBackupMakeDialog>(host);
+    ASSERT_NE(make, nullptr);
+    tap(make->checks()[0]);
+    tap(make->saveButton());
+    QPointer<ScenarioProgramBackupMakeDialog> watched(make);
+    ASSERT_TRUE(s.waitUntil([&] { return watched.isNull(); }));
+    const auto upload = accounts.server->requestsTo("/api/building/apiStorage/saveFile").back();
+    EXPECT_EQ(upload.queryValue("folder_name"), "ProgramEmp");
+    EXPECT_EQ(upload.queryValue("history_file_count"), "3");
+    const auto stored = accounts.server->backups(home->id, "ProgramEmp");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(Json::parse(stored[1].content)[0]["name"], "Night") << "taken from memory: it was read already";
+    host.stack().closeAll();
+}
+
+// A backup that does not read says so and opens nothing; a reply that
+// comes after the list closed touches nothing.
+TEST_F(BackupsOverUdp, AnUnreadableBackupSaysSoAndALateReplyTouchesNothing) {
+    accounts.server->setBackups(home->id, "Scenario", {{"2024-03-01-10-20-30.data", R"({"id":"5"})"}});
+    DialogHost host({1024, 700}, Language::En);
+    std::vector<QString> shown;
+    setSnackbarSink([&](const QString&, const QString& m) {
+        shown.push_back(m);
+        return true;
+    });
+    BackupScreen s = screen();
+    auto* list = s.openList(host, BackupRestoreMode::Scenario);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0]->findChildren<QLabel*>().size(), 2);
+    tap(list->rows()[0]);
+    ASSERT_TRUE(s.waitUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back(), QStringLiteral("This backup cannot be read"));
+    EXPECT_EQ(BackupScreen::top<ScenarioProgramBackupRestoreDialog>(host), list) << "no review";
+
+    const std::size_t asked = accounts.server->requestsTo("/api/building/apiStorage/getFilesInDirectory").size();
+    list->loadData();
+    host.stack().closeAll();
+    DialogHost::settle();
+    ASSERT_TRUE(s.waitUntil([&] {
+        return accounts.server->requestsTo("/api/building/apiStorage/getFilesInDirectory").size() == asked + 1;
+    }));
+    QTest::qWait(100);  // the reply arrives at no dialog
+    setSnackbarSink({});
+}
+
+// A write the board refuses keeps the review open with that row marked and
+// the others written; the board's list is still asked for.
+TEST_F(BackupsOverUdp, AFailedWriteKeepsTheReviewOpenAndSaysHowManyFailed) {
+    const Json backup = Json::array({Json::parse(sceneFile("5", "صبح").toStdString()),
+                                     Json::parse(sceneFile("8", "عصر").toStdString())});
+    accounts.server->setBackups(home->id, "Scenario", {{"2024-03-01-10-20-30.data", dumpCompact(backup)}});
+    home->scenarios.clear();
+    BoardFileTransfer& files = sceneFileTransfer();
+    const auto realSend = files.send;
+    files.send = [realSend](KnxDevice& board, const QString& path, const QByteArray& bytes,
+                            std::function<void(int)> done) {
+        if (path.endsWith(QLatin1String("/5"))) {
+            QTimer::singleShot(0, [done] { done(1); });
+            return true;
+        }
+        return realSend(board, path, bytes, std::move(done));
+    };
+    int restored = 0;
+    DialogHost host({1024, 700}, Language::En);
+    std::vector<QString> shown;
+    setSnackbarSink([&](const QString&, const QString& m) {
+        shown.push_back(m);
+        return true;
+    });
+    BackupScreen s = screen();
+    auto* list = s.openList(host, BackupRestoreMode::Scenario, [&] { ++restored; });
+    ASSERT_NE(list, nullptr);
+    tap(list->rows()[0]);
+    ScenarioProgramRestoreReviewDialog* review = nullptr;
+    ASSERT_TRUE(s.waitUntil([&] { return (review = BackupScreen::top<ScenarioProgramRestoreReviewDialog>(host)) != nullptr; }));
+    tap(review->restoreButton());
+    ASSERT_TRUE(s.waitUntil([&] { return !review->saving(); }));
+    files.send = realSend;
+    EXPECT_EQ(BackupScreen::top<ScenarioProgramRestoreReviewDialog>(host), review) << "still open";
+    EXPECT_EQ(restored, 0);
+    EXPECT_TRUE(review->entries()[0].failed);
+    EXPECT_TRUE(review->entries()[1].uploaded);
+    EXPECT_TRUE(review->findChild<QLabel*>(QStringLiteral("reviewMark0"))->isVisible());
+    EXPECT_TRUE(review->failureText()->isVisible());
+    EXPECT_EQ(review->failureText()->text(), QStringLiteral("1 of 2 entries were not written to the main board"));
+    EXPECT_FALSE(s.boardFile("/0:/Scenes/8").isEmpty());
+    ASSERT_TRUE(s.waitUntil([&] { return home->scenarios.size() == 1; })) << "the board's list asked for";
+    EXPECT_TRUE(review->restoreButton()->isEnabled()) << "it may be tried again";
+    setSnackbarSink({});
+    host.stack().closeAll();
 }
