@@ -139,11 +139,15 @@ ScenarioProgramBackupRestoreDialog::ScenarioProgramBackupRestoreDialog(BackupRes
             b->setChecked(value == employee_);
             group->addButton(b);
             toggles->addWidget(b, 1);
-            connect(b, &QPushButton::clicked, this, [this, value] { setEmployeeMode(value); });
+            connect(b, &QPushButton::clicked, this, [this, value] {
+                setEmployeeMode(value);
+                paintToggles();
+            });
             return b;
         };
         userToggle_ = toggle(bt::userFolder, "backupUserFolder", BackupRestoreEmployeeMode::User);
         employeeToggle_ = toggle(bt::employeeFolder, "backupEmployeeFolder", BackupRestoreEmployeeMode::Employee);
+        paintToggles();
         col->addLayout(toggles);
     }
     newBackup_ = page::button(t, QString(), content());
@@ -160,7 +164,11 @@ ScenarioProgramBackupRestoreDialog::ScenarioProgramBackupRestoreDialog(BackupRes
     listPage_ = new QWidget;
     auto* listBox = page::column(listPage_, m.tight, QMargins());
     listBox->addWidget(page::plainLabel(say(bt::listHeading), listPage_, {.bold = true}));
-    rowsBox_ = scrolledRows(listBox, QStringLiteral("backupRows"), 0);
+    // At most a handful: the server keeps five.
+    rowsBox_ = new QVBoxLayout;
+    rowsBox_->setSpacing(m.rowGap);
+    rowsBox_->addStretch(1);
+    listBox->addLayout(rowsBox_);
     body_->addWidget(listPage_);
     empty_ = page::plainLabel(say(bt::noBackups), nullptr, {.align = Qt::AlignCenter, .wrap = true});
     empty_->setObjectName(QStringLiteral("noBackups"));
@@ -171,6 +179,18 @@ ScenarioProgramBackupRestoreDialog::ScenarioProgramBackupRestoreDialog(BackupRes
     messageTimer_.setSingleShot(true);
     connect(&messageTimer_, &QTimer::timeout, this, &ScenarioProgramBackupRestoreDialog::messageTick);
     loadData();
+}
+
+void ScenarioProgramBackupRestoreDialog::paintToggles() {
+    const ThemeManager& t = theme();
+    for (QAbstractButton* b : {userToggle_, employeeToggle_}) {
+        ButtonStyle style = t.simpleButtonStyle;
+        if (b->isChecked()) {
+            style.background = t.primaryBackground;
+            style.foreground = t.primaryText;
+        }
+        t.applyButton(b, style);
+    }
 }
 
 Building* ScenarioProgramBackupRestoreDialog::building() const { return backupBuilding(buildingId_); }
@@ -523,15 +543,17 @@ ScenarioProgramRestoreReviewDialog::ScenarioProgramRestoreReviewDialog(Building&
         auto* check = new QCheckBox(row);
         check->setObjectName(QStringLiteral("reviewCheck%1").arg(i));
         line->addWidget(check);
-        line->addWidget(rowText(entryName(entries_[std::size_t(i)].object), row), 1);
+        QLabel* name = rowText(entryName(entries_[std::size_t(i)].object), row);
+        line->addWidget(name, 1);
         auto* busy = new BusyIndicator(m.busyInline, t.busyColor, row);
         busy->hide();
         line->addWidget(busy);
         QLabel* mark = markLabel(row, QStringLiteral("reviewMark%1").arg(i));
         line->addWidget(mark);
         const bool restorable = entries_[std::size_t(i)].restorable();
-        row->setEnabled(restorable);
+        // Shown dimmed; its press does nothing.
         check->setEnabled(restorable);
+        if (!restorable) name->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.captionColor)));
         connect(check, &QCheckBox::clicked, this, [this, i](bool on) { setEnabledAt(i, on); });
         connect(row, &QPushButton::clicked, this, [this, i] { setEnabledAt(i, !entries_[std::size_t(i)].enabled); });
         rows->insertWidget(rows->count() - 1, row);

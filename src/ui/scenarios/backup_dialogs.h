@@ -69,6 +69,7 @@ public:
 
 private:
     void setEmployeeMode(BackupRestoreEmployeeMode mode);
+    void paintToggles();
     void showFiles(const QStringList& files);
     void setLoading(bool on);
     void openMake();

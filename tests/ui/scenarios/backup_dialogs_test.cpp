@@ -170,7 +170,7 @@ struct BackupScreen {
         ASSERT_EQ(review->checks().size(), 4);
         EXPECT_TRUE(review->checks()[0]->isChecked());
         EXPECT_FALSE(review->checks()[1]->isChecked()) << "an id that names no board file";
-        EXPECT_FALSE(review->rows()[1]->isEnabled());
+        EXPECT_FALSE(review->checks()[1]->isEnabled());
         tap(review->rows()[1]);
         EXPECT_FALSE(review->checks()[1]->isChecked()) << "and cannot be ticked";
         EXPECT_TRUE(review->checks()[3]->isChecked()) << "an integer id";
