@@ -178,11 +178,19 @@ BackupCollector::BackupCollector(Building& building, BackupRestoreMode mode, QSt
     : QObject(parent), buildingId_(building.id), mode_(mode), selected_(std::move(selectedIds)) {}
 
 QByteArray BackupCollector::encode(Building& building, BackupRestoreMode mode, const QStringList& selectedIds) {
-    Json list = Json::array();
     if (mode == BackupRestoreMode::Scenario) {
-        for (const auto& s : building.scenarios)
-            if (s && selectedIds.contains(s->id)) list.push_back(s->toJson());
-    } else {
+        // Scenes run to thousands of packets: each is written straight out.
+        std::string text = "[";
+        for (const auto& s : building.scenarios) {
+            if (!s || !selectedIds.contains(s->id)) continue;
+            if (text.size() > 1) text += ',';
+            s->appendCompactText(text);
+        }
+        text += ']';
+        return QByteArray::fromStdString(text);
+    }
+    Json list = Json::array();
+    {
         for (const auto& p : building.smartScenarios)
             if (p && selectedIds.contains(p->id)) list.push_back(p->toJson());
     }
