@@ -420,6 +420,13 @@ TEST_F(BackupsOverUdp, AnUnreadableBackupSaysSoAndALateReplyTouchesNothing) {
     EXPECT_EQ(shown.back(), QStringLiteral("This backup cannot be read"));
     EXPECT_EQ(BackupScreen::top<ScenarioProgramBackupRestoreDialog>(host), list) << "no review";
 
+    // A list reply that is JSON but not "ok" ends the loading with the empty text.
+    accounts.server->setReply("/api/building/apiStorage/getFilesInDirectory", 200, R"({"ok":"no"})");
+    list->loadData();
+    ASSERT_TRUE(s.waitUntil([&] { return !list->loading(); }));
+    EXPECT_TRUE(list->emptyText()->isVisible());
+    EXPECT_TRUE(list->rows().isEmpty());
+
     const std::size_t asked = accounts.server->requestsTo("/api/building/apiStorage/getFilesInDirectory").size();
     list->loadData();
     host.stack().closeAll();
