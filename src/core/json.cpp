@@ -11,6 +11,12 @@ std::string dumpCompact(const Json& j) {
 
 QString dumpCompactQ(const Json& j) { return QString::fromStdString(dumpCompact(j)); }
 
+void appendCompact(std::string& out, const Json& j) {
+    nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                         Json::error_handler_t::replace);
+    s.dump(j, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
+}
+
 bool jsonDepthWithin(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false;

@@ -28,6 +28,8 @@ public:
 // Invalid UTF-8 inside a string is replaced, never thrown.
 std::string dumpCompact(const Json& j);
 QString dumpCompactQ(const Json& j);
+// dumpCompact(j) appended to out, without a string of its own.
+void appendCompact(std::string& out, const Json& j);
 
 // Every JSON text from outside (server replies, broker messages, board
 // frames, stored records, the settings file) is parsed here. Arrays and

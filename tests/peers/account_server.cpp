@@ -477,6 +477,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         copy.file = part->content;
         return json(200, {{"msg", "ok"}, {"version", copy.version}});
     }
+    if (serveBackups(path, params, rec, res)) return;
     const std::string folderKey = buildingId ? std::to_string(*buildingId) + "/" + param("folder_name") : "";
     if (path == "/api/building/apiStorage/getFilesInDirectory" && buildingId) {
         OJson files = OJson::array();

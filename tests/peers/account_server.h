@@ -208,6 +208,13 @@ public:
     std::optional<RemotesCopy> remotesOf(std::int64_t buildingId) const;
     void setStoredFile(std::int64_t buildingId, const std::string& folder, StoredFile file);
     std::optional<StoredFile> storedFile(std::int64_t buildingId, const std::string& folder) const;
+    // The scenes' and programs' backup folders ("Scenario", "Program", each
+    // also with "Emp"): several files each, named after the time they
+    // arrived as six dash-separated numbers ("2024-03-01-10-20-30.data",
+    // a second later for a name already there), the oldest dropped past
+    // the upload's "history_file_count"; a deletion answers the names left.
+    std::vector<StoredFile> backups(std::int64_t buildingId, const std::string& folder) const;
+    void setBackups(std::int64_t buildingId, const std::string& folder, std::vector<StoredFile> files);
 
     // A fixed reply for a path (status, body, content type), instead of the
     // served one.
@@ -248,6 +255,8 @@ private:
     // The guest profiles' requests; false: not one of them.
     bool serveGuests(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
+    bool serveBackups(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
+                      httplib::Response& res);
     // The alarm panels' requests; false: not one of them.
     bool serveSecurity(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     // The guest login and synchronisation (before the user's token is
@@ -271,6 +280,7 @@ private:
     std::map<std::string, Fixed> fixed_;
     std::map<std::int64_t, RemotesCopy> remotes_;
     std::map<std::string, StoredFile> storedFiles_;  // "<building id>/<folder>"
+    std::map<std::string, std::vector<StoredFile>> backupFiles_;  // "<building id>/<folder>", oldest first
     std::shared_ptr<MusicCatalogue> music_;
 };
 

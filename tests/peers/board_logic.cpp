@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "peers/board_gsm.h"
+#include "peers/board_bluetooth.h"
 #include "peers/board_music.h"
 #include "peers/board_security.h"
 #include "peers/board_programs.h"
@@ -144,7 +145,13 @@ BoardLogic::BoardLogic(BoardIdentity identity)
     : identity_(std::move(identity)), music_(std::make_shared<BoardMusic>()),
       security_(std::make_shared<BoardSecurity>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
-      system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()) {}
+      system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()),
+      bluetooth_(std::make_shared<BoardBluetooth>()) {}
+
+void BoardLogic::withBluetooth(const std::function<void(BoardBluetooth&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*bluetooth_);
+}
 
 void BoardLogic::withWifi(const std::function<void(BoardWifi&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -272,6 +279,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         board_gsm::deleteFiles(items_, body);
     } else {
         out = system_->answer(group, command, body);
+        if (out.empty()) out = bluetooth_->answer(group, command, body);
         if (out.empty()) out = music_->answer(group, command, body);
         if (out.empty()) out = wifi_->answer(group, command, body, identity_.uid);
     }

@@ -28,6 +28,7 @@ class BoardPrograms;
 class BoardRemote;
 class BoardSystem;
 class BoardWifi;
+class BoardBluetooth;
 
 struct BoardIdentity {
     std::string uid;
@@ -96,6 +97,8 @@ public:
     // Its clock, location block, support cancellation and restart
     // (board_system.h); change it under the board's lock (withSystem).
     void withSystem(const std::function<void(BoardSystem&)>& f);
+    // Its Bluetooth receiver (board_bluetooth.h), under the board's lock.
+    void withBluetooth(const std::function<void(BoardBluetooth&)>& f);
     // Its Wi-Fi module (board_wifi.h), under the board's lock.
     void withWifi(const std::function<void(BoardWifi&)>& f);
 
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<BoardRemote> remote_;
     std::shared_ptr<BoardSystem> system_;
     std::shared_ptr<BoardWifi> wifi_;
+    std::shared_ptr<BoardBluetooth> bluetooth_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

@@ -138,6 +138,11 @@ void FtpBoard::onJson(std::uint8_t command, const Json& body) {
                                              Json{{"tag", s.tag}, {"key", s.key}, {"r", 9}});
                 return;
             }
+            // A write that may not replace a file the board holds is told it exists.
+            if (config_.answerExists && !body.value("replace", true) && files.count(s.path)) {
+                if (sendCommand) sendCommand(7, Json{{"tag", s.tag}, {"key", s.key}, {"r", 13}});
+                return;
+            }
             s.data = QByteArray(static_cast<qsizetype>(std::max<std::int64_t>(s.size, 0)), '\0');
         } else {
             auto f = files.find(s.path);

@@ -53,6 +53,9 @@ struct FtpBoardConfig {
     // Answer a write of these paths with this type instead of taking it
     // (5 FAILED, 7 ALREADY_EXIST, 4 CANCEL).
     std::map<std::string, int> refuse;
+    // A write without replace of a file the board holds is answered "already
+    // exists" (r 13).
+    bool answerExists = true;
     bool answerStart = true;  // false: say nothing to a start
 };
 

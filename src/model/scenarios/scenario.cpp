@@ -83,6 +83,36 @@ Json Scenario::toJson() const {
     return j;
 }
 
+std::string Scenario::toCompactText() const {
+    std::string out;
+    appendCompactText(out);
+    return out;
+}
+
+void Scenario::appendCompactText(std::string& out) const {
+    Json music_ = Json::array();
+    for (const auto& m : music) music_.push_back(m ? m->toJson(id) : Json(nullptr));
+    Json head = Json::object();
+    head["id"] = toStd(id);
+    head["name"] = toStd(name);
+    head["title"] = toStd(title);
+    head["size"] = size;
+    head["index"] = index;
+    head["hasMusic"] = hasMusic;
+    appendCompact(out, head);
+    out.pop_back();  // the head's "}": the packets and the steps follow
+    out += R"(,"packets":[)";
+    bool first = true;
+    for (const Json& p : packets) {
+        if (!first) out += ',';
+        first = false;
+        appendCompact(out, p);
+    }
+    out += R"(],"music":)";
+    appendCompact(out, music_);
+    out += '}';
+}
+
 Json Scenario::toDbJson() const {
     Json j = Json::object();
     j["id"] = toStd(id);

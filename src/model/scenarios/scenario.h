@@ -42,6 +42,11 @@ public:
     // "id", "name", "title", "size", "index", "hasMusic", "packets", "music"
     // (each step with "scenId" this scene's id).
     Json toJson() const;
+    // dumpCompact(toJson()), written straight from the record (a scene of
+    // thousands of packets is not copied into a tree first); the append
+    // form adds it to out.
+    std::string toCompactText() const;
+    void appendCompactText(std::string& out) const;
     // The short form the building stores: "id", "name", "title".
     Json toDbJson() const;
 

@@ -216,6 +216,8 @@ void ThemeManager::initTheme(bool dark) {
     acDisplayLit = argb(0x8A000000);        // black at 54 %
     acDisplayDim = argb(0x1F000000);        // black at 12 %
     acDisplayRoomText = argb(0x8AFFFFFF);   // white at 54 %
+    backupEntryDone = argb(0xFF4CAF50);     // green
+    backupEntryFailed = argb(0xFFFF5252);   // red accent
 }
 
 QString ThemeManager::simpleInputTextStyle() {

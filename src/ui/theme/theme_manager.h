@@ -292,6 +292,9 @@ public:
     // The air-conditioner display: its card, the room-temperature card on it
     // and that card's text, and its lit and dim marks.
     QColor acDisplayCard, acDisplayRoomCard, acDisplayRoomText, acDisplayLit, acDisplayDim;
+    // A backup entry read from the board or written back (green), and one
+    // that failed (red accent).
+    QColor backupEntryDone, backupEntryFailed;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

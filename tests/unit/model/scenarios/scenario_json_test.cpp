@@ -49,6 +49,10 @@ TEST(SceneJson, AFileIsReadWhole_AndWrittenBackByteForByte) {
     const std::string once = dumpCompact(scene->toJson());
     EXPECT_EQ(once, kFile);
     EXPECT_EQ(dumpCompact(Scenario::fromJson(Json::parse(once))->toJson()), once);
+    // The text written straight from the record is the same, and so is an
+    // empty scene's.
+    EXPECT_EQ(scene->toCompactText(), once);
+    EXPECT_EQ(Scenario().toCompactText(), dumpCompact(Scenario().toJson()));
 }
 
 TEST(SceneJson, WritesEveryKeyInOrder_TheShortFormThreeAndStepsCarryTheScenesId) {

@@ -1,0 +1,374 @@
+#include "services/music/music_device_controller.h"
+
+#include "comm/ftp/ftp.h"
+#include "core/json.h"
+#include "core/log/categories.h"
+#include "core/storage_manager.h"
+#include "model/items/music_player/music_player.h"
+#include "model/knx_device.h"
+#include "services/music/music_manager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <set>
+
+namespace mahal {
+
+namespace {
+
+const QString kFoldersKey = QStringLiteral("deviceFolders");
+// The code a board's failed write carries when the file is there already.
+constexpr int kBoardSaysExists = 13;
+
+// A name whose last dot-separated part is "mp3", in lower case as this
+// computer's files are matched.
+bool isSongFile(const QString& path) { return path.split(u'.').last() == QLatin1String("mp3"); }
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+QString failureText(int code) {
+    switch (code) {
+    case kFtpTimedOut: return QStringLiteral("timed out");
+    case kFtpCancelledByBoard: return QStringLiteral("cancelled by the board");
+    case kFtpCancelled: return QStringLiteral("cancelled");
+    case kFtpAlreadyExists:
+    case kBoardSaysExists: return QStringLiteral("exists");
+    default: return QStringLiteral("failed (%1)").arg(code);
+    }
+}
+
+}  // namespace
+
+struct MusicDeviceController::Scan {
+    int generation = 0;
+    QStringList folders;
+    int folder = -1;
+    std::unique_ptr<QDirIterator> files;
+};
+
+MusicDeviceController::MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent)
+    : QObject(parent), player_(std::move(player)) {
+    loadFolders();
+    getAllMusics();
+}
+
+MusicDeviceController::~MusicDeviceController() { *alive_ = false; }
+
+QStringList MusicDeviceController::defaultFolders() {
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return {music, QDir(downloads).filePath(QStringLiteral("Music"))};
+}
+
+void MusicDeviceController::loadFolders() {
+    folders_.clear();
+    const QString stored = StorageManager().readString(kFoldersKey);
+    if (stored.isEmpty()) {
+        folders_ = defaultFolders();
+    } else if (const std::optional<Json> list = parseJson(stored); list && list->is_array()) {
+        for (const Json& f : *list)
+            if (f.is_string()) folders_ << QString::fromStdString(f.get<std::string>());
+    } else {
+        qCWarning(lcServices) << "the watched folders are not a list; the defaults are shown";
+        folders_ = defaultFolders();
+    }
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::storeFolders() {
+    Json list = Json::array();
+    for (const QString& f : folders_) list.push_back(f.toStdString());
+    if (!StorageManager().writeString(kFoldersKey, QString::fromStdString(dumpCompact(list))))
+        qCWarning(lcServices) << "the watched folders were not stored";
+}
+
+void MusicDeviceController::updatePlayer(std::shared_ptr<MusicPlayer> player) {
+    player_ = std::move(player);
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::addFolder(const QString& folder) {
+    if (folder.isEmpty()) return;  // the picker was cancelled
+    folders_ << folder;
+    storeFolders();
+    getAllMusics();
+}
+
+void MusicDeviceController::useDefaultFolders() {
+    folders_ = defaultFolders();
+    storeFolders();
+    getAllMusics();
+}
+
+void MusicDeviceController::deleteFolder(int index) {
+    if (index < 0 || index >= folders_.size()) return;
+    folders_.removeAt(index);
+    storeFolders();
+    getAllMusics();
+}
+
+void MusicDeviceController::getAllMusics() {
+    songs_.clear();
+    auto scan = std::make_shared<Scan>();
+    scan->generation = ++generation_;
+    scan->folders = folders_;
+    scan_ = scan;
+    Q_EMIT changed();
+    const std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive, scan] {
+        if (!alive.expired()) scanStep(scan);
+    });
+}
+
+void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
+    if (scan != scan_ || scan->generation != generation_) return;  // a newer scan took over
+    int added = 0;
+    while (added < kScanBatch) {
+        if (!scan->files || !scan->files->hasNext()) {
+            if (++scan->folder >= scan->folders.size()) {
+                scan_.reset();
+                Q_EMIT changed();
+                return;
+            }
+            const QString folder = scan->folders[scan->folder];
+            if (!QFileInfo(folder).isDir()) {
+                scan->files.reset();  // gone or never there: no songs from it
+                continue;
+            }
+            scan->files = std::make_unique<QDirIterator>(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden, QDirIterator::Subdirectories);
+            continue;
+        }
+        const QString path = scan->files->next();
+        if (!isSongFile(path)) continue;
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            qCInfo(lcServices) << "scan: not a file, skipped:" << info.fileName();
+            continue;
+        }
+        if (info.size() <= 0) continue;
+        Song song(fileNameOf(path), FileType::mp3);
+        song.path = path;
+        song.size = info.size();
+        song.withTagParse();
+        songs_.push_back(std::move(song));
+        ++added;
+    }
+    Q_EMIT changed();
+    const std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive, scan] {
+        if (!alive.expired()) scanStep(scan);
+    });
+}
+
+std::vector<DeviceArtist> MusicDeviceController::artists() const {
+    std::vector<DeviceArtist> out;
+    std::set<QString> seen;
+    for (const Song& s : songs_) {
+        if (s.artist.isEmpty() || !seen.insert(s.artist).second) continue;
+        out.push_back({s.artist, s.getImage()});
+    }
+    return out;
+}
+
+int MusicDeviceController::selectedCount() const {
+    int n = 0;
+    for (const Song& s : songs_) n += s.selected ? 1 : 0;
+    return n;
+}
+
+void MusicDeviceController::pressSong(int index) {
+    if (index < 0 || index >= int(songs_.size())) return;
+    if (selectMode_) {
+        songs_[std::size_t(index)].selected = !songs_[std::size_t(index)].selected;
+        if (selectedCount() == 0) selectMode_ = false;
+        Q_EMIT changed();
+        return;
+    }
+    playSongs_.assign(songs_.begin() + (songs_.size() == 1 ? 0 : index), songs_.end());
+    if (player_) MusicManager::playAudio(*player_, songs_[std::size_t(index)], playSongs_);
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::longPressSong(int index) {
+    if (index < 0 || index >= int(songs_.size())) return;
+    songs_[std::size_t(index)].selected = true;
+    selectMode_ = true;
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::selectAll() {
+    selectMode_ = true;
+    for (Song& s : songs_) s.selected = true;
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::clearSelection() {
+    selectMode_ = false;
+    for (Song& s : songs_) s.selected = false;
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::playSelected() {
+    playSongs_.clear();
+    for (const Song& s : songs_)
+        if (s.selected) playSongs_.push_back(s);
+    if (playSongs_.empty()) return;
+    if (player_) MusicManager::playAudio(*player_, playSongs_.front(), playSongs_);
+    Q_EMIT changed();
+}
+
+// ------------------------------------------------------------------ uploads
+
+void MusicDeviceController::queueSelected(const QString& cardFolder) {
+    std::vector<Song> chosen;
+    for (Song& s : songs_)
+        if (s.selected) {
+            s.selected = false;
+            chosen.push_back(s);
+        }
+    if (selectedCount() == 0) selectMode_ = false;
+    queueSongs(cardFolder, chosen);
+}
+
+void MusicDeviceController::queueSongs(const QString& cardFolder, const std::vector<Song>& songs) {
+    const QString folder = cardFolder.endsWith(u'/') ? cardFolder : cardFolder + u'/';
+    for (const Song& s : songs) {
+        UploadQueueSong entry;
+        entry.targetFolder = folder;
+        entry.song = s;
+        entry.song.selected = false;
+        queue_.push_back(std::move(entry));
+    }
+    Q_EMIT changed();
+    if (!uploading_) startUploading();
+}
+
+int MusicDeviceController::runningIndex() const {
+    for (int i = 0; i < int(queue_.size()); ++i)
+        if (queue_[std::size_t(i)].state == UploadQueueSong::State::Running) return i;
+    return -1;
+}
+
+void MusicDeviceController::removeWaiting(int index) {
+    if (index < 0 || index >= int(queue_.size())) return;
+    if (queue_[std::size_t(index)].state == UploadQueueSong::State::Running) return;  // Stop all ends it
+    queue_.erase(queue_.begin() + index);
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::clearEnded() {
+    std::erase_if(queue_, [](const UploadQueueSong& e) {
+        return e.state == UploadQueueSong::State::Done || e.state == UploadQueueSong::State::Failed;
+    });
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::stopAll() {
+    std::erase_if(queue_, [](const UploadQueueSong& e) { return e.state == UploadQueueSong::State::Waiting; });
+    const int running = runningIndex();
+    if (running >= 0 && player_) {
+        if (KnxDevice* board = player_->getDevice())
+            for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items()))
+                if (d->uid == board->uid && d->path == runningKey_)
+                    FtpDataList::instance().fail(*d, kFtpCancelled, true);  // its done call ends the entry
+    }
+    if (runningIndex() < 0) uploading_ = false;
+    Q_EMIT changed();
+}
+
+void MusicDeviceController::startUploading() {
+    int next = -1;
+    for (int i = 0; i < int(queue_.size()); ++i)
+        if (queue_[std::size_t(i)].state == UploadQueueSong::State::Waiting) {
+            next = i;
+            break;
+        }
+    if (next < 0) {
+        uploading_ = false;
+        Q_EMIT changed();
+        return;
+    }
+    uploading_ = true;
+    // The next waiting entry goes first: done and failed ones stay listed
+    // above it until cleared.
+    if (next != 0) std::rotate(queue_.begin(), queue_.begin() + next, queue_.begin() + next + 1);
+    queue_.front().state = UploadQueueSong::State::Running;
+    Q_EMIT changed();
+    uploadHead(false);
+}
+
+void MusicDeviceController::uploadHead(bool replace) {
+    const int at = runningIndex();
+    if (at < 0) return;
+    UploadQueueSong& entry = queue_[std::size_t(at)];
+    KnxDevice* board = player_ ? player_->getDevice() : nullptr;
+    if (!board) return endHead(UploadQueueSong::State::Failed, QStringLiteral("no board"));
+    const QByteArray bytes = entry.song.getData();
+    if (bytes.isEmpty()) return endHead(UploadQueueSong::State::Failed, QStringLiteral("the file cannot be read"));
+    const QString path = entry.targetFolder + fileNameOf(entry.song.path);
+    const std::weak_ptr<bool> alive = alive_;
+    if (FtpData::existsBefore(path, *board)) {
+        // The same file is still going to that board: try again once it is through.
+        QTimer::singleShot(int(kFtpRetryMs), this, [this, alive, replace] {
+            if (!alive.expired()) uploadHead(replace);
+        });
+        return;
+    }
+    runningKey_ = path;
+    FTP ftp(*board);
+    const bool started = ftp.send(
+        replace, path, bytes,
+        [this, alive](int code) {
+            if (alive.expired()) return;
+            if (code == 0) return endHead(UploadQueueSong::State::Done, {});
+            if ((code == kFtpAlreadyExists || code == kBoardSaysExists) && askReplace) {
+                const int at = runningIndex();
+                if (at < 0) return;
+                askReplace(queue_[std::size_t(at)], [this, alive](bool again) {
+                    if (alive.expired()) return;
+                    if (again)
+                        uploadHead(true);
+                    else
+                        endHead(UploadQueueSong::State::Failed, failureText(kFtpAlreadyExists));
+                });
+                return;
+            }
+            endHead(UploadQueueSong::State::Failed, failureText(code));
+        },
+        [this, alive](int percent) {
+            if (alive.expired()) return;
+            const int at = runningIndex();
+            if (at < 0) return;
+            queue_[std::size_t(at)].uploadProgress = percent;
+            Q_EMIT changed();
+        },
+        /*crc=*/false);
+    if (!started) endHead(UploadQueueSong::State::Failed, QStringLiteral("not started"));
+}
+
+void MusicDeviceController::endHead(UploadQueueSong::State state, const QString& failure) {
+    const int at = runningIndex();
+    runningKey_.clear();
+    if (at >= 0) {
+        UploadQueueSong& entry = queue_[std::size_t(at)];
+        if (state == UploadQueueSong::State::Done) {
+            queue_.erase(queue_.begin() + at);
+        } else {
+            entry.state = state;
+            entry.failure = failure;
+            qCInfo(lcServices) << "song upload of" << entry.song.name << "failed:" << failure;
+        }
+    }
+    Q_EMIT changed();
+    const std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (!alive.expired()) startUploading();
+    });
+}
+
+}  // namespace mahal

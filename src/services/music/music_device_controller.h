@@ -1,0 +1,142 @@
+#pragma once
+// The songs of this computer for a music player ("My Storage"): the watched
+// folders (stored under "deviceFolders" as a JSON list of paths; until the
+// user picks, the user's music folder and "Music" in the downloads folder,
+// not stored), the MP3 files found in them with their ID3 tags, the
+// selection, and the queue of songs going to the player's SD card.
+//
+// A scan lists every watched folder and its sub-folders for files whose
+// name ends in ".mp3" (lower case), skips empty files and anything that is
+// not a file, reads each file's tags, and adds the songs in batches on the
+// event loop, so a long scan shows songs as they come. A new scan ends the
+// one before it: the old one's songs are dropped.
+//
+// The upload queue sends one song at a time to the player's board with the
+// file transfer (no replace, no checksum). Each entry ends by its result:
+// done; the board saying the file exists, which asks (askReplace) and sends
+// again with replace when the user agrees; any other failure, or the
+// transfer's time-out, marks the entry failed with its reason and the queue
+// moves on. A song whose file cannot be read is marked failed and nothing
+// is sent; one whose target path is still going to that board waits for
+// that transfer. "Stop all" empties the waiting entries and cancels the
+// running transfer.
+#include "model/music/song.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mahal {
+
+class MusicPlayer;
+
+struct DeviceArtist {
+    QString name;
+    MusicPicture image;
+};
+
+struct UploadQueueSong {
+    enum class State { Waiting, Running, Done, Failed };
+    QString targetFolder;  // the card folder, ending in "/"
+    Song song;
+    std::int64_t uploadProgress = -1;  // -1 until the board has taken its first percent
+    State state = State::Waiting;
+    QString failure;  // why it failed, for the list
+};
+
+class MusicDeviceController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kScanBatch = 16;  // songs added per turn of the event loop
+
+    // Loads the folders and scans them (the scan goes on on the event loop).
+    explicit MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent = nullptr);
+    ~MusicDeviceController() override;
+
+    // The defaults: the user's music folder, and "Music" in the downloads
+    // folder.
+    static QStringList defaultFolders();
+
+    const QStringList& folders() const { return folders_; }
+    const std::vector<Song>& songs() const { return songs_; }
+    const std::vector<Song>& playSongs() const { return playSongs_; }
+    const std::vector<UploadQueueSong>& uploadQueue() const { return queue_; }
+    const std::shared_ptr<MusicPlayer>& player() const { return player_; }
+    bool selectMode() const { return selectMode_; }
+    bool uploading() const { return uploading_; }
+    bool scanning() const { return scan_ != nullptr; }
+    int selectedCount() const;
+
+    void updatePlayer(std::shared_ptr<MusicPlayer> player);
+
+    // The folders: a chosen one appended, the defaults, one removed; each
+    // stores the list and scans again.
+    void addFolder(const QString& folder);
+    void useDefaultFolders();
+    void deleteFolder(int index);
+    // Scans the watched folders again (the one running ends).
+    void getAllMusics();
+
+    // The artists of the found songs: the first song of each artist name,
+    // in song order; songs without an artist are left out.
+    std::vector<DeviceArtist> artists() const;
+
+    // A press: in selection mode flips the song (selection mode ends with
+    // the last one); else plays from the pressed song to the end (the one
+    // song when there is only one).
+    void pressSong(int index);
+    // A long press selects the song and starts selection mode.
+    void longPressSong(int index);
+    void selectAll();
+    void clearSelection();
+    // Plays the selected songs in list order, from the first.
+    void playSelected();
+
+    // Queues the selected songs for the card folder (deselecting them) and
+    // starts the queue unless it runs.
+    void queueSelected(const QString& cardFolder);
+    void queueSongs(const QString& cardFolder, const std::vector<Song>& songs);
+    // Takes a waiting entry out.
+    void removeWaiting(int index);
+    // Empties the waiting entries and cancels the running transfer.
+    void stopAll();
+    // Removes the entries that ended (done or failed) from the list.
+    void clearEnded();
+
+    // Asked when the board says the file exists; answer(true) sends it
+    // again with replace. Unset: the entry is marked failed.
+    std::function<void(const UploadQueueSong& entry, std::function<void(bool replace)> answer)> askReplace;
+
+Q_SIGNALS:
+    void changed();  // folders, songs, selection, queue or uploading changed
+
+private:
+    struct Scan;
+    void loadFolders();
+    void storeFolders();
+    void scanStep(const std::shared_ptr<Scan>& scan);
+    void startUploading();
+    void uploadHead(bool replace);
+    void endHead(UploadQueueSong::State state, const QString& failure);
+    int runningIndex() const;
+
+    std::shared_ptr<MusicPlayer> player_;
+    QStringList folders_;
+    std::vector<Song> songs_;
+    std::vector<Song> playSongs_;
+    std::vector<UploadQueueSong> queue_;
+    bool selectMode_ = false;
+    bool uploading_ = false;
+    std::shared_ptr<Scan> scan_;
+    int generation_ = 0;
+    QString runningKey_;  // the running transfer's target path
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace mahal
