@@ -211,6 +211,12 @@ void ThemeManager::initTheme(bool dark) {
     clockServerKnown = argb(0xFF8BC34A);    // light green
     clockDevice = argb(0xFF2196F3);         // blue
     adminBadge = argb(0xFF3F51B5);          // indigo
+    programRepeatCard = argb(0xFF673AB7);      // deep purple
+    programIfCard = argb(0xFF448AFF);          // blue accent
+    programConditionsCard = argb(0xFF009688);  // teal
+    programThenCard = argb(0xFF4CAF50);        // green
+    programCardText = argb(0xFFFFFFFF);
+    programEntriesCard = argb(isDark ? 0xB3000000 : 0xE6FFFFFF);  // black at 70 % (white at 90 % in light)
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -289,6 +289,11 @@ public:
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).
     QColor debugOn, clockServerUnknown, clockServerKnown, clockDevice, adminBadge;
+    // The program editor's sections (repeat: deep purple, triggers: blue
+    // accent, conditions: teal, actions: green), their captions, and the
+    // inner card the entries stand on.
+    QColor programRepeatCard, programIfCard, programConditionsCard, programThenCard, programCardText,
+        programEntriesCard;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
