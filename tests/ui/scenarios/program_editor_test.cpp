@@ -9,6 +9,7 @@
 // dialog's edits show on its Done; closing the editor by its frame while
 // editing marks the record as no longer the board's file.
 #include "ui/dialogs/dialog_host.h"
+#include "ui/scenarios/program_ui.h"
 
 #include "core/json.h"
 #include "model/scenarios/actions/then_items.h"
@@ -45,14 +46,6 @@ using namespace mahal::test;
 namespace program_editor_test {
 
 using Section = SmartScenarioViewDialog::Section;
-
-void tap(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-
-template <class D>
-D* top(DialogHost& host) {
-    DialogHost::settle();
-    return dynamic_cast<D*>(host.stack().top());
-}
 
 QStringList entryTexts(const SmartScenarioViewDialog& d, Section s) {
     QStringList out;
@@ -120,13 +113,13 @@ TEST_F(ProgramEditor, ViewModeShowsAndReactsToNothing) {
         }
     }
     StandInEditors stand({5}, {4});
-    tap(d->entries(Section::Triggers)[1].body);
-    tap(d->entries(Section::Actions)[0].body);
+    ProgramUi::tap(d->entries(Section::Triggers)[1].body);
+    ProgramUi::tap(d->entries(Section::Actions)[0].body);
     DialogHost::settle();
     EXPECT_EQ(host.stack().top(), d) << "no tap opens anything";
     EXPECT_TRUE(stand.conditionCalls.empty());
     // Closed while only read: the record stays the board's file.
-    tap(d->closeButton());
+    ProgramUi::tap(d->closeButton());
     DialogHost::settle();
     EXPECT_TRUE(program->loaded);
 }
@@ -140,7 +133,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
         return true;
     });
     auto* d = host.open<SmartScenarioViewDialog>(program, *building);
-    tap(d->editButton());
+    ProgramUi::tap(d->editButton());
     DialogHost::settle();
     ASSERT_TRUE(d->isEditing());
     EXPECT_FALSE(d->activeSwitch()->isVisible());
@@ -158,34 +151,34 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     EXPECT_NE(d->entries(Section::Actions)[1].timer, nullptr);
 
     // An entry opens in its kind's editor, on the record itself.
-    tap(d->entries(Section::Triggers)[1].body);
+    ProgramUi::tap(d->entries(Section::Triggers)[1].body);
     ASSERT_EQ(stand.conditionCalls.size(), 1u);
     EXPECT_EQ(stand.conditionCalls[0].record, program->triggers[1]);
     EXPECT_TRUE(stand.conditionCalls[0].trigger);
     EXPECT_FALSE(stand.conditionCalls[0].isNew);
-    auto* editor = top<ConfirmationDialog>(host);
+    auto* editor = ProgramUi::top<ConfirmationDialog>(host);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isDismissible());
-    tap(editor->confirmButton());
+    ProgramUi::tap(editor->confirmButton());
     DialogHost::settle();
     EXPECT_EQ(program->triggers.size(), 2u) << "an edited entry stays one entry";
     // A kind without an editor says so.
-    tap(d->entries(Section::Conditions)[1].body);
+    ProgramUi::tap(d->entries(Section::Conditions)[1].body);
     DialogHost::settle();
     EXPECT_EQ(host.stack().top(), d);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), QStringLiteral("This part is not available yet"));
 
     // Delete asks; cancelling keeps the entry.
-    tap(d->entries(Section::Conditions)[0].remove);
-    auto* question = top<ConfirmationDialog>(host);
+    ProgramUi::tap(d->entries(Section::Conditions)[0].remove);
+    auto* question = ProgramUi::top<ConfirmationDialog>(host);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->question()->text(), QStringLiteral("Are you sure to delete?"));
-    tap(question->cancelButton());
+    ProgramUi::tap(question->cancelButton());
     DialogHost::settle();
     EXPECT_EQ(program->conditions.size(), 2u);
-    tap(d->entries(Section::Conditions)[0].remove);
-    tap(top<ConfirmationDialog>(host)->confirmButton());
+    ProgramUi::tap(d->entries(Section::Conditions)[0].remove);
+    ProgramUi::tap(ProgramUi::top<ConfirmationDialog>(host)->confirmButton());
     DialogHost::settle();
     ASSERT_EQ(program->conditions.size(), 1u);
     EXPECT_FALSE(program->conditions[0]->known());
@@ -193,13 +186,13 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
 
     // The delay: cleared by the timer-off sign; the picker's 2:59:59 is cut
     // to 2 hours.
-    tap(d->entries(Section::Actions)[0].timerOff);
+    ProgramUi::tap(d->entries(Section::Actions)[0].timerOff);
     DialogHost::settle();
     EXPECT_EQ(program->thenList[0]->delay, 0);
     EXPECT_EQ(entryTexts(*d, Section::Actions)[0], QStringLiteral("Item status change"));
     EXPECT_EQ(d->entries(Section::Actions)[0].timerOff, nullptr);
-    tap(d->entries(Section::Actions)[0].timer);
-    auto* picker = top<PersianTimePickerDialog>(host);
+    ProgramUi::tap(d->entries(Section::Actions)[0].timer);
+    auto* picker = ProgramUi::top<PersianTimePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Day), nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Millisecond), nullptr);
@@ -209,63 +202,63 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
         picker->wheel(unit)->setFocus();
         QTest::keyClick(picker->wheel(unit), Qt::Key_End);
     }
-    tap(picker->okButton());
+    ProgramUi::tap(picker->okButton());
     DialogHost::settle();
     EXPECT_EQ(program->thenList[0]->delay, 2 * 3600 * 1000) << "no delay above 2 hours";
     EXPECT_EQ(entryTexts(*d, Section::Actions)[0], delayPrefix(7200000) + QStringLiteral("Item status change"));
 
     // Add: the picker, then the kind's editor; a record reported twice is
     // added once, at the end.
-    tap(d->addButton(Section::Triggers));
-    auto* conditions = top<ConditionSelectorDialog>(host);
+    ProgramUi::tap(d->addButton(Section::Triggers));
+    auto* conditions = ProgramUi::top<ConditionSelectorDialog>(host);
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions->titleLabel()->text(), ConditionSelectorDialog::title(true));
     EXPECT_TRUE(conditions->isDismissible());
-    tap(conditions->tile(5));
+    ProgramUi::tap(conditions->tile(5));
     ASSERT_EQ(stand.conditionCalls.size(), 2u);
     EXPECT_TRUE(stand.conditionCalls[1].isNew);
-    tap(top<ConfirmationDialog>(host)->confirmButton());
+    ProgramUi::tap(ProgramUi::top<ConfirmationDialog>(host)->confirmButton());
     DialogHost::settle();
     ASSERT_EQ(program->triggers.size(), 3u);
     EXPECT_EQ(program->triggers[2]->type, 5);
     EXPECT_EQ(entryTexts(*d, Section::Triggers), (QStringList{"Time", "Key", "Key"}));
     // The picker closed by its frame adds nothing; nor does an editor
     // dismissed by a tap outside.
-    tap(d->addButton(Section::Conditions));
-    conditions = top<ConditionSelectorDialog>(host);
+    ProgramUi::tap(d->addButton(Section::Conditions));
+    conditions = ProgramUi::top<ConditionSelectorDialog>(host);
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions->titleLabel()->text(), ConditionSelectorDialog::title(false));
-    tap(conditions->closeButton());
-    tap(d->addButton(Section::Conditions));
-    tap(top<ConditionSelectorDialog>(host)->tile(7));
-    top<ConfirmationDialog>(host)->dismiss();
+    ProgramUi::tap(conditions->closeButton());
+    ProgramUi::tap(d->addButton(Section::Conditions));
+    ProgramUi::tap(ProgramUi::top<ConditionSelectorDialog>(host)->tile(7));
+    ProgramUi::top<ConfirmationDialog>(host)->dismiss();
     DialogHost::settle();
     EXPECT_EQ(program->conditions.size(), 1u);
-    tap(d->addButton(Section::Actions));
-    auto* actions = top<ThenSelectorDialog>(host);
+    ProgramUi::tap(d->addButton(Section::Actions));
+    auto* actions = ProgramUi::top<ThenSelectorDialog>(host);
     ASSERT_NE(actions, nullptr);
-    tap(actions->tile(4));
+    ProgramUi::tap(actions->tile(4));
     ASSERT_EQ(stand.actionCalls.size(), 1u);
     EXPECT_EQ(stand.actionCalls[0].program, program);
-    tap(top<ConfirmationDialog>(host)->confirmButton());
+    ProgramUi::tap(ProgramUi::top<ConfirmationDialog>(host)->confirmButton());
     DialogHost::settle();
     ASSERT_EQ(program->thenList.size(), 3u);
     EXPECT_EQ(program->thenList[2]->type, 4);
     EXPECT_EQ(entryTexts(*d, Section::Actions)[2], delayPrefix(1000) + QStringLiteral("Item status change"));
 
     // The repeat rule: its dialog's edits show on its Done.
-    tap(d->repeatEditButton());
-    auto* repeat = top<RepeatDialog>(host);
+    ProgramUi::tap(d->repeatEditButton());
+    auto* repeat = ProgramUi::top<RepeatDialog>(host);
     ASSERT_NE(repeat, nullptr);
-    tap(repeat->inDayTab()->radio(2));
+    ProgramUi::tap(repeat->inDayTab()->radio(2));
     EXPECT_EQ(d->inDayText()->text(), QStringLiteral("Run only 1 time per day")) << "not before Done";
-    tap(repeat->doneButton());
+    ProgramUi::tap(repeat->doneButton());
     DialogHost::settle();
     EXPECT_EQ(d->inDayText()->text(), QStringLiteral("to be executed every time the conditions are met, day and night"));
 
     // Rename: the current name first; the title follows.
-    tap(d->renameButton());
-    auto* rename = top<RenameDialog>(host);
+    ProgramUi::tap(d->renameButton());
+    auto* rename = ProgramUi::top<RenameDialog>(host);
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->titleLabel()->text(), QStringLiteral("Enter the name"));
     EXPECT_EQ(rename->nameController()->text(), QStringLiteral("Evening"));
@@ -279,7 +272,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     // Closed by the frame while editing: the edits stay in the record, which
     // is no longer what the board holds.
     ASSERT_TRUE(program->loaded);
-    tap(d->closeButton());
+    ProgramUi::tap(d->closeButton());
     DialogHost::settle();
     EXPECT_EQ(host.stack().depth(), 0);
     EXPECT_FALSE(program->loaded) << "the next use reads the board's file again";

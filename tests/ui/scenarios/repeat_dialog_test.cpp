@@ -8,6 +8,7 @@
 // start date taken on showing the tab reaches the rule with the check mark
 // only, and a start date of another year is shown and kept.
 #include "ui/dialogs/dialog_host.h"
+#include "ui/scenarios/program_ui.h"
 
 #include "core/clock.h"
 #include "model/scenarios/conditions/time_condition.h"
@@ -37,14 +38,6 @@ using namespace mahal;
 using namespace mahal::test;
 
 namespace repeat_dialog_test {
-
-void tap(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
-
-template <class D>
-D* top(DialogHost& host) {
-    DialogHost::settle();
-    return dynamic_cast<D*>(host.stack().top());
-}
 
 // Chooses entry index of a drop-down with the keyboard, as a person does.
 void chooseEntry(QComboBox* box, int index) {
@@ -92,30 +85,30 @@ TEST_F(RepeatFixture, InDayModesAndTheirPickers) {
     EXPECT_TRUE(tab->isVisible());
     EXPECT_TRUE(tab->radio(0)->isChecked()) << "a new rule runs once a day";
 
-    tap(tab->radio(2));
+    ProgramUi::tap(tab->radio(2));
     EXPECT_EQ(program->repeat.mode, 2);
-    tap(tab->radio(1));
+    ProgramUi::tap(tab->radio(1));
     EXPECT_EQ(program->repeat.mode, 1);
 
     // No time range: the interval's radio and button do not react; the sign
     // tells why.
     EXPECT_FALSE(tab->radio(3)->isEnabled());
     EXPECT_FALSE(tab->intervalButton()->isEnabled());
-    tap(tab->radio(3));
+    ProgramUi::tap(tab->radio(3));
     EXPECT_EQ(program->repeat.mode, 1);
     ASSERT_TRUE(tab->rangeInfo()->isVisible());
-    tap(tab->rangeInfo());
-    auto* warning = top<DetailsDialog>(host);
+    ProgramUi::tap(tab->rangeInfo());
+    auto* warning = ProgramUi::top<DetailsDialog>(host);
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->titleLabel()->text(), QStringLiteral("Warning"));
     EXPECT_EQ(warning->message()->text(),
               QStringLiteral("برای استفاده از تکرار دوره ای، باید شرط زمان بصورت بازه ای تعریف کرده باشید"));
-    tap(warning->acknowledgeButton());
+    ProgramUi::tap(warning->acknowledgeButton());
     DialogHost::settle();
 
     // The timeout: minutes and seconds only; 1 minute 30 seconds is 90.
-    tap(tab->timeoutButton());
-    auto* picker = top<PersianTimePickerDialog>(host);
+    ProgramUi::tap(tab->timeoutButton());
+    auto* picker = ProgramUi::top<PersianTimePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Hour), nullptr);
     ASSERT_NE(picker->wheel(PersianTimePickerDialog::Minute), nullptr);
@@ -123,24 +116,24 @@ TEST_F(RepeatFixture, InDayModesAndTheirPickers) {
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Second)->to(), 59);
     turn(picker->wheel(PersianTimePickerDialog::Minute), 1);
     turn(picker->wheel(PersianTimePickerDialog::Second), 30);
-    tap(picker->okButton());
+    ProgramUi::tap(picker->okButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.timeout, 90);
     EXPECT_EQ(tab->timeoutButton()->text(), Time::fromMilliseconds(90000).getTimeString());
     EXPECT_EQ(program->repeat.mode, 1) << "the pickers leave the mode";
 
     // A picker closed by its frame changes nothing.
-    tap(tab->timeoutButton());
-    picker = top<PersianTimePickerDialog>(host);
+    ProgramUi::tap(tab->timeoutButton());
+    picker = ProgramUi::top<PersianTimePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     turn(picker->wheel(PersianTimePickerDialog::Second), 3);
-    tap(picker->closeButton());
+    ProgramUi::tap(picker->closeButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.timeout, 90);
 
     // Closed by its frame the dialog reports nothing; the rule keeps what
     // was written.
-    tap(d->closeButton());
+    ProgramUi::tap(d->closeButton());
     DialogHost::settle();
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(program->repeat.mode, 1);
@@ -153,10 +146,10 @@ TEST_F(RepeatFixture, InDayModesAndTheirPickers) {
     tab = d->inDayTab();
     EXPECT_TRUE(tab->radio(3)->isEnabled());
     EXPECT_FALSE(tab->rangeInfo()->isVisible());
-    tap(tab->radio(3));
+    ProgramUi::tap(tab->radio(3));
     EXPECT_EQ(program->repeat.mode, 3);
-    tap(tab->intervalButton());
-    picker = top<PersianTimePickerDialog>(host);
+    ProgramUi::tap(tab->intervalButton());
+    picker = ProgramUi::top<PersianTimePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     ASSERT_NE(picker->wheel(PersianTimePickerDialog::Hour), nullptr);
     EXPECT_EQ(picker->wheel(PersianTimePickerDialog::Hour)->to(), 2);
@@ -165,10 +158,10 @@ TEST_F(RepeatFixture, InDayModesAndTheirPickers) {
     QTest::keyClick(picker->wheel(PersianTimePickerDialog::Hour), Qt::Key_End);
     QTest::keyClick(picker->wheel(PersianTimePickerDialog::Minute), Qt::Key_End);
     QTest::keyClick(picker->wheel(PersianTimePickerDialog::Second), Qt::Key_End);
-    tap(picker->okButton());
+    ProgramUi::tap(picker->okButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.interval, 2 * 3600 + 59 * 60 + 59) << "the interval's wheels reach 2:59:59";
-    tap(d->doneButton());
+    ProgramUi::tap(d->doneButton());
     DialogHost::settle();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(host.stack().depth(), 0);
@@ -203,8 +196,8 @@ TEST_F(RepeatFixture, DayRulesAndTheirSections) {
 
     // The start date's picker: the current Persian year only; a day picked
     // is that day at midnight.
-    tap(tab->startButton());
-    auto* picker = top<PersianDatePickerDialog>(host);
+    ProgramUi::tap(tab->startButton());
+    auto* picker = ProgramUi::top<PersianDatePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     const QCalendar jalali(QCalendar::System::Jalali);
     EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2026, 3, 21)) << "1 Farvardin 1405";
@@ -220,8 +213,8 @@ TEST_F(RepeatFixture, DayRulesAndTheirSections) {
     // Week days: the toggles write the day set; another type and back keeps it.
     chooseEntry(tab->typeBox(), 2);
     EXPECT_EQ(tab->section()->objectName(), QStringLiteral("repeatWeekSection"));
-    tap(tab->weekView()->dayButton(0));  // Saturday
-    tap(tab->weekView()->dayButton(2));  // Monday
+    ProgramUi::tap(tab->weekView()->dayButton(0));  // Saturday
+    ProgramUi::tap(tab->weekView()->dayButton(2));  // Monday
     EXPECT_EQ(program->repeat.days, 0x40 | 0x02);
     chooseEntry(tab->typeBox(), 1);
     chooseEntry(tab->typeBox(), 2);
@@ -233,13 +226,13 @@ TEST_F(RepeatFixture, DayRulesAndTheirSections) {
     chooseEntry(tab->typeBox(), 3);
     EXPECT_EQ(tab->section()->objectName(), QStringLiteral("repeatDatesSection"));
     const auto addDay = [&](int weeksOn) {
-        tap(tab->addDateButton());
-        auto* p = top<PersianDatePickerDialog>(host);
+        ProgramUi::tap(tab->addDateButton());
+        auto* p = ProgramUi::top<PersianDatePickerDialog>(host);
         EXPECT_NE(p, nullptr);
         if (!p) return;
         EXPECT_EQ(p->calendar()->selectedDate(), kNow.date()) << "today first";
         for (int i = 0; i < weeksOn; ++i) QTest::keyClick(days(p->calendar()), Qt::Key_Down);
-        tap(p->okButton());
+        ProgramUi::tap(p->okButton());
         DialogHost::settle();
     };
     addDay(1);
@@ -250,20 +243,20 @@ TEST_F(RepeatFixture, DayRulesAndTheirSections) {
     ASSERT_EQ(tab->dateTitles().size(), 2u);
     EXPECT_EQ(tab->dateTitles()[0]->text(), QStringLiteral("03 دی"));
     EXPECT_EQ(tab->dateTitles()[1]->text(), QStringLiteral("26 آذر"));
-    tap(tab->addDateButton());
-    picker = top<PersianDatePickerDialog>(host);
+    ProgramUi::tap(tab->addDateButton());
+    picker = ProgramUi::top<PersianDatePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     QTest::keyClick(days(picker->calendar()), Qt::Key_Up);
-    tap(picker->closeButton());
+    ProgramUi::tap(picker->closeButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.dateList.size(), 2u);
-    tap(tab->dateDeletes()[0]);
+    ProgramUi::tap(tab->dateDeletes()[0]);
     DialogHost::settle();
     EXPECT_EQ(program->repeat.dateList, std::vector<std::int64_t>{kNow.date().dayOfYear()});
     ASSERT_EQ(tab->dateTitles().size(), 1u);
     EXPECT_EQ(tab->dateTitles()[0]->text(), QStringLiteral("26 آذر"));
 
-    tap(d->doneButton());
+    ProgramUi::tap(d->doneButton());
     DialogHost::settle();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(program->repeat.startTime, QDateTime(QDate(2026, 12, 24), QTime(0, 0)).toMSecsSinceEpoch())
@@ -275,17 +268,17 @@ TEST_F(RepeatFixture, TheStartTakenOnShowingReachesTheRuleOnDoneOnly) {
     RepeatDialog* d = open(host);
     QTest::mouseClick(d->tabBar(), Qt::LeftButton, {}, d->tabBar()->tabRect(1).center());
     DialogHost::settle();
-    tap(d->closeButton());
+    ProgramUi::tap(d->closeButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.startTime, 0) << "closed without the check mark";
     d = open(host);
-    tap(d->doneButton());
+    ProgramUi::tap(d->doneButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.startTime, 0) << "the day tab never shown";
     d = open(host);
     QTest::mouseClick(d->tabBar(), Qt::LeftButton, {}, d->tabBar()->tabRect(1).center());
     DialogHost::settle();
-    tap(d->doneButton());
+    ProgramUi::tap(d->doneButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.startTime, kNow.toMSecsSinceEpoch());
     EXPECT_EQ(saved, 2);
@@ -301,13 +294,13 @@ TEST_F(RepeatFixture, AStartOfAnotherYearIsShownAndKept) {
     DialogHost::settle();
     RepeatCustomTab* tab = d->customTab();
     EXPECT_EQ(tab->startButton()->text(), QStringLiteral("چهارشنبه 12 اردیبهشت 1403"));
-    tap(tab->startButton());
-    auto* picker = top<PersianDatePickerDialog>(host);
+    ProgramUi::tap(tab->startButton());
+    auto* picker = ProgramUi::top<PersianDatePickerDialog>(host);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2026, 3, 21)) << "the nearest day offered";
-    tap(picker->closeButton());
+    ProgramUi::tap(picker->closeButton());
     DialogHost::settle();
-    tap(d->doneButton());
+    ProgramUi::tap(d->doneButton());
     DialogHost::settle();
     EXPECT_EQ(program->repeat.startTime, before);
 }
