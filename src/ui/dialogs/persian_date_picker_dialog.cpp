@@ -59,13 +59,20 @@ PersianDatePickerDialog::PersianDatePickerDialog(QDate initial, QDate first, QDa
     calendar_->setLayoutDirection(Qt::RightToLeft);
     calendar_->setFirstDayOfWeek(Qt::Saturday);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar_->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    // The Persian short names are whole words: one letter a day keeps
+    // the seven columns in a phone's width.
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar_->setGridVisible(false);
     if (first.isValid() && last.isValid() && first <= last) calendar_->setDateRange(first, last);
     QDate start = initial.isValid() ? initial : first;
     if (first.isValid() && last.isValid() && first <= last) start = std::clamp(start, first, last);
     calendar_->setSelectedDate(start);
     calendar_->setPalette(t.palette());
+    calendar_->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar{background:%1;border-radius:%2px;}"
+                                            "#qt_calendar_navigationbar QToolButton{color:%3;background:transparent;}")
+                                 .arg(ThemeManager::css(t.fieldBackground))
+                                 .arg(m.barRadius)
+                                 .arg(ThemeManager::css(t.textColor)));
     QTextCharFormat weekend;  // Friday is the week's rest day: no red Saturday and Sunday
     weekend.setForeground(t.textColor);
     calendar_->setWeekdayTextFormat(Qt::Saturday, weekend);

@@ -117,6 +117,7 @@ RepeatInDayTab::RepeatInDayTab(std::shared_ptr<SmartScenario> program, QWidget* 
     : QWidget(parent), program_(std::move(program)) {
     setObjectName(QStringLiteral("repeatInDayTab"));
     const ThemeManager& th = DialogOverlay::theme();
+    setPalette(th.palette());
     auto* col = page::column(this, m.gap, QMargins(0, m.blockGap, 0, m.gap));
     col->addWidget(page::plainLabel(say(rt::inDayNote), this,
                                     {.points = m.notePt, .color = th.captionColor, .wrap = true,
@@ -152,8 +153,9 @@ RepeatInDayTab::RepeatInDayTab(std::shared_ptr<SmartScenario> program, QWidget* 
         timeout_ = page::button(th, QString(), this);
         timeout_->setObjectName(QStringLiteral("repeatTimeout"));
         rest->addWidget(timeout_);
-        rest->addWidget(rowText(say(rt::modeTimeoutAfter), this, radio), 1);
+        rest->addStretch(1);
         line->addLayout(rest);
+        line->addWidget(rowText(say(rt::modeTimeoutAfter), this, radio));
         row->addLayout(line, 1);
     }
     {
@@ -166,12 +168,13 @@ RepeatInDayTab::RepeatInDayTab(std::shared_ptr<SmartScenario> program, QWidget* 
         interval_ = page::button(th, QString(), this);
         interval_->setObjectName(QStringLiteral("repeatInterval"));
         rest->addWidget(interval_);
-        rest->addWidget(rowText(say(rt::modeIntervalBetween) + u' ' + say(rt::modeIntervalRun), this, radio), 1);
-        line->addLayout(rest);
-        row->addLayout(line, 1);
         info_ = page::barButton(iconIcon(Icon::info, th.accent, m.iconButton - 8), QString(),
                                 QStringLiteral("repeatRangeInfo"), this);
-        row->addWidget(info_, 0, Qt::AlignVCenter);
+        rest->addWidget(info_, 0, Qt::AlignVCenter);
+        rest->addStretch(1);
+        line->addLayout(rest);
+        line->addWidget(rowText(say(rt::modeIntervalBetween) + u' ' + say(rt::modeIntervalRun), this, radio));
+        row->addLayout(line, 1);
     }
     col->addStretch(1);
 
@@ -243,6 +246,7 @@ RepeatCustomTab::RepeatCustomTab(std::shared_ptr<SmartScenario> program, QWidget
     : QWidget(parent), program_(std::move(program)) {
     setObjectName(QStringLiteral("repeatCustomTab"));
     const ThemeManager& th = DialogOverlay::theme();
+    setPalette(th.palette());
     auto* col = page::column(this, 0, QMargins(0, m.gap, 0, 0));
 
     auto* typeRow = centredRow(col);
@@ -363,7 +367,10 @@ void RepeatCustomTab::refresh() {
 
 void RepeatCustomTab::fillDates() {
     const ThemeManager& th = DialogOverlay::theme();
-    for (QPushButton* b : dateDeletes_) b->parentWidget()->deleteLater();
+    for (QPushButton* b : dateDeletes_) {
+        b->parentWidget()->hide();
+        b->parentWidget()->deleteLater();
+    }
     dateTitles_.clear();
     dateDeletes_.clear();
     while (QLayoutItem* it = dateRows_->takeAt(0)) delete it;
@@ -457,6 +464,8 @@ RepeatDialog::RepeatDialog(std::function<void(SmartScenario&)> onSave, std::shar
     tabs_->setObjectName(QStringLiteral("repeatTabs"));
     tabs_->setExpanding(true);
     tabs_->setDrawBase(false);
+    tabs_->setUsesScrollButtons(false);  // a narrow window elides the tabs' names
+    tabs_->setElideMode(Qt::ElideRight);
     tabs_->setStyleSheet(QStringLiteral("QTabBar::tab{padding:%1px;border:none;border-bottom:2px solid transparent;color:%3;}"
                                         "QTabBar::tab:selected{border-bottom:2px solid %2;}")
                              .arg(m.gap)

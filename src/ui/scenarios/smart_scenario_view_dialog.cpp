@@ -112,6 +112,24 @@ private:
     QColor colour_;
 };
 
+// An entry: a button as tall as its wrapped sentence needs.
+class EntryBody : public QPushButton {
+public:
+    explicit EntryBody(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override {
+        return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+    }
+};
+
 QPushButton* entryButton(const QIcon& icon, const QString& name, QWidget* parent) {
     auto* b = page::barButton(icon, QString(), name, parent);
     b->setFixedSize(kEntryButton, kEntryButton);
@@ -337,7 +355,7 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
     const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, QWidget* parent) {
     const ThemeManager& th = theme();
     Entry e;
-    e.body = new QPushButton(parent);
+    e.body = new EntryBody(parent);
     e.body->setObjectName(trigger ? QStringLiteral("programTrigger") : QStringLiteral("programCondition"));
     e.body->setFlat(true);
     e.body->setFocusPolicy(editing_ ? Qt::StrongFocus : Qt::NoFocus);
@@ -374,7 +392,7 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
                                                                    QWidget* parent) {
     const ThemeManager& th = theme();
     Entry e;
-    e.body = new QPushButton(parent);
+    e.body = new EntryBody(parent);
     e.body->setObjectName(QStringLiteral("programAction"));
     e.body->setFlat(true);
     e.body->setFocusPolicy(editing_ ? Qt::StrongFocus : Qt::NoFocus);
