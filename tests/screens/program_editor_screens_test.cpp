@@ -10,6 +10,7 @@
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
 #include "support/family_world.h"
+#include "support/program_families.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -29,21 +30,6 @@ using namespace mahal;
 
 namespace {
 
-const char* const kEveryFamily = R"([
-  {"id": 1, "name": "Light", "persian_name": "l", "dt": 1, "ot": 1, "log": 0},
-  {"id": 6, "name": "Input", "persian_name": "i", "dt": 1, "ot": 6, "log": 0},
-  {"id": 7, "name": "Key", "persian_name": "k", "dt": 1, "ot": 7, "log": 0},
-  {"id": 8, "name": "Motion", "persian_name": "p", "dt": 1, "ot": 8, "log": 0},
-  {"id": 12, "name": "Player", "persian_name": "m", "dt": 1, "ot": 12, "log": 0},
-  {"id": 16, "name": "Fire", "persian_name": "f", "dt": 1, "ot": 16, "log": 0},
-  {"id": 19, "name": "Security", "persian_name": "s", "dt": 1, "ot": 19, "log": 0},
-  {"id": 20, "name": "GSM", "persian_name": "g", "dt": 1, "ot": 20, "log": 0},
-  {"id": 24, "name": "IR", "persian_name": "r", "dt": 1, "ot": 24, "log": 0},
-  {"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0},
-  {"id": 32, "name": "Lux", "persian_name": "x", "dt": 1, "ot": 32, "log": 0},
-  {"id": 35, "name": "Multi", "persian_name": "u", "dt": 1, "ot": 35, "log": 0},
-  {"id": 44, "name": "Level", "persian_name": "v", "dt": 1, "ot": 44, "log": 0}])";
-
 class ProgramEditorRenders : public test::ScreenRenders, public test::FamilyWorld {
 protected:
     test::ClockGuard clock{QDateTime(QDate(2026, 12, 17), QTime(10, 30))};
@@ -51,10 +37,9 @@ protected:
     void enter() {
         Json items = Json::array();
         int id = 200;
-        for (int type : {1, 6, 7, 8, 12, 16, 19, 20, 24, 32, 35, 44})
-            items.push_back(Json{{"id", ++id}, {"name", "item"}, {"item_type_id", type}});
-        items.push_back(Json{{"id", ++id}, {"name", "item"}, {"item_type_id", 28}, {"options", {{"has_temp", 1}}}});
-        logIn(test::familyUser(Json::parse(kEveryFamily), items));
+        for (int type : {1, 6, 7, 8, 12, 16, 19, 20, 24, 32, 35, 44}) items.push_back(test::programFamilyItem(++id, type));
+        items.push_back(test::programFamilyItem(++id, 28, Json{{"has_temp", 1}}));
+        logIn(test::familyUser(test::programFamilyTypes(), items));
         building->scenarios = {std::make_shared<Scenario>()};
         program = std::make_shared<SmartScenario>();
         program->id = QStringLiteral("1765000100");
@@ -136,25 +121,25 @@ TEST_F(ProgramEditorRenders, RepeatDialogTabsAndDatePicker) {
         ASSERT_NE(openDialog<RepeatDialog>(page(window), [](SmartScenario&) {}, program), nullptr);
         test::settle();
     });
-    renderAll("program_editor", "repeat_daily", QStringLiteral("/checkPhone"), [&](MyApp& window) {
-        enter();
-        program->repeat.repeatType = ScenarioRepeatType::Daily;
-        program->repeat.everySomeDays = 3;
-        auto* d = openDialog<RepeatDialog>(page(window), [](SmartScenario&) {}, program);
-        ASSERT_NE(d, nullptr);
-        test::settle();
-        QTest::mouseClick(d->tabBar(), Qt::LeftButton, {}, d->tabBar()->tabRect(1).center());
-        test::settle();
+    // The day tab of a rule set up by setUp.
+    const auto dayTab = [&](const char* what, const std::function<void(Repeat&)>& setUp) {
+        renderAll("program_editor", what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
+            enter();
+            setUp(program->repeat);
+            auto* d = openDialog<RepeatDialog>(page(window), [](SmartScenario&) {}, program);
+            ASSERT_NE(d, nullptr);
+            test::settle();
+            QTest::mouseClick(d->tabBar(), Qt::LeftButton, {}, d->tabBar()->tabRect(1).center());
+            test::settle();
+        });
+    };
+    dayTab("repeat_daily", [](Repeat& r) {
+        r.repeatType = ScenarioRepeatType::Daily;
+        r.everySomeDays = 3;
     });
-    renderAll("program_editor", "repeat_dates", QStringLiteral("/checkPhone"), [&](MyApp& window) {
-        enter();
-        program->repeat.repeatType = ScenarioRepeatType::DateList;
-        program->repeat.dateList = {1, 80, 200, 351};
-        auto* d = openDialog<RepeatDialog>(page(window), [](SmartScenario&) {}, program);
-        ASSERT_NE(d, nullptr);
-        test::settle();
-        QTest::mouseClick(d->tabBar(), Qt::LeftButton, {}, d->tabBar()->tabRect(1).center());
-        test::settle();
+    dayTab("repeat_dates", [](Repeat& r) {
+        r.repeatType = ScenarioRepeatType::DateList;
+        r.dateList = {1, 80, 200, 351};
     });
     renderAll("program_editor", "date_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();

@@ -215,29 +215,24 @@ void RepeatInDayTab::refresh() {
 }
 
 void RepeatInDayTab::pickTimeout() {
-    auto time = std::make_shared<Time>(Time::fromMilliseconds(program_->repeat.timeout * 1000));
-    const QPointer<RepeatInDayTab> self(this);
-    openDialog<PersianTimePickerDialog>(
-        this,
-        [self](Time& chosen) {
-            if (!self) return;
-            self->program_->repeat.timeout = chosen.convertToMilliseconds() / 1000;
-            self->refresh();
-        },
-        time, PersianTimePickerDialog::Options{.hasHour = false});
+    pickSeconds(&Repeat::timeout, PersianTimePickerDialog::Options{.hasHour = false});
 }
 
 void RepeatInDayTab::pickInterval() {
-    auto time = std::make_shared<Time>(Time::fromMilliseconds(program_->repeat.interval * 1000));
+    pickSeconds(&Repeat::interval, PersianTimePickerDialog::Options{.maxTime = Time::fromMilliseconds(2 * Time::kHour)});
+}
+
+void RepeatInDayTab::pickSeconds(std::int64_t Repeat::*field, const PersianTimePickerDialog::Options& wheels) {
+    auto time = std::make_shared<Time>(Time::fromMilliseconds(program_->repeat.*field * 1000));
     const QPointer<RepeatInDayTab> self(this);
     openDialog<PersianTimePickerDialog>(
         this,
-        [self](Time& chosen) {
+        [self, field](Time& chosen) {
             if (!self) return;
-            self->program_->repeat.interval = chosen.convertToMilliseconds() / 1000;
+            self->program_->repeat.*field = chosen.convertToMilliseconds() / 1000;
             self->refresh();
         },
-        time, PersianTimePickerDialog::Options{.maxTime = Time::fromMilliseconds(2 * Time::kHour)});
+        time, wheels);
 }
 
 // ---------------------------------------------------------------- the days

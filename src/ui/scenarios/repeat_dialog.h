@@ -12,7 +12,9 @@
 // reaches it at once. The dates are picked on the Persian calendar, within
 // the current Persian year; a start date of another year is shown and kept
 // until another is picked.
+#include "model/scenarios/repeat.h"
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/dialogs/persian_time_picker_dialog.h"
 
 #include <QDate>
 
@@ -34,7 +36,6 @@ namespace mahal {
 
 class SmartScenario;
 class WeekView;
-enum class ScenarioRepeatType;
 
 // The label of a day rule, and the entries of the day period (1 to 30).
 QString repeatTypeText(ScenarioRepeatType type);
@@ -57,6 +58,8 @@ public:
 private:
     void pickTimeout();
     void pickInterval();
+    // A number of seconds of the rule, set on the picker's wheels.
+    void pickSeconds(std::int64_t Repeat::*field, const PersianTimePickerDialog::Options& wheels);
 
     std::shared_ptr<SmartScenario> program_;
     QButtonGroup* modes_;

@@ -11,6 +11,7 @@
 #include "model/scenarios/conditions/condition.h"
 #include "model/scenarios/scenario.h"
 #include "support/family_world.h"
+#include "support/program_families.h"
 #include "ui/scenarios/program_selectors.h"
 #include "ui/widgets/fit_text.h"
 
@@ -23,28 +24,6 @@ using namespace mahal::test;
 
 namespace program_selectors_test {
 
-// One item of each family the selectors look for, by its item type ("ot").
-const char* const kTypes = R"([
-  {"id": 1, "name": "Light", "persian_name": "l", "dt": 1, "ot": 1, "log": 0},
-  {"id": 6, "name": "Input", "persian_name": "i", "dt": 1, "ot": 6, "log": 0},
-  {"id": 7, "name": "Key", "persian_name": "k", "dt": 1, "ot": 7, "log": 0},
-  {"id": 8, "name": "Motion", "persian_name": "p", "dt": 1, "ot": 8, "log": 0},
-  {"id": 12, "name": "Player", "persian_name": "m", "dt": 1, "ot": 12, "log": 0},
-  {"id": 16, "name": "Fire", "persian_name": "f", "dt": 1, "ot": 16, "log": 0},
-  {"id": 19, "name": "Security", "persian_name": "s", "dt": 1, "ot": 19, "log": 0},
-  {"id": 20, "name": "GSM", "persian_name": "g", "dt": 1, "ot": 20, "log": 0},
-  {"id": 24, "name": "IR", "persian_name": "r", "dt": 1, "ot": 24, "log": 0},
-  {"id": 28, "name": "Thermostat", "persian_name": "t", "dt": 1, "ot": 28, "log": 0},
-  {"id": 32, "name": "Lux", "persian_name": "x", "dt": 1, "ot": 32, "log": 0},
-  {"id": 35, "name": "Multi", "persian_name": "u", "dt": 1, "ot": 35, "log": 0},
-  {"id": 44, "name": "Level", "persian_name": "v", "dt": 1, "ot": 44, "log": 0}])";
-
-Json itemJson(int id, int type, Json options = nullptr) {
-    Json j{{"id", id}, {"name", "item"}, {"item_type_id", type}};
-    if (!options.is_null()) j["options"] = std::move(options);
-    return j;
-}
-
 std::vector<std::int64_t> typesOf(const std::vector<ProgramKindTile>& tiles) {
     std::vector<std::int64_t> out;
     for (const auto& t : tiles) out.push_back(t.type);
@@ -54,7 +33,7 @@ std::vector<std::int64_t> typesOf(const std::vector<ProgramKindTile>& tiles) {
 class ProgramSelectors : public ::testing::Test, public FamilyWorld {
 protected:
     void world(Json items, bool scenes = false) {
-        logIn(familyUser(Json::parse(kTypes), std::move(items)));
+        logIn(familyUser(programFamilyTypes(), std::move(items)));
         building->scenarios.clear();
         if (scenes) {
             auto s = std::make_shared<Scenario>();
@@ -78,17 +57,17 @@ TEST_F(ProgramSelectors, TilesFollowTheBuildingsItems) {
     const Row rows[] = {
         {"no items", Json::array(), false, {1}, {1}, {4}},
         {"no items, a scene", Json::array(), true, {1}, {1}, {1, 4}},
-        {"a light", Json::array({itemJson(101, 1)}), false, {1, 7}, {1, 7}, {4}},
-        {"a motion sensor and a key", Json::array({itemJson(102, 8), itemJson(103, 7)}), false, {1, 3, 5}, {1, 3, 5}, {4}},
-        {"an input", Json::array({itemJson(104, 6)}), false, {1, 9}, {1, 9}, {4}},
-        {"an alarm panel", Json::array({itemJson(105, 19)}), false, {1, 6}, {1, 6}, {4, 3}},
-        {"a thermostat measuring temperature", Json::array({itemJson(106, 28, Json{{"has_temp", 1}})}), false, {1, 10},
+        {"a light", Json::array({programFamilyItem(101, 1)}), false, {1, 7}, {1, 7}, {4}},
+        {"a motion sensor and a key", Json::array({programFamilyItem(102, 8), programFamilyItem(103, 7)}), false, {1, 3, 5}, {1, 3, 5}, {4}},
+        {"an input", Json::array({programFamilyItem(104, 6)}), false, {1, 9}, {1, 9}, {4}},
+        {"an alarm panel", Json::array({programFamilyItem(105, 19)}), false, {1, 6}, {1, 6}, {4, 3}},
+        {"a thermostat measuring temperature", Json::array({programFamilyItem(106, 28, Json{{"has_temp", 1}})}), false, {1, 10},
          {1, 10}, {4}},
-        {"a thermostat measuring neither", Json::array({itemJson(107, 28, Json{{"has_temp", 0}})}), false, {1}, {1}, {4}},
-        {"an IR remote", Json::array({itemJson(108, 24)}), false, {1, 8}, {1}, {4, 7}},
-        {"the meters and a fire detector", Json::array({itemJson(109, 32), itemJson(110, 35), itemJson(111, 16), itemJson(112, 44)}),
+        {"a thermostat measuring neither", Json::array({programFamilyItem(107, 28, Json{{"has_temp", 0}})}), false, {1}, {1}, {4}},
+        {"an IR remote", Json::array({programFamilyItem(108, 24)}), false, {1, 8}, {1}, {4, 7}},
+        {"the meters and a fire detector", Json::array({programFamilyItem(109, 32), programFamilyItem(110, 35), programFamilyItem(111, 16), programFamilyItem(112, 44)}),
          false, {1, 12, 13, 14, 15}, {1, 12, 13, 14, 15}, {4}},
-        {"a GSM module and a player, a scene", Json::array({itemJson(113, 20), itemJson(114, 12)}), true, {1}, {1},
+        {"a GSM module and a player, a scene", Json::array({programFamilyItem(113, 20), programFamilyItem(114, 12)}), true, {1}, {1},
          {1, 2, 5, 4, 6, 8}},
     };
     for (const Row& r : rows) {
@@ -176,7 +155,7 @@ TEST_F(ProgramSelectors, TitlesInEveryLanguage) {
 }
 
 TEST_F(ProgramSelectors, ATileHandsOverANewRecordAndTheFrameNothing) {
-    world(Json::array({itemJson(101, 1), itemJson(108, 24)}));
+    world(Json::array({programFamilyItem(101, 1), programFamilyItem(108, 24)}));
     for (const QSize window : {QSize(399, 700), QSize(400, 700), QSize(1024, 700)}) {
         DialogHost host(window, Language::En);
         int calls = 0;
