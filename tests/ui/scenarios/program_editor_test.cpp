@@ -40,6 +40,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <tuple>
+
 using namespace mahal;
 using namespace mahal::test;
 
@@ -277,4 +279,57 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     EXPECT_EQ(host.stack().depth(), 0);
     EXPECT_FALSE(program->loaded) << "the next use reads the board's file again";
     EXPECT_EQ(program->name, QStringLiteral("شب"));
+}
+
+TEST_F(ProgramEditor, TheRuleReadsInEveryLanguage) {
+    struct Rule {
+        ScenarioRepeatType type;
+        std::int64_t every, mode;
+        const char *dayFa, *dayEn, *dayAr, *inDayFa, *inDayEn, *inDayAr;
+    };
+    const Rule rules[] = {
+        {ScenarioRepeatType::NoRepeat, 1, 0, "بدون تکرار روزانه", "No daily repeat", "No daily repeat",
+         "در شبانه روز فقط 1 بار اجرا شود", "Run only 1 time per day", "Run only 1 time per day"},
+        {ScenarioRepeatType::Daily, 1, 2, "روزانه", "Daily", "يوميًا", "در شبانه روز هربار شرایط برآورده شد اجرا شود",
+         "to be executed every time the conditions are met, day and night",
+         "to be executed every time the conditions are met, day and night"},
+        {ScenarioRepeatType::Daily, 3, 7, "2 روز در میان", "Every 2 days", "كل 2 من الأيام", "نامشخص", "Unknown",
+         "مجهول"},
+    };
+    for (const Rule& r : rules)
+        for (auto [language, day, inDay] : {std::tuple{Language::Fa, r.dayFa, r.inDayFa}, {Language::En, r.dayEn, r.inDayEn},
+                                            {Language::Ar, r.dayAr, r.inDayAr}}) {
+            program->repeat.repeatType = r.type;
+            program->repeat.everySomeDays = r.every;
+            program->repeat.mode = r.mode;
+            DialogHost host({1024, 700}, language);
+            auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+            ASSERT_NE(d->dayRuleText(), nullptr);
+            EXPECT_EQ(d->dayRuleWeek(), nullptr);
+            EXPECT_EQ(d->dayRuleText()->text(), QString::fromUtf8(day));
+            EXPECT_EQ(d->inDayText()->text(), QString::fromUtf8(inDay));
+        }
+}
+
+TEST_F(ProgramEditor, WithoutAMainBoardItSaysSoAndSendsNothing) {
+    building->device_id = -77;
+    DialogHost host({1024, 700}, Language::Fa);
+    std::vector<QString> shown;
+    setSnackbarSink([&](const QString&, const QString& m) {
+        shown.push_back(m);
+        return true;
+    });
+    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    ProgramUi::tap(d->activeSwitch());
+    EXPECT_TRUE(d->activeSwitch()->isChecked()) << "the board's state stays shown";
+    ProgramUi::tap(d->editButton());
+    DialogHost::settle();
+    ProgramUi::tap(d->saveButton());
+    ProgramUi::tap(d->discardButton());
+    DialogHost::settle();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const QString& m : shown) EXPECT_EQ(m, QStringLiteral("برد اصلی این ساختمان پیدا نشد"));
+    EXPECT_TRUE(d->isEditing()) << "neither saved nor read again";
+    EXPECT_EQ(host.stack().top(), d);
+    EXPECT_TRUE(sent().empty());
 }
