@@ -333,3 +333,15 @@ TEST_F(ProgramEditor, WithoutAMainBoardItSaysSoAndSendsNothing) {
     EXPECT_EQ(host.stack().top(), d);
     EXPECT_TRUE(sent().empty());
 }
+
+TEST_F(ProgramEditor, ATapOutsideWhileEditingMarksTheRecordAsNotTheBoards) {
+    DialogHost host({1024, 700}, Language::En);
+    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    ProgramUi::tap(d->editButton());
+    DialogHost::settle();
+    ASSERT_TRUE(d->isDismissible());
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));  // the window beside the editor
+    DialogHost::settle();
+    EXPECT_EQ(host.stack().depth(), 0);
+    EXPECT_FALSE(program->loaded);
+}
