@@ -6,6 +6,7 @@
 #include "core/l10n/texts_scenarios.h"
 
 #include <QCalendar>
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -19,6 +20,11 @@ QString durationText(std::int64_t ms) { return Time::fromMilliseconds(ms).getTim
 // The Persian calendar's months, in Persian in every language.
 const char* const kJalaliMonths[] = {"فروردین", "اردیبهشت", "خرداد", "تیر",  "مرداد", "شهریور",
                                      "مهر",     "آبان",     "آذر",   "دی",   "بهمن",  "اسفند"};
+
+// Monday to Sunday, in Persian.
+const char* const kPersianWeekdays[] = {"دوشنبه", "سه شنبه", "چهارشنبه", "پنجشنبه", "جمعه", "شنبه", "یکشنبه"};
+
+QString jalaliMonth(int month) { return QString::fromUtf8(kJalaliMonths[std::clamp(month, 1, 12) - 1]); }
 
 }  // namespace
 
@@ -46,15 +52,25 @@ QString repeatDayRuleString(const Repeat& r) {
     case ScenarioRepeatType::WeekDays: return {};
     case ScenarioRepeatType::DateList: break;
     }
+    QString pieces;
+    for (std::int64_t d : r.dateList) pieces += QStringLiteral("\n \t\t  ") + dayOfYearText(d);
+    return sentenceText(t::datesBefore) + pieces + sentenceText(t::datesAfter);
+}
+
+QString dayOfYearText(std::int64_t d) {
     const QCalendar jalali(QCalendar::System::Jalali);
     const QDate firstOfYear(Clock::now().toLocalTime().date().year(), 1, 1);
-    QString pieces;
-    for (std::int64_t d : r.dateList) {
-        const QCalendar::YearMonthDay ymd = jalali.partsFromDate(firstOfYear.addDays(d - 1));
-        pieces += QStringLiteral("\n \t\t  ") + QStringLiteral("%1").arg(ymd.day, 2, 10, QLatin1Char('0')) + u' ' +
-                  QString::fromUtf8(kJalaliMonths[std::clamp(ymd.month, 1, 12) - 1]);
-    }
-    return sentenceText(t::datesBefore) + pieces + sentenceText(t::datesAfter);
+    const QCalendar::YearMonthDay ymd = jalali.partsFromDate(firstOfYear.addDays(d - 1));
+    return QStringLiteral("%1").arg(ymd.day, 2, 10, QLatin1Char('0')) + u' ' + jalaliMonth(ymd.month);
+}
+
+QString persianDateText(std::int64_t epochMs) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(epochMs).toLocalTime().date();
+    const QCalendar jalali(QCalendar::System::Jalali);
+    const QCalendar::YearMonthDay ymd = jalali.partsFromDate(day);
+    return QString::fromUtf8(kPersianWeekdays[std::clamp(day.dayOfWeek(), 1, 7) - 1]) + u' ' +
+           QString::number(ymd.day) + u' ' + jalaliMonth(ymd.month) + u' ' +
+           QStringLiteral("%1").arg(ymd.year, 4, 10, QLatin1Char('0'));
 }
 
 QString delayPrefix(std::int64_t delayMs) {

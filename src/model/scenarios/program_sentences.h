@@ -16,6 +16,13 @@ QString repeatInDayString(const Repeat& repeat);
 // the Persian calendar with the Persian month names). Empty for week days,
 // which are shown as a row of day toggles.
 QString repeatDayRuleString(const Repeat& repeat);
+// A day of the current year (1 = 1 January, on the program's clock) as the
+// Persian calendar writes it: its day of the month in two digits, a blank
+// and the Persian month's name (in every language).
+QString dayOfYearText(std::int64_t dayOfYear);
+// A moment (ms since 1970) as its local day in the Persian calendar, in
+// Persian: the weekday's name, the day, the month's name and the year.
+QString persianDateText(std::int64_t epochMs);
 // What comes before an action's sentence: empty without a delay, else
 // "After <duration> ".
 QString delayPrefix(std::int64_t delayMs);

@@ -90,6 +90,9 @@ public:
     // reports the file written; done runs either way. False when nothing
     // was started (a write of the same file still running, no transfer).
     bool save(KnxDevice& board, std::function<void()> done);
+    // save, telling done whether the board took the file (the transfer
+    // ended without an error).
+    bool saveReporting(KnxDevice& board, std::function<void(bool written)> done);
     // Asks the board to delete the file; the record stays listed until the
     // board's next list leaves it out.
     bool remove(KnxDevice& board);

@@ -77,6 +77,12 @@ void SmartScenario::loadAsync(KnxDevice& board, std::function<void(const QString
 }
 
 bool SmartScenario::save(KnxDevice& board, std::function<void()> done) {
+    return saveReporting(board, [done = std::move(done)](bool) {
+        if (done) done();
+    });
+}
+
+bool SmartScenario::saveReporting(KnxDevice& board, std::function<void(bool)> done) {
     if (id.isEmpty()) id = createNewUniqueID(board.building);
     active = kReady;
     if (refusedId(*this, "not saved")) return false;
@@ -102,7 +108,7 @@ bool SmartScenario::save(KnxDevice& board, std::function<void()> done) {
         } else if (result != 0) {
             qCWarning(lcModelScenarios) << "program" << programName << "not saved on board" << uid << "code" << result;
         }
-        if (done) done();
+        if (done) done(result == 0);
     });
 }
 

@@ -24,6 +24,16 @@ void ProgramEditorRegistry::removeCondition(std::int64_t type) { conditions_.era
 
 void ProgramEditorRegistry::removeAction(std::int64_t type) { actions_.erase(type); }
 
+ProgramEditorRegistry::ConditionEditor ProgramEditorRegistry::conditionEditor(std::int64_t type) const {
+    const auto it = conditions_.find(type);
+    return it == conditions_.end() ? ConditionEditor() : it->second;
+}
+
+ProgramEditorRegistry::ActionEditor ProgramEditorRegistry::actionEditor(std::int64_t type) const {
+    const auto it = actions_.find(type);
+    return it == actions_.end() ? ActionEditor() : it->second;
+}
+
 bool ProgramEditorRegistry::openCondition(ConditionEditorCall call) const {
     if (!call.record) return false;
     auto it = conditions_.find(call.record->type);

@@ -70,6 +70,11 @@ public:
     void removeCondition(std::int64_t type);
     void removeAction(std::int64_t type);
 
+    // The editor registered for a type (empty: none); tests put it back
+    // after a stand-in.
+    ConditionEditor conditionEditor(std::int64_t type) const;
+    ActionEditor actionEditor(std::int64_t type) const;
+
     bool hasCondition(std::int64_t type) const { return conditions_.count(type) != 0; }
     bool hasAction(std::int64_t type) const { return actions_.count(type) != 0; }
 

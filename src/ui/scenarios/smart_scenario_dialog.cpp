@@ -1,5 +1,9 @@
 #include "ui/scenarios/smart_scenario_dialog.h"
 
+#include "ui/scenarios/backup_dialogs.h"
+
+#include "ui/scenarios/smart_scenario_view_dialog.h"
+
 #include "core/clock.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_dashboard.h"
@@ -55,6 +59,11 @@ QString tr(const Tr& t) { return AppLocalizations::current().text(t); }
 
 ProgramEditorOpener& programEditorOpener() {
     static ProgramEditorOpener opener;
+    return opener;
+}
+
+ProgramsBackupOpener& programsBackupOpener() {
+    static ProgramsBackupOpener opener;
     return opener;
 }
 
@@ -210,6 +219,10 @@ ProgramChain& programChain() {
 
 void setProgramEditorOpener(ProgramEditorOpener opener) { programEditorOpener() = std::move(opener); }
 
+bool hasProgramEditorOpener() { return bool(programEditorOpener()); }
+
+void setProgramsBackupOpener(ProgramsBackupOpener opener) { programsBackupOpener() = std::move(opener); }
+
 int ProgramListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(programs_.size());
 }
@@ -322,7 +335,17 @@ SmartScenarioDialog::SmartScenarioDialog(Building& building)
         if (auto* app = qobject_cast<MyApp*>(window())) showHelp(app->context(), help_, QStringLiteral("program"));
         else qCWarning(lcUiScenarios) << "no window to show the programs' help in";
     });
-    connect(backup_, &QPushButton::clicked, this, [] { notAvailable("the programs' backup"); });
+    backup_->setVisible(bool(programsBackupOpener()));
+    connect(backup_, &QPushButton::clicked, this, [this] {
+        Building* b = this->building();
+        if (!b || !programsBackupOpener()) return;
+        const QPointer<SmartScenarioDialog> self(this);
+        programsBackupOpener()(*b, this, [self] {
+            if (!self) return;
+            self->restoredDueMs_ = Clock::nowMs() + kRebuildAfterRestoreMs;
+            self->refreshTimer_.start();
+        });
+    });
     connect(add_, &QPushButton::clicked, this, [this] { add(); });
 
     refreshTimer_.setInterval(250);
@@ -382,10 +405,17 @@ void SmartScenarioDialog::stateChanged(const QString& id) {
 }
 
 void SmartScenarioDialog::refreshTick() {
-    if (refreshDueMs_ == 0 || Clock::nowMs() < refreshDueMs_) return;
-    refreshDueMs_ = 0;
-    refreshTimer_.stop();
-    askList();
+    const qint64 now = Clock::nowMs();
+    if (restoredDueMs_ != 0 && now >= restoredDueMs_) {
+        restoredDueMs_ = 0;
+        rebuild();
+        displaySnackbar(QString(), programs_ui::tr(texts::scenarios::backupRestored));
+    }
+    if (refreshDueMs_ != 0 && now >= refreshDueMs_) {
+        refreshDueMs_ = 0;
+        askList();
+    }
+    if (refreshDueMs_ == 0 && restoredDueMs_ == 0) refreshTimer_.stop();
 }
 
 QRect SmartScenarioDialog::switchRect(int row) const {
@@ -523,6 +553,11 @@ Building* SmartScenarioDialog::chainStep(bool installed, const char* what) {
 void SmartScenarioDialog::endChain() { creating_.reset(); }
 
 void installProgramsOpener() {
+    installProgramScreens();
+    if (!programsBackupOpener())
+        setProgramsBackupOpener([](Building& building, QWidget* owner, std::function<void()> restored) {
+            openScenarioProgramBackups(BackupRestoreMode::Program, building, owner, std::move(restored));
+        });
     setFeatureOpener(BuildingFeature::Programs,
                      [](Building& building, QWidget* owner) { openDialog<SmartScenarioDialog>(owner, building); });
 }

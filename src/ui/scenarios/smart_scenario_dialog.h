@@ -65,6 +65,13 @@ ProgramChain& programChain();
 // none: the not-available message.
 using ProgramEditorOpener = std::function<void(const std::shared_ptr<SmartScenario>&, Building&, QWidget* owner)>;
 void setProgramEditorOpener(ProgramEditorOpener opener);
+bool hasProgramEditorOpener();
+
+// What the backup button opens (the programs' backup and restore), with
+// what to call after each restore or deletion of a backup; none: the
+// button is hidden.
+using ProgramsBackupOpener = std::function<void(Building&, QWidget* owner, std::function<void()> restored)>;
+void setProgramsBackupOpener(ProgramsBackupOpener opener);
 
 // The rows of the programs list.
 class ProgramListModel : public QAbstractListModel {
@@ -95,12 +102,14 @@ public:
     // min(width, 450) × min(height, 1000).
     static QSize dialogSize(QSize window);
     static constexpr qint64 kRefreshAfterDeleteMs = 3000;
+    static constexpr qint64 kRebuildAfterRestoreMs = 1000;
     static constexpr int kTurnMs = 1500;
 
     // Builds the list again from the building's programs.
     void rebuild();
-    // The refresh after a delete: asks for the list once its time has come
-    // on the program's clock (the dialog ticks by itself).
+    // The refresh after a delete (the list asked again) and the rebuild
+    // after a restore, once their time has come on the program's clock (the
+    // dialog ticks by itself).
     void refreshTick();
 
     QListView* list() const { return list_; }
@@ -148,6 +157,7 @@ private:
     QVariantAnimation* turn_;
     QTimer refreshTimer_;
     qint64 refreshDueMs_ = 0;
+    qint64 restoredDueMs_ = 0;
     std::shared_ptr<SmartScenario> creating_;
 };
 

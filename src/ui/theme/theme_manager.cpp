@@ -218,6 +218,12 @@ void ThemeManager::initTheme(bool dark) {
     acDisplayRoomText = argb(0x8AFFFFFF);   // white at 54 %
     backupEntryDone = argb(0xFF4CAF50);     // green
     backupEntryFailed = argb(0xFFFF5252);   // red accent
+    programRepeatCard = argb(0xFF673AB7);      // deep purple
+    programIfCard = argb(0xFF448AFF);          // blue accent
+    programConditionsCard = argb(0xFF009688);  // teal
+    programThenCard = argb(0xFF4CAF50);        // green
+    programCardText = argb(0xFFFFFFFF);
+    programEntriesCard = argb(isDark ? 0xB3000000 : 0xE6FFFFFF);  // black at 70 % (white at 90 % in light)
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -295,6 +295,11 @@ public:
     // A backup entry read from the board or written back (green), and one
     // that failed (red accent).
     QColor backupEntryDone, backupEntryFailed;
+    // The program editor's sections (repeat: deep purple, triggers: blue
+    // accent, conditions: teal, actions: green), their captions, and the
+    // inner card the entries stand on.
+    QColor programRepeatCard, programIfCard, programConditionsCard, programThenCard, programCardText,
+        programEntriesCard;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -225,7 +225,8 @@ namespace mahal {
     X(chevron_right, 0xe5cc) \
     X(arrow_upward, 0xe5d8) \
     X(arrow_downward, 0xe5db) \
-    X(air, 0xefd8)
+    X(air, 0xefd8) \
+    X(timer_off, 0xe426)
 
 enum class Icon {
 #define MAHAL_ICON_ENUM(name, code) name,
