@@ -198,6 +198,8 @@ void Scenario::removeMusic(Item& player) {
     std::erase_if(music, [&](const auto& m) { return m && m->id == player.id && m->port == player.on; });
     rebuildHasMusic();
     clearPreview(player);
+    // A player shows no recorded state, only the recording's mark.
+    player.updateViews();
 }
 
 void Scenario::removeItem(Item& item) {

@@ -69,6 +69,11 @@ class SceneTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        const auto* view = qobject_cast<const QListView*>(parent());
+        return view ? view->gridSize() : QSize();
+    }
+
     static QRect tileOf(const QRect& cell) {
         const int half = sm.gap / 2;
         return cell.adjusted(half, half, -half, -half);
@@ -236,11 +241,13 @@ ScenarioDialog::ScenarioDialog(Building& building)
     grid_->setMovement(QListView::Static);
     grid_->setResizeMode(QListView::Adjust);
     grid_->setUniformItemSizes(true);
+    grid_->setSpacing(0);
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No bar: a bar that may come takes its width from the row of three.
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     grid_->setItemDelegate(new SceneTileDelegate(grid_));
     grid_->installEventFilter(this);
@@ -335,7 +342,7 @@ void ScenarioDialog::restored() { restoredDueMs_ = Clock::nowMs() + kRestoredDel
 
 void ScenarioDialog::layoutGrid() {
     const int width = grid_->viewport()->width();
-    const int cell = std::max(30, width / 3);
+    const int cell = std::max(30, (width - 1) / 3);
     const int tileW = cell - sm.gap;
     grid_->setGridSize(QSize(cell, int(tileW / kTileAspect) + sm.gap));
 }
