@@ -485,6 +485,8 @@ KnxDevice* ScenarioEditDialog::board() const {
     return b ? b->getDevice() : nullptr;
 }
 
+bool ScenarioEditDialog::isReading() const { return reading_->isVisibleTo(card_); }
+
 void ScenarioEditDialog::showReading(bool on) {
     edit_->setVisible(!on);
     delete_->setVisible(!on);

@@ -162,7 +162,7 @@ public:
     QPushButton* editButton() const { return edit_; }
     QPushButton* deleteButton() const { return delete_; }
     QLabel* readingLabel() const { return reading_; }
-    bool isReading() const { return reading_->isVisibleTo(card_); }
+    bool isReading() const;
 
 protected:
     QRect dialogArea() const override;

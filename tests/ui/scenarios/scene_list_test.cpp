@@ -27,6 +27,8 @@
 #include "ui/scenarios/scenario_dialog.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
+#include "ui/widgets/fit_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
