@@ -106,6 +106,7 @@ ScenarioMusicPlayerDialog::ScenarioMusicPlayerDialog(MusicStepEditorCall call)
       player_(call.player), step_(std::make_shared<ScenarioMusic>(std::move(call.step))),
       volumeOnly_(call.volumeOnly), fromRecording_(call.fromRecording), done_(std::move(call.done)) {
     setObjectName(QStringLiteral("scenarioMusicPlayerDialog"));
+    setLayoutDirection(Qt::RightToLeft);  // its texts are Persian in every language
     const ThemeManager& t = theme();
     if (call.building) buildingId_ = call.building->id;
     else if (auto p = player(); p && p->getBuilding()) buildingId_ = p->getBuilding()->id;
@@ -341,6 +342,7 @@ void ScenarioMusicPlayerDialog::save() {
 ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlayer> player, std::function<void()> onSave)
     : BaseDialogStructure({.title = QStringLiteral(" ")}), player_(player), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("scenarioMusicOfflineDialog"));
+    setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
     choose_ = stepSignButton(Icon::check, msText(texts::music_step::chooseFolder), QStringLiteral("musicStepChooseFolder"), this);
     leftBar()->addWidget(choose_);
@@ -361,6 +363,7 @@ ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlay
     col->addLayout(top);
     rows_ = page::scrollBody(col, QStringLiteral("musicStepFolders"));
     rowsBox_ = page::column(rows_, mm.rowGap, QMargins());
+    rowsBox_->addStretch(1);  // the folders from the top
     playBar_ = page::plainLabel(QString(), content(), {.bold = true, .align = Qt::AlignCenter});
     playBar_->setObjectName(QStringLiteral("musicStepPlayBar"));
     col->addWidget(playBar_);
@@ -398,7 +401,7 @@ void ScenarioMusicOfflineDialog::refresh() {
         auto* b = stepSignButton(Icon::folder, entry.name, QStringLiteral("musicStepCardFolder"), rows_);
         const QString path = entry.path;
         connect(b, &QPushButton::clicked, this, [this, path] { list(path); });
-        rowsBox_->addWidget(b);
+        rowsBox_->insertWidget(rowsBox_->count() - 1, b, 0, Qt::AlignLeft);  // the start edge
         folders_ << b;
     }
     playBar_->setText(p->songName);
@@ -445,6 +448,7 @@ ScenarioMusicOnlineDialog::ScenarioMusicOnlineDialog(std::shared_ptr<MusicPlayer
                                                      std::function<void(std::int64_t, const QString&)> onSelect)
     : BaseDialogStructure({.title = msText(texts::music_step::choosePlaylist)}), onSelect_(std::move(onSelect)) {
     setObjectName(QStringLiteral("scenarioMusicOnlineDialog"));
+    setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
     // The building's music player is this one from now on.
     if (player)
@@ -474,6 +478,7 @@ ScenarioMusicOnlineDialog::ScenarioMusicOnlineDialog(std::shared_ptr<MusicPlayer
     grid_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(cardsBody_);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
     col->addWidget(scroll_, 1);
     loadingBar_ = page::progressBar(t, content());
     loadingBar_->setRange(0, 0);
@@ -552,7 +557,13 @@ void ScenarioMusicOnlineDialog::addCard(const Playlist& playlist) {
 
 void ScenarioMusicOnlineDialog::layoutCards() {
     const int columns = std::max(1, (scroll_->viewport()->width() - mm.gap) / (kPlaylistSide + 2 * mm.rowGap + mm.rowGap));
+    for (QWidget* c : std::as_const(cards_)) grid_->removeWidget(c);
     for (int i = 0; i < cards_.size(); ++i) grid_->addWidget(cards_[i], i / columns, i % columns);
+}
+
+bool ScenarioMusicOnlineDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize) layoutCards();
+    return BaseDialogStructure::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------- installing

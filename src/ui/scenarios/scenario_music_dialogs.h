@@ -163,6 +163,9 @@ public:
     // The scroll listener: the next page once the cards are at their end.
     void onScrollEvent();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void select(bool publicTab);
     void getPlayLists(MusicSortType sort);
