@@ -27,6 +27,8 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/plain_card.h"
+#include "ui/widgets/turning_icon.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -49,7 +51,6 @@ namespace scene_list_ui {
 constexpr ThemeMetrics sm = ThemeManager::metrics;
 constexpr int kSceneBarIcon = 30;   // the refresh and add signs
 constexpr int kSceneNamePx = 16;    // a tile's name, shrunk to fit
-constexpr int kSceneCardRadius = 12;  // the edit dialog's corners
 
 QString slText(const Tr& t) { return AppLocalizations::current().text(t); }
 
@@ -209,26 +210,8 @@ ScenarioDialog::ScenarioDialog(Building& building)
     backup_->setVisible(bool(backupOpener()));
     add_->setVisible(scenesEditable());
 
-    turn_ = new QVariantAnimation(this);
-    turn_->setStartValue(0.0);
-    turn_->setEndValue(360.0);
-    turn_->setDuration(kTurnMs);
-    connect(turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const qreal dpr = refresh_->devicePixelRatioF();
-        const QPixmap still =
-            lineIcon(LineIcon::sync, theme().textColor, kSceneBarIcon).pixmap(QSize(kSceneBarIcon, kSceneBarIcon), dpr);
-        QPixmap turned(still.size());
-        turned.setDevicePixelRatio(still.devicePixelRatio());
-        turned.fill(Qt::transparent);
-        QPainter p(&turned);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(kSceneBarIcon / 2.0, kSceneBarIcon / 2.0);
-        p.rotate(v.toDouble());
-        p.translate(-kSceneBarIcon / 2.0, -kSceneBarIcon / 2.0);
-        p.drawPixmap(0, 0, still);
-        p.end();
-        refresh_->setIcon(QIcon(turned));
-    });
+    turn_ = turningAnimation(this, kTurnMs);
+    turnIconWith(refresh_, lineIcon(LineIcon::sync, theme().textColor, kSceneBarIcon), kSceneBarIcon, turn_);
 
     auto* col = page::column(content(), 0, QMargins(sm.gap / 2, 0, sm.gap / 2, sm.gap / 2));
     model_ = new SceneListModel(this);
@@ -426,27 +409,12 @@ QSize ScenarioEditDialog::cardSize(QSize window) {
     return {std::min(window.width() / 2, 200), std::min(window.height() / 2, 150)};
 }
 
-namespace {
-class EditCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(DialogOverlay::theme().dialogBackground);
-        p.drawRoundedRect(rect(), kSceneCardRadius, kSceneCardRadius);
-    }
-};
-}  // namespace
 
 ScenarioEditDialog::ScenarioEditDialog(std::shared_ptr<Scenario> scene, Building& building)
     : DialogOverlay(sm.questionBlur), scene_(std::move(scene)), buildingId_(building.id) {
     setObjectName(QStringLiteral("scenarioEditDialog"));
     const ThemeManager& t = theme();
-    card_ = new EditCard(this);
+    card_ = new PlainCard(this);
     card_->setObjectName(QStringLiteral("sceneEditCard"));
     auto* col = page::column(card_, sm.gap, QMargins(sm.gap, sm.gap, sm.gap, sm.gap));
     const auto action = [&](LineIcon icon, const Tr& text, const char* name) {
