@@ -1,6 +1,6 @@
 // Renders of the scene list in Persian, English and Arabic at a desktop and
 // a phone window: the grid of tiles (a long name shrunk to fit), the Edit
-// and Delete card over it, the card while the file is read, the music step
+// and Delete card over it, the music step
 // editor (full and volume only), its folder chooser with a song playing and
 // the playlist chooser's placeholders.
 #include "model/building.h"
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(SceneListRenders, ListEditCardAndReading) {
+TEST_F(SceneListRenders, ListAndEditCard) {
     renderAll("scenes", "list", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         ASSERT_NE(openList(window), nullptr);
