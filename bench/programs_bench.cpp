@@ -1,4 +1,4 @@
-// The programs dialog over a building of 1,000 programs: one step is a
+// The programs dialog and the scene list over 1,000 entries. The programs: one step is a
 // board's state reply for one program (through the scenario reply manager)
 // and the list painted again, against a bare list view of the same labels
 // with one label changed and painted, in a window of the same size, in
@@ -10,12 +10,14 @@
 #include "core/l10n/localization.h"
 #include "model/building.h"
 #include "model/knx_device.h"
+#include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
 #include "model/user.h"
 #include "protocol/command_types.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "support/fake_login.h"
+#include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/shell/my_app.h"
 
@@ -116,6 +118,71 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
     Auth::instance().setUser(nullptr);
 }
 BENCHMARK(BM_ProgramsStateRepliesVsBareList)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// The scene list's 3 s tick over an unchanged list of 1,000 scenes (the
+// building looked up, its list compared with the one shown, nothing
+// rebuilt), against the bare comparison of the same list with a held copy
+// of what is shown (each entry's record and name), in interleaved rounds.
+void BM_SceneListTickVsBareComparison(benchmark::State& state) {
+    constexpr int kScenes = 1000;
+    constexpr int kTicks = 2000;
+    auto user = std::make_shared<User>();
+    user->id = 12;
+    auto home = std::make_unique<Building>(QStringLiteral("Home"), 5);
+    Building* building = home.get();
+    for (int i = 0; i < kScenes; ++i) {
+        auto s = std::make_shared<Scenario>();
+        s->id = QString::number(100000 + i);
+        s->name = QStringLiteral("سناریو شماره %1").arg(i);
+        building->scenarios.push_back(s);
+    }
+    user->buildings.push_back(std::move(home));
+    Auth::instance().setUser(user);
+
+    test::FakeLogin login;
+    MyApp::Options o;
+    o.login = &login;
+    MyApp app(o);
+    app.applyLanguage(Language::Fa);
+    app.resize(kWindow);
+    app.show();
+    auto* dialog = openDialog<ScenarioDialog>(&app, *building);
+    QApplication::processEvents();
+
+    std::vector<std::pair<std::shared_ptr<Scenario>, QString>> shown;
+    for (const auto& s : building->scenarios) shown.emplace_back(s, s->name);
+    const auto bareSame = [&] {
+        const auto& list = building->scenarios;
+        if (list.size() != shown.size()) return false;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] != shown[i].first || list[i]->name != shown[i].second) return false;
+        return true;
+    };
+
+    bench::Rounds rounds;
+    int rebuilt = 0, differ = 0;
+    for (auto _ : state) {
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kTicks; ++i) rebuilt += dialog->rebuildIfChanged() ? 1 : 0;
+            rounds.add("scene tick", secondsSince(t0) / kTicks);
+        }
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kTicks; ++i) differ += bareSame() ? 0 : 1;
+            rounds.add("bare comparison", secondsSince(t0) / kTicks);
+        }
+    }
+    benchmark::DoNotOptimize(differ);
+    if (rebuilt != 0) state.SkipWithError("the unchanged list was rebuilt");
+    state.counters["scene_tick_us"] = rounds.median("scene tick") * 1e6;
+    state.counters["bare_compare_us"] = rounds.median("bare comparison") * 1e6;
+    rounds.report(state, "scene list", "scene tick", "bare comparison", "tick_ratio");
+    app.dialogs().closeAll();
+    QApplication::processEvents();
+    Auth::instance().setUser(nullptr);
+}
+BENCHMARK(BM_SceneListTickVsBareComparison)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "services/scenario_saving.h"
 
-#include "core/l10n/texts_building.h"
+#include "core/l10n/texts_scenario_list.h"
+#include "model/scenarios/scene_files.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/command_sender.h"
@@ -21,13 +22,6 @@ BoardFileWriter& writer() {
     return w;
 }
 
-QString newId(const KnxDevice& board) {
-    std::int64_t top = 0;
-    if (board.building)
-        for (const auto& s : board.building->scenarios)
-            if (s && isSceneId(s->id)) top = std::max<std::int64_t>(top, s->id.toLongLong());
-    return QString::number(top + 1);
-}
 KnxDevice* boardOf(const QString& uid) {
     const User* u = Auth::instance().user();
     if (!u) return nullptr;
@@ -37,36 +31,49 @@ KnxDevice* boardOf(const QString& uid) {
                 if (d && d->uid == uid) return d.get();
     return nullptr;
 }
+
+QString around(const Tr& before, const QString& name, const Tr& after) {
+    const auto& loc = AppLocalizations::current();
+    return loc.text(before) + name + loc.text(after);
+}
+void notSaved(const QString& name) {
+    displaySnackbar(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
+}
 }  // namespace
 
 void setScenarioFileWriter(BoardFileWriter w) { writer() = std::move(w); }
 
 QByteArray scenarioFileBytes(const Scenario& s) { return QByteArray::fromStdString(dumpCompact(s.toJson())); }
 
-void saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
+bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
                   std::function<void()> onDone) {
-    if (!scenario) return;
-    const auto& loc = AppLocalizations::current();
-    if (scenario->id.isEmpty()) scenario->id = newId(board);
+    if (!scenario) return false;
+    if (scenario->id.isEmpty()) scenario->id = Scenario::createNewUniqueID(board.building);
     const QString idText = scenario->id;
     const QString path = scenario->filePath();
     if (path.isEmpty()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: its id is no scene id";
-        displaySnackbar(QString(), loc.text(texts::scenarioNotSaved));
-        return;
+        notSaved(name);
+        return false;
     }
-    scenario->name = name;
+    // The same file still on its way: nothing changes, and the user is told.
+    const BoardFileTransfer& files = sceneFileTransfer();
+    if (files.busy && files.busy(board, path)) {
+        qCInfo(lcServices) << "scene" << idText << "not saved again while its upload runs";
+        displaySnackbar(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
+        return false;
+    }
     if (!writer()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: no file transfer installed";
-        displaySnackbar(QString(), loc.text(texts::scenarioNotSaved));
-        return;
+        notSaved(name);
+        return false;
     }
+    scenario->name = name;
     const QString uid = board.uid;
-    writer()(board, scenarioFileBytes(*scenario), path, [uid, idText, onDone = std::move(onDone)](int status) {
-        const auto& l = AppLocalizations::current();
+    writer()(board, scenarioFileBytes(*scenario), path, [uid, idText, name, onDone = std::move(onDone)](int status) {
         if (status != 0) {
             qCWarning(lcServices) << "scene" << idText << "not saved on board" << uid << "status" << status;
-            displaySnackbar(QString(), l.text(texts::scenarioNotSaved));
+            notSaved(name);
             return;
         }
         // The board may have gone with a synchronisation meanwhile: look it up again.
@@ -77,9 +84,10 @@ void saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, c
                 qCInfo(lcServices) << "scenes not asked for after saving:" << e.what();
             }
         }
-        displaySnackbar(QString(), l.text(texts::scenarioSaved));
+        displaySnackbar(QString(), around(texts::scene_list::savedBefore, name, texts::scene_list::savedAfter));
         if (onDone) onDone();
     });
+    return true;
 }
 
 }  // namespace mahal

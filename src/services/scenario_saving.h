@@ -22,12 +22,13 @@ void setScenarioFileWriter(BoardFileWriter writer);
 // The scene file: the scene's JSON in compact UTF-8.
 QByteArray scenarioFileBytes(const Scenario& scenario);
 
-// Names the scene, gives it a new id when it has none (one above the
-// building's highest scene id; an id that is no scene id is refused),
-// writes it to board and, once the
-// board has it, asks for the scenes, shows the saved message and runs
-// onDone. A failed write shows what failed and does not run onDone.
-void saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
+// Gives the scene a new id when it has none (Scenario::createNewUniqueID),
+// names it and writes it to board; once the board has it, asks for the
+// scenes, shows the saved message and runs onDone. Nothing changes and the
+// user is told when the id is no scene id, the same file's upload is still
+// running, or nothing can write; a failed write says so and does not run
+// onDone (the building stays as it is). False when nothing was sent.
+bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
                   std::function<void()> onDone);
 
 }  // namespace mahal

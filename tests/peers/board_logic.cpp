@@ -217,6 +217,22 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         out.push_back({1, 37, Json{{"log", log}, {"r", 0}}});
     } else if (group == 2 && command == 5) {  // the scene list
         return scenePages();
+    } else if (group == 2 && command == 4) {  // run a scene: its telegrams reach the items
+        Json changed = Json::array();
+        const Json id = body.value("id", Json());
+        const std::string key = id.is_string() ? id.get<std::string>() : id.is_number_integer() ? id.dump() : "";
+        ++sceneRuns;
+        if (auto found = scenePackets_.find(key); found != scenePackets_.end())
+            for (const Json& p : found->second) {
+                if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) continue;
+                Json& st = items_[p["id"].get<std::int64_t>()];
+                if (!st.is_object()) st = Json{{"id", p["id"]}};
+                for (auto it = p.begin(); it != p.end(); ++it)
+                    if (it.key() != "com") st[it.key()] = it.value();
+                changed.push_back(st);
+            }
+        out.push_back({2, 4, Json{{"id", id}, {"r", 0}}});
+        if (!changed.empty()) out.push_back({2, 2, Json{{"packets", changed}, {"r", 0}}});
     } else if (group == 2 && command == 3) {  // all item states
         Json packets = Json::array();
         for (const auto& [id, st] : items_) packets.push_back(st);
@@ -275,6 +291,16 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
     } else if (security_->answerFrame(group, command, body)) {  // the end of a panel's learning
     } else if (auto programs = programs_->answer(group, command, body)) {
         out = std::move(*programs);
+    } else if (group == 3 && command == 8 && body.value("path", std::string()) == "/0:/Scenes/") {
+        // Scenes deleted: the board says so, and they leave its list.
+        if (body.contains("files") && body["files"].is_array())
+            for (const Json& f : body["files"])
+                if (f.is_string()) {
+                    std::erase_if(scenes_, [&](const auto& e) { return e.first == f.get<std::string>(); });
+                    scenePackets_.erase(f.get<std::string>());
+                }
+        for (std::size_t i = 0; i < scenes_.size(); ++i) scenes_[i].second["index"] = i;
+        out.push_back({3, 8, Json{{"path", body["path"]}, {"files", body.value("files", Json::array())}, {"r", 0}}});
     } else if (group == 3 && command == 8) {  // files deleted
         board_gsm::deleteFiles(items_, body);
     } else {
@@ -446,6 +472,8 @@ void BoardLogic::storeSceneFile(const std::string& path, const QByteArray& bytes
         if (scene.contains("hasMusic") && scene["hasMusic"].is_array()) entry["hasMusic"] = scene["hasMusic"];
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    scenePackets_[id] = scene.is_object() && scene.contains("packets") && scene["packets"].is_array() ? scene["packets"]
+                                                                                                      : Json::array();
     auto found = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& e) { return e.first == id; });
     if (found != scenes_.end()) found->second = entry;
     else scenes_.emplace_back(id, entry);

@@ -87,6 +87,10 @@ public:
     void storeFile(const std::string& path, const QByteArray& bytes);
     std::vector<std::string> sceneIds() const;
     int scenePageSize = 2;
+    // A scene run (2, 4) puts the scene file's packets into the item states,
+    // answers the run and reports the items; a deletion of scene files
+    // (3, 8 in "/0:/Scenes/") takes them out of the list and is answered.
+    int sceneRuns = 0;
 
     // The board's music players (board_music.h): their state per output,
     // and a step of play (PROGRESS frames, NEXT at a song's end).
@@ -146,6 +150,7 @@ private:
     std::vector<BoardReply> scenePages() const;
     // The scenes' list entries in the order stored, by id.
     std::vector<std::pair<std::string, Json>> scenes_;
+    std::map<std::string, Json> scenePackets_;  // each scene file's packets, by id
     // The schedules each switch output keeps, by name in the order saved.
     std::map<std::int64_t, std::vector<std::pair<std::string, Json>>> schedules_;
 };

@@ -180,14 +180,15 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
         hook = onFrame_;
     }
     // The broker road's answers: its login and keep-alive, item states and
-    // telegrams, the scene list, the item state logs, the programs, file
+    // telegrams, the scene list and a scene's run, the item state logs, the programs, file
     // deletions, the system commands, the end of a panel's learning and the
     // music players.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool learnEnd = f->group() == 1 && f->command() == 12;
     const bool login = f->group() == 5 && f->command() == 3;
     const bool keepAlive = f->group() == 5 && f->command() == 1;
-    const bool items = f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 5);
+    const bool items =
+        f->group() == 2 && (f->command() == 3 || f->command() == 1 || f->command() == 4 || f->command() == 5);
     const bool programs = (f->group() == 2 && (f->command() == 7 || f->command() == 9)) ||
                           (f->group() == 3 && f->command() == 8);
     // The clock, location, restart and support cancellation (board_system.h),

@@ -148,6 +148,8 @@ TEST_F(BuildingPageTest, WithoutAMainBoardNothingIsAskedAndASaveDoesNothing) {
 }
 
 TEST_F(BuildingPageTest, DoneNamesTheSceneSavesItOnTheMainBoardThenOpensThePageAfresh) {
+    // A scene without an id gets the weekday's and the second's: Monday 00:00:05.
+    ClockGuard clock(QDateTime(QDate(2026, 3, 2), QTime(0, 0, 5)));
     auto u = fixtureHome();
     Building& b = *u->buildings[0];
     b.scenarioMode = true;
@@ -173,7 +175,7 @@ TEST_F(BuildingPageTest, DoneNamesTheSceneSavesItOnTheMainBoardThenOpensThePageA
 
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].uid, b.getDevice()->uid);
-    EXPECT_EQ(written[0].path, QStringLiteral("/0:/Scenes/1"));
+    EXPECT_EQ(written[0].path, QStringLiteral("/0:/Scenes/15"));
     const Json file = Json::parse(written[0].bytes.toStdString());
     EXPECT_EQ(file["name"], "Good night");
     EXPECT_EQ(file["packets"], Json::parse(R"([{"id":202,"com":2,"st":1,"br":60}])"));

@@ -10,6 +10,12 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scenario_music.h"
+#include "core/clock.h"
+#include "model/command_sender.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "protocol/commands/ftp/file_system_commands.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -203,13 +209,77 @@ bool Scenario::holds(const Item& item) const {
     return std::any_of(packets.begin(), packets.end(), [&](const Json& p) { return numberIs(p, "id", item.id); });
 }
 
-void Scenario::removeItem(const Item& item) {
-    if (item.kind() == ItemTypes::MUSIC_PLAYER) {
-        std::erase_if(music, [&](const auto& m) { return m && m->id == item.id && m->port == item.on; });
-        rebuildHasMusic();
-    } else {
-        packets.removeIf([&](const Json& p) { return numberIs(p, "id", item.id); });
+namespace {
+void clearPreview(Item& item) {
+    try {
+        item.onUpdateItem(Json::object());
+    } catch (const std::exception& e) {
+        qCWarning(lcModelScenarios) << "preview of item" << item.id << "not cleared:" << e.what();
     }
+}
+}  // namespace
+
+void Scenario::removePackets(Item& item) {
+    packets.removeIf([&](const Json& p) { return numberIs(p, "id", item.id); });
+    clearPreview(item);
+}
+
+void Scenario::removeMusic(Item& player) {
+    std::erase_if(music, [&](const auto& m) { return m && m->id == player.id && m->port == player.on; });
+    rebuildHasMusic();
+    clearPreview(player);
+    // A player shows no recorded state, only the recording's mark.
+    player.updateViews();
+}
+
+void Scenario::removeItem(Item& item) {
+    if (item.kind() == ItemTypes::MUSIC_PLAYER) removeMusic(item);
+    else removePackets(item);
+}
+
+void Scenario::loadPacketsToItems(Building& building) {
+    for (const Json& packet : packets) {
+        if (!packet.is_object()) continue;
+        const auto it = packet.find("id");
+        if (it == packet.end() || !it->is_number_integer()) continue;
+        updateItem(it->get<std::int64_t>(), packet, building);
+    }
+}
+
+namespace {
+bool sendScene(const Scenario& s, KnxDevice& board, const Command& command, const char* what) {
+    if (!isSceneId(s.id)) {
+        qCWarning(lcModelScenarios) << "scene" << s.id << what << "refused: its id is no scene id";
+        return false;
+    }
+    try {
+        CommandSender::dispatch(board, command);
+    } catch (const std::exception& e) {
+        qCWarning(lcModelScenarios) << "scene" << s.id << what << "not sent:" << e.what();
+    }
+    return true;
+}
+}  // namespace
+
+bool Scenario::run(KnxDevice& board) const { return sendScene(*this, board, COMM_BR_RUN_SCENE(id), "run"); }
+
+bool Scenario::remove(KnxDevice& board) const {
+    return sendScene(*this, board, COMM_FTP_DELETE_FILES(QStringLiteral("/0:/Scenes/"), {id}), "deletion");
+}
+
+QString Scenario::createNewUniqueID(const Building* building) {
+    const QDateTime now = Clock::now().toLocalTime();
+    const QTime t = now.time();
+    const int seconds = t.hour() * 3600 + t.minute() * 60 + t.second();
+    std::int64_t id = (QString::number(now.date().dayOfWeek()) + QString::number(seconds)).toLongLong();
+    const auto taken = [&](std::int64_t v) {
+        if (!building) return false;
+        const QString text = QString::number(v);
+        return std::any_of(building->scenarios.begin(), building->scenarios.end(),
+                           [&](const auto& s) { return s && s->id == text; });
+    };
+    while (taken(id)) ++id;
+    return QString::number(id);
 }
 
 }  // namespace mahal

@@ -75,9 +75,31 @@ public:
     // Whether the scene holds a command of item: for a music player a step
     // with its id and output, for any other item a packet with its id.
     bool holds(const Item& item) const;
-    // Takes the item's commands out (a music player's step of its output,
-    // any other item's packets); hasMusic follows.
-    void removeItem(const Item& item);
+    // Takes every packet with the item's id out and clears the item's
+    // preview (an empty report).
+    void removePackets(Item& item);
+    // Takes the steps of the player's id and output out, rebuilds hasMusic
+    // from the others and clears the player's preview.
+    void removeMusic(Item& player);
+    // removeMusic for a music player, removePackets for any other item.
+    void removeItem(Item& item);
+    // Shows every recorded packet with an integer "id" on its item, in
+    // order (updateItem); others are skipped. Music steps are not shown.
+    void loadPacketsToItems(Building& building);
+
+    // Asks board to run the scene. False (nothing sent) when the id is no
+    // scene id.
+    bool run(KnxDevice& board) const;
+    // Asks board to delete the scene's file. False (nothing sent) when the
+    // id is no scene id.
+    bool remove(KnxDevice& board) const;
+
+    // A new scene id: the weekday of the program's local clock (1 Monday to
+    // 7 Sunday) followed by the seconds since midnight, in decimal ("15" is
+    // Monday 00:00:05). The same second a week later gives the same id, so
+    // an id the building's list holds is stepped past (one up, until free):
+    // a new scene never takes an older one's file.
+    static QString createNewUniqueID(const Building* building);
 
     // Reading the file back from the board (scene_files.cpp). Both need the
     // record held by a shared_ptr.

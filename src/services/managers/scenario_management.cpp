@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
+#include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
@@ -40,7 +41,7 @@ QString idText(const Json& id) { return id.is_string() ? toQString(id.get<std::s
 ScenarioManagement::ScenarioManagement() {
     route_ = ReplyRoutes::instance().subscribe(
         {CommandTypes::COMM_BR_GET_SCENES, CommandTypes::COMM_BR_GET_SMART_SCENES,
-         CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE},
+         CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE, CommandTypes::COMM_FTP_DELETE_FILES},
         QStringLiteral("scenario lists"),
         [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
 }
@@ -50,6 +51,7 @@ void ScenarioManagement::handleCommand(KnxDevice& board, CommandTypes type, cons
     case CommandTypes::COMM_BR_GET_SCENES: return handleGetSceneCommand(json, board);
     case CommandTypes::COMM_BR_GET_SMART_SCENES: return handleGetSmartSceneCommand(json, board);
     case CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE: return handleChangeSmartSceneStateCommand(json, board);
+    case CommandTypes::COMM_FTP_DELETE_FILES: return handleDeleteFilesCommand(json, board);
     default: return;
     }
 }
@@ -73,6 +75,20 @@ void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& boar
     if (reply.done == 1 && onScenesLoaded.isSet()) {
         Auth::instance().save();
         onScenesLoaded.notify("the scene list's screen");
+    }
+}
+
+void ScenarioManagement::handleDeleteFilesCommand(const Json& json, KnxDevice& board) {
+    // The board took a deletion: a deleted scene leaves the list the board
+    // sends next. Deletions in other folders (a recorder's files) that name
+    // their folder are not the scenes'.
+    const auto path = json.find("path");
+    if (path != json.end() && path->is_string() && path->get<std::string>() != "/0:/Scenes/") return;
+    if (!board.building || board.building->getDevice() != &board) return;
+    try {
+        CommandSender::dispatch(board, COMM_BR_GET_SCENE());
+    } catch (const std::exception& e) {
+        qCInfo(lcServicesManagers) << "scenes not asked for after a deletion:" << e.what();
     }
 }
 

@@ -3,6 +3,8 @@
 // page, and the smart scenes' on/off states. The first page of a list (append
 // 0) replaces the building's list, later pages (append 1) add to it; the last
 // page (done 1) stores the user's tree and tells the screen that waits.
+// When the main board answers a deletion of scene files, its scene list is
+// asked again, so that a deleted scene leaves the list.
 #include "core/json_fwd.h"
 #include "model/reply_routes.h"
 #include "services/managers/callback_slot.h"
@@ -32,6 +34,8 @@ private:
     void handleGetSceneCommand(const Json& json, KnxDevice& board);
     void handleGetSmartSceneCommand(const Json& json, KnxDevice& board);
     void handleChangeSmartSceneStateCommand(const Json& json, KnxDevice& board);
+    // A deletion the board answered: the scene list is asked again.
+    void handleDeleteFilesCommand(const Json& json, KnxDevice& board);
 
     ReplyRoutes::Subscription route_;
 };

@@ -4,6 +4,7 @@
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/plain_card.h"
 #include "ui/widgets/number_wheel.h"
 
 #include <QLabel>
@@ -13,25 +14,7 @@
 
 namespace mahal {
 
-namespace {
-
 using theme_metrics::m;
-
-class PlainCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(DialogOverlay::theme().dialogBackground);
-        p.drawRoundedRect(rect(), m.compactRadius, m.compactRadius);
-    }
-};
-
-}  // namespace
 
 QSize NumberPickerDialog::dialogSize(QSize window) {
     return {BaseDialogStructure::capped(window.width(), 0.8, 350),

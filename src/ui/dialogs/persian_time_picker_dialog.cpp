@@ -3,6 +3,7 @@
 #include "core/l10n/texts_dialogs.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/plain_card.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 using theme_metrics::m;
 using Unit = PersianTimePickerDialog::Unit;
-
-// The card behind the unit names.
-class UnitsCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(DialogOverlay::theme().dialogBackground);
-        p.drawRoundedRect(rect(), m.compactRadius, m.compactRadius);
-    }
-};
 
 std::int64_t& field(Time& t, Unit u) {
     switch (u) {
@@ -96,7 +82,7 @@ PersianTimePickerDialog::PersianTimePickerDialog(std::function<void(Time&)> resu
     leftBar()->addSpacing(m.gap);
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
-    auto* card = new UnitsCard(content());
+    auto* card = new PlainCard(content());
     card->setObjectName(QStringLiteral("unitsCard"));
     auto* names = new QHBoxLayout(card);
     names->setContentsMargins(m.gap, m.gap, m.gap, m.gap);

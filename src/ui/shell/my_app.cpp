@@ -17,6 +17,8 @@
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/items/security/security_opener.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/scenarios/scenario_dialog.h"
+#include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/dashboard_page.h"
@@ -175,6 +177,9 @@ void MyApp::defaultBinding() {
     installSecurityOpener();
     // The building's programs.
     installProgramsOpener();
+    // The building's scenes, and the music step editor of scenes and programs.
+    installScenariosOpener();
+    installMusicStepEditor();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

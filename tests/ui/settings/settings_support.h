@@ -21,6 +21,8 @@
 #include "support/wait.h"
 #include "ui/settings/building_settings_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QPushButton>
 #include <QTemporaryDir>
 
