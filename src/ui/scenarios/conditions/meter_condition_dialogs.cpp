@@ -318,6 +318,10 @@ void LuxConditionDialog::rebuild() {
     if (!c) return;
     const ThemeManager& t = theme();
     auto* col = freshBody(QMargins(m.gap, m.gap, m.gap, m.gap));
+    if (ofKind(building(), ItemTypes::LuxMeter).empty()) {
+        col->addWidget(nothingLabel(body()), 1);
+        return;
+    }
     auto* row = new QHBoxLayout;
     toggles_ = toggleButtons(body(), {say(tc::moreThan), say(tc::lessThan)}, {c->biggerThan, !c->biggerThan},
                              m.fieldRadius, [this](int i) {
@@ -408,6 +412,10 @@ void MultiMeterConditionDialog::rebuild() {
     field2_ = nullptr;
     error_ = nullptr;
     auto* col = freshBody(QMargins(m.gap, m.gap, m.gap, m.gap));
+    if (ofKind(building(), ItemTypes::MultiMeter).empty()) {
+        col->addWidget(nothingLabel(body()), 1);
+        return;
+    }
     body()->setLayoutDirection(Qt::LeftToRight);
     QStringList names{say(tc::lessThan), say(tc::moreThan)};
     if (!trigger()) names << say(tc::between);

@@ -59,9 +59,10 @@ SecurityChoiceDialog::SecurityChoiceDialog(const Texts& texts, std::int64_t stor
     selected_ = chosen;
     auto* col = page::column(content(), m.gap, QMargins(m.blockGap, m.gap, m.blockGap, m.gap));
     if (panels.empty()) {
-        col->addWidget(page::plainLabel(say(tc::nothingToChoose), content(),
-                                        {.color = t.captionColor, .align = Qt::AlignCenter, .wrap = true}),
-                       1);
+        auto* nothing = page::plainLabel(say(tc::nothingToChoose), content(),
+                                         {.color = t.captionColor, .align = Qt::AlignCenter, .wrap = true});
+        nothing->setObjectName(QStringLiteral("nothingToChoose"));
+        col->addWidget(nothing, 1);
         return;
     }
     if (panels.size() > 1) {

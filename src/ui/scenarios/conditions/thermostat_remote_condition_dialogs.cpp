@@ -130,6 +130,10 @@ void ThermostatConditionDialog::rebuild() {
     const ThemeManager& t = theme();
     whole2_ = tenths2_ = nullptr;
     auto* col = freshBody(QMargins(m.gap, m.gap, m.gap, m.gap));
+    if (!selected_.lock()) {
+        col->addWidget(nothingLabel(body()), 1);
+        return;
+    }
     // The kind toggles.
     QStringList names;
     QList<bool> selected;
