@@ -27,6 +27,7 @@
 #include "support/conditions_world.h"
 #include "support/family_world.h"
 #include "ui/dialogs/details_dialog.h"
+#include "ui/images/images_list.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -724,6 +725,16 @@ TEST_F(ConditionDialogs, EditorsOpenWhereTheBuildingHasNothingToOffer) {
         EXPECT_NE(d->findChild<QLabel*>(QStringLiteral("nothingToChoose")), nullptr);
         host->stack().closeAll();
         DialogHost::settle();
+    }
+}
+
+// The conditions' pictures the families had not drawn are drawn, not glyphs.
+TEST(ConditionPictures, InputAndMetersHaveArtwork) {
+    for (ImagesList i : {ImagesList::Input, ImagesList::LuxMeterIcon, ImagesList::MultiMeter, ImagesList::LevelMeter,
+                         ImagesList::RedShield}) {
+        EXPECT_EQ(imageResource(i), QStringLiteral(":/ui/images/") + imageName(i) + QStringLiteral(".svg"));
+        EXPECT_FALSE(imageGlyph(i).has_value());
+        EXPECT_FALSE(imagePixmap(i, QSize(48, 48)).isNull());
     }
 }
 

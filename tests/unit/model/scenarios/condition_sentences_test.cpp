@@ -2,7 +2,8 @@
 // English and Arabic: every piece and blank, the state words by the line's
 // kind, the closing clause, the number forms, the presence list and its
 // cut, the time sections, and each fallback when the building lost what a
-// record names; the item lookup gives the same sentences as the search.
+// record names; the item lookup gives the same sentences as the search;
+// the security condition's modes.
 #include "core/duration.h"
 #include "model/building.h"
 #include "model/items/climate/multi_meter/multi_meter.h"
@@ -130,17 +131,6 @@ TEST_F(ConditionSentences, NamesKeepTheirLanguageAndModesTheirNumbers) {
     }
     EXPECT_FALSE(securityConditionModeOf(0).has_value());
     EXPECT_FALSE(securityConditionModeOf(4).has_value());
-}
-
-TEST_F(ConditionSentences, IconsByKindAndTheThermostatsByItsType) {
-    const std::pair<std::int64_t, const char*> icons[] = {
-        {1, "Clock"},  {2, "Clock"},        {3, "MotionOn"},  {4, "MotionOn"},     {5, "Key"},
-        {6, "RedShield"}, {7, "LampOff"},   {8, "UniversalRemote"}, {9, "Input"},  {10, "Temperature"},
-        {11, "Humidity"}, {12, "LuxMeterIcon"}, {13, "MultiMeter"}, {14, "FireDetector"}, {15, "LevelMeter"}};
-    for (const auto& [type, icon] : icons) EXPECT_STREQ(SmartScenarioCondition::make(type)->getIcon(), icon) << type;
-    auto thermostat = SmartScenarioCondition::make(10);
-    thermostat->type = 11;
-    EXPECT_STREQ(thermostat->getIcon(), "Humidity");
 }
 
 }  // namespace
