@@ -106,6 +106,27 @@ QPushButton* ConditionDialog::addItemPickerButton(const QString& shown, const Tr
     return b;
 }
 
+QPushButton* ConditionDialog::addMeterPicker(ItemTypes kind, std::int64_t* meterId, const Tr& pickerTitle,
+                                             std::function<void(std::int64_t)> write, std::function<void()> then) {
+    const auto meters = itemsWhere(building(), [kind](const Item& i) { return i.kind() == kind; });
+    if (*meterId == 0 && !meters.empty()) *meterId = meters.front()->id;
+    std::shared_ptr<Item> shown;
+    for (const auto& i : meters)
+        if (i->id == *meterId) shown = i;
+    namespace tc = texts::conditions;
+    // None at all, or one the building lost.
+    const QString text = shown ? shown->name() : say(meters.empty() ? tc::nothingToChoose : tc::unknownName);
+    auto button = std::make_shared<QPointer<QPushButton>>();
+    QPushButton* b = addItemPickerButton(text, pickerTitle, meters, [meterId, write, then, button](const std::shared_ptr<Item>& i) {
+        *meterId = i->id;
+        if (*button) (*button)->setText(i->name());
+        if (write) write(i->id);
+        if (then) then();
+    });
+    *button = b;
+    return b;
+}
+
 QLabel* ConditionDialog::nothingLabel(QWidget* parent) {
     auto* l = page::plainLabel(say(texts::conditions::nothingToChoose), parent,
                                {.color = theme().captionColor, .align = Qt::AlignCenter, .wrap = true});

@@ -12,6 +12,7 @@
 //
 // The building is looked up by id each time (a synchronisation may replace
 // it); items are held weakly.
+#include "model/item_types.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPushButton>
@@ -71,6 +72,12 @@ protected:
     QPushButton* addItemPickerButton(const QString& shown, const Tr& pickerTitle,
                                      std::vector<std::shared_ptr<Item>> items,
                                      std::function<void(const std::shared_ptr<Item>&)> chosen);
+    // addItemPickerButton over the building's items of a kind, for the
+    // meter *meterId names (the building's first when it is 0; kept in
+    // *meterId until Done). A pick sets *meterId, hands the id to write and
+    // runs then.
+    QPushButton* addMeterPicker(ItemTypes kind, std::int64_t* meterId, const Tr& pickerTitle,
+                                std::function<void(std::int64_t)> write, std::function<void()> then);
     // A centred note that nothing can be chosen.
     QLabel* nothingLabel(QWidget* parent);
 

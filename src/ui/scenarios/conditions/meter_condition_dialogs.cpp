@@ -294,16 +294,12 @@ LuxConditionDialog::LuxConditionDialog(std::shared_ptr<SmartScenarioCondition> r
     setObjectName(QStringLiteral("luxConditionDialog"));
     auto* c = dynamic_cast<LuxCondition*>(this->record().get());
     meterId_ = c ? c->id : 0;
-    const auto meters = ofKind(this->building(), ItemTypes::LuxMeter);
-    if (meterId_ == 0 && !meters.empty()) meterId_ = meters.front()->id;
-    meterButton_ = addItemPickerButton(meterShown(withId(meters, meterId_)), tc::luxPicker, meters,
-                                       [this](const std::shared_ptr<Item>& i) {
-                                           if (auto* c = dynamic_cast<LuxCondition*>(this->record().get()))
-                                               meterId_ = c->id = i->id;
-                                           meterButton_->setText(i->name());
-                                           rebuild();
-                                       });
-    if (!withId(meters, meterId_) && meterId_ != 0) meterButton_->setText(say(tc::unknownName));
+    meterButton_ = addMeterPicker(
+        ItemTypes::LuxMeter, &meterId_, tc::luxPicker,
+        [this](std::int64_t id) {
+            if (auto* c = dynamic_cast<LuxCondition*>(this->record().get())) c->id = id;
+        },
+        [this] { rebuild(); });
     addDoneButton();
     rebuild();
 }
@@ -374,16 +370,12 @@ MultiMeterConditionDialog::MultiMeterConditionDialog(std::shared_ptr<SmartScenar
     meterId_ = c ? c->id : 0;
     text1_ = QString::number(c ? c->value1 : 0.0, 'f', 2);
     text2_ = QString::number(c ? c->value2 : 0.0, 'f', 2);
-    const auto meters = ofKind(this->building(), ItemTypes::MultiMeter);
-    if (meterId_ == 0 && !meters.empty()) meterId_ = meters.front()->id;
-    meterButton_ = addItemPickerButton(meterShown(withId(meters, meterId_)), tc::multiPicker, meters,
-                                       [this](const std::shared_ptr<Item>& i) {
-                                           if (auto* c = dynamic_cast<MultiMeterCondition*>(this->record().get()))
-                                               meterId_ = c->id = i->id;
-                                           meterButton_->setText(i->name());
-                                           rebuild();
-                                       });
-    if (!withId(meters, meterId_) && meterId_ != 0) meterButton_->setText(say(tc::unknownName));
+    meterButton_ = addMeterPicker(
+        ItemTypes::MultiMeter, &meterId_, tc::multiPicker,
+        [this](std::int64_t id) {
+            if (auto* c = dynamic_cast<MultiMeterCondition*>(this->record().get())) c->id = id;
+        },
+        [this] { rebuild(); });
     addDoneButton();
     rebuild();
 }
