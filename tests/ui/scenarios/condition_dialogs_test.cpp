@@ -11,6 +11,7 @@
 #include "model/building.h"
 #include "model/items/climate/multi_meter/multi_meter.h"
 #include "model/items/climate/simple_sensors/simple_sensors.h"
+#include "model/items/security/security.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/scenarios/actions/then_security.h"
 #include "model/scenarios/conditions/fire_detector_condition.h"
@@ -25,6 +26,7 @@
 #include "model/scenarios/conditions/thermostat_condition.h"
 #include "model/scenarios/conditions/time_condition.h"
 #include "support/conditions_world.h"
+#include "support/security_world.h"
 #include "support/family_world.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/images/images_list.h"
@@ -712,6 +714,23 @@ TEST_F(ConditionDialogs, SecurityChoicesReachTheRecordOnlyAfterTheRightPassword)
     EXPECT_EQ(got, action);
     EXPECT_EQ(action->mode, 1);
     EXPECT_EQ(action->id, 61);
+}
+
+TEST_F(ConditionDialogs, ASinglePanelShowsNoPanelLineAndIsSavedOnRightPassword) {
+    logIn(test::securityUser({}));  // panel 60 alone
+    auto record = make<SecurityCondition>();
+    record->id = 999;  // a panel the building lost: the first one
+    auto* d = open<SecurityConditionDialog>(record, false);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->panelButton(), nullptr);
+    EXPECT_EQ(d->selectedSecurity()->id, 60);
+    press(d->doneButton());
+    Keypad* pad = top<LoginDialog>()->keypad();
+    for (int digit : {1, 2, 3, 4}) press(pad->digitButton(digit));
+    press(pad->submitButton());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(record->id, 60);
+    EXPECT_EQ(record->mode, 1);
 }
 
 TEST_F(ConditionDialogs, EditorsOpenWhereTheBuildingHasNothingToOffer) {

@@ -158,17 +158,17 @@ std::optional<SecurityConditionMode> securityConditionModeOf(std::int64_t stored
 }
 
 QString SecurityCondition::generateString(bool, const Building& building, const ItemLookup*) const {
-    // The panel among the building's alarm panels; one the building lost
-    // reads as an unknown item.
+    // The panel among the building's alarm panels; a record naming none
+    // reads as an unknown item, as the other kinds' lost items do.
     const Item* panel = nullptr;
     for (Item* p : building.getSecurities())
         if (p->id == id) {
             panel = p;
             break;
         }
-    const QString name = panel ? panel->name() : word(tc::unknownItem);
+    if (!panel) return word(tc::unknownItem);
     const Tr& what = mode == 1 ? tc::securityActivated : mode == 2 ? tc::securityOff : tc::securityAlarm;
-    return name + kBlank + word(what);
+    return panel->name() + kBlank + word(what);
 }
 
 QString SensorCondition::generateString(bool, const Building& building, const ItemLookup*) const {
