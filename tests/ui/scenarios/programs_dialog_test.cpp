@@ -23,6 +23,7 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/widgets/fit_text.h"
 #include "peers/board_programs.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 

@@ -6,10 +6,15 @@
 
 #include "core/json.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
 namespace mahal {
+
+class Building;
+class ItemLookup;
 
 class SmartScenarioCondition {
 public:
@@ -29,6 +34,11 @@ public:
     virtual const char* getIcon() const = 0;
     // Whether the kind is known (an unknown one is only carried).
     virtual bool known() const { return true; }
+    // The record as one sentence in the current language, for a trigger or
+    // a condition line (condition_sentences.cpp); items are found through
+    // lookup, or by going through the building's items without one. An
+    // unknown kind reads as nothing.
+    virtual QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const;
 
     std::int64_t type = 0;  // the stored kind number
 
@@ -42,6 +52,9 @@ protected:
 class KSTimeCondition {
 public:
     std::int64_t ksTime = 0;
+    // The sentence's closing clause: empty without a wait, else that the
+    // state will not change within the wait.
+    QString generateKSTimeString() const;
 
 protected:
     // "ksTime" missing or null gives 0.

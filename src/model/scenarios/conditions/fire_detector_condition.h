@@ -9,6 +9,7 @@ public:
     FireDetectorCondition() { type = 14; }
     Json toJson() const override { return Json{{"id", id}, {"type", type}}; }
     const char* getIcon() const override { return "FireDetector"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t id = 0;
 

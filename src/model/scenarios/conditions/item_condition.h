@@ -9,6 +9,7 @@ public:
     ItemCondition() { type = 7; }
     Json toJson() const override;
     const char* getIcon() const override { return "LampOff"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t id = 0;
     std::int64_t st = 0;

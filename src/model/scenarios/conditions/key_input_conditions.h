@@ -5,10 +5,15 @@
 
 namespace mahal {
 
+struct Tr;
+
 class OnOffInputCondition : public SmartScenarioCondition, public KSTimeCondition {
 public:
+    // The name shown when the item is gone.
+    virtual const Tr& unknownText() const = 0;
     // "st" (bool), "id", "type", "ksTime".
     Json toJson() const override;
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     bool st = true;       // on
     std::int64_t id = 0;  // the key or input item
@@ -21,12 +26,14 @@ class KeyCondition : public OnOffInputCondition {
 public:
     KeyCondition() { type = 5; }
     const char* getIcon() const override { return "Key"; }
+    const Tr& unknownText() const override;
 };
 
 class InputCondition : public OnOffInputCondition {
 public:
     InputCondition() { type = 9; }
     const char* getIcon() const override { return "Input"; }
+    const Tr& unknownText() const override;
 };
 
 }  // namespace mahal

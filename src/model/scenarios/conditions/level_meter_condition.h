@@ -9,6 +9,7 @@ public:
     LevelMeterCondition() { type = 15; }
     Json toJson() const override;
     const char* getIcon() const override { return "LevelMeter"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t id = 0;        // the level meter item
     std::int64_t sensorId = 0;  // its chosen level input

@@ -9,6 +9,7 @@ public:
     LuxCondition() { type = 12; }
     Json toJson() const override;
     const char* getIcon() const override { return "LuxMeterIcon"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     bool biggerThan = true;
     std::int64_t lux = 0;  // 0 to 100

@@ -11,6 +11,7 @@ public:
     MultiMeterCondition() { type = 13; }
     Json toJson() const override;
     const char* getIcon() const override { return "MultiMeter"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t compare = 0;
     double value1 = 0, value2 = 0;

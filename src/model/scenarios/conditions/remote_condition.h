@@ -11,6 +11,7 @@ public:
     RemoteCondition() { type = 8; }
     Json toJson() const override;
     const char* getIcon() const override { return "UniversalRemote"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t remoteId = 0;       // carried unchanged
     std::vector<std::int64_t> data;  // the captured code values

@@ -23,6 +23,7 @@ public:
     SensorCondition() { type = kPresence; }
     Json toJson() const override;
     const char* getIcon() const override { return "MotionOn"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::vector<Sensor> sensors;
 

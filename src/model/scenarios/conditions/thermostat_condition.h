@@ -13,6 +13,7 @@ public:
     ThermostatCondition() { type = kTemperature; }
     Json toJson() const override;
     const char* getIcon() const override { return type == kHumidity ? "Humidity" : "Temperature"; }
+    QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
 
     std::int64_t id = 0;
     std::int64_t compare = 0;
