@@ -4,11 +4,9 @@
 // Persian in every language; where a text has an English form and no
 // Arabic one, Arabic shows the English.
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_shell.h"
 
 namespace mahal::texts::actions {
-
-// Shown in Persian in every language.
-constexpr Tr faOnly(const char* fa) { return Tr{fa, fa, fa}; }
 
 // The call and SMS editors.
 inline constexpr Tr callTitle{"تماس", "Call", "نداء"};
@@ -99,9 +97,9 @@ namespace mahal::texts::action_sentences {
 
 // A signal action, in Persian in every language: its opening and the word
 // of its status.
-inline constexpr Tr signalOpening = actions::faOnly("سیگنال ");
-inline constexpr Tr signalSuccess = actions::faOnly("موفقیت");
-inline constexpr Tr signalWarning = actions::faOnly("هشدار");
-inline constexpr Tr signalError = actions::faOnly("خطا");
+inline constexpr Tr signalOpening = faOnly("سیگنال ");
+inline constexpr Tr signalSuccess = faOnly("موفقیت");
+inline constexpr Tr signalWarning = faOnly("هشدار");
+inline constexpr Tr signalError = faOnly("خطا");
 
 }  // namespace mahal::texts::action_sentences

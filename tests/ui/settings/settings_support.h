@@ -6,6 +6,8 @@
 // settings tests and renders open the dialog on.
 #include "ui/dialogs/dialog_host.h"
 
+#include <gtest/gtest.h>
+
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/reply_routes.h"

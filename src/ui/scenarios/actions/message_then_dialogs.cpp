@@ -2,6 +2,7 @@
 
 #include "core/l10n/texts_actions.h"
 #include "core/l10n/texts_common.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/items/security/gsm.h"
 #include "model/items/security/voice_recorder.h"
@@ -118,8 +119,8 @@ QSize CallThenDialog::dialogSize(QSize window, bool withRecorder) {
 
 CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building& building, ActionSaved done)
     : ActionDialog({.title = say(ta::callTitle),
-                    .portraitSize = [tall = tall_](QSize w) { return dialogSize(w, *tall); },
-                    .landscapeSize = [tall = tall_](QSize w) { return dialogSize(w, *tall); }},
+                    .portraitSize = [this](QSize w) { return dialogSize(w, tall_); },
+                    .landscapeSize = [this](QSize w) { return dialogSize(w, tall_); }},
                    &building),
       action_(std::move(action)), work_(action_ ? *action_ : ThenCall()), saved_(std::move(done)) {
     setObjectName(QStringLiteral("callThenDialog"));
@@ -155,7 +156,13 @@ CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building&
     if (Gsm* g = sim()) {
         chooseSim(g->id);
         if (hasRecorder())
-            for (VoiceRecorder* r : recorders(*b)) r->fullStateRequest();
+            for (VoiceRecorder* r : recorders(*b)) {
+                try {
+                    r->fullStateRequest();
+                } catch (const std::exception& e) {
+                    qCInfo(lcUiScenariosActions) << "recorder" << r->id << "not asked for its state:" << e.what();
+                }
+            }
     }
 
     connect(userMode_, &QPushButton::clicked, this, [this] {
@@ -251,8 +258,8 @@ void CallThenDialog::refresh() {
     recording_.remove->setVisible(!work_.recordName.isEmpty());
 
     const bool tall = r != nullptr;
-    if (tall != *tall_) {
-        *tall_ = tall;
+    if (tall != tall_) {
+        tall_ = tall;
         replace();
     }
 }

@@ -51,7 +51,7 @@ private:
     std::shared_ptr<ThenCall> action_;
     ThenCall work_;
     ActionSaved saved_;
-    std::shared_ptr<bool> tall_ = std::make_shared<bool>(false);
+    bool tall_ = false;  // read by the size rule once the dialog is made
     QPushButton* userMode_ = nullptr;
     QPushButton* numberMode_ = nullptr;
     ChoiceRow user_;

@@ -79,6 +79,7 @@ RemoteThenDialog::RemoteThenDialog(std::shared_ptr<ThenRemote> action, const Bui
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     page::column(content(), 0, QMargins())->addWidget(scroll_);
+    content()->installEventFilter(this);
 
     // An action naming a stored remote opens on its keys.
     if (!work_.remoteId.isEmpty() && building.remotes)
@@ -147,7 +148,8 @@ void RemoteThenDialog::show(RemoteThenDialogStateMode mode) {
 
 void RemoteThenDialog::placeTiles() {
     if (!gridLayout_) return;
-    const int width = scroll_->viewport()->width() - 2 * m.gap;
+    // The content less the body's margins and room for a scroll bar.
+    const int width = content()->width() - 2 * m.gap - m.scrollBarWidth;
     const int columns = content()->width() >= kFourColumnsFrom ? 4 : 2;
     const int side = std::max(1, (width - (columns - 1) * m.gap) / columns);
     columns_ = columns;
@@ -158,9 +160,10 @@ void RemoteThenDialog::placeTiles() {
     }
 }
 
-void RemoteThenDialog::resizeEvent(QResizeEvent* e) {
-    ActionDialog::resizeEvent(e);
-    placeTiles();
+bool RemoteThenDialog::eventFilter(QObject* watched, QEvent* e) {
+    // The grid follows the content's width.
+    if (watched == content() && e->type() == QEvent::Resize) placeTiles();
+    return ActionDialog::eventFilter(watched, e);
 }
 
 void RemoteThenDialog::keyPressed(URKey& key, bool longPress) {

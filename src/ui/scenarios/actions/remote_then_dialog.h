@@ -54,7 +54,7 @@ public:
     static std::vector<std::shared_ptr<URRemote>> offered(const Building& building);
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void show(RemoteThenDialogStateMode mode);
