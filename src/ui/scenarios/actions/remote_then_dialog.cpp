@@ -15,6 +15,8 @@
 #include "ui/widgets/line_icons.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QTransform>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +53,11 @@ RemoteThenDialog::RemoteThenDialog(std::shared_ptr<ThenRemote> action, const Bui
       action_(std::move(action)), work_(action_ ? *action_ : ThenRemote()), saved_(std::move(done)) {
     setObjectName(QStringLiteral("remoteThenDialog"));
     back_ = barIcon(LineIcon::arrowBack, QString(), QStringLiteral("remoteThenBack"));
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        // The arrow points to the start edge, the right one here.
+        const QPixmap arrow = back_->icon().pixmap(back_->iconSize());
+        back_->setIcon(QIcon(arrow.transformed(QTransform().scale(-1, 1))));
+    }
     rightBar()->addWidget(back_);
     delete_ = barIcon(LineIcon::trash, say(texts::deleteTip), QStringLiteral("remoteThenDelete"));
     done_ = barIcon(LineIcon::check, say(texts::doneTip), QStringLiteral("remoteThenDone"));
@@ -152,6 +159,8 @@ void RemoteThenDialog::placeTiles() {
     const int width = content()->width() - 2 * m.gap - m.scrollBarWidth;
     const int columns = content()->width() >= kFourColumnsFrom ? 4 : 2;
     const int side = std::max(1, (width - (columns - 1) * m.gap) / columns);
+    // The space beyond the last column stays empty.
+    for (int c = 0; c <= 4; ++c) gridLayout_->setColumnStretch(c, c == columns ? 1 : 0);
     columns_ = columns;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         gridLayout_->removeWidget(tiles_[i]);
