@@ -41,6 +41,12 @@ void ActionDialog::replace() {
     QCoreApplication::sendEvent(this, &e);
 }
 
+void ActionDialog::confirm(std::shared_ptr<Then> action, ActionSaved saved) {
+    closeThen([action = std::move(action), saved = std::move(saved)] {
+        if (saved) saved(action);
+    });
+}
+
 ChoiceRow choiceRow(const QString& caption, const QString& name, bool withDelete, QWidget* parent) {
     const ThemeManager& t = DialogOverlay::theme();
     ChoiceRow r;

@@ -41,6 +41,8 @@ protected:
     QPushButton* barIcon(LineIcon icon, const QString& tip, const QString& name);
     // Lays the frame out again after its size rule's answer changed.
     void replace();
+    // Closes the editor, then hands the action to saved.
+    void confirm(std::shared_ptr<Then> action, ActionSaved saved);
 
     std::int64_t buildingId_ = 0;
 };

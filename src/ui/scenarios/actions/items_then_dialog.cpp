@@ -113,9 +113,7 @@ ItemsThenDialog::ItemsThenDialog(std::shared_ptr<ThenItems> action, const Buildi
     connect(done_, &QPushButton::clicked, this, [this] {
         if (work_.items.empty()) return;
         if (action_) *action_ = work_;
-        closeThen([action = action_, saved = saved_] {
-            if (saved) saved(action);
-        });
+        confirm(action_, saved_);
     });
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));

@@ -105,6 +105,29 @@ void pickSim(QWidget* owner, const Building* b, std::function<void(std::int64_t)
         [chosen = std::move(chosen)](const NameValue& v) { chosen(v.value); });
 }
 
+// The rows both editors share: the user's picker and its delete icon (no
+// user), and the module's picker; each choice is set, then the editor
+// redraws.
+void wireRecipientRows(ActionDialog* d, const ChoiceRow& user, const ChoiceRow& sim,
+                       std::function<void(std::int64_t)> setUser, std::function<void(std::int64_t)> setSim,
+                       std::function<void()> redraw) {
+    const auto then = [redraw](std::function<void(std::int64_t)> set) {
+        return [set = std::move(set), redraw](std::int64_t id) {
+            set(id);
+            redraw();
+        };
+    };
+    QObject::connect(user.button, &QPushButton::clicked, d, [d, f = then(setUser)] { pickUser(d, d->building(), f); });
+    QObject::connect(user.remove, &QPushButton::clicked, d, [f = then(setUser)] { f(0); });
+    QObject::connect(sim.button, &QPushButton::clicked, d, [d, f = then(setSim)] { pickSim(d, d->building(), f); });
+}
+
+// The building's first GSM module, or 0.
+std::int64_t firstGsmId(const Building* b) {
+    const auto sims = b ? buildingGsmModules(*b) : std::vector<Gsm*>{};
+    return sims.empty() ? 0 : sims.front()->id;
+}
+
 QVBoxLayout* editorColumn(QWidget* content) {
     return page::column(content, m.gap, QMargins(m.blockGap, m.gap, m.blockGap, m.gap));
 }
@@ -149,10 +172,7 @@ CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building&
     // recorder on its board; a step that finds nothing ends them.
     number_->setText(work_.number);
     const Building* b = this->building();
-    if (work_.itemId == 0) {
-        const auto sims = b ? buildingGsmModules(*b) : std::vector<Gsm*>{};
-        if (!sims.empty()) work_.itemId = sims.front()->id;
-    }
+    if (work_.itemId == 0) work_.itemId = firstGsmId(b);
     if (Gsm* g = sim()) {
         chooseSim(g->id);
         if (hasRecorder())
@@ -176,22 +196,9 @@ CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building&
         work_.id = 0;
         refresh();
     });
-    connect(user_.button, &QPushButton::clicked, this, [this] {
-        pickUser(this, this->building(), [this](std::int64_t id) {
-            work_.id = id;
-            refresh();
-        });
-    });
-    connect(user_.remove, &QPushButton::clicked, this, [this] {
-        work_.id = 0;
-        refresh();
-    });
-    connect(sim_.button, &QPushButton::clicked, this, [this] {
-        pickSim(this, this->building(), [this](std::int64_t id) {
-            chooseSim(id);
-            refresh();
-        });
-    });
+    wireRecipientRows(
+        this, user_, sim_, [this](std::int64_t id) { work_.id = id; }, [this](std::int64_t id) { chooseSim(id); },
+        [this] { refresh(); });
     connect(recording_.button, &QPushButton::clicked, this, [this] {
         // The recordings as the recorder lists them now, replies since the
         // opening included.
@@ -211,9 +218,7 @@ CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building&
     connect(done_, &QPushButton::clicked, this, [this] {
         work_.number = number_->text();
         if (action_) *action_ = work_;
-        closeThen([action = action_, saved = saved_] {
-            if (saved) saved(action);
-        });
+        confirm(action_, saved_);
     });
     refresh();
 }
@@ -303,35 +308,16 @@ SmsThenDialog::SmsThenDialog(std::shared_ptr<ThenSms> action, const Building& bu
 
     message_->setPlainText(work_.message);
     number_->setText(work_.number);
-    if (work_.itemId == 0) {
-        const Building* b = this->building();
-        const auto sims = b ? buildingGsmModules(*b) : std::vector<Gsm*>{};
-        if (!sims.empty()) work_.itemId = sims.front()->id;
-    }
+    if (work_.itemId == 0) work_.itemId = firstGsmId(this->building());
 
-    connect(user_.button, &QPushButton::clicked, this, [this] {
-        pickUser(this, this->building(), [this](std::int64_t id) {
-            work_.id = id;
-            refresh();
-        });
-    });
-    connect(user_.remove, &QPushButton::clicked, this, [this] {
-        work_.id = 0;
-        refresh();
-    });
-    connect(sim_.button, &QPushButton::clicked, this, [this] {
-        pickSim(this, this->building(), [this](std::int64_t id) {
-            work_.itemId = id;
-            refresh();
-        });
-    });
+    wireRecipientRows(
+        this, user_, sim_, [this](std::int64_t id) { work_.id = id; }, [this](std::int64_t id) { work_.itemId = id; },
+        [this] { refresh(); });
     connect(done_, &QPushButton::clicked, this, [this] {
         work_.message = message_->toPlainText();
         work_.number = number_->text();
         if (action_) *action_ = work_;
-        closeThen([action = action_, saved = saved_] {
-            if (saved) saved(action);
-        });
+        confirm(action_, saved_);
     });
     refresh();
 }

@@ -74,9 +74,7 @@ RemoteThenDialog::RemoteThenDialog(std::shared_ptr<ThenRemote> action, const Bui
     connect(done_, &QPushButton::clicked, this, [this] {
         if (!work_.command) return;
         if (action_) *action_ = work_;
-        closeThen([action = action_, saved = saved_] {
-            if (saved) saved(action);
-        });
+        confirm(action_, saved_);
     });
 
     scroll_ = new QScrollArea(content());

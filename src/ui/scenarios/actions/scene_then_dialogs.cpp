@@ -90,9 +90,7 @@ ScenarioThenDialog::ScenarioThenDialog(std::shared_ptr<ThenScenario> action, con
     page::column(content(), 0, QMargins())->addWidget(list_);
     connect(list_, &ActionChoiceList::chosen, this, [this](int i) {
         if (action_) action_->id = ids_.at(std::size_t(i));
-        closeThen([action = action_, saved = saved_] {
-            if (saved) saved(action);
-        });
+        confirm(action_, saved_);
     });
 }
 
