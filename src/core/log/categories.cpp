@@ -92,6 +92,7 @@ Q_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle, "mahal.ui.items.lighting.tou
 Q_LOGGING_CATEGORY(lcUiItemsLightingStair, "mahal.ui.items.lighting.stair")
 Q_LOGGING_CATEGORY(lcUiItemsTouchPanel, "mahal.ui.items.touch_panel")
 Q_LOGGING_CATEGORY(lcUiScenarios, "mahal.ui.scenarios")
+Q_LOGGING_CATEGORY(lcUiScenariosActions, "mahal.ui.scenarios.actions")
 Q_LOGGING_CATEGORY(lcUiItemsMusicPlayer, "mahal.ui.items.music_player")
 Q_LOGGING_CATEGORY(lcUiPages, "mahal.ui.pages")
 Q_LOGGING_CATEGORY(lcUiPagesManagement, "mahal.ui.pages.management")

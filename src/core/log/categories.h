@@ -103,6 +103,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingTouchKeyToggle)  // src/ui/items/lig
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsLightingStair)  // src/ui/items/lighting/stair
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiScenarios)  // src/ui/scenarios
+Q_DECLARE_LOGGING_CATEGORY(lcUiScenariosActions)  // src/ui/scenarios/actions
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsMusicPlayer)  // src/ui/items/music_player
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiPagesManagement)  // src/ui/pages/management

@@ -361,8 +361,12 @@ Json MusicPlayer::musicStep() const {
                 withVolume.volume = volume;
                 return withVolume.toJson(owner);
             }
+    return newMusicStep().toJson(owner);
+}
+
+ScenarioMusic MusicPlayer::newMusicStep() const {
     const auto [mode, shuffle] = playModePair(playMode);
-    return ScenarioMusic(id, on, volume, sdPath, mode, shuffle != 0).toJson(owner);
+    return ScenarioMusic(id, on, volume, sdPath, mode, shuffle != 0);
 }
 
 void MusicPlayer::onClick(QObject* context) {

@@ -18,6 +18,7 @@
 #include "model/items/device_item.h"
 #include "model/music/song.h"
 #include "model/items/music_player/volume.h"
+#include "model/scenarios/scenario_music.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -140,6 +141,9 @@ public:
     // The scenario step for this player in the recording scenario, made
     // from the player when there is none.
     Json musicStep() const;
+    // A new step of this player's present state: its output, a copy of its
+    // volume, its card folder and its play mode.
+    ScenarioMusic newMusicStep() const;
 
     // The keep-awake tick: takes the whole seconds gone on the clock.
     void awakeTick();

@@ -12,6 +12,8 @@
 
 namespace mahal {
 
+class Building;
+
 class Then {
 public:
     virtual ~Then() = default;
@@ -30,6 +32,10 @@ public:
     // The picture of the kind (an ImagesList name).
     virtual const char* getIcon() const = 0;
     virtual bool known() const { return true; }
+    // The action as one sentence in the current language, with the names
+    // it refers to looked up in the building (action_sentences.cpp); empty
+    // for a kind this program does not know.
+    virtual QString generateString(const Building& building) const;
 
     std::int64_t delay = 0;  // ms the board waits before this action
     std::int64_t type = 0;   // the stored kind number

@@ -22,6 +22,7 @@ public:
     // "items", "type", "delay".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "LampOff"; }
+    QString generateString(const Building& building) const override;
 
     std::vector<ThenItem> items;
 

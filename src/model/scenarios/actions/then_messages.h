@@ -11,6 +11,7 @@ public:
     // "message", "id", "type", "delay", "item_id", "number".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "Sms"; }
+    QString generateString(const Building& building) const override;
 
     QString message;
     std::int64_t id = 0;      // a building user (0: none)
@@ -27,6 +28,7 @@ public:
     // "id", "type", "delay", "number", "record_name", "recorder_id", "item_id".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "Call"; }
+    QString generateString(const Building& building) const override;
 
     std::int64_t recorderId = 0;  // the voice recorder item (0: none)
     QString recordName;           // the recorded file played (empty: none)

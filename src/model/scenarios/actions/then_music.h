@@ -24,6 +24,7 @@ class ThenMusic : public MusicStepThen {
 public:
     ThenMusic() { type = 6; }
     const char* getIcon() const override { return "Music"; }
+    QString generateString(const Building& building) const override;
 };
 
 class ThenVolume : public MusicStepThen {
@@ -33,6 +34,7 @@ public:
         music.playState = ScenarioMusic::kVolumeOnly;
     }
     const char* getIcon() const override { return "AmplifierOn"; }
+    QString generateString(const Building& building) const override;
 };
 
 }  // namespace mahal

@@ -15,6 +15,7 @@ public:
     // while none is set; reads back the same), "delay".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "UniversalRemote"; }
+    QString generateString(const Building& building) const override;
 
     QString remoteId;          // the user remote
     QString remoteName;        // its name when chosen

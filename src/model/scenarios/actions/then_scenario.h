@@ -10,6 +10,7 @@ public:
     // "id", "delay", "type".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "Scenario"; }
+    QString generateString(const Building& building) const override;
 
     QString id;  // the scene's id
 

@@ -10,6 +10,7 @@ public:
     // "id", "mode", "type", "delay".
     Json toJson(const QString& programId) const override;
     const char* getIcon() const override { return "RedShield"; }
+    QString generateString(const Building& building) const override;
 
     std::int64_t id = 0;  // the alarm panel item
     std::int64_t mode = 1;

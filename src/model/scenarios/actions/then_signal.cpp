@@ -6,6 +6,10 @@ void ThenSignal::read(const Json& j) {
     signalId = json_read::integer(j, "signalId", 0);
     readDelay(j);
     status = json_read::integer(j, "status", 0);
+    extra = Json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "status" && it.key() != "signalId" && it.key() != "type" && it.key() != "delay")
+            extra[it.key()] = it.value();
 }
 
 Json ThenSignal::toJson(const QString&) const {
@@ -14,6 +18,7 @@ Json ThenSignal::toJson(const QString&) const {
     j["signalId"] = signalId;
     j["type"] = type;
     j["delay"] = delay;
+    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
     return j;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/widgets/secondary_press.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -119,6 +120,28 @@ void RemoteKeyButton::paintEvent(QPaintEvent*) {
 
 URLayoutView* getWidget(URLayout& layout, KeyHandler handler, bool clickable, QWidget* parent) {
     return new URLayoutView(layout, std::move(handler), clickable, parent);
+}
+
+QHBoxLayout* remoteRowLine(URRow& row, KeyHandler handler, QWidget* parent, std::vector<URLayoutView*>& groups) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(0);
+    int height = 0;
+    std::vector<URLayoutView*> views;
+    for (const RowCell& cell : rowCells(row)) {
+        const int units = int(std::max<std::int64_t>(cell.units, 0));
+        if (cell.layout < 0) {
+            line->addStretch(units);
+            continue;
+        }
+        URLayoutView* v = getWidget(row.layouts[std::size_t(cell.layout)], handler, true, parent);
+        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        height = std::max(height, v->sizeHint().height());
+        line->addWidget(v, units);
+        groups.push_back(v);
+        views.push_back(v);
+    }
+    for (URLayoutView* v : views) v->setMinimumHeight(height);
+    return line;
 }
 
 URLayoutView::URLayoutView(URLayout& layout, KeyHandler handler, bool clickable, QWidget* parent)

@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+class QHBoxLayout;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,6 +23,7 @@ namespace mahal {
 
 struct URKey;
 struct URLayout;
+struct URRow;
 
 using KeyHandler = std::function<void(URKey& key, bool longPress)>;
 
@@ -92,5 +95,10 @@ private:
 
 // The group's view.
 URLayoutView* getWidget(URLayout& layout, KeyHandler handler, bool clickable = true, QWidget* parent = nullptr);
+
+// One row of a remote laid out by the row rule (rowCells): each group's
+// view takes its flex units of the row's 12, stretches the rest, every view
+// as high as the highest; the views are appended to groups.
+QHBoxLayout* remoteRowLine(URRow& row, KeyHandler handler, QWidget* parent, std::vector<URLayoutView*>& groups);
 
 }  // namespace mahal

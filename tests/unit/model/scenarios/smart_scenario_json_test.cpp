@@ -174,6 +174,9 @@ TEST(ProgramActionJson, EachKindReadsItsKeysAndWritesThemInItsOrder) {
         {R"({"type":7,"remoteId":"","remoteName":"","remoteButtonName":""})",
          R"({"remoteId":"","remoteName":"","remoteButtonName":"","type":7,"command":null,"delay":0})"},
         {R"({"type":9,"status":2})", R"({"status":2,"signalId":0,"type":9,"delay":0})"},
+        // A signal action keeps the keys it is not modelled with.
+        {R"({"type":9,"signalId":4,"status":1,"delay":200,"name":"x","sig":{"a":[1]}})",
+         R"({"status":1,"signalId":4,"type":9,"delay":200,"name":"x","sig":{"a":[1]}})"},
         // A kind this program does not know is carried as it was.
         {R"({"type":12,"id":"330605","x":{"y":[1]}})", R"({"type":12,"id":"330605","x":{"y":[1]}})"},
         {R"({"type":12})", R"({"type":12})"},

@@ -1,0 +1,54 @@
+// The call action's editor against the board peer, on the local road and
+// through the broker: opening it asks the recorder beside the chosen module
+// for its state, and the recordings the board reports are offered once the
+// recording picker opens.
+#include "ui/items/items_on_both_roads.h"
+
+#include "model/items/security/gsm.h"
+#include "model/items/security/voice_recorder.h"
+#include "model/scenarios/actions/then_messages.h"
+#include "peers/board_logic.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/picker_dialog.h"
+#include "ui/scenarios/actions/message_then_dialogs.h"
+#include "ui/scenarios/program_editor_registry.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace mahal::test {
+namespace {
+
+class CallActionOnBothRoads : public ItemsOnBothRoads {};
+
+TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
+    auto gsm = add<Gsm>(ItemTypes::GSM_Module, 2961, QStringLiteral("SIM"));
+    auto recorder = add<VoiceRecorder>(ItemTypes::VoiceRecorder, 2962, QStringLiteral("Voices"));
+    ASSERT_TRUE(gsm && recorder);
+    peerA->logic()->setItemState(2962, Json{{"id", 2962}, {"files", Json::array({Json{{"name", "welcome.mp3"}},
+                                                                                  Json{{"name", "alarm.mp3"}}})}});
+    logIn();
+    DialogHost host({1024, 700}, Language::En);
+    auto call = std::make_shared<ThenCall>();
+    ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
+        {.building = building, .owner = host.page(), .record = call, .isNew = true, .done = {}}));
+    DialogHost::settle();
+    auto* d = dynamic_cast<CallThenDialog*>(host.stack().top());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->working().recorderId, 2962);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->files.size() == 2; }, 15000));
+    QTest::mouseClick(d->recordingRow().button, Qt::LeftButton);
+    DialogHost::settle();
+    auto* picker = dynamic_cast<PickerDialogBase*>(host.stack().top());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->choices().size(), 2);
+    EXPECT_EQ(picker->choices()[0]->text(), QStringLiteral("welcome.mp3"));
+    QTest::mouseClick(picker->choices()[1], Qt::LeftButton);
+    DialogHost::settle();
+    EXPECT_EQ(d->recordingRow().button->text(), QStringLiteral("alarm.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CallActionOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
+
+}  // namespace
+}  // namespace mahal::test
