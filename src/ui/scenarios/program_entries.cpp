@@ -1,5 +1,7 @@
 #include "ui/scenarios/program_entries.h"
 
+#include "model/scenarios/conditions/condition_sentences.h"
+
 #include "core/l10n/texts_program_editor.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -133,14 +135,14 @@ Tr actionKindLabel(std::int64_t type) {
     }
 }
 
-QString entrySentence(const SmartScenarioCondition& condition, bool, const Building&) {
-    const Tr label = condition.known() ? conditionKindLabel(condition.type) : texts::program_editor::kindUnknown;
-    return AppLocalizations::current().text(label);
+QString entrySentence(const SmartScenarioCondition& condition, bool trigger, const Building& building) {
+    if (!condition.known()) return AppLocalizations::current().text(texts::program_editor::kindUnknown);
+    return conditionSentence(condition, trigger, building);
 }
 
-QString entrySentence(const Then& action, const Building&) {
-    const Tr label = action.known() ? actionKindLabel(action.type) : texts::program_editor::kindUnknown;
-    return AppLocalizations::current().text(label);
+QString entrySentence(const Then& action, const Building& building) {
+    if (!action.known()) return AppLocalizations::current().text(texts::program_editor::kindUnknown);
+    return action.generateString(building);
 }
 
 ImagesList programPicture(const char* name) {

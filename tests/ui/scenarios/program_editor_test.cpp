@@ -25,6 +25,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/scenarios/program_entries.h"
 #include "ui/scenarios/program_selectors.h"
 #include "ui/scenarios/repeat_dialog.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"
@@ -52,6 +53,20 @@ using Section = SmartScenarioViewDialog::Section;
 QStringList entryTexts(const SmartScenarioViewDialog& d, Section s) {
     QStringList out;
     for (const auto& e : d.entries(s)) out << e.text->text();
+    return out;
+}
+
+// What each line of a section shows: its record's sentence (the sentences
+// have tables of their own), an action's after its delay's phrase.
+QStringList sentencesOf(const std::vector<std::shared_ptr<SmartScenarioCondition>>& list, bool trigger,
+                        const Building& b) {
+    QStringList out;
+    for (const auto& c : list) out << entrySentence(*c, trigger, b);
+    return out;
+}
+QStringList actionTextsOf(const std::vector<std::shared_ptr<Then>>& list, const Building& b) {
+    QStringList out;
+    for (const auto& a : list) out << delayPrefix(a->delay) + entrySentence(*a, b);
     return out;
 }
 
@@ -101,10 +116,10 @@ TEST_F(ProgramEditor, ViewModeShowsAndReactsToNothing) {
     EXPECT_FALSE(d->dayRuleWeek()->isEditable());
     EXPECT_EQ(d->inDayText()->text(), QStringLiteral("Run only 1 time per day"));
     EXPECT_EQ(d->repeatEditButton(), nullptr);
-    EXPECT_EQ(entryTexts(*d, Section::Triggers), (QStringList{"Time", "Key"}));
-    EXPECT_EQ(entryTexts(*d, Section::Conditions), (QStringList{"Item status change", "Unknown"}));
-    EXPECT_EQ(entryTexts(*d, Section::Actions),
-              (QStringList{delayPrefix(90000) + QStringLiteral("Item status change"), QStringLiteral("Signal")}));
+    EXPECT_EQ(entryTexts(*d, Section::Triggers), sentencesOf(program->triggers, true, *building));
+    EXPECT_EQ(entryTexts(*d, Section::Conditions), sentencesOf(program->conditions, false, *building));
+    EXPECT_EQ(entryTexts(*d, Section::Conditions)[1], QStringLiteral("Unknown")) << "a kind this program does not know";
+    EXPECT_EQ(entryTexts(*d, Section::Actions), actionTextsOf(program->thenList, *building));
     EXPECT_TRUE(entryTexts(*d, Section::Actions)[0].startsWith(QStringLiteral("After 1 Minute")));
     for (Section s : {Section::Triggers, Section::Conditions, Section::Actions}) {
         EXPECT_EQ(d->addButton(s), nullptr);
@@ -191,7 +206,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     ProgramUi::tap(d->entries(Section::Actions)[0].timerOff);
     DialogHost::settle();
     EXPECT_EQ(program->thenList[0]->delay, 0);
-    EXPECT_EQ(entryTexts(*d, Section::Actions)[0], QStringLiteral("Item status change"));
+    EXPECT_EQ(entryTexts(*d, Section::Actions)[0], entrySentence(*program->thenList[0], *building));
     EXPECT_EQ(d->entries(Section::Actions)[0].timerOff, nullptr);
     ProgramUi::tap(d->entries(Section::Actions)[0].timer);
     auto* picker = ProgramUi::top<PersianTimePickerDialog>(host);
@@ -207,7 +222,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     ProgramUi::tap(picker->okButton());
     DialogHost::settle();
     EXPECT_EQ(program->thenList[0]->delay, 2 * 3600 * 1000) << "no delay above 2 hours";
-    EXPECT_EQ(entryTexts(*d, Section::Actions)[0], delayPrefix(7200000) + QStringLiteral("Item status change"));
+    EXPECT_EQ(entryTexts(*d, Section::Actions)[0], delayPrefix(7200000) + entrySentence(*program->thenList[0], *building));
 
     // Add: the picker, then the kind's editor; a record reported twice is
     // added once, at the end.
@@ -223,7 +238,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     DialogHost::settle();
     ASSERT_EQ(program->triggers.size(), 3u);
     EXPECT_EQ(program->triggers[2]->type, 5);
-    EXPECT_EQ(entryTexts(*d, Section::Triggers), (QStringList{"Time", "Key", "Key"}));
+    EXPECT_EQ(entryTexts(*d, Section::Triggers), sentencesOf(program->triggers, true, *building));
     // The picker closed by its frame adds nothing; nor does an editor
     // dismissed by a tap outside.
     ProgramUi::tap(d->addButton(Section::Conditions));
@@ -246,7 +261,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     DialogHost::settle();
     ASSERT_EQ(program->thenList.size(), 3u);
     EXPECT_EQ(program->thenList[2]->type, 4);
-    EXPECT_EQ(entryTexts(*d, Section::Actions)[2], delayPrefix(1000) + QStringLiteral("Item status change"));
+    EXPECT_EQ(entryTexts(*d, Section::Actions)[2], delayPrefix(1000) + entrySentence(*program->thenList[2], *building));
 
     // The repeat rule: its dialog's edits show on its Done.
     ProgramUi::tap(d->repeatEditButton());

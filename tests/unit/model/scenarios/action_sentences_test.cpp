@@ -44,7 +44,7 @@ protected:
     }
 };
 
-struct Case {
+struct ActionCase {
     const char* action;
     const char* fa;
     const char* en;
@@ -52,7 +52,7 @@ struct Case {
 };
 
 TEST_F(ActionSentences, EveryKindInEveryLanguage) {
-    const Case cases[] = {
+    const ActionCase cases[] = {
         // A call to a typed number, to a user (the name wins over a number),
         // and to a user who has gone (nothing behind the opening).
         {R"({"type":5,"id":0,"number":"0912","record_name":""})", "با 0912 تماس گرفته شود", "Call with 0912", nullptr},
@@ -109,7 +109,7 @@ TEST_F(ActionSentences, EveryKindInEveryLanguage) {
         // A kind this program does not know says nothing.
         {R"({"type":42,"x":1})", "", "", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const ActionCase& c : cases) {
         EXPECT_EQ(sentence(c.action, Language::Fa), QString::fromUtf8(c.fa)) << c.action;
         EXPECT_EQ(sentence(c.action, Language::En), QString::fromUtf8(c.en)) << c.action;
         EXPECT_EQ(sentence(c.action, Language::Ar), QString::fromUtf8(c.ar ? c.ar : c.en)) << c.action;

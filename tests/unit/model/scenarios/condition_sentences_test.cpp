@@ -29,7 +29,7 @@ protected:
     void TearDown() override { AppLocalizations::setCurrent(Language::Fa); }
 };
 
-struct Case {
+struct ConditionCase {
     const char* what;
     const char* record;
     bool trigger;
@@ -46,7 +46,7 @@ QString clause(Language l, std::int64_t ms) {
 TEST_F(ConditionSentences, EveryKindInEveryLanguage) {
     using L = Language;
     const QString s = QStringLiteral(" ");
-    const Case cases[] = {
+    const ConditionCase cases[] = {
         // Keys and inputs: two blanks first, the state word by the line.
         {"key trigger on", R"({"type":5,"id":10,"st":true,"ksTime":0})", true, L::Fa, s + s + "Door bell" + s + "وصل شد" + s},
         {"key condition on", R"({"type":5,"id":10,"st":true,"ksTime":0})", false, L::Fa, s + s + "Door bell" + s + "وصل باشد" + s},
@@ -105,7 +105,7 @@ TEST_F(ConditionSentences, EveryKindInEveryLanguage) {
         {"kind 3 reads as special", R"({"type":1,"min1":0,"min2":0,"sp1":0,"sp2":0,"type1":3,"type2":1,"ut":false})", true, L::En, "  during Fajr Azan"},
     };
     const ItemLookup lookup(*building);
-    for (const Case& c : cases) {
+    for (const ConditionCase& c : cases) {
         SCOPED_TRACE(c.what);
         // The record is read in the line's language (its special times'
         // names are kept in the language it was read in).
