@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/items/security/security_opener.h"
+#include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/check_phone_page.h"
@@ -175,6 +176,8 @@ void MyApp::defaultBinding() {
     installSecurityOpener();
     // The building's programs.
     installProgramsOpener();
+    // The universal remotes' list, from the feature menu and the transmitters.
+    installRemoteListScreens();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

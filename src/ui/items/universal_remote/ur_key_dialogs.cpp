@@ -267,28 +267,8 @@ void IRRemoteDialog::rebuild() {
     auto* col = page::column(body, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     const ThemeManager& t = theme();
     if (connected_) {
-        for (URRow& row : remote_->rows) {
-            auto* line = new QHBoxLayout();
-            line->setSpacing(0);
-            int height = 0;
-            std::vector<URLayoutView*> views;
-            for (const RowCell& cell : rowCells(row)) {
-                const int units = int(std::max<std::int64_t>(cell.units, 0));
-                if (cell.layout < 0) {
-                    line->addStretch(units);
-                    continue;
-                }
-                URLayoutView* v = getWidget(row.layouts[std::size_t(cell.layout)],
-                                            [this](URKey& k, bool longPress) { keyPressed(k, longPress); }, true, body);
-                v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-                height = std::max(height, v->sizeHint().height());
-                line->addWidget(v, units);
-                groups_.push_back(v);
-                views.push_back(v);
-            }
-            for (URLayoutView* v : views) v->setMinimumHeight(height);
-            col->addLayout(line);
-        }
+        const KeyHandler press = [this](URKey& k, bool longPress) { keyPressed(k, longPress); };
+        for (URRow& row : remote_->rows) col->addLayout(rowLine(row, press, true, body, groups_));
     } else {
         noItem_ = page::plainLabel(keyText(texts::remoteNoItem), body,
                                    {.color = t.textColor, .align = Qt::AlignCenter, .wrap = true});

@@ -329,4 +329,26 @@ void URLayoutView::paintEvent(QPaintEvent*) {
     }
 }
 
+QHBoxLayout* rowLine(URRow& row, const KeyHandler& handler, bool clickable, QWidget* parent,
+                     std::vector<URLayoutView*>& views) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(0);
+    int height = 0;
+    const std::size_t first = views.size();
+    for (const RowCell& cell : rowCells(row)) {
+        const int units = int(std::max<std::int64_t>(cell.units, 0));
+        if (cell.layout < 0) {
+            line->addStretch(units);
+            continue;
+        }
+        URLayoutView* v = getWidget(row.layouts[std::size_t(cell.layout)], handler, clickable, parent);
+        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        height = std::max(height, v->sizeHint().height());
+        line->addWidget(v, units);
+        views.push_back(v);
+    }
+    for (std::size_t i = first; i < views.size(); ++i) views[i]->setMinimumHeight(height);
+    return line;
+}
+
 }  // namespace mahal

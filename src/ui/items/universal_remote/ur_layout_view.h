@@ -11,6 +11,7 @@
 #include "ui/widgets/icon_font.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QTimer>
 
 #include <functional>
@@ -21,6 +22,7 @@ namespace mahal {
 
 struct URKey;
 struct URLayout;
+struct URRow;
 
 using KeyHandler = std::function<void(URKey& key, bool longPress)>;
 
@@ -92,5 +94,11 @@ private:
 
 // The group's view.
 URLayoutView* getWidget(URLayout& layout, KeyHandler handler, bool clickable = true, QWidget* parent = nullptr);
+
+// One remote row laid out by the row rule: its groups' views (appended to
+// views, in group order) beside the spacers, all of the row's tallest
+// height.
+QHBoxLayout* rowLine(URRow& row, const KeyHandler& handler, bool clickable, QWidget* parent,
+                     std::vector<URLayoutView*>& views);
 
 }  // namespace mahal
