@@ -57,8 +57,9 @@ QPushButton* signButton(const ThemeManager& t, LineIcon icon, int side, const ch
 QFrame* card(const ThemeManager& t, QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:8px;}")
-                         .arg(QString::fromLatin1(name), ThemeManager::css(t.flowMenuColor)));
+    f->setStyleSheet(QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:8px;}")
+                         .arg(QString::fromLatin1(name), ThemeManager::css(t.flowMenuColor),
+                              ThemeManager::css(t.dialogBorder)));
     return f;
 }
 
