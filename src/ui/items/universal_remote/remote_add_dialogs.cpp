@@ -71,7 +71,6 @@ QScrollArea* scrolling(QWidget* body, QWidget* parent, const char* name) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    body->setStyleSheet(QStringLiteral("background:transparent;"));
     scroll->setWidget(body);
     return scroll;
 }
@@ -193,6 +192,9 @@ IRCopyRemoteDialog::IRCopyRemoteDialog(RemoteType type, UniversalRemote& target,
     setObjectName(QStringLiteral("copyRemoteDialog"));
     auto* col = page::column(content(), 0, QMargins());
     grid_ = new RemoteGrid([](int) { return 2; });
+    grid_->setObjectName(QStringLiteral("copyGrid"));
+    grid_->setProperty(URRemoteView::kStyledByContainer, true);
+    grid_->setStyleSheet(URRemoteView::sharedStyleSheet());
     std::vector<QWidget*> tiles;
     if (building.remotes)
         for (const auto& r : building.remotes->remotes) {
@@ -201,7 +203,7 @@ IRCopyRemoteDialog::IRCopyRemoteDialog(RemoteType type, UniversalRemote& target,
             QPointer<IRCopyRemoteDialog> self(this);
             URRemoteView* tile = makeURRemoteView(r, false, [self, source] {
                 if (self) self->askName(source);
-            });
+            }, grid_);
             if (!tile) continue;
             tiles.push_back(tile);
             tiles_.push_back(tile);

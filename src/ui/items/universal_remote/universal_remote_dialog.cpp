@@ -123,7 +123,8 @@ UniversalRemoteDialog::UniversalRemoteDialog(Building& building, UniversalRemote
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     grid_->setObjectName(QStringLiteral("remotesGrid"));
-    grid_->setStyleSheet(QStringLiteral("#remotesGrid{background:transparent;}"));
+    grid_->setProperty(URRemoteView::kStyledByContainer, true);
+    grid_->setStyleSheet(QStringLiteral("#remotesGrid{background:transparent;}") + URRemoteView::sharedStyleSheet());
     scroll_->setWidget(grid_);
     col->addWidget(scroll_, 1);
 
@@ -180,7 +181,7 @@ void UniversalRemoteDialog::rebuild() {
     if (item && building_->remotes)
         for (const auto& r : building_->remotes->remotes)
             if (r && r->itemId == item->id)
-                if (URRemoteView* tile = makeURRemoteView(r, false)) {
+                if (URRemoteView* tile = makeURRemoteView(r, false, nullptr, grid_)) {
                     tiles.push_back(tile);
                     tiles_.push_back(tile);
                 }
