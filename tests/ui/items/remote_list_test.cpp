@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,25 @@ TEST_F(RemoteList, ARemoteSavedElsewhereShowsAtTheNextTickAndAClosedListStops) {
     list->dismiss();
     DialogHost::settle();
     EXPECT_FALSE(list->timer().isActive());
+}
+
+TEST_F(RemoteList, ALongListMakesTheTilesNearTheViewAndMoreAsItScrolls) {
+    for (int i = 0; i < 200; ++i)
+        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
+                                                    RemoteType::IR, "Many"));
+    UniversalRemoteDialog* list = openList();
+    const auto first = list->tiles();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 201u) << "not every tile is made";
+    EXPECT_EQ(first[0]->remote(), tv);
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DialogHost::settle();
+    const auto after = list->tiles();
+    ASSERT_GT(after.size(), first.size());
+    EXPECT_EQ(after.back()->remote(), building->remotes->remotes.back()) << "the last one, once in view";
+    EXPECT_TRUE(after.back()->isVisible());
 }
 
 TEST_F(RemoteList, AGuestHasNoAddButtonAndTheFlowIsRefused) {

@@ -2,7 +2,9 @@
 // A grid of tiles placed by hand: a column count from the grid's own width,
 // a margin and a gap of 10, cells square or of a fixed height. Its height
 // follows its width, so a scroll area around it (widgetResizable) scrolls
-// it; placing hundreds of tiles costs one pass over their geometries.
+// it. Tiles given whole are placed in one pass; tiles given by a factory
+// are made as their cells come within a screen of the scroll area's view,
+// so a list of hundreds makes only what is seen.
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +21,13 @@ public:
 
     // The tiles, in order (the grid takes them as children).
     void setTiles(std::vector<QWidget*> tiles);
+    // count tiles, made by make(index, grid) when first near the view (a
+    // tile it cannot make is an empty cell).
+    using Factory = std::function<QWidget*(int index, QWidget* parent)>;
+    void setTiles(int count, Factory make);
+    // The tiles made so far, by index (none for a cell not made yet).
     const std::vector<QWidget*>& tiles() const { return tiles_; }
+    int count() const { return int(tiles_.size()); }
     int columns() const { return columns_(width()); }
 
     bool hasHeightForWidth() const override { return true; }
@@ -28,14 +36,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     int cellWidth(int width) const;
     void place();
+    void clear();
 
     std::function<int(int)> columns_;
     int cellHeight_;
     std::vector<QWidget*> tiles_;
+    Factory make_;
+    std::vector<bool> tried_;
 };
 
 // The column rule of the remote lists: 4 from a width of 450, else 2.

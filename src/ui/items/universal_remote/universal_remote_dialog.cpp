@@ -176,16 +176,20 @@ void UniversalRemoteDialog::rebuild() {
     UniversalRemote* item = selectedItem();
     arrow_->setVisible(all.size() > 1);
     if (auto* name = selector_->findChild<FitLabel*>()) name->setText(item ? item->name() : QString());
-    tiles_.clear();
-    std::vector<QWidget*> tiles;
+    std::vector<std::shared_ptr<URRemote>> shown;
     if (item && building_->remotes)
         for (const auto& r : building_->remotes->remotes)
-            if (r && r->itemId == item->id)
-                if (URRemoteView* tile = makeURRemoteView(r, false, nullptr, grid_)) {
-                    tiles.push_back(tile);
-                    tiles_.push_back(tile);
-                }
-    grid_->setTiles(std::move(tiles));
+            if (r && r->itemId == item->id) shown.push_back(r);
+    grid_->setTiles(int(shown.size()), [shown](int i, QWidget* grid) -> QWidget* {
+        return makeURRemoteView(shown[std::size_t(i)], false, nullptr, grid);
+    });
+}
+
+std::vector<URRemoteView*> UniversalRemoteDialog::tiles() const {
+    std::vector<URRemoteView*> out;
+    for (QWidget* t : grid_->tiles())
+        if (auto* v = qobject_cast<URRemoteView*>(t)) out.push_back(v);
+    return out;
 }
 
 void UniversalRemoteDialog::select(UniversalRemote* item) {

@@ -49,7 +49,9 @@ public:
     QLabel* selectorArrow() const { return arrow_; }
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* addButton() const { return add_; }  // none for a guest
-    const std::vector<URRemoteView*>& tiles() const { return tiles_; }
+    // The tiles made so far (a long list makes those near the view), in
+    // the store's order.
+    std::vector<URRemoteView*> tiles() const;
     RemoteGrid* grid() const { return grid_; }
     const QTimer& timer() const { return timer_; }
     std::int64_t dialogVersion() const { return dialogVersion_; }
@@ -79,7 +81,6 @@ private:
     QPushButton* add_ = nullptr;
     RemoteGrid* grid_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    std::vector<URRemoteView*> tiles_;
 };
 
 // Puts the list behind the transmitter's tap and the feature menu's
