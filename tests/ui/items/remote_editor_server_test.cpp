@@ -3,7 +3,8 @@
 // (codes by tag names in the server's order, a key whose code cannot be
 // read keeps its own), a failed fetch says so with a retry; the stored
 // list as the peer receives it, deciphered and read key by key; and the
-// store's messages on 200, 403 and 422.
+// store's messages on 200, 403 and 422; and a remote saved elsewhere
+// shown by the open list once the refresh has brought the new version.
 #include "core/cipher.h"
 #include "core/l10n/texts_account.h"
 #include "core/l10n/texts_stores.h"
@@ -19,7 +20,9 @@
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
+#include "ui/items/universal_remote/ur_remote_view.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -200,6 +203,25 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
         EXPECT_EQ(server->remotesOf(building->id)->version, copy.version) << "the server's copy stays";
     }
     server->clearReplies();
+}
+
+TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefresh) {
+    auto* list = host->open<UniversalRemoteDialog>(*building);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building->remotes->listKnown(); }, 15000)) << "the opening's check";
+    EXPECT_TRUE(list->tiles().empty());
+    // Another device stores a remote: the server's copy is at version 4.
+    URRemote other(building->id, 61, QStringLiteral("Bedroom TV"), 11);
+    const QByteArray file = building->cipher().encrypt(
+        QByteArray::fromStdString(dumpCompact(Json::array({other.toJson()}))));
+    server->setRemotes(building->id, 4, file.toStdString());
+    QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building->remotes->version == 4; }, 15000));
+    EXPECT_TRUE(list->tiles().empty()) << "shown at the timer's next tick";
+    list->tick();
+    DialogHost::settle();
+    ASSERT_EQ(list->tiles().size(), 1u);
+    EXPECT_EQ(list->tiles()[0]->nameLabel()->text(), "Bedroom TV");
+    EXPECT_EQ(list->dialogVersion(), 4);
 }
 
 }  // namespace
