@@ -15,6 +15,7 @@
 #include "support/family_world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
+#include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -61,6 +62,7 @@ protected:
         building->remotes->remotes = {tv, gate, orphan};
         saved = remoteScreens();
         remoteScreens().createAc = nullptr;
+        installRemoteListScreens();  // as the program's start does
         sender.sent.clear();
     }
     void TearDown() override {
@@ -133,9 +135,34 @@ TEST_F(RemoteList, TheSelectorPicksATransmitterAndTheGridFollows) {
     EXPECT_EQ(list->tiles()[0]->remote(), gate) << "only the chosen transmitter's remotes";
     EXPECT_EQ(list->tiles()[0]->nameLabel()->text(), "Gate");
 
-    // A tile keeps its own tap: the remote's key dialog.
+    // A tile keeps its own tap (the remote's key dialog) and long press,
+    // whose Edit opens the editor.
     click(list->tiles()[0]->button());
     EXPECT_EQ(host->stack().depth(), 2);
+    host->stack().closeTop();
+    DialogHost::settle();
+    QTest::mouseClick(list->tiles()[0]->button(), Qt::RightButton);
+    auto* actions = top<RemoteActionsDialog>();
+    ASSERT_NE(actions, nullptr);
+    click(actions->editButton());
+    auto* editor = top<URRemoteEditDialog>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->remote(), gate);
+}
+
+TEST_F(RemoteList, TheTransmittersTapAndTheFeatureMenuOpenTheList) {
+    transmitter(62)->onClick(host->page());
+    auto* list = top<UniversalRemoteDialog>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selectedItem()->id, 62) << "the tapped transmitter";
+    const auto telegrams = packets();
+    ASSERT_EQ(telegrams.size(), 2u) << "its state and its remotes went first";
+    list->dismiss();
+    DialogHost::settle();
+    openFeature(host->app->context(), BuildingFeature::Remotes, *building, host->page());
+    list = top<UniversalRemoteDialog>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selectedItem()->id, 61) << "the building's first transmitter";
 }
 
 TEST_F(RemoteList, OneTransmitterHasNoPickerAndANarrowGridTwoColumns) {
