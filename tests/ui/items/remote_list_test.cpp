@@ -13,6 +13,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "protocol/command_types.h"
 #include "support/family_world.h"
+#include "support/state_guards.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -63,6 +64,9 @@ protected:
         saved = remoteScreens();
         remoteScreens().createAc = nullptr;
         installRemoteListScreens();  // as the program's start does
+        // The stores' requests find nothing listening.
+        settings.set("account.mainHost", "127.0.0.1:9");
+        settings.set("account.crmHost", "127.0.0.1:9");
         sender.sent.clear();
     }
     void TearDown() override {
@@ -105,6 +109,7 @@ protected:
     std::unique_ptr<DialogHost> host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
     std::shared_ptr<URRemote> tv, gate, orphan;
     RemoteScreens saved;
+    SettingsGuard settings;
 };
 
 TEST_F(RemoteList, TheSelectorPicksATransmitterAndTheGridFollows) {
@@ -366,6 +371,8 @@ TEST_F(RemoteList, ACopyTakesTheStoredFormUnderANewIdOnTheTargetAndMovesAnOrphan
     click(name->confirmButton());
     EXPECT_EQ(host->stack().depth(), 1) << "the copy dialog closed";
     const auto& store = building->remotes->remotes;
+    // The list is not known whole here: the server's is asked for first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(store.begin(), store.end(), orphan) == 0; }, 15000));
     ASSERT_EQ(store.size(), 3u) << "the orphan moved";
     EXPECT_EQ(std::count(store.begin(), store.end(), orphan), 0);
     const auto& made = store.back();

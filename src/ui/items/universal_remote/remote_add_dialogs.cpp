@@ -228,12 +228,23 @@ void IRCopyRemoteDialog::makeCopy(const std::shared_ptr<URRemote>& source, const
         qCWarning(lcUiItems) << "remote" << source->id << "not copied:" << e.what();
         return;
     }
-    // A source whose transmitter has gone is moved rather than copied.
-    if (!source->isvalid(*building_)) {
-        auto& list = store->remotes;
-        list.erase(std::remove(list.begin(), list.end(), source), list.end());
-    }
-    store->saveRemote(copy_);
+    // A source whose transmitter has gone is moved rather than copied: it
+    // leaves the list the copy is uploaded with. Once the list here is known
+    // whole (else the server's, read first, would bring the source back).
+    const bool orphan = !source->isvalid(*building_);
+    const QString sourceId = source->id;
+    std::shared_ptr<URRemote> copy = copy_;
+    auto save = [store, orphan, sourceId, copy] {
+        if (orphan) {
+            auto& list = store->remotes;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const std::shared_ptr<URRemote>& r) { return r && r->id == sourceId; }),
+                       list.end());
+        }
+        store->saveRemote(copy);
+    };
+    if (store->listKnown() || !orphan) save();
+    else store->checkRemotesVersion(save);
     closeThen({});
 }
 
