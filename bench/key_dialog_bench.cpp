@@ -63,6 +63,18 @@ std::shared_ptr<URRemote> remoteOfRows(int rows) {
     return r;
 }
 
+// One row of plain buttons per key-group row.
+QWidget* plainButtonRows(const std::vector<int>& buttonsPerRow) {
+    auto* body = new QWidget();
+    auto* col = new QVBoxLayout(body);
+    for (int n : buttonsPerRow) {
+        auto* line = new QHBoxLayout();
+        for (int b = 0; b < n; ++b) line->addWidget(new QPushButton(QStringLiteral("1"), body));
+        col->addLayout(line);
+    }
+    return body;
+}
+
 // The same plain buttons in a dialog frame of the key dialog's size: what
 // any dialog of these buttons costs (the frame grabs and blurs the window
 // behind it once), the floor the key dialog is weighed against as well.
@@ -75,14 +87,7 @@ public:
         auto* outer = new QVBoxLayout(content());
         auto* scroll = new QScrollArea(content());
         scroll->setWidgetResizable(true);
-        auto* body = new QWidget();
-        auto* col = new QVBoxLayout(body);
-        for (int n : buttonsPerRow) {
-            auto* line = new QHBoxLayout();
-            for (int b = 0; b < n; ++b) line->addWidget(new QPushButton(QStringLiteral("1"), body));
-            col->addLayout(line);
-        }
-        scroll->setWidget(body);
+        scroll->setWidget(plainButtonRows(buttonsPerRow));
         outer->addWidget(scroll);
     }
 };
@@ -126,14 +131,7 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             auto* scroll = new QScrollArea(&window);
             scroll->setWidgetResizable(true);
-            auto* body = new QWidget();
-            auto* col = new QVBoxLayout(body);
-            for (int n : buttonsPerRow) {
-                auto* line = new QHBoxLayout();
-                for (int b = 0; b < n; ++b) line->addWidget(new QPushButton(QStringLiteral("1"), body));
-                col->addLayout(line);
-            }
-            scroll->setWidget(body);
+            scroll->setWidget(plainButtonRows(buttonsPerRow));
             scroll->setGeometry(362, 0, 300, 700);
             scroll->show();
             QApplication::processEvents();
