@@ -2,7 +2,8 @@
 // making the dialog to its first paint, against a bare widget tree of the
 // same buttons (a scroll area with one row of plain buttons per key-group
 // row) in a window of the same size, in interleaved rounds; and the dialog
-// of a remote without rows, which is the frame's own cost. Offscreen,
+// of a remote without rows, which is the frame's own cost; and the same
+// buttons in a dialog frame, the floor with the frame's cost in it. Offscreen,
 // nothing leaves the machine.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
@@ -12,6 +13,7 @@
 #include "model/items/family_registry.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
+#include "ui/dialogs/base_dialog_structure.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
@@ -61,6 +63,35 @@ std::shared_ptr<URRemote> remoteOfRows(int rows) {
     return r;
 }
 
+// One row of plain buttons per key-group row.
+QWidget* plainButtonRows(const std::vector<int>& buttonsPerRow) {
+    auto* body = new QWidget();
+    auto* col = new QVBoxLayout(body);
+    for (int n : buttonsPerRow) {
+        auto* line = new QHBoxLayout();
+        for (int b = 0; b < n; ++b) line->addWidget(new QPushButton(QStringLiteral("1"), body));
+        col->addLayout(line);
+    }
+    return body;
+}
+
+// The same plain buttons in a dialog frame of the key dialog's size: what
+// any dialog of these buttons costs (the frame grabs and blurs the window
+// behind it once), the floor the key dialog is weighed against as well.
+class FramedButtons : public BaseDialogStructure {
+public:
+    FramedButtons(const std::vector<int>& buttonsPerRow, std::size_t rows)
+        : BaseDialogStructure({.title = QStringLiteral("ریموت"),
+                               .portraitSize = [rows](QSize w) { return IRRemoteDialog::sizeFor(w, rows); },
+                               .landscapeSize = [rows](QSize w) { return IRRemoteDialog::sizeFor(w, rows); }}) {
+        auto* outer = new QVBoxLayout(content());
+        auto* scroll = new QScrollArea(content());
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(plainButtonRows(buttonsPerRow));
+        outer->addWidget(scroll);
+    }
+};
+
 void BM_KeyDialogVsBareButtons(benchmark::State& state) {
     AppLocalizations::setCurrent(Language::Fa);
     QWidget window;
@@ -100,14 +131,7 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             auto* scroll = new QScrollArea(&window);
             scroll->setWidgetResizable(true);
-            auto* body = new QWidget();
-            auto* col = new QVBoxLayout(body);
-            for (int n : buttonsPerRow) {
-                auto* line = new QHBoxLayout();
-                for (int b = 0; b < n; ++b) line->addWidget(new QPushButton(QStringLiteral("1"), body));
-                col->addLayout(line);
-            }
-            scroll->setWidget(body);
+            scroll->setWidget(plainButtonRows(buttonsPerRow));
             scroll->setGeometry(362, 0, 300, 700);
             scroll->show();
             QApplication::processEvents();
@@ -116,10 +140,22 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
             delete scroll;
             QApplication::processEvents();
         }
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto* d = openDialog<FramedButtons>(&window, buttonsPerRow, remote->rows.size());
+            QApplication::processEvents();
+            (void)window.grab();
+            rounds.add("framed buttons", secondsSince(t0));
+            DialogStack::of(&window)->close(d);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     state.counters["key_dialog_ms"] = rounds.median("key dialog") * 1e3;
     state.counters["bare_ms"] = rounds.median("bare buttons") * 1e3;
+    state.counters["framed_ms"] = rounds.median("framed buttons") * 1e3;
     rounds.report(state, "key dialog", "key dialog", "bare buttons", "open_ratio");
+    rounds.report(state, "key dialog", "key dialog", "framed buttons", "framed_ratio");
 }
 // 40 rows, and none: the frame alone (its blurred backdrop, title and bars).
 BENCHMARK(BM_KeyDialogVsBareButtons)->Arg(kRows)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -205,6 +205,12 @@ public:
         std::string content;
     };
     void setRemotes(std::int64_t buildingId, std::int64_t version, std::string file);
+    // The IR brand database's frames: the buttons ("name", "data" as
+    // comma-separated integers) served by "/api/remotes/getButtons" for a
+    // "frame_id"; an unknown frame gets "msg" "not found". Frame 301 is a
+    // small television frame (its "Mute" code unreadable).
+    std::map<std::int64_t, nlohmann::ordered_json> irFrameButtons = fixtureFrames();
+    static std::map<std::int64_t, nlohmann::ordered_json> fixtureFrames();
     std::optional<RemotesCopy> remotesOf(std::int64_t buildingId) const;
     void setStoredFile(std::int64_t buildingId, const std::string& folder, StoredFile file);
     std::optional<StoredFile> storedFile(std::int64_t buildingId, const std::string& folder) const;

@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/items/security/security_opener.h"
+#include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
@@ -180,6 +181,8 @@ void MyApp::defaultBinding() {
     // The building's scenes, and the music step editor of scenes and programs.
     installScenariosOpener();
     installMusicStepEditor();
+    // The universal remotes' list, from the feature menu and the transmitters.
+    installRemoteListScreens();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

@@ -121,6 +121,8 @@ void ThemeManager::initTheme(bool dark) {
     regionDefaultBorder = argb(0xFF2E322D);
     modemButton = argb(0xFFFF5252);
     remotePower = argb(0xFFFF5252);
+    remoteAlignChosen = argb(0xFFF44336);
+    remoteAlignChosenText = argb(0xFFFFFFFF);
     remoteA = argb(0xFFF44336);
     remoteB = argb(0xFF4CAF50);
     remoteC = argb(0xFFFF5722);

@@ -229,6 +229,8 @@ public:
     // A remote's Power key (red accent) and its A, B, C and D keys (red,
     // green, deep orange, blue).
     QColor remotePower, remoteA, remoteB, remoteC, remoteD;
+    // A row's chosen arrangement in the remote editor (red, white text).
+    QColor remoteAlignChosen, remoteAlignChosenText;
     // The voice recorder's start button (indigo) and its stop button and
     // counter (red); a card of its list.
     QColor recorderStart, recorderStop, recorderCard;

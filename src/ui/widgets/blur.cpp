@@ -108,7 +108,18 @@ QImage blurredImage(const QImage& image, qreal sigma) {
 
 QPixmap blurredPixmap(const QPixmap& pixmap, qreal sigma) {
     if (sigma <= 0 || pixmap.isNull()) return pixmap;
-    QPixmap out = QPixmap::fromImage(blurredImage(pixmap.toImage(), sigma * pixmap.devicePixelRatio()));
+    const qreal s = sigma * pixmap.devicePixelRatio();
+    const QImage image = pixmap.toImage();
+    QImage blurred;
+    if (s >= kHalvedFromSigma && image.width() >= 2 * kHalvedFromSide && image.height() >= 2 * kHalvedFromSide) {
+        // A wide blur keeps no detail a picture of half the size lacks:
+        // blurred there (a quarter of the pixels) and drawn back up.
+        const QImage half = image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        blurred = blurredImage(half, s / 2).scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        blurred = blurredImage(image, s);
+    }
+    QPixmap out = QPixmap::fromImage(blurred);
     out.setDevicePixelRatio(pixmap.devicePixelRatio());
     return out;
 }

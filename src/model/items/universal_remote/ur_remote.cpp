@@ -1,6 +1,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 
 #include "core/clock.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/item.h"
@@ -558,6 +559,50 @@ Building& URRemote::getBuilding() const {
     Building* b = user ? user->findBuilding(buildingId) : nullptr;
     if (!b) throw ModelError("no building " + std::to_string(buildingId) + " for remote " + toStd(id));
     return *b;
+}
+
+std::shared_ptr<URRemote> URRemote::generateSigleRowRemote(std::int64_t viewType_, const QString& name_,
+                                                           URLayouts kind) const {
+    auto r = std::make_shared<URRemote>(buildingId, itemId, name_, regionId);
+    r->viewType = viewType_;
+    r->deepLearn = deepLearn;
+    r->isRaw = isRaw;
+    r->type = type;
+    URRow row;
+    row.align = RowAlign::center;
+    row.layouts.push_back(URLayout::fromType(kind));
+    r->rows.push_back(std::move(row));
+    return r;
+}
+
+std::shared_ptr<URRemote> URRemote::copyOnto(const Item& target, const QString& name_,
+                                             const BuildingRemotes& store) const {
+    auto copy = fromJson(toJson());
+    copy->name = name_;
+    copy->createId(store);
+    copy->regionId = target.region_id;
+    copy->itemId = target.id;
+    copy->formatFixed = false;
+    return copy;
+}
+
+void fillFromFrame(URLayout& group, const Json& buttons) {
+    if (!buttons.is_array()) return;
+    for (URKey& key : group.keys) {
+        const QStringList names = tags(key.tag);
+        for (const Json& b : buttons) {
+            if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) continue;
+            if (!names.contains(QString::fromStdString(b["name"].get<std::string>()))) continue;
+            const Json& data = b.contains("data") ? b["data"] : Json();
+            const auto code = data.is_string() ? parseCodeText(QString::fromStdString(data.get<std::string>()))
+                                               : std::nullopt;
+            if (code) key.data = *code;
+            else
+                qCInfo(lcModelItemsUniversalRemote) << "the frame's button" << b["name"].get<std::string>().c_str()
+                                                    << "has no readable code; the key keeps its own";
+            break;
+        }
+    }
 }
 
 UniversalRemote* URRemote::getRemote() const {

@@ -93,6 +93,13 @@ QString layoutClassName(URLayouts kind);
 // empty element, no fraction). None when the text is anything else.
 std::optional<std::vector<std::int64_t>> parseCodeText(const QString& text);
 
+struct URLayout;
+// Fills the keys of group from a brand frame's buttons ({"name", "data"}):
+// each key takes the code of the first button, in the given order, named by
+// one of its kind's tags; a key without one, or whose button's "data" is not
+// comma-separated integers (logged), keeps its code. Versions stay.
+void fillFromFrame(URLayout& group, const Json& buttons);
+
 namespace remote_ids {
 // One id value: 1000000 plus a random number below 8999999, from the
 // system's generator, or from a seeded one while a test has set it.
@@ -226,6 +233,15 @@ public:
     // fails (no user, no building, no such item: none).
     UniversalRemote* getRemote() const;
     UniversalRemote* getRemote(const Building& building) const;
+    // A new one-row remote of this one's transmitter, region, building, type,
+    // deepLearn and isRaw: a centred row holding a new group of that kind
+    // (new keys, none learned), with its own new id.
+    std::shared_ptr<URRemote> generateSigleRowRemote(std::int64_t viewType, const QString& name,
+                                                     URLayouts kind) const;
+    // A copy made from the stored form (keys, versions and codes kept) under
+    // a new id free in store, named name, on the target transmitter and in
+    // its region.
+    std::shared_ptr<URRemote> copyOnto(const Item& target, const QString& name, const BuildingRemotes& store) const;
     bool isvalid() const { return getRemote() != nullptr; }
     bool isvalid(const Building& building) const { return getRemote(building) != nullptr; }
     bool isAc() const { return viewType == 9; }

@@ -237,9 +237,8 @@ void IRRemoteDialog::rebuild() {
     auto* col = page::column(body, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     const ThemeManager& t = theme();
     if (connected_) {
-        for (URRow& row : remote_->rows)
-            col->addLayout(
-                remoteRowLine(row, [this](URKey& k, bool longPress) { keyPressed(k, longPress); }, body, groups_));
+        const KeyHandler press = [this](URKey& k, bool longPress) { keyPressed(k, longPress); };
+        for (URRow& row : remote_->rows) col->addLayout(rowLine(row, press, true, body, groups_));
     } else {
         noItem_ = page::plainLabel(keyText(texts::remoteNoItem), body,
                                    {.color = t.textColor, .align = Qt::AlignCenter, .wrap = true});

@@ -122,28 +122,6 @@ URLayoutView* getWidget(URLayout& layout, KeyHandler handler, bool clickable, QW
     return new URLayoutView(layout, std::move(handler), clickable, parent);
 }
 
-QHBoxLayout* remoteRowLine(URRow& row, KeyHandler handler, QWidget* parent, std::vector<URLayoutView*>& groups) {
-    auto* line = new QHBoxLayout();
-    line->setSpacing(0);
-    int height = 0;
-    std::vector<URLayoutView*> views;
-    for (const RowCell& cell : rowCells(row)) {
-        const int units = int(std::max<std::int64_t>(cell.units, 0));
-        if (cell.layout < 0) {
-            line->addStretch(units);
-            continue;
-        }
-        URLayoutView* v = getWidget(row.layouts[std::size_t(cell.layout)], handler, true, parent);
-        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        height = std::max(height, v->sizeHint().height());
-        line->addWidget(v, units);
-        groups.push_back(v);
-        views.push_back(v);
-    }
-    for (URLayoutView* v : views) v->setMinimumHeight(height);
-    return line;
-}
-
 URLayoutView::URLayoutView(URLayout& layout, KeyHandler handler, bool clickable, QWidget* parent)
     : QWidget(parent), layout_(&layout), handler_(std::move(handler)), clickable_(clickable) {
     setObjectName(QStringLiteral("keyGroup"));
@@ -350,6 +328,28 @@ void URLayoutView::paintEvent(QPaintEvent*) {
         p.setPen(ink);
         p.drawText(captionBox_, Qt::AlignCenter, caption_);
     }
+}
+
+QHBoxLayout* rowLine(URRow& row, const KeyHandler& handler, bool clickable, QWidget* parent,
+                     std::vector<URLayoutView*>& views) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(0);
+    int height = 0;
+    const std::size_t first = views.size();
+    for (const RowCell& cell : rowCells(row)) {
+        const int units = int(std::max<std::int64_t>(cell.units, 0));
+        if (cell.layout < 0) {
+            line->addStretch(units);
+            continue;
+        }
+        URLayoutView* v = getWidget(row.layouts[std::size_t(cell.layout)], handler, clickable, parent);
+        v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        height = std::max(height, v->sizeHint().height());
+        line->addWidget(v, units);
+        views.push_back(v);
+    }
+    for (std::size_t i = first; i < views.size(); ++i) views[i]->setMinimumHeight(height);
+    return line;
 }
 
 }  // namespace mahal

@@ -11,6 +11,7 @@
 #include "ui/widgets/icon_font.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QTimer>
 
 class QHBoxLayout;
@@ -96,9 +97,10 @@ private:
 // The group's view.
 URLayoutView* getWidget(URLayout& layout, KeyHandler handler, bool clickable = true, QWidget* parent = nullptr);
 
-// One row of a remote laid out by the row rule (rowCells): each group's
-// view takes its flex units of the row's 12, stretches the rest, every view
-// as high as the highest; the views are appended to groups.
-QHBoxLayout* remoteRowLine(URRow& row, KeyHandler handler, QWidget* parent, std::vector<URLayoutView*>& groups);
+// One remote row laid out by the row rule: its groups' views (appended to
+// views, in group order) beside the spacers, all of the row's tallest
+// height.
+QHBoxLayout* rowLine(URRow& row, const KeyHandler& handler, bool clickable, QWidget* parent,
+                     std::vector<URLayoutView*>& views);
 
 }  // namespace mahal

@@ -81,10 +81,11 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
         outer->addWidget(picture_, 1);
         return;
     }
+    const bool styled = parent && parent->property(kStyledByContainer).toBool();
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("remoteButton"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    t.applyButton(button_, t.simpleButtonStyle);
+    if (!styled) t.applyButton(button_, t.simpleButtonStyle);
     auto* inside = page::column(button_, m.tight, QMargins(5, 5, 5, 5));
     picture_->setParent(button_);
     picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -94,18 +95,13 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
     // Scaled down to fit, then cut at its end.
     name_ = new FitLabel(shown, kNamePx, button_);
     name_->setAlignment(Qt::AlignCenter);
-    name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
+    if (!styled) name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
     name_->setObjectName(QStringLiteral("remoteName"));
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(name_);
     outer->addWidget(button_);
     shake_ = new ItemShake(picture_);
-    badge_ = makeCancelBadge(this);
-    connect(badge_, &QAbstractButton::clicked, this, [this] {
-        if (building_->recordingScenario && item_) building_->recordingScenario->removeRemotePackets(*remote_, *item_);
-        refresh();
-    });
 
     hold_.setSingleShot(true);
     hold_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
@@ -139,10 +135,25 @@ bool URRemoteView::hasScenarioCommand() const {
     return false;
 }
 
+QString URRemoteView::sharedStyleSheet() {
+    const ThemeManager& t = DialogOverlay::theme();
+    return t.simpleButtonStyle.styleSheet(QStringLiteral("QPushButton#remoteButton")) +
+           QStringLiteral("QLabel#remoteName{color:%1;}").arg(ThemeManager::css(t.textColor));
+}
+
 void URRemoteView::refresh() {
     if (thumbnail_) return;
     const bool held = hasScenarioCommand();
     shake_->setHeld(held);
+    if (held && !badge_) {
+        badge_ = makeCancelBadge(this);
+        connect(badge_, &QAbstractButton::clicked, this, [this] {
+            if (building_->recordingScenario && item_)
+                building_->recordingScenario->removeRemotePackets(*remote_, *item_);
+            refresh();
+        });
+    }
+    if (!badge_) return;
     badge_->setVisible(held);
     if (held) placeCancelBadge(badge_, this);
 }

@@ -38,10 +38,17 @@ public:
     URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 
+    // A container of many tiles styles them all at once: it sets this
+    // property and sharedStyleSheet() on itself, and its tiles (made with it
+    // as their parent) set no style sheet of their own.
+    static constexpr const char* kStyledByContainer = "remoteTilesStyled";
+    static QString sharedStyleSheet();
+
     const std::shared_ptr<URRemote>& remote() const { return remote_; }
     QPushButton* button() const { return button_; }
     QLabel* picture() const { return picture_; }
     QLabel* nameLabel() const { return name_; }
+    // Made the first time the recording holds the remote.
     QAbstractButton* cancelBadge() const { return badge_; }
     const ItemShake* shake() const { return shake_; }
     // Whether the recording scenario holds presses of this remote.

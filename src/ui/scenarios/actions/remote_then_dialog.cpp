@@ -113,7 +113,7 @@ void RemoteThenDialog::show(RemoteThenDialogStateMode mode) {
     if (mode == RemoteThenDialogStateMode::remoteView && chosen_) {
         for (URRow& row : chosen_->rows) {
             QHBoxLayout* line =
-                remoteRowLine(row, [this](URKey& k, bool longPress) { keyPressed(k, longPress); }, body, groups_);
+                rowLine(row, [this](URKey& k, bool longPress) { keyPressed(k, longPress); }, true, body, groups_);
             rows_.push_back(line);
             col->addLayout(line);
         }

@@ -1,0 +1,100 @@
+#pragma once
+// The add flow's first dialogs on the remote list:
+//
+// - AddIRRemoteDialog, an infrared transmitter's choice: a raw remote (0),
+//   a copy of an existing remote (-2), and a new air conditioner (-1) when
+//   the air-conditioner screens are installed; the choice is handed back
+//   with the type IR once the dialog has closed.
+// - AddRFRemoteDialog, a radio transmitter's choice: the raw remote it was
+//   given, a copy (it opens the copy dialog itself), or one of four
+//   ready-made one-row remotes (a parking door, two curtains, a chandelier),
+//   made afresh at each build from the given remote.
+// - IRCopyRemoteDialog: every remote of the building of one type, on any
+//   transmitter, those whose transmitter is gone included; a tile asks for
+//   the copy's name and stores the copy (from the stored form, new id, on
+//   the target transmitter and in its region). A source whose transmitter
+//   is gone is taken out in the same upload. Nothing goes to a board.
+#include "model/items/universal_remote/ur_remote.h"
+#include "ui/dialogs/base_dialog_structure.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+
+namespace mahal {
+
+class Building;
+class RemoteGrid;
+class UniversalRemote;
+class URRemoteView;
+
+class AddIRRemoteDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    static constexpr int kRaw = 0, kNewAc = -1, kCopy = -2;
+    explicit AddIRRemoteDialog(std::function<void(int choice, RemoteType type)> handler);
+
+    QPushButton* rawButton() const { return raw_; }
+    QPushButton* copyButton() const { return copy_; }
+    QPushButton* acButton() const { return ac_; }  // none without the air-conditioner screens
+
+    // min(0.9 × width, 500) × min(0.9 × height, 800).
+    static QSize dialogSize(QSize window);
+
+private:
+    QPushButton* raw_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPushButton* ac_ = nullptr;
+};
+
+class AddRFRemoteDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    AddRFRemoteDialog(Building& building, UniversalRemote& item, std::shared_ptr<URRemote> newRemote,
+                      std::function<void(std::shared_ptr<URRemote>)> handler);
+
+    QPushButton* rawButton() const { return raw_; }
+    QPushButton* copyButton() const { return copy_; }
+    // The ready-made remotes' tiles and what each hands over, in order.
+    const std::vector<QPushButton*>& readyButtons() const { return readyButtons_; }
+    const std::vector<std::shared_ptr<URRemote>>& readyRemotes() const { return ready_; }
+    RemoteGrid* grid() const { return grid_; }
+
+private:
+    QPushButton* raw_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    RemoteGrid* grid_ = nullptr;
+    std::vector<QPushButton*> readyButtons_;
+    std::vector<std::shared_ptr<URRemote>> ready_;
+};
+
+class IRCopyRemoteDialog : public BaseDialogStructure {
+    Q_OBJECT
+public:
+    IRCopyRemoteDialog(RemoteType type, UniversalRemote& target, Building& building);
+
+    const std::vector<URRemoteView*>& tiles() const { return tiles_; }
+    RemoteGrid* grid() const { return grid_; }
+    // The copy stored last (none before).
+    const std::shared_ptr<URRemote>& copy() const { return copy_; }
+
+    // min(width, 400) × min(height, 800).
+    static QSize dialogSize(QSize window);
+
+private:
+    void askName(const std::shared_ptr<URRemote>& source);
+    void makeCopy(const std::shared_ptr<URRemote>& source, const QString& name);
+
+    RemoteType type_;
+    QPointer<UniversalRemote> target_;
+    Building* building_;
+    RemoteGrid* grid_ = nullptr;
+    std::vector<URRemoteView*> tiles_;
+    std::shared_ptr<URRemote> copy_;
+};
+
+}  // namespace mahal
