@@ -181,6 +181,7 @@ MusicPlayerPage::MusicPlayerPage(ShellContext& ctx, Building& building, QWidget*
             root_->replaceWidget(bar_, fresh);
             delete bar_;
             bar_ = fresh;
+            bar_->show();
         }
     });
     build();

@@ -18,6 +18,7 @@
 #include "ui/settings/general_tab.h"
 #include "ui/settings/users_tab.h"
 #include "ui/shell/router.h"
+#include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/keypad.h"
 #include "ui/widgets/number_wheel.h"
