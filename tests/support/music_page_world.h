@@ -2,15 +2,14 @@
 // A building with three music players for the music page's tests and
 // renders: "Living" (output 1, its outputs in the regions 5, 5, 7 and none,
 // capped at 80, 60, 100 and 100) and "Kitchen" (output 2) on the main board
-// 7, and "Yard" (output 3); the program's window with the page's openers
-// installed, and the page opened on it.
+// 7, and "Yard" (output 3); the page opened in a window of the program.
 //
 //     class MyTest : public ::testing::Test, public test::MusicPageWorld {};
-//     MusicPlayerPage* page = openPage();
+//     logInPlayers();
+//     MusicPlayerPage* page = openPage(window);  // the page's openers installed
 //     frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"name": "Song", ...})");
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
-#include "support/fake_login.h"
 #include "support/family_world.h"
 #include "ui/music/music_player_page.h"
 #include "ui/shell/my_app.h"
@@ -45,21 +44,11 @@ public:
         yard = item<MusicPlayer>(63);
     }
 
-    void openWindow(QSize size = {1024, 700}) {
-        MyApp::Options o;
-        o.login = &login;
-        o.openUrl = [](const QUrl&) {};
-        app = std::make_unique<MyApp>(o);
-        app->resize(size);
-        app->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        installMusicPage(app->context());
-    }
-
-    MusicPlayerPage* openPage() {
-        openMusicPage(app->context(), *building);
+    MusicPlayerPage* openPage(MyApp& window) {
+        installMusicPage(window.context());
+        openMusicPage(window.context(), *building);
         settleWindow();
-        return qobject_cast<MusicPlayerPage*>(app->router().currentPage());
+        return qobject_cast<MusicPlayerPage*>(window.router().currentPage());
     }
 
     static void settleWindow() {
@@ -67,15 +56,12 @@ public:
     }
 
     void closeWorld() {
-        app.reset();
         living.reset();
         kitchen.reset();
         yard.reset();
         logOut();
     }
 
-    FakeLogin login;
-    std::unique_ptr<MyApp> app;
     std::shared_ptr<MusicPlayer> living, kitchen, yard;
 };
 

@@ -104,9 +104,9 @@ void MusicPlayBarWidget::refresh() {
     songArea_->setEnabled(!(b && b->scenarioMode));
     const bool controls = p->source != 3 && p->source != COMM_AUDIO_PLAY::kSourceStream;
     const bool leading = p->syncedItem == -1;
-    prev_->setIcon(iconIcon(Icon::skip_previous, t.textColor, 28));
-    play_->setIcon(iconIcon(p->isPlaying ? Icon::pause : Icon::play_arrow, t.textColor, 28));
-    next_->setIcon(iconIcon(Icon::skip_next, t.textColor, 28));
+    prev_->setIcon(musicIcon(Icon::skip_previous, t.textColor, 28));
+    play_->setIcon(musicIcon(p->isPlaying ? Icon::pause : Icon::play_arrow, t.textColor, 28));
+    next_->setIcon(musicIcon(Icon::skip_next, t.textColor, 28));
     for (QPushButton* c : {prev_, play_, next_}) {
         c->setVisible(controls);
         c->setEnabled(leading);

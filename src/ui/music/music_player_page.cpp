@@ -206,7 +206,10 @@ void MusicPlayerPage::build() {
     narrow_ = width() < kNarrowBelow;
     buttons_ = (window() ? window()->width() : width()) > kButtonsAbove;
     while (QLayoutItem* item = root_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     playBar_ = nullptr;
@@ -285,6 +288,7 @@ QWidget* MusicPlayerPage::appBar() {
         more_->setIcon(iconIcon(Icon::more_vert, t.textColor, m.smallIcon + 4));
         more_->setAutoRaise(true);
         more_->setPopupMode(QToolButton::InstantPopup);
+        more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         menu_ = new QMenu(more_);
         menu_->setObjectName(QStringLiteral("moreMenu"));
         for (const ActionRow& a : kActions) {
@@ -385,7 +389,11 @@ QWidget* MusicPlayerPage::makeTabBar() {
 
 void MusicPlayerPage::placeBottom() {
     delete bottom_->layout();
-    for (QWidget* w : bottom_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
+    for (QWidget* w : bottom_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
     playBar_ = nullptr;
     tabBar_ = nullptr;
     tabButtons_.clear();

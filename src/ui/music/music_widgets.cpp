@@ -4,6 +4,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/icon_font.h"
 #include "ui/widgets/music_picture.h"
 
 #include <QKeyEvent>
@@ -108,6 +109,15 @@ void MusicSlider::paintEvent(QPaintEvent*) {
     if (!thumb_) return;
     p.setBrush(t.thumbFace);
     p.drawEllipse(at, kThumb / 2, kThumb / 2);
+}
+
+QIcon musicIcon(Icon icon, const QColor& color, int side) {
+    QIcon out;
+    out.addPixmap(iconPixmap(icon, color, side), QIcon::Normal);
+    QColor faint = color;
+    faint.setAlphaF(0.3);
+    out.addPixmap(iconPixmap(icon, faint, side), QIcon::Disabled);
+    return out;
 }
 
 QWidget* makePlayingPicture(const PlayingImage& image, const QSize& size, QWidget* parent) {

@@ -3,6 +3,7 @@
 // sheet, the seek bar and the master volume (a track filled from its low
 // end, left to right in every language, upwards when vertical), and the
 // picture of what a player plays.
+#include <QIcon>
 #include <QWidget>
 
 #include <memory>
@@ -10,6 +11,7 @@
 namespace mahal {
 
 struct PlayingImage;
+enum class Icon;
 
 class MusicSlider : public QWidget {
     Q_OBJECT
@@ -50,6 +52,9 @@ private:
     bool dragging_ = false;
     bool thumb_ = true;
 };
+
+// A sign in colour, greyed when its button is disabled.
+QIcon musicIcon(Icon icon, const QColor& color, int side);
 
 // The picture of what plays (the disc, Bluetooth, a cover, a local song's
 // own), at size.

@@ -40,7 +40,7 @@ QPushButton* signButton(Icon icon, const QColor& color, int side, const QString&
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
     b->setFlat(true);
-    b->setIcon(iconIcon(icon, color, side));
+    b->setIcon(musicIcon(icon, color, side));
     b->setIconSize(QSize(side, side));
     b->setCursor(Qt::PointingHandCursor);
     return b;

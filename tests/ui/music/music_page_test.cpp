@@ -9,6 +9,7 @@
 #include "support/music_page_world.h"
 
 #include "core/clock.h"
+#include "support/fake_login.h"
 #include "model/knx_device.h"
 #include "protocol/commands/audio/audio_play.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -48,6 +49,7 @@ protected:
     }
     void TearDown() override {
         ItemDialog::setRenameRequest({});
+        app.reset();
         closeWorld();
         Clock::useSystemClock();
     }
@@ -91,7 +93,19 @@ protected:
                   "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100}, "port": 1)" + extra + "}");
     }
     MusicPlayerPageController* controller() { return musicPageController(app->controllers()); }
+    void openWindow(QSize size = {1024, 700}) {
+        MyApp::Options o;
+        o.login = &login;
+        o.openUrl = [](const QUrl&) {};
+        app = std::make_unique<MyApp>(o);
+        app->resize(size);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+    MusicPlayerPage* openPage() { return MusicPageWorld::openPage(*app); }
 
+    test::FakeLogin login;
+    std::unique_ptr<MyApp> app;
     std::size_t seen = 0;
 };
 
