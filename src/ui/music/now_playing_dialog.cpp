@@ -21,6 +21,8 @@
 #include "ui/images/images_list.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -192,6 +194,19 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
     QWidget* picture = makePlayingPicture(p.playingImage, QSize(side, side), top);
     picture->setObjectName(QStringLiteral("playingImage"));
     picture->setProperty("heroTag", QStringLiteral("playingImage"));
+    if (p.source == COMM_AUDIO_PLAY::kSourceOnline) {
+        // A library song's cover fades out towards its foot.
+        auto* fade = new QGraphicsOpacityEffect(picture);
+        QLinearGradient mask(0, 0, 0, 1);
+        mask.setCoordinateMode(QGradient::ObjectBoundingMode);
+        QColor opaque = t.textColor, clear = t.textColor;
+        opaque.setAlphaF(1);
+        clear.setAlphaF(0);
+        mask.setColorAt(0, opaque);
+        mask.setColorAt(1, clear);
+        fade->setOpacityMask(mask);
+        picture->setGraphicsEffect(fade);
+    }
     col->addWidget(picture, 1, Qt::AlignCenter);
     // The categories, each a search of the library.
     auto* categories = new QWidget(top);

@@ -12,6 +12,9 @@
 // is open the controller asks the playing player for its progress each
 // second.
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/music/music_controllers.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -22,8 +25,6 @@ namespace mahal {
 
 class ControllerRegistry;
 class MusicPlayer;
-class MusicPlayingDialogController;
-class MusicPlayerPageController;
 class MusicSlider;
 
 class MusicPlayingDialog : public BaseDialogStructure {
@@ -38,7 +39,7 @@ public:
 
     MusicSlider* seekBar() const { return seek_; }
     MusicSlider* volumeSlider() const { return volume_; }
-    MusicPlayingDialogController* controller() const { return controller_; }
+    MusicPlayingDialogController* controller() const { return controller_.data(); }
     int builds() const { return builds_; }
 
     // Draws the player's state again (only the seek bar when only the
@@ -59,8 +60,9 @@ private:
     void closed();
 
     ControllerRegistry& registry_;
-    MusicPlayingDialogController* controller_ = nullptr;
-    MusicPlayerPageController* page_ = nullptr;
+    // Both live in the window's registry, which may go before its dialogs.
+    QPointer<MusicPlayingDialogController> controller_;
+    QPointer<MusicPlayerPageController> page_;
     QWidget* body_ = nullptr;
     MusicSlider* seek_ = nullptr;
     MusicSlider* volume_ = nullptr;

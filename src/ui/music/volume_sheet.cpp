@@ -52,7 +52,6 @@ MusicPlayerVolumeWidget::MusicPlayerVolumeWidget(VolumeSheetCall call)
                            .landscapeSize = sheetSize}),
       call_(std::move(call)), player_(call_.player) {
     setObjectName(QStringLiteral("volumeSheet"));
-    const ThemeManager& t = DialogOverlay::theme();
     auto* outer = new QVBoxLayout(content());
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget* body = page::scrollBody(outer, QStringLiteral("volumeSheetBody"));
@@ -131,7 +130,6 @@ MusicPlayerVolumeWidget::MusicPlayerVolumeWidget(VolumeSheetCall call)
         regions_ << s;
     }
     col->addStretch(1);
-    (void)t;
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &MusicPlayerVolumeWidget::tick);
     timer_.start();
