@@ -131,6 +131,21 @@ std::vector<BoardReply> BoardMusic::answer(std::uint8_t group, std::uint8_t comm
                 if (id.is_number_integer()) output(port).syncedPlayers.push_back(id.get<std::int64_t>());
         out.push_back(frame(type, Json{{"port", port}, {"r", 0}}));
         break;
+    case T::COMM_AUDIO_PROGRESS: {
+        // The program asks where the song is; the board says.
+        const Output& o = output(port);
+        out.push_back(frame(type, Json{{"source", o.source}, {"position", o.position}, {"path", o.path},
+                                       {"id", o.playingId}, {"port", port}}));
+        break;
+    }
+    case T::COMM_AUDIO_DOWNLOAD: {
+        // The board fetches the song itself and reports as it goes.
+        const std::int64_t id = integerOr(body, "id", 0);
+        output(port).downloads.push_back(textOr(body, "name"));
+        for (std::int64_t progress : {0, 50, 100})
+            out.push_back(frame(T::COMM_AUDIO_DOWNLOAD_PROGRESS, Json{{"id", id}, {"progress", progress}, {"port", port}}));
+        break;
+    }
     default:
         break;
     }

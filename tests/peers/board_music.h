@@ -1,8 +1,9 @@
 #pragma once
 // The board peer's music players: per output, what plays, its state, play
 // mode, volume and synchronised players. It answers the audio commands with
-// the reports a board sends, sends PROGRESS while a song plays and asks
-// NEXT at a song's end.
+// the reports a board sends (a PROGRESS request with where the song is, a
+// download with its progress 0, 50 and 100), sends PROGRESS while a song
+// plays and asks NEXT at a song's end.
 
 #include "peers/board_logic.h"
 
@@ -29,6 +30,7 @@ public:
         std::vector<std::int64_t> syncSupportItems, syncedPlayers;
         std::int64_t syncedItem = -1;
         std::int64_t key = 0;  // the transfer a local song is pulled by
+        std::vector<std::string> downloads;  // the names of the songs it was told to download
     };
 
     // The frames answering one audio command; none for another command.

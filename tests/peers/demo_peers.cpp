@@ -1,5 +1,7 @@
 #include "peers/demo_peers.h"
 
+#include "peers/board_music.h"
+
 #include "core/cipher.h"
 #include "core/json.h"
 #include "model/building.h"
@@ -34,7 +36,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kPingMs = 3000;
-constexpr int kBrokerPingEvery = 5;  // broker pings every fifth local one
+constexpr int kBrokerPingEvery = 5;
+constexpr std::int64_t kMusicStep = 5;  // thousandths of a song a second: a song of 3 min 20 s  // broker pings every fifth local one
 
 Json readJson(const QString& path) {
     QFile f(path);
@@ -403,6 +406,19 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         const Json states = p.value("states", Json::object());
         for (const auto& [itemId, state] : states.items()) b.logic->setItemState(std::stoll(itemId), state);
         b.logic->setLogs(p.value("logs", Json::array()));
+        // What the board's music players play when the demo starts, by output.
+        const Json music = p.value("music", Json::object());
+        b.logic->withMusic([&music](BoardMusic& m) {
+            for (const auto& [port, o] : music.items()) {
+                BoardMusic::Output& out = m.output(std::stoll(port));
+                out.name = o.value("name", std::string());
+                out.path = o.value("path", std::string());
+                out.playState = o.value("playState", std::int64_t{0});
+                out.playingId = o.value("id", std::int64_t{1});
+                out.syncSupportItems = o.value("syncSupportItems", std::vector<std::int64_t>{});
+            }
+            return 0;
+        });
         for (const Json& f : p.value("panelFaults", Json::array()))
             b.logic->setPanelFault(f.at("panel").get<std::int64_t>(), f.at("zone").get<std::int64_t>(),
                                    f.at("output").get<std::int64_t>());
@@ -496,6 +512,17 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         }
     });
     pings_.start();
+    // The players move on each second: their PROGRESS, and at a song's end
+    // its NEXT.
+    playing_.setInterval(1000);
+    QObject::connect(&playing_, &QTimer::timeout, [this] {
+        for (Board& b : boards_)
+            for (const BoardReply& r : b.logic->musicTick(kMusicStep)) {
+                if (b.udp) b.udp->sendFrame(r.group, r.command, r.body);
+                else if (b.broker) b.broker->sendReply(r);
+            }
+    });
+    playing_.start();
     return true;
 }
 
@@ -546,6 +573,7 @@ std::vector<std::string> DemoPeers::describe() const {
 
 void DemoPeers::stop() {
     pings_.stop();
+    playing_.stop();
     for (Board& b : boards_) {
         if (b.broker) b.broker->stop();
         b.udp.reset();

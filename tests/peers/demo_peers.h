@@ -109,6 +109,7 @@ private:
     quint16 appPort_ = 0;
     quint16 boardPort_ = 0;
     QTimer pings_;
+    QTimer playing_;
     nlohmann::ordered_json settings_;
 };
 

@@ -105,6 +105,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUiItemsTouchPanel)  // src/ui/items/touch_panel
 Q_DECLARE_LOGGING_CATEGORY(lcUiScenarios)  // src/ui/scenarios
 Q_DECLARE_LOGGING_CATEGORY(lcUiScenariosActions)  // src/ui/scenarios/actions
 Q_DECLARE_LOGGING_CATEGORY(lcUiItemsMusicPlayer)  // src/ui/items/music_player
+Q_DECLARE_LOGGING_CATEGORY(lcUiMusic)  // src/ui/music
 Q_DECLARE_LOGGING_CATEGORY(lcUiPages)  // src/ui/pages
 Q_DECLARE_LOGGING_CATEGORY(lcUiPagesManagement)  // src/ui/pages/management
 Q_DECLARE_LOGGING_CATEGORY(lcUiShell)  // src/ui/shell

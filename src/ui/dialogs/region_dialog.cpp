@@ -1,4 +1,5 @@
 #include "ui/dialogs/region_dialog.h"
+#include "ui/scenarios/music_step_hooks.h"
 
 #include "core/json.h"
 #include "core/l10n/texts_building.h"
@@ -650,8 +651,14 @@ void RegionDialogFrame::allSwitch(bool on) {
 }
 
 void RegionDialogFrame::openVolume() {
-    // The players' volume sheet comes with the music player's screens.
-    displaySnackbar(QString(), say(texts::notAvailableYet));
+    // The sheet of the player that serves the region, limited to it.
+    const Building* b = building();
+    const auto r = region();
+    MusicPlayer* player = (b && r) ? regionVolumePlayer(*r, *b) : nullptr;
+    if (!player) return;
+    for (const auto& item : b->items)
+        if (item.get() == player)
+            showVolumeBottomSheet({.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
 }
 
 void RegionDialogFrame::openInput() {

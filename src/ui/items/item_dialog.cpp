@@ -314,6 +314,10 @@ QSize ItemDialog::dialogSize(QSize window, bool hasPages) {
 
 void ItemDialog::watch(Item& item, std::function<void()> callback) { item.addViewCallback(this, std::move(callback)); }
 
+void ItemDialog::sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done) {
+    renameRequest()(url, std::move(parameters), std::move(done));
+}
+
 void ItemDialog::setRenameRequest(RenameRequest request) {
     renameRequest() = request ? std::move(request) : RenameRequest(sendRename);
 }

@@ -145,6 +145,8 @@ public:
     // ("" on failure). None puts the account-server request back.
     using RenameRequest = std::function<void(Urls url, Json parameters, std::function<void(const QString&)> done)>;
     static void setRenameRequest(RenameRequest request);
+    // Sends a rename through that request (the music page's too).
+    static void sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done);
 
     QWidget* face() const { return face_; }
     QStackedWidget* pager() const { return pager_; }

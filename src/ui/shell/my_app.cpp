@@ -30,6 +30,7 @@
 #include "ui/pages/update_page.h"
 #include "ui/shell/resources.h"
 #include "ui/shell/router.h"
+#include "ui/music/music_player_page.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/theme/theme_manager.h"
 
@@ -183,6 +184,8 @@ void MyApp::defaultBinding() {
     installMusicStepEditor();
     // The universal remotes' list, from the feature menu and the transmitters.
     installRemoteListScreens();
+    // The music player page and the players' volume sheet.
+    installMusicPage(context_);
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

@@ -204,6 +204,11 @@ void ThemeManager::initTheme(bool dark) {
     thSwitchOff = argb(isDark ? 0x61FFFFFF : 0x61000000);  // white (black) at 38 %
     musicPlayerFace = argb(0xFF8C0132);
     musicPlayerBars = argb(0xFFFFFFFF);
+    musicBarCard = argb(isDark ? 0x33FFFFFF : 0x1F000000);  // white at 20 % (black at 12 % in light)
+    musicIndigo = argb(0xFF3F51B5);
+    musicDownload = argb(0xFF2196F3);
+    musicDownloaded = argb(0xFF4CAF50);
+    musicLiked = argb(0xFFF44336);
     pixelRowCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);     // white at 12 % (black at 8 % in light)
     pixelEffectCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);
     pixelChangeBorder = argb(0xFF9E9E9E);                       // grey

@@ -287,6 +287,10 @@ public:
     QColor pixelRowCard, pixelEffectCard, pixelChangeBorder, pixelChoice;
     // A music player's face and the bars of its playing animation.
     QColor musicPlayerFace, musicPlayerBars;
+    // The music page: the translucent cards of the play bar and the tab bar,
+    // the storage button and the synchronised-play card (indigo), the
+    // download sign (blue) and its done mark (green), a liked song's heart.
+    QColor musicBarCard, musicIndigo, musicDownload, musicDownloaded, musicLiked;
     // The building settings: the name-debug switch while on (green), the
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).

@@ -169,6 +169,8 @@ namespace mahal {
     X(shuffle, 0xe043) \
     X(repeat, 0xe040) \
     X(repeat_one, 0xe041) \
+    X(trending_flat, 0xe8e4) \
+    X(favorite_border, 0xe87e) \
     X(check_circle, 0xe86c) \
     X(playlist_play, 0xe05f) \
     X(playlist_add, 0xe03b) \

@@ -24,6 +24,7 @@
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/scenarios/backup_dialogs.h"
+#include "ui/widgets/fit_text.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>

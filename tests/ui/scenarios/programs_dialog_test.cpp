@@ -9,6 +9,7 @@
 // saves once (a step that reports its record twice adds it once), and
 // closing its first step sends nothing. Without a main board the dialog
 // says so and sends nothing.
+#include "ui/widgets/fit_text.h"
 #include "ui/dialogs/dialog_host.h"
 
 #include "core/clock.h"

@@ -1,0 +1,114 @@
+// A player's report (its full state, then a second's progress) reaching the
+// music page whose server tabs hold 2,000 cards, against the same reports
+// reaching the page with empty lists, in interleaved rounds: a report
+// redraws what shows the player, never the lists. The cards of the library
+// tabs stand in as plain widgets of a card's weight (a picture box and two
+// lines of text in a grid). Offscreen; the board's reports are handed to
+// the model as if they had arrived, nothing is sent anywhere.
+#include "gui_bench_main.h"
+#include "bench_rounds.h"
+
+#include "support/fake_login.h"
+#include "support/music_page_world.h"
+#include "ui/music/music_controllers.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace mahal;
+
+namespace {
+
+constexpr int kCards = 2000;
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A tab's list of cards: a scrolling grid of stand-ins.
+QWidget* cardList(int cards, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget();
+    auto* grid = new QGridLayout(body);
+    for (int i = 0; i < cards; ++i) {
+        auto* card = new QWidget(body);
+        card->setFixedSize(150, 190);
+        auto* col = new QVBoxLayout(card);
+        auto* picture = new QLabel(card);
+        picture->setFixedSize(140, 140);
+        col->addWidget(picture);
+        col->addWidget(new QLabel(QStringLiteral("آهنگ %1").arg(i), card));
+        col->addWidget(new QLabel(QStringLiteral("Artist %1").arg(i), card));
+        grid->addWidget(card, i / 6, i % 6);
+    }
+    scroll->setWidget(body);
+    return scroll;
+}
+
+struct World : test::MusicPageWorld {
+    test::FakeLogin login;
+    std::unique_ptr<MyApp> app;
+    MusicPlayerPage* page = nullptr;
+    std::int64_t step = 0;
+
+    explicit World(int cards) {
+        logInPlayers();
+        MyApp::Options o;
+        o.login = &login;
+        app = std::make_unique<MyApp>(o);
+        app->resize(1024, 700);
+        app->show();
+        musicPageHooks().serverTab = [cards](MusicPlayerPageController&, int, QWidget* parent) {
+            return cardList(cards, parent);
+        };
+        page = openPage(*app);
+        // Every tab's list made.
+        for (int t = 0; t < 5; ++t) musicPageController(app->controllers())->changeTab(t);
+        musicPageController(app->controllers())->changeTab(0);
+        musicPageHooks().serverTab = {};
+        settleWindow();
+    }
+    ~World() {
+        app.reset();
+        closeWorld();
+    }
+    void reports() {
+        ++step;
+        frame(CommandTypes::COMM_AUDIO_GET_INFO,
+              R"({"source": 1, "name": "Song )" + std::to_string(step % 7) +
+                  R"(", "playState": 2, "id": 3, "volume": {"input": 0, "master": 31, "bass": 8, "treble": 8,
+                  "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100}, "port": 1})");
+        frame(CommandTypes::COMM_AUDIO_PROGRESS,
+              R"({"source": 1, "position": )" + std::to_string(step % 1000) + R"(, "id": 3, "port": 1})");
+        QApplication::processEvents();
+    }
+};
+
+void BM_ReportOnAFullPageVsAnEmptyOne(benchmark::State& state) {
+    AppLocalizations::setCurrent(Language::Fa);
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        for (int cards : {kCards, 0}) {
+            World w(cards);
+            w.reports();  // the play bar made
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20; ++i) w.reports();
+            rounds.add(cards ? "full lists" : "empty lists", secondsSince(t0));
+        }
+    }
+    state.counters["full_ms"] = rounds.median("full lists") * 1e3;
+    state.counters["empty_ms"] = rounds.median("empty lists") * 1e3;
+    rounds.report(state, "music page report", "full lists", "empty lists", "report_ratio");
+}
+BENCHMARK(BM_ReportOnAFullPageVsAnEmptyOne)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+MAHAL_GUI_BENCHMARK_MAIN()

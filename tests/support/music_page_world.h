@@ -1,0 +1,68 @@
+#pragma once
+// A building with three music players for the music page's tests and
+// renders: "Living" (output 1, its outputs in the regions 5, 5, 7 and none,
+// capped at 80, 60, 100 and 100) and "Kitchen" (output 2) on the main board
+// 7, and "Yard" (output 3); the page opened in a window of the program.
+//
+//     class MyTest : public ::testing::Test, public test::MusicPageWorld {};
+//     logInPlayers();
+//     MusicPlayerPage* page = openPage(window);  // the page's openers installed
+//     frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"name": "Song", ...})");
+#include "model/building.h"
+#include "model/items/music_player/music_player.h"
+#include "support/family_world.h"
+#include "ui/music/music_player_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/router.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace mahal::test {
+
+class MusicPageWorld : public FamilyWorld {
+public:
+    void logInPlayers() {
+        logIn(familyUser(
+            Json::parse(R"([{"id": 12, "name": "MusicPlayer", "persian_name": "m", "dt": 1, "ot": 12, "log": 0}])"),
+            Json::parse(R"([{"id": 61, "item_type_id": 12, "on": 1, "name": "Living",
+                             "options": {"spk1_volume": 80, "spk1_region_id": 5, "spk2_volume": 60, "spk2_region_id": 5,
+                                         "spk3_volume": 100, "spk3_region_id": 7, "spk4_volume": 100}},
+                            {"id": 62, "item_type_id": 12, "on": 2, "name": "Kitchen"},
+                            {"id": 63, "item_type_id": 12, "on": 3, "name": "Yard"}])")));
+        for (auto [id, name] : {std::pair{5, "Hall"}, std::pair{7, "Terrace"}}) {
+            auto r = std::make_shared<Region>();
+            r->id = id;
+            r->name = QString::fromLatin1(name);
+            building->regions.push_back(r);
+        }
+        building->isAdmin = true;
+        living = item<MusicPlayer>(61);
+        kitchen = item<MusicPlayer>(62);
+        yard = item<MusicPlayer>(63);
+    }
+
+    MusicPlayerPage* openPage(MyApp& window) {
+        installMusicPage(window.context());
+        openMusicPage(window.context(), *building);
+        settleWindow();
+        return qobject_cast<MusicPlayerPage*>(window.router().currentPage());
+    }
+
+    static void settleWindow() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+
+    void closeWorld() {
+        living.reset();
+        kitchen.reset();
+        yard.reset();
+        logOut();
+    }
+
+    std::shared_ptr<MusicPlayer> living, kitchen, yard;
+};
+
+}  // namespace mahal::test

@@ -1,0 +1,92 @@
+// The now-playing dialog with the account-server peer's music library: the
+// song a player's report names is looked up by its online id, the like
+// mark is the server's answer, and the artist button finds the song's
+// artist and hands it to the artist dialog's opener.
+#include "support/music_page_world.h"
+
+#include "peers/account_server.h"
+#include "support/fake_login.h"
+#include "support/state_guards.h"
+#include "support/wait.h"
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/music/music_controllers.h"
+#include "ui/music/now_playing_dialog.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace mahal;
+
+namespace {
+
+class NowPlayingLibrary : public ::testing::Test, public test::MusicPageWorld {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(certDir.isValid());
+        server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
+        server->musicSongCount = 40;
+        ASSERT_TRUE(server->start());
+        settings.set("account.mainHost", server->hostSetting().toStdString());
+        settings.set("account.crmHost", server->hostSetting().toStdString());
+        settings.set("account.extraCaFile", server->caFile().toStdString());
+        settings.set("music.mediaHost", server->hostSetting().toStdString());
+        logInPlayers();
+        settleAfterReport = true;
+        server->account.mobile = user().mobile.toStdString();
+        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        MyApp::Options o;
+        o.login = &login;
+        app = std::make_unique<MyApp>(o);
+        app->resize(1024, 700);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    }
+    void TearDown() override {
+        musicPageHooks().artist = {};
+        app.reset();
+        closeWorld();
+        server->stop();
+    }
+
+    QTemporaryDir certDir;
+    test::SettingsGuard settings;
+    std::unique_ptr<test::AccountServer> server;
+    test::FakeLogin login;
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(NowPlayingLibrary, TheSongIsLookedUpTheLikeIsTheServersAndTheArtistOpens) {
+    openPage(*app);
+    frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"source": 5, "name": "Online", "onlineSongId": 3, "playState": 2,
+        "volume": {"input": 0, "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100},
+        "port": 1})");
+    openDialog<MusicPlayingDialog>(app->router().currentPage(), app->controllers());
+    settleWindow();
+    auto* d = dynamic_cast<MusicPlayingDialog*>(app->dialogs().top());
+    ASSERT_NE(d, nullptr);
+    MusicPlayingDialogController* c = d->controller();
+    ASSERT_TRUE(test::waitFor([&] { return c->song != nullptr && !c->isSongLoading; }, 15000));
+    const auto catalogue = server->musicCatalogue();
+    EXPECT_EQ(c->song->id, 3);
+    EXPECT_EQ(c->progress, -1);
+    const bool likedBefore = catalogue.likedSongs.count(3) == 1;
+    EXPECT_EQ(c->song->likedByUser, likedBefore);
+
+    // Like: the mark follows the server's "liked".
+    ASSERT_TRUE(test::waitFor([&] { return d->findChild<QPushButton*>(QStringLiteral("likeButton")) != nullptr; }, 5000));
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("likeButton")), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return !c->isLiking && c->song && c->song->likedByUser != likedBefore; }, 15000));
+    EXPECT_EQ(server->musicCatalogue().likedSongs.count(3) == 1, c->song->likedByUser);
+
+    // The artist: found on the server, the dialog closes and the artist's opens.
+    std::vector<std::int64_t> opened;
+    musicPageHooks().artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
+    auto* artist = d->findChild<QPushButton*>(QStringLiteral("artistButton"));
+    ASSERT_NE(artist, nullptr);
+    QTest::mouseClick(artist, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }, 15000));
+    EXPECT_EQ(opened.front(), c->song->artistId);
+    EXPECT_EQ(dynamic_cast<MusicPlayingDialog*>(app->dialogs().top()), nullptr);
+}
+
+}  // namespace
