@@ -1,6 +1,7 @@
 #pragma once
 // Texts of the building settings dialog and its tabs.
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_shell.h"  // faOnly
 
 namespace mahal::texts {
 

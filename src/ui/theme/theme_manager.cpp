@@ -211,6 +211,11 @@ void ThemeManager::initTheme(bool dark) {
     clockServerKnown = argb(0xFF8BC34A);    // light green
     clockDevice = argb(0xFF2196F3);         // blue
     adminBadge = argb(0xFF3F51B5);          // indigo
+    mapPin = argb(0xFFFF5252);              // red accent
+    mapHouse = argb(0xFF2196F3);            // blue
+    mapTileEmpty = argb(0xFFE0E0E0);        // grey 300: a tile not drawn, in either set
+    mapTileGrid = argb(0xFF9E9E9E);         // grey
+    cameraHdOn = argb(0xFFFF4081);          // pink accent
 }
 
 QString ThemeManager::simpleInputTextStyle() {

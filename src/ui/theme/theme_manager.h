@@ -289,6 +289,10 @@ public:
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).
     QColor debugOn, clockServerUnknown, clockServerKnown, clockDevice, adminBadge;
+    // The location map: the chosen point's pin (red accent), the board's
+    // house (blue), a tile not (yet) loaded and its grid; a camera view's HD
+    // switch when on (pink accent).
+    QColor mapPin, mapHouse, mapTileEmpty, mapTileGrid, cameraHdOn;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -19,6 +19,8 @@
 #include "support/wait.h"
 #include "ui/settings/building_settings_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QPushButton>
 #include <QTemporaryDir>
 
