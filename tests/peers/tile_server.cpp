@@ -40,12 +40,12 @@ std::string TileServer::drawTile(int z, int x, int y) {
             p.drawLine(i, 0, i, 256);
             p.drawLine(0, i, 256, i);
         }
-        p.setPen(QPen(QColor(40, 60, 40), 3));
+        p.setPen(QPen(QColor(40, 60, 40), 2));
         const std::string label = std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y);
-        double at = 16;
+        double at = 12;
         for (char c : label) {
-            drawSegmentGlyph(p, c == '/' ? 10 : c - '0', at, 108, 14, 28);
-            at += 22;
+            drawSegmentGlyph(p, c == '/' ? 10 : c - '0', at, 114, 9, 18);
+            at += 14;
         }
     }
     QByteArray bytes;

@@ -7,6 +7,7 @@
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/toggle_switch.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,6 +84,8 @@ void CameraSurface::mouseReleaseEvent(QMouseEvent* e) {
 
 CameraFrame::CameraFrame(bool hd, std::optional<int> cornerIcon, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("cameraFrame"));
+    // The language's direction, even inside a grid laid out left to right.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
