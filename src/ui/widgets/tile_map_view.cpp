@@ -267,7 +267,6 @@ void TileMapView::changed(bool gesture) {
 void TileMapView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const ThemeManager& t = DialogOverlay::theme();
-    p.fillRect(rect(), t.mapTileEmpty);
     const TileSource& tiles = TileSource::instance();
     const QPointF c = web_mercator::project(centre_, zoom_);
     const double left = c.x() - width() / 2.0, top = c.y() - height() / 2.0;
@@ -280,15 +279,20 @@ void TileMapView::paintEvent(QPaintEvent*) {
     grid.setWidth(1);
     for (int row = 0; origin.y() + row * s < height(); ++row) {
         const int y = y0 + row;
-        if (y < 0 || y >= n) continue;
         for (int col = 0; origin.x() + col * s < width(); ++col) {
             const int x = ((x0 + col) % n + n) % n;
             const QPoint at = (origin + QPointF(col * s, row * s)).toPoint();
+            // Beyond the world's edges: empty.
+            if (y < 0 || y >= n) {
+                p.fillRect(QRect(at, QSize(s, s)), t.mapTileEmpty);
+                continue;
+            }
             if (const auto tile = tiles.cached({zoom_, x, y})) {
                 p.drawPixmap(at, *tile);
                 continue;
             }
             // Not there (yet): a grid of quarters.
+            p.fillRect(QRect(at, QSize(s, s)), t.mapTileEmpty);
             p.setPen(grid);
             p.drawRect(QRect(at, QSize(s, s)));
             p.drawLine(at + QPoint(s / 2, 0), at + QPoint(s / 2, s));
