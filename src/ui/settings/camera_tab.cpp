@@ -156,13 +156,20 @@ QWidget* CameraTabMain::panel(const std::shared_ptr<Camera>& camera, QWidget* pa
                            .arg(m.cardRadius));
     auto* col = page::column(box, m.tight, QMargins(m.gap, m.tight, m.gap, m.tight));
     auto* head = new QHBoxLayout;
-    auto* header = new QPushButton(camera->name, box);
+    auto* header = new QPushButton(box);
     header->setObjectName(QStringLiteral("cameraHeader"));
     header->setProperty("cameraId", qlonglong(camera->id));
     header->setFlat(true);
     header->setCursor(Qt::PointingHandCursor);
-    header->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;color:%1;text-align:%2;}")
-                              .arg(ThemeManager::css(t.textColor), layoutDirection() == Qt::RightToLeft ? "right" : "left"));
+    header->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    // The name where lines start, whatever its script.
+    auto* name = page::plainLabel(camera->name, header, {.align = Qt::AlignVCenter | Qt::AlignLeading});
+    name->setObjectName(QStringLiteral("cameraName"));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* nameRow = new QHBoxLayout(header);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->addWidget(name, 1);
+    header->setMinimumHeight(name->sizeHint().height() + m.tight);
     const std::int64_t id = camera->id;
     connect(header, &QPushButton::clicked, this, [this, id] { toggle(id); });
     head->addWidget(header, 1);

@@ -86,7 +86,7 @@ TEST(CameraTabButton, OnlyWhereTheSettingGivesOne) {
 TEST_F(CameraTabTest, APanelPerCameraWhoseLinksGoByButtonOrSwipeOnceConfirmed) {
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("دوربین"));
     ASSERT_EQ(page()->headers().size(), 1);
-    EXPECT_EQ(page()->headers()[0]->text(), QStringLiteral("Door cam"));
+    EXPECT_EQ(page()->headers()[0]->findChild<QLabel*>(QStringLiteral("cameraName"))->text(), QStringLiteral("Door cam"));
     EXPECT_TRUE(page()->entries().isEmpty());
     SettingsWorld::press(page()->headers()[0]);
     ASSERT_EQ(page()->entries().size(), 1);
