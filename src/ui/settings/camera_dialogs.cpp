@@ -32,10 +32,6 @@ using theme_metrics::m;
 
 constexpr int kCameraTypeIcon = 24;
 
-Building* cameraBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
-    return u ? u->findBuilding(id) : nullptr;
-}
 
 const QRegularExpression& cameraPasswordPattern() {
     static const QRegularExpression p(QStringLiteral(R"(^[0-9a-zA-Z!@#$%^&*)(_+|{}~,.`+\-/?=]*$)"));
@@ -82,6 +78,11 @@ Icon cameraTypeIcon(const CameraType& type) {
     return Icon::photo_camera;
 }
 }  // namespace
+
+Building* cameraBuilding(std::int64_t id) {
+    User* u = Auth::instance().user();
+    return u ? u->findBuilding(id) : nullptr;
+}
 
 bool takeCameraAnswer(const QString& reply, std::int64_t buildingId, const char* key) {
     if (answerMsg(reply) != QStringLiteral("ok")) return false;

@@ -31,6 +31,9 @@ struct Camera;
 struct CameraType;
 class BusyIndicator;
 
+// The logged-in user's record of the building; none once it has gone.
+Building* cameraBuilding(std::int64_t id);
+
 // A camera call's answer: when its "msg" is "ok", its list under key
 // ("cameras" or "cameraRegions") replaces the building's (a new link list
 // empties every camera's found links), the user's record is saved and true

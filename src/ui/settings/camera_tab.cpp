@@ -36,11 +36,6 @@ constexpr int kCameraBarIcon = 30;
 constexpr int kCameraEntryPicture = 40;
 constexpr int kCameraEntryIcon = 24;
 
-Building* camerasOf(std::int64_t id) {
-    User* u = Auth::instance().user();
-    return u ? u->findBuilding(id) : nullptr;
-}
-
 // A link entry that a horizontal swipe past a third of its width asks to
 // remove; the entry itself stays until the server's answer is shown.
 class CameraLinkEntry : public QFrame {
@@ -111,7 +106,7 @@ CameraTabMain::CameraTabMain(std::int64_t buildingId, QWidget* parent) : QWidget
 
 void CameraTabMain::rebuild() {
     emptyLayout(rows_);
-    Building* b = camerasOf(buildingId_);
+    Building* b = cameraBuilding(buildingId_);
     if (!b) return;
     QWidget* body = rows_->parentWidget();
     if (!b->checkAccess(AccessTypes::Camera)) {
@@ -194,7 +189,7 @@ QWidget* CameraTabMain::panel(const std::shared_ptr<Camera>& camera, QWidget* pa
     head->addWidget(menu);
     col->addLayout(head);
     if (!expanded(id)) return box;
-    Building* b = camerasOf(buildingId_);
+    Building* b = cameraBuilding(buildingId_);
     if (!b) return box;
     for (const auto& link : camera->getCameraRegions(*b)) col->addWidget(entry(camera, link, box));
     return box;
@@ -218,7 +213,7 @@ QWidget* CameraTabMain::entry(const std::shared_ptr<Camera>& camera, const std::
     picture->setPixmap(imagePixmap(ImagesList::Cctv, QSize(kCameraEntryPicture, kCameraEntryPicture)));
     h->addWidget(picture);
     auto* texts = new QVBoxLayout;
-    Building* b = camerasOf(buildingId_);
+    Building* b = cameraBuilding(buildingId_);
     const auto region = b ? link->getRegion(*b) : nullptr;
     texts->addWidget(page::plainLabel(region ? region->name : QString(), row, {.bold = true}));
     const User* u = Auth::instance().user();
@@ -243,7 +238,7 @@ QWidget* CameraTabMain::entry(const std::shared_ptr<Camera>& camera, const std::
 }
 
 void CameraTabMain::openLinkDialog(const std::shared_ptr<Camera>& camera) {
-    Building* b = camerasOf(buildingId_);
+    Building* b = cameraBuilding(buildingId_);
     if (!b) return;
     auto* d = openDialog<AddToRegionDialog>(this, *b, camera);
     if (d) connect(d, &DialogOverlay::closed, this, &CameraTabMain::rebuild);
