@@ -141,8 +141,8 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
     json_list::readObjects(j, "floors", b->floors, [](const Json& e) { return Floor::fromJson(e); });
     json_list::readObjects(j, "regions", b->regions, [](const Json& e) { return Region::fromJson(e); });
     json_list::readObjects(j, "devices", b->devices, [](const Json& e) { return KnxDevice::fromJson(e); });
-    json_list::readObjects(j, "cameras", b->cameras, [](const Json& e) { return Camera::fromJson(e); });
-    json_list::readObjects(j, "cameraRegions", b->cameraRegions, [](const Json& e) { return CameraRegion::fromJson(e); });
+    camera_lists::read(j, "cameras", b->cameras);
+    camera_lists::read(j, "cameraRegions", b->cameraRegions);
     json_list::readObjects(j, "sharedItems", b->sharedItems, [](const Json& e) { return SharedItem::fromJson(e); });
     json_list::readObjects(j, "sharedOutItems", b->sharedOutItems, [](const Json& e) { return SharedItem::fromJson(e); });
     json_list::readObjects(j, "scenarios", b->scenarios, [](const Json& e) { return Scenario::fromJson(e); });

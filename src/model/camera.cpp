@@ -1,6 +1,9 @@
 #include "model/camera.h"
 
 #include "core/json.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "model/user.h"
 
 namespace mahal {
 
@@ -9,13 +12,14 @@ std::shared_ptr<Camera> Camera::fromJson(const Json& j) {
     requireObject(j, "camera");
     auto c = std::make_shared<Camera>();
     c->id = requiredInteger(j, "id");
+    c->name = requiredText(j, "name");
     c->camera_type_id = requiredInteger(j, "camera_type_id");
     c->building_id = requiredInteger(j, "building_id");
+    c->username = requiredText(j, "username");
+    c->password = requiredText(j, "password");
     c->port = requiredInteger(j, "port");
-    c->name = text(j, "name");
-    c->username = text(j, "username");
-    c->password = text(j, "password");
     if (const auto ip = optionalText(j, "ip")) {
+        c->ipText_ = *ip;
         QHostAddress address;
         if (address.setAddress(*ip)) c->ip = address;
     }
@@ -30,9 +34,28 @@ Json Camera::toJson() const {
     j["building_id"] = building_id;
     j["username"] = toStd(username);
     j["password"] = toStd(password);
-    j["ip"] = ip ? Json(toStd(ip->toString())) : Json(nullptr);
+    // The text as read, kept even when it names no numeric address.
+    if (ipText_ && (!ip || QHostAddress(*ipText_) == *ip)) j["ip"] = toStd(*ipText_);
+    else j["ip"] = ip ? Json(toStd(ip->toString())) : Json(nullptr);
     j["port"] = port;
     return j;
+}
+
+const std::vector<std::shared_ptr<CameraRegion>>& Camera::getCameraRegions(const Building& building) {
+    if (!cameraRegions_.empty()) return cameraRegions_;
+    for (const auto& link : building.cameraRegions) {
+        if (!link || link->camera_id != id) continue;
+        const auto region = link->getRegion(building);
+        if (region && region->allowed) cameraRegions_.push_back(link);
+    }
+    return cameraRegions_;
+}
+
+std::shared_ptr<CameraType> Camera::getCameraType(const User& user) {
+    if (cameraType_) return cameraType_;
+    for (const auto& t : user.cameraTypes)
+        if (t && t->id == camera_type_id) return cameraType_ = t;
+    return nullptr;
 }
 
 std::shared_ptr<CameraRegion> CameraRegion::fromJson(const Json& j) {
@@ -55,6 +78,16 @@ Json CameraRegion::toJson() const {
     j["cam_param_1"] = toStd(cam_param_1);
     j["cam_param_2"] = toStd(cam_param_2);
     return j;
+}
+
+std::shared_ptr<Region> CameraRegion::getRegion(const Building& building) {
+    if (auto kept = region_.lock()) return kept;
+    for (const auto& r : building.regions)
+        if (r && r->id == region_id) {
+            region_ = r;
+            return r;
+        }
+    return nullptr;
 }
 
 std::shared_ptr<CameraType> CameraType::fromJson(const Json& j) {
@@ -82,5 +115,44 @@ Json CameraType::toJson() const {
     j["title_param_2"] = toStd(title_param_2);
     return j;
 }
+
+namespace camera_lists {
+namespace {
+template <class T>
+void readSkipping(const Json& obj, const char* key, std::vector<std::shared_ptr<T>>& out) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) return;
+    if (!it->is_array()) json_read::typeError(key, "a list", *it);
+    std::vector<std::shared_ptr<T>> read;
+    read.reserve(it->size());
+    std::size_t index = 0;
+    for (const Json& element : *it) {
+        if (element.is_null()) {
+            read.emplace_back();
+        } else {
+            try {
+                read.push_back(T::fromJson(element));
+            } catch (const std::exception& e) {
+                // The record's values (a password among them) stay out of the log.
+                qCWarning(lcModel).noquote() << QStringLiteral("%1 entry %2 left out: %3")
+                                                    .arg(QLatin1String(key))
+                                                    .arg(index)
+                                                    .arg(QString::fromUtf8(e.what()));
+            }
+        }
+        ++index;
+    }
+    out = std::move(read);
+}
+}  // namespace
+
+void read(const Json& obj, const char* key, std::vector<std::shared_ptr<Camera>>& out) { readSkipping(obj, key, out); }
+void read(const Json& obj, const char* key, std::vector<std::shared_ptr<CameraRegion>>& out) {
+    readSkipping(obj, key, out);
+}
+void read(const Json& obj, const char* key, std::vector<std::shared_ptr<CameraType>>& out) {
+    readSkipping(obj, key, out);
+}
+}  // namespace camera_lists
 
 }  // namespace mahal

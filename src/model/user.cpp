@@ -166,7 +166,7 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
     u->email_verified = integer(j, "email_verified", 0);
 
     json_list::readObjects(j, "buildings", u->buildings, [](const Json& e) { return Building::fromJson(e); });
-    json_list::readObjects(j, "cameraTypes", u->cameraTypes, [](const Json& e) { return CameraType::fromJson(e); });
+    camera_lists::read(j, "cameraTypes", u->cameraTypes);
     json_list::readObjects(j, "itemTypes", u->itemTypes, [](const Json& e) { return std::make_shared<ItemType>(ItemType::fromJson(e)); });
     json_list::readObjects(j, "touchKeyTypes", u->touchKeyTypes, [](const Json& e) { return TouchKeyType::fromJson(e); });
     json_list::readObjects(j, "features", u->features, [](const Json& e) { return Feature::fromJson(e); });

@@ -1,5 +1,7 @@
 #include "peers/account_server.h"
 
+#include "peers/https_listen.h"
+
 #include "core/json.h"
 #include "support/reference_aes.h"
 
@@ -213,18 +215,8 @@ bool AccountServer::start(int port) {
             for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
             onServed(rec, res.status);
         });
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) return false;
-    } else {
-        if (!server_->bind_to_port("127.0.0.1", port)) return false;
-        port_ = port;
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() only ends a server that is already in its accept loop.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return server_->is_running();
+    port_ = listenHttps(*server_, thread_, port);
+    return port_ != 0;
 }
 
 void AccountServer::stop() {
@@ -532,6 +524,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
     if (serveGuests(path, params, res)) return;
     if (serveSecurity(path, params, res)) return;
     if (serveGsm(path, params, res)) return;
+    if (serveCameras(path, params, res)) return;
     if (serveMusic(path, params, res)) return;
     if (const auto reply = editStructure(path, params, rec)) return json(200, *reply);
     if (const std::string stairPath = "/api/building/items/stair/update/"; path.rfind(stairPath, 0) == 0)

@@ -76,6 +76,8 @@ public:
     int port() const { return port_; }
     QString hostSetting() const;  // "127.0.0.1:<port>"
     QString caFile() const { return certs_.caFile; }
+    // Its authority and certificates, for the other HTTPS peers (the tiles).
+    const TestCertificates& certificates() const { return certs_; }
 
     Account account;
     // The "user" of the synchronisation reply.
@@ -143,6 +145,8 @@ public:
     // newAdminCode and oldAdminCode and makes the new person the building's
     // owner. A rename changes the building's "name".
     std::string informationTime;
+    // A location edit ("lat", "lng") is kept but answered "refused".
+    bool refuseLocation = false;
     std::string supportCode = "13579";
     std::string userCode = "24681";
     std::string newAdminCode = "11111";
@@ -155,6 +159,10 @@ public:
     std::string securityVerifyCode = "13579";
     bool securityCodeSent = false;
     std::int64_t nextContactId = 40;
+    // The cameras (account_server_cameras.cpp): a new camera or link takes
+    // the next id; each answer carries the building's whole new list.
+    std::int64_t nextCameraId = 60;
+    std::int64_t nextCameraRegionId = 90;
     // Guest links by uuid ("/api/guest/login", no token): the building a
     // guest of the link enters, the token it is given (sealed as a login's,
     // under "09000000000"), and, when the admin must first let it in, the
@@ -263,6 +271,8 @@ private:
     bool serveGsm(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     bool serveBackups(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
                       httplib::Response& res);
+    // The building's cameras and their links (account_server_cameras.cpp).
+    bool serveCameras(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     // The alarm panels' requests; false: not one of them.
     bool serveSecurity(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     // The guest login and synchronisation (before the user's token is

@@ -1,6 +1,6 @@
 // The account-server peer's building settings: the server clock, support
 // access, the building's rename, its users (check, add, edit, remove, list)
-// and the hand-over of its administration. Edits go into syncUser, so the
+// the hand-over of its administration and its location. Edits go into syncUser, so the
 // next synchronisation hands them back. Called with the server's lock held.
 #include "peers/account_server.h"
 
@@ -98,6 +98,12 @@ bool AccountServer::serveSettings(const std::string& path, const SJson& params, 
     }
     if (path == "/api/building/editBuilding") {
         SJson* b = buildingIn(syncUser, buildingId);
+        // The Location tab's edit: "lat" and "lng", kept as they came.
+        if (b && has("lat") && has("lng")) {
+            (*b)["lat"] = param("lat");
+            (*b)["lng"] = param("lng");
+            return json(200, {{"msg", refuseLocation ? "refused" : "ok"}});
+        }
         if (!b || param("name").empty()) return json(200, {{"msg", "not found"}});
         (*b)["name"] = param("name");
         return json(200, {{"msg", "ok"}});

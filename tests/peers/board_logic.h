@@ -42,6 +42,7 @@ struct BoardIdentity {
 struct BoardReply {
     std::uint8_t group = 0, command = 0;
     nlohmann::ordered_json body;
+    bool plain = false;  // sent in clear on the local road (the board search's answer)
 };
 
 class BoardLogic {

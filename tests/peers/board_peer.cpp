@@ -161,11 +161,14 @@ void BoardPeer::onReadyRead() {
 
 void BoardPeer::answer(const PeerFrame& f) {
     const auto& d = f.decoded;
+    const bool searchOrWifi = (d.group == 6 && d.command == 3) || (d.group == 1 && d.command >= 29 && d.command <= 31);
+    if (config_.freeBoard && !searchOrWifi) return;
     Json body = Json::parse(d.json, nullptr, false);
     if (!body.is_object()) body = Json::object();
     for (const BoardReply& r : syncedLogic().answer(d.group, d.command, body)) {
         if (!socket_) return;
-        socket_->writeDatagram(board_frame::encode(r.group, r.command, r.body.dump(), key_), f.from, f.fromPort);
+        socket_->writeDatagram(board_frame::encode(r.group, r.command, r.body.dump(), r.plain ? QByteArray() : key_),
+                               f.from, f.fromPort);
     }
 }
 

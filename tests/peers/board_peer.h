@@ -63,6 +63,9 @@ struct BoardPeerConfig {
     std::int64_t sv = 3, dv = 5, uv = 1;
     std::int64_t loginResult = 0;  // "r" of the login answer
     int isLinked = 1;
+    // A board of no building: it answers the board search and its Wi-Fi
+    // module's commands only, whatever else reaches its address.
+    bool freeBoard = false;
 };
 
 struct PeerFrame {

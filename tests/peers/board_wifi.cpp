@@ -25,7 +25,7 @@ std::vector<BoardReply> BoardWifi::answer(std::uint8_t group, std::uint8_t comma
     std::vector<BoardReply> out;
     if (group == 6 && command == 3) {  // the board search
         if (buildingId == 0 || answersSearch)
-            out.push_back({6, 3, Json{{"uid", uid}, {"qrCode", qrCode}, {"buildingID", buildingId}}});
+            out.push_back({6, 3, Json{{"uid", uid}, {"qrCode", qrCode}, {"buildingID", buildingId}}, /*plain=*/true});
         return out;
     }
     if (group != 1) return out;

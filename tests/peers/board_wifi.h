@@ -13,7 +13,9 @@
 //   (1, 38), now not connected;
 // - a board search (6, 3) is answered, by a free board (buildingId 0), with
 //   its uid, its QR code and "buildingID" 0; a board of a building answers
-//   with its building's id only when answersSearch is set.
+//   with its building's id only when answersSearch is set; the answer
+//   travels in clear, as a board not yet given to a building holds no key
+//   the program knows.
 
 #include "peers/board_logic.h"
 

@@ -9,6 +9,7 @@
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
 #include "peers/board_security.h"
+#include "peers/board_wifi.h"
 #include "peers/test_certificates.h"
 
 #include <QDeadlineTimer>
@@ -36,8 +37,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kPingMs = 3000;
-constexpr int kBrokerPingEvery = 5;
-constexpr std::int64_t kMusicStep = 5;  // thousandths of a song a second: a song of 3 min 20 s  // broker pings every fifth local one
+constexpr int kBrokerPingEvery = 5;  // broker pings every fifth local one
+constexpr std::int64_t kMusicStep = 5;  // thousandths of a song a second: a song of 3 min 20 s
+constexpr std::size_t kAccessPointIndex = 1;  // in boardAddresses()
 
 Json readJson(const QString& path) {
     QFile f(path);
@@ -324,6 +326,10 @@ bool DemoPeers::start(QString* error) {
         const int accountPort = ports_.value("account", 0);
         if (!account_->start(accountPort)) throw std::runtime_error("the account server cannot listen");
         if (accountPort == 0) keptPort("account", [this] { return account_->port(); });
+        tiles_ = std::make_unique<TileServer>(account_->certificates());
+        const int tilesPort = ports_.value("tiles", 0);
+        if (!tiles_->start(tilesPort)) throw std::runtime_error("the tile server cannot listen");
+        if (tilesPort == 0) keptPort("tiles", [this] { return tiles_->port(); });
 
         if (!startBoards(peers, error)) return false;
         return writeSettings(error);
@@ -387,17 +393,26 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         Board b;
         b.uid = p.at("uid").get<std::string>();
         b.name = p.value("name", b.uid);
+        // A free board is in no building: it answers the board search and
+        // its Wi-Fi module only, at the boards' access-point address.
+        const bool free = p.value("free", false);
         const auto rec = findBoard(record_, b.uid);
-        if (!rec) throw std::runtime_error("board " + b.uid + " is in no demo building");
+        if (!rec && !free) throw std::runtime_error("board " + b.uid + " is in no demo building");
         // The key the program derives: a 16-character pk, else uid + suffix.
-        const std::string pk = rec->board.value("pk", std::string());
+        const std::string pk = rec ? rec->board.value("pk", std::string()) : std::string();
         const QString key = QString::fromStdString(pk.size() == 16 ? pk : b.uid + keySuffix_);
         BoardIdentity id;
         id.uid = b.uid;
-        id.dv = rec->board.value("dv", std::int64_t{1});
-        id.uv = rec->building.value("users_version", std::int64_t{1});
+        id.dv = rec ? rec->board.value("dv", std::int64_t{1}) : 1;
+        id.uv = rec ? rec->building.value("users_version", std::int64_t{1}) : 1;
         id.deviceName = b.name;
         b.logic = std::make_shared<BoardLogic>(id);
+        // A board of a building answers the search with its building.
+        const std::int64_t buildingId = rec ? rec->building.value("id", std::int64_t{0}) : 0;
+        b.logic->withWifi([buildingId](BoardWifi& w) {
+            w.buildingId = buildingId;
+            w.answersSearch = true;
+        });
         // A transmitter that learns hears a made-up remote every few seconds.
         b.logic->remoteReports([](BoardRemote& r) {
             r.captureAfterLearnMs = std::chrono::milliseconds(3000);
@@ -432,11 +447,14 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         });
 
         if (p.value("local", false)) {
+            // The access point's address is the free board's.
+            if (local == kAccessPointIndex) ++local;
             if (local >= boardAddresses().size()) throw std::runtime_error("more local boards than loopback addresses");
             BoardPeerConfig c;
             c.uid = QString::fromStdString(b.uid);
             c.keyText = key;
-            c.bindAddress = boardAddresses()[local++];
+            c.bindAddress = boardAddresses()[free ? kAccessPointIndex : local++];
+            c.freeBoard = free;
             c.port = boardPort_;
             c.appAddress = QHostAddress::LocalHost;
             c.appPort = appPort_;
@@ -502,7 +520,7 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
                 if (b.udp) b.udp->sendItemReport(captured);
                 else if (b.broker) b.broker->sendItemReport(captured);
             }
-            if (b.udp) b.udp->sendPing();
+            if (b.udp && !b.udp->config().freeBoard) b.udp->sendPing();
             if (b.broker && brokerToo) b.broker->sendBrokerPing();
             // A learning panel hears made-up presses of a new remote's two keys.
             if (const auto press = b.logic->withSecurity([](BoardSecurity& s) { return s.demoPress(); })) {
@@ -547,6 +565,10 @@ bool DemoPeers::writeSettings(QString* error) {
     settings_["udp.fallbackLastAddress"] = a[3].toString().toStdString();
     settings_["touchpanel.findAddress"] = a[2].toString().toStdString();
     settings_["update.internetCheckHost"] = "127.0.0.1";
+    // The location tab's map and the computer's position (a recorded NMEA log).
+    if (tiles_) settings_["map.tileServer"] = tiles_->baseUrl().toStdString();
+    settings_["settings.cameraTab"] = true;  // the camera tab's button, for the demo
+    settings_["location.nmeaFile"] = QDir(dataFolder_).filePath(QStringLiteral("position.nmea")).toStdString();
     if (!writeFile(settingsFile(), QByteArray::fromStdString(settings_.dump(2) + "\n"))) {
         *error = QStringLiteral("cannot write ") + settingsFile();
         return false;
@@ -557,6 +579,7 @@ bool DemoPeers::writeSettings(QString* error) {
 std::vector<std::string> DemoPeers::describe() const {
     std::vector<std::string> out;
     if (account_) out.push_back("account server on https://" + account_->hostSetting().toStdString());
+    if (tiles_) out.push_back("map tiles on " + tiles_->baseUrl().toStdString());
     if (brokers_.size() == 2)
         out.push_back("brokers (TLS) on 127.0.0.1:" + std::to_string(brokers_[0].port) +
                       " (main) and 127.0.0.1:" + std::to_string(brokers_[1].port) + " (backup)");
@@ -580,6 +603,7 @@ void DemoPeers::stop() {
     }
     boards_.clear();
     if (account_) account_->stop();
+    if (tiles_) tiles_->stop();
     for (Broker& b : brokers_) {
         if (!b.process || b.process->state() == QProcess::NotRunning) continue;
         b.process->terminate();

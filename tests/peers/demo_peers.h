@@ -15,6 +15,7 @@
 #include "peers/account_server.h"
 #include "peers/board_peer.h"
 #include "peers/broker_board_peer.h"
+#include "peers/tile_server.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +70,7 @@ public:
     int brokerPort() const { return brokers_.empty() ? 0 : brokers_[0].port; }
     int backupBrokerPort() const { return brokers_.size() < 2 ? 0 : brokers_[1].port; }
     AccountServer& account() { return *account_; }
+    TileServer* tiles() { return tiles_.get(); }
     std::vector<Board>& boards() { return boards_; }
 
     // Each request the account server answered, as a line ("POST
@@ -103,6 +105,7 @@ private:
     std::string keySuffix_;
     nlohmann::ordered_json record_;
     std::unique_ptr<AccountServer> account_;
+    std::unique_ptr<TileServer> tiles_;  // the location map's tiles, under the account server's authority
     QString brokerCa_, brokerCert_, brokerKey_;
     std::vector<Broker> brokers_;
     std::vector<Board> boards_;

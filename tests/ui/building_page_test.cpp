@@ -17,6 +17,7 @@
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
+#include "ui/settings/manual_connection_dialog.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/hero_dialog_route.h"
@@ -219,6 +220,56 @@ TEST_F(BuildingPageTest, CloseDiscardsTheRecordingAndTheTitleIsTheBuildingsAgain
     EXPECT_EQ(page()->title()->text(), QStringLiteral("خانه"));
     EXPECT_EQ(page()->closeButton(), nullptr);
     EXPECT_NE(page()->refreshButton(), nullptr);
+}
+
+// The connect-to-modem button (over the region tiles): only for an admin,
+// while the main board is on the local network but not linked to the
+// internet; it opens the Wi-Fi
+// connection dialog for the main board alone, whose connect goes to that
+// board on each road.
+TEST_F(BuildingPageTest, TheModemButtonJoinsAnUnlinkedMainBoardToTheNetwork) {
+    struct Case {
+        bool admin, connected, linked, shown;
+    };
+    for (const Case c : {Case{true, true, false, true}, Case{false, true, false, false},
+                         Case{true, false, false, false}, Case{true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.admin << c.connected << c.linked);
+        auto u = fixtureHome();
+        Building& b = *u->buildings[0];
+        b.isAdmin = c.admin;
+        b.getDevice()->building = &b;  // as a record read from the server holds it
+        b.getDevice()->setNetworkConnected(c.connected);
+        b.getDevice()->isLinked = c.linked;
+        open(u, {480, 800}, 101, Language::En);
+        ASSERT_EQ(page()->modemButton() != nullptr, c.shown);
+        if (c.shown) {
+            QTest::mouseClick(page()->modemButton(), Qt::LeftButton);
+            DashboardWindow::settle();
+            auto* manual = qobject_cast<ManualConnectionDialog*>(top());
+            ASSERT_NE(manual, nullptr);
+            EXPECT_EQ(manual->useMainBox(), nullptr);  // no main board of its own
+            EXPECT_TRUE(manual->ssidField()->text().isEmpty());
+            manual->ssidField()->setFocus();
+            QTest::keyClicks(manual->ssidField(), QStringLiteral("Home"));
+            manual->passwordField()->setFocus();
+            QTest::keyClicks(manual->passwordField(), QStringLiteral("secret-pass"));
+            EXPECT_EQ(manual->ssidField()->text(), QStringLiteral("Home"));
+            ASSERT_TRUE(manual->confirmButton()->isEnabled());
+            sender.sent.clear();
+            QTest::mouseClick(manual->confirmButton(), Qt::LeftButton);
+            DashboardWindow::settle();
+            const auto sent = sender.ofType(CommandTypes::COMM_SYS_WIFI_CONNECT);
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[0].road, ConnectionMode::Local);
+            EXPECT_EQ(sent[1].road, ConnectionMode::Internet);
+            for (const auto& s : sent) {
+                EXPECT_EQ(s.board, b.getDevice());
+                EXPECT_EQ(s.json["ssid"], "Home");
+                EXPECT_EQ(s.json["uid"], b.getDevice()->uid.toStdString());
+            }
+        }
+        w.app.reset();
+    }
 }
 
 // Which body the page shows for which building.

@@ -1,6 +1,9 @@
 #include "ui/dialogs/region_dialog.h"
 #include "ui/scenarios/music_step_hooks.h"
 
+#include "model/camera.h"
+#include "ui/widgets/camera_view.h"
+
 #include "core/json.h"
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_common.h"
@@ -450,6 +453,15 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
     scroll->setWidget(body_);
     col->addWidget(scroll, 1);
     if (!region) return;
+    // One view per link of a camera to this region; full screen only from a
+    // landscape window.
+    const QWidget* win = parent ? parent->window() : nullptr;
+    const bool portrait = !win || win->height() >= win->width();
+    for (const auto& camera : building.cameras) {
+        if (!camera) continue;
+        for (const auto& link : camera->getCameraRegions(building))
+            if (link->region_id == region->id) cameras_ << new CameraView(building, link, false, portrait, body_);
+    }
     for (const auto& g : regionGroups(*region, building)) tiles_ << new GroupView(g, false, body_);
     const auto& views = ItemViewRegistry::instance();
     for (const auto& item : regionItems(*region, building)) {
@@ -492,11 +504,17 @@ void RegionDialogContent::layOut() {
     const int columns = columnsFor(available);
     const int w = std::max(1, (available - (columns - 1) * m.gap) / columns);
     for (QWidget* v : tiles_) grid_->removeWidget(v);
+    for (QWidget* v : cameras_) grid_->removeWidget(v);
+    const int first = int(cameras_.size());
+    for (int i = 0; i < cameras_.size(); ++i) {
+        cameras_[i]->setFixedSize(available, cameras_[i]->heightForWidth(available));
+        grid_->addWidget(cameras_[i], i, 0, 1, columns, Qt::AlignTop | Qt::AlignLeft);
+    }
     for (int i = 0; i < tiles_.size(); ++i) {
         tiles_[i]->setFixedSize(w, int(w / kTileRatio));
-        grid_->addWidget(tiles_[i], i / columns, i % columns, Qt::AlignTop | Qt::AlignLeft);
+        grid_->addWidget(tiles_[i], first + i / columns, i % columns, Qt::AlignTop | Qt::AlignLeft);
     }
-    grid_->setRowStretch(int((tiles_.size() + columns - 1) / columns), 1);
+    grid_->setRowStretch(first + int((tiles_.size() + columns - 1) / columns), 1);
     grid_->setColumnStretch(columns, 1);
     columns_ = columns;
 }

@@ -13,10 +13,12 @@
 // after the frame is first shown. The building page shows the frame inline
 // when the building has a single region with items.
 //
-// RegionDialogContent: the grid of tiles, always left to right: the
-// region's item groups (GroupView), its items (ItemView: the item's main
-// view over its name) and, where the building has a universal remote, its
-// stored remotes. A family without a main view gets no tile. The items'
+// RegionDialogContent: the grid of tiles, always left to right, under one
+// camera view (ui/widgets/camera_view.h) for every link of the building's
+// cameras to the region, each the grid's width (its full-screen button only
+// in a landscape window): the region's item groups (GroupView), its items
+// (ItemView: the item's main view over its name) and, where the building has
+// a universal remote, its stored remotes. A family without a main view gets no tile. The items'
 // frames redraw themselves on the items' reports; nothing here registers on
 // an item.
 //
@@ -46,6 +48,7 @@ class QPropertyAnimation;
 namespace mahal {
 
 class Building;
+class CameraView;
 class Item;
 class ItemGroup;
 class MusicPlayer;
@@ -162,6 +165,8 @@ public:
     const QList<QWidget*>& tiles() const { return tiles_; }
     QList<GroupView*> groupViews() const;
     QList<ItemView*> itemViews() const;
+    // The camera views, in the order of the building's cameras and links.
+    const QList<CameraView*>& cameraViews() const { return cameras_; }
     int columns() const { return columns_; }
 
 protected:
@@ -172,6 +177,7 @@ private:
     QWidget* body_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<QWidget*> tiles_;
+    QList<CameraView*> cameras_;
     int columns_ = 0;
 };
 

@@ -6,8 +6,10 @@
 #include "services/auth.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/images/images_list.h"
+#include "ui/settings/camera_tab.h"
 #include "ui/settings/clock_tab.h"
 #include "ui/settings/general_tab.h"
+#include "ui/settings/location_tab.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
 #include "ui/settings/wifi_tab.h"
@@ -41,10 +43,11 @@ std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, BuildingSett
 bool tabAlways(const Building&, bool) { return true; }
 bool tabOffPanel(const Building&, bool panel) { return !panel; }
 bool tabForAdmins(const Building& b, bool) { return b.isAdmin; }
+// The camera tab has a button only where the setting gives it one.
+bool tabByCameraSetting(const Building&, bool) { return kCameraTabButton.get(); }
 
 // The tab buttons, in their order. A tab of a later screen is one more row
-// here: the Location tab's after Clock ({Location, ImagesList::Location,
-// tabForAdmins}); the Camera tab gets no button.
+// here.
 struct SettingsTabRow {
     SettingPages page;
     ImagesList picture;
@@ -56,6 +59,8 @@ const SettingsTabRow kSettingsTabs[] = {
     {SettingPages::Users, ImagesList::User, tabOffPanel, makeSettingsTab<UserTab>},
     {SettingPages::Wifi, ImagesList::Wifi, tabForAdmins, makeSettingsTab<WifiTab>},
     {SettingPages::Clock, ImagesList::Clock, tabForAdmins, makeSettingsTab<ClockTab>},
+    {SettingPages::Location, ImagesList::Location, tabForAdmins, makeSettingsTab<LocationTab>},
+    {SettingPages::Camera, ImagesList::Cctv, tabByCameraSetting, makeSettingsTab<CameraTab>},
 };
 
 const SettingsTabRow* settingsTabRow(SettingPages page) {

@@ -231,6 +231,11 @@ void ThemeManager::initTheme(bool dark) {
     programThenCard = argb(0xFF4CAF50);        // green
     programCardText = argb(0xFFFFFFFF);
     programEntriesCard = argb(isDark ? 0xB3000000 : 0xE6FFFFFF);  // black at 70 % (white at 90 % in light)
+    mapPin = argb(0xFFFF5252);              // red accent
+    mapHouse = argb(0xFF2196F3);            // blue
+    mapTileEmpty = argb(0xFFE0E0E0);        // grey 300: a tile not drawn, in either set
+    mapTileGrid = argb(0xFF9E9E9E);         // grey
+    cameraHdOn = argb(0xFFFF4081);          // pink accent
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -306,6 +306,10 @@ public:
     // inner card the entries stand on.
     QColor programRepeatCard, programIfCard, programConditionsCard, programThenCard, programCardText,
         programEntriesCard;
+    // The location map: the chosen point's pin (red accent), the board's
+    // house (blue), a tile not (yet) loaded and its grid; a camera view's HD
+    // switch when on (pink accent).
+    QColor mapPin, mapHouse, mapTileEmpty, mapTileGrid, cameraHdOn;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -195,6 +195,11 @@ namespace mahal {
     X(movie, 0xe02c) \
     X(slideshow, 0xe41b) \
     X(photo_camera, 0xe412) \
+    X(fullscreen, 0xe5d0) \
+    X(fullscreen_exit, 0xe5d1) \
+    X(fit_screen, 0xea10) \
+    X(add_a_photo, 0xe439) \
+    X(linked_camera, 0xe438) \
     X(image, 0xe3f4) \
     X(info, 0xe88e) \
     X(warning, 0xe002) \

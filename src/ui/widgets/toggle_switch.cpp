@@ -14,12 +14,13 @@ ToggleSwitch::ToggleSwitch(const QString& name, QWidget* parent) : QAbstractButt
     setFixedSize(sizeHint());
 }
 
-void paintToggle(QPainter& p, const QRectF& box, bool on, Qt::LayoutDirection direction, const ThemeManager& t) {
+void paintToggle(QPainter& p, const QRectF& box, bool on, Qt::LayoutDirection direction, const ThemeManager& t,
+                 const QColor& onColour) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = box.adjusted(2, 5, -2, -5);
     p.setPen(Qt::NoPen);
-    p.setBrush(on ? t.thSwitchOn : t.thSwitchOff);
+    p.setBrush(on ? (onColour.isValid() ? onColour : t.thSwitchOn) : t.thSwitchOff);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double r = box.height() / 2.0 - 2;
     const bool atRight = on != (direction == Qt::RightToLeft);
@@ -32,7 +33,7 @@ void paintToggle(QPainter& p, const QRectF& box, bool on, Qt::LayoutDirection di
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!isEnabled()) p.setOpacity(0.5);
-    paintToggle(p, QRectF(rect()), isChecked(), layoutDirection(), DialogOverlay::theme());
+    paintToggle(p, QRectF(rect()), isChecked(), layoutDirection(), DialogOverlay::theme(), onColour_);
 }
 
 }  // namespace mahal

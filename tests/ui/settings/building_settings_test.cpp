@@ -53,8 +53,8 @@ TEST(BuildingSettingsFrame, TabButtonsFollowTheRoleAndThePanelMode) {
     };
     using P = SettingPages;
     const Case cases[] = {
-        {true, false, {P::General, P::Users, P::Wifi, P::Clock}},
-        {true, true, {P::General, P::Wifi, P::Clock}},
+        {true, false, {P::General, P::Users, P::Wifi, P::Clock, P::Location}},
+        {true, true, {P::General, P::Wifi, P::Clock, P::Location}},
         {false, false, {P::General, P::Users}},
         {false, true, {P::General}},
     };
@@ -148,7 +148,7 @@ TEST(BuildingSettingsFrame, TheDemoBuildingsOpenTheirSettingsFromTheFeatureMenu)
         DialogHost::settle();
         auto* d = qobject_cast<BuildingSettingsDialog*>(host.stack().top());
         ASSERT_NE(d, nullptr) << b->id;
-        EXPECT_EQ(d->tabButtons().size(), 4);
+        EXPECT_EQ(d->tabButtons().size(), 5);  // the camera tab has none without its setting
         host.stack().closeAll();
         DialogHost::settle();
     }

@@ -15,10 +15,13 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/clock_tab.h"
+#include "ui/settings/location_tab.h"
+#include "ui/widgets/tile_map_view.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/wifi_tab.h"
 #include "ui/dialogs/rename_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <QPushButton>
@@ -232,6 +235,41 @@ TEST_P(SettingsOnBothRoads, TheWifiCommandsReachTheBoardAndItsAnswersComeBack) {
         DialogHost::settle();
         return !tab->state().connected;
     }));
+}
+
+TEST_P(SettingsOnBothRoads, TheLocationTabReadsAndSetsTheBoardsLocationThenTellsTheServer) {
+    settings.set("map.tileServer", "https://127.0.0.1:1");
+    settings.set("location.nmeaFile", "/nonexistent/position.nmea");
+    peerA->logic()->withSystem([](BoardSystem& s) {
+        s.locationValid = true;
+        s.latitude = 29.61;
+        s.longitude = 52.53;
+    });
+    auto* d = open();
+    for (QPushButton* b : d->tabButtons())
+        if (b->property("page").toInt() == int(SettingPages::Location)) press(b);
+    auto* tab = qobject_cast<LocationTab*>(d->selectedTab());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->boardPosition().has_value();
+    }));
+    TileMapView* map = tab->mainView()->map();
+    EXPECT_NEAR(map->centre().latitude, 29.61, 1e-9);
+    map->moveTo({29.5, 52.5}, 13);
+    press(d->surface()->findChild<QPushButton*>(QStringLiteral("locationConfirm")));
+    ASSERT_TRUE(waitFor([&] { return std::abs(system().latitude - 29.5) < 1e-9; }));
+    EXPECT_NEAR(system().longitude, 52.5, 1e-9);
+    ASSERT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return server->requestsTo("/api/building/editBuilding").size() == 1;
+    }));
+    const auto edit = server->requestsTo("/api/building/editBuilding")[0];
+    EXPECT_EQ(edit.queryValue("lat"), "29.5");
+    EXPECT_EQ(edit.queryValue("lng"), "52.5");
+    EXPECT_EQ(edit.queryValue("building_id"), std::to_string(building->id));
+    EXPECT_TRUE(building->locationValid);
+    EXPECT_NEAR(building->location->latitude, 29.5, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SettingsOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);

@@ -1,0 +1,27 @@
+#pragma once
+// The computer's own position, once, through Qt Positioning (GeoClue on a
+// desktop). With location.nmeaFile set, the position is read from that NMEA
+// log instead (tests and the demo feed one). No source, no permission, the
+// service off or no fix within the time: no position, said in the log only.
+//
+//     DevicePosition::request(this, [](std::optional<GeoPoint> p) { ... });
+#include "core/settings.h"
+#include "model/building.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace mahal {
+
+inline const Setting<QString> kLocationNmeaFile{"location.nmeaFile", QString()};
+inline const Setting<int> kLocationTimeoutMs{"location.timeoutMs", 15000, 100, kDayMs};
+
+class DevicePosition {
+public:
+    // done runs once on the event loop, and never once context has gone.
+    static void request(QObject* context, std::function<void(std::optional<GeoPoint>)> done);
+};
+
+}  // namespace mahal
