@@ -90,17 +90,8 @@ QVBoxLayout* scrolledRows(QVBoxLayout* into, const QString& name, int height) {
     return rows;
 }
 
-// A row button: the given widgets laid out in the layout's direction.
 QPushButton* rowButton(QWidget* parent, const QString& name) {
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    t.applyButton(b, t.simpleButtonStyle);
-    b->setMinimumHeight(m.iconButton + 2 * m.tight);
-    auto* line = new QHBoxLayout(b);
-    line->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
-    line->setSpacing(m.gap);
-    return b;
+    return page::rowButton(DialogOverlay::theme(), parent, name, m.gap);
 }
 
 QLabel* rowText(const QString& text, QWidget* row) {

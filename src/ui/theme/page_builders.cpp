@@ -179,6 +179,17 @@ QPushButton* textButton(const ThemeManager& theme, const QString& text, QWidget*
     return b;
 }
 
+QPushButton* rowButton(const ThemeManager& theme, QWidget* parent, const QString& name, int spacing) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    theme.applyButton(b, theme.simpleButtonStyle);
+    b->setMinimumHeight(m.iconButton + 2 * m.tight);
+    auto* line = new QHBoxLayout(b);
+    line->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
+    line->setSpacing(spacing);
+    return b;
+}
+
 QLabel* iconAndText(QPushButton* button, const ThemeManager& theme, LineIcon icon, int iconSide, const QString& text,
                     int spacing) {
     auto* row = new QHBoxLayout(button);

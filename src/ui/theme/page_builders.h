@@ -90,6 +90,11 @@ QPushButton* textButton(const ThemeManager& theme, const QString& text, QWidget*
 QLabel* iconAndText(QPushButton* button, const ThemeManager& theme, LineIcon icon, int iconSide, const QString& text,
                     int spacing);
 
+// A button in the simple style that holds a row of widgets: its layout is a
+// QHBoxLayout (in the layout's direction) with the page's inner margins and
+// spacing apart; a press anywhere on it is the button's.
+QPushButton* rowButton(const ThemeManager& theme, QWidget* parent, const QString& name, int spacing);
+
 // A thin progress bar without text, filled from the start edge.
 QProgressBar* progressBar(const ThemeManager& theme, QWidget* parent);
 

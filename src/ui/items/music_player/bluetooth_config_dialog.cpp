@@ -44,15 +44,7 @@ QString boardUid(const Item& item) {
 }
 
 QPushButton* settingButton(QWidget* parent, const QString& name) {
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    t.applyButton(b, t.simpleButtonStyle);
-    b->setMinimumHeight(m.iconButton + 2 * m.tight);
-    auto* line = new QHBoxLayout(b);
-    line->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
-    line->setSpacing(m.tight);
-    return b;
+    return page::rowButton(DialogOverlay::theme(), parent, name, m.tight);
 }
 
 QLabel* buttonText(QPushButton* b) {
