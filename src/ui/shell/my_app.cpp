@@ -26,6 +26,7 @@
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
 #include "ui/shell/resources.h"
+#include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/theme/theme_manager.h"
@@ -175,6 +176,8 @@ void MyApp::defaultBinding() {
     installSecurityOpener();
     // The building's programs.
     installProgramsOpener();
+    // Live announcements over the music players.
+    installAnnouncementScreens();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

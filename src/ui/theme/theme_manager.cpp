@@ -224,6 +224,13 @@ void ThemeManager::initTheme(bool dark) {
     programThenCard = argb(0xFF4CAF50);        // green
     programCardText = argb(0xFFFFFFFF);
     programEntriesCard = argb(isDark ? 0xB3000000 : 0xE6FFFFFF);  // black at 70 % (white at 90 % in light)
+    announceLive = argb(0xFF00BCD4);     // cyan
+    announceOff = argb(0xFFF44336);      // red
+    announceRing = argb(0xFFF44336);     // red
+    announceRingOff = argb(0xFF9E9E9E);  // grey
+    announceSave = argb(0xFF2196F3);     // blue
+    announcePlay = argb(0xFF4CAF50);     // green
+    announceStop = argb(0xFFF44336);     // red
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -300,6 +300,10 @@ public:
     // inner card the entries stand on.
     QColor programRepeatCard, programIfCard, programConditionsCard, programThenCard, programCardText,
         programEntriesCard;
+    // The announcement dialog: the live segment while on (cyan) and its off
+    // segment (red), the record button's ring (red; grey while disabled),
+    // the save action (blue), local play (green) and its stop (red).
+    QColor announceLive, announceOff, announceRing, announceRingOff, announceSave, announcePlay, announceStop;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).
