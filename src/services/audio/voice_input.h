@@ -51,8 +51,12 @@ public:
     // Starts writing wavPath. With defaultFormat, the input's own format is
     // recorded and converted (the second start after FormatRefused).
     virtual std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) = 0;
-    // Starts a live recording whose blocks go to onChunk until stop().
-    virtual std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) = 0;
+    // Starts a live recording whose blocks go to onChunk until stop(). A
+    // source without live recording refuses it.
+    virtual std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) {
+        (void)onChunk;
+        return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("This input cannot record live")};
+    }
     // Whether there is an input to record from at all.
     virtual bool ready() const { return true; }
     // Ends the recording: the file is whole once this returns. Safe when

@@ -179,8 +179,9 @@ void MicrophoneStreamingController::stopStream() {
 
 void MicrophoneStreamingController::liveModeChange(bool on) {
     if (closed_) return;
-    isLive_ = on;
-    if (on && recording_)
+    // Live needs the board on the local network, where the datagrams go.
+    isLive_ = on && selectedIsLocal();
+    if (isLive_ && recording_)
         startStream();
     else
         stopStream();

@@ -9,7 +9,9 @@
 // local network, else from the account server's file storage, uploaded
 // once per recording) or saved on the player's card under "/1:/Liriva/".
 //
-// Only the player that was told to start the stream is told to stop it:
+// Live is on only for a player whose board is on the local network (the
+// switch is shown only then); a player reached through the broker is never
+// told to play the stream. Only the player that was told to start the stream is told to stop it:
 // when live goes off, the recording stops, the selected player changes
 // (the new one starts if live and recording) or the controller closes.
 // close() releases everything (recorder, local player, socket, keep-awake
