@@ -63,9 +63,11 @@ QPushButton* action(QWidget* parent, const QString& name, const QString& caption
     col->addWidget(*icon);
     auto* text = page::plainLabel(caption, b, {.color = t.textColor});
     text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(text);
-    b->setMinimumSize(84, kActionIcon + 40);
+    // Room for a caption of two lines.
+    b->setMinimumSize(84, kActionIcon + 2 * text->fontMetrics().lineSpacing() + 4 * m.tight);
     return b;
 }
 
