@@ -47,11 +47,7 @@ bool QtPcmPlayer::play(const QString& path, std::function<void()> ended) {
         qCInfo(lcServicesAudio).noquote() << "recording not played:" << s.file.errorString();
         return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(kVoiceSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    s.sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    s.sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), voiceAudioFormat());
     s.ended = std::move(ended);
     State* raw = &s;
     QObject::connect(s.sink.get(), &QAudioSink::stateChanged, s.sink.get(), [raw](QAudio::State st) {

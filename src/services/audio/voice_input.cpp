@@ -126,6 +126,14 @@ private:
     std::optional<QAudioFormat> from_;
 };
 
+QAudioFormat voiceAudioFormat() {
+    QAudioFormat format;
+    format.setSampleRate(kVoiceSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 bool hasAudioInput() { return !QMediaDevices::audioInputs().isEmpty(); }
 
 std::unique_ptr<VoiceInput> makeVoiceInput() {
@@ -189,10 +197,7 @@ std::optional<VoiceStartError> QtVoiceInput::start(const QString& wavPath, bool 
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
         return VoiceStartError{VoiceStartFailure::NoMicrophone, QStringLiteral("No microphone is chosen")};
-    QAudioFormat format;
-    format.setSampleRate(kVoiceSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioFormat format = voiceAudioFormat();
     State& s = *state_;
     s.converting = false;
     if (!device.isFormatSupported(format)) {
@@ -241,10 +246,7 @@ std::optional<VoiceStartError> QtVoiceInput::startStream(VoiceChunkSink onChunk)
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
         return VoiceStartError{VoiceStartFailure::NoMicrophone, QStringLiteral("No microphone is chosen")};
-    QAudioFormat format;
-    format.setSampleRate(kVoiceSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioFormat format = voiceAudioFormat();
     std::optional<QAudioFormat> convertFrom;
     if (!device.isFormatSupported(format)) {
         format = device.preferredFormat();

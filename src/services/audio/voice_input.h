@@ -24,9 +24,13 @@
 #include <optional>
 #include <vector>
 
+class QAudioFormat;
+
 namespace mahal {
 
 inline constexpr int kVoiceSampleRate = 16000;
+// 16-bit signed samples, kVoiceSampleRate a second, one channel.
+QAudioFormat voiceAudioFormat();
 // The input's buffer for a live recording, and the largest block it hands on.
 inline constexpr int kVoiceChunkBytes = 8192;
 using VoiceChunkSink = std::function<void(const QByteArray&)>;
