@@ -24,6 +24,9 @@ namespace mahal {
 
 namespace {
 
+// The recording file is written in blocks of this size (and at the stop).
+constexpr qsizetype kFileBlockBytes = 64 * 1024;
+
 // The code a board's failed write carries when the file is there already.
 constexpr int kCardSaysExists = 13;
 
@@ -120,6 +123,7 @@ void MicrophoneStreamingController::toggleRecording() {
 }
 
 void MicrophoneStreamingController::dropRecordingFile() {
+    pending_.clear();
     if (!file_) return;
     file_->close();
     file_->remove();
@@ -138,6 +142,8 @@ void MicrophoneStreamingController::record() {
     }
     file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     writeFailed_ = false;
+    pending_.clear();
+    pending_.reserve(kFileBlockBytes + kVoiceChunkBytes);
     const std::weak_ptr<bool> alive = alive_;
     if (auto error = input_->startStream([this, alive](const QByteArray& chunk) {
             if (!alive.expired()) onChunk(chunk);
@@ -154,13 +160,22 @@ void MicrophoneStreamingController::record() {
 
 void MicrophoneStreamingController::onChunk(const QByteArray& chunk) {
     if (!recording_ || !file_) return;
-    if (file_->write(chunk) != chunk.size() && !writeFailed_) {
+    // The datagram first: live audio waits for nothing.
+    if (isLive_ && streamingTo_ && streamingTo_ == selected_)
+        if (const KnxDevice* board = selected_->getDevice(); board && board->connectionMode() == ConnectionMode::Local)
+            stream_->send(chunk, *board);
+    pending_ += chunk;
+    if (pending_.size() >= kFileBlockBytes) writePending();
+}
+
+void MicrophoneStreamingController::writePending() {
+    if (!file_ || pending_.isEmpty()) return;
+    if (file_->write(pending_) != pending_.size() && !writeFailed_) {
         writeFailed_ = true;
         qCWarning(lcServices).noquote() << "announcement file not written:" << file_->errorString();
         Q_EMIT failed(AnnouncementFailure::FileNotWritten);
     }
-    if (!isLive_ || !streamingTo_ || streamingTo_ != selected_ || !selectedIsLocal()) return;
-    if (const KnxDevice* board = selected_->getDevice()) stream_->send(chunk, *board);
+    pending_.resize(0);  // the capacity stays for the next block
 }
 
 void MicrophoneStreamingController::startStream() {
@@ -196,6 +211,7 @@ void MicrophoneStreamingController::stopRecorder() {
     hasRecording_ = true;
     isSavingToSd_ = false;
     if (file_) {
+        writePending();
         file_->flush();
         file_->close();
     }

@@ -127,6 +127,7 @@ Q_SIGNALS:
 
 private:
     void onChunk(const QByteArray& chunk);
+    void writePending();
     void startStream();
     void stopStream();
     void dropRecordingFile();
@@ -139,6 +140,7 @@ private:
     std::unique_ptr<StreamUDP> stream_;
     std::unique_ptr<WakeLock> wakeLock_;
     std::unique_ptr<QTemporaryFile> file_;
+    QByteArray pending_;  // samples not yet in the file
     QTimer recordTimer_;
     bool playerReady_ = false;
     bool recorderReady_ = false;
