@@ -422,6 +422,32 @@ TEST_P(AnnouncementDialog, WithoutAMicrophoneTheRecordButtonStaysOffAndSaysWhy) 
     EXPECT_FALSE(d->liveSwitch()->isVisibleTo(d)) << "the board is not on the local network yet";
 }
 
+TEST_P(AnnouncementDialog, ARecordingThatCannotStartSaysSoAndTheNextPressRecords) {
+    setVoiceInputFactory([this] {
+        auto in = std::make_unique<ToneVoiceInput>(VoiceStartError{VoiceStartFailure::Other, QStringLiteral("busy")});
+        input = in.get();
+        return in;
+    });
+    std::vector<QString> snacks;
+    DialogHost host({1024, 700}, Language::En);
+    setSnackbarSink([&](const QString& title, const QString& text) {
+        snacks.push_back(title + u'|' + text);
+        return true;
+    });
+    openMicrophoneStreaming(*building, host.page());
+    auto* d = top<MicrophoneStreamingDialog>(host);
+    ASSERT_NE(d, nullptr);
+    tap(d->recordButton());
+    EXPECT_FALSE(d->controller().isRecording());
+    EXPECT_FALSE(d->timeLabel()->isVisibleTo(d));
+    EXPECT_TRUE(d->controller().recordedFilePath().isEmpty()) << "no file left behind";
+    ASSERT_EQ(snacks.size(), 1u);
+    EXPECT_EQ(snacks[0], QStringLiteral("Error|The recording could not start"));
+    tap(d->recordButton());
+    EXPECT_TRUE(d->controller().isRecording()) << "the input failed only once";
+    setSnackbarSink({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, AnnouncementDialog, ::testing::Values(Road::Local), roadName);
 INSTANTIATE_TEST_SUITE_P(Roads, AnnouncementsOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
 INSTANTIATE_TEST_SUITE_P(Roads, AnnouncementSavedOnTheCard, ::testing::Values(Road::Local), roadName);
