@@ -1,5 +1,6 @@
 #include "comm/stream_udp.h"
 
+#include "core/drop_log.h"
 #include "core/log/categories.h"
 #include "model/knx_device.h"
 
@@ -10,12 +11,24 @@ namespace mahal {
 StreamUDP::StreamUDP(QObject* parent) : QObject(parent) {}
 StreamUDP::~StreamUDP() = default;
 
-bool StreamUDP::asyncInit() {
-    if (socket_) {
-        socket_->close();
-        socket_->deleteLater();
-        socket_ = nullptr;
+void StreamUDP::close() {
+    if (!socket_) return;
+    socket_->disconnect(this);
+    socket_->close();
+    socket_->deleteLater();
+    socket_ = nullptr;
+}
+
+void StreamUDP::drain() {
+    while (socket_ && socket_->hasPendingDatagrams()) {
+        const qint64 size = socket_->pendingDatagramSize();
+        socket_->readDatagram(nullptr, 0);
+        drop_log::note(lcComm(), QStringLiteral("microphone socket: a datagram of %1 bytes dropped").arg(size));
     }
+}
+
+bool StreamUDP::asyncInit() {
+    close();
     auto* s = new QUdpSocket(this);
     if (!s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kMicrophonePort.get()),
                  QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
@@ -24,6 +37,7 @@ bool StreamUDP::asyncInit() {
         return false;
     }
     socket_ = s;
+    connect(s, &QUdpSocket::readyRead, this, &StreamUDP::drain);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Live microphone audio to a music player's board: raw PCM chunks as UDP
 // datagrams, without header, JSON or encryption, to the board's address at
-// the microphone port. Nothing is received on this socket.
+// the microphone port. Nothing is taken from this socket: whatever arrives
+// on it is read and dropped.
 
 #include "core/settings.h"
 
@@ -30,6 +31,8 @@ public:
     // logged) when the bind fails; the object then has no socket.
     bool asyncInit();
     bool isBound() const;
+    // Closes the socket; send() drops chunks until asyncInit() again.
+    void close();
 
     // One datagram with the bytes unchanged to the board's address; nothing
     // for a board without one. A failure is logged and the chunk dropped.
@@ -37,6 +40,8 @@ public:
     void sendTo(const QByteArray& bytes, const std::optional<QHostAddress>& address);
 
 private:
+    void drain();
+
     QUdpSocket* socket_ = nullptr;
 };
 

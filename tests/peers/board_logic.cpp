@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "peers/board_gsm.h"
 #include "peers/board_bluetooth.h"
+#include "peers/board_microphone.h"
 #include "peers/board_music.h"
 #include "peers/board_security.h"
 #include "peers/board_programs.h"
@@ -146,7 +147,12 @@ BoardLogic::BoardLogic(BoardIdentity identity)
       security_(std::make_shared<BoardSecurity>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
       system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()),
-      bluetooth_(std::make_shared<BoardBluetooth>()) {}
+      bluetooth_(std::make_shared<BoardBluetooth>()), microphone_(std::make_shared<BoardMicrophone>()) {}
+
+void BoardLogic::withMicrophone(const std::function<void(BoardMicrophone&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*microphone_);
+}
 
 void BoardLogic::withBluetooth(const std::function<void(BoardBluetooth&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -172,6 +178,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
     std::lock_guard<std::mutex> lock(mutex_);
     const BoardIdentity& me = identity_;
     std::vector<BoardReply> out;
+    microphone_->hear(group, command, body);
     if (group == 1 && command == 2) {  // local login
         // A login under another board's key deciphers to noise: not ours.
         if (!body.is_object() || !body.contains("uid") || body["uid"] != me.uid) return out;

@@ -29,6 +29,7 @@ class BoardRemote;
 class BoardSystem;
 class BoardWifi;
 class BoardBluetooth;
+class BoardMicrophone;
 
 struct BoardIdentity {
     std::string uid;
@@ -104,6 +105,8 @@ public:
     void withSystem(const std::function<void(BoardSystem&)>& f);
     // Its Bluetooth receiver (board_bluetooth.h), under the board's lock.
     void withBluetooth(const std::function<void(BoardBluetooth&)>& f);
+    // What it heard of live announcements (board_microphone.h), under the lock.
+    void withMicrophone(const std::function<void(BoardMicrophone&)>& f);
     // Its Wi-Fi module (board_wifi.h), under the board's lock.
     void withWifi(const std::function<void(BoardWifi&)>& f);
 
@@ -146,6 +149,7 @@ private:
     std::shared_ptr<BoardSystem> system_;
     std::shared_ptr<BoardWifi> wifi_;
     std::shared_ptr<BoardBluetooth> bluetooth_;
+    std::shared_ptr<BoardMicrophone> microphone_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

@@ -98,6 +98,42 @@ QString errorText(QAudio::Error e) {
 
 }  // namespace
 
+// What a live recording's input writes, handed on as it comes; converted
+// to the voice format when the input could not give it.
+class ChunkDevice : public QIODevice {
+public:
+    ChunkDevice(VoiceChunkSink sink, std::optional<QAudioFormat> convertFrom)
+        : sink_(std::move(sink)), from_(std::move(convertFrom)) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        for (qint64 at = 0; at < len;) {
+            const qint64 n = std::min<qint64>(len - at, kVoiceChunkBytes);
+            QByteArray block(data + at, qsizetype(n));
+            at += n;
+            if (from_) {
+                const std::vector<std::int16_t> samples = toVoiceSamples(block, *from_);
+                block = QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * 2));
+            }
+            if (!block.isEmpty() && sink_) sink_(block);
+        }
+        return len;
+    }
+
+private:
+    VoiceChunkSink sink_;
+    std::optional<QAudioFormat> from_;
+};
+
+QAudioFormat voiceAudioFormat() {
+    QAudioFormat format;
+    format.setSampleRate(kVoiceSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 bool hasAudioInput() { return !QMediaDevices::audioInputs().isEmpty(); }
 
 std::unique_ptr<VoiceInput> makeVoiceInput() {
@@ -140,6 +176,7 @@ QByteArray file(const std::vector<std::int16_t>& samples, int rate) {
 
 struct QtVoiceInput::State {
     std::unique_ptr<QAudioSource> source;
+    std::unique_ptr<ChunkDevice> live;
     QFile file;
     QBuffer buffer;  // the input's own format, converted on stop
     QAudioFormat format;
@@ -160,10 +197,7 @@ std::optional<VoiceStartError> QtVoiceInput::start(const QString& wavPath, bool 
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
         return VoiceStartError{VoiceStartFailure::NoMicrophone, QStringLiteral("No microphone is chosen")};
-    QAudioFormat format;
-    format.setSampleRate(kVoiceSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioFormat format = voiceAudioFormat();
     State& s = *state_;
     s.converting = false;
     if (!device.isFormatSupported(format)) {
@@ -197,11 +231,53 @@ std::optional<VoiceStartError> QtVoiceInput::start(const QString& wavPath, bool 
     return std::nullopt;
 }
 
+bool QtVoiceInput::ready() const {
+    if (!hasAudioInput()) return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (qApp && qApp->checkPermission(QMicrophonePermission{}) == Qt::PermissionStatus::Denied) return false;
+#endif
+    return true;
+}
+
+std::optional<VoiceStartError> QtVoiceInput::startStream(VoiceChunkSink onChunk) {
+    stop();
+    if (!ready())
+        return VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("No audio recording device was found.")};
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull())
+        return VoiceStartError{VoiceStartFailure::NoMicrophone, QStringLiteral("No microphone is chosen")};
+    QAudioFormat format = voiceAudioFormat();
+    std::optional<QAudioFormat> convertFrom;
+    if (!device.isFormatSupported(format)) {
+        format = device.preferredFormat();
+        convertFrom = format;
+    }
+    State& s = *state_;
+    s.live = std::make_unique<ChunkDevice>(std::move(onChunk), convertFrom);
+    s.live->open(QIODevice::WriteOnly);
+    s.source = std::make_unique<QAudioSource>(device, format);
+    s.source->setBufferSize(kVoiceChunkBytes);
+    s.source->start(s.live.get());
+    if (s.source->error() != QAudio::NoError) {
+        const QString text = errorText(s.source->error());
+        s.source.reset();
+        s.live.reset();
+        return VoiceStartError{VoiceStartFailure::Other, text};
+    }
+    qCInfo(lcServicesAudio) << "live recording from" << device.description() << (convertFrom ? "(converted)" : "");
+    return std::nullopt;
+}
+
 void QtVoiceInput::stop() {
     State& s = *state_;
     if (!s.source) return;
     s.source->stop();
     s.source.reset();
+    if (s.live) {
+        s.live->close();
+        s.live.reset();
+        return;
+    }
     if (s.converting) {
         s.buffer.close();
         s.file.write(wav::file(toVoiceSamples(s.buffer.data(), s.format)));
@@ -222,6 +298,30 @@ std::vector<std::int16_t> ToneVoiceInput::tone(std::int64_t samples) {
     return out;
 }
 
+QByteArray ToneVoiceInput::toneBytes(std::int64_t samples) {
+    const QByteArray w = wav::file(tone(samples));
+    return w.mid(44);
+}
+
+bool ToneVoiceInput::ready() const { return !(fail_ && failAgain_ && fail_->failure == VoiceStartFailure::NoDevice); }
+
+std::optional<VoiceStartError> ToneVoiceInput::startStream(VoiceChunkSink onChunk) {
+    if (fail_) {
+        const VoiceStartError e = *fail_;
+        if (!failAgain_) fail_.reset();
+        return e;
+    }
+    sink_ = std::move(onChunk);
+    return std::nullopt;
+}
+
+void ToneVoiceInput::feed(const QByteArray& bytes) {
+    for (qsizetype at = 0; sink_ && at < bytes.size(); at += kVoiceChunkBytes) {
+        const VoiceChunkSink sink = sink_;  // a block may end the recording
+        sink(bytes.mid(at, kVoiceChunkBytes));
+    }
+}
+
 std::optional<VoiceStartError> ToneVoiceInput::start(const QString& wavPath, bool) {
     if (fail_) {
         const VoiceStartError e = *fail_;
@@ -238,6 +338,7 @@ std::optional<VoiceStartError> ToneVoiceInput::start(const QString& wavPath, boo
 }
 
 void ToneVoiceInput::stop() {
+    sink_ = nullptr;
     if (!running_) return;
     running_ = false;
     const std::int64_t samples = (Clock::nowMs() - startedMs_) * kVoiceSampleRate / 1000;

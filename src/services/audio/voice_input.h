@@ -9,6 +9,11 @@
 // ToneVoiceInput writes a generated tone as long as the program's clock
 // moved between start and stop (tests, benchmarks). makeVoiceInput() makes
 // the one in use (tests replace it with setVoiceInputFactory).
+//
+// A live recording (startStream) writes no file: the raw samples, in the
+// same format without a header, go to a callback block by block as the
+// input gives them, on the UI loop. The tone source gives a live
+// recording's blocks when it is fed them (feed, feedTone).
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +24,16 @@
 #include <optional>
 #include <vector>
 
+class QAudioFormat;
+
 namespace mahal {
 
 inline constexpr int kVoiceSampleRate = 16000;
+// 16-bit signed samples, kVoiceSampleRate a second, one channel.
+QAudioFormat voiceAudioFormat();
+// The input's buffer for a live recording, and the largest block it hands on.
+inline constexpr int kVoiceChunkBytes = 8192;
+using VoiceChunkSink = std::function<void(const QByteArray&)>;
 
 // Why a source could not start.
 enum class VoiceStartFailure {
@@ -43,6 +55,14 @@ public:
     // Starts writing wavPath. With defaultFormat, the input's own format is
     // recorded and converted (the second start after FormatRefused).
     virtual std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) = 0;
+    // Starts a live recording whose blocks go to onChunk until stop(). A
+    // source without live recording refuses it.
+    virtual std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) {
+        (void)onChunk;
+        return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("This input cannot record live")};
+    }
+    // Whether there is an input to record from at all.
+    virtual bool ready() const { return true; }
     // Ends the recording: the file is whole once this returns. Safe when
     // not started.
     virtual void stop() = 0;
@@ -61,6 +81,8 @@ public:
     QtVoiceInput();
     ~QtVoiceInput() override;
     std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override;
+    std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) override;
+    bool ready() const override;
     void stop() override;
 
 private:
@@ -75,11 +97,23 @@ public:
     explicit ToneVoiceInput(std::optional<VoiceStartError> fail = std::nullopt, bool failAgain = false)
         : fail_(std::move(fail)), failAgain_(failAgain) {}
     std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override;
+    std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) override;
+    // False when made to fail with NoDevice every time.
+    bool ready() const override;
     void stop() override;
     // A 440 Hz tone of that many samples.
     static std::vector<std::int16_t> tone(std::int64_t samples);
+    // The tone's samples as little-endian bytes.
+    static QByteArray toneBytes(std::int64_t samples);
+
+    // While a live recording runs: bytes handed on in blocks of at most
+    // kVoiceChunkBytes, as an input gives them. Nothing otherwise.
+    void feed(const QByteArray& bytes);
+    void feedTone(std::int64_t samples) { feed(toneBytes(samples)); }
+    bool streaming() const { return static_cast<bool>(sink_); }
 
 private:
+    VoiceChunkSink sink_;
     std::optional<VoiceStartError> fail_;
     bool failAgain_ = false;
     QString path_;

@@ -29,6 +29,7 @@
 #include "ui/pages/splash_page.h"
 #include "ui/pages/update_page.h"
 #include "ui/shell/resources.h"
+#include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "ui/shell/router.h"
 #include "ui/music/music_player_page.h"
 #include "ui/shell/snackbar_host.h"
@@ -186,6 +187,8 @@ void MyApp::defaultBinding() {
     installRemoteListScreens();
     // The music player page and the players' volume sheet.
     installMusicPage(context_);
+    // Live announcements over the music players.
+    installAnnouncementScreens();
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

@@ -236,6 +236,13 @@ void ThemeManager::initTheme(bool dark) {
     mapTileEmpty = argb(0xFFE0E0E0);        // grey 300: a tile not drawn, in either set
     mapTileGrid = argb(0xFF9E9E9E);         // grey
     cameraHdOn = argb(0xFFFF4081);          // pink accent
+    announceLive = argb(0xFF00BCD4);     // cyan
+    announceOff = argb(0xFFF44336);      // red
+    announceRing = argb(0xFFF44336);     // red
+    announceRingOff = argb(0xFF9E9E9E);  // grey
+    announceSave = argb(0xFF2196F3);     // blue
+    announcePlay = argb(0xFF4CAF50);     // green
+    announceStop = argb(0xFFF44336);     // red
 }
 
 QString ThemeManager::simpleInputTextStyle() {

@@ -310,6 +310,10 @@ public:
     // house (blue), a tile not (yet) loaded and its grid; a camera view's HD
     // switch when on (pink accent).
     QColor mapPin, mapHouse, mapTileEmpty, mapTileGrid, cameraHdOn;
+    // The announcement dialog: the live segment while on (cyan) and its off
+    // segment (red), the record button's ring (red; grey while disabled),
+    // the save action (blue), local play (green) and its stop (red).
+    QColor announceLive, announceOff, announceRing, announceRingOff, announceSave, announcePlay, announceStop;
 
     // Style sheet of an outlined input field with its hint (radius 15,
     // outline black at 54 %).

@@ -1,6 +1,7 @@
 // Microphone audio to a player's board: raw datagrams, no header.
 #include "comm/stream_udp.h"
 
+#include "core/drop_log.h"
 #include "model/knx_device.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
@@ -47,4 +48,29 @@ TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
     EXPECT_TRUE(log.lines().isEmpty());
     // A second init rebinds the same port.
     EXPECT_TRUE(stream.asyncInit());
+}
+
+TEST(StreamUDP, ReadsAndDropsWhatArrivesAndSendsNothingOnceClosed) {
+    test::SettingsGuard settings;
+    QUdpSocket probe;
+    probe.bind(QHostAddress("127.0.0.1"), 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    settings.set("udp.microphonePort", port);
+    StreamUDP stream;
+    ASSERT_TRUE(stream.asyncInit());
+    const quint64 before = drop_log::total();
+    QUdpSocket sender;
+    sender.writeDatagram(QByteArray(100, 'x'), QHostAddress("127.0.0.1"), port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drop_log::total() > before; }, 5000)) << "read and dropped";
+
+    QUdpSocket player;
+    ASSERT_TRUE(player.bind(QHostAddress("127.0.0.2"), port, QUdpSocket::ShareAddress));
+    stream.close();
+    EXPECT_FALSE(stream.isBound());
+    test::LogCapture log;
+    stream.sendTo(QByteArray(10, 'y'), QHostAddress("127.0.0.2"));
+    EXPECT_TRUE(log.contains(QStringLiteral("not bound")));
+    QTest::qWait(0);
+    EXPECT_FALSE(player.hasPendingDatagrams());
 }

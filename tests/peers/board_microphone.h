@@ -1,0 +1,51 @@
+#pragma once
+// The board peer's announcement input. BoardMicrophone, one per board,
+// notes in order the commands of a live stream and its copies (a play with
+// its source, a stream's end, a card folder) on whichever road they came,
+// and whether a stream is live (a play of source 6 not ended since).
+// MicrophoneListener is the board's socket at the microphone port: bound
+// to the board's own loopback address with address reuse, it records each
+// datagram as it arrives, and whether the board was live then.
+#include "peers/board_logic.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+class QUdpSocket;
+
+namespace mahal::test {
+
+class BoardMicrophone {
+public:
+    using Json = nlohmann::ordered_json;
+    // Notes a frame the board received; answers nothing.
+    void hear(std::uint8_t group, std::uint8_t command, const Json& body);
+
+    // "play <source> @<port>", "stop <id> @<port>", "folder <path>".
+    std::vector<std::string> heard;
+    std::vector<Json> bodies;  // the same commands' bodies
+    bool live = false;
+};
+
+class MicrophoneListener : public QObject {
+    Q_OBJECT
+public:
+    struct Datagram {
+        QByteArray bytes;
+        bool live = false;
+    };
+    MicrophoneListener(BoardLogic& logic, const QHostAddress& at, quint16 port);
+    ~MicrophoneListener() override;
+    bool bound() const;
+    std::vector<Datagram> datagrams;
+
+private:
+    BoardLogic& logic_;
+    QUdpSocket* socket_;
+};
+
+}  // namespace mahal::test
