@@ -394,6 +394,9 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
     e.text = page::plainLabel(b ? entrySentence(*condition, trigger, *b, lookup) : QString(), e.body,
                               {.points = m.bodyPt, .wrap = true});
     e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A wrapped right-to-left line that ends in two blanks is drawn a few
+    // pixels past its width: room for them on both sides.
+    e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
     if (editing_) {
         e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4),
@@ -431,6 +434,9 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
     e.text = page::plainLabel(delayPrefix(action->delay) + (b ? entrySentence(*action, *b) : QString()), e.body,
                               {.points = m.bodyPt, .wrap = true});
     e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A wrapped right-to-left line that ends in two blanks is drawn a few
+    // pixels past its width: room for them on both sides.
+    e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
     if (editing_) {
         if (action->delay > 0) {

@@ -20,6 +20,7 @@
 #include "support/family_world.h"
 #include "ui/scenarios/action_editors_world.h"
 #include "ui/scenarios/conditions/condition_dialog.h"
+#include "ui/scenarios/every_kind_program.h"
 #include "ui/scenarios/program_entries.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/scenarios/music_step_hooks.h"
@@ -43,41 +44,15 @@ void press(QAbstractButton* b) {
     DialogHost::settle();
 }
 
-// A record of each kind naming the world's items, and the editor it opens
-// with whether that editor is told the line's trigger flag.
-struct KindCase {
-    const char* json;
-    const char* editor;
-    bool passesTrigger;
-};
-const KindCase kKinds[] = {
-    {R"({"type":1,"min1":870,"min2":960,"sp1":0,"sp2":0,"type1":1,"type2":1,"between":true})", "timeConditionDialog", true},
-    {R"({"type":3,"sensors":[{"id":70},{"id":71}]})", "sensorConditionDialog", false},
-    {R"({"type":5,"id":10,"st":true,"ksTime":0})", "onOffConditionDialog", false},
-    {R"({"type":6,"id":61,"mode":2})", "securityConditionDialog", false},
-    {R"({"type":7,"id":1,"st":1,"ksTime":90000})", "onOffConditionDialog", true},
-    {R"({"type":8,"remoteId":0,"data":[9000,4500,560]})", "remoteConditionDialog", false},
-    {R"({"type":9,"id":73,"st":false,"ksTime":0})", "onOffConditionDialog", false},
-    {R"({"type":11,"id":91,"compare":3,"temp1":20.0,"temp2":30.0,"hum1":40.0,"hum2":70.0,"ksTime":0})",
-     "thermostatConditionDialog", true},
-    {R"({"type":12,"id":84,"lux":40,"biggerThan":false,"ksTime":0})", "luxConditionDialog", false},
-    {R"({"type":13,"id":86,"compare":2,"value1":10.0,"value2":20.5,"ksTime":0})", "multiMeterConditionDialog", true},
-    {R"({"type":14,"id":80})", "fireDetectorConditionDialog", true},
-    {R"({"type":15,"id":81,"sensorId":6,"percentage":80.0,"ksTime":0})", "levelMeterConditionDialog", true},
-};
+using test::kEveryActionKind;
+using test::kEveryConditionKind;
+constexpr const auto& kKinds = kEveryConditionKind;
 
 class ProgramViewLines : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
         logIn(test::conditionsUser());
-        program = std::make_shared<SmartScenario>();
-        program->id = QStringLiteral("1765000300");
-        program->name = QStringLiteral("Every condition");
-        program->loaded = true;
-        for (const KindCase& k : kKinds) {
-            program->triggers.push_back(SmartScenarioCondition::fromJson(Json::parse(k.json)));
-            program->conditions.push_back(SmartScenarioCondition::fromJson(Json::parse(k.json)));
-        }
+        program = test::everyConditionProgram(QStringLiteral("Every condition"));
         building->smartScenarios = {program};
     }
     void TearDown() override {
@@ -215,30 +190,8 @@ protected:
 };
 
 TEST_F(ProgramViewActionLines, EveryActionLineOpensItsEditor) {
-    const struct {
-        const char* json;
-        const char* editor;
-    } kinds[] = {
-        {R"({"type":1,"id":"3102","delay":0})", "scenarioThenDialog"},
-        {R"({"type":2,"id":0,"number":"09120000000","message":"Hi","item_id":62,"delay":0})", "smsThenDialog"},
-        {R"({"type":3,"id":0,"mode":3,"delay":0})", "securityThenDialog"},
-        {R"({"type":4,"items":[{"id":31,"st":1},{"id":35,"st":2}],"delay":90000})", "itemsThenDialog"},
-        {R"({"type":5,"id":14,"number":"","record_name":"hello.mp3","recorder_id":63,"item_id":61,"delay":0})",
-         "callThenDialog"},
-        {nullptr, "musicThenDialog"},
-        {R"({"type":7,"remoteId":"2000001","remoteName":"TV","remoteButtonName":"Power","delay":0})",
-         "remoteThenDialog"},
-        {nullptr, "musicThenDialog"},
-        {R"({"type":9,"status":2,"signalId":4,"delay":0})", "signalThenDialog"},
-    };
-    auto program = std::make_shared<SmartScenario>();
-    program->id = QStringLiteral("1765000400");
-    program->name = QStringLiteral("Every action");
-    program->loaded = true;
-    // The music and volume actions as the selector makes them (no player).
-    int music = 0;
-    for (const auto& k : kinds)
-        program->thenList.push_back(k.json ? Then::fromJson(Json::parse(k.json)) : Then::make(music++ ? 8 : 6));
+    const auto& kinds = kEveryActionKind;
+    auto program = test::everyActionProgram(QStringLiteral("Every action"));
     building->smartScenarios = {program};
     DialogHost host({1024, 700}, Language::En);
     auto* d = host.open<SmartScenarioViewDialog>(program, *building);
