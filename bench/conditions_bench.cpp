@@ -34,6 +34,7 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <vector>
 
 using namespace mahal;
@@ -58,17 +59,22 @@ void addLine(QVBoxLayout* col, QWidget* parent, const QString& text) {
     col->addLayout(row);
 }
 
-void BM_ProgramLinesVsFixedTexts(benchmark::State& state) {
-    Building building(QStringLiteral("Home"), 5);
-    const ItemTypes kinds[] = {ItemTypes::SW_LIGHT, ItemTypes::KEY, ItemTypes::Input, ItemTypes::LuxMeter,
-                               ItemTypes::MultiMeter, ItemTypes::LevelMeter, ItemTypes::FIRE_DETECTOR};
+// kItems items with ids from 10000, the kinds taken in turn.
+void fillItems(Building& building, std::span<const ItemTypes> kinds) {
     for (int i = 0; i < kItems; ++i) {
         Item generic;
         generic.id = 10000 + i;
         generic.building_id = 5;
         generic.storedName = QStringLiteral("آیتم %1").arg(i);
-        building.items.push_back(FamilyRegistry::instance().make(kinds[i % 7], generic));
+        building.items.push_back(FamilyRegistry::instance().make(kinds[std::size_t(i) % kinds.size()], generic));
     }
+}
+
+void BM_ProgramLinesVsFixedTexts(benchmark::State& state) {
+    Building building(QStringLiteral("Home"), 5);
+    const ItemTypes kinds[] = {ItemTypes::SW_LIGHT, ItemTypes::KEY, ItemTypes::Input, ItemTypes::LuxMeter,
+                               ItemTypes::MultiMeter, ItemTypes::LevelMeter, ItemTypes::FIRE_DETECTOR};
+    fillItems(building, kinds);
     // The lines name items spread over the whole list.
     std::vector<std::shared_ptr<SmartScenarioCondition>> lines;
     for (int i = 0; i < kLines; ++i) {
@@ -148,13 +154,7 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
                                ItemTypes::LuxMeter,   ItemTypes::MultiMeter, ItemTypes::LevelMeter,
                                ItemTypes::FIRE_DETECTOR, ItemTypes::SW_LIGHT, ItemTypes::SW_LIGHT,
                                ItemTypes::PIR_SENSOR, ItemTypes::Security,   ItemTypes::SW_LIGHT};
-    for (int i = 0; i < kItems; ++i) {
-        Item generic;
-        generic.id = 10000 + i;
-        generic.building_id = 5;
-        generic.storedName = QStringLiteral("آیتم %1").arg(i);
-        building->items.push_back(FamilyRegistry::instance().make(kinds[i % 12], generic));
-    }
+    fillItems(*building, kinds);
     auto program = std::make_shared<SmartScenario>();
     program->id = QStringLiteral("1765000500");
     program->name = QStringLiteral("همه");
