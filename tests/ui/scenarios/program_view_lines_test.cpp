@@ -212,6 +212,9 @@ TEST_F(ProgramViewActionLines, EveryActionLineOpensItsEditor) {
         ASSERT_NE(editor, nullptr);
         ASSERT_NE(editor, d);
         EXPECT_EQ(editor->objectName().toStdString(), kinds[i].editor);
+        if (kinds[i].type == 3) {  // this building has no alarm panel
+            EXPECT_NE(editor->findChild<QLabel*>(QStringLiteral("nothingToChoose")), nullptr);
+        }
         press(editor->closeButton());
         EXPECT_EQ(host.stack().top(), d);
         EXPECT_EQ(dumpCompact(action->toJson(program->id)), stored) << "opening and closing changed the action";
