@@ -41,7 +41,10 @@ std::vector<BoardReply> BoardPrograms::pages() const {
 std::optional<std::vector<BoardReply>> BoardPrograms::answer(std::uint8_t group, std::uint8_t command,
                                                              const Json& body) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (group == 2 && command == 7) return pages();
+    if (group == 2 && command == 7) {
+        ++listRequests;
+        return pages();
+    }
     if (group == 2 && command == 9) {  // switch on or off
         ++stateCommands;
         lastState = body;

@@ -30,6 +30,7 @@ public:
     std::optional<std::int64_t> active(const std::string& id) const;
     std::vector<std::string> ids() const;
     int pageSize = 2;
+    int listRequests = 0;   // program list requests received
     int stateCommands = 0;  // state commands received
     Json lastState;         // the last state command's body
     Json lastDelete;        // the last delete command's body

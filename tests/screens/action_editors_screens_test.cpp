@@ -17,10 +17,13 @@
 #include "ui/scenarios/actions/remote_then_dialog.h"
 #include "ui/scenarios/actions/scene_then_dialogs.h"
 #include "ui/scenarios/actions/signal_then_dialog.h"
+#include "ui/scenarios/every_kind_program.h"
+#include "ui/scenarios/smart_scenario_view_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace mahal;
 
@@ -105,6 +108,31 @@ TEST_F(ActionEditorRenders, RemotesAndSignal) {
         enter();
         ASSERT_NE((openOn<ThenSignalDialog>(w, std::make_shared<ThenSignal>())), nullptr);
     });
+}
+
+// The program view over a program of every action kind, in edit mode (each
+// line with its delay and delete buttons), at its top and scrolled to its
+// last actions.
+TEST_F(ActionEditorRenders, ProgramOfEveryKind) {
+    for (const bool scrolled : {false, true})
+        renderAll("actions", scrolled ? "program_view_end" : "program_view", QStringLiteral("/checkPhone"),
+                  [&](MyApp& w) {
+                      enter();
+                      auto program = test::everyActionProgram(inLanguage("همه کارها", "Every action", "كل الإجراءات"));
+                      program->thenList.front()->setDelay(5000);
+                      building->smartScenarios = {program};
+                      auto* d = openDialog<SmartScenarioViewDialog>(w.router().currentPage(), program, *building);
+                      ASSERT_NE(d, nullptr);
+                      test::settle();
+                      QTest::mouseClick(d->editButton(), Qt::LeftButton, {}, d->editButton()->rect().center());
+                      test::settle();
+                      auto* scroll = d->findChild<QScrollArea*>();
+                      ASSERT_NE(scroll, nullptr);
+                      const auto& lines = d->entries(SmartScenarioViewDialog::Section::Actions);
+                      ASSERT_FALSE(lines.empty());
+                      scroll->ensureWidgetVisible(scrolled ? lines.back().body : lines.front().body);
+                      test::settle();
+                  });
 }
 
 }  // namespace

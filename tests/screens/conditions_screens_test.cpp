@@ -23,9 +23,13 @@
 #include "ui/scenarios/conditions/security_condition_dialogs.h"
 #include "ui/scenarios/conditions/thermostat_remote_condition_dialogs.h"
 #include "ui/scenarios/conditions/time_condition_dialogs.h"
+#include "ui/scenarios/every_kind_program.h"
 #include "ui/scenarios/program_editor_registry.h"
+#include "ui/scenarios/smart_scenario_view_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <QScrollArea>
 
 using namespace mahal;
 
@@ -129,6 +133,29 @@ TEST_F(ConditionScreens, AlarmPanel) {
             {.building = building, .owner = window.router().currentPage(), .record = std::make_shared<ThenSecurity>()}));
         test::settle();
     });
+}
+
+// The program view over a program of every trigger and condition kind, each
+// line naming the world's items: read as it opens, then scrolled to the
+// conditions.
+TEST_F(ConditionScreens, ProgramOfEveryKind) {
+    for (const bool scrolled : {false, true})
+        renderAll("conditions", scrolled ? "program_view_conditions" : "program_view", QStringLiteral("/checkPhone"),
+                  [&](MyApp& window) {
+                      enter();
+                      auto program = test::everyConditionProgram(inLanguage("همه شرط‌ها", "Every condition", "كل الشروط"));
+                      building->smartScenarios = {program};
+                      auto* d = openDialog<SmartScenarioViewDialog>(window.router().currentPage(), program, *building);
+                      ASSERT_NE(d, nullptr);
+                      test::settle();
+                      if (!scrolled) return;
+                      auto* scroll = d->findChild<QScrollArea*>();
+                      ASSERT_NE(scroll, nullptr);
+                      const auto& lines = d->entries(SmartScenarioViewDialog::Section::Conditions);
+                      ASSERT_FALSE(lines.empty());
+                      scroll->ensureWidgetVisible(lines.back().body);
+                      test::settle();
+                  });
 }
 
 }  // namespace

@@ -12,6 +12,16 @@ constexpr std::int64_t kMaxStartSeconds = std::numeric_limits<std::int64_t>::max
 
 std::int64_t repeatTypeNumber(ScenarioRepeatType type) { return static_cast<std::int64_t>(type); }
 
+QString toString(ScenarioRepeatType type) {
+    switch (type) {
+    case ScenarioRepeatType::NoRepeat: return QStringLiteral("ScenarioRepeatType.NoRepeat");
+    case ScenarioRepeatType::Daily: return QStringLiteral("ScenarioRepeatType.Daily");
+    case ScenarioRepeatType::WeekDays: return QStringLiteral("ScenarioRepeatType.WeekDays");
+    case ScenarioRepeatType::DateList: return QStringLiteral("ScenarioRepeatType.DateList");
+    }
+    return {};
+}
+
 std::optional<ScenarioRepeatType> repeatTypeOf(std::int64_t number) {
     if (number < 0 || number > repeatTypeNumber(ScenarioRepeatType::DateList)) return std::nullopt;
     return static_cast<ScenarioRepeatType>(number);

@@ -5,6 +5,8 @@
 
 #include "core/json.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,6 +18,8 @@ namespace mahal {
 enum class ScenarioRepeatType { NoRepeat, Daily, WeekDays, DateList };
 
 std::int64_t repeatTypeNumber(ScenarioRepeatType type);
+// "ScenarioRepeatType.NoRepeat", ...
+QString toString(ScenarioRepeatType type);
 // None when no day rule has that number.
 std::optional<ScenarioRepeatType> repeatTypeOf(std::int64_t number);
 

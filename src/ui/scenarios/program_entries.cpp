@@ -2,6 +2,7 @@
 
 #include "model/scenarios/conditions/condition_sentences.h"
 
+#include "core/l10n/texts_conditions.h"
 #include "core/l10n/texts_program_editor.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -135,14 +136,24 @@ Tr actionKindLabel(std::int64_t type) {
     }
 }
 
-QString entrySentence(const SmartScenarioCondition& condition, bool trigger, const Building& building) {
+namespace program_kinds {
+
+QString orUnknownItem(QString sentence) {
+    if (!sentence.trimmed().isEmpty()) return sentence;
+    return AppLocalizations::current().text(texts::conditions::unknownItem);
+}
+
+}  // namespace program_kinds
+
+QString entrySentence(const SmartScenarioCondition& condition, bool trigger, const Building& building,
+                      const ItemLookup* lookup) {
     if (!condition.known()) return AppLocalizations::current().text(texts::program_editor::kindUnknown);
-    return conditionSentence(condition, trigger, building);
+    return program_kinds::orUnknownItem(conditionSentence(condition, trigger, building, lookup));
 }
 
 QString entrySentence(const Then& action, const Building& building) {
     if (!action.known()) return AppLocalizations::current().text(texts::program_editor::kindUnknown);
-    return action.generateString(building);
+    return program_kinds::orUnknownItem(action.generateString(building));
 }
 
 ImagesList programPicture(const char* name) {

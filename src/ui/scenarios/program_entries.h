@@ -15,6 +15,7 @@
 namespace mahal {
 
 class Building;
+class ItemLookup;
 class SmartScenarioCondition;
 class Then;
 
@@ -42,9 +43,13 @@ std::shared_ptr<Then> newAction(std::int64_t type);
 Tr conditionKindLabel(std::int64_t type);
 Tr actionKindLabel(std::int64_t type);
 
-// The one place an entry's text is made. The kinds' own sentences are not
-// written yet: until they are, an entry reads as its kind's label.
-QString entrySentence(const SmartScenarioCondition& condition, bool trigger, const Building& building);
+// The one place an entry's text is made: the record's sentence (the view
+// puts an action's delay phrase before it). A sentence that comes out empty (an item
+// change, or an items action, whose first item the building lost) reads as
+// an unknown item, so that no line is blank. A view of many lines passes
+// one lookup of the building's items to every condition line.
+QString entrySentence(const SmartScenarioCondition& condition, bool trigger, const Building& building,
+                      const ItemLookup* lookup = nullptr);
 QString entrySentence(const Then& action, const Building& building);
 
 // The program picture a record names (its getIcon), the programs' own

@@ -8,6 +8,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/knx_device.h"
+#include "model/scenarios/conditions/condition_sentences.h"
 #include "model/scenarios/program_sentences.h"
 #include "model/scenarios/smart_scenario.h"
 #include "model/user.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace mahal {
 
@@ -180,6 +182,11 @@ SmartScenarioViewDialog::SmartScenarioViewDialog(std::shared_ptr<SmartScenario> 
         if (editing_) program_->loaded = false;
     });
 
+    // The building's items renamed, added or removed (a synchronisation,
+    // an edit of the building), or the building replaced: the lines read
+    // their names again, once for a burst of changes.
+    connect(&Auth::instance(), &Auth::buildingsChanged, this, &SmartScenarioViewDialog::rebuildSoon);
+
     ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
     scenarios.onSmartScenesLoadedForView.set(this, [this] { listChanged(); });
     scenarios.onSmartSceneStateForView.set(this,
@@ -215,6 +222,18 @@ QPushButton* SmartScenarioViewDialog::addButton(Section section) const {
 void SmartScenarioViewDialog::setEditing(bool editing) {
     editing_ = editing;
     rebuild();
+}
+
+void SmartScenarioViewDialog::rebuildSoon() {
+    if (rebuildQueued_) return;
+    rebuildQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildQueued_ = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void SmartScenarioViewDialog::rebuild() {
@@ -314,7 +333,10 @@ void SmartScenarioViewDialog::fill() {
     }
     repeatEntries->addLayout(inDayRow);
 
-    // The triggers and the conditions.
+    // The triggers and the conditions, their items found through one
+    // lookup for the whole view.
+    std::optional<ItemLookup> lookup;
+    if (b) lookup.emplace(*b);
     for (const bool trigger : {true, false}) {
         QVBoxLayout* list = nullptr;
         column_->addWidget(sectionCard(say(trigger ? pe::ifCaption : pe::conditionsCaption),
@@ -324,7 +346,7 @@ void SmartScenarioViewDialog::fill() {
         auto& entries = trigger ? triggers_ : conditions_;
         for (const auto& c : trigger ? program_->triggers : program_->conditions) {
             if (!c || !b) continue;
-            entries.push_back(conditionEntry(c, trigger, list->parentWidget()));
+            entries.push_back(conditionEntry(c, trigger, &*lookup, list->parentWidget()));
             list->addWidget(entries.back().body);
         }
         if (editing_) {
@@ -352,7 +374,8 @@ void SmartScenarioViewDialog::fill() {
 }
 
 SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
-    const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, QWidget* parent) {
+    const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, const ItemLookup* lookup,
+    QWidget* parent) {
     const ThemeManager& th = theme();
     Entry e;
     e.body = new EntryBody(parent);
@@ -368,9 +391,12 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(picture, 0, Qt::AlignVCenter);
     Building* b = building();
-    e.text = page::plainLabel(b ? entrySentence(*condition, trigger, *b) : QString(), e.body,
+    e.text = page::plainLabel(b ? entrySentence(*condition, trigger, *b, lookup) : QString(), e.body,
                               {.points = m.bodyPt, .wrap = true});
     e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A wrapped right-to-left line that ends in two blanks is drawn a few
+    // pixels past its width: room for them on both sides.
+    e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
     if (editing_) {
         e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4),
@@ -408,6 +434,9 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
     e.text = page::plainLabel(delayPrefix(action->delay) + (b ? entrySentence(*action, *b) : QString()), e.body,
                               {.points = m.bodyPt, .wrap = true});
     e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A wrapped right-to-left line that ends in two blanks is drawn a few
+    // pixels past its width: room for them on both sides.
+    e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
     if (editing_) {
         if (action->delay > 0) {
@@ -415,7 +444,7 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
                                      QStringLiteral("programDelayOff"), e.body);
             row->addWidget(e.timerOff, 0, Qt::AlignVCenter);
             connect(e.timerOff, &QPushButton::clicked, this, [this, action] {
-                action->delay = 0;
+                action->setDelay(0);
                 QMetaObject::invokeMethod(this, &SmartScenarioViewDialog::rebuild, Qt::QueuedConnection);
             });
         }
@@ -541,7 +570,7 @@ void SmartScenarioViewDialog::pickDelay(const std::shared_ptr<Then>& action) {
         this,
         [self, action](Time& chosen) {
             // The wheels reach 2:59:59; a delay is at most 2 hours.
-            action->delay = clampActionDelay(chosen.convertToMilliseconds());
+            action->setDelay(clampActionDelay(chosen.convertToMilliseconds()));
             if (self) self->rebuild();
         },
         time,

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace mahal {
 
 class Building;
+class ItemLookup;
 class KnxDevice;
 class SmartScenario;
 class SmartScenarioCondition;
@@ -42,6 +43,8 @@ public:
 
     // Builds the header and the sections again from the record.
     void rebuild();
+    // The same from the event loop, once however often it is asked before.
+    void rebuildSoon();
     bool isEditing() const { return editing_; }
     const std::shared_ptr<SmartScenario>& program() const { return program_; }
 
@@ -77,7 +80,8 @@ private:
     void setEditing(bool editing);
     void fill();
     QWidget* sectionCard(const QString& caption, const QColor& colour, QVBoxLayout*& entries, const QString& name);
-    Entry conditionEntry(const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, QWidget* parent);
+    Entry conditionEntry(const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger,
+                         const ItemLookup* lookup, QWidget* parent);
     Entry actionEntry(const std::shared_ptr<Then>& action, QWidget* parent);
     QPushButton* addButtonFor(Section section, const QString& caption, QWidget* parent);
     void openCondition(const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger);
@@ -97,6 +101,7 @@ private:
     std::shared_ptr<SmartScenario> program_;
     std::int64_t buildingId_;
     bool editing_ = false;
+    bool rebuildQueued_ = false;
     ToggleSwitch* switch_;
     QPushButton* edit_;
     QPushButton* rename_;

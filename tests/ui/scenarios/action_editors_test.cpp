@@ -637,3 +637,92 @@ TEST_F(ActionEditors, ASignalActionIsLeftAsStored) {
 }
 
 }  // namespace action_editors_test
+
+namespace action_editors_test {
+
+// What each editor chooses on opening, as one table: the choice is the
+// editor's working state and the action stays as stored until Done (here
+// the frame closes every editor, and the action is compared with what it
+// was).
+TEST_F(ActionEditors, TheOpeningStepsAsATable) {
+    DialogHost host({1024, 700}, Language::En);
+    struct Case {
+        const char* action;
+        std::function<void(BaseDialogStructure&)> check;
+    };
+    const Case cases[] = {
+        // A new call: the first module and the first recorder on its board.
+        {R"({"type":5,"id":0,"number":"","record_name":"","recorder_id":0,"item_id":0})",
+         [](BaseDialogStructure& d) {
+             auto& c = dynamic_cast<CallThenDialog&>(d);
+             EXPECT_EQ(c.working().itemId, 61);
+             EXPECT_EQ(c.working().recorderId, 63);
+         }},
+        // A call on the villa's module, whose board has no recorder: none,
+        // and no recording.
+        {R"({"type":5,"id":0,"number":"0912","record_name":"old.mp3","recorder_id":63,"item_id":62})",
+         [](BaseDialogStructure& d) {
+             auto& c = dynamic_cast<CallThenDialog&>(d);
+             EXPECT_EQ(c.working().itemId, 62);
+             EXPECT_EQ(c.working().recorderId, 0);
+             EXPECT_TRUE(c.working().recordName.isEmpty());
+             EXPECT_EQ(c.working().number, QStringLiteral("0912"));
+         }},
+        // A module that has gone: nothing further is chosen.
+        {R"({"type":5,"id":0,"number":"","record_name":"old.mp3","recorder_id":64,"item_id":999})",
+         [](BaseDialogStructure& d) {
+             auto& c = dynamic_cast<CallThenDialog&>(d);
+             EXPECT_EQ(c.working().itemId, 999);
+             EXPECT_EQ(c.working().recorderId, 64);
+             EXPECT_EQ(c.working().recordName, QStringLiteral("old.mp3"));
+         }},
+        {R"({"type":2,"id":0,"number":"","message":"","item_id":0})",
+         [](BaseDialogStructure& d) { EXPECT_EQ(dynamic_cast<SmsThenDialog&>(d).working().itemId, 61); }},
+        {R"({"type":2,"id":0,"number":"0912","message":"Hi","item_id":62})",
+         [](BaseDialogStructure& d) {
+             auto& s = dynamic_cast<SmsThenDialog&>(d);
+             EXPECT_EQ(s.working().itemId, 62);
+             EXPECT_EQ(s.working().message, QStringLiteral("Hi"));
+         }},
+        {R"({"type":4,"items":[]})",
+         [](BaseDialogStructure& d) { EXPECT_EQ(dynamic_cast<ItemsThenDialog&>(d).selectedRegion(), 1); }},
+        // A player that has gone: the player list stays.
+        {nullptr,
+         [](BaseDialogStructure& d) { EXPECT_FALSE(dynamic_cast<MusicThenDialog&>(d).handingOver()); }},
+        {R"({"type":7,"remoteId":"2000001","remoteName":"TV","remoteButtonName":"Power"})",
+         [](BaseDialogStructure& d) {
+             auto& r = dynamic_cast<RemoteThenDialog&>(d);
+             EXPECT_EQ(r.mode(), RemoteThenDialogStateMode::remoteView);
+             ASSERT_NE(r.chosen(), nullptr);
+             EXPECT_EQ(r.chosen()->id, QStringLiteral("2000001"));
+         }},
+        {R"({"type":7,"remoteId":"1999999","remoteName":"Gone","remoteButtonName":"Power"})",
+         [](BaseDialogStructure& d) {
+             auto& r = dynamic_cast<RemoteThenDialog&>(d);
+             EXPECT_EQ(r.mode(), RemoteThenDialogStateMode::remotesList);
+             EXPECT_EQ(r.chosen(), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action ? c.action : "a music action on a player that has gone");
+        std::shared_ptr<Then> action;
+        if (c.action) {
+            action = Then::fromJson(Json::parse(c.action));
+        } else {
+            auto music = std::dynamic_pointer_cast<ThenMusic>(Then::make(6));
+            music->music.id = 999;
+            action = music;
+        }
+        const std::string stored = dumpCompact(action->toJson(QString()));
+        auto* d = open<BaseDialogStructure>(host, action);
+        ASSERT_NE(d, nullptr);
+        c.check(*d);
+        tap(d->closeButton());
+        DialogHost::settle();
+        EXPECT_EQ(host.stack().depth(), 0);
+        EXPECT_EQ(dumpCompact(action->toJson(QString())), stored);
+    }
+    EXPECT_TRUE(saved.empty());
+}
+
+}  // namespace action_editors_test

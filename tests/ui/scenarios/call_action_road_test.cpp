@@ -1,7 +1,7 @@
 // The call action's editor against the board peer, on the local road and
-// through the broker: opening it asks the recorder beside the chosen module
-// for its state, and the recordings the board reports are offered once the
-// recording picker opens.
+// through the broker: opening it chooses the first recorder beside the
+// chosen module and asks every recorder for its state, and the recordings
+// the board reports are offered once the recording picker opens.
 #include "ui/items/items_on_both_roads.h"
 
 #include "model/items/security/gsm.h"
@@ -24,9 +24,11 @@ class CallActionOnBothRoads : public ItemsOnBothRoads {};
 TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
     auto gsm = add<Gsm>(ItemTypes::GSM_Module, 2961, QStringLiteral("SIM"));
     auto recorder = add<VoiceRecorder>(ItemTypes::VoiceRecorder, 2962, QStringLiteral("Voices"));
-    ASSERT_TRUE(gsm && recorder);
+    auto second = add<VoiceRecorder>(ItemTypes::VoiceRecorder, 2963, QStringLiteral("More voices"));
+    ASSERT_TRUE(gsm && recorder && second);
     peerA->logic()->setItemState(2962, Json{{"id", 2962}, {"files", Json::array({Json{{"name", "welcome.mp3"}},
                                                                                   Json{{"name", "alarm.mp3"}}})}});
+    peerA->logic()->setItemState(2963, Json{{"id", 2963}, {"files", Json::array({Json{{"name", "night.mp3"}}})}});
     logIn();
     DialogHost host({1024, 700}, Language::En);
     auto call = std::make_shared<ThenCall>();
@@ -35,8 +37,11 @@ TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
     DialogHost::settle();
     auto* d = dynamic_cast<CallThenDialog*>(host.stack().top());
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->working().recorderId, 2962);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->files.size() == 2; }, 15000));
+    EXPECT_EQ(d->working().recorderId, 2962) << "the first recorder on the module's board";
+    EXPECT_EQ(d->working().itemId, 2961);
+    EXPECT_EQ(call->recorderId, 0) << "the action itself waits for Done";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->files.size() == 2 && second->files.size() == 1; }, 15000))
+        << "every recorder asked for its state";
     QTest::mouseClick(d->recordingRow().button, Qt::LeftButton);
     DialogHost::settle();
     auto* picker = dynamic_cast<PickerDialogBase*>(host.stack().top());

@@ -716,6 +716,47 @@ TEST_F(ConditionDialogs, SecurityChoicesReachTheRecordOnlyAfterTheRightPassword)
     EXPECT_EQ(action->id, 61);
 }
 
+// The panel and mode each editor opens on, as a table: the stored mode's
+// row (a mode without one: the first), the stored panel (none, or one the
+// building lost: the first panel); the record stays as stored.
+TEST_F(ConditionDialogs, ThePanelEditorsOpenOnTheStoredPanelAndMode) {
+    const struct {
+        std::int64_t id, mode;
+        std::int64_t panel;
+        int row;
+    } cases[] = {{0, 1, 60, 1}, {61, 2, 61, 2}, {60, 3, 60, 3}, {61, 0, 61, 1}, {999, 7, 60, 1}, {-4, 2, 60, 2}};
+    openHost();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " mode " << c.mode);
+        auto condition = make<SecurityCondition>();
+        condition->id = c.id;
+        condition->mode = c.mode;
+        auto* d = open<SecurityConditionDialog>(condition, true);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->selectedSecurity()->id, c.panel);
+        EXPECT_EQ(d->chosenMode(), c.row);
+        EXPECT_EQ(d->selectedMode(), securityConditionModeOf(c.row));
+        EXPECT_TRUE(d->radios()[c.row - 1]->isChecked());
+        closeByFrame(d);
+        EXPECT_EQ(condition->id, c.id);
+        EXPECT_EQ(condition->mode, c.mode);
+
+        auto action = std::make_shared<ThenSecurity>();
+        action->id = c.id;
+        action->mode = c.mode;
+        ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
+            {.building = building, .owner = host->page(), .record = action}));
+        auto* a = top<SecurityThenDialog>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->selectedSecurity()->id, c.panel);
+        EXPECT_EQ(a->selectedMode(), securityThenModeOf(c.row));
+        EXPECT_TRUE(a->radios()[c.row - 1]->isChecked());
+        closeByFrame(a);
+        EXPECT_EQ(action->id, c.id);
+        EXPECT_EQ(action->mode, c.mode);
+    }
+}
+
 TEST_F(ConditionDialogs, ASinglePanelShowsNoPanelLineAndIsSavedOnRightPassword) {
     logIn(test::securityUser({}));  // panel 60 alone
     auto record = make<SecurityCondition>();

@@ -24,7 +24,12 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/toggle_switch.h"
+#include "model/command_sender.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "services/service_manager.h"
 #include "peers/board_programs.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
@@ -34,6 +39,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 
 using namespace mahal;
@@ -55,6 +61,9 @@ struct ProgramsScreen {
     std::function<void(const std::function<void(FtpBoard&, BoardLogic&)>&)> withBoard;
     std::function<bool(const std::function<bool()>&)> waitUntil;
     std::function<void(qint64)> advanceClock;
+    // How many times each reply arrives: the broker fixture has its main
+    // and backup clients on one broker.
+    int copies = 1;
 
     template <class D>
     static D* top(DialogHost& host) {
@@ -73,6 +82,11 @@ struct ProgramsScreen {
     int stateCommands() {
         int n = 0;
         withBoard([&](FtpBoard&, BoardLogic& logic) { n = logic.programs().stateCommands; });
+        return n;
+    }
+    int listRequests() {
+        int n = 0;
+        withBoard([&](FtpBoard&, BoardLogic& logic) { n = logic.programs().listRequests; });
         return n;
     }
 
@@ -159,13 +173,16 @@ struct ProgramsScreen {
             EXPECT_EQ(logic.programs().lastDelete["files"], Json::array({"15"}));
         });
         EXPECT_EQ(names(*d), (QStringList{"Morning", "Night", "Garden"})) << "listed until the board's next list";
+        const int asked = listRequests();
         advanceClock(SmartScenarioDialog::kRefreshAfterDeleteMs - 1);
         d->refreshTick();
         DialogHost::settle();
         EXPECT_EQ(d->model()->rowCount(), 3);
+        EXPECT_EQ(listRequests(), asked) << "not before 3 s on the program's clock";
         advanceClock(1);
         d->refreshTick();
         ASSERT_TRUE(waitUntil([&] { return d->model()->rowCount() == 2; }));
+        EXPECT_EQ(listRequests(), asked + 1);
         EXPECT_EQ(names(*d), (QStringList{"Morning", "Garden"}));
 
         // Refresh turns its sign from the start each time and asks again.
@@ -179,6 +196,88 @@ struct ProgramsScreen {
         tap(d->refreshButton());
         EXPECT_LT(d->turn()->currentTime(), 700);
         host.stack().closeAll();
+    }
+
+    // The list asked once on opening, showing what the building knew
+    // before; a reply in pages rebuilds it once; refresh asks again and
+    // turns its sign once; the program view opens over it in read mode,
+    // and a switch of the view changes both; the view's save writes the
+    // file and the list is asked again; once both have closed a reply
+    // changes the building's list and calls no screen.
+    void asksOnceAndFollowsTheBoard() {
+        withBoard([](FtpBoard& ftp, BoardLogic& logic) {
+            for (const auto& [id, name] : {std::pair{"101", "Hall"}, {"102", "Yard"}, {"103", "Pool"}, {"104", "Gate"},
+                                           {"105", "Roof"}})
+                holdFile(ftp, logic, std::string("/0:/SmartScenes/") + id, programFile(id, name));
+            logic.programs().setActive("103", 1);
+        });
+        building.smartScenarios = {SmartScenario::fromJson(Json::parse(R"({"id":"101","name":"Known","active":0})"))};
+        const int before = listRequests();
+        DialogHost host({1024, 700}, Language::En);
+        installProgramsOpener();
+        openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
+        auto* d = dynamic_cast<SmartScenarioDialog*>(host.stack().top());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(names(*d), QStringList{"Known"}) << "the building's list before the reply";
+        QSignalSpy resets(d->model(), &QAbstractItemModel::modelReset);
+        std::vector<int> rowsAtReset;
+        QObject::connect(d->model(), &QAbstractItemModel::modelReset, d,
+                         [&, d] { rowsAtReset.push_back(d->model()->rowCount()); });
+        ASSERT_TRUE(waitUntil([&] { return resets.count() == copies; }));
+        EXPECT_EQ(names(*d), (QStringList{"Hall", "Yard", "Pool", "Gate", "Roof"}));
+        EXPECT_EQ(rowsAtReset, std::vector<int>(std::size_t(copies), 5)) << "three pages, one rebuild on the last";
+        EXPECT_EQ(listRequests(), before + 1) << "one request on opening";
+
+        resets.clear();
+        tap(d->refreshButton());
+        EXPECT_EQ(d->turn()->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(d->turn()->loopCount(), 1);
+        EXPECT_EQ(d->turn()->duration(), 1500);
+        ASSERT_TRUE(waitUntil([&] { return resets.count() == copies; }));
+        EXPECT_EQ(listRequests(), before + 2);
+
+        // The view over the list, in read mode.
+        setProgramEditorOpener({});
+        installProgramsOpener();
+        tapRow(*d, d->list()->visualRect(d->model()->index(2)).adjusted(60, 20, -200, -20));
+        SmartScenarioViewDialog* view = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (view = dynamic_cast<SmartScenarioViewDialog*>(host.stack().top())); }));
+        EXPECT_EQ(view->program(), d->model()->programAt(2));
+        EXPECT_FALSE(view->isEditing());
+        EXPECT_TRUE(view->activeSwitch()->isVisible());
+        EXPECT_TRUE(view->activeSwitch()->isChecked());
+        const QString readyLine = view->statusLine()->text();
+        // Switched off from the view: the view and the list under it follow
+        // the board's answer.
+        tap(view->activeSwitch());
+        ASSERT_TRUE(waitUntil([&] { return !d->model()->index(2).data(ProgramListModel::SwitchOnRole).toBool(); }));
+        ASSERT_TRUE(waitUntil([&] { return !view->activeSwitch()->isChecked(); }));
+        EXPECT_EQ(view->statusLine()->text(), QStringLiteral("Program is inactive"));
+        EXPECT_NE(view->statusLine()->text(), readyLine);
+        EXPECT_EQ(d->model()->index(2).data(ProgramListModel::StatusRole).toString(), QStringLiteral("Program is inactive"));
+
+        // Saved from the view: the file, then the list asked again.
+        tap(view->editButton());
+        tap(view->saveButton());
+        ASSERT_TRUE(waitUntil([&] { return listRequests() == before + 3; })) << "asked after the file was written";
+        ASSERT_TRUE(waitUntil([&] { return host.stack().top() == d; })) << "the view closes once written";
+
+        // Both closed: a reply stores the list and calls nobody.
+        host.stack().closeAll();
+        DialogHost::settle();
+        DialogHost::flushDeletes();
+        ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
+        EXPECT_FALSE(scenarios.onSmartScenesLoaded.isSet());
+        EXPECT_FALSE(scenarios.onSmartScenesLoadedForView.isSet());
+        EXPECT_FALSE(scenarios.onSmartSceneState.isSet());
+        EXPECT_FALSE(scenarios.onSmartSceneStateForView.isSet());
+        withBoard([](FtpBoard&, BoardLogic& logic) { logic.programs().setActive("101", 2); });
+        CommandSender::dispatch(board, COMM_BR_GET_SMART_SCENE());
+        ASSERT_TRUE(waitUntil([&] {
+            return !building.smartScenarios.empty() && building.smartScenarios.front() &&
+                   building.smartScenarios.front()->active == 2;
+        }));
+        EXPECT_EQ(host.stack().depth(), 0);
     }
 
     void addsThroughTheChain() {
@@ -344,6 +443,7 @@ protected:
 
 TEST_F(ProgramsDialogOverUdp, ListsSwitchesAndDeletesThroughTheBoard) { screen().listsSwitchesAndDeletes(); }
 TEST_F(ProgramsDialogOverUdp, TheAddChainSavesOnceAndClosingItSendsNothing) { screen().addsThroughTheChain(); }
+TEST_F(ProgramsDialogOverUdp, AsksOnceAndFollowsTheBoardWithTheViewOverIt) { screen().asksOnceAndFollowsTheBoard(); }
 TEST_F(ProgramsDialogOverUdp, WithoutAMainBoardItSaysSoAndSendsNothing) { screen().withoutMainBoardSendsNothing(); }
 
 class ProgramsDialogOverBroker : public BoardFilesOverBroker {
@@ -352,9 +452,10 @@ protected:
     ProgramsScreen screen() {
         return {*device, *building, [this](const auto& f) { withBoard(f); },
                 [](const std::function<bool()>& done) { return waitFor(done); },
-                [this](qint64 ms) { clock.advance(ms); }};
+                [this](qint64 ms) { clock.advance(ms); }, 2};
     }
 };
 
 TEST_F(ProgramsDialogOverBroker, ListsSwitchesAndDeletesThroughTheBoard) { screen().listsSwitchesAndDeletes(); }
 TEST_F(ProgramsDialogOverBroker, TheAddChainSavesOnceAndClosingItSendsNothing) { screen().addsThroughTheChain(); }
+TEST_F(ProgramsDialogOverBroker, AsksOnceAndFollowsTheBoardWithTheViewOverIt) { screen().asksOnceAndFollowsTheBoard(); }

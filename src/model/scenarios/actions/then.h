@@ -37,6 +37,10 @@ public:
     // for a kind this program does not know.
     virtual QString generateString(const Building& building) const;
 
+    // Stores the delay as given (the program view keeps it within 2 hours);
+    // the action's line starts with its phrase.
+    void setDelay(std::int64_t ms) { delay = ms; }
+
     std::int64_t delay = 0;  // ms the board waits before this action
     std::int64_t type = 0;   // the stored kind number
 

@@ -2,6 +2,20 @@
 
 namespace mahal {
 
+QString toString(SecurityThenMode mode) {
+    switch (mode) {
+    case SecurityThenMode::enable: return QStringLiteral("SecurityThenMode.enable");
+    case SecurityThenMode::disable: return QStringLiteral("SecurityThenMode.disable");
+    case SecurityThenMode::alarm: return QStringLiteral("SecurityThenMode.alarm");
+    }
+    return {};
+}
+
+std::optional<SecurityThenMode> securityThenModeOf(std::int64_t stored) {
+    if (stored < 1 || stored > 3) return std::nullopt;
+    return SecurityThenMode(stored - 1);
+}
+
 void ThenSecurity::read(const Json& j) {
     id = json_read::requiredInteger(j, "id");
     readDelay(j);

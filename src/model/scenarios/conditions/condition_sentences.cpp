@@ -36,6 +36,18 @@ Item* findItem(const Building& building, const ItemLookup* lookup, std::int64_t 
     return lookup ? lookup->find(id) : building.findItem(id);
 }
 
+// The first item of a kind with the id (the lookup's item of that id when
+// it is of the kind).
+const Item* findOfKind(const Building& building, const ItemLookup* lookup, std::int64_t id, ItemTypes kind) {
+    if (lookup) {
+        const Item* item = lookup->find(id);
+        return item && item->kind() == kind ? item : nullptr;
+    }
+    for (const auto& item : building.items)
+        if (item && item->id == id && item->kind() == kind) return item.get();
+    return nullptr;
+}
+
 QString stateWord(bool on, bool trigger) {
     if (on) return word(trigger ? tc::onTrigger : tc::onCondition);
     return word(trigger ? tc::offTrigger : tc::offCondition);
@@ -157,32 +169,21 @@ std::optional<SecurityConditionMode> securityConditionModeOf(std::int64_t stored
     return SecurityConditionMode(stored - 1);
 }
 
-QString SecurityCondition::generateString(bool, const Building& building, const ItemLookup*) const {
+QString SecurityCondition::generateString(bool, const Building& building, const ItemLookup* lookup) const {
     // The panel among the building's alarm panels; a record naming none
     // reads as an unknown item, as the other kinds' lost items do.
-    const Item* panel = nullptr;
-    for (Item* p : building.getSecurities())
-        if (p->id == id) {
-            panel = p;
-            break;
-        }
+    const Item* panel = findOfKind(building, lookup, id, ItemTypes::Security);
     if (!panel) return word(tc::unknownItem);
     const Tr& what = mode == 1 ? tc::securityActivated : mode == 2 ? tc::securityOff : tc::securityAlarm;
     return panel->name() + kBlank + word(what);
 }
 
-QString SensorCondition::generateString(bool, const Building& building, const ItemLookup*) const {
+QString SensorCondition::generateString(bool, const Building& building, const ItemLookup* lookup) const {
     QString text = word(tc::detect) + kBlank + word(type == kPresence ? tc::presence : tc::absence) + kBlank +
                    word(tc::in) + kBlank;
-    const std::vector<Item*> present = building.getSensors();
     const QString separator = word(tc::andWord);
     for (const Sensor& s : sensors) {
-        const Item* found = nullptr;
-        for (Item* p : present)
-            if (p->id == s.id) {
-                found = p;
-                break;
-            }
+        const Item* found = findOfKind(building, lookup, s.id, ItemTypes::PIR_SENSOR);
         if (!found) return text;  // cut short at a sensor the building lost
         text += found->name() + kBlank + separator + kBlank;
     }

@@ -6,6 +6,8 @@
 // security password first. The choices stay in the dialog: only a right
 // password writes "mode" and "id" and hands the record on; any other way
 // out leaves the record as it was.
+#include "model/scenarios/actions/then_security.h"
+#include "model/scenarios/conditions/security_condition.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <cstdint>
@@ -65,6 +67,7 @@ public:
     SecurityConditionDialog(std::shared_ptr<SmartScenarioCondition> record,
                             std::function<void(std::shared_ptr<SmartScenarioCondition>)> onSave, Building& building,
                             bool trigger = false);
+    SecurityConditionMode selectedMode() const { return SecurityConditionMode(chosenMode() - 1); }
 };
 
 class SecurityThenDialog : public SecurityChoiceDialog {
@@ -72,6 +75,7 @@ class SecurityThenDialog : public SecurityChoiceDialog {
 public:
     SecurityThenDialog(std::shared_ptr<Then> record, std::function<void(std::shared_ptr<Then>)> onSave,
                        Building& building);
+    SecurityThenMode selectedMode() const { return SecurityThenMode(chosenMode() - 1); }
 };
 
 }  // namespace mahal

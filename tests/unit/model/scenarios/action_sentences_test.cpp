@@ -8,6 +8,7 @@
 #include "core/l10n/localization.h"
 #include "model/scenarios/actions/action_sentences.h"
 #include "model/scenarios/actions/then.h"
+#include "model/scenarios/actions/then_security.h"
 #include "model/scenarios/scenario.h"
 #include "support/family_world.h"
 
@@ -121,11 +122,30 @@ TEST_F(ActionSentences, TheLineStartsWithTheDelaysPhrase) {
     AppLocalizations::setCurrent(Language::En);
     const QString delay = QStringLiteral("After ") + Time::fromMilliseconds(90000).getTimeString() + u' ';
     EXPECT_EQ(actionLine(*action, *building), delay + QStringLiteral("scenario Cinema be executed"));
-    action->delay = 0;
+    action->setDelay(0);
+    EXPECT_EQ(action->delay, 0);
     EXPECT_EQ(actionLine(*action, *building), QStringLiteral("scenario Cinema be executed"));
+    EXPECT_EQ(dumpCompact(action->toJson(QString())), R"({"id":"3120","delay":0,"type":1})");
     AppLocalizations::setCurrent(Language::Fa);
-    action->delay = 90000;
+    action->setDelay(90000);
     EXPECT_TRUE(actionLine(*action, *building).startsWith(QStringLiteral("بعد از ")));
+    EXPECT_EQ(action->toJson(QString())["delay"], 90000);
+}
+
+TEST(SecurityThenModes, StoredNumbersAndPrintedForms) {
+    const struct {
+        SecurityThenMode mode;
+        std::int64_t stored;
+        const char* printed;
+    } modes[] = {{SecurityThenMode::enable, 1, "SecurityThenMode.enable"},
+                 {SecurityThenMode::disable, 2, "SecurityThenMode.disable"},
+                 {SecurityThenMode::alarm, 3, "SecurityThenMode.alarm"}};
+    for (const auto& m : modes) {
+        EXPECT_EQ(storedMode(m.mode), m.stored);
+        EXPECT_EQ(securityThenModeOf(m.stored), m.mode);
+        EXPECT_EQ(toString(m.mode).toStdString(), m.printed);
+    }
+    for (std::int64_t none : {-1, 0, 4}) EXPECT_FALSE(securityThenModeOf(none).has_value()) << none;
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // (a remote press: a stored remote of its transmitter, and one of its keys).
 #include "core/json.h"
 #include "model/scenarios/actions/then_items.h"
+#include "model/scenarios/actions/then_messages.h"
+#include "model/scenarios/actions/then_music.h"
+#include "model/scenarios/actions/then_remote.h"
+#include "model/scenarios/actions/then_security.h"
 #include "model/scenarios/conditions/item_condition.h"
 #include "model/scenarios/conditions/sensor_condition.h"
 #include "model/scenarios/scenario.h"
@@ -31,6 +35,7 @@ Json readDemo(const QString& name) {
 struct DemoBuilding {
     std::string mainUid;
     std::set<std::int64_t> items;
+    std::vector<std::int64_t> itemsListed;  // with any id listed twice
     // The stored remotes' keys: (remote id, transmitter item id) -> key ids.
     std::map<std::pair<std::int64_t, std::int64_t>, std::set<std::int64_t>> remoteKeys;
 };
@@ -44,7 +49,10 @@ std::map<std::string, DemoBuilding> buildingsByMainBoard() {
         DemoBuilding& d = byId[b["id"].get<std::int64_t>()];
         for (const Json& dev : b["devices"])
             if (dev["id"] == b["device_id"]) d.mainUid = dev["uid"].get<std::string>();
-        for (const Json& i : b["items"]) d.items.insert(i["id"].get<std::int64_t>());
+        for (const Json& i : b["items"]) {
+            d.items.insert(i["id"].get<std::int64_t>());
+            d.itemsListed.push_back(i["id"].get<std::int64_t>());
+        }
     }
     const QDir families(QDir(test::demoDataDir()).filePath(QStringLiteral("families")));
     for (const QString& name : families.entryList({QStringLiteral("*.json")}, QDir::Files)) {
@@ -53,7 +61,10 @@ std::map<std::string, DemoBuilding> buildingsByMainBoard() {
         const Json buildings = extra.value("buildings", Json::object());
         for (const auto& [id, parts] : buildings.items()) {
             const Json list = parts.value("items", Json::array());
-            for (const Json& i : list) byId[std::stoll(id)].items.insert(i["id"].get<std::int64_t>());
+            for (const Json& i : list) {
+                byId[std::stoll(id)].items.insert(i["id"].get<std::int64_t>());
+                byId[std::stoll(id)].itemsListed.push_back(i["id"].get<std::int64_t>());
+            }
         }
         const Json remotes = extra.value("remotes", Json::object());
         for (const auto& [id, list] : remotes.items())
@@ -76,6 +87,10 @@ using namespace demo_scenes_test;
 
 TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
     const auto buildings = buildingsByMainBoard();
+    // An id names one item of its building, across the user record and the
+    // family files.
+    for (const auto& [uid, b] : buildings) EXPECT_EQ(b.items.size(), b.itemsListed.size()) << uid;
+    std::set<std::int64_t> actionKinds;
     int scenes = 0, programs = 0, switchedOff = 0, remotePresses = 0;
     const Json peers = readDemo(QStringLiteral("peers.json"));
     for (const Json& board : peers["boards"]) {
@@ -115,14 +130,29 @@ TEST(DemoScenes, ScenesAndProgramsLieOnMainBoardsAndNameTheirBuildingsItems) {
                     for (const auto& sensor : s->sensors) named.push_back(sensor.id);
             for (const auto& c : program->conditions)
                 if (const auto* i = dynamic_cast<const ItemCondition*>(c.get())) named.push_back(i->id);
-            for (const auto& t : program->thenList)
+            for (const auto& t : program->thenList) {
+                if (!t) continue;
+                actionKinds.insert(t->type);
                 if (const auto* i = dynamic_cast<const ThenItems*>(t.get()))
                     for (const auto& item : i->items) named.push_back(item.id);
-            for (std::int64_t id : named) EXPECT_TRUE(items.count(id)) << toStd(program->name) << " names " << id;
+                if (const auto* c = dynamic_cast<const ThenCall*>(t.get()))
+                    named.insert(named.end(), {c->itemId, c->recorderId});
+                if (const auto* m = dynamic_cast<const ThenSms*>(t.get())) named.push_back(m->itemId);
+                if (const auto* m = dynamic_cast<const MusicStepThen*>(t.get())) named.push_back(m->music.id);
+                if (const auto* a = dynamic_cast<const ThenSecurity*>(t.get())) named.push_back(a->id);
+                if (const auto* r = dynamic_cast<const ThenRemote*>(t.get())) {
+                    ASSERT_TRUE(r->command.has_value()) << toStd(program->name);
+                    named.push_back(r->command->id);
+                    EXPECT_TRUE(remoteKeys.count({r->remoteId.toLongLong(), r->command->id})) << toStd(r->remoteId);
+                }
+            }
+            for (std::int64_t id : named)  // 0: none chosen
+                EXPECT_TRUE(id == 0 || items.count(id)) << toStd(program->name) << " names " << id;
         }
     }
     EXPECT_GE(scenes, 2);
     EXPECT_GE(remotePresses, 2);
     EXPECT_GE(programs, 3);
+    EXPECT_EQ(actionKinds, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << "a program of every action kind";
     EXPECT_GE(switchedOff, 1);
 }

@@ -286,6 +286,24 @@ TEST(ProgramRepeatJson, StartTimeIsSecondsInTheFileAndMillisecondsHere) {
     for (const char* b : bad) EXPECT_THROW(Repeat::fromJson(Json::parse(b)), JsonTypeError) << b;
 }
 
+TEST(ProgramRepeatJson, DayRulesByTheirStoredNumbersAndPrintedForms) {
+    const struct {
+        ScenarioRepeatType type;
+        std::int64_t stored;
+        const char* printed;
+    } rules[] = {{ScenarioRepeatType::NoRepeat, 0, "ScenarioRepeatType.NoRepeat"},
+                 {ScenarioRepeatType::Daily, 1, "ScenarioRepeatType.Daily"},
+                 {ScenarioRepeatType::WeekDays, 2, "ScenarioRepeatType.WeekDays"},
+                 {ScenarioRepeatType::DateList, 3, "ScenarioRepeatType.DateList"}};
+    for (const auto& r : rules) {
+        EXPECT_EQ(repeatTypeNumber(r.type), r.stored);
+        EXPECT_EQ(repeatTypeOf(r.stored), r.type);
+        EXPECT_EQ(toString(r.type).toStdString(), r.printed);
+    }
+    for (std::int64_t none : {-1, 4, 10, 255}) EXPECT_FALSE(repeatTypeOf(none).has_value()) << none;
+    EXPECT_EQ(Repeat().repeatType, ScenarioRepeatType::NoRepeat);
+}
+
 namespace program_json_test {
 
 // A program holding every kind of trigger, condition and action, an empty
