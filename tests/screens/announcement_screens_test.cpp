@@ -45,6 +45,17 @@ protected:
         test::settle();
         return dynamic_cast<MicrophoneStreamingDialog*>(window.dialogs().top());
     }
+    // The dialog with a second's recording stopped.
+    MicrophoneStreamingDialog* recordedSecond(MyApp& window) {
+        MicrophoneStreamingDialog* d = open(window);
+        if (!d) return nullptr;
+        d->controller().toggleRecording();
+        tone->feedTone(16000);
+        d->controller().recordTick();
+        d->controller().toggleRecording();
+        test::settle();
+        return d;
+    }
     void TearDown() override {
         setVoiceInputFactory({});
         setPcmPlayerFactory({});
@@ -68,23 +79,14 @@ TEST_F(AnnouncementScreens, IdleLiveRecordedSavingAndWithoutAMicrophone) {
         test::settle();
     });
     renderAll("announcement", "recorded", QStringLiteral("/checkPhone"), [&](MyApp& window) {
-        MicrophoneStreamingDialog* d = open(window);
+        MicrophoneStreamingDialog* d = recordedSecond(window);
         ASSERT_NE(d, nullptr);
-        d->controller().toggleRecording();
-        tone->feedTone(16000);
-        d->controller().recordTick();
-        d->controller().toggleRecording();
-        test::settle();
         ASSERT_TRUE(d->actions()->isVisibleTo(d));
     });
     // Saving on the card: the save button off, the transfer's bar at 45 %.
     renderAll("announcement", "saving", QStringLiteral("/checkPhone"), [&](MyApp& window) {
-        MicrophoneStreamingDialog* d = open(window);
+        MicrophoneStreamingDialog* d = recordedSecond(window);
         ASSERT_NE(d, nullptr);
-        d->controller().toggleRecording();
-        tone->feedTone(16000);
-        d->controller().recordTick();
-        d->controller().toggleRecording();
         ASSERT_TRUE(d->controller().uploadFileToSdCard(false, QStringLiteral("hall")));
         FtpDataPtr transfer;
         for (const FtpDataPtr& t : FtpDataList::instance().items())

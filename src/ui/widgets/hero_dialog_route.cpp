@@ -49,6 +49,19 @@ QWidget* withTag(const QList<QWidget*>& widgets, const QString& tag) {
     return nullptr;
 }
 
+// The tagged widgets of from that to has a widget of the same tag for,
+// each with its match.
+QList<HeroDialogRoute::Element> pairedElements(QWidget* from, QWidget* to, QWidget* window) {
+    QList<HeroDialogRoute::Element> out;
+    const QList<QWidget*> there = tagged(to);
+    for (QWidget* here : tagged(from)) {
+        const QString tag = here->property("heroTag").toString();
+        QWidget* dest = withTag(there, tag);
+        if (dest) out.push_back({tag, shot(here), shot(dest), inWindow(here, window), inWindow(dest, window)});
+    }
+    return out;
+}
+
 // Lays out a page that is not shown, parents before children, as showing
 // it would: its size first, then each layout at the size its widget got.
 void layOutHidden(QWidget* w) {
@@ -70,17 +83,14 @@ void layOutHidden(QWidget* w) {
 }  // namespace
 
 HeroDialogRoute* HeroDialogRoute::push(QWidget* source, BaseDialogStructure* page, QWidget* owner) {
-    QWidget* window = source ? source->window() : nullptr;
-    if (!page) return nullptr;
-    if (!window || window == source) {
-        qCInfo(lcUiWidgets) << "a hero flight without a window: the page is not opened";
-        delete page;
-        return nullptr;
-    }
-    return new HeroDialogRoute(window, source, page, owner ? owner : source, Kind::Tile);
+    return begin(source, page, owner, Kind::Tile);
 }
 
 HeroDialogRoute* HeroDialogRoute::pushShared(QWidget* source, BaseDialogStructure* page, QWidget* owner) {
+    return begin(source, page, owner, Kind::Shared);
+}
+
+HeroDialogRoute* HeroDialogRoute::begin(QWidget* source, BaseDialogStructure* page, QWidget* owner, Kind kind) {
     QWidget* window = source ? source->window() : nullptr;
     if (!page) return nullptr;
     if (!window || window == source) {
@@ -88,7 +98,7 @@ HeroDialogRoute* HeroDialogRoute::pushShared(QWidget* source, BaseDialogStructur
         delete page;
         return nullptr;
     }
-    return new HeroDialogRoute(window, source, page, owner ? owner : source, Kind::Shared);
+    return new HeroDialogRoute(window, source, page, owner ? owner : source, kind);
 }
 
 HeroDialogRoute* HeroDialogRoute::flightIn(QWidget* window) {
@@ -139,13 +149,7 @@ void HeroDialogRoute::prepareShared(QWidget* window, QWidget* source) {
     from_ = inWindow(source, window);
     to_ = page->surface()->geometry();
     picture_ = shot(page->surface());
-    const QList<QWidget*> there = tagged(page);
-    for (QWidget* here : tagged(source)) {
-        QWidget* dest = withTag(there, here->property("heroTag").toString());
-        if (!dest) continue;
-        elements_.push_back({here->property("heroTag").toString(), shot(here), shot(dest), inWindow(here, window),
-                             inWindow(dest, window)});
-    }
+    elements_ = pairedElements(source, page, window);
 }
 
 void HeroDialogRoute::prepareBack(QWidget* window, QWidget* target) {
@@ -154,13 +158,7 @@ void HeroDialogRoute::prepareBack(QWidget* window, QWidget* target) {
     from_ = page->surface()->geometry();
     to_ = inWindow(target, window);
     picture_ = shot(page->surface());
-    const QList<QWidget*> there = tagged(target);
-    for (QWidget* here : tagged(page)) {
-        QWidget* dest = withTag(there, here->property("heroTag").toString());
-        if (!dest) continue;
-        elements_.push_back({here->property("heroTag").toString(), shot(here), shot(dest), inWindow(here, window),
-                             inWindow(dest, window)});
-    }
+    elements_ = pairedElements(page, target, window);
 }
 
 void HeroDialogRoute::start() {

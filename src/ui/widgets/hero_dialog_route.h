@@ -76,6 +76,7 @@ protected:
 
 private:
     enum class Kind { Tile, Shared, Back };
+    static HeroDialogRoute* begin(QWidget* source, BaseDialogStructure* page, QWidget* owner, Kind kind);
     HeroDialogRoute(QWidget* window, QWidget* source, BaseDialogStructure* page, QWidget* owner, Kind kind);
     void start();
     void arrive();
