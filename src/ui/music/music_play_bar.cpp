@@ -8,6 +8,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/now_playing_dialog.h"
+#include "ui/scenarios/music_step_hooks.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fade_label.h"
@@ -147,6 +148,18 @@ void MusicPlayBarWidget::paintEvent(QPaintEvent*) {
     const double r = narrow_ ? 0 : m.cardRadius;
     card.addRoundedRect(QRectF(rect()), r, r);
     p.fillPath(card, t.musicBarCard);
+}
+
+void installPlayBar(ControllerRegistry& registry) {
+    ControllerRegistry* reg = &registry;
+    setPlayBarMaker([reg](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
+        Building* b = player->getBuilding();
+        if (!b || !openMusicPageController(*reg, *b, player)) return nullptr;
+        auto* bar = new MusicPlayBarWidget(*reg, false, player, parent);
+        // Its caller does not redraw it: it follows the player itself.
+        QObject::connect(player.get(), &MusicPlayer::playingInfoChanged, bar, &MusicPlayBarWidget::refresh);
+        return bar;
+    });
 }
 
 }  // namespace mahal

@@ -22,6 +22,7 @@
 #include "ui/music/now_playing_dialog.h"
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/volume_sheet.h"
+#include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/widgets/fade_label.h"
 #include "ui/widgets/hero_dialog_route.h"
 
@@ -591,6 +592,39 @@ TEST_F(NowPlaying, ThePictureTitleAndControlsFlyIntoTheDialogAndBackWhenItCloses
         if (auto* f = HeroDialogRoute::flightIn(app.get())) f->land();
         settleWindow();
     }
+}
+
+TEST_F(MusicPage, TheSceneEditorsFolderChooserShowsThePlayersPlayBar) {
+    openPage();
+    reportSong("Song one", 1, 2);
+    take();
+    // The chooser of the kitchen's card folder: the page's controller is
+    // set to that player, and its bar sends to it.
+    kitchen->songName.clear();
+    auto* chooser = openDialog<ScenarioMusicOfflineDialog>(app->router().currentPage(), kitchen, [] {});
+    ASSERT_NE(chooser, nullptr);
+    settleWindow();
+    auto* bar = qobject_cast<MusicPlayBarWidget*>(chooser->playBar());
+    ASSERT_NE(bar, nullptr) << "the real play bar, not the song's name";
+    EXPECT_EQ(chooser->songName(), nullptr);
+    EXPECT_EQ(controller()->player(), kitchen);
+    EXPECT_FALSE(bar->isVisible()) << "nothing plays";
+    frame(T::COMM_AUDIO_GET_INFO, R"({"source": 1, "name": "Kitchen song", "playState": 2, "volume": {"input": 0,
+          "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100}, "port": 2})");
+    settleWindow();
+    ASSERT_EQ(kitchen->songName, QStringLiteral("Kitchen song"));
+    ASSERT_TRUE(chooser->isVisible());
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->title()->text(), QStringLiteral("Kitchen song"));
+    take();
+    click(bar->next());
+    const auto sent = take();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].type, T::COMM_AUDIO_NEXT);
+    EXPECT_EQ(sent[0].json["port"], 2);
+    EXPECT_EQ(sent[0].json["next"], 1);
+    chooser->dismiss();
+    settleWindow();
 }
 
 TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
