@@ -1,7 +1,9 @@
 // Renders of the music player page in Persian, English and Arabic at a
 // desktop and a phone window: the page in each storage mode with its play
-// bar (wide and narrow), the volume sheet, the synchronised players and the
-// now-playing dialog for a library song, Bluetooth and a follower.
+// bar (wide and narrow; a long title), the volume sheet, the synchronised
+// players, the now-playing dialog for a library song, Bluetooth and a
+// follower, the flight into it, and the scene editor's folder chooser with
+// the play bar.
 #include "screens/frames_showcase.h"
 #include "support/music_page_world.h"
 #include "support/screen_renders.h"
@@ -11,6 +13,7 @@
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/scenarios/music_step_hooks.h"
+#include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/widgets/hero_dialog_route.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,15 @@ TEST_F(MusicPageScreens, TheVolumeSheetAndTheSynchronisedPlayers) {
     renderAll("music_page", "sync_players", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w, 1, R"(, "syncSupportItems": [62, 63], "syncedPlayers": [62])");
         openDialog<SyncPlayingItemsDialog>(w.router().currentPage(), living);
+        settleWindow();
+        ASSERT_EQ(w.dialogs().depth(), 1);
+    });
+}
+
+TEST_F(MusicPageScreens, TheSceneEditorsFolderChooserWithThePlayBar) {
+    renderAll("music_page", "scene_folder_chooser", QStringLiteral("/checkPhone"), [&](MyApp& w) {
+        page(w);
+        openDialog<ScenarioMusicOfflineDialog>(w.router().currentPage(), living, [] {});
         settleWindow();
         ASSERT_EQ(w.dialogs().depth(), 1);
     });

@@ -9,6 +9,7 @@
 namespace mahal {
 
 FadeLabel::FadeLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     setWordWrap(false);
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -39,10 +40,17 @@ void FadeLabel::resizeEvent(QResizeEvent* e) {
 
 void FadeLabel::retip() { setToolTip(fades() ? text() : QString()); }
 
-void FadeLabel::paintEvent(QPaintEvent* e) {
-    if (!fades()) return QLabel::paintEvent(e);
+void FadeLabel::paintEvent(QPaintEvent*) {
     const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     if (box.isEmpty()) return;
+    if (!fades()) {
+        // Where the layout puts its start, whichever way the text reads.
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.drawText(box, int(QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::AlignAbsolute), text());
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     QPixmap line(box.size() * dpr);
     line.setDevicePixelRatio(dpr);

@@ -2,7 +2,9 @@
 // One line of text that, when it is wider than its box, starts at its own
 // start edge (the right one for a right-to-left text) and fades out
 // towards its end instead of ending in an ellipsis: the name of what a
-// music player plays. The whole text is its tooltip when it is cut.
+// music player plays. The whole text is its tooltip when it is cut. A text
+// that fits stands where the label's alignment puts it in its layout's
+// direction (by default its leading edge), whichever way it reads.
 #include <QLabel>
 
 namespace mahal {
@@ -23,7 +25,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

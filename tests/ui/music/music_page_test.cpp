@@ -634,7 +634,7 @@ TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
         bool fades;
         Qt::Edge edge;
     };
-    for (const Case& c : {Case{"Short", false, Qt::RightEdge},
+    for (const Case& c : {Case{"Short", false, Qt::RightEdge}, Case{"آهنگ", false, Qt::LeftEdge},
                           Case{"A very long song name that runs on and on past the end of any play bar there is",
                                true, Qt::RightEdge},
                           Case{"آهنگی با نامی بسیار بلند که از انتهای نوار پخش هر صفحه ای هم بیرون می زند و باز ادامه دارد",
@@ -644,10 +644,7 @@ TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
         FadeLabel* title = page->playBar()->title();
         EXPECT_EQ(title->text(), QString::fromUtf8(c.name)) << "never elided";
         EXPECT_EQ(title->fades(), c.fades) << c.name;
-        if (!c.fades) continue;
         EXPECT_EQ(title->fadeEdge(), c.edge) << c.name;
-        EXPECT_EQ(title->toolTip(), QString::fromUtf8(c.name));
-        // The end edge is clear, the start edge drawn.
         const QImage shot = title->grab().toImage();
         const auto inkIn = [&](int x0, int x1) {
             int ink = 0;
@@ -657,6 +654,15 @@ TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
             return ink;
         };
         const int w = shot.width();
+        if (!c.fades) {
+            // Beside the picture, whichever way it reads.
+            EXPECT_GT(inkIn(0, w / 3), 0) << c.name;
+            EXPECT_EQ(inkIn(w - w / 3, w), 0) << c.name;
+            EXPECT_TRUE(title->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(title->toolTip(), QString::fromUtf8(c.name));
+        // The end edge is clear, the start edge drawn.
         const int endInk = c.edge == Qt::RightEdge ? inkIn(w - 3, w) : inkIn(0, 3);
         const int startInk = c.edge == Qt::RightEdge ? inkIn(0, FadeLabel::kFadePx) : inkIn(w - FadeLabel::kFadePx, w);
         EXPECT_GT(startInk, 0) << c.name;
