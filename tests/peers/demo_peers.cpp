@@ -561,8 +561,10 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             if (b.wave) b.logic->withMicrophone([&live](BoardMicrophone& m) { live = m.live; });
             if (b.wave && !live) b.wave->streamEnded();
             for (const BoardReply& r : b.logic->musicTick(kMusicStep)) {
-                if (b.udp) b.udp->sendFrame(r.group, r.command, r.body);
-                else if (b.broker) b.broker->sendReply(r);
+                if (b.udp)
+                    b.udp->sendFrame(r.group, r.command, r.body);
+                else if (b.broker)
+                    b.broker->sendReply(r);
             }
         }
     });

@@ -40,10 +40,12 @@ protected:
         board->setNetworkConnected(true);
         MusicPlayerPage* p = openPage(window);
         const std::string name =
-            longName ? toStd(inLanguage("آهنگ باران که بر بام خانه های شهر می بارد و تا صبح ادامه دارد و باز هم می بارد",
-                                        "The song of the rain that falls on the roofs of the town and goes on until the morning and then some more",
-                                        "أغنية المطر الذي يهطل على أسطح بيوت المدينة ويستمر حتى الصباح ثم يستمر أكثر"))
-                     : toStd(inLanguage("آهنگ باران", "Song of the rain", "أغنية المطر"));
+            longName
+                ? toStd(inLanguage("آهنگ باران که بر بام خانه های شهر می بارد و تا صبح ادامه دارد و باز هم می بارد",
+                                   "The song of the rain that falls on the roofs of the town and goes on until the "
+                                   "morning and then some more",
+                                   "أغنية المطر الذي يهطل على أسطح بيوت المدينة ويستمر حتى الصباح ثم يستمر أكثر"))
+                : toStd(inLanguage("آهنگ باران", "Song of the rain", "أغنية المطر"));
         frame(T::COMM_AUDIO_GET_INFO, R"({"source": )" + std::to_string(source) + R"(, "name": ")" + name +
                                           R"(", "playState": 2, "volume": {"input": 0, "master": 40, "bass": 6,
                                           "treble": 10, "ch1": 60, "ch2": 45, "ch3": 80, "ch4": 100}, "port": 1)" +

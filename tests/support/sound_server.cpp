@@ -76,12 +76,12 @@ bool SoundServer::start() {
     env.remove(QStringLiteral("PULSE_SERVER"));
     env.remove(QStringLiteral("DISPLAY"));
     process_->setProcessEnvironment(env);
-    process_->start(QString::fromLatin1(kPulseAudio),
-                    {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"),
-                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                     QStringLiteral("--system=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--realtime=no"),
-                     QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
-                     QStringLiteral("--log-level=error")});
+    process_->start(
+        QString::fromLatin1(kPulseAudio),
+        {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"),
+         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=no"),
+         QStringLiteral("--disable-shm=yes"), QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+         QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error")});
     if (!process_->waitForStarted(5000)) {
         error_ = QStringLiteral("pulseaudio did not start: ") + process_->errorString();
         process_.reset();
@@ -145,7 +145,8 @@ int SoundServer::playingStreams() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), address());
     pactl.setProcessEnvironment(env);
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
     if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) return -1;
     int streams = 0;
     for (const QByteArray& line : pactl.readAllStandardOutput().split('\n'))

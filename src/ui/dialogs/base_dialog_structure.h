@@ -50,7 +50,7 @@ public:
         std::optional<QString> title{};  // none: a single blank
         bool closeButton = true;
         bool fullScreen = false;  // covers the window: no inset, square corners, no size
-        bool bottomSheet = false;  // on the window's foot, its top corners rounded
+        bool bottomSheet = false;                            // on the window's foot, its top corners rounded
         std::function<bool(QSize window)> fullScreenWhen{};  // full screen in the windows it accepts
         SizeRule portraitSize{};    // the window taller than wide (or square)
         SizeRule landscapeSize{};

@@ -115,8 +115,7 @@ QRectF HeroDialogRoute::flightRect(const QRectF& from, const QRectF& to, double 
                   mix(from.height(), to.height()));
 }
 
-HeroDialogRoute::HeroDialogRoute(QWidget* window, QWidget* source, BaseDialogStructure* page, QWidget* owner,
-                                 Kind kind)
+HeroDialogRoute::HeroDialogRoute(QWidget* window, QWidget* source, BaseDialogStructure* page, QWidget* owner, Kind kind)
     : QWidget(window), kind_(kind), owner_(owner), source_(source), page_(page),
       tag_(source->property("heroTag").toString()), returning_(kind == Kind::Back) {
     setObjectName(returning_ ? QStringLiteral("heroFlightBack") : QStringLiteral("heroFlight"));

@@ -83,7 +83,9 @@ TEST(DialogFrameSize, FollowsTheWindowAndItsOrientation) {
          {480, 800},
          {.bottomSheet = true, .portraitSize = fixed({600, 520}), .landscapeSize = fixed({600, 520})},
          {0, 280, 480, 520}},
-        {"a bottom sheet taller than the window covers it", {480, 400}, {.bottomSheet = true, .portraitSize = fixed({480, 520}), .landscapeSize = fixed({480, 520})},
+        {"a bottom sheet taller than the window covers it",
+         {480, 400},
+         {.bottomSheet = true, .portraitSize = fixed({480, 520}), .landscapeSize = fixed({480, 520})},
          {0, 0, 480, 400}},
     };
     for (const auto& c : cases) {

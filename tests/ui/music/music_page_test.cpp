@@ -634,11 +634,11 @@ TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
         bool fades;
         Qt::Edge edge;
     };
-    for (const Case& c : {Case{"Short", false, Qt::RightEdge}, Case{"آهنگ", false, Qt::LeftEdge},
-                          Case{"A very long song name that runs on and on past the end of any play bar there is",
-                               true, Qt::RightEdge},
-                          Case{"آهنگی با نامی بسیار بلند که از انتهای نوار پخش هر صفحه ای هم بیرون می زند و باز ادامه دارد",
-                               true, Qt::LeftEdge}}) {
+    for (const Case& c :
+         {Case{"Short", false, Qt::RightEdge}, Case{"آهنگ", false, Qt::LeftEdge},
+          Case{"A very long song name that runs on and on past the end of any play bar there is", true, Qt::RightEdge},
+          Case{"آهنگی با نامی بسیار بلند که از انتهای نوار پخش هر صفحه ای هم بیرون می زند و باز ادامه دارد", true,
+               Qt::LeftEdge}}) {
         reportSong(c.name);
         settleWindow();
         FadeLabel* title = page->playBar()->title();
