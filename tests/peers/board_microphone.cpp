@@ -1,6 +1,7 @@
 #include "peers/board_microphone.h"
 
 #include "protocol/command_types.h"
+#include "services/audio/voice_input.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -44,7 +45,9 @@ MicrophoneListener::MicrophoneListener(BoardLogic& logic, const QHostAddress& at
             const QNetworkDatagram d = socket_->receiveDatagram();
             bool live = false;
             logic_.withMicrophone([&](BoardMicrophone& m) { live = m.live; });
-            datagrams.push_back({d.data(), live});
+            const Datagram got{d.data(), live};
+            if (onDatagram) onDatagram(got);
+            if (keepDatagrams) datagrams.push_back(got);
         }
     });
 }
@@ -52,5 +55,24 @@ MicrophoneListener::MicrophoneListener(BoardLogic& logic, const QHostAddress& at
 MicrophoneListener::~MicrophoneListener() = default;
 
 bool MicrophoneListener::bound() const { return socket_->state() == QAbstractSocket::BoundState; }
+
+void MicrophoneWave::add(const MicrophoneListener::Datagram& d) {
+    if (!d.live || d.bytes.isEmpty()) return;
+    if (!file_.isOpen()) {
+        if (!file_.open(QIODevice::ReadWrite | QIODevice::Truncate)) return;
+        bytes_ = 0;
+        file_.write(wav::header(0));
+    }
+    file_.seek(file_.size());
+    file_.write(d.bytes);
+    bytes_ += d.bytes.size();
+    file_.seek(0);
+    file_.write(wav::header(bytes_));
+    file_.flush();
+}
+
+void MicrophoneWave::streamEnded() {
+    if (file_.isOpen()) file_.close();
+}
 
 }  // namespace mahal::test

@@ -6,12 +6,16 @@
 // MicrophoneListener is the board's socket at the microphone port: bound
 // to the board's own loopback address with address reuse, it records each
 // datagram as it arrives, and whether the board was live then.
+// MicrophoneWave writes a listener's live datagrams to a WAV file (the
+// demo's, for a person to hear what the board received).
 #include "peers/board_logic.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +46,30 @@ public:
     ~MicrophoneListener() override;
     bool bound() const;
     std::vector<Datagram> datagrams;
+    bool keepDatagrams = true;  // false: only onDatagram hears them
+    std::function<void(const Datagram&)> onDatagram;
 
 private:
     BoardLogic& logic_;
     QUdpSocket* socket_;
+};
+
+// The samples of a live stream (16-bit mono at 16 kHz) as a WAV file at
+// path, begun anew by the first datagram of each stream, its header kept
+// true after every datagram so that it plays while it grows.
+class MicrophoneWave {
+public:
+    explicit MicrophoneWave(QString path) : file_(std::move(path)) {}
+    // A datagram that came while the board was not live is not written.
+    void add(const MicrophoneListener::Datagram& d);
+    // The stream has ended: the next live datagram begins a new file.
+    void streamEnded();
+    QString path() const { return file_.fileName(); }
+    qint64 sampleBytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    qint64 bytes_ = 0;
 };
 
 }  // namespace mahal::test

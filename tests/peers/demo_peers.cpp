@@ -5,6 +5,7 @@
 #include "core/cipher.h"
 #include "core/json.h"
 #include "model/building.h"
+#include "peers/board_microphone.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/board_programs.h"
 #include "peers/board_remote.h"
@@ -202,6 +203,11 @@ const std::vector<QHostAddress>& DemoPeers::boardAddresses() {
     return addresses;
 }
 
+DemoPeers::Board::Board() = default;
+DemoPeers::Board::~Board() = default;
+DemoPeers::Board::Board(Board&&) noexcept = default;
+DemoPeers::Board& DemoPeers::Board::operator=(Board&&) noexcept = default;
+
 DemoPeers::DemoPeers(QString folder, QString dataFolder)
     : folder_(std::move(folder)), dataFolder_(std::move(dataFolder)) {}
 
@@ -388,6 +394,8 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         *error = QStringLiteral("no free UDP port");
         return false;
     }
+    // The one port every board hears the announcements' streams on.
+    microphonePort_ = quint16(keptPort("microphone", [] { return int(freeUdpPort(boardAddresses().front())); }));
     std::size_t local = 0;
     for (const Json& p : peers.at("boards")) {
         Board b;
@@ -466,6 +474,19 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
                 *error = QStringLiteral("board %1 cannot listen on %2").arg(c.uid, c.bindAddress.toString());
                 return false;
             }
+            if (!free) {
+                // What the program streams to the board while live, as a
+                // WAV file a person can play.
+                b.microphone = std::make_unique<MicrophoneListener>(*b.logic, c.bindAddress, microphonePort_);
+                b.microphone->keepDatagrams = false;
+                b.wave = std::make_unique<MicrophoneWave>(
+                    QDir(folder_).filePath(QStringLiteral("announcement_%1.wav").arg(c.uid)));
+                b.microphone->onDatagram = [wave = b.wave.get()](const MicrophoneListener::Datagram& d) {
+                    wave->add(d);
+                };
+                if (!b.microphone->bound())
+                    qWarning("demo: board %s cannot hear the microphone on port %d", b.uid.c_str(), microphonePort_);
+            }
             b.ftp = new BoardPeerFtp(*b.udp);  // stores the database the program sends
             b.ftp->setParent(b.udp.get());
             // Pixel strips' programs saved to the board show in its lists.
@@ -534,11 +555,18 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
     // its NEXT.
     playing_.setInterval(1000);
     QObject::connect(&playing_, &QTimer::timeout, [this] {
-        for (Board& b : boards_)
+        for (Board& b : boards_) {
+            // A stream that has ended closes its file; the next begins anew.
+            bool live = false;
+            if (b.wave) b.logic->withMicrophone([&live](BoardMicrophone& m) { live = m.live; });
+            if (b.wave && !live) b.wave->streamEnded();
             for (const BoardReply& r : b.logic->musicTick(kMusicStep)) {
-                if (b.udp) b.udp->sendFrame(r.group, r.command, r.body);
-                else if (b.broker) b.broker->sendReply(r);
+                if (b.udp)
+                    b.udp->sendFrame(r.group, r.command, r.body);
+                else if (b.broker)
+                    b.broker->sendReply(r);
             }
+        }
     });
     playing_.start();
     return true;
@@ -558,6 +586,7 @@ bool DemoPeers::writeSettings(QString* error) {
     settings_["board.keySuffix"] = keySuffix_;
     settings_["udp.localPort"] = appPort_;
     settings_["udp.boardPort"] = boardPort_;
+    settings_["udp.microphonePort"] = microphonePort_;
     settings_["udp.multicastGroup"] = "";
     settings_["udp.fallbackFirstAddress"] = a[0].toString().toStdString();
     settings_["udp.accessPointAddress"] = a[1].toString().toStdString();
@@ -590,6 +619,8 @@ std::vector<std::string> DemoPeers::describe() const {
         if (b.broker) roads += std::string(roads.empty() ? "" : " and ") + "the main broker";
         out.push_back("board " + b.uid + " (" + b.name + ") on " + roads);
     }
+    out.push_back("a live announcement a board hears is written to " +
+                  QDir(folder_).filePath(QStringLiteral("announcement_<board uid>.wav")).toStdString());
     out.push_back("settings written to " + settingsFile().toStdString());
     return out;
 }
@@ -599,6 +630,8 @@ void DemoPeers::stop() {
     playing_.stop();
     for (Board& b : boards_) {
         if (b.broker) b.broker->stop();
+        b.microphone.reset();
+        b.wave.reset();
         b.udp.reset();
     }
     boards_.clear();

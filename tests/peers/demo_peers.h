@@ -32,6 +32,8 @@
 namespace mahal::test {
 
 class BoardPeerFtp;
+class MicrophoneListener;
+class MicrophoneWave;
 
 class DemoPeers {
 public:
@@ -42,6 +44,14 @@ public:
         std::unique_ptr<BoardPeer> udp;           // null: not on the local road
         std::unique_ptr<BrokerBoardPeer> broker;  // null: not on the broker road
         BoardPeerFtp* ftp = nullptr;              // owned by udp
+        // On the local road: the microphone port, and the announcements it
+        // hears written to <folder>/announcement_<uid>.wav.
+        std::unique_ptr<MicrophoneListener> microphone;
+        std::unique_ptr<MicrophoneWave> wave;
+        Board();
+        ~Board();
+        Board(Board&&) noexcept;
+        Board& operator=(Board&&) noexcept;
     };
 
     // folder: an existing, private folder for the certificates, the
@@ -111,6 +121,7 @@ private:
     std::vector<Board> boards_;
     quint16 appPort_ = 0;
     quint16 boardPort_ = 0;
+    quint16 microphonePort_ = 0;
     QTimer pings_;
     QTimer playing_;
     nlohmann::ordered_json settings_;

@@ -1,6 +1,8 @@
 // Renders of the live announcement dialog in Persian, English and Arabic at
 // a desktop and a phone window: idle, recording live (the time running),
-// a stopped recording with its actions, and without a microphone.
+// a stopped recording with its actions, saving it on the card, and without
+// a microphone.
+#include "comm/ftp/ftp.h"
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "model/knx_device.h"
@@ -10,6 +12,8 @@
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
+
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,17 @@ protected:
         test::settle();
         return dynamic_cast<MicrophoneStreamingDialog*>(window.dialogs().top());
     }
+    // The dialog with a second's recording stopped.
+    MicrophoneStreamingDialog* recordedSecond(MyApp& window) {
+        MicrophoneStreamingDialog* d = open(window);
+        if (!d) return nullptr;
+        d->controller().toggleRecording();
+        tone->feedTone(16000);
+        d->controller().recordTick();
+        d->controller().toggleRecording();
+        test::settle();
+        return d;
+    }
     void TearDown() override {
         setVoiceInputFactory({});
         setPcmPlayerFactory({});
@@ -50,7 +65,7 @@ protected:
     ToneVoiceInput* tone = nullptr;
 };
 
-TEST_F(AnnouncementScreens, IdleLiveRecordedAndWithoutAMicrophone) {
+TEST_F(AnnouncementScreens, IdleLiveRecordedSavingAndWithoutAMicrophone) {
     renderAll("announcement", "idle", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         ASSERT_NE(open(window), nullptr);
     });
@@ -64,14 +79,24 @@ TEST_F(AnnouncementScreens, IdleLiveRecordedAndWithoutAMicrophone) {
         test::settle();
     });
     renderAll("announcement", "recorded", QStringLiteral("/checkPhone"), [&](MyApp& window) {
-        MicrophoneStreamingDialog* d = open(window);
+        MicrophoneStreamingDialog* d = recordedSecond(window);
         ASSERT_NE(d, nullptr);
-        d->controller().toggleRecording();
-        tone->feedTone(16000);
-        d->controller().recordTick();
-        d->controller().toggleRecording();
-        test::settle();
         ASSERT_TRUE(d->actions()->isVisibleTo(d));
+    });
+    // Saving on the card: the save button off, the transfer's bar at 45 %.
+    renderAll("announcement", "saving", QStringLiteral("/checkPhone"), [&](MyApp& window) {
+        MicrophoneStreamingDialog* d = recordedSecond(window);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->controller().uploadFileToSdCard(false, QStringLiteral("hall")));
+        FtpDataPtr transfer;
+        for (const FtpDataPtr& t : FtpDataList::instance().items())
+            if (t->path.endsWith(QStringLiteral("/hall.wav"))) transfer = t;
+        ASSERT_NE(transfer, nullptr);
+        transfer->setPercent(45);  // as the board's progress sets it
+        test::settle();
+        ASSERT_TRUE(d->controller().isSavingToSd());
+        ASSERT_TRUE(d->sdProgressBar()->isVisibleTo(d));
+        FtpDataList::instance().remove(transfer.get());
     });
     useTone(VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("none")});
     renderAll("announcement", "nomic", QStringLiteral("/checkPhone"), [&](MyApp& window) {

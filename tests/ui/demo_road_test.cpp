@@ -5,7 +5,8 @@
 // scripts/run --demo, the peers started again on the demo's folder and the
 // program itself as a new process on that settings file and store, still
 // logged in 10 s later. And the demo's boards: each is reached on its road,
-// and a switched light reports its new state back. And what the built
+// a switched light reports its new state back, and a live announcement is
+// written to a WAV file in the demo's folder. And what the built
 // screens ask the demo's account server: each is answered, and its screen
 // shows the answer.
 #include "app/broker_road.h"
@@ -25,7 +26,10 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/auth_login_port.h"
+#include "services/audio/pcm_player.h"
+#include "services/audio/voice_input.h"
 #include "services/main_service.h"
+#include "services/music/microphone_streaming_controller.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
@@ -392,6 +396,38 @@ TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
     pool->sendCommand(COMM_AUDIO_GET_INFO(pool->on));
     EXPECT_TRUE(waitFor([&] { return reported; }, kRoadMs));
     EXPECT_EQ(pool->volume.master, 31);
+
+    // A live announcement to the home's player: its board writes what it
+    // hears to a WAV file in the demo's folder, for a person to play.
+    ToneVoiceInput* tone = nullptr;
+    setVoiceInputFactory([&tone] {
+        auto in = std::make_unique<ToneVoiceInput>();
+        tone = in.get();
+        return in;
+    });
+    setPcmPlayerFactory([] { return std::make_unique<SilentPcmPlayer>(); });
+    {
+        User* u = Auth::instance().user();
+        Building* home = u ? u->findBuilding(101) : nullptr;
+        ASSERT_NE(home, nullptr);
+        MicrophoneStreamingController c(*home);
+        ASSERT_EQ(c.selectedMusicPlayer()->id, 4801);
+        ASSERT_TRUE(c.selectedIsLocal());
+        c.liveModeChange(true);
+        c.toggleRecording();
+        ASSERT_NE(tone, nullptr);
+        const QByteArray samples = ToneVoiceInput::toneBytes(8000);
+        tone->feed(samples);
+        const QString heard = dir.filePath(QStringLiteral("demo/announcement_de3001a2b3c4d5e6f7a8b9c0.wav"));
+        EXPECT_TRUE(waitFor([&] { return QFileInfo(heard).size() == 44 + samples.size(); }, kRoadMs))
+            << heard.toStdString() << " has " << QFileInfo(heard).size();
+        c.toggleRecording();
+        QFile wave(heard);
+        ASSERT_TRUE(wave.open(QIODevice::ReadOnly));
+        EXPECT_EQ(wave.readAll(), wav::header(samples.size()) + samples);
+    }
+    setVoiceInputFactory({});
+    setPcmPlayerFactory({});
 
     // The peers stop when their input closes, the brokers with them.
     app.reset();

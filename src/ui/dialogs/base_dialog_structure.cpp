@@ -44,9 +44,19 @@ protected:
         const qreal half = m.dialogBorder / 2.0;
         const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
         QPainterPath shape;
-        const int radius =
-            parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size()) ? 0 : radius_;
-        shape.addRoundedRect(r, radius, radius);
+        const bool fullScreen = parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size());
+        const int radius = fullScreen ? 0 : radius_;
+        if (options_.bottomSheet && !fullScreen) {
+            // A sheet's foot stands on the window's edge: square corners there.
+            const qreal d = 2.0 * std::min<qreal>(radius, std::min(r.width(), r.height()) / 2);
+            shape.moveTo(r.bottomLeft());
+            shape.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+            shape.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+            shape.lineTo(r.bottomRight());
+            shape.closeSubpath();
+        } else {
+            shape.addRoundedRect(r, radius, radius);
+        }
         p.fillPath(shape, t.dialogSurface);
         if (!picture_.isNull()) {
             p.save();
@@ -171,7 +181,7 @@ QRect BaseDialogStructure::frameRect(const Options& o, QSize window) {
     const QSize s = dialogSize(o, window);
     const int w = s.width() > 0 ? qMin(s.width(), window.width()) : qMax(0, window.width() - 2 * m.dialogInsetX);
     const int h = s.height() > 0 ? qMin(s.height(), window.height()) : qMax(0, window.height() - 2 * m.dialogInsetY);
-    return {(window.width() - w) / 2, (window.height() - h) / 2, w, h};
+    return {(window.width() - w) / 2, o.bottomSheet ? window.height() - h : (window.height() - h) / 2, w, h};
 }
 
 void BaseDialogStructure::place() {
@@ -181,7 +191,7 @@ void BaseDialogStructure::place() {
         l->activate();
         const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(r.width()) : l->totalSizeHint().height();
         const int h = qMin(need, qMax(0, height() - 2 * m.dialogInsetY));
-        r = QRect(r.x(), (height() - h) / 2, r.width(), h);
+        r = QRect(r.x(), options_.bottomSheet ? height() - h : (height() - h) / 2, r.width(), h);
     }
     surface_->setGeometry(r);
 }

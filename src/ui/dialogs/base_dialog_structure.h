@@ -20,6 +20,10 @@
 // 0 leaves the height open (the window less its inset). Without rules the
 // frame is 0.95 × 0.85 of a portrait window, and at most 1000 × 800 of 0.9 ×
 // 0.85 of a landscape one.
+//
+// A bottom sheet (bottomSheet) stands on the window's foot, centred across
+// it, with only its top corners rounded: a panel of settings that belongs
+// to what is behind it (a player's volume sheet).
 #include "ui/dialogs/dialog_stack.h"
 
 #include <QColor>
@@ -46,6 +50,7 @@ public:
         std::optional<QString> title{};  // none: a single blank
         bool closeButton = true;
         bool fullScreen = false;  // covers the window: no inset, square corners, no size
+        bool bottomSheet = false;                            // on the window's foot, its top corners rounded
         std::function<bool(QSize window)> fullScreenWhen{};  // full screen in the windows it accepts
         SizeRule portraitSize{};    // the window taller than wide (or square)
         SizeRule landscapeSize{};

@@ -8,8 +8,10 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/now_playing_dialog.h"
+#include "ui/scenarios/music_step_hooks.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/fade_label.h"
 #include "ui/widgets/hero_dialog_route.h"
 #include "ui/widgets/icon_font.h"
 
@@ -61,10 +63,9 @@ MusicPlayBarWidget::MusicPlayBarWidget(ControllerRegistry& registry, bool narrow
     auto* inner = new QHBoxLayout(songArea_);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(m.gap);
-    title_ = page::plainLabel(QString(), songArea_);
+    title_ = new FadeLabel(QString(), songArea_);
     title_->setObjectName(QStringLiteral("playingName"));
     title_->setProperty("heroTag", QStringLiteral("playingName"));
-    title_->setWordWrap(false);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     inner->addWidget(title_, 1);
@@ -99,7 +100,7 @@ void MusicPlayBarWidget::refresh() {
         picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
         static_cast<QHBoxLayout*>(songArea_->layout())->insertWidget(0, picture_);
     }
-    retitle();
+    if (title_->text() != p->songName) title_->setText(p->songName);
     const Building* b = p->getBuilding();
     songArea_->setEnabled(!(b && b->scenarioMode));
     const bool controls = p->source != 3 && p->source != COMM_AUDIO_PLAY::kSourceStream;
@@ -111,20 +112,6 @@ void MusicPlayBarWidget::refresh() {
         c->setVisible(controls);
         c->setEnabled(leading);
     }
-}
-
-void MusicPlayBarWidget::retitle() {
-    const auto p = player_.lock();
-    if (!p) return;
-    // One line; a long name ends in an ellipsis.
-    const QString elided = title_->fontMetrics().elidedText(p->songName, Qt::ElideRight, std::max(10, title_->width()));
-    title_->setText(elided);
-    title_->setToolTip(p->songName);
-}
-
-void MusicPlayBarWidget::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    retitle();
 }
 
 void MusicPlayBarWidget::control(int which) {
@@ -143,10 +130,14 @@ void MusicPlayBarWidget::control(int which) {
 
 void MusicPlayBarWidget::openNowPlaying() {
     if (!songArea_->isEnabled() || !musicPageController(registry_)) return;
-    if (HeroDialogRoute::flightIn(window())) return;
+    if (HeroDialogRoute* flight = HeroDialogRoute::flightIn(window())) {
+        if (!flight->returning()) return;  // one flight at a time
+        flight->land();                    // the last one's flight back ends here
+    }
     auto* dialog = new MusicPlayingDialog(registry_);
     dialog->setDismissible(false);
-    HeroDialogRoute::push(songArea_, dialog, this);
+    // The picture, the title and the controls fly into the dialog, and back.
+    HeroDialogRoute::pushShared(this, dialog, this);
 }
 
 void MusicPlayBarWidget::paintEvent(QPaintEvent*) {
@@ -157,6 +148,18 @@ void MusicPlayBarWidget::paintEvent(QPaintEvent*) {
     const double r = narrow_ ? 0 : m.cardRadius;
     card.addRoundedRect(QRectF(rect()), r, r);
     p.fillPath(card, t.musicBarCard);
+}
+
+void installPlayBar(ControllerRegistry& registry) {
+    ControllerRegistry* reg = &registry;
+    setPlayBarMaker([reg](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
+        Building* b = player->getBuilding();
+        if (!b || !openMusicPageController(*reg, *b, player)) return nullptr;
+        auto* bar = new MusicPlayBarWidget(*reg, false, player, parent);
+        // Its caller does not redraw it: it follows the player itself.
+        QObject::connect(player.get(), &MusicPlayer::playingInfoChanged, bar, &MusicPlayBarWidget::refresh);
+        return bar;
+    });
 }
 
 }  // namespace mahal

@@ -1,7 +1,9 @@
 #pragma once
 // The bar that shows what a music player plays: its picture and the name
-// of what plays, which open the now-playing dialog, then previous,
-// play/pause and next. Left to right in every language. The controls are
+// of what plays (fading out at its end when too long), which open the
+// now-playing dialog (the picture, the name and the controls flying into
+// it and back), then previous, play/pause and next. Left to right in every
+// language. The controls are
 // left out for Bluetooth (source 3) and a live stream (source 6), and
 // disabled while the player follows another player; the song area is
 // disabled while the building records a scenario. The bar keeps nothing of
@@ -12,11 +14,11 @@
 
 #include <memory>
 
-class QLabel;
 class QPushButton;
 
 namespace mahal {
 
+class FadeLabel;
 class ControllerRegistry;
 class MusicPlayer;
 
@@ -37,7 +39,7 @@ public:
     void openNowPlaying();
 
     QPushButton* songArea() const { return songArea_; }
-    QLabel* title() const { return title_; }
+    FadeLabel* title() const { return title_; }
     QPushButton* previous() const { return prev_; }
     QPushButton* playPause() const { return play_; }
     QPushButton* next() const { return next_; }
@@ -45,22 +47,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void control(int which);
-    void retitle();
 
     ControllerRegistry& registry_;
     bool narrow_;
     std::weak_ptr<MusicPlayer> player_;
     QPushButton* songArea_ = nullptr;
     QWidget* picture_ = nullptr;
-    QLabel* title_ = nullptr;
+    FadeLabel* title_ = nullptr;
     QPushButton* prev_ = nullptr;
     QPushButton* play_ = nullptr;
     QPushButton* next_ = nullptr;
     QString shownPictureKey_;
 };
+
+// Makes the step editor's card-folder chooser show a player's play bar
+// (music_step_hooks.h): the page controller set to that player, as the
+// scene editor uses it.
+void installPlayBar(ControllerRegistry& registry);
 
 }  // namespace mahal

@@ -530,6 +530,7 @@ void installMusicPage(ShellContext& ctx) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
     installVolumeSheet();
+    installPlayBar(*ctx.controllers);
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 

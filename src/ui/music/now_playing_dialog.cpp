@@ -17,6 +17,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
+#include "ui/widgets/fade_label.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/images/images_list.h"
 
@@ -299,7 +300,13 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
     auto* lr = new QHBoxLayout(line);
     lr->setContentsMargins(0, 0, 0, 0);
     lr->addStretch(1);
-    auto* name = page::plainLabel(p.songName, line, {.points = m.subtitlePt, .bold = true});
+    // One line that fades out at its end when the line has no room for it.
+    auto* name = new FadeLabel(p.songName, line);
+    QFont bold = name->font();
+    bold.setPointSize(m.subtitlePt);
+    bold.setWeight(QFont::Bold);
+    name->setFont(bold);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     name->setObjectName(QStringLiteral("playingName"));
     name->setProperty("heroTag", QStringLiteral("playingName"));
     lr->addWidget(name);

@@ -48,6 +48,7 @@ QSize MusicPlayerVolumeWidget::sheetSize(QSize w) { return {std::min(w.width(), 
 
 MusicPlayerVolumeWidget::MusicPlayerVolumeWidget(VolumeSheetCall call)
     : BaseDialogStructure({.title = say(texts::musicVolumeSetting),
+                           .bottomSheet = true,
                            .portraitSize = sheetSize,
                            .landscapeSize = sheetSize}),
       call_(std::move(call)), player_(call_.player) {

@@ -11,7 +11,8 @@
 // own record stays what its board last reported. In a scene step the rows
 // also carry the outputs' enabled ticks, which send nothing.
 //
-// installVolumeSheet() makes showVolumeBottomSheet open it.
+// It opens as a bottom sheet, on the window's foot. installVolumeSheet()
+// makes showVolumeBottomSheet open it.
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/scenarios/music_step_hooks.h"
 

@@ -17,6 +17,11 @@ VolumeSheetOpener& volumeSheet() {
     return opener;
 }
 
+PlayBarMaker& playBarMaker() {
+    static PlayBarMaker maker;
+    return maker;
+}
+
 void notThere() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
 
 }  // namespace
@@ -41,6 +46,12 @@ bool showVolumeBottomSheet(VolumeSheetCall call) {
     }
     volumeSheet()(std::move(call));
     return true;
+}
+
+void setPlayBarMaker(PlayBarMaker maker) { playBarMaker() = std::move(maker); }
+
+QWidget* makePlayBar(const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
+    return playBarMaker() && player ? playBarMaker()(player, parent) : nullptr;
 }
 
 }  // namespace mahal

@@ -364,8 +364,12 @@ ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlay
     rows_ = page::scrollBody(col, QStringLiteral("musicStepFolders"));
     rowsBox_ = page::column(rows_, mm.rowGap, QMargins());
     rowsBox_->addStretch(1);  // the folders from the top
-    playBar_ = page::plainLabel(QString(), content(), {.bold = true, .align = Qt::AlignCenter});
-    playBar_->setObjectName(QStringLiteral("musicStepPlayBar"));
+    playBar_ = makePlayBar(player, content());
+    if (!playBar_) {
+        songName_ = page::plainLabel(QString(), content(), {.bold = true, .align = Qt::AlignCenter});
+        songName_->setObjectName(QStringLiteral("musicStepPlayBar"));
+        playBar_ = songName_;
+    }
     col->addWidget(playBar_);
     connect(up_, &QPushButton::clicked, this, [this] {
         if (const auto p = player_.lock()) list(Song::parentPath(p->sdPath));
@@ -404,7 +408,7 @@ void ScenarioMusicOfflineDialog::refresh() {
         rowsBox_->insertWidget(rowsBox_->count() - 1, b, 0, Qt::AlignLeft);  // the start edge
         folders_ << b;
     }
-    playBar_->setText(p->songName);
+    if (songName_) songName_->setText(p->songName);
     playBar_->setVisible(!p->songName.isEmpty());
 }
 

@@ -127,7 +127,10 @@ public:
     QLabel* pathLabel() const { return path_; }
     QList<QPushButton*> folderButtons() const { return folders_; }
     QPushButton* upButton() const { return up_; }
-    QLabel* playBar() const { return playBar_; }
+    // The player's play bar, or where none is installed its song's name
+    // (songName()); shown while the player has a song.
+    QWidget* playBar() const { return playBar_; }
+    QLabel* songName() const { return songName_; }
 
 private:
     void list(const QString& path);
@@ -140,7 +143,8 @@ private:
     QWidget* rows_;
     QVBoxLayout* rowsBox_;
     QList<QPushButton*> folders_;
-    QLabel* playBar_;
+    QWidget* playBar_ = nullptr;
+    QLabel* songName_ = nullptr;
 };
 
 class ScenarioMusicOnlineDialog : public BaseDialogStructure {

@@ -75,6 +75,18 @@ TEST(DialogFrameSize, FollowsTheWindowAndItsOrientation) {
          {1000, 700},
          {.fullScreen = true, .portraitSize = fixed({10, 10}), .landscapeSize = fixed({10, 10})},
          {0, 0, 1000, 700}},
+        {"a bottom sheet stands on the foot, centred across",
+         {1024, 700},
+         {.bottomSheet = true, .portraitSize = fixed({600, 520}), .landscapeSize = fixed({600, 520})},
+         {212, 180, 600, 520}},
+        {"a bottom sheet as wide as a phone",
+         {480, 800},
+         {.bottomSheet = true, .portraitSize = fixed({600, 520}), .landscapeSize = fixed({600, 520})},
+         {0, 280, 480, 520}},
+        {"a bottom sheet taller than the window covers it",
+         {480, 400},
+         {.bottomSheet = true, .portraitSize = fixed({480, 520}), .landscapeSize = fixed({480, 520})},
+         {0, 0, 480, 400}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +111,25 @@ TEST(DialogFrameSize, OnRealWindowsAndWhenTheWindowIsResized) {
     DialogHost::settle();
     EXPECT_EQ(d->geometry(), QRect(0, 0, 800, 1200));
     EXPECT_EQ(d->surface()->size(), QSize(760, 1020));
+}
+
+TEST(DialogFrameSize, ABottomSheetStaysOnTheFootWithItsTopCornersRoundedAndItsFootSquare) {
+    DialogHost host({1000, 700});
+    const auto fixed = [](QSize) { return QSize(600, 300); };
+    auto* d = host.open<SampleDialog>(Options{.bottomSheet = true, .portraitSize = fixed, .landscapeSize = fixed});
+    EXPECT_EQ(d->surface()->geometry(), QRect(200, 400, 600, 300));
+    host.app->resize(500, 900);
+    DialogHost::settle();
+    EXPECT_EQ(d->surface()->geometry(), QRect(0, 600, 500, 300)) << "after a resize";
+    // The surface is drawn to the very foot's corners, but not the top's.
+    QImage shot(d->surface()->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    d->surface()->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto drawn = [&](int x, int y) { return qAlpha(shot.pixel(x, y)) > 0; };
+    EXPECT_TRUE(drawn(0, shot.height() - 1));
+    EXPECT_TRUE(drawn(shot.width() - 1, shot.height() - 1));
+    EXPECT_FALSE(drawn(0, 0));
+    EXPECT_FALSE(drawn(shot.width() - 1, 0));
 }
 
 TEST(DialogFrameHeader, CloseButtonThenTitleFromTheStartEdge) {

@@ -152,6 +152,10 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
         SCOPED_TRACE(s.name);
         peerA->logic()->withMicrophone([](BoardMicrophone& m) { m = BoardMicrophone(); });
         microphone->datagrams.clear();
+        // The demo's file of what the board heard live.
+        QTemporaryDir waves;
+        MicrophoneWave wave(waves.filePath(QStringLiteral("heard.wav")));
+        microphone->onDatagram = [&wave](const MicrophoneListener::Datagram& d) { wave.add(d); };
         auto c = std::make_unique<MicrophoneStreamingController>(*building);
         EXPECT_EQ(locks, 1) << "awake while open";
         ASSERT_EQ(c->selectedMusicPlayer(), living) << "the building's first player";
@@ -190,6 +194,17 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
             EXPECT_EQ(microphone->datagrams[i].bytes, sent[i]) << "chunk " << i << ": the same bytes, in order";
             EXPECT_TRUE(microphone->datagrams[i].live) << "chunk " << i << " came while the board was live";
         }
+        QByteArray streamed;
+        for (const QByteArray& b : sent) streamed += b;
+        wave.streamEnded();
+        QFile heardFile(wave.path());
+        if (sent.empty()) {
+            EXPECT_FALSE(heardFile.exists());
+        } else {
+            ASSERT_TRUE(heardFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(heardFile.readAll(), wav::header(streamed.size()) + streamed) << "a WAV file of what came live";
+        }
+        microphone->onDatagram = {};
         for (const auto& b : bodies())
             if (b.value("source", 0) == 6) {
                 EXPECT_EQ(b["udpPort"], kMicrophonePort.get());

@@ -22,6 +22,8 @@
 #include "ui/music/now_playing_dialog.h"
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/volume_sheet.h"
+#include "ui/scenarios/scenario_music_dialogs.h"
+#include "ui/widgets/fade_label.h"
 #include "ui/widgets/hero_dialog_route.h"
 
 #include <QCheckBox>
@@ -258,14 +260,14 @@ TEST_F(MusicPage, AReportRedrawsOnlyWhatShowsThePlayerAndThePlayBarComesWithASon
     QWidget* view = page->modeView();
     reportSong("First song");
     ASSERT_NE(page->playBar(), nullptr);
-    EXPECT_EQ(page->playBar()->title()->toolTip(), QStringLiteral("First song"));
+    EXPECT_EQ(page->playBar()->title()->text(), QStringLiteral("First song"));
     for (int i = 0; i < 5; ++i) frame(T::COMM_AUDIO_PROGRESS, R"({"source": 1, "position": 100, "id": 0, "port": 1})");
     reportSong("Second");
     EXPECT_EQ(page->builds(), builds) << "the page is not built again";
     EXPECT_EQ(page->modeView(), view);
-    EXPECT_EQ(page->playBar()->title()->toolTip(), QStringLiteral("Second"));
+    EXPECT_EQ(page->playBar()->title()->text(), QStringLiteral("Second"));
     frame(T::COMM_AUDIO_GET_INFO, R"({"source": 1, "name": "", "port": 2})");
-    EXPECT_EQ(page->playBar()->title()->toolTip(), QStringLiteral("Second")) << "another output's report";
+    EXPECT_EQ(page->playBar()->title()->text(), QStringLiteral("Second")) << "another output's report";
 }
 
 TEST_F(MusicPage, ThePlayBarSendsItsCommandsAndFollowsSourceSyncAndRecording) {
@@ -338,6 +340,10 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
+    // A bottom sheet: on the window's foot, centred across it.
+    const QRect frame = sheet->surface()->geometry();
+    EXPECT_EQ(frame.bottom(), app->height() - 1);
+    EXPECT_EQ(frame.left(), app->width() - 1 - frame.right());
     ASSERT_EQ(sheet->regionSliders().size(), 2) << "regions 5 and 7; output 4 has none";
     // Main to 10: master 35, shown at 9 at the next tick.
     drag(sheet->main(), 0, 10);
@@ -498,6 +504,170 @@ TEST_F(NowPlaying, OpensByTheFlightAndSendsItsTransportCommands) {
     EXPECT_EQ(living->volume.master, 0);
     settleWindow();
     EXPECT_EQ(d->volumeSlider()->value(), 1);
+}
+
+TEST_F(NowPlaying, ThePictureTitleAndControlsFlyIntoTheDialogAndBackWhenItCloses) {
+    for (const QSize size : {QSize(1024, 700), QSize(480, 800)}) {
+        app->resize(size);
+        MusicPlayerPage* page = openPage();
+        reportSong();
+        settleWindow();
+        MusicPlayBarWidget* bar = page->playBar();
+        ASSERT_NE(bar, nullptr);
+        const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(app.get(), QPoint()), w->size()); };
+        const std::vector<std::pair<QString, QRect>> barPlaces{
+            {QStringLiteral("playingImage"), inWindow(bar->findChild<QWidget*>(QStringLiteral("playingImage")))},
+            {QStringLiteral("playingName"), inWindow(bar->title())},
+            {QStringLiteral("prevButton"), inWindow(bar->previous())},
+            {QStringLiteral("playButton"), inWindow(bar->playPause())},
+            {QStringLiteral("nextButton"), inWindow(bar->next())}};
+        click(bar->songArea());
+        HeroDialogRoute* flight = HeroDialogRoute::flightIn(app.get());
+        ASSERT_NE(flight, nullptr);
+        EXPECT_FALSE(flight->returning());
+        EXPECT_EQ(top(), nullptr) << "not before the flight lands";
+        ASSERT_EQ(flight->elements().size(), barPlaces.size());
+        for (const auto& [tag, place] : barPlaces) {
+            const auto e = std::find_if(flight->elements().begin(), flight->elements().end(),
+                                        [&](const HeroDialogRoute::Element& x) { return x.tag == tag; });
+            ASSERT_NE(e, flight->elements().end()) << tag.toStdString();
+            EXPECT_EQ(e->from, place) << tag.toStdString();
+        }
+        // Halfway each element is between its two places; a press waits.
+        flight->setProgress(0.5);
+        for (const auto& e : flight->elements()) {
+            const QRectF mid = HeroDialogRoute::flightRect(e.from, e.to, flight->progress());
+            EXPECT_NE(mid, QRectF(e.from)) << e.tag.toStdString();
+            EXPECT_NE(mid, QRectF(e.to)) << e.tag.toStdString();
+        }
+        click(bar->songArea());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last size's
+        EXPECT_EQ(app->findChildren<HeroDialogRoute*>().size(), 1);
+        // Where it lands is where the dialog shows each element.
+        std::vector<HeroDialogRoute::Element> landing(flight->elements().begin(), flight->elements().end());
+        flight->land();
+        settleWindow();
+        auto* d = topAs<MusicPlayingDialog>();
+        ASSERT_NE(d, nullptr);
+        for (const auto& e : landing) {
+            QWidget* there = nullptr;
+            for (QWidget* w : d->findChildren<QWidget*>())
+                if (w->property("heroTag").toString() == e.tag && w->isVisible()) there = w;
+            ASSERT_NE(there, nullptr) << e.tag.toStdString();
+            EXPECT_EQ(inWindow(there), e.to) << e.tag.toStdString() << " at " << size.width();
+        }
+        // Closing it flies them back to the bar.
+        click(d->closeButton());
+        HeroDialogRoute* back = HeroDialogRoute::flightIn(app.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->returning());
+        EXPECT_EQ(back->elements().size(), barPlaces.size());
+        for (const auto& e : back->elements()) {
+            const auto there = std::find_if(landing.begin(), landing.end(),
+                                            [&](const HeroDialogRoute::Element& x) { return x.tag == e.tag; });
+            ASSERT_NE(there, landing.end());
+            EXPECT_EQ(e.from, there->to) << e.tag.toStdString();
+            EXPECT_EQ(e.to, there->from) << e.tag.toStdString();
+        }
+        back->setProgress(1);
+        settleWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(HeroDialogRoute::flightIn(app.get()), nullptr);
+        EXPECT_EQ(top(), nullptr);
+        // A dialog closed while its flight back runs: the bar opens it again at once.
+        click(bar->songArea());
+        HeroDialogRoute::flightIn(app.get())->land();
+        settleWindow();
+        click(topAs<MusicPlayingDialog>()->closeButton());
+        ASSERT_TRUE(HeroDialogRoute::flightIn(app.get()) && HeroDialogRoute::flightIn(app.get())->returning());
+        click(bar->songArea());
+        HeroDialogRoute* again = HeroDialogRoute::flightIn(app.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->returning());
+        again->land();
+        settleWindow();
+        ASSERT_NE(topAs<MusicPlayingDialog>(), nullptr);
+        top()->dismiss();
+        settleWindow();
+        if (auto* f = HeroDialogRoute::flightIn(app.get())) f->land();
+        settleWindow();
+    }
+}
+
+TEST_F(MusicPage, TheSceneEditorsFolderChooserShowsThePlayersPlayBar) {
+    openPage();
+    reportSong("Song one", 1, 2);
+    take();
+    // The chooser of the kitchen's card folder: the page's controller is
+    // set to that player, and its bar sends to it.
+    kitchen->songName.clear();
+    auto* chooser = openDialog<ScenarioMusicOfflineDialog>(app->router().currentPage(), kitchen, [] {});
+    ASSERT_NE(chooser, nullptr);
+    settleWindow();
+    auto* bar = qobject_cast<MusicPlayBarWidget*>(chooser->playBar());
+    ASSERT_NE(bar, nullptr) << "the real play bar, not the song's name";
+    EXPECT_EQ(chooser->songName(), nullptr);
+    EXPECT_EQ(controller()->player(), kitchen);
+    EXPECT_FALSE(bar->isVisible()) << "nothing plays";
+    frame(T::COMM_AUDIO_GET_INFO, R"({"source": 1, "name": "Kitchen song", "playState": 2, "volume": {"input": 0,
+          "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100}, "port": 2})");
+    settleWindow();
+    ASSERT_EQ(kitchen->songName, QStringLiteral("Kitchen song"));
+    ASSERT_TRUE(chooser->isVisible());
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->title()->text(), QStringLiteral("Kitchen song"));
+    take();
+    click(bar->next());
+    const auto sent = take();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].type, T::COMM_AUDIO_NEXT);
+    EXPECT_EQ(sent[0].json["port"], 2);
+    EXPECT_EQ(sent[0].json["next"], 1);
+    chooser->dismiss();
+    settleWindow();
+}
+
+TEST_F(MusicPage, ALongTitleFadesAtItsEndOnEitherSideAndAShortOneIsWhole) {
+    MusicPlayerPage* page = openPage();
+    struct Case {
+        const char* name;
+        bool fades;
+        Qt::Edge edge;
+    };
+    for (const Case& c :
+         {Case{"Short", false, Qt::RightEdge}, Case{"آهنگ", false, Qt::LeftEdge},
+          Case{"A very long song name that runs on and on past the end of any play bar there is", true, Qt::RightEdge},
+          Case{"آهنگی با نامی بسیار بلند که از انتهای نوار پخش هر صفحه ای هم بیرون می زند و باز ادامه دارد", true,
+               Qt::LeftEdge}}) {
+        reportSong(c.name);
+        settleWindow();
+        FadeLabel* title = page->playBar()->title();
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.name)) << "never elided";
+        EXPECT_EQ(title->fades(), c.fades) << c.name;
+        EXPECT_EQ(title->fadeEdge(), c.edge) << c.name;
+        const QImage shot = title->grab().toImage();
+        const auto inkIn = [&](int x0, int x1) {
+            int ink = 0;
+            for (int x = std::max(0, x0); x < std::min(shot.width(), x1); ++x)
+                for (int y = 0; y < shot.height(); ++y)
+                    if (qAlpha(shot.pixel(x, y)) > 0 && shot.pixelColor(x, y) != shot.pixelColor(0, 0)) ++ink;
+            return ink;
+        };
+        const int w = shot.width();
+        if (!c.fades) {
+            // Beside the picture, whichever way it reads.
+            EXPECT_GT(inkIn(0, w / 3), 0) << c.name;
+            EXPECT_EQ(inkIn(w - w / 3, w), 0) << c.name;
+            EXPECT_TRUE(title->toolTip().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(title->toolTip(), QString::fromUtf8(c.name));
+        // The end edge is clear, the start edge drawn.
+        const int endInk = c.edge == Qt::RightEdge ? inkIn(w - 3, w) : inkIn(0, 3);
+        const int startInk = c.edge == Qt::RightEdge ? inkIn(0, FadeLabel::kFadePx) : inkIn(w - FadeLabel::kFadePx, w);
+        EXPECT_GT(startInk, 0) << c.name;
+        EXPECT_LT(endInk, startInk / 8 + 1) << c.name;
+    }
 }
 
 TEST_F(NowPlaying, AsksProgressEachSecondOnlyWhileOpenAndPlayingWithOneTimer) {

@@ -258,7 +258,8 @@ TEST_F(MusicStepEditor, TheFolderChooserTakesTheFolderItsBoardListedLast) {
     DialogHost::settle();
     EXPECT_EQ(chooser->pathLabel()->text(), QStringLiteral("کارت حافظه:/Pop"));
     EXPECT_TRUE(chooser->playBar()->isVisible());
-    EXPECT_EQ(chooser->playBar()->text(), QStringLiteral("Song"));
+    ASSERT_EQ(chooser->playBar(), chooser->songName()) << "no play bar installed: the song's name";
+    EXPECT_EQ(chooser->songName()->text(), QStringLiteral("Song"));
     tap(chooser->chooseButton());
     DialogHost::settle();
     EXPECT_EQ(d->step().dir, QStringLiteral("/1:/Pop"));
