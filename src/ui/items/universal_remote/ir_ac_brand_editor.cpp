@@ -34,7 +34,7 @@ constexpr int kAcEditorPowerHeight = 50;
 constexpr int kAcEditorSpinner = 20;
 constexpr int kAcEditorFanWidth = 35;
 constexpr int kAcEditorModeIcon = 26;
-constexpr int kAcLearnerDisplay = 300;
+constexpr int kAcLearnerDisplay = 240;  // within the dialog's 300
 
 Icon irModeIcon(ACMode mode) {
     switch (mode) {
@@ -403,9 +403,10 @@ void IRACBrandLearner::rebuild() {
     s.temp = temp_;
     s.swing = swing_;
     display_ = new ACLCDView(s, body_);
-    display_->setMaximumSize(kAcLearnerDisplay, kAcLearnerDisplay);
-    display_->setMinimumSize(120, 120);
-    col->addWidget(display_, 1, Qt::AlignHCenter);
+    display_->setFixedSize(kAcLearnerDisplay, kAcLearnerDisplay);
+    col->addStretch(1);
+    col->addWidget(display_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
     if (!started_) {
         start_ = page::primaryButton(t, say(texts::irStart), body_);
         start_->setObjectName(QStringLiteral("irLearnStart"));

@@ -170,6 +170,8 @@ void IRRemoteBrandSelectorDialog::rebuild() {
         grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
         grid_->setObjectName(QStringLiteral("irBrandGrid"));
         grid_->setCellAspect(kIrBrandAspect);
+        grid_->setStyleSheet(QStringLiteral("#irBrandGrid{background:transparent;}"));
+        scroll->viewport()->setAutoFillBackground(false);
         std::vector<QWidget*> tiles;
         for (const Json& brand : brands_) {
             auto* tile = new QPushButton(irRecordName(brand));

@@ -152,6 +152,7 @@ void AddIRRemoteDialog::showDevices() {
         const ThemeManager& t = theme();
         grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
         grid_->setObjectName(QStringLiteral("irDeviceGrid"));
+        grid_->setStyleSheet(QStringLiteral("#irDeviceGrid{background:transparent;}"));
         std::vector<QWidget*> tiles;
         for (const Json& device : devices_) {
             const auto id = irRecordId(device);
@@ -180,7 +181,9 @@ void AddIRRemoteDialog::showDevices() {
             deviceButtons_.push_back(tile);
         }
         grid_->setTiles(std::move(tiles));
-        area_ = remote_add_ui::scrolling(grid_, content(), "irDeviceScroll");
+        auto* scroll = remote_add_ui::scrolling(grid_, content(), "irDeviceScroll");
+        scroll->viewport()->setAutoFillBackground(false);
+        area_ = scroll;
     }
     col->addWidget(area_, 1);
 }
