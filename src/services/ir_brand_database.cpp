@@ -5,7 +5,6 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace mahal {
 namespace {
@@ -114,29 +113,30 @@ std::optional<Json> irPickTestButton(const Json& testButtons, std::int64_t frame
 }
 
 Json irButtonsSaveBody(const Json& loaded, const Json& working) {
-    // The loaded buttons by name: the first one's index.
+    // The loaded buttons by name (the first one's index), each loaded
+    // button's first of its name, and whether a name is still there: one
+    // hashing per button on either side.
+    const std::size_t n = loaded.is_array() ? loaded.size() : 0;
     std::unordered_map<std::string_view, std::size_t> firstLoaded;
-    if (loaded.is_array()) {
-        firstLoaded.reserve(loaded.size());
-        for (std::size_t i = 0; i < loaded.size(); ++i)
-            if (const std::string* n = nameOf(loaded[i])) firstLoaded.emplace(*n, i);
-    }
-    std::unordered_set<std::string_view> now;
+    firstLoaded.reserve(n);
+    std::vector<std::size_t> firstOf(n, n);
+    std::vector<char> kept(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::string* name = nameOf(loaded[i])) firstOf[i] = firstLoaded.emplace(*name, i).first->second;
     Json insert = Json::array(), update = Json::array(), remove = Json::array();
-    if (working.is_array()) {
-        now.reserve(working.size());
+    if (working.is_array())
         for (const Json& b : working) {
-            const std::string* n = nameOf(b);
-            if (!n) {
+            const std::string* name = nameOf(b);
+            if (!name) {
                 qCInfo(lcServices) << "brand database: a button without a name is not saved";
                 continue;
             }
-            now.insert(*n);
-            const auto found = firstLoaded.find(*n);
+            const auto found = firstLoaded.find(*name);
             if (found == firstLoaded.end()) {
                 insert.push_back(b);
                 continue;
             }
+            kept[found->second] = 1;
             const auto id = irRecordId(loaded[found->second]);
             if (!id) {
                 qCInfo(lcServices) << "brand database: a loaded button without an id is not updated";
@@ -148,18 +148,15 @@ Json irButtonsSaveBody(const Json& loaded, const Json& working) {
             entry["data"] = data == b.end() ? Json() : *data;
             update.push_back(std::move(entry));
         }
-    }
-    if (loaded.is_array())
-        for (const Json& b : loaded) {
-            const std::string* n = nameOf(b);
-            if (n && now.count(*n)) continue;
-            const auto id = irRecordId(b);
-            if (!id) {
-                qCInfo(lcServices) << "brand database: a loaded button without an id is not deleted";
-                continue;
-            }
-            remove.push_back(Json{{"id", *id}});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (firstOf[i] < n && kept[firstOf[i]]) continue;
+        const auto id = irRecordId(loaded[i]);
+        if (!id) {
+            qCInfo(lcServices) << "brand database: a loaded button without an id is not deleted";
+            continue;
         }
+        remove.push_back(Json{{"id", *id}});
+    }
     Json body = Json::object();
     if (!insert.empty()) body.emplace("insert_list", std::move(insert));
     if (!update.empty()) body.emplace("update_list", std::move(update));

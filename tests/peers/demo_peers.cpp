@@ -265,6 +265,10 @@ bool DemoPeers::start(QString* error) {
         account_->account.email = account.value("email", account_->account.email);
         const QString keptRecord = dir.filePath(QStringLiteral("account/user.json"));
         account_->syncUser = QFile::exists(keptRecord) ? readJson(keptRecord) : record_;
+        // Another role to look at the program with: "admin" keeps the IR brand
+        // database, "agent" fills its air-conditioner frames.
+        if (const QByteArray role = qgetenv("MAHAL_DEMO_ROLE"); !role.isEmpty())
+            account_->syncUser["role"] = role.toStdString();
         // The remotes lists, enciphered with their building's key as the
         // program uploads them.
         const Json remotes = peers.value("remotes", Json::object());
