@@ -4,7 +4,7 @@
 // codes, off then on; the AC brand editor puts the board into learning,
 // takes the off code and the learner its degrees from the board's captures
 // (in pieces), and the board stops learning once the editor has closed.
-#include "ui/items/items_on_both_roads.h"
+#include "ui/items/transmitter_on_both_roads.h"
 
 #include "model/items/universal_remote/universal_remote.h"
 #include "peers/account_server.h"
@@ -22,13 +22,11 @@
 namespace mahal::test {
 namespace {
 
-class IRBrandOnBothRoads : public ItemsOnBothRoads {
+class IRBrandOnBothRoads : public TransmitterOnBothRoads {
 protected:
     void SetUp() override {
-        ItemsOnBothRoads::SetUp();
+        TransmitterOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        ir = add<UniversalIRRemote>(ItemTypes::UniversalIRRemote, 161, QStringLiteral("IR"));
-        ASSERT_TRUE(ir);
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
@@ -45,18 +43,8 @@ protected:
     }
     void TearDown() override {
         if (server) server->stop();
-        ItemsOnBothRoads::TearDown();
+        TransmitterOnBothRoads::TearDown();
     }
-    template <class T>
-    T onBoard(const std::function<T(BoardRemote&)>& read) {
-        T out{};
-        peerA->logic()->remoteReports([&](BoardRemote& b) {
-            out = read(b);
-            return std::vector<Json>{};
-        });
-        return out;
-    }
-    bool boardLearning() { return onBoard<bool>([](BoardRemote& b) { return b.learning(161); }); }
     std::size_t testCodesSent() {
         return onBoard<std::size_t>([](BoardRemote& b) { return b.testCodes().size(); });
     }
@@ -71,7 +59,6 @@ protected:
 
     QTemporaryDir certDir;
     std::unique_ptr<AccountServer> server;
-    std::shared_ptr<UniversalIRRemote> ir;
 };
 
 TEST_P(IRBrandOnBothRoads, ThePowerTestSendsTheFramesTestCodesToTheBoard) {

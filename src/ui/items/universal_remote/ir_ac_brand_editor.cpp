@@ -184,20 +184,15 @@ void IRACBrandEditor::save() {
 }
 
 void IRACBrandEditor::rebuild() {
-    if (body_) {
-        content()->layout()->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
     power_ = powerDelete_ = nullptr;
     powerSpinner_ = nullptr;
     powerCheck_ = nullptr;
     tabs_[0] = tabs_[1] = nullptr;
     fans_.clear();
     const ThemeManager& t = theme();
-    body_ = new QWidget(content());
-    body_->setObjectName(QStringLiteral("irAcEditorBody"));
-    content()->layout()->addWidget(body_);
+    auto* next = new QWidget(content());
+    next->setObjectName(QStringLiteral("irAcEditorBody"));
+    irSwapBody(content(), body_, next);
     auto* col = page::column(body_, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
 
     // The off code.
@@ -371,18 +366,13 @@ void IRACBrandLearner::capture(const std::vector<std::int64_t>& code) {
 }
 
 void IRACBrandLearner::rebuild() {
-    if (body_) {
-        content()->layout()->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
     start_ = restart_ = nullptr;
     finishedLabel_ = nullptr;
     spinner_ = nullptr;
     const ThemeManager& t = theme();
-    body_ = new QWidget(content());
-    body_->setObjectName(QStringLiteral("irAcLearnerBody"));
-    content()->layout()->addWidget(body_);
+    auto* next = new QWidget(content());
+    next->setObjectName(QStringLiteral("irAcLearnerBody"));
+    irSwapBody(content(), body_, next);
     auto* col = page::column(body_, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     auto line = [&](const QString& text, const char* name) {
         auto* l = page::plainLabel(text, body_, {.color = t.textColor, .align = Qt::AlignCenter, .wrap = true});

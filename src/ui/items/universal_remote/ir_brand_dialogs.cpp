@@ -101,6 +101,41 @@ void irChangeNotTaken(bool taken) {
     if (!taken) displaySnackbar(QString(), say(texts::irChangeRefused));
 }
 
+void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key,
+            const std::function<void(std::function<void(std::optional<Json>)>)>& request, std::function<void()> shown) {
+    state.loading = true;
+    state.failed = false;
+    if (shown) shown();
+    QPointer<DialogOverlay> self(dialog);
+    IRLoadedList* into = &state;
+    request([self, into, key, shown](std::optional<Json> reply) {
+        if (!self || !self->isOpen()) return;
+        into->loading = false;
+        into->failed = !reply;
+        if (reply) into->list = irRecordList(*reply, key);
+        if (shown) shown();
+    });
+}
+
+QWidget* irLoadView(QWidget* parent, const IRLoadedList& state, std::function<void()> retry, QPushButton** retryButton) {
+    if (retryButton) *retryButton = nullptr;
+    if (state.loading) return irSpinnerView(parent);
+    if (!state.failed) return nullptr;
+    QWidget* view = irFailureView(parent, std::move(retry));
+    if (retryButton) *retryButton = view->findChild<QPushButton*>(QStringLiteral("irRetry"));
+    return view;
+}
+
+void irSwapBody(QWidget* content, QWidget*& body, QWidget* next) {
+    if (body) {
+        content->layout()->removeWidget(body);
+        body->hide();
+        body->deleteLater();
+    }
+    body = next;
+    if (body) content->layout()->addWidget(body);
+}
+
 bool irUserIsAdmin() {
     const User* u = Session::current().user();
     return u && u->isAdminRole();
@@ -133,34 +168,16 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(std::int64_t deviceId, 
 }
 
 void IRRemoteBrandSelectorDialog::getBrands() {
-    loading_ = true;
-    failed_ = false;
-    rebuild();
-    QPointer<IRRemoteBrandSelectorDialog> self(this);
-    ir_brand_requests::brands(deviceId_, [self](std::optional<Json> reply) {
-        if (!self || !self->isOpen()) return;
-        self->loading_ = false;
-        self->failed_ = !reply;
-        if (reply) self->brands_ = irRecordList(*reply, "brands");
-        self->rebuild();
-    });
+    const std::int64_t kind = deviceId_;
+    irLoad(this, brands_, "brands", [kind](auto done) { ir_brand_requests::brands(kind, std::move(done)); },
+           [this] { rebuild(); });
 }
 
 void IRRemoteBrandSelectorDialog::rebuild() {
-    if (body_) {
-        content()->layout()->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
     grid_ = nullptr;
-    retry_ = nullptr;
     tiles_.clear();
-    if (loading_) {
-        body_ = irSpinnerView(content());
-    } else if (failed_) {
-        body_ = irFailureView(content(), [this] { getBrands(); });
-        retry_ = body_->findChild<QPushButton*>(QStringLiteral("irRetry"));
-    } else {
+    QWidget* next = irLoadView(content(), brands_, [this] { getBrands(); }, &retry_);
+    if (!next) {
         const ThemeManager& t = theme();
         auto* scroll = new QScrollArea(content());
         scroll->setFrameShape(QFrame::NoFrame);
@@ -173,7 +190,7 @@ void IRRemoteBrandSelectorDialog::rebuild() {
         grid_->setStyleSheet(QStringLiteral("#irBrandGrid{background:transparent;}"));
         scroll->viewport()->setAutoFillBackground(false);
         std::vector<QWidget*> tiles;
-        for (const Json& brand : brands_) {
+        for (const Json& brand : brands_.list) {
             auto* tile = new QPushButton(irRecordName(brand));
             tile->setObjectName(QStringLiteral("irBrandTile"));
             t.applyButton(tile, t.simpleButtonStyle);
@@ -189,9 +206,9 @@ void IRRemoteBrandSelectorDialog::rebuild() {
         }
         grid_->setTiles(std::move(tiles));
         scroll->setWidget(grid_);
-        body_ = scroll;
+        next = scroll;
     }
-    content()->layout()->addWidget(body_);
+    irSwapBody(content(), body_, next);
 }
 
 void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
@@ -396,30 +413,19 @@ void IRBrandTesterDialog::openEditor() {
 }
 
 void IRBrandTesterDialog::rebuild() {
-    if (body_) {
-        content()->layout()->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
     counter_ = empty_ = noPower_ = nullptr;
     frameName_ = edit_ = active_ = disabled_ = power_ = worked_ = notWorked_ = retry_ = nullptr;
     const ThemeManager& t = theme();
-    if (loading_) {
-        body_ = irSpinnerView(content());
-        content()->layout()->addWidget(body_);
-        return;
-    }
-    if (failed_) {
-        body_ = irFailureView(content(), [this] {
+    const IRLoadedList state{loading_, failed_, Json()};
+    if (QWidget* waiting = irLoadView(content(), state, [this] {
             if (auto again = retryAction_) again();
-        });
-        retry_ = body_->findChild<QPushButton*>(QStringLiteral("irRetry"));
-        content()->layout()->addWidget(body_);
+        }, &retry_)) {
+        irSwapBody(content(), body_, waiting);
         return;
     }
-    body_ = new QWidget(content());
-    body_->setObjectName(QStringLiteral("irTesterBody"));
-    content()->layout()->addWidget(body_);
+    auto* next = new QWidget(content());
+    next->setObjectName(QStringLiteral("irTesterBody"));
+    irSwapBody(content(), body_, next);
     auto* col = page::column(body_, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     const Json* frame = currentFrame();
     if (!frame) {

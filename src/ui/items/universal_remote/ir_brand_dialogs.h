@@ -49,14 +49,31 @@ int irTileColumns(const QWidget* within);
 // A change not taken says so.
 void irChangeNotTaken(bool taken);
 
+// A list a dialog loads from the brand database, and how its load went.
+struct IRLoadedList {
+    bool loading = false;
+    bool failed = false;
+    Json list = Json::array();
+};
+// Loads state's list from the reply's key through request: shown runs once
+// the load has started and once it has ended, never after dialog closed.
+void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key,
+            const std::function<void(std::function<void(std::optional<Json>)>)>& request, std::function<void()> shown);
+// The spinner or the failure (its retry button in *retryButton) for the
+// state, or none once loaded.
+QWidget* irLoadView(QWidget* parent, const IRLoadedList& state, std::function<void()> retry, QPushButton** retryButton);
+// Puts next in content's layout in place of body (which goes once the
+// event that replaced it is over).
+void irSwapBody(QWidget* content, QWidget*& body, QWidget* next);
+
 class IRRemoteBrandSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     IRRemoteBrandSelectorDialog(std::int64_t deviceId, std::function<void(const Json& brand)> chosen);
 
-    bool loading() const { return loading_; }
-    bool failed() const { return failed_; }
-    const Json& brands() const { return brands_; }
+    bool loading() const { return brands_.loading; }
+    bool failed() const { return brands_.failed; }
+    const Json& brands() const { return brands_.list; }
     const std::vector<QPushButton*>& tiles() const { return tiles_; }
     QPushButton* addButton() const { return add_; }  // administrators only
     QPushButton* retryButton() const { return retry_; }
@@ -70,9 +87,7 @@ private:
 
     std::int64_t deviceId_;
     std::function<void(const Json&)> chosen_;
-    Json brands_ = Json::array();
-    bool loading_ = false;
-    bool failed_ = false;
+    IRLoadedList brands_;
     QWidget* body_ = nullptr;
     RemoteGrid* grid_ = nullptr;
     QPushButton* add_ = nullptr;

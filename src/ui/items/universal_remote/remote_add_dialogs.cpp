@@ -120,41 +120,21 @@ AddIRRemoteDialog::AddIRRemoteDialog(std::function<void(int, RemoteType)> handle
 }
 
 void AddIRRemoteDialog::getDevices() {
-    loading_ = true;
-    failed_ = false;
-    showDevices();
-    QPointer<AddIRRemoteDialog> self(this);
-    ir_brand_requests::devices([self](std::optional<Json> reply) {
-        if (!self || !self->isOpen()) return;
-        self->loading_ = false;
-        self->failed_ = !reply;
-        if (reply) self->devices_ = irRecordList(*reply, "devices");
-        self->showDevices();
-    });
+    irLoad(this, devices_, "devices", [](auto done) { ir_brand_requests::devices(std::move(done)); },
+           [this] { showDevices(); });
 }
 
 void AddIRRemoteDialog::showDevices() {
-    if (area_) {
-        content()->layout()->removeWidget(area_);
-        area_->hide();
-        area_->deleteLater();
-    }
     grid_ = nullptr;
-    retry_ = nullptr;
     deviceButtons_.clear();
-    auto* col = static_cast<QVBoxLayout*>(content()->layout());
-    if (loading_) {
-        area_ = irSpinnerView(content());
-    } else if (failed_) {
-        area_ = irFailureView(content(), [this] { getDevices(); });
-        retry_ = area_->findChild<QPushButton*>(QStringLiteral("irRetry"));
-    } else {
+    QWidget* next = irLoadView(content(), devices_, [this] { getDevices(); }, &retry_);
+    if (!next) {
         const ThemeManager& t = theme();
         grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
         grid_->setObjectName(QStringLiteral("irDeviceGrid"));
         grid_->setStyleSheet(QStringLiteral("#irDeviceGrid{background:transparent;}"));
         std::vector<QWidget*> tiles;
-        for (const Json& device : devices_) {
+        for (const Json& device : devices_.list) {
             const auto id = irRecordId(device);
             auto* tile = new QPushButton();
             tile->setObjectName(QStringLiteral("irDeviceKind"));
@@ -183,9 +163,10 @@ void AddIRRemoteDialog::showDevices() {
         grid_->setTiles(std::move(tiles));
         auto* scroll = remote_add_ui::scrolling(grid_, content(), "irDeviceScroll");
         scroll->viewport()->setAutoFillBackground(false);
-        area_ = scroll;
+        next = scroll;
     }
-    col->addWidget(area_, 1);
+    irSwapBody(content(), area_, next);
+    static_cast<QVBoxLayout*>(content()->layout())->setStretchFactor(area_, 1);
 }
 
 // ---- the radio chooser ----

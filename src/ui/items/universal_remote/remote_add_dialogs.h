@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/universal_remote/ir_brand_dialogs.h"
 
 #include <QPointer>
 
@@ -45,9 +46,9 @@ public:
     QPushButton* copyButton() const { return copy_; }
     QPushButton* acButton() const { return ac_; }  // none without the air-conditioner screens
     // The brand database's device kinds, as loaded, and their tiles.
-    bool loading() const { return loading_; }
-    bool failed() const { return failed_; }
-    const Json& devices() const { return devices_; }
+    bool loading() const { return devices_.loading; }
+    bool failed() const { return devices_.failed; }
+    const Json& devices() const { return devices_.list; }
     const std::vector<QPushButton*>& deviceButtons() const { return deviceButtons_; }
     RemoteGrid* deviceGrid() const { return grid_; }
     QPushButton* retryButton() const { return retry_; }
@@ -64,9 +65,7 @@ private:
     QPushButton* raw_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* ac_ = nullptr;
-    Json devices_ = Json::array();
-    bool loading_ = false;
-    bool failed_ = false;
+    IRLoadedList devices_;
     QWidget* area_ = nullptr;
     RemoteGrid* grid_ = nullptr;
     QPushButton* retry_ = nullptr;
