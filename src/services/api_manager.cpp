@@ -244,6 +244,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
     const QString path = tp ? QString::fromLatin1(kDeviceRequestsPath) : urls::path(url);
     QStringList extra;
     if (!options.urlParam.isEmpty()) extra << options.urlParam;
+    extra << options.urlSegments;
     const QUrl address = requestUrl(path, extra, !body);
     const Urls endpoint = url;
     QNetworkAccessManager& nam = HttpClient::manager();

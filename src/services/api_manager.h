@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -69,6 +70,7 @@ public:
     struct ConnectOptions {
         bool body = false;   // parameters as a JSON body instead of the query
         QString urlParam{};    // one extra path segment
+        QStringList urlSegments{};  // more segments after it, each encoded on its own
     };
 
     // POST. Completes with the reply text, or "" on failure.

@@ -336,14 +336,6 @@ void AccountServer::handle(const httplib::Request& req, httplib::Response& res) 
     serve(path, params, rec, res);
 }
 
-std::map<std::int64_t, OJson> AccountServer::fixtureFrames() {
-    auto button = [](const char* name, const char* data) { return OJson{{"name", name}, {"data", data}}; };
-    return {{301, OJson::array({button("Power", "9000,4500,560,1690"), button("Volume_Up", "9000, 4500, 560, 560"),
-                                button("Volume_Down", "9000,4500,1690,560"), button("Mute", "[1,2]"),
-                                button("CH+", "8000,4000,560"), button("Page_Down", "8000,4000,1690"),
-                                button("Up", "100,200"), button("Navigate_Up", "999"), button("OK", "300,400")})}};
-}
-
 void AccountServer::serve(const std::string& path, const OJson& params, const RecordedRequest& rec,
                           httplib::Response& res) {
     auto json = [&res](int status, const OJson& body) {
@@ -457,18 +449,7 @@ void AccountServer::serve(const std::string& path, const OJson& params, const Re
         res.status = 200;
         res.set_content(content, "application/octet-stream");
     };
-    if (path == "/api/remotes/getButtons") {
-        if (!authorised()) return json(401, {{"message", "Unauthenticated."}});
-        std::int64_t frame = 0;
-        try {
-            frame = std::stoll(param("frame_id"));
-        } catch (const std::exception&) {
-            return json(422, {{"errors", {{"frame_id", {"شناسه فریم نامعتبر است"}}}}});
-        }
-        const auto it = irFrameButtons.find(frame);
-        if (it == irFrameButtons.end()) return json(200, {{"msg", "not found"}});
-        return json(200, {{"msg", "ok"}, {"buttons", it->second}});
-    }
+    if (serveIRDatabase(path, params, rec, res)) return;
     if (path == "/api/remotes/getRemotesVersion" && buildingId) {
         const auto it = remotes_.find(*buildingId);
         res.status = 200;

@@ -213,12 +213,34 @@ public:
         std::string content;
     };
     void setRemotes(std::int64_t buildingId, std::int64_t version, std::string file);
-    // The IR brand database's frames: the buttons ("name", "data" as
-    // comma-separated integers) served by "/api/remotes/getButtons" for a
-    // "frame_id"; an unknown frame gets "msg" "not found". Frame 301 is a
-    // small television frame (its "Mute" code unreadable).
+    // The IR brand database (account_server_remotes.cpp). The frames'
+    // buttons ("id", "name", "data" as comma-separated integers,
+    // "frequency") served by "/api/remotes/getButtons" for a "frame_id"; an
+    // unknown frame gets "msg" "not found". Frame 301 is a small television
+    // frame (its "Mute" code unreadable).
     std::map<std::int64_t, nlohmann::ordered_json> irFrameButtons = fixtureFrames();
     static std::map<std::int64_t, nlohmann::ordered_json> fixtureFrames();
+    // The device kinds ("id", "name"), the brands ("id", "name",
+    // "device_id"), and the frames of each brand ("id", "name",
+    // "edit_access_exp_at"), in the order served. A frame's test buttons are
+    // its buttons named by the request's "power_off" or "power_on", each with
+    // its "frame_id". A new brand takes the device kind asked for last; new
+    // brands, frames and buttons take the next ids. Editing access is granted
+    // for irAccessMinutes from irAccessFrom ("YYYY-MM-DD HH:MM:SS", local;
+    // empty: the machine's clock) and written in that form; setButtons is
+    // refused (403) for a frame whose access is not active then.
+    nlohmann::ordered_json irDevices = fixtureIRDevices();
+    nlohmann::ordered_json irBrands = fixtureIRBrands();
+    std::map<std::int64_t, nlohmann::ordered_json> irFrames = fixtureIRFrames();
+    static nlohmann::ordered_json fixtureIRDevices();
+    static nlohmann::ordered_json fixtureIRBrands();
+    static std::map<std::int64_t, nlohmann::ordered_json> fixtureIRFrames();
+    int irAccessMinutes = 60;
+    std::string irAccessFrom;
+    std::int64_t nextIRBrandId = 60;
+    std::int64_t nextIRFrameId = 900;
+    std::int64_t nextIRButtonId = 9000;
+    std::int64_t lastIRDeviceAsked = 1;
     std::optional<RemotesCopy> remotesOf(std::int64_t buildingId) const;
     void setStoredFile(std::int64_t buildingId, const std::string& folder, StoredFile file);
     std::optional<StoredFile> storedFile(std::int64_t buildingId, const std::string& folder) const;
@@ -281,6 +303,9 @@ private:
                          httplib::Response& res);
     bool serveAccount(const std::string& path, const nlohmann::ordered_json& query, const RecordedRequest& rec,
                       httplib::Response& res);
+    // The IR brand database's requests; false: not one of them.
+    bool serveIRDatabase(const std::string& path, const nlohmann::ordered_json& params, const RecordedRequest& rec,
+                         httplib::Response& res);
     bool serveMusic(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res);
     bool serveMedia(const std::string& path, httplib::Response& res);
     MusicCatalogue& musicLocked();

@@ -22,6 +22,14 @@ std::string BoardRemote::keyOf(const Json& code) {
 
 std::optional<std::vector<Json>> BoardRemote::answer(std::int64_t id, std::int64_t com, const Json& p) {
     std::vector<Json> out;
+    if (com == 3 && !isCodeTelegram(p) && p.contains("isRaw") && p.contains("data") && p["data"].is_array()) {
+        std::vector<std::int64_t> data;
+        for (const Json& v : p["data"])
+            if (v.is_number_integer()) data.push_back(v.get<std::int64_t>());
+        testCodes_.push_back({id, intOf(p, "freq"), std::move(data)});
+        out.push_back(Json{{"id", id}, {"com", 12}});
+        return out;
+    }
     if ((com == 3 || com == 5) && isCodeTelegram(p)) {
         if (p.value("ac", false)) {
             const std::int64_t st = intOf(p, "st", 1);

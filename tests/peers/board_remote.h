@@ -50,6 +50,14 @@ public:
     // Codes held by key ("keyId:v") or by air-conditioner values.
     bool holds(const std::string& key) const { return held_.count(key) > 0; }
     std::vector<std::string> remotesOf(std::int64_t id) const;
+    // The test codes sent with their text alone ("freq", "data", "isRaw":
+    // a brand database's test), each "sent" at once (com 12), in order.
+    struct TestCode {
+        std::int64_t id;
+        std::int64_t freq;
+        std::vector<std::int64_t> data;
+    };
+    const std::vector<TestCode>& testCodes() const { return testCodes_; }
 
     std::optional<std::chrono::milliseconds> captureAfterLearnMs;
     double roomTemperature = 23.4;
@@ -60,6 +68,7 @@ private:
     std::map<std::string, std::vector<std::int64_t>> held_;
     std::map<std::int64_t, Json> lastAc_;  // by item: the last AC code's values
     std::map<std::int64_t, std::vector<std::string>> remotes_;
+    std::vector<TestCode> testCodes_;
     std::int64_t nextCaptureId_ = 100;
     std::int64_t madeUp_ = 0;  // made-up captures so far
     struct Due {

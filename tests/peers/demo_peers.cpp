@@ -14,6 +14,7 @@
 #include "peers/test_certificates.h"
 
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
 #include <QFile>
@@ -271,6 +272,14 @@ bool DemoPeers::start(QString* error) {
         account_->account.email = account.value("email", account_->account.email);
         const QString keptRecord = dir.filePath(QStringLiteral("account/user.json"));
         account_->syncUser = QFile::exists(keptRecord) ? readJson(keptRecord) : record_;
+        // Another role to look at the program with: "admin" keeps the IR brand
+        // database, "agent" fills its air-conditioner frames.
+        if (const QByteArray role = qgetenv("MAHAL_DEMO_ROLE"); !role.isEmpty())
+            account_->syncUser["role"] = role.toStdString();
+        // The air-conditioner frame of the brand database is open to editing
+        // for a day from the start, so that an agent can fill it.
+        account_->irFrames[21][0]["edit_access_exp_at"] =
+            QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         // The remotes lists, enciphered with their building's key as the
         // program uploads them.
         const Json remotes = peers.value("remotes", Json::object());

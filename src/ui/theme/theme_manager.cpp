@@ -225,6 +225,10 @@ void ThemeManager::initTheme(bool dark) {
     acDisplayRoomText = argb(0x8AFFFFFF);   // white at 54 %
     backupEntryDone = argb(0xFF4CAF50);     // green
     backupEntryFailed = argb(0xFFFF5252);   // red accent
+    irYes = argb(0xFF4CAF50);               // green
+    irNo = argb(0xFFFF5252);                // red accent
+    irCodeKnown = argb(0xFF4CAF50);         // green
+    irCodeMissing = argb(0xFF9E9E9E);       // grey
     programRepeatCard = argb(0xFF673AB7);      // deep purple
     programIfCard = argb(0xFF448AFF);          // blue accent
     programConditionsCard = argb(0xFF009688);  // teal

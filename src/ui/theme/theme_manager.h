@@ -301,6 +301,9 @@ public:
     // A backup entry read from the board or written back (green), and one
     // that failed (red accent).
     QColor backupEntryDone, backupEntryFailed;
+    // The brand database's tester and editor: a yes (green) and a no (red
+    // accent), a combination with its codes (green) and one without (grey).
+    QColor irYes, irNo, irCodeKnown, irCodeMissing;
     // The program editor's sections (repeat: deep purple, triggers: blue
     // accent, conditions: teal, actions: green), their captions, and the
     // inner card the entries stand on.

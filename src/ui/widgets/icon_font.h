@@ -48,6 +48,7 @@ namespace mahal {
     X(stairs, 0xf1a9) \
     X(check, 0xe5ca) \
     X(close, 0xe5cd) \
+    X(swap_vert, 0xe8d5) \
     X(sync, 0xe627) \
     X(arrow_back, 0xe5c4) \
     X(arrow_forward, 0xe5c8) \

@@ -6,7 +6,7 @@
 // st and swing (the board's next state answer holds them), and the board's
 // com 12 redraws the page; the wizard learns from the board's captures and
 // every close leaves the board not learning.
-#include "ui/items/items_on_both_roads.h"
+#include "ui/items/transmitter_on_both_roads.h"
 
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
@@ -24,13 +24,11 @@
 namespace mahal::test {
 namespace {
 
-class ACOnBothRoads : public ItemsOnBothRoads {
+class ACOnBothRoads : public TransmitterOnBothRoads {
 protected:
     void SetUp() override {
-        ItemsOnBothRoads::SetUp();
+        TransmitterOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        ir = add<UniversalIRRemote>(ItemTypes::UniversalIRRemote, 161, QStringLiteral("IR"));
-        ASSERT_TRUE(ir);
         ac = std::make_shared<URRemote>(building->id, 161, QStringLiteral("AC"));
         ac->id = QStringLiteral("2345679");
         ac->viewType = 9;
@@ -43,16 +41,6 @@ protected:
         building->remotes->remotes.push_back(ac);
     }
 
-    template <class T>
-    T onBoard(const std::function<T(BoardRemote&)>& read) {
-        T out{};
-        peerA->logic()->remoteReports([&](BoardRemote& b) {
-            out = read(b);
-            return std::vector<Json>{};
-        });
-        return out;
-    }
-    bool boardLearning() { return onBoard<bool>([](BoardRemote& b) { return b.learning(161); }); }
     void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
@@ -63,7 +51,6 @@ protected:
         return qobject_cast<ACDialog*>(host.app->router().currentPage());
     }
 
-    std::shared_ptr<UniversalIRRemote> ir;
     std::shared_ptr<URRemote> ac;
 };
 

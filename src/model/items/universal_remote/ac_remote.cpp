@@ -62,10 +62,12 @@ std::optional<ACFan> acFanAt(std::int64_t index) {
     return static_cast<ACFan>(index);
 }
 
-QString acButtonName(const ACButtonState& s) {
-    return (s.swing ? QStringLiteral("t_") : QStringLiteral("f_")) + acModeCode(s.mode) + QLatin1Char('_') +
-           acFanCode(s.fan) + QLatin1Char('_') + QString::number(s.temp);
+QString acCombinationKey(bool swing, ACMode mode, ACFan fan) {
+    return (swing ? QStringLiteral("t_") : QStringLiteral("f_")) + acModeCode(mode) + QLatin1Char('_') + acFanCode(fan) +
+           QLatin1Char('_');
 }
+
+QString acButtonName(const ACButtonState& s) { return acCombinationKey(s.swing, s.mode, s.fan) + QString::number(s.temp); }
 
 std::optional<ACButtonState> decodeACButtonName(const QString& name) {
     const QStringList parts = name.split(QLatin1Char('_'));

@@ -47,6 +47,9 @@ struct ACButtonState {
 inline constexpr const char* kACPowerButton = "Power";
 
 QString acButtonName(const ACButtonState& s);
+// The start every button name of one swing, mode and fan speed shares
+// ("t_h_2_"): a button belongs to the combination when its name holds it.
+QString acCombinationKey(bool swing, ACMode mode, ACFan fan);
 // Split at every "_": "t" swing on (anything else off), the mode's code,
 // the fan speed's code, a decimal temperature. None when a part is missing
 // or names nothing.

@@ -166,8 +166,13 @@ bool UniversalRemote::sendRequest(const TelegramCommand& telegram, const char* w
 
 bool UniversalRemote::setLearn(const URRemote& remote, bool enable, bool deepLearn, const QObject* owner,
                                std::function<void(const Json&)> reply, std::int64_t code) {
+    return setLearn(remote.type, enable, deepLearn, owner, std::move(reply), code);
+}
+
+bool UniversalRemote::setLearn(RemoteType type, bool enable, bool deepLearn, const QObject* owner,
+                               std::function<void(const Json&)> reply, std::int64_t code) {
     onLearnReply.set(owner, std::move(reply));
-    return sendRequest(SET_LEARN(id, boardNumber(remote.type), enable, deepLearn, code), "learning");
+    return sendRequest(SET_LEARN(id, boardNumber(type), enable, deepLearn, code), "learning");
 }
 
 bool UniversalRemote::sendURRemoteStateRequest(std::int64_t remoteId) {

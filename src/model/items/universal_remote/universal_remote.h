@@ -45,6 +45,7 @@ namespace mahal {
 
 class TelegramCommand;
 class URRemote;
+enum class RemoteType;
 
 // The captured code that grows by "append" pieces is dropped past this
 // many values (far above any real code).
@@ -111,6 +112,9 @@ public:
     // Starts or stops learning; the reply goes to onLearnReply, set here
     // with owner. False (nothing sent) while a scenario is recorded.
     bool setLearn(const URRemote& remote, bool enable, bool deepLearn, const QObject* owner,
+                  std::function<void(const Json&)> reply, std::int64_t code = 0);
+    // The same for codes of a type, with no remote to learn into.
+    bool setLearn(RemoteType type, bool enable, bool deepLearn, const QObject* owner,
                   std::function<void(const Json&)> reply, std::int64_t code = 0);
     // False (nothing sent) while a scenario is recorded.
     bool sendURRemoteStateRequest(std::int64_t remoteId);

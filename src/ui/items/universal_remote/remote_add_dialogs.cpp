@@ -1,11 +1,15 @@
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 
+#include "core/l10n/texts_ir_brands.h"
 #include "core/l10n/texts_remote_list.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "services/ir_brand_database.h"
+#include "services/snackbar.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/remote_screens.h"
@@ -21,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace mahal {
 namespace remote_add_ui {
@@ -90,7 +95,7 @@ AddIRRemoteDialog::AddIRRemoteDialog(std::function<void(int, RemoteType)> handle
     setObjectName(QStringLiteral("addIrRemoteDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
-    auto answer = [this, handler](int choice) {
+    answer_ = [this, handler](int choice) {
         closeThen([handler, choice] {
             if (handler) handler(choice, RemoteType::IR);
         });
@@ -99,15 +104,69 @@ AddIRRemoteDialog::AddIRRemoteDialog(std::function<void(int, RemoteType)> handle
     copy_ = remote_add_ui::choiceButton(t, content(), remote_add_ui::say(texts::remoteCopyExisting), "copyRemote", LineIcon::copy);
     col->addWidget(raw_);
     col->addWidget(copy_);
-    connect(raw_, &QPushButton::clicked, this, [answer] { answer(kRaw); });
-    connect(copy_, &QPushButton::clicked, this, [answer] { answer(kCopy); });
+    connect(raw_, &QPushButton::clicked, this, [this] { answer_(kRaw); });
+    connect(copy_, &QPushButton::clicked, this, [this] { answer_(kCopy); });
     if (remoteScreens().createAc) {
         ac_ = remote_add_ui::choiceButton(t, content(), remote_add_ui::say(texts::remoteAddAc), "addAcRemote", std::nullopt,
                            RemoteIcon(9).image());
         col->addWidget(ac_);
-        connect(ac_, &QPushButton::clicked, this, [answer] { answer(kNewAc); });
+        connect(ac_, &QPushButton::clicked, this, [this] { answer_(kNewAc); });
     }
-    col->addStretch(1);
+    auto* below = page::plainLabel(remote_add_ui::say(texts::irSelectBelow), content(),
+                                   {.color = t.textColor, .align = Qt::AlignCenter});
+    below->setObjectName(QStringLiteral("irSelectBelow"));
+    col->addWidget(below);
+    getDevices();
+}
+
+void AddIRRemoteDialog::getDevices() {
+    irLoad(this, devices_, "devices", [](auto done) { ir_brand_requests::devices(std::move(done)); },
+           [this] { showDevices(); });
+}
+
+void AddIRRemoteDialog::showDevices() {
+    grid_ = nullptr;
+    deviceButtons_.clear();
+    QWidget* next = irLoadView(content(), devices_, [this] { getDevices(); }, &retry_);
+    if (!next) {
+        const ThemeManager& t = theme();
+        grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
+        grid_->setObjectName(QStringLiteral("irDeviceGrid"));
+        grid_->setStyleSheet(QStringLiteral("#irDeviceGrid{background:transparent;}"));
+        std::vector<QWidget*> tiles;
+        for (const Json& device : devices_.list) {
+            const auto id = irRecordId(device);
+            auto* tile = new QPushButton();
+            tile->setObjectName(QStringLiteral("irDeviceKind"));
+            t.applyButton(tile, t.simpleButtonStyle);
+            auto* inside = page::column(tile, m.tight, QMargins(4, 4, 4, 4));
+            auto* picture = new QLabel(tile);
+            picture->setPixmap(imagePixmap(RemoteIcon(id.value_or(0)).image(),
+                                           QSize(remote_add_ui::kReadyIcon, remote_add_ui::kReadyIcon)));
+            picture->setAlignment(Qt::AlignCenter);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            inside->addWidget(picture, 1);
+            auto* label = page::plainLabel(irRecordName(device), tile, {.color = t.textColor, .align = Qt::AlignCenter});
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            inside->addWidget(label);
+            connect(tile, &QPushButton::clicked, this, [this, id] {
+                // The kind's id becomes the choice: only a positive integer.
+                if (!id || *id > INT_MAX) {
+                    displaySnackbar(QString(), remote_add_ui::say(texts::irBadRecord));
+                    return;
+                }
+                answer_(int(*id));
+            });
+            tiles.push_back(tile);
+            deviceButtons_.push_back(tile);
+        }
+        grid_->setTiles(std::move(tiles));
+        auto* scroll = remote_add_ui::scrolling(grid_, content(), "irDeviceScroll");
+        scroll->viewport()->setAutoFillBackground(false);
+        next = scroll;
+    }
+    irSwapBody(content(), area_, next);
+    static_cast<QVBoxLayout*>(content()->layout())->setStretchFactor(area_, 1);
 }
 
 // ---- the radio chooser ----

@@ -2,8 +2,10 @@
 // The add flow's first dialogs on the remote list:
 //
 // - AddIRRemoteDialog, an infrared transmitter's choice: a raw remote (0),
-//   a copy of an existing remote (-2), and a new air conditioner (-1) when
-//   the air-conditioner screens are installed; the choice is handed back
+//   a copy of an existing remote (-2), a new air conditioner (-1) when the
+//   air-conditioner screens are installed, or one of the brand database's
+//   device kinds (its id, loaded on opening; a failed load offers a retry),
+//   3 columns from a window width of 500, else 2; the choice is handed back
 //   with the type IR once the dialog has closed.
 // - AddRFRemoteDialog, a radio transmitter's choice: the raw remote it was
 //   given, a copy (it opens the copy dialog itself), or one of four
@@ -14,8 +16,10 @@
 //   the copy's name and stores the copy (from the stored form, new id, on
 //   the target transmitter and in its region). A source whose transmitter
 //   is gone is taken out in the same upload. Nothing goes to a board.
+#include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/universal_remote/ir_brand_dialogs.h"
 
 #include <QPointer>
 
@@ -41,14 +45,31 @@ public:
     QPushButton* rawButton() const { return raw_; }
     QPushButton* copyButton() const { return copy_; }
     QPushButton* acButton() const { return ac_; }  // none without the air-conditioner screens
+    // The brand database's device kinds, as loaded, and their tiles.
+    bool loading() const { return devices_.loading; }
+    bool failed() const { return devices_.failed; }
+    const Json& devices() const { return devices_.list; }
+    const std::vector<QPushButton*>& deviceButtons() const { return deviceButtons_; }
+    RemoteGrid* deviceGrid() const { return grid_; }
+    QPushButton* retryButton() const { return retry_; }
 
     // min(0.9 × width, 500) × min(0.9 × height, 800).
     static QSize dialogSize(QSize window);
 
+    void getDevices();
+
 private:
+    void showDevices();
+
+    std::function<void(int)> answer_;
     QPushButton* raw_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* ac_ = nullptr;
+    IRLoadedList devices_;
+    QWidget* area_ = nullptr;
+    RemoteGrid* grid_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    std::vector<QPushButton*> deviceButtons_;
 };
 
 class AddRFRemoteDialog : public BaseDialogStructure {

@@ -50,10 +50,18 @@ int RemoteGrid::cellWidth(int width) const {
     return std::max(1, (width - 2 * kGap - (n - 1) * kGap) / n);
 }
 
+void RemoteGrid::setCellAspect(int aspect) {
+    aspect_ = std::max(1, aspect);
+    updateGeometry();
+    place();
+}
+
+int RemoteGrid::cellHeightFor(int cw) const { return cellHeight_ > 0 ? cellHeight_ : std::max(1, cw / aspect_); }
+
 int RemoteGrid::heightForWidth(int width) const {
     const int n = std::max(1, columns_(width));
     const int rows = int((tiles_.size() + std::size_t(n) - 1) / std::size_t(n));
-    const int cell = cellHeight_ > 0 ? cellHeight_ : cellWidth(width);
+    const int cell = cellHeightFor(cellWidth(width));
     return 2 * kGap + rows * cell + std::max(0, rows - 1) * kGap;
 }
 
@@ -79,7 +87,7 @@ void RemoteGrid::place() {
     const int w = width();
     const int n = std::max(1, columns_(w));
     const int cw = cellWidth(w);
-    const int ch = cellHeight_ > 0 ? cellHeight_ : cw;
+    const int ch = cellHeightFor(cw);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // What is within a screen of the view: the parent's rectangle (the
     // scroll area's viewport) in the grid's own coordinates.

@@ -29,6 +29,8 @@ public:
     const std::vector<QWidget*>& tiles() const { return tiles_; }
     int count() const { return int(tiles_.size()); }
     int columns() const { return columns_(width()); }
+    // Cells aspect times as wide as high (without a fixed cell height).
+    void setCellAspect(int aspect);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -41,11 +43,13 @@ protected:
 
 private:
     int cellWidth(int width) const;
+    int cellHeightFor(int cellWidth) const;
     void place();
     void clear();
 
     std::function<int(int)> columns_;
     int cellHeight_;
+    int aspect_ = 1;
     std::vector<QWidget*> tiles_;
     Factory make_;
     std::vector<bool> tried_;

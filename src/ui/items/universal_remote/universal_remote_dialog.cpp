@@ -1,5 +1,6 @@
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 
+#include "core/l10n/texts_ir_brands.h"
 #include "core/l10n/texts_remote_list.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -8,8 +9,12 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "protocol/commands/sys/net_devices.h"
+#include "services/ir_brand_database.h"
+#include "services/snackbar.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/dialogs/rename_dialog.h"
+#include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/remote_screens.h"
@@ -257,6 +262,8 @@ void UniversalRemoteDialog::startAdd() {
                                          [self](const std::shared_ptr<URRemote>&) {
                                              if (self) self->rebuild();
                                          });
+            } else if (choice > 0) {
+                self->addFromBrands(remote, choice);
             }
         });
         return;
@@ -267,6 +274,50 @@ void UniversalRemoteDialog::startAdd() {
     openDialog<AddRFRemoteDialog>(this, *building_, *item, remote, [self](std::shared_ptr<URRemote> chosen) {
         if (self && chosen) self->openEditor(chosen, false);
     });
+}
+
+void UniversalRemoteDialog::addFromBrands(const std::shared_ptr<URRemote>& remote, int deviceKind) {
+    remote->viewType = deviceKind;
+    remote->isRaw = true;
+    remote->formatFixed = true;
+    remote->deepLearn = true;
+    QPointer<UniversalRemoteDialog> self(this);
+    openDialog<IRRemoteBrandSelectorDialog>(this, deviceKind, [self, remote](const Json& brand) {
+        UniversalRemote* target = self ? self->selectedItem() : nullptr;
+        if (!target) return;
+        openDialog<IRBrandTesterDialog>(self.data(), brand, *target,
+                                        [self, remote, brand](const Json& buttons, const Json& frame, bool isAC) {
+                                            if (self) self->takeFrame(remote, brand, buttons, frame, isAC);
+                                        });
+    });
+}
+
+void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, const Json& brand, const Json& buttons,
+                                      const Json& frame, bool isAC) {
+    const auto brandId = irRecordId(brand);
+    const auto frameId = irRecordId(frame);
+    if (!brandId || !frameId) {
+        displaySnackbar(QString(), remote_list_ui::say(texts::irBadRecord));
+        return;
+    }
+    remote->brand = irRecordName(brand);
+    remote->brandId = *brandId;
+    remote->frameName = irRecordName(frame);
+    remote->frameId = *frameId;
+    if (!isAC) {
+        openEditor(remote, false);
+        return;
+    }
+    QPointer<UniversalRemoteDialog> self(this);
+    openDialog<RenameDialog>(this, remote->name, remote_list_ui::say(texts::remoteEnterName), 0,
+                             [self, remote, buttons](const QString& name) {
+                                 if (!self) return;
+                                 remote->name = name;
+                                 remote->ac = true;
+                                 remote->acButtons = buttons;
+                                 if (self->building_->remotes) self->building_->remotes->saveRemote(remote);
+                                 self->rebuild();
+                             });
 }
 
 void installRemoteListScreens() {

@@ -11,9 +11,13 @@
 // elsewhere); a closed list stops its timer.
 //
 // The add flow starts from a fresh remote on the chosen transmitter:
-// infrared: the raw remote (its name, then the editor), a copy, or a new air
-// conditioner where those screens are installed; radio: the radio chooser,
-// whose remote the editor then lays out.
+// infrared: the raw remote (its name, then the editor), a copy, a new air
+// conditioner where those screens are installed, or a device kind of the
+// brand database (its brand, then a frame tested: an ordinary remote goes
+// on to the editor, which fills its keys from the frame; an air
+// conditioner's takes a name and the frame's buttons and is stored);
+// radio: the radio chooser, whose remote the editor then lays out.
+#include "core/json_fwd.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QTimer>
@@ -67,6 +71,11 @@ public:
 private:
     void pickTransmitter();
     void openEditor(const std::shared_ptr<URRemote>& remote, bool dismissible);
+    // A device kind of the brand database: its brands, the tester, then the
+    // remote made from the frame that worked.
+    void addFromBrands(const std::shared_ptr<URRemote>& remote, int deviceKind);
+    void takeFrame(const std::shared_ptr<URRemote>& remote, const Json& brand, const Json& buttons, const Json& frame,
+                   bool isAC);
     std::vector<UniversalRemote*> transmitters() const;
 
     Building* building_;

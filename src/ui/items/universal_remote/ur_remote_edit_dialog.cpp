@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
-#include "services/api_manager.h"
+#include "services/ir_brand_database.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -115,25 +115,17 @@ void URRemoteEditDialog::getButtons() {
     loading_ = true;
     failed_ = false;
     rebuild();
-    ApiManager api(Urls::getIRButtons);
-    api.parameters = Json{{"frame_id", QString::number(remote_->frameId).toStdString()}};
     QPointer<URRemoteEditDialog> self(this);
-    api.connect([self](const QString& reply) {
+    ir_brand_requests::buttons(remote_->frameId, [self](std::optional<Json> reply) {
         if (!self || !self->isOpen()) return;
-        Json j;
-        try {
-            j = Json::parse(reply.toStdString());
-        } catch (const std::exception&) {
-            j = Json();
-        }
         self->loading_ = false;
-        if (!j.is_object() || !j.contains("msg") || j["msg"] != "ok") {
+        if (!reply) {
             qCInfo(lcUiItems) << "the buttons of frame" << self->remote_->frameId << "did not arrive";
             self->failed_ = true;
             self->rebuild();
             return;
         }
-        self->frameButtons_ = j.contains("buttons") && j["buttons"].is_array() ? j["buttons"] : Json::array();
+        self->frameButtons_ = irRecordList(*reply, "buttons");
         if (self->remote_->rows.empty()) self->initializeLayout();
         self->rebuild();
     });

@@ -1,0 +1,561 @@
+#include "ui/items/universal_remote/ir_brand_dialogs.h"
+
+#include "core/clock.h"
+#include "core/l10n/texts_ir_brands.h"
+#include "core/log/categories.h"
+#include "model/items/universal_remote/universal_remote.h"
+#include "model/session.h"
+#include "model/user.h"
+#include "services/ir_brand_database.h"
+#include "services/snackbar.h"
+#include "ui/dialogs/details_dialog.h"
+#include "ui/dialogs/picker_dialog.h"
+#include "ui/dialogs/rename_dialog.h"
+#include "ui/items/universal_remote/ir_ac_brand_editor.h"
+#include "ui/items/universal_remote/remote_grid.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/busy_indicator.h"
+#include "ui/widgets/fit_text.h"
+#include "ui/widgets/line_icons.h"
+#include "ui/widgets/secondary_press.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace mahal {
+namespace {
+
+using theme_metrics::m;
+using l10n_short::say;
+
+constexpr int kIrTesterWidth = 300;
+constexpr int kIrTesterHeight = 500;
+constexpr int kIrPowerSide = 96;
+constexpr int kIrAnswerHeight = 48;
+constexpr int kIrBrandAspect = 3;
+
+QSize irChooserSize(QSize w) {
+    return {BaseDialogStructure::capped(w.width(), 0.9, 500), BaseDialogStructure::capped(w.height(), 0.9, 800)};
+}
+
+void irRefuseRecord() { displaySnackbar(QString(), say(texts::irBadRecord)); }
+
+QPushButton* irSideButton(const ThemeManager& t, const Tr& text, const char* name, QWidget* parent) {
+    auto* b = page::textButton(t, say(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// A button whose text is in a colour of its own.
+QPushButton* irColouredButton(const ThemeManager& t, const QString& text, const QColor& colour, const char* name,
+                              QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    ButtonStyle s = t.simpleButtonStyle;
+    s.foreground = colour;
+    t.applyButton(b, s);
+    return b;
+}
+
+}  // namespace
+
+QWidget* irSpinnerView(QWidget* parent) {
+    const ThemeManager& t = DialogOverlay::theme();
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("irLoading"));
+    auto* col = page::column(w, 0, QMargins());
+    col->addWidget(new BusyIndicator(m.busyPage, t.busyColor, w), 1, Qt::AlignCenter);
+    return w;
+}
+
+QWidget* irFailureView(QWidget* parent, std::function<void()> retry) {
+    const ThemeManager& t = DialogOverlay::theme();
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("irFailed"));
+    auto* col = page::column(w, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
+    col->addStretch(1);
+    auto* line = page::plainLabel(say(texts::irLoadFailed), w,
+                                  {.color = t.errorColor, .align = Qt::AlignCenter, .wrap = true});
+    line->setObjectName(QStringLiteral("irFailedText"));
+    col->addWidget(line);
+    auto* again = page::button(t, say(texts::irRetry), w);
+    again->setObjectName(QStringLiteral("irRetry"));
+    QObject::connect(again, &QPushButton::clicked, w, [retry = std::move(retry)] {
+        if (retry) retry();
+    });
+    col->addWidget(again, 0, Qt::AlignCenter);
+    col->addStretch(1);
+    return w;
+}
+
+int irTileColumns(const QWidget* within) {
+    const QWidget* w = within ? within->window() : nullptr;
+    return w && w->width() >= 500 ? 3 : 2;
+}
+
+void irChangeNotTaken(bool taken) {
+    if (!taken) displaySnackbar(QString(), say(texts::irChangeRefused));
+}
+
+void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key,
+            const std::function<void(std::function<void(std::optional<Json>)>)>& request, std::function<void()> shown) {
+    state.loading = true;
+    state.failed = false;
+    if (shown) shown();
+    QPointer<DialogOverlay> self(dialog);
+    IRLoadedList* into = &state;
+    request([self, into, key, shown](std::optional<Json> reply) {
+        if (!self || !self->isOpen()) return;
+        into->loading = false;
+        into->failed = !reply;
+        if (reply) into->list = irRecordList(*reply, key);
+        if (shown) shown();
+    });
+}
+
+QWidget* irLoadView(QWidget* parent, const IRLoadedList& state, std::function<void()> retry, QPushButton** retryButton) {
+    if (retryButton) *retryButton = nullptr;
+    if (state.loading) return irSpinnerView(parent);
+    if (!state.failed) return nullptr;
+    QWidget* view = irFailureView(parent, std::move(retry));
+    if (retryButton) *retryButton = view->findChild<QPushButton*>(QStringLiteral("irRetry"));
+    return view;
+}
+
+void irSwapBody(QWidget* content, QWidget*& body, QWidget* next) {
+    if (body) {
+        content->layout()->removeWidget(body);
+        body->hide();
+        body->deleteLater();
+    }
+    body = next;
+    if (body) content->layout()->addWidget(body);
+}
+
+bool irUserIsAdmin() {
+    const User* u = Session::current().user();
+    return u && u->isAdminRole();
+}
+
+// ---- the brands ----
+
+IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(std::int64_t deviceId, std::function<void(const Json&)> chosen)
+    : BaseDialogStructure({.title = say(texts::irSelectBrand), .portraitSize = irChooserSize, .landscapeSize = irChooserSize}),
+      deviceId_(deviceId), chosen_(std::move(chosen)) {
+    setObjectName(QStringLiteral("irBrandSelector"));
+    const ThemeManager& t = theme();
+    if (irUserIsAdmin()) {
+        add_ = irSideButton(t, texts::irAddBrand, "irAddBrand", this);
+        leftBar()->addWidget(add_);
+        leftBar()->addSpacing(m.gap);
+        connect(add_, &QPushButton::clicked, this, [this] {
+            QPointer<IRRemoteBrandSelectorDialog> self(this);
+            openDialog<RenameDialog>(this, QString(), say(texts::irEnterBrandName), 0, [self](const QString& name) {
+                if (!self) return;
+                ir_brand_requests::setBrand(name, std::nullopt, [self](bool taken) {
+                    irChangeNotTaken(taken);
+                    if (self && taken) self->getBrands();
+                });
+            });
+        });
+    }
+    page::column(content(), 0, QMargins());
+    getBrands();
+}
+
+void IRRemoteBrandSelectorDialog::getBrands() {
+    const std::int64_t kind = deviceId_;
+    irLoad(this, brands_, "brands", [kind](auto done) { ir_brand_requests::brands(kind, std::move(done)); },
+           [this] { rebuild(); });
+}
+
+void IRRemoteBrandSelectorDialog::rebuild() {
+    grid_ = nullptr;
+    tiles_.clear();
+    QWidget* next = irLoadView(content(), brands_, [this] { getBrands(); }, &retry_);
+    if (!next) {
+        const ThemeManager& t = theme();
+        auto* scroll = new QScrollArea(content());
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
+        grid_->setObjectName(QStringLiteral("irBrandGrid"));
+        grid_->setCellAspect(kIrBrandAspect);
+        grid_->setStyleSheet(QStringLiteral("#irBrandGrid{background:transparent;}"));
+        scroll->viewport()->setAutoFillBackground(false);
+        std::vector<QWidget*> tiles;
+        for (const Json& brand : brands_.list) {
+            auto* tile = new QPushButton(irRecordName(brand));
+            tile->setObjectName(QStringLiteral("irBrandTile"));
+            t.applyButton(tile, t.simpleButtonStyle);
+            connect(tile, &QPushButton::clicked, this, [this, brand] {
+                if (!irRecordId(brand)) return irRefuseRecord();
+                closeThen([chosen = chosen_, brand] {
+                    if (chosen) chosen(brand);
+                });
+            });
+            SecondaryPress::attach(tile, [this, brand] { rename(brand); });
+            tiles.push_back(tile);
+            tiles_.push_back(tile);
+        }
+        grid_->setTiles(std::move(tiles));
+        scroll->setWidget(grid_);
+        next = scroll;
+    }
+    irSwapBody(content(), body_, next);
+}
+
+void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
+    if (!irUserIsAdmin()) return;
+    const auto id = irRecordId(brand);
+    if (!id) return irRefuseRecord();
+    QPointer<IRRemoteBrandSelectorDialog> self(this);
+    openDialog<RenameDialog>(this, irRecordName(brand), say(texts::irEnterBrandName), 0, [self, id](const QString& name) {
+        if (!self) return;
+        ir_brand_requests::setBrand(name, *id, [self](bool taken) {
+            irChangeNotTaken(taken);
+            if (self && taken) self->getBrands();
+        });
+    });
+}
+
+// ---- the tester ----
+
+QSize IRBrandTesterDialog::dialogSize(QSize w) {
+    return {std::min(w.width(), kIrTesterWidth), std::min(w.height(), kIrTesterHeight)};
+}
+
+IRBrandTesterDialog::IRBrandTesterDialog(Json brand, UniversalRemote& item, Result result)
+    : BaseDialogStructure({.title = say(texts::irTestTitle) + irRecordName(brand),
+                           .portraitSize = dialogSize,
+                           .landscapeSize = dialogSize}),
+      brand_(std::move(brand)), item_(&item), result_(std::move(result)) {
+    setObjectName(QStringLiteral("irBrandTester"));
+    if (irUserIsAdmin()) {
+        add_ = irSideButton(theme(), texts::irAdd, "irAddFrame", this);
+        leftBar()->addWidget(add_);
+        leftBar()->addSpacing(m.gap);
+        connect(add_, &QPushButton::clicked, this, [this] { addFrame(); });
+    }
+    page::column(content(), 0, QMargins());
+    getFrames();
+}
+
+bool IRBrandTesterDialog::isAC() const { return irIsACBrand(brand_); }
+
+const Json* IRBrandTesterDialog::currentFrame() const {
+    if (!current_ || *current_ >= frames_.size()) return nullptr;
+    return &frames_[*current_];
+}
+
+bool IRBrandTesterDialog::editingEnabled() const {
+    const Json* f = currentFrame();
+    return f && irEditingEnabled(*f, Clock::now());
+}
+
+std::optional<std::int64_t> IRBrandTesterDialog::currentId() const {
+    const Json* f = currentFrame();
+    const auto id = f ? irRecordId(*f) : std::nullopt;
+    if (!id) irRefuseRecord();
+    return id;
+}
+
+void IRBrandTesterDialog::getFrames() {
+    const auto brandId = irRecordId(brand_);
+    if (!brandId) {
+        irRefuseRecord();
+        failed_ = true;
+        retryAction_ = [this] { getFrames(); };
+        rebuild();
+        return;
+    }
+    loading_ = true;
+    failed_ = false;
+    rebuild();
+    QPointer<IRBrandTesterDialog> self(this);
+    ir_brand_requests::frames(*brandId, isAC(), [self](std::optional<Json> reply) {
+        if (!self || !self->isOpen()) return;
+        self->loading_ = false;
+        if (!reply) {
+            self->failed_ = true;
+            self->retryAction_ = [s = self.data()] { s->getFrames(); };
+            self->rebuild();
+            return;
+        }
+        const Json* before = self->currentFrame();
+        const std::optional<std::int64_t> keep = before ? irRecordId(*before) : std::nullopt;
+        const bool had = before != nullptr;
+        self->frames_ = irRecordList(*reply, "frames");
+        self->tests_ = irRecordList(*reply, "testButtons");
+        self->current_.reset();
+        if (!self->frames_.empty()) {
+            self->current_ = 0;
+            if (had && keep)
+                for (std::size_t i = 0; i < self->frames_.size(); ++i)
+                    if (irRecordId(self->frames_[i]) == keep) self->current_ = i;
+        }
+        self->rebuild();
+    });
+}
+
+void IRBrandTesterDialog::getButtons(std::function<void()> then) {
+    const auto id = currentId();
+    if (!id) return;
+    loading_ = true;
+    failed_ = false;
+    rebuild();
+    QPointer<IRBrandTesterDialog> self(this);
+    ir_brand_requests::buttons(*id, [self, then](std::optional<Json> reply) {
+        if (!self || !self->isOpen()) return;
+        self->loading_ = false;
+        if (!reply) {
+            self->failed_ = true;
+            self->retryAction_ = [s = self.data(), then] { s->getButtons(then); };
+            self->rebuild();
+            return;
+        }
+        *self->buttons_ = irRecordList(*reply, "buttons");
+        self->rebuild();
+        if (then) then();
+    });
+}
+
+void IRBrandTesterDialog::selectNextFrame() {
+    const auto id = currentId();
+    if (!id) return;
+    if (const auto next = irNextFrame(frames_, *id)) {
+        current_ = *next;
+        number_ += 1;
+        rebuild();
+        return;
+    }
+    openDialog<DetailsDialog>(this, say(texts::irSorry), say(texts::irNotInPatterns));
+}
+
+void IRBrandTesterDialog::gotoFrame(std::size_t index) {
+    if (index >= frames_.size()) return;
+    current_ = index;
+    number_ = int(index) + 1;
+    rebuild();
+}
+
+void IRBrandTesterDialog::powerTest() {
+    const Json* f = currentFrame();
+    const auto id = f ? irRecordId(*f) : std::nullopt;
+    if (!id || !item_) return;
+    const auto test = irPickTestButton(tests_, *id, powerOffNext_);
+    if (!test) return;
+    const auto data = test->find("data");
+    const auto frequency = irRecordId(*test, "frequency");
+    if (data == test->end() || !data->is_string() ||
+        !item_->sendCodeRaw(QString::fromStdString(data->get<std::string>()), frequency.value_or(38000)))
+        displaySnackbar(QString(), say(texts::irBadTestCode));
+}
+
+void IRBrandTesterDialog::afterChange(bool taken) {
+    irChangeNotTaken(taken);
+    if (taken) getFrames();
+}
+
+void IRBrandTesterDialog::renameFrame() {
+    if (!irUserIsAdmin()) return;
+    const auto brandId = irRecordId(brand_);
+    const auto id = currentId();
+    if (!id) return;
+    if (!brandId) return irRefuseRecord();
+    QPointer<IRBrandTesterDialog> self(this);
+    openDialog<RenameDialog>(this, irRecordName(*currentFrame()), say(texts::irEnterRemoteName), 0,
+                             [self, brandId, id](const QString& name) {
+                                 if (!self) return;
+                                 ir_brand_requests::setFrame(name, *brandId, *id, [self](bool taken) {
+                                     if (self) self->afterChange(taken);
+                                 });
+                             });
+}
+
+void IRBrandTesterDialog::addFrame() {
+    const auto brandId = irRecordId(brand_);
+    if (!brandId) return irRefuseRecord();
+    QPointer<IRBrandTesterDialog> self(this);
+    openDialog<RenameDialog>(this, QString(), say(texts::irEnterRemoteName), 0, [self, brandId](const QString& name) {
+        if (!self) return;
+        ir_brand_requests::setFrame(name, *brandId, std::nullopt, [self](bool taken) {
+            if (self) self->afterChange(taken);
+        });
+    });
+}
+
+void IRBrandTesterDialog::setAccess(bool active) {
+    const auto id = currentId();
+    if (!id) return;
+    QPointer<IRBrandTesterDialog> self(this);
+    ir_brand_requests::editingAccess(*id, active, [self](bool taken) {
+        if (self) self->afterChange(taken);
+    });
+}
+
+void IRBrandTesterDialog::openEditor() {
+    const auto id = currentId();
+    if (!id || !item_) return;
+    QPointer<IRBrandTesterDialog> self(this);
+    getButtons([self, id] {
+        if (!self || !self->item_) return;
+        openDialog<IRACBrandEditor>(self.data(), *id, self->buttons_, *self->item_, [self] {
+            if (self) self->getFrames();
+        });
+    });
+}
+
+void IRBrandTesterDialog::rebuild() {
+    counter_ = empty_ = noPower_ = nullptr;
+    frameName_ = edit_ = active_ = disabled_ = power_ = worked_ = notWorked_ = retry_ = nullptr;
+    const ThemeManager& t = theme();
+    const IRLoadedList state{loading_, failed_, Json()};
+    if (QWidget* waiting = irLoadView(content(), state, [this] {
+            if (auto again = retryAction_) again();
+        }, &retry_)) {
+        irSwapBody(content(), body_, waiting);
+        return;
+    }
+    auto* next = new QWidget(content());
+    next->setObjectName(QStringLiteral("irTesterBody"));
+    irSwapBody(content(), body_, next);
+    auto* col = page::column(body_, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
+    const Json* frame = currentFrame();
+    if (!frame) {
+        empty_ = page::plainLabel(say(texts::irNoFrames), body_,
+                                  {.color = t.textColor, .align = Qt::AlignCenter, .wrap = true});
+        empty_->setObjectName(QStringLiteral("irNoFrames"));
+        col->addWidget(empty_, 1);
+        return;
+    }
+    counter_ = page::plainLabel(QString::number(number_) + say(texts::irFrameOf) + QString::number(frames_.size()),
+                                body_, {.color = t.textColor, .align = Qt::AlignCenter});
+    counter_->setObjectName(QStringLiteral("irFrameCounter"));
+    col->addWidget(counter_);
+
+    auto* nameRow = new QHBoxLayout();
+    nameRow->setSpacing(m.gap);
+    frameName_ = new QPushButton(body_);
+    frameName_->setObjectName(QStringLiteral("irFrameName"));
+    t.applyButton(frameName_, t.simpleButtonStyle);
+    frameName_->setMinimumHeight(kIrAnswerHeight);
+    auto* nameLine = new QHBoxLayout(frameName_);
+    nameLine->setContentsMargins(m.gap, 0, m.gap, 0);
+    auto* nameText = new FitLabel(irRecordName(*frame), 16, frameName_);
+    nameText->setObjectName(QStringLiteral("irFrameNameText"));
+    nameText->setAlignment(Qt::AlignCenter);
+    nameText->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
+    nameText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nameLine->addWidget(nameText, 1);
+    nameRow->addWidget(frameName_, 1);
+    connect(frameName_, &QPushButton::clicked, this, [this] {
+        QPointer<IRBrandTesterDialog> self(this);
+        std::vector<std::size_t> indexes;
+        for (std::size_t i = 0; i < frames_.size(); ++i) indexes.push_back(i);
+        const Json names = frames_;
+        openDialog<PickerDialog<std::size_t>>(
+            this, say(texts::irSelectRemote), indexes,
+            [names](const std::size_t& i) { return i < names.size() ? irRecordName(names[i]) : QString(); },
+            [self](const std::size_t& i) {
+                if (self) self->gotoFrame(i);
+            });
+    });
+    SecondaryPress::attach(frameName_, [this] { renameFrame(); });
+    if (item_ && item_->hasAccessToEdit()) {
+        edit_ = page::button(t, say(texts::irEdit), body_);
+        edit_->setObjectName(QStringLiteral("irEditFrame"));
+        edit_->setMinimumHeight(kIrAnswerHeight);
+        edit_->setEnabled(editingEnabled());
+        nameRow->addWidget(edit_);
+        connect(edit_, &QPushButton::clicked, this, [this] { openEditor(); });
+    }
+    col->addLayout(nameRow);
+
+    if (irUserIsAdmin()) {
+        auto* accessRow = new QHBoxLayout();
+        accessRow->setSpacing(m.gap);
+        active_ = irColouredButton(t, say(texts::irActiveAccess), t.irYes, "irActiveAccess", body_);
+        disabled_ = irColouredButton(t, say(texts::irDisabledAccess), t.irNo, "irDisabledAccess", body_);
+        const bool on = editingEnabled();
+        active_->setEnabled(!on);
+        disabled_->setEnabled(on);
+        accessRow->addStretch(1);
+        accessRow->addWidget(active_);
+        accessRow->addWidget(disabled_);
+        accessRow->addStretch(1);
+        connect(active_, &QPushButton::clicked, this, [this] { setAccess(true); });
+        connect(disabled_, &QPushButton::clicked, this, [this] { setAccess(false); });
+        col->addLayout(accessRow);
+    }
+
+    col->addStretch(1);
+    const auto id = irRecordId(*frame);
+    bool hasTest = false;
+    for (const Json& b : tests_)
+        if (id && irRecordId(b, "frame_id") == id) hasTest = true;
+    if (hasTest) {
+        power_ = new QPushButton(body_);
+        power_->setObjectName(QStringLiteral("irPowerTest"));
+        power_->setFixedSize(kIrPowerSide, kIrPowerSide);
+        power_->setIcon(lineIcon(LineIcon::power, t.primaryText, kIrPowerSide / 2));
+        power_->setIconSize(QSize(kIrPowerSide / 2, kIrPowerSide / 2));
+        ButtonStyle round = t.simpleButtonStyle;
+        round.background = t.irNo;
+        round.radius = kIrPowerSide / 2;
+        round.padding = 0;
+        t.applyButton(power_, round);
+        connect(power_, &QPushButton::clicked, this, [this] { powerTest(); });
+        col->addWidget(power_, 0, Qt::AlignCenter);
+    } else {
+        noPower_ = page::plainLabel(say(texts::irPowerNotFound), body_, {.color = t.textColor, .align = Qt::AlignCenter});
+        noPower_->setObjectName(QStringLiteral("irPowerNotFound"));
+        col->addWidget(noPower_);
+    }
+    col->addStretch(1);
+
+    auto* answers = new QHBoxLayout();
+    answers->setSpacing(m.gap);
+    worked_ = new QPushButton(body_);
+    worked_->setObjectName(QStringLiteral("irWorked"));
+    t.applyButton(worked_, t.simpleButtonStyle);
+    worked_->setMinimumHeight(kIrAnswerHeight);
+    worked_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    page::iconAndText(worked_, t, LineIcon::check, m.smallIcon, say(texts::irWorked), m.tight);
+    if (auto* sign = worked_->findChild<QLabel*>())
+        if (!sign->pixmap().isNull()) sign->setPixmap(lineIcon(LineIcon::check, t.irYes, m.smallIcon).pixmap(m.smallIcon));
+    notWorked_ = new QPushButton(body_);
+    notWorked_->setObjectName(QStringLiteral("irNotWorked"));
+    t.applyButton(notWorked_, t.simpleButtonStyle);
+    notWorked_->setMinimumHeight(kIrAnswerHeight);
+    notWorked_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    page::iconAndText(notWorked_, t, LineIcon::close, m.smallIcon, say(texts::irNotWorked), m.tight);
+    if (auto* sign = notWorked_->findChild<QLabel*>())
+        if (!sign->pixmap().isNull()) sign->setPixmap(lineIcon(LineIcon::close, t.irNo, m.smallIcon).pixmap(m.smallIcon));
+    answers->addWidget(worked_, 1);
+    answers->addWidget(notWorked_, 1);
+    col->addLayout(answers);
+    connect(notWorked_, &QPushButton::clicked, this, [this] { selectNextFrame(); });
+    connect(worked_, &QPushButton::clicked, this, [this] {
+        QPointer<IRBrandTesterDialog> self(this);
+        getButtons([self] {
+            if (!self) return;
+            const Json* f = self->currentFrame();
+            if (!f) return;
+            const Json buttons = *self->buttons_;
+            const Json frame = *f;
+            const bool ac = self->isAC();
+            self->closeThen([result = self->result_, buttons, frame, ac] {
+                if (result) result(buttons, frame, ac);
+            });
+        });
+    });
+}
+
+}  // namespace mahal
