@@ -30,9 +30,14 @@ void ServiceFileExplorer::handleCommand(KnxDevice& board, CommandTypes type, con
             case CommandTypes::COMM_FTP_DELETE_FOLDER:
                 player->sendCommand(COMM_FTP_SCAN_PATH(Song::parentPath(json_read::text(json, "path"))));
                 break;
-            case CommandTypes::COMM_FTP_RENAME:
-                player->sendCommand(COMM_FTP_SCAN_PATH(json_read::text(json, "path")));
+            case CommandTypes::COMM_FTP_RENAME: {
+                // The folder the rename was in, listed without its closing
+                // slash, so that paths made from the listing hold no "//".
+                QString path = json_read::text(json, "path");
+                while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+                player->sendCommand(COMM_FTP_SCAN_PATH(path));
                 break;
+            }
             default: return;
             }
         } catch (const std::exception& e) {
@@ -74,6 +79,7 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
     });
     if (reply.done == 1 || reply.done == -1) {
         player.sdPath = reply.path;
+        Q_EMIT player.cardListed();
         player.updateViews();
     }
 }

@@ -47,7 +47,10 @@ struct UploadQueueSong {
     Song song;
     std::int64_t uploadProgress = -1;  // -1 until the board has taken its first percent
     State state = State::Waiting;
-    QString failure;  // why it failed, for the list
+    // Why it failed: a transfer's result (comm/ftp/ftp.h, or the board's
+    // own code) or one of the queue's below.
+    int failure = 0;
+    static constexpr int kNoBoard = -100, kUnreadable = -101, kNotStarted = -102, kExists = 13;
 };
 
 class MusicDeviceController : public QObject {
@@ -102,7 +105,8 @@ public:
     // starts the queue unless it runs.
     void queueSelected(const QString& cardFolder);
     void queueSongs(const QString& cardFolder, const std::vector<Song>& songs);
-    // Takes a waiting entry out.
+    // Takes an entry out: one waiting or ended, or the running one before
+    // the board has taken any of it (its transfer is cancelled).
     void removeWaiting(int index);
     // Empties the waiting entries and cancels the running transfer.
     void stopAll();
@@ -123,7 +127,7 @@ private:
     void scanStep(const std::shared_ptr<Scan>& scan);
     void startUploading();
     void uploadHead(bool replace);
-    void endHead(UploadQueueSong::State state, const QString& failure);
+    void endHead(UploadQueueSong::State state, int failure);
     int runningIndex() const;
 
     std::shared_ptr<MusicPlayer> player_;
@@ -135,6 +139,7 @@ private:
     bool uploading_ = false;
     std::shared_ptr<Scan> scan_;
     int generation_ = 0;
+    int head_ = 0;  // counts the entries set running
     QString runningKey_;  // the running transfer's target path
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

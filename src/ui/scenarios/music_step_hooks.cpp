@@ -17,6 +17,11 @@ VolumeSheetOpener& volumeSheet() {
     return opener;
 }
 
+CardFolderViewMaker& cardFolderView() {
+    static CardFolderViewMaker maker;
+    return maker;
+}
+
 void notThere() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
 
 }  // namespace
@@ -41,6 +46,12 @@ bool showVolumeBottomSheet(VolumeSheetCall call) {
     }
     volumeSheet()(std::move(call));
     return true;
+}
+
+void setCardFolderViewMaker(CardFolderViewMaker maker) { cardFolderView() = std::move(maker); }
+
+QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
+    return cardFolderView() ? cardFolderView()(player, parent) : nullptr;
 }
 
 }  // namespace mahal

@@ -50,4 +50,11 @@ using VolumeSheetOpener = std::function<void(VolumeSheetCall)>;
 void setVolumeSheetOpener(VolumeSheetOpener opener);
 bool showVolumeBottomSheet(VolumeSheetCall call);
 
+// The player's SD-card view with its play bar, for a step's folder chooser:
+// the music page's card view, pointed at the player. Installed by the
+// music page's screens; none installed: null.
+using CardFolderViewMaker = std::function<QWidget*(const std::shared_ptr<MusicPlayer>& player, QWidget* parent)>;
+void setCardFolderViewMaker(CardFolderViewMaker maker);
+QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent);
+
 }  // namespace mahal

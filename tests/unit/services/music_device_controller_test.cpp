@@ -194,7 +194,7 @@ TEST_F(LocalSongs, TheQueueSendsOneSongAtATimeAndReadsEachResult) {
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     ASSERT_EQ(c.uploadQueue().size(), 1u) << "the done ones leave, the failed one stays";
     EXPECT_EQ(c.uploadQueue()[0].state, UploadQueueSong::State::Failed);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("the file cannot be read"));
+    EXPECT_EQ(c.uploadQueue()[0].failure, UploadQueueSong::kUnreadable);
     EXPECT_EQ(ftpMain->board().files.count("/1:/music/" + songs[0].name.toStdString()), 1u);
     EXPECT_EQ(ftpMain->board().files.count("/1:/music/" + songs[1].name.toStdString()), 1u);
     EXPECT_FALSE(progress.empty());
@@ -214,13 +214,20 @@ TEST_F(LocalSongs, StopAllEmptiesTheWaitingAndEndsTheRunningOne) {
     ASSERT_EQ(c.uploadQueue().size(), 3u);
     c.removeWaiting(2);
     EXPECT_EQ(c.uploadQueue().size(), 2u);
+    // The running one before its first percent: taken out, its transfer
+    // cancelled, and the next one goes.
+    ASSERT_EQ(c.uploadQueue()[0].uploadProgress, -1);
+    const QString removed = c.uploadQueue()[0].song.name, next = c.uploadQueue()[1].song.name;
     c.removeWaiting(0);
-    EXPECT_EQ(c.uploadQueue().size(), 2u) << "the running one is not taken out so";
+    ASSERT_EQ(c.uploadQueue().size(), 1u);
+    EXPECT_EQ(c.uploadQueue()[0].song.name, next);
+    ASSERT_TRUE(runUntil([&] { return c.uploadQueue()[0].state == UploadQueueSong::State::Running; }));
     c.stopAll();
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     ASSERT_EQ(c.uploadQueue().size(), 1u);
     EXPECT_EQ(c.uploadQueue()[0].state, UploadQueueSong::State::Failed);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("cancelled"));
+    EXPECT_EQ(c.uploadQueue()[0].failure, kFtpCancelled);
+    EXPECT_FALSE(ftpMain->board().files.count("/1:/" + removed.toStdString())) << "taken out before the card had it";
 }
 
 TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
@@ -240,7 +247,7 @@ TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(c.uploadQueue().size(), 1u);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("exists")) << "kept as it was when refused";
+    EXPECT_EQ(c.uploadQueue()[0].failure, UploadQueueSong::kExists) << "kept as it was when refused";
     EXPECT_EQ(ftpMain->board().files["/1:/song.mp3"], QByteArray("old"));
     c.clearEnded();
     agree = true;
