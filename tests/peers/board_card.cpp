@@ -40,7 +40,8 @@ void BoardCard::addFile(const std::string& path, std::int64_t size) {
 }
 
 std::vector<BoardReply> BoardCard::answer(std::uint8_t group, std::uint8_t command, const Json& body) {
-    if (group != 3) return {};
+    if (group != 3 || (command != 6 && command != 12 && command != 13 && command != 14)) return {};
+    heard.push_back(Json{{"command", command}, {"body", body}});
     const std::string path = cardText(body, "path");
     if (command == 6) {
         const std::string folder = trimmed(path);

@@ -40,6 +40,7 @@ public:
     std::set<std::string> folders;              // "/1:" and below, no closing "/"
     std::map<std::string, std::int64_t> files;  // full path -> size
     std::vector<std::string> done;              // "deleted <path>", "moved <from> -> <to>"
+    std::vector<Json> heard;                    // each card command answered: {"command": n, "body": ...}
     std::size_t pageSize = 3;
 
     static std::string trimmed(std::string path);
