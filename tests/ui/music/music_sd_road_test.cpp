@@ -17,6 +17,7 @@
 #include "model/items/music_player/music_player.h"
 #include "peers/board_card.h"
 #include "peers/board_microphone.h"
+#include "peers/board_music.h"
 #include "peers/board_peer_ftp.h"
 #include "peers/lame_mp3.h"
 #include "services/music/music_device_controller.h"
@@ -26,6 +27,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
 
 #include <QFile>
@@ -333,17 +335,17 @@ TEST_P(CardOnBothRoads, MakesRenamesAndDeletesFoldersAndListsWhatFollows) {
 TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {
     if (HasFatalFailure()) return;
     QTemporaryDir dir;
-    std::vector<QByteArray> bytes;
-    for (const char* name : {"first.mp3", "second.mp3"}) {
+    std::map<QString, QByteArray> bytes;
+    for (const char* name : {"first.mp3", "second.mp3", "third.mp3"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        bytes.push_back(makeMp3(0.2));
-        f.write(bytes.back());
+        bytes[QString::fromLatin1(name)] = makeMp3(3.0);
+        f.write(bytes[QString::fromLatin1(name)]);
     }
     StorageManager().writeString(QStringLiteral("deviceFolders"),
                                  QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     library = std::make_unique<MusicDeviceController>(living);
-    ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 2; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
     openView();
     sd->setLibrary(library.get());
     ASSERT_TRUE(listed(QStringLiteral("/1:"), 5));
@@ -355,18 +357,73 @@ TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {
     press("pasteButton");
     EXPECT_EQ(library->selectedCount(), 0) << "the pasted songs are no longer selected";
     EXPECT_EQ(view->action(QStringLiteral("pasteButton")), nullptr);
-    ASSERT_EQ(library->uploadQueue().size(), 2u);
+    ASSERT_EQ(library->uploadQueue().size(), 3u);
     EXPECT_EQ(library->uploadQueue()[0].targetFolder, QStringLiteral("/1:/Zed/"));
-    ASSERT_TRUE(waitFor([&] { return !library->uploading(); }, 30000));
+
+    // The upload list: close buttons until the board has taken a percent
+    // of the first, whose button then becomes its ring.
+    auto* list = openDialog<MusicUploadingDialog>(view.get(), *library);
+    DialogHost::settle();
+    ASSERT_EQ(list->rows().size(), 3u);
+    for (const auto& r : list->rows()) EXPECT_NE(r.close, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !list->rows().empty() && list->rows()[0].ring != nullptr; }, 15000));
+    EXPECT_GT(list->rows()[0].ring->value(), 0.0);
+    ASSERT_EQ(list->rows().size(), 3u);
+    EXPECT_NE(list->rows()[2].close, nullptr) << "the last still waits";
+
+    // A paste while the queue runs only appends.
+    const QString firstName = library->uploadQueue()[0].song.name;
+    library->longPressSong(0);
+    press("backButton");
+    ASSERT_TRUE(listed(QStringLiteral("/1:"), 5));
+    tapTile(QStringLiteral("B"));
+    ASSERT_TRUE(listed(QStringLiteral("/1:/B"), 0));
+    press("pasteButton");
+    ASSERT_EQ(library->uploadQueue().size(), 4u);
+    EXPECT_EQ(library->uploadQueue()[0].song.name, firstName) << "the running one stays first";
+    EXPECT_EQ(library->uploadQueue()[3].targetFolder, QStringLiteral("/1:/B/"));
+
+    ASSERT_TRUE(waitFor([&] { return !library->uploading(); }, 60000));
     EXPECT_TRUE(library->uploadQueue().empty());
-    EXPECT_EQ(card([](BoardCard& c) { return c.files.count("/1:/Zed/first.mp3") + c.files.count("/1:/Zed/second.mp3"); }),
-              2u);
-    EXPECT_EQ(stored("/1:/Zed/first.mp3"), bytes[0] + QByteArray(1, '\0'));
+    EXPECT_EQ(list->rows().size(), 0u);
+    for (const auto& [name, data] : bytes) EXPECT_EQ(stored("/1:/Zed/" + name.toStdString()), data + QByteArray(1, '\0'));
+    const std::string again = "/1:/B/" + library->songs()[0].name.toStdString();
+    EXPECT_EQ(card([&](BoardCard& c) { return c.files.count(again); }), 1u);
     press("refreshButton");
-    ASSERT_TRUE(listed(QStringLiteral("/1:/Zed"), 2));
+    ASSERT_TRUE(listed(QStringLiteral("/1:/B"), 1));
+}
+
+// A tap on a local song plays from it to the end: the board pulls the file
+// on the local road.
+class LocalSongPlayed : public CardOnBothRoads {};
+
+TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
+    if (HasFatalFailure()) return;
+    const MusicPlayerRoads saved = musicPlayerRoads();
+    wiring::installSongTransfer(musicPlayerRoads());
+    musicPlayerRoads().keepAwake = nullptr;
+    QTemporaryDir dir;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(makeMp3(0.3));
+    }
+    StorageManager().writeString(QStringLiteral("deviceFolders"),
+                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+    library = std::make_unique<MusicDeviceController>(living);
+    ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
+    library->pressSong(1);
+    ASSERT_EQ(library->playSongs().size(), 2u);
+    const auto key = [&] { return peerA->logic()->withMusic([](BoardMusic& mu) { return mu.output(1).key; }); };
+    ASSERT_TRUE(waitFor([&] { return key() != 0 && !stored(FtpBoard::songPath(key())).isEmpty(); }, 15000));
+    QFile f(library->songs()[1].path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored(FtpBoard::songPath(key())), f.readAll());
+    musicPlayerRoads() = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CardOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);
+INSTANTIATE_TEST_SUITE_P(Roads, LocalSongPlayed, ::testing::Values(Road::Local), roadName);
 
 }  // namespace
 }  // namespace mahal::test
