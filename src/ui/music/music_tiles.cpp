@@ -279,7 +279,7 @@ QRect MusicTileGrid::tileRect(int row) const { return tileInCell(visualRect(mode
 void MusicTileGrid::layoutGrid() {
     const int width = std::max(1, viewport()->width());
     columns_ = std::max(1, int(std::ceil(double(width) / columnWidth_)));
-    const int cell = std::max(20, width / columns_);
+    const int cell = std::max(20, (width - 1) / columns_);  // a row of exactly the width would wrap
     const int tileW = cell - kGap;
     setGridSize(QSize(cell, int(tileW / aspect_) + kGap));
 }
