@@ -70,14 +70,19 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
     }
     player.sdFiles.insert(player.sdFiles.end(), std::make_move_iterator(page.begin()),
                           std::make_move_iterator(page.end()));
-    std::stable_sort(player.sdFiles.begin(), player.sdFiles.end(), [](const Song& a, const Song& b) {
-        const bool af = a.fileType == FileType::folder_sd;
-        const bool bf = b.fileType == FileType::folder_sd;
-        if (af != bf) return af;
-        if (a.index != b.index) return a.index < b.index;
-        return a.name < b.name;
-    });
-    if (reply.done == 1 || reply.done == -1) {
+    const bool complete = reply.done == 1 || reply.done == -1;
+    // The listing is sorted once, when its last page is in: the pages before
+    // it are only gathered (nothing shows a listing that is not complete),
+    // so a long listing of many pages is not sorted again for each.
+    if (complete)
+        std::stable_sort(player.sdFiles.begin(), player.sdFiles.end(), [](const Song& a, const Song& b) {
+            const bool af = a.fileType == FileType::folder_sd;
+            const bool bf = b.fileType == FileType::folder_sd;
+            if (af != bf) return af;
+            if (a.index != b.index) return a.index < b.index;
+            return a.name < b.name;
+        });
+    if (complete) {
         player.sdPath = reply.path;
         Q_EMIT player.cardListed();
         player.updateViews();

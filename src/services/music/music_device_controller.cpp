@@ -1,6 +1,7 @@
 #include "services/music/music_device_controller.h"
 
 #include "comm/ftp/ftp.h"
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "core/storage_manager.h"
@@ -26,7 +27,7 @@ constexpr int kBoardSaysExists = UploadQueueSong::kExists;
 
 // A name whose last dot-separated part is "mp3", in lower case as this
 // computer's files are matched.
-bool isSongFile(const QString& path) { return path.split(u'.').last() == QLatin1String("mp3"); }
+bool isSongFile(const QString& path) { return path.endsWith(QLatin1String(".mp3"), Qt::CaseSensitive); }
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -130,7 +131,8 @@ void MusicDeviceController::getAllMusics() {
 void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
     if (scan != scan_ || scan->generation != generation_) return;  // a newer scan took over
     int added = 0;
-    while (added < kScanBatch) {
+    const qint64 until = Clock::nowMs() + kScanSliceMs;
+    while (added < kScanBatch && (added == 0 || Clock::nowMs() < until)) {
         if (!scan->files || !scan->files->hasNext()) {
             if (++scan->folder >= scan->folders.size()) {
                 scan_.reset();
@@ -148,13 +150,13 @@ void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
         }
         const QString path = scan->files->next();
         if (!isSongFile(path)) continue;
-        const QFileInfo info(path);
+        const QFileInfo info = scan->files->fileInfo();
         if (!info.isFile()) {
             qCInfo(lcServices) << "scan: not a file, skipped:" << info.fileName();
             continue;
         }
         if (info.size() <= 0) continue;
-        Song song(fileNameOf(path), FileType::mp3);
+        Song song(info.fileName(), FileType::mp3);
         song.path = path;
         song.size = info.size();
         song.withTagParse();

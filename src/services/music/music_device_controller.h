@@ -56,7 +56,11 @@ struct UploadQueueSong {
 class MusicDeviceController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kScanBatch = 16;  // songs added per turn of the event loop
+    // Songs added per turn of the event loop: at most kScanBatch, and no
+    // more once kScanSliceMs have gone on the clock, so that the views
+    // follow a long scan in a few steps.
+    static constexpr int kScanBatch = 256;
+    static constexpr qint64 kScanSliceMs = 40;
 
     // Loads the folders and scans them (the scan goes on on the event loop).
     explicit MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent = nullptr);

@@ -238,11 +238,21 @@ void MusicTileModel::setSelected(const std::vector<bool>& selected) {
 QPixmap MusicTileModel::picture(int row, const QSize& size) const {
     const MusicTile& t = tiles_[std::size_t(row)];
     QPixmap& own = decoded_[std::size_t(row)];
-    if (own.isNull() && !t.pictureBytes.isEmpty()) own.loadFromData(t.pictureBytes);
-    if (!own.isNull()) return own.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    // A song's own picture is decoded and scaled once for the tile's size.
+    if ((own.isNull() || own.size() != size) && !t.pictureBytes.isEmpty()) {
+        QPixmap decoded;
+        if (decoded.loadFromData(t.pictureBytes))
+            own = decoded.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }
+    if (!own.isNull()) return own;
     if (!t.asset) return {};
     const QSize inner = size - QSize(2 * t.margin, 2 * t.margin);
-    return imagePixmap(*t.asset, inner.isValid() && !inner.isEmpty() ? inner : size);
+    const QSize at = inner.isValid() && !inner.isEmpty() ? inner : size;
+    // The stand-in pictures, drawn once per size for every tile.
+    const auto key = std::make_pair(int(*t.asset), std::make_pair(at.width(), at.height()));
+    auto found = assets_.find(key);
+    if (found == assets_.end()) found = assets_.emplace(key, imagePixmap(*t.asset, at)).first;
+    return found->second;
 }
 
 // ---- the grid -----------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,7 @@ public:
 private:
     std::vector<MusicTile> tiles_;
     mutable std::vector<QPixmap> decoded_;
+    mutable std::map<std::pair<int, std::pair<int, int>>, QPixmap> assets_;
     int resets_ = 0;
 };
 
