@@ -224,25 +224,32 @@ void MusicDeviceTab::refreshActions() {
     (void)self;
 }
 
+namespace {
+// The grid follows a list that grows at its end: only the new entries are
+// appended; any other change (a new scan, the folders) shows it anew.
+template <class T, class Key, class Tile>
+void followList(MusicTileGrid* grid, std::vector<QString>& shown, const std::vector<T>& list, Key key, Tile tile) {
+    bool prefix = shown.size() <= list.size();
+    for (std::size_t i = 0; prefix && i < shown.size(); ++i) prefix = shown[i] == key(list[i]);
+    const std::size_t from = prefix ? shown.size() : 0;
+    if (!prefix) shown.clear();
+    std::vector<MusicTile> fresh;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        fresh.push_back(tile(list[i]));
+        shown.push_back(key(list[i]));
+    }
+    if (prefix)
+        grid->tiles()->append(std::move(fresh));
+    else
+        grid->tiles()->reset(std::move(fresh));
+}
+}  // namespace
+
 void MusicDeviceTab::refreshSongs() {
     const std::vector<Song>& songs = library_->songs();
     auto* stack = static_cast<QStackedLayout*>(body()->layout());
     stack->setCurrentWidget(songs.empty() ? static_cast<QWidget*>(empty_) : grid_);
-    // A scan adds songs at the end: only those are new to the grid. Any
-    // other change (a new scan, the folders) shows the list anew.
-    bool prefix = shownPaths_.size() <= songs.size();
-    for (std::size_t i = 0; prefix && i < shownPaths_.size(); ++i) prefix = shownPaths_[i] == songs[i].path;
-    std::vector<MusicTile> fresh;
-    const std::size_t from = prefix ? shownPaths_.size() : 0;
-    if (!prefix) shownPaths_.clear();
-    for (std::size_t i = from; i < songs.size(); ++i) {
-        fresh.push_back(songTile(songs[i]));
-        shownPaths_.push_back(songs[i].path);
-    }
-    if (!prefix)
-        grid_->tiles()->reset(std::move(fresh));
-    else
-        grid_->tiles()->append(std::move(fresh));
+    followList(grid_, shownPaths_, songs, [](const Song& s) { return s.path; }, songTile);
     std::vector<bool> selected;
     selected.reserve(songs.size());
     for (const Song& s : songs) selected.push_back(s.selected);
@@ -250,22 +257,9 @@ void MusicDeviceTab::refreshSongs() {
 }
 
 void MusicDeviceTab::refreshArtists() {
-    const std::vector<DeviceArtist> artists = library_->artists();
     auto* stack = static_cast<QStackedLayout*>(body()->layout());
     stack->setCurrentWidget(library_->songs().empty() ? static_cast<QWidget*>(empty_) : grid_);
-    bool prefix = shownPaths_.size() <= artists.size();
-    for (std::size_t i = 0; prefix && i < shownPaths_.size(); ++i) prefix = shownPaths_[i] == artists[i].name;
-    std::vector<MusicTile> fresh;
-    const std::size_t from = prefix ? shownPaths_.size() : 0;
-    if (!prefix) shownPaths_.clear();
-    for (std::size_t i = from; i < artists.size(); ++i) {
-        fresh.push_back(artistTile(artists[i]));
-        shownPaths_.push_back(artists[i].name);
-    }
-    if (!prefix)
-        grid_->tiles()->reset(std::move(fresh));
-    else
-        grid_->tiles()->append(std::move(fresh));
+    followList(grid_, shownPaths_, library_->artists(), [](const DeviceArtist& a) { return a.name; }, artistTile);
 }
 
 void MusicDeviceTab::refreshFolders() {
@@ -316,6 +310,8 @@ void MusicDeviceTab::placeFolders() {
     folderColumns_ = std::max(1, int(std::ceil(double(space) / kFolderColumn)));
     const int rowW = (space - (folderColumns_ - 1) * m.gap) / folderColumns_;
     for (QWidget* w : std::as_const(folderRows_)) folderGrid_->removeWidget(w);
+    for (int c = 0; c < std::max(folderColumns_, folderGrid_->columnCount()); ++c)
+        folderGrid_->setColumnStretch(c, c < folderColumns_ ? 1 : 0);
     for (int i = 0; i < folderRows_.size(); ++i) {
         folderRows_[i]->setFixedHeight(std::max(40, rowW / 5));
         folderGrid_->addWidget(folderRows_[i], i / folderColumns_, i % folderColumns_);

@@ -20,6 +20,7 @@
 #include "support/family_world.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/music/music_play_bar.h"
+#include "ui/music/music_player_page.h"
 #include "ui/music/music_sd_view.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "unit/services/account_fixture.h"
@@ -240,6 +241,7 @@ TEST_F(MusicStepEditor, TheFolderChooserTakesTheFolderItsBoardListedLast) {
     listing("/1:", R"([{"name":"Pop","folder":true,"index":0},{"name":"a.mp3","folder":false,"index":1}])");
     auto* d = openFromTile();
     ASSERT_NE(d, nullptr);
+    installMusicPage(host->app->context());  // the card view the chooser shows
     tap(d->folderButton());
     DialogHost::settle();
     auto* chooser = dynamic_cast<ScenarioMusicOfflineDialog*>(host->stack().top());

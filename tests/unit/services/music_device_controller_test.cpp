@@ -7,6 +7,7 @@
 // an unreadable file failing without a send, "exists" asking to replace,
 // Stop all, and a pending path waiting for its transfer.
 #include "services/music/music_device_controller.h"
+#include "services/music/music_sd_controller.h"
 
 #include "core/storage_manager.h"
 #include "model/items/family_registry.h"
@@ -256,4 +257,17 @@ TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(c.uploadQueue().empty());
     EXPECT_GT(ftpMain->board().files["/1:/song.mp3"].size(), 3) << "replaced";
+}
+
+// Folder names from the card view's dialogs become card paths.
+TEST(CardFolderNames, OnlyAPlainNameIsAFolder) {
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("Pop"), true},          {QStringLiteral("آهنگ های شاد"), true},
+        {QStringLiteral("v1.2"), true},         {QString(), false},
+        {QStringLiteral("a/b"), false},         {QStringLiteral("a\\b"), false},
+        {QStringLiteral(".."), false},          {QStringLiteral("x..y"), false},
+        {QStringLiteral("tab\there"), false},   {QStringLiteral("line\nbreak"), false},
+        {QString(QChar(0x202E)) + "txt", false},  // a direction override
+    };
+    for (const auto& [name, ok] : cases) EXPECT_EQ(MusicSdController::validFolderName(name), ok) << name.toStdString();
 }
