@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "peers/board_gsm.h"
 #include "peers/board_bluetooth.h"
+#include "peers/board_card.h"
 #include "peers/board_microphone.h"
 #include "peers/board_music.h"
 #include "peers/board_security.h"
@@ -147,7 +148,8 @@ BoardLogic::BoardLogic(BoardIdentity identity)
       security_(std::make_shared<BoardSecurity>()),
       programs_(std::make_shared<BoardPrograms>()), remote_(std::make_shared<BoardRemote>()),
       system_(std::make_shared<BoardSystem>()), wifi_(std::make_shared<BoardWifi>()),
-      bluetooth_(std::make_shared<BoardBluetooth>()), microphone_(std::make_shared<BoardMicrophone>()) {}
+      bluetooth_(std::make_shared<BoardBluetooth>()), microphone_(std::make_shared<BoardMicrophone>()),
+      card_(std::make_shared<BoardCard>()) {}
 
 void BoardLogic::withMicrophone(const std::function<void(BoardMicrophone&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -157,6 +159,11 @@ void BoardLogic::withMicrophone(const std::function<void(BoardMicrophone&)>& f) 
 void BoardLogic::withBluetooth(const std::function<void(BoardBluetooth&)>& f) {
     std::lock_guard<std::mutex> lock(mutex_);
     f(*bluetooth_);
+}
+
+void BoardLogic::withCard(const std::function<void(BoardCard&)>& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    f(*card_);
 }
 
 void BoardLogic::withWifi(const std::function<void(BoardWifi&)>& f) {
@@ -312,6 +319,7 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         board_gsm::deleteFiles(items_, body);
     } else {
         out = system_->answer(group, command, body);
+        if (out.empty()) out = card_->answer(group, command, body);
         if (out.empty()) out = bluetooth_->answer(group, command, body);
         if (out.empty()) out = music_->answer(group, command, body);
         if (out.empty()) out = wifi_->answer(group, command, body, identity_.uid);
@@ -494,6 +502,7 @@ void BoardLogic::storeFile(const std::string& path, const QByteArray& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     board_gsm::storeFile(items_, path, bytes);
     remote_->storeFile(path, bytes);
+    card_->store(path, bytes);
 }
 
 BoardLogic::Json BoardLogic::remoteReports(const std::function<std::vector<Json>(BoardRemote&)>& make) {

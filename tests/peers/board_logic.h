@@ -30,6 +30,7 @@ class BoardSystem;
 class BoardWifi;
 class BoardBluetooth;
 class BoardMicrophone;
+class BoardCard;
 
 struct BoardIdentity {
     std::string uid;
@@ -109,6 +110,8 @@ public:
     void withMicrophone(const std::function<void(BoardMicrophone&)>& f);
     // Its Wi-Fi module (board_wifi.h), under the board's lock.
     void withWifi(const std::function<void(BoardWifi&)>& f);
+    // Its SD card (board_card.h), under the board's lock.
+    void withCard(const std::function<void(BoardCard&)>& f);
 
     // The universal remote transmitters (board_remote.h); remoteReports runs
     // make with the board's lock held and gives the report packets it made
@@ -150,6 +153,7 @@ private:
     std::shared_ptr<BoardWifi> wifi_;
     std::shared_ptr<BoardBluetooth> bluetooth_;
     std::shared_ptr<BoardMicrophone> microphone_;
+    std::shared_ptr<BoardCard> card_;
     Json logs_ = Json::array();
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;

@@ -1,5 +1,6 @@
 #include "peers/board_peer_ftp.h"
 
+#include "peers/board_card.h"
 #include "peers/board_music.h"
 
 #include "core/json.h"
@@ -334,6 +335,25 @@ BoardPeerFtp::BoardPeerFtp(BoardPeer& peer, FtpBoardConfig config)
 void holdFile(FtpBoard& ftp, BoardLogic& logic, const std::string& path, const QByteArray& bytes) {
     ftp.files[path] = bytes;
     logic.storeFile(path, bytes);
+}
+
+}  // namespace mahal::test
+
+namespace mahal::test {
+
+void syncCardFiles(FtpBoard& ftp, BoardLogic& logic) {
+    std::map<std::string, std::int64_t> card;
+    logic.withCard([&](BoardCard& c) { card = c.files; });
+    std::erase_if(ftp.files, [&](const auto& e) { return e.first.rfind("/1:/", 0) == 0 && !card.count(e.first); });
+    for (const auto& [path, size] : card)
+        if (!ftp.files.count(path)) ftp.files[path] = QByteArray(static_cast<qsizetype>(std::max<std::int64_t>(size, 0)), '\0');
+}
+
+void keepCardFiles(FtpBoard& ftp, std::shared_ptr<BoardLogic> logic) {
+    ftp.onStored = [&ftp, logic](const std::string& path, const QByteArray& bytes) {
+        logic->storeFile(path, bytes);
+        syncCardFiles(ftp, *logic);
+    };
 }
 
 }  // namespace mahal::test

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -126,6 +127,14 @@ private:
 // A file the board holds from the start, readable by a transfer and known
 // to the board's stores (its scene list, its strips' program lists).
 void holdFile(FtpBoard& ftp, BoardLogic& logic, const std::string& path, const QByteArray& bytes);
+
+// The file side and the board's SD card as one (board_card.h): every file
+// taken goes to the logic's stores, and afterwards the files under "/1:/"
+// are the card's (a deletion or move the board carried out included), so a
+// write of a file the card holds is told it exists. syncCardFiles does the
+// second part alone, for a card filled by a test.
+void keepCardFiles(FtpBoard& ftp, std::shared_ptr<BoardLogic> logic);
+void syncCardFiles(FtpBoard& ftp, BoardLogic& logic);
 
 // FtpBoard on a BoardPeer: takes the peer's group-3 frames and answers to
 // the address the frame came from, and pulls the local song of a play the

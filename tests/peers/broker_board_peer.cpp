@@ -181,8 +181,8 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     }
     // The broker road's answers: its login and keep-alive, item states and
     // telegrams, the scene list and a scene's run, the item state logs, the programs, file
-    // deletions, the system commands, the end of a panel's learning and the
-    // music players.
+    // deletions, the system commands, the end of a panel's learning, the
+    // music players and their card.
     const bool logs = f->group() == 1 && f->command() == 37;
     const bool learnEnd = f->group() == 1 && f->command() == 12;
     const bool login = f->group() == 5 && f->command() == 3;
@@ -196,7 +196,10 @@ void BrokerBoardPeer::handle(const std::string& topic, const QByteArray& payload
     const int c = f->command();
     const bool system = f->group() == 1 && (c == 5 || c == 6 || c == 20 || c == 22 || c == 29 || c == 30 || c == 31 || c == 34);
     const bool audio = f->group() == 4;
-    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd || audio) {
+    // The SD card's listing and folder commands (board_card.h).
+    const bool card = f->group() == 3 && (c == 6 || c == 12 || c == 13 || c == 14);
+    if ((login && options_.answerLogin) || keepAlive || items || logs || programs || system || learnEnd || audio ||
+        card) {
         const nlohmann::ordered_json body = f->body();
         for (const BoardReply& r : logic_->answer(quint8(f->group()), quint8(f->command()),
                                                   body.is_object() ? body : nlohmann::ordered_json::object()))

@@ -1,5 +1,7 @@
 #include "peers/demo_peers.h"
 
+#include "peers/board_card.h"
+#include "peers/lame_mp3.h"
 #include "peers/board_music.h"
 
 #include "core/cipher.h"
@@ -16,12 +18,16 @@
 #include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 
 #include <pwd.h>
 #include <signal.h>
@@ -37,6 +43,29 @@ namespace mahal::test {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The demo's songs ({"file", "title", "artist"}), each a short tone with its
+// ID3 title and artist, written once.
+void writeDemoSongs(const QString& folder, const nlohmann::ordered_json& songs) {
+    QDir().mkpath(folder);
+    int n = 0;
+    for (const auto& s : songs) {
+        const QString path = QDir(folder).filePath(QString::fromStdString(s.value("file", std::string())));
+        ++n;
+        if (QFile::exists(path) || !s.contains("file")) continue;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) continue;
+        f.write(makeMp3(1.0, 220.0 + 55.0 * n));
+        f.close();
+        TagLib::MPEG::File file(QFile::encodeName(path).constData());
+        TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+        tag->setTitle(TagLib::String(s.value("title", std::string()), TagLib::String::UTF8));
+        tag->setArtist(TagLib::String(s.value("artist", std::string()), TagLib::String::UTF8));
+        file.save();
+    }
+}
+
 
 constexpr int kPingMs = 3000;
 constexpr int kBrokerPingEvery = 5;  // broker pings every fifth local one
@@ -254,6 +283,12 @@ bool DemoPeers::start(QString* error) {
             if (!dir.mkpath(QString::fromLatin1(sub)))
                 throw std::runtime_error("cannot make folders in " + folder_.toStdString());
 
+        // This computer's songs for the music page: tagged MP3 files in the
+        // demo's music folder, the program's music folder by its user dirs.
+        writeDemoSongs(dir.filePath(QStringLiteral("music")), peers.value("songs", Json::array()));
+        writeFile(dir.filePath(QStringLiteral("config/user-dirs.dirs")),
+                  "XDG_MUSIC_DIR=\"" + dir.filePath(QStringLiteral("music")).toUtf8() + "\"\n");
+
         // The brokers: one certificate authority and server certificate for both.
         const TestCertificates certs = TestCertificates::make(dir.filePath(QStringLiteral("broker")));
         brokerCa_ = certs.caFile;
@@ -451,6 +486,15 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             }
             return 0;
         });
+        // The folders and songs its music players' card holds.
+        const Json card = p.value("card", Json::object());
+        b.logic->withCard([&card](BoardCard& c) {
+            for (const Json& f : card.value("folders", Json::array()))
+                if (f.is_string()) c.addFolder(f.get<std::string>());
+            const Json files = card.value("files", Json::object());
+            for (const auto& [path, size] : files.items())
+                c.addFile(path, size.is_number_integer() ? size.get<std::int64_t>() : 0);
+        });
         for (const Json& f : p.value("panelFaults", Json::array()))
             b.logic->setPanelFault(f.at("panel").get<std::int64_t>(), f.at("zone").get<std::int64_t>(),
                                    f.at("output").get<std::int64_t>());
@@ -498,10 +542,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             }
             b.ftp = new BoardPeerFtp(*b.udp);  // stores the database the program sends
             b.ftp->setParent(b.udp.get());
-            // Pixel strips' programs saved to the board show in its lists.
-            b.ftp->board().onStored = [logic = b.logic](const std::string& path, const QByteArray& bytes) {
-                logic->storeFile(path, bytes);
-            };
+            // Pixel strips' programs saved to the board show in its lists;
+            // songs written to the card join it, and its deletes and moves
+            // are carried out.
+            keepCardFiles(b.ftp->board(), b.logic);
+            syncCardFiles(b.ftp->board(), *b.logic);
         }
         // The scenes the board keeps, as files written by the program (one
         // zero byte after the text).

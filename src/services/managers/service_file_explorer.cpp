@@ -30,9 +30,14 @@ void ServiceFileExplorer::handleCommand(KnxDevice& board, CommandTypes type, con
             case CommandTypes::COMM_FTP_DELETE_FOLDER:
                 player->sendCommand(COMM_FTP_SCAN_PATH(Song::parentPath(json_read::text(json, "path"))));
                 break;
-            case CommandTypes::COMM_FTP_RENAME:
-                player->sendCommand(COMM_FTP_SCAN_PATH(json_read::text(json, "path")));
+            case CommandTypes::COMM_FTP_RENAME: {
+                // The folder the rename was in, listed without its closing
+                // slash, so that paths made from the listing hold no "//".
+                QString path = json_read::text(json, "path");
+                while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+                player->sendCommand(COMM_FTP_SCAN_PATH(path));
                 break;
+            }
             default: return;
             }
         } catch (const std::exception& e) {
@@ -65,15 +70,21 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
     }
     player.sdFiles.insert(player.sdFiles.end(), std::make_move_iterator(page.begin()),
                           std::make_move_iterator(page.end()));
-    std::stable_sort(player.sdFiles.begin(), player.sdFiles.end(), [](const Song& a, const Song& b) {
-        const bool af = a.fileType == FileType::folder_sd;
-        const bool bf = b.fileType == FileType::folder_sd;
-        if (af != bf) return af;
-        if (a.index != b.index) return a.index < b.index;
-        return a.name < b.name;
-    });
-    if (reply.done == 1 || reply.done == -1) {
+    const bool complete = reply.done == 1 || reply.done == -1;
+    // The listing is sorted once, when its last page is in: the pages before
+    // it are only gathered (nothing shows a listing that is not complete),
+    // so a long listing of many pages is not sorted again for each.
+    if (complete)
+        std::stable_sort(player.sdFiles.begin(), player.sdFiles.end(), [](const Song& a, const Song& b) {
+            const bool af = a.fileType == FileType::folder_sd;
+            const bool bf = b.fileType == FileType::folder_sd;
+            if (af != bf) return af;
+            if (a.index != b.index) return a.index < b.index;
+            return a.name < b.name;
+        });
+    if (complete) {
         player.sdPath = reply.path;
+        Q_EMIT player.cardListed();
         player.updateViews();
     }
 }

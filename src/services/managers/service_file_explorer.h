@@ -20,10 +20,10 @@ public:
 
     // One page of a folder listing for player: append 1 adds the page's
     // entries, any other value starts the list again for the reply's
-    // folder; files of other types than MP3 and WAV are left out. The list
-    // is sorted folders first, then by index, then by name. The last page
-    // (done 1, or -1 or absent) makes the folder the shown one and refreshes
-    // the player's views. A reply that cannot be read changes nothing.
+    // folder; files of other types than MP3 and WAV are left out. The last
+    // page (done 1, or -1 or absent) sorts the list (folders first, then by
+    // index, then by name), makes the folder the shown one and refreshes the
+    // player's views. A reply that cannot be read changes nothing.
     static void scanPath(const Json& scan, MusicPlayer& player);
 
 private:

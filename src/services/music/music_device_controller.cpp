@@ -1,6 +1,7 @@
 #include "services/music/music_device_controller.h"
 
 #include "comm/ftp/ftp.h"
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "core/storage_manager.h"
@@ -22,16 +23,19 @@ namespace {
 
 const QString kFoldersKey = QStringLiteral("deviceFolders");
 // The code a board's failed write carries when the file is there already.
-constexpr int kBoardSaysExists = 13;
+constexpr int kBoardSaysExists = UploadQueueSong::kExists;
 
 // A name whose last dot-separated part is "mp3", in lower case as this
 // computer's files are matched.
-bool isSongFile(const QString& path) { return path.split(u'.').last() == QLatin1String("mp3"); }
+bool isSongFile(const QString& path) { return path.endsWith(QLatin1String(".mp3"), Qt::CaseSensitive); }
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 QString failureText(int code) {
     switch (code) {
+    case UploadQueueSong::kNoBoard: return QStringLiteral("no board");
+    case UploadQueueSong::kUnreadable: return QStringLiteral("the file cannot be read");
+    case UploadQueueSong::kNotStarted: return QStringLiteral("not started");
     case kFtpTimedOut: return QStringLiteral("timed out");
     case kFtpCancelledByBoard: return QStringLiteral("cancelled by the board");
     case kFtpCancelled: return QStringLiteral("cancelled");
@@ -127,7 +131,8 @@ void MusicDeviceController::getAllMusics() {
 void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
     if (scan != scan_ || scan->generation != generation_) return;  // a newer scan took over
     int added = 0;
-    while (added < kScanBatch) {
+    const qint64 until = Clock::nowMs() + kScanSliceMs;
+    while (added < kScanBatch && (added == 0 || Clock::nowMs() < until)) {
         if (!scan->files || !scan->files->hasNext()) {
             if (++scan->folder >= scan->folders.size()) {
                 scan_.reset();
@@ -145,13 +150,13 @@ void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
         }
         const QString path = scan->files->next();
         if (!isSongFile(path)) continue;
-        const QFileInfo info(path);
+        const QFileInfo info = scan->files->fileInfo();
         if (!info.isFile()) {
             qCInfo(lcServices) << "scan: not a file, skipped:" << info.fileName();
             continue;
         }
         if (info.size() <= 0) continue;
-        Song song(fileNameOf(path), FileType::mp3);
+        Song song(info.fileName(), FileType::mp3);
         song.path = path;
         song.size = info.size();
         song.withTagParse();
@@ -256,9 +261,28 @@ int MusicDeviceController::runningIndex() const {
 
 void MusicDeviceController::removeWaiting(int index) {
     if (index < 0 || index >= int(queue_.size())) return;
-    if (queue_[std::size_t(index)].state == UploadQueueSong::State::Running) return;  // Stop all ends it
+    const bool running = queue_[std::size_t(index)].state == UploadQueueSong::State::Running;
+    // The running entry is taken out only before the board has any of it.
+    if (running && queue_[std::size_t(index)].uploadProgress >= 0) return;
     queue_.erase(queue_.begin() + index);
     Q_EMIT changed();
+    if (!running) return;
+    // Its transfer ends without it (its done call finds no running entry
+    // and moves the queue on); a head still waiting for its path goes on.
+    const QString key = runningKey_;
+    runningKey_.clear();
+    FtpDataPtr transfer;
+    if (KnxDevice* board = player_ ? player_->getDevice() : nullptr)
+        for (const auto& d : FtpDataList::instance().items())
+            if (d->uid == board->uid && d->path == key) transfer = d;
+    if (transfer) {
+        FtpDataList::instance().fail(*transfer, kFtpCancelled, true);
+        return;
+    }
+    const std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (!alive.expired()) startUploading();
+    });
 }
 
 void MusicDeviceController::clearEnded() {
@@ -298,6 +322,7 @@ void MusicDeviceController::startUploading() {
     // above it until cleared.
     if (next != 0) std::rotate(queue_.begin(), queue_.begin() + next, queue_.begin() + next + 1);
     queue_.front().state = UploadQueueSong::State::Running;
+    ++head_;
     Q_EMIT changed();
     uploadHead(false);
 }
@@ -307,15 +332,18 @@ void MusicDeviceController::uploadHead(bool replace) {
     if (at < 0) return;
     UploadQueueSong& entry = queue_[std::size_t(at)];
     KnxDevice* board = player_ ? player_->getDevice() : nullptr;
-    if (!board) return endHead(UploadQueueSong::State::Failed, QStringLiteral("no board"));
+    if (!board) return endHead(UploadQueueSong::State::Failed, UploadQueueSong::kNoBoard);
     const QByteArray bytes = entry.song.getData();
-    if (bytes.isEmpty()) return endHead(UploadQueueSong::State::Failed, QStringLiteral("the file cannot be read"));
+    if (bytes.isEmpty()) return endHead(UploadQueueSong::State::Failed, UploadQueueSong::kUnreadable);
     const QString path = entry.targetFolder + fileNameOf(entry.song.path);
     const std::weak_ptr<bool> alive = alive_;
+    // Callbacks of an entry no longer running (taken out) are dropped.
+    const int head = head_;
+    auto current = [this, alive, head] { return !alive.expired() && head == head_; };
     if (FtpData::existsBefore(path, *board)) {
         // The same file is still going to that board: try again once it is through.
-        QTimer::singleShot(int(kFtpRetryMs), this, [this, alive, replace] {
-            if (!alive.expired()) uploadHead(replace);
+        QTimer::singleShot(int(kFtpRetryMs), this, [this, current, replace] {
+            if (current()) uploadHead(replace);
         });
         return;
     }
@@ -323,35 +351,35 @@ void MusicDeviceController::uploadHead(bool replace) {
     FTP ftp(*board);
     const bool started = ftp.send(
         replace, path, bytes,
-        [this, alive](int code) {
-            if (alive.expired()) return;
-            if (code == 0) return endHead(UploadQueueSong::State::Done, {});
+        [this, current](int code) {
+            if (!current()) return;
+            if (code == 0) return endHead(UploadQueueSong::State::Done, 0);
             if ((code == kFtpAlreadyExists || code == kBoardSaysExists) && askReplace) {
                 const int at = runningIndex();
                 if (at < 0) return;
-                askReplace(queue_[std::size_t(at)], [this, alive](bool again) {
-                    if (alive.expired()) return;
+                askReplace(queue_[std::size_t(at)], [this, current](bool again) {
+                    if (!current()) return;
                     if (again)
                         uploadHead(true);
                     else
-                        endHead(UploadQueueSong::State::Failed, failureText(kFtpAlreadyExists));
+                        endHead(UploadQueueSong::State::Failed, kBoardSaysExists);
                 });
                 return;
             }
-            endHead(UploadQueueSong::State::Failed, failureText(code));
+            endHead(UploadQueueSong::State::Failed, code == kFtpAlreadyExists ? kBoardSaysExists : code);
         },
-        [this, alive](int percent) {
-            if (alive.expired()) return;
+        [this, current](int percent) {
+            if (!current()) return;
             const int at = runningIndex();
             if (at < 0) return;
             queue_[std::size_t(at)].uploadProgress = percent;
             Q_EMIT changed();
         },
         /*crc=*/false);
-    if (!started) endHead(UploadQueueSong::State::Failed, QStringLiteral("not started"));
+    if (!started) endHead(UploadQueueSong::State::Failed, UploadQueueSong::kNotStarted);
 }
 
-void MusicDeviceController::endHead(UploadQueueSong::State state, const QString& failure) {
+void MusicDeviceController::endHead(UploadQueueSong::State state, int failure) {
     const int at = runningIndex();
     runningKey_.clear();
     if (at >= 0) {
@@ -361,7 +389,7 @@ void MusicDeviceController::endHead(UploadQueueSong::State state, const QString&
         } else {
             entry.state = state;
             entry.failure = failure;
-            qCInfo(lcServices) << "song upload of" << entry.song.name << "failed:" << failure;
+            qCInfo(lcServices) << "song upload of" << entry.song.name << "failed:" << failureText(failure);
         }
     }
     Q_EMIT changed();

@@ -47,13 +47,20 @@ struct UploadQueueSong {
     Song song;
     std::int64_t uploadProgress = -1;  // -1 until the board has taken its first percent
     State state = State::Waiting;
-    QString failure;  // why it failed, for the list
+    // Why it failed: a transfer's result (comm/ftp/ftp.h, or the board's
+    // own code) or one of the queue's below.
+    int failure = 0;
+    static constexpr int kNoBoard = -100, kUnreadable = -101, kNotStarted = -102, kExists = 13;
 };
 
 class MusicDeviceController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kScanBatch = 16;  // songs added per turn of the event loop
+    // Songs added per turn of the event loop: at most kScanBatch, and no
+    // more once kScanSliceMs have gone on the clock, so that the views
+    // follow a long scan in a few steps.
+    static constexpr int kScanBatch = 256;
+    static constexpr qint64 kScanSliceMs = 40;
 
     // Loads the folders and scans them (the scan goes on on the event loop).
     explicit MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent = nullptr);
@@ -102,7 +109,8 @@ public:
     // starts the queue unless it runs.
     void queueSelected(const QString& cardFolder);
     void queueSongs(const QString& cardFolder, const std::vector<Song>& songs);
-    // Takes a waiting entry out.
+    // Takes an entry out: one waiting or ended, or the running one before
+    // the board has taken any of it (its transfer is cancelled).
     void removeWaiting(int index);
     // Empties the waiting entries and cancels the running transfer.
     void stopAll();
@@ -123,7 +131,7 @@ private:
     void scanStep(const std::shared_ptr<Scan>& scan);
     void startUploading();
     void uploadHead(bool replace);
-    void endHead(UploadQueueSong::State state, const QString& failure);
+    void endHead(UploadQueueSong::State state, int failure);
     int runningIndex() const;
 
     std::shared_ptr<MusicPlayer> player_;
@@ -135,6 +143,7 @@ private:
     bool uploading_ = false;
     std::shared_ptr<Scan> scan_;
     int generation_ = 0;
+    int head_ = 0;  // counts the entries set running
     QString runningKey_;  // the running transfer's target path
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

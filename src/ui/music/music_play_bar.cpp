@@ -150,16 +150,4 @@ void MusicPlayBarWidget::paintEvent(QPaintEvent*) {
     p.fillPath(card, t.musicBarCard);
 }
 
-void installPlayBar(ControllerRegistry& registry) {
-    ControllerRegistry* reg = &registry;
-    setPlayBarMaker([reg](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
-        Building* b = player->getBuilding();
-        if (!b || !openMusicPageController(*reg, *b, player)) return nullptr;
-        auto* bar = new MusicPlayBarWidget(*reg, false, player, parent);
-        // Its caller does not redraw it: it follows the player itself.
-        QObject::connect(player.get(), &MusicPlayer::playingInfoChanged, bar, &MusicPlayBarWidget::refresh);
-        return bar;
-    });
-}
-
 }  // namespace mahal

@@ -63,9 +63,4 @@ private:
     QString shownPictureKey_;
 };
 
-// Makes the step editor's card-folder chooser show a player's play bar
-// (music_step_hooks.h): the page controller set to that player, as the
-// scene editor uses it.
-void installPlayBar(ControllerRegistry& registry);
-
 }  // namespace mahal

@@ -21,6 +21,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/music/music_controllers.h"
+#include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/music/volume_sheet.h"
 #include "ui/scenarios/music_step_hooks.h"
@@ -530,7 +531,7 @@ void installMusicPage(ShellContext& ctx) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
     installVolumeSheet();
-    installPlayBar(*ctx.controllers);
+    installMusicLibraryScreens(ctx);
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 

@@ -17,8 +17,8 @@ VolumeSheetOpener& volumeSheet() {
     return opener;
 }
 
-PlayBarMaker& playBarMaker() {
-    static PlayBarMaker maker;
+CardFolderViewMaker& cardFolderView() {
+    static CardFolderViewMaker maker;
     return maker;
 }
 
@@ -48,10 +48,10 @@ bool showVolumeBottomSheet(VolumeSheetCall call) {
     return true;
 }
 
-void setPlayBarMaker(PlayBarMaker maker) { playBarMaker() = std::move(maker); }
+void setCardFolderViewMaker(CardFolderViewMaker maker) { cardFolderView() = std::move(maker); }
 
-QWidget* makePlayBar(const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
-    return playBarMaker() && player ? playBarMaker()(player, parent) : nullptr;
+QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
+    return cardFolderView() ? cardFolderView()(player, parent) : nullptr;
 }
 
 }  // namespace mahal

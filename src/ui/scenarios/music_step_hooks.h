@@ -2,10 +2,9 @@
 // Where the screens of a music step meet those of the music player without
 // naming each other: the step editor (opened by a player's tile while the
 // building records a scene, and by a program's music and volume actions),
-// the player's volume sheet (opened by the music page, the region pop-up
-// and the step editor), and the player's play bar (at the foot of the step's
-// card-folder chooser). Each is installed once by the screen that builds
-// it; a call with nothing installed opens nothing and says so.
+// and the player's volume sheet (opened by the music page, the region
+// pop-up and the step editor). Each is installed once by the screen that
+// builds it; a call with nothing installed opens nothing and says so.
 
 #include "model/scenarios/scenario_music.h"
 
@@ -51,10 +50,11 @@ using VolumeSheetOpener = std::function<void(VolumeSheetCall)>;
 void setVolumeSheetOpener(VolumeSheetOpener opener);
 bool showVolumeBottomSheet(VolumeSheetCall call);
 
-// The play bar of player, made in parent (it follows the player's reports
-// by itself); null when none is installed.
-using PlayBarMaker = std::function<QWidget*(const std::shared_ptr<MusicPlayer>& player, QWidget* parent)>;
-void setPlayBarMaker(PlayBarMaker maker);
-QWidget* makePlayBar(const std::shared_ptr<MusicPlayer>& player, QWidget* parent);
+// The player's SD-card view with its play bar, for a step's folder chooser:
+// the music page's card view, pointed at the player. Installed by the
+// music page's screens; none installed: null.
+using CardFolderViewMaker = std::function<QWidget*(const std::shared_ptr<MusicPlayer>& player, QWidget* parent)>;
+void setCardFolderViewMaker(CardFolderViewMaker maker);
+QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent);
 
 }  // namespace mahal

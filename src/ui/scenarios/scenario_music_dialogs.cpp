@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_dashboard.h"
 #include "core/l10n/texts_scenario_list.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -342,8 +343,6 @@ void ScenarioMusicPlayerDialog::save() {
 ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlayer> player, std::function<void()> onSave)
     : BaseDialogStructure({.title = QStringLiteral(" ")}), player_(player), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("scenarioMusicOfflineDialog"));
-    setLayoutDirection(Qt::RightToLeft);
-    const ThemeManager& t = theme();
     choose_ = stepSignButton(Icon::check, msText(texts::music_step::chooseFolder), QStringLiteral("musicStepChooseFolder"), this);
     leftBar()->addWidget(choose_);
     connect(choose_, &QPushButton::clicked, this, [this] {
@@ -352,64 +351,16 @@ ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlay
             if (onSave) onSave();
         });
     });
-    auto* col = page::column(content(), mm.gap, QMargins(mm.gap, 0, mm.gap, mm.gap));
-    auto* top = new QHBoxLayout();
-    up_ = page::barButton(QIcon(iconPixmap(Icon::arrow_upward, t.textColor, kStepIcon)), QString(),
-                          QStringLiteral("musicStepFolderUp"), content());
-    path_ = page::plainLabel(QString(), content(), {.color = t.captionColor});
-    path_->setObjectName(QStringLiteral("musicStepFolderPath"));
-    top->addWidget(up_);
-    top->addWidget(path_, 1);
-    col->addLayout(top);
-    rows_ = page::scrollBody(col, QStringLiteral("musicStepFolders"));
-    rowsBox_ = page::column(rows_, mm.rowGap, QMargins());
-    rowsBox_->addStretch(1);  // the folders from the top
-    playBar_ = makePlayBar(player, content());
-    if (!playBar_) {
-        songName_ = page::plainLabel(QString(), content(), {.bold = true, .align = Qt::AlignCenter});
-        songName_->setObjectName(QStringLiteral("musicStepPlayBar"));
-        playBar_ = songName_;
+    auto* col = page::column(content(), 0, QMargins(mm.gap, 0, mm.gap, mm.gap));
+    // The music page's card view for the player; the folder it listed last
+    // is the one chosen.
+    cardView_ = makeCardFolderView(player, content());
+    if (!cardView_) {
+        cardView_ = page::plainLabel(AppLocalizations::current().text(texts::notAvailableYet), content(),
+                                     {.color = theme().captionColor, .align = Qt::AlignCenter});
+        qCInfo(lcUiScenarios) << "no card view in this build: the folder chooser shows none";
     }
-    col->addWidget(playBar_);
-    connect(up_, &QPushButton::clicked, this, [this] {
-        if (const auto p = player_.lock()) list(Song::parentPath(p->sdPath));
-    });
-    if (player) {
-        // The player's views redraw when a listing completes.
-        connect(player.get(), &MusicPlayer::playingInfoChanged, this, &ScenarioMusicOfflineDialog::refresh);
-        player->addViewCallback(this, [this] { refresh(); });
-        if (player->sdListPath.isEmpty() && player->sdFiles.empty()) list(player->sdPath);
-    }
-    refresh();
-}
-
-void ScenarioMusicOfflineDialog::list(const QString& path) {
-    const auto p = player_.lock();
-    if (!p || path.isEmpty()) return;
-    try {
-        p->sendCommand(COMM_FTP_SCAN_PATH(path));
-    } catch (const std::exception& e) {
-        qCWarning(lcUiScenarios) << "card folder" << path << "not listed:" << e.what();
-    }
-}
-
-void ScenarioMusicOfflineDialog::refresh() {
-    const auto p = player_.lock();
-    for (QPushButton* b : std::as_const(folders_)) b->deleteLater();
-    folders_.clear();
-    if (!p) return;
-    path_->setText(cardFolderText(p->sdPath));
-    up_->setEnabled(p->sdPath != QStringLiteral("/1:"));
-    for (const Song& entry : p->sdFiles) {
-        if (entry.fileType != FileType::folder_sd) continue;
-        auto* b = stepSignButton(Icon::folder, entry.name, QStringLiteral("musicStepCardFolder"), rows_);
-        const QString path = entry.path;
-        connect(b, &QPushButton::clicked, this, [this, path] { list(path); });
-        rowsBox_->insertWidget(rowsBox_->count() - 1, b, 0, Qt::AlignLeft);  // the start edge
-        folders_ << b;
-    }
-    if (songName_) songName_->setText(p->songName);
-    playBar_->setVisible(!p->songName.isEmpty());
+    col->addWidget(cardView_, 1);
 }
 
 // ---------------------------------------------------------------- the playlist chooser

@@ -9,9 +9,9 @@
 //   step into the building's recording scene only when it was opened from
 //   the player's tile during a recording, and hands the step to done. It
 //   redraws every second while open.
-// - ScenarioMusicOfflineDialog: the player's card folders as its board
-//   listed them (a tap on a folder lists it), the playing song's name, and
-//   "انتخاب پوشه", which takes the folder listed last.
+// - ScenarioMusicOfflineDialog: the music page's SD-card view of the
+//   player with its play bar (music_step_hooks.h), and "انتخاب پوشه", which
+//   takes the folder listed last.
 // - ScenarioMusicOnlineDialog: the account server's public or the user's
 //   own playlists, 24 a page, the next page asked when the cards are
 //   scrolled to their end (one request at a time, none after an empty
@@ -121,30 +121,15 @@ class ScenarioMusicOfflineDialog : public BaseDialogStructure {
 public:
     ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlayer> player, std::function<void()> onSave);
 
-    // Redraws the folders and the play bar from the player.
-    void refresh();
     QPushButton* chooseButton() const { return choose_; }
-    QLabel* pathLabel() const { return path_; }
-    QList<QPushButton*> folderButtons() const { return folders_; }
-    QPushButton* upButton() const { return up_; }
-    // The player's play bar, or where none is installed its song's name
-    // (songName()); shown while the player has a song.
-    QWidget* playBar() const { return playBar_; }
-    QLabel* songName() const { return songName_; }
+    // The player's card view with its play bar (music_step_hooks.h).
+    QWidget* cardView() const { return cardView_; }
 
 private:
-    void list(const QString& path);
-
     std::weak_ptr<MusicPlayer> player_;
     std::function<void()> onSave_;
     QPushButton* choose_;
-    QPushButton* up_;
-    QLabel* path_;
-    QWidget* rows_;
-    QVBoxLayout* rowsBox_;
-    QList<QPushButton*> folders_;
-    QWidget* playBar_ = nullptr;
-    QLabel* songName_ = nullptr;
+    QWidget* cardView_ = nullptr;
 };
 
 class ScenarioMusicOnlineDialog : public BaseDialogStructure {

@@ -67,6 +67,9 @@ namespace mahal {
     X(qr_code, 0xef6b) \
     X(content_copy, 0xe14d) \
     X(content_paste, 0xe14f) \
+    X(content_cut, 0xe14e) \
+    X(file_upload, 0xe2c6) \
+    X(create_new_folder, 0xe2cc) \
     X(play_arrow, 0xe037) \
     X(pause, 0xe034) \
     X(stop, 0xe047) \

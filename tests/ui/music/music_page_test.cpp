@@ -189,7 +189,11 @@ TEST_F(MusicPage, TheStoragePickerOffersMyStorageOnlyOnTheLocalRoadAndTheTabsFol
     page = qobject_cast<MusicPlayerPage*>(app->router().currentPage());
     EXPECT_EQ(page->tabBar(), nullptr) << "no tab bar on the card";
     EXPECT_EQ(controller()->tabCount(), 0);
-    EXPECT_TRUE(take().empty()) << "nothing sent for a mode";
+    // Nothing is sent for the mode itself; the card view, made now, lists
+    // the card's root.
+    const auto sent = take();
+    ASSERT_EQ(types(sent), std::vector<T>{T::COMM_FTP_SCAN_PATH});
+    EXPECT_EQ(sent[0].json["path"], "/1:");
 
     board->setNetworkConnected(true);
     click(page->storageButton());

@@ -19,6 +19,9 @@
 #include "services/managers/service_file_explorer.h"
 #include "support/family_world.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/music/music_play_bar.h"
+#include "ui/music/music_player_page.h"
+#include "ui/music/music_sd_view.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "unit/services/account_fixture.h"
 
@@ -238,28 +241,34 @@ TEST_F(MusicStepEditor, TheFolderChooserTakesTheFolderItsBoardListedLast) {
     listing("/1:", R"([{"name":"Pop","folder":true,"index":0},{"name":"a.mp3","folder":false,"index":1}])");
     auto* d = openFromTile();
     ASSERT_NE(d, nullptr);
+    installMusicPage(host->app->context());  // the card view the chooser shows
     tap(d->folderButton());
     DialogHost::settle();
     auto* chooser = dynamic_cast<ScenarioMusicOfflineDialog*>(host->stack().top());
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->titleLabel()->text(), QStringLiteral(" "));
     EXPECT_EQ(chooser->chooseButton()->text(), QStringLiteral("انتخاب پوشه"));
-    ASSERT_EQ(chooser->folderButtons().size(), 1);
-    EXPECT_EQ(chooser->folderButtons()[0]->text(), QStringLiteral("Pop"));
-    EXPECT_FALSE(chooser->playBar()->isVisible()) << "nothing plays";
+    // The music page's card view of the player, and its play bar.
+    auto* view = chooser->cardView()->findChild<MusicSDView*>();
+    ASSERT_NE(view, nullptr);
+    auto* bar = chooser->cardView()->findChild<MusicPlayBarWidget*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(view->grid()->tiles()->rowCount(), 2);
+    EXPECT_EQ(view->grid()->tiles()->tile(0).title, QStringLiteral("Pop"));
+    EXPECT_FALSE(bar->isVisible()) << "nothing plays";
+    EXPECT_EQ(view->action(QStringLiteral("backButton")), nullptr) << "at the card's root";
     // A tap on the folder lists it on the board.
-    tap(chooser->folderButtons()[0]);
+    QTest::mouseClick(view->grid()->viewport(), Qt::LeftButton, {}, view->grid()->tileRect(0).center());
     const auto scans = sender.ofType(CommandTypes::COMM_FTP_SCAN_PATH);
     ASSERT_FALSE(scans.empty());
     EXPECT_EQ(scans.back().json["path"], "/1:/Pop");
     listing("/1:/Pop", "[]");
     living->songName = QStringLiteral("Song");
-    living->updateViews();
+    Q_EMIT living->playingInfoChanged();
     DialogHost::settle();
-    EXPECT_EQ(chooser->pathLabel()->text(), QStringLiteral("کارت حافظه:/Pop"));
-    EXPECT_TRUE(chooser->playBar()->isVisible());
-    ASSERT_EQ(chooser->playBar(), chooser->songName()) << "no play bar installed: the song's name";
-    EXPECT_EQ(chooser->songName()->text(), QStringLiteral("Song"));
+    EXPECT_EQ(view->grid()->tiles()->rowCount(), 0);
+    EXPECT_NE(view->action(QStringLiteral("backButton")), nullptr);
+    EXPECT_TRUE(bar->isVisible());
     tap(chooser->chooseButton());
     DialogHost::settle();
     EXPECT_EQ(d->step().dir, QStringLiteral("/1:/Pop"));

@@ -7,6 +7,7 @@
 // an unreadable file failing without a send, "exists" asking to replace,
 // Stop all, and a pending path waiting for its transfer.
 #include "services/music/music_device_controller.h"
+#include "services/music/music_sd_controller.h"
 
 #include "core/storage_manager.h"
 #include "model/items/family_registry.h"
@@ -194,7 +195,7 @@ TEST_F(LocalSongs, TheQueueSendsOneSongAtATimeAndReadsEachResult) {
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     ASSERT_EQ(c.uploadQueue().size(), 1u) << "the done ones leave, the failed one stays";
     EXPECT_EQ(c.uploadQueue()[0].state, UploadQueueSong::State::Failed);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("the file cannot be read"));
+    EXPECT_EQ(c.uploadQueue()[0].failure, UploadQueueSong::kUnreadable);
     EXPECT_EQ(ftpMain->board().files.count("/1:/music/" + songs[0].name.toStdString()), 1u);
     EXPECT_EQ(ftpMain->board().files.count("/1:/music/" + songs[1].name.toStdString()), 1u);
     EXPECT_FALSE(progress.empty());
@@ -214,13 +215,20 @@ TEST_F(LocalSongs, StopAllEmptiesTheWaitingAndEndsTheRunningOne) {
     ASSERT_EQ(c.uploadQueue().size(), 3u);
     c.removeWaiting(2);
     EXPECT_EQ(c.uploadQueue().size(), 2u);
+    // The running one before its first percent: taken out, its transfer
+    // cancelled, and the next one goes.
+    ASSERT_EQ(c.uploadQueue()[0].uploadProgress, -1);
+    const QString removed = c.uploadQueue()[0].song.name, next = c.uploadQueue()[1].song.name;
     c.removeWaiting(0);
-    EXPECT_EQ(c.uploadQueue().size(), 2u) << "the running one is not taken out so";
+    ASSERT_EQ(c.uploadQueue().size(), 1u);
+    EXPECT_EQ(c.uploadQueue()[0].song.name, next);
+    ASSERT_TRUE(runUntil([&] { return c.uploadQueue()[0].state == UploadQueueSong::State::Running; }));
     c.stopAll();
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     ASSERT_EQ(c.uploadQueue().size(), 1u);
     EXPECT_EQ(c.uploadQueue()[0].state, UploadQueueSong::State::Failed);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("cancelled"));
+    EXPECT_EQ(c.uploadQueue()[0].failure, kFtpCancelled);
+    EXPECT_FALSE(ftpMain->board().files.count("/1:/" + removed.toStdString())) << "taken out before the card had it";
 }
 
 TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
@@ -240,7 +248,7 @@ TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
     ASSERT_TRUE(runUntil([&] { return !c.uploading(); }));
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(c.uploadQueue().size(), 1u);
-    EXPECT_EQ(c.uploadQueue()[0].failure, QStringLiteral("exists")) << "kept as it was when refused";
+    EXPECT_EQ(c.uploadQueue()[0].failure, UploadQueueSong::kExists) << "kept as it was when refused";
     EXPECT_EQ(ftpMain->board().files["/1:/song.mp3"], QByteArray("old"));
     c.clearEnded();
     agree = true;
@@ -249,4 +257,17 @@ TEST_F(LocalSongs, AFileTheCardHoldsAsksToReplaceIt) {
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(c.uploadQueue().empty());
     EXPECT_GT(ftpMain->board().files["/1:/song.mp3"].size(), 3) << "replaced";
+}
+
+// Folder names from the card view's dialogs become card paths.
+TEST(CardFolderNames, OnlyAPlainNameIsAFolder) {
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("Pop"), true},          {QStringLiteral("آهنگ های شاد"), true},
+        {QStringLiteral("v1.2"), true},         {QString(), false},
+        {QStringLiteral("a/b"), false},         {QStringLiteral("a\\b"), false},
+        {QStringLiteral(".."), false},          {QStringLiteral("x..y"), false},
+        {QStringLiteral("tab\there"), false},   {QStringLiteral("line\nbreak"), false},
+        {QString(QChar(0x202E)) + "txt", false},  // a direction override
+    };
+    for (const auto& [name, ok] : cases) EXPECT_EQ(MusicSdController::validFolderName(name), ok) << name.toStdString();
 }

@@ -335,7 +335,10 @@ TEST_F(FileExplorerTest, FolderChangesListTheRightFolderAgain) {
     receive(CommandTypes::COMM_FTP_DELETE_FOLDER, R"({"path":"/1:/music/old"})");
     receive(CommandTypes::COMM_FTP_NEW_FOLDER, R"({"path":"/1:/music/new/"})");
     receive(CommandTypes::COMM_FTP_RENAME, R"({"path":"/1:/music"})");
-    EXPECT_EQ(scans(), (std::vector<std::string>{"/1:/music", "/1:/music", "/1:/music"}));
+    // A rename's folder is listed without its closing slash, so the paths
+    // made from that listing hold no "//".
+    receive(CommandTypes::COMM_FTP_RENAME, R"({"path":"/1:/music/"})");
+    EXPECT_EQ(scans(), (std::vector<std::string>{"/1:/music", "/1:/music", "/1:/music", "/1:/music"}));
     ASSERT_FALSE(sender.sent.empty());
     EXPECT_EQ(sender.sent[0].board, &mainBoard());
     // A board without a music player lists nothing.

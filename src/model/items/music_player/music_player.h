@@ -188,6 +188,8 @@ Q_SIGNALS:
     void nowPlayingLookup(std::optional<std::int64_t> onlineSongId);
     // A download's progress.
     void downloadProgress(std::int64_t id, std::int64_t progress);
+    // A listing of the card is complete: sdPath names the listed folder.
+    void cardListed();
 
 private:
     void update(const Json& j, CommandTypes type);
