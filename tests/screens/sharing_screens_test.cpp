@@ -9,6 +9,7 @@
 #include "support/screen_renders.h"
 #include "support/sharing_world.h"
 #include "model/building.h"
+#include "model/item.h"
 #include "ui/dialogs/share_item_add_dialog.h"
 #include "ui/dialogs/share_item_dialog.h"
 #include "ui/dialogs/shared_items_dialog.h"

@@ -608,9 +608,9 @@ TEST_F(MusicPage, TheSceneEditorsFolderChooserShowsThePlayersPlayBar) {
     auto* chooser = openDialog<ScenarioMusicOfflineDialog>(app->router().currentPage(), kitchen, [] {});
     ASSERT_NE(chooser, nullptr);
     settleWindow();
-    auto* bar = qobject_cast<MusicPlayBarWidget*>(chooser->playBar());
-    ASSERT_NE(bar, nullptr) << "the real play bar, not the song's name";
-    EXPECT_EQ(chooser->songName(), nullptr);
+    ASSERT_NE(chooser->cardView(), nullptr);
+    auto* bar = chooser->cardView()->findChild<MusicPlayBarWidget*>();
+    ASSERT_NE(bar, nullptr) << "the real play bar under the card's folders";
     EXPECT_EQ(controller()->player(), kitchen);
     EXPECT_FALSE(bar->isVisible()) << "nothing plays";
     frame(T::COMM_AUDIO_GET_INFO, R"({"source": 1, "name": "Kitchen song", "playState": 2, "volume": {"input": 0,
