@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace mahal {
 
@@ -57,9 +60,31 @@ void DialogOverlay::closeThen(std::function<void()> then) {
     if (then && (!hadOwner || owner)) then();
 }
 
+void DialogOverlay::startBackdrop(const QPixmap& window) {
+    pendingBackdrop_ = {};
+    backdrop_ = window;
+    if (blurSigma_ <= 0 || window.isNull()) return;
+    QImage image = window.toImage();
+    image.setDevicePixelRatio(window.devicePixelRatio());
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [image = std::move(image), sigma = blurSigma_ * window.devicePixelRatio()] {
+            return blurredPicture(image, sigma);
+        });
+    pendingBackdrop_ = task->get_future();
+    backdrop_ = {};
+    // The task owns what it works on: a dialog closed before it ends leaves
+    // it nothing to reach.
+    if (!QThreadPool::globalInstance()->tryStart([task] { (*task)(); })) (*task)();
+}
+
+const QPixmap& DialogOverlay::backdrop() const {
+    if (pendingBackdrop_.valid()) backdrop_ = pixmapOfBlurred(pendingBackdrop_.get());
+    return backdrop_;
+}
+
 void DialogOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!backdrop_.isNull()) p.drawPixmap(rect(), backdrop_);
+    if (const QPixmap& b = backdrop(); !b.isNull()) p.drawPixmap(rect(), b);
     p.fillRect(rect(), theme().dialogBarrier);
 }
 
@@ -158,7 +183,7 @@ DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog) {
     }
     dialog->focusBefore_ = QApplication::focusWidget();
     // The window as it looks now, blurred: grabbed and blurred this once.
-    dialog->backdrop_ = blurredPixmap(window_->grab(), dialog->blurSigma_);
+    dialog->startBackdrop(window_->grab());
     dialog->setParent(window_);
     dialog->setGeometry(window_->rect());
     dialog->open_ = true;

@@ -19,12 +19,15 @@
 // calls nothing: a dialog never calls into a screen that has gone.
 //
 // The backdrop is the window as it looked when the dialog opened, grabbed
-// once and blurred once; nothing is redone while the dialog is open.
+// once and blurred once; nothing is redone while the dialog is open. The
+// grab is made as the dialog opens; the blur runs on the thread pool while
+// the dialog is shown and laid out, and its first paint takes it.
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <utility>
 
 namespace mahal {
@@ -48,8 +51,9 @@ public:
     bool isOpen() const { return open_; }
     QWidget* owner() const { return owner_; }
     DialogStack* stack() const { return stack_; }
-    // The blurred picture of the window taken when the dialog opened.
-    const QPixmap& backdrop() const { return backdrop_; }
+    // The blurred picture of the window taken when the dialog opened (waits
+    // for the blur when it is still being made).
+    const QPixmap& backdrop() const;
     qreal blurSigma() const { return blurSigma_; }
 
     // The theme dialogs are drawn in: the application window's, else the
@@ -93,7 +97,10 @@ private:
     QPointer<DialogOverlay> ownerDialog_;
     QPointer<QWidget> focusBefore_;
     QPointer<DialogStack> stack_;
-    QPixmap backdrop_;
+    // The blur of the window grabbed at opening, until backdrop() takes it.
+    void startBackdrop(const QPixmap& window);
+    mutable std::future<QImage> pendingBackdrop_;
+    mutable QPixmap backdrop_;
 };
 
 class DialogStack : public QObject {
