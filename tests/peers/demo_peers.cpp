@@ -187,7 +187,8 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
 // The transmitters of the demo's decoded remotes (isRaw false).
 std::set<std::int64_t> decodedTransmitters(const Json& peers) {
     std::set<std::int64_t> out;
-    for (const auto& [buildingId, list] : peers.value("remotes", Json::object()).items())
+    const Json remotes = peers.value("remotes", Json::object());  // held: items() of a temporary dangles
+    for (const auto& [buildingId, list] : remotes.items())
         for (const Json& r : list)
             if (r.is_object() && !r.value("isRaw", false) && r.contains("itemId") && r["itemId"].is_number_integer())
                 out.insert(r["itemId"].get<std::int64_t>());
