@@ -150,6 +150,7 @@ TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {
     // A guest's long press does nothing; the tap still opens.
     user().guest = true;
     URRemoteView* g = tile(other);
+    ASSERT_NE(g, nullptr);
     QTest::mouseClick(g->button(), Qt::RightButton);
     DialogHost::settle();
     EXPECT_EQ(host->stack().depth(), 0);
