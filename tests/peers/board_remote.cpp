@@ -131,10 +131,14 @@ std::vector<Json> BoardRemote::dueReports() {
             continue;
         }
         // Another press of the made-up remote, its last value counting up.
-        std::vector<std::int64_t> code;
-        for (int i = 0; i < 67; ++i) code.push_back(i % 2 ? 560 : (i % 3 ? 1690 : 560));
-        code.back() = 560 + madeUp_++ % 100;
-        for (const Json& r : captureReports(d.id, code, 2)) out.push_back(r);
+        if (decodedCaptures.count(d.id)) {
+            for (const Json& r : captureReports(d.id, {551522415 + madeUp_++ % 100}, 1, false)) out.push_back(r);
+        } else {
+            std::vector<std::int64_t> code;
+            for (int i = 0; i < 67; ++i) code.push_back(i % 2 ? 560 : (i % 3 ? 1690 : 560));
+            code.back() = 560 + madeUp_++ % 100;
+            for (const Json& r : captureReports(d.id, code, 2)) out.push_back(r);
+        }
         if (captureAfterLearnMs) later.push_back({now + *captureAfterLearnMs, d.id});
     }
     due_ = later;

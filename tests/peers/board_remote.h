@@ -8,7 +8,8 @@
 // a test set a state of its own) and the room temperature. Captures in
 // pieces are made when a test asks (captureReports), or, when
 // captureAfterLearnMs is set, every that long while learning is on
-// (dueReports), each a little different from the one before.
+// (dueReports), each a little different from the one before, raw or, for
+// the items in decodedCaptures, decoded.
 //
 // Used by BoardLogic with its mutex held.
 
@@ -60,6 +61,10 @@ public:
     const std::vector<TestCode>& testCodes() const { return testCodes_; }
 
     std::optional<std::chrono::milliseconds> captureAfterLearnMs;
+    // Items whose made-up captures are decoded (one 32-bit value in the
+    // decoded format's fields), for a remote learned that way; raw
+    // otherwise.
+    std::set<std::int64_t> decodedCaptures;
     double roomTemperature = 23.4;
 
 private:

@@ -36,6 +36,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace mahal::test {
@@ -212,6 +213,17 @@ void mergeFamilyFiles(const QString& dataFolder, Json& user, Json& peers) {
             if (!found) throw std::runtime_error(name.toStdString() + ": no demo board " + uid);
         }
     }
+}
+
+// The transmitters of the demo's decoded remotes (isRaw false).
+std::set<std::int64_t> decodedTransmitters(const Json& peers) {
+    std::set<std::int64_t> out;
+    const Json remotes = peers.value("remotes", Json::object());  // held: items() of a temporary dangles
+    for (const auto& [buildingId, list] : remotes.items())
+        for (const Json& r : list)
+            if (r.is_object() && !r.value("isRaw", false) && r.contains("itemId") && r["itemId"].is_number_integer())
+                out.insert(r["itemId"].get<std::int64_t>());
+    return out;
 }
 
 }  // namespace
@@ -465,9 +477,12 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             w.buildingId = buildingId;
             w.answersSearch = true;
         });
-        // A transmitter that learns hears a made-up remote every few seconds.
-        b.logic->remoteReports([](BoardRemote& r) {
+        // A transmitter that learns hears a made-up remote every few seconds,
+        // decoded for a transmitter of a decoded remote (the television), so
+        // that its empty keys learn in its format.
+        b.logic->remoteReports([&peers](BoardRemote& r) {
             r.captureAfterLearnMs = std::chrono::milliseconds(3000);
+            r.decodedCaptures = decodedTransmitters(peers);
             return std::vector<Json>{};
         });
         const Json states = p.value("states", Json::object());

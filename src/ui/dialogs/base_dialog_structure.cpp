@@ -155,7 +155,9 @@ void BaseDialogStructure::build() {
     col->addLayout(header);
     content_ = new QWidget(surface_);
     content_->setObjectName(QStringLiteral("dialogContent"));
-    content_->setStyleSheet(QStringLiteral("#dialogContent{background:transparent;}"));
+    // A plain widget draws no background: no style sheet is needed to keep
+    // it clear (one would put every widget of the dialog through the style
+    // sheet engine when it is polished).
     col->addWidget(content_, 1);
 }
 

@@ -45,6 +45,9 @@ class BaseDialogStructure : public DialogOverlay {
     Q_OBJECT
 public:
     using SizeRule = std::function<QSize(QSize window)>;
+    // Every frame blurs its backdrop at the theme's dialogBlur: openDialog
+    // grabs and starts the blur before the frame is made.
+    static constexpr bool kFrameBackdrop = true;
 
     struct Options {
         std::optional<QString> title{};  // none: a single blank

@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace mahal {
 
@@ -57,9 +60,34 @@ void DialogOverlay::closeThen(std::function<void()> then) {
     if (then && (!hadOwner || owner)) then();
 }
 
+std::future<QImage> DialogOverlay::blurLater(const QPixmap& window, qreal sigma) {
+    QImage image = window.toImage();
+    image.setDevicePixelRatio(window.devicePixelRatio());
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [image = std::move(image), sigma = sigma * window.devicePixelRatio()] { return blurredPicture(image, sigma); });
+    std::future<QImage> out = task->get_future();
+    // The task owns what it works on: a dialog closed before it ends leaves
+    // it nothing to reach.
+    if (!QThreadPool::globalInstance()->tryStart([task] { (*task)(); })) (*task)();
+    return out;
+}
+
+void DialogOverlay::startBackdrop(const QPixmap& window) {
+    pendingBackdrop_ = {};
+    backdrop_ = window;
+    if (blurSigma_ <= 0 || window.isNull()) return;
+    pendingBackdrop_ = blurLater(window, blurSigma_);
+    backdrop_ = {};
+}
+
+const QPixmap& DialogOverlay::backdrop() const {
+    if (pendingBackdrop_.valid()) backdrop_ = pixmapOfBlurred(pendingBackdrop_.get());
+    return backdrop_;
+}
+
 void DialogOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!backdrop_.isNull()) p.drawPixmap(rect(), backdrop_);
+    if (const QPixmap& b = backdrop(); !b.isNull()) p.drawPixmap(rect(), b);
     p.fillRect(rect(), theme().dialogBarrier);
 }
 
@@ -138,7 +166,18 @@ QList<DialogOverlay*> DialogStack::dialogs() const {
     return out;
 }
 
-DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog) {
+DialogStack::EarlyBackdrop DialogStack::grabForFrame() {
+    EarlyBackdrop early;
+    if (!window_) return early;
+    early.window = window_->grab();
+    early.sigma = ThemeManager::metrics.dialogBlur;
+    if (early.sigma > 0 && !early.window.isNull()) early.blurred = DialogOverlay::blurLater(early.window, early.sigma);
+    return early;
+}
+
+DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog) { return open(owner, dialog, EarlyBackdrop()); }
+
+DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog, EarlyBackdrop early) {
     if (!dialog) return nullptr;
     if (!window_) {
         qCWarning(lcUiDialogs) << "the dialog's window has gone";
@@ -158,7 +197,12 @@ DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog) {
     }
     dialog->focusBefore_ = QApplication::focusWidget();
     // The window as it looks now, blurred: grabbed and blurred this once.
-    dialog->backdrop_ = blurredPixmap(window_->grab(), dialog->blurSigma_);
+    if (early.blurred.valid() && early.sigma == dialog->blurSigma_) {
+        dialog->backdrop_ = {};
+        dialog->pendingBackdrop_ = std::move(early.blurred);
+    } else {
+        dialog->startBackdrop(early.window.isNull() ? window_->grab() : early.window);
+    }
     dialog->setParent(window_);
     dialog->setGeometry(window_->rect());
     dialog->open_ = true;

@@ -19,12 +19,15 @@
 // calls nothing: a dialog never calls into a screen that has gone.
 //
 // The backdrop is the window as it looked when the dialog opened, grabbed
-// once and blurred once; nothing is redone while the dialog is open.
+// once and blurred once; nothing is redone while the dialog is open. The
+// grab is made as the dialog opens; the blur runs on the thread pool while
+// the dialog is shown and laid out, and its first paint takes it.
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <utility>
 
 namespace mahal {
@@ -48,8 +51,9 @@ public:
     bool isOpen() const { return open_; }
     QWidget* owner() const { return owner_; }
     DialogStack* stack() const { return stack_; }
-    // The blurred picture of the window taken when the dialog opened.
-    const QPixmap& backdrop() const { return backdrop_; }
+    // The blurred picture of the window taken when the dialog opened (waits
+    // for the blur when it is still being made).
+    const QPixmap& backdrop() const;
     qreal blurSigma() const { return blurSigma_; }
 
     // The theme dialogs are drawn in: the application window's, else the
@@ -93,7 +97,11 @@ private:
     QPointer<DialogOverlay> ownerDialog_;
     QPointer<QWidget> focusBefore_;
     QPointer<DialogStack> stack_;
-    QPixmap backdrop_;
+    // The blur of the window grabbed at opening, until backdrop() takes it.
+    void startBackdrop(const QPixmap& window);
+    static std::future<QImage> blurLater(const QPixmap& window, qreal sigma);
+    mutable std::future<QImage> pendingBackdrop_;
+    mutable QPixmap backdrop_;
 };
 
 class DialogStack : public QObject {
@@ -111,9 +119,22 @@ public:
     // Makes this the application window's stack.
     void makeApplicationStack();
 
+    // The window grabbed now and its blur started at the dialog frames'
+    // sigma, for a frame still to be made (openDialog starts it before the
+    // dialog's constructor, which the blur then runs beside).
+    struct EarlyBackdrop {
+        QPixmap window;
+        qreal sigma = 0;
+        std::future<QImage> blurred;
+    };
+    EarlyBackdrop grabForFrame();
+
     // Opens dialog over the window, for owner (may be null: the dialog then
-    // always calls back). The stack owns the dialog from here on.
+    // always calls back). The stack owns the dialog from here on. early: the
+    // window as grabbed for it, taken when it was blurred at the dialog's
+    // sigma (else the window is grabbed and blurred here).
     DialogOverlay* open(QWidget* owner, DialogOverlay* dialog);
+    DialogOverlay* open(QWidget* owner, DialogOverlay* dialog, EarlyBackdrop early);
 
     // Closes the topmost dialog, without an answer.
     void closeTop();
@@ -153,8 +174,11 @@ template <class D, class... Args>
 D* openDialog(QWidget* owner, Args&&... args) {
     DialogStack* stack = DialogStack::of(owner);
     if (!stack) return nullptr;
+    // A dialog frame's backdrop is grabbed before its constructor runs.
+    DialogStack::EarlyBackdrop early;
+    if constexpr (requires { D::kFrameBackdrop; }) early = stack->grabForFrame();
     auto* dialog = new D(std::forward<Args>(args)...);
-    stack->open(owner, dialog);
+    stack->open(owner, dialog, std::move(early));
     return dialog;
 }
 

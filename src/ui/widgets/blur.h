@@ -1,6 +1,7 @@
 #pragma once
 // A Gaussian blur of a picture, made once (three box blurs in each
-// direction, which come within a few per cent of the Gaussian of that sigma).
+// direction, which come within a few per cent of the Gaussian of that sigma;
+// a large picture's passes shared out over the thread pool).
 #include <QImage>
 #include <QPixmap>
 
@@ -16,5 +17,10 @@ QImage blurredImage(const QImage& image, qreal sigma);
 inline constexpr qreal kHalvedFromSigma = 4;
 inline constexpr int kHalvedFromSide = 32;
 QPixmap blurredPixmap(const QPixmap& pixmap, qreal sigma);
+// The two halves of blurredPixmap: the picture blurred (sigma in its own
+// pixels), which any thread may do, and the pixmap of it, made on the
+// screens' thread without a copy.
+QImage blurredPicture(const QImage& image, qreal sigma);
+QPixmap pixmapOfBlurred(QImage blurred);
 
 }  // namespace mahal

@@ -1,6 +1,7 @@
 // The remote's tile driven with real mouse events: its icon and name (the
 // "No name" text for an empty one), a tap that runs the caller's handler or
-// opens the key dialog (an air conditioner's page is not there yet), a long press that offers
+// opens the key dialog (an air conditioner's its page, or the "not
+// available yet" message where the page is not installed), a long press that offers
 // Delete and Edit (none for a guest) and deletes after the question, the
 // thumbnail that only shows, a tile for a gone building that is never made,
 // and the recording's badge that takes out only this remote's presses.
@@ -14,6 +15,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_frames.h"
+#include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -82,12 +84,23 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     EXPECT_TRUE(keys->connected());
     keys->dismiss();
     DialogHost::settle();
-    // An air conditioner's page is not there yet.
+    // An air conditioner's tile opens its page where the page is installed,
+    // and says it is not there yet where it is not (whichever screens the
+    // tests before this one installed).
+    const RemoteScreens saved = remoteScreens();
     tv->viewType = 9;
+    std::vector<std::shared_ptr<URRemote>> acPages;
+    remoteScreens().openAcPage = [&](const std::shared_ptr<URRemote>& r, Building&, QWidget*) { acPages.push_back(r); };
     QTest::mouseClick(t->button(), Qt::LeftButton);
     DialogHost::settle();
+    EXPECT_EQ(acPages, std::vector<std::shared_ptr<URRemote>>{tv});
+    remoteScreens().openAcPage = nullptr;
+    QTest::mouseClick(t->button(), Qt::LeftButton);
+    DialogHost::settle();
+    remoteScreens() = saved;
     EXPECT_EQ(snackbar(), AppLocalizations::current().text(texts::notAvailableYet));
     EXPECT_EQ(host->stack().depth(), 0);
+    EXPECT_EQ(acPages.size(), 1u);
     tv->viewType = 1;
 
     int pressed = 0;
@@ -137,6 +150,7 @@ TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {
     // A guest's long press does nothing; the tap still opens.
     user().guest = true;
     URRemoteView* g = tile(other);
+    ASSERT_NE(g, nullptr);
     QTest::mouseClick(g->button(), Qt::RightButton);
     DialogHost::settle();
     EXPECT_EQ(host->stack().depth(), 0);

@@ -221,7 +221,9 @@ IRRemoteDialog::IRRemoteDialog(UniversalRemote* item, std::shared_ptr<URRemote> 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    // Transparent by its viewport's fill, not a style sheet: a sheet here
+    // would send every key below it through the style sheet engine.
+    scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
     if (item) item->addViewCallback(this, [this] { rebuild(); });
     rebuild();
@@ -233,7 +235,6 @@ void IRRemoteDialog::rebuild() {
     device_ = nullptr;
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("remoteKeyBody"));
-    body->setStyleSheet(QStringLiteral("#remoteKeyBody{background:transparent;}"));
     auto* col = page::column(body, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     const ThemeManager& t = theme();
     if (connected_) {
@@ -258,6 +259,7 @@ void IRRemoteDialog::rebuild() {
     }
     col->addStretch(1);
     scroll_->setWidget(body);  // the old body goes
+    body->setAutoFillBackground(false);  // the scroll area sets it
 }
 
 void IRRemoteDialog::keyPressed(URKey& key, bool longPress) {
