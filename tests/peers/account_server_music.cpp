@@ -304,7 +304,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
         const std::int64_t id = musicNumber(params, artist ? "artist_id" : "playlist_id", musicNumber(params, "id", -1));
         auto& followed = artist ? followedArtists : followedPlaylists;
         if (!followed.erase(id)) followed[id] = id;
-        return J{{"msg", "ok"}, {"followed", followed.count(id) == 1}};
+        return J{{"msg", "ok"}, {"following", followed.count(id) == 1}};
     }
     if (endpoint == "artists/getArtists") {
         const std::int64_t id = musicNumber(params, "id", 0);
