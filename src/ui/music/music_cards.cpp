@@ -173,6 +173,10 @@ MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, 
     SecondaryPress::attach(this, [this] { longPress(); });
 }
 
+MusicCard::~MusicCard() {
+    if (holding_) MusicShimmer::instance().hold(false);
+}
+
 void MusicCard::longPress() {
     if (onLongPress_) onLongPress_();
 }
