@@ -231,7 +231,18 @@ void MusicCard::drawPicture(QPainter& p, const QRectF& box, const QPainterPath& 
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setClipPath(shape);
     p.setOpacity(opacity);
-    // Cover: the picture fills the box, cut on its longer side.
+    // Cover: the picture fills the box, cut on its longer side; the
+    // program's own stand-in fits inside it instead.
+    const bool own = (network_ && network_->state() == NetworkImage::State::Loaded) || !image_.bytes.isEmpty();
+    if (!own) {
+        p.fillPath(shape, cardTheme().musicBarCard);
+        const double side = std::min(box.width(), box.height()) * 0.7;
+        const QSizeF s = QSizeF(pic.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
+        p.drawPixmap(QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height()),
+                     pic, QRectF(pic.rect()));
+        p.restore();
+        return;
+    }
     const QSizeF s = QSizeF(pic.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
     p.drawPixmap(target, pic, QRectF(pic.rect()));
@@ -406,8 +417,8 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
     const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
     const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
     const double y0 = text.center().y() - (tl + sl) / 2.0;
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine |
-                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // The painter mirrors the alignment in a right-to-left card: the start edge.
+    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
     p.setPen(t.textColor);
     p.setFont(titleFont);
     p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
@@ -455,8 +466,8 @@ void MusicThirdCardWidget::paintEvent(QPaintEvent*) {
     const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
     const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
     const double y0 = (h - tl - sl) / 2;
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine |
-                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // The painter mirrors the alignment in a right-to-left card: the start edge.
+    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
     p.setPen(t.textColor);
     p.setFont(titleFont);
     p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
@@ -500,7 +511,7 @@ void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
     const bool sub = subTitle().has_value();
     const double y0 = (height() - tl - (sub ? sl : 0)) / 2.0;
     const QString shownTitle = elided(title(), titleFont, int(text.width()));
-    const int align = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int align = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine;
     p.setFont(titleFont);
     p.setPen(t.dialogPictureShade);
     p.drawText(QRectF(text.left() + 1.5, y0 + 1.5, text.width(), tl), align, shownTitle);
