@@ -256,6 +256,22 @@ QString MusicCard::elided(const QString& text, const QFont& font, int width) con
     return QFontMetrics(font).elidedText(line, Qt::ElideRight, std::max(0, width));
 }
 
+void MusicCard::drawLines(QPainter& p, const QRectF& box, const QFont& titleFont) const {
+    const ThemeManager& t = cardTheme();
+    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
+    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
+    const double y0 = box.center().y() - (tl + sl) / 2.0;
+    // The painter mirrors the alignment in a right-to-left card: the start edge.
+    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
+    p.setPen(t.textColor);
+    p.setFont(titleFont);
+    p.drawText(QRectF(box.left(), y0, box.width(), tl), align, elided(title(), titleFont, int(box.width())));
+    p.setPen(dimmer(t));
+    p.setFont(subFont);
+    p.drawText(QRectF(box.left(), y0 + tl, box.width(), sl), align,
+               elided(subTitle().value_or(QString()), subFont, int(box.width())));
+}
+
 QRectF MusicCard::visual(const QRectF& r) const {
     return QStyle::visualRect(layoutDirection(), rect(), r.toRect());
 }
@@ -413,19 +429,7 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
         text.setRight(text.right() - tailWidth);
     else
         text.setLeft(text.left() + tailWidth);
-    const QFont titleFont = pointFont(font(), fontSize_.value_or(0), true);
-    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
-    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
-    const double y0 = text.center().y() - (tl + sl) / 2.0;
-    // The painter mirrors the alignment in a right-to-left card: the start edge.
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
-    p.setPen(t.textColor);
-    p.setFont(titleFont);
-    p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
-    p.setPen(dimmer(t));
-    p.setFont(subFont);
-    p.drawText(QRectF(text.left(), y0 + tl, text.width(), sl), align,
-               elided(subTitle().value_or(QString()), subFont, int(text.width())));
+    drawLines(p, text, pointFont(font(), fontSize_.value_or(0), true));
     if (hasFocus()) {
         p.setPen(QPen(t.accent, 2));
         p.setBrush(Qt::NoBrush);
@@ -461,20 +465,8 @@ void MusicThirdCardWidget::paintEvent(QPaintEvent*) {
     const double arrow = m.smallIcon + 6;
     const QRectF arrowBox = visual(QRectF(width() - arrow - m.blockGap, (h - arrow) / 2, arrow, arrow));
     paintIcon(p, arrowBox, layoutDirection() == Qt::RightToLeft ? Icon::arrow_back : Icon::arrow_forward, t.textColor);
-    const QRectF text = visual(QRectF(h + m.gap, 0, width() - h - m.gap - arrow - m.blockGap * 2, h));
-    const QFont titleFont = pointFont(font(), 0, true);
-    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
-    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
-    const double y0 = (h - tl - sl) / 2;
-    // The painter mirrors the alignment in a right-to-left card: the start edge.
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
-    p.setPen(t.textColor);
-    p.setFont(titleFont);
-    p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
-    p.setPen(dimmer(t));
-    p.setFont(subFont);
-    p.drawText(QRectF(text.left(), y0 + tl, text.width(), sl), align,
-               elided(subTitle().value_or(QString()), subFont, int(text.width())));
+    drawLines(p, visual(QRectF(h + m.gap, 0, width() - h - m.gap - arrow - m.blockGap * 2, h)),
+              pointFont(font(), 0, true));
     if (hasFocus()) {
         p.setPen(QPen(t.accent, 2));
         p.setBrush(Qt::NoBrush);
