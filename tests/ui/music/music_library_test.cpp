@@ -71,15 +71,7 @@ protected:
         settings.set("account.extraCaFile", server->caFile().toStdString());
         settings.set("music.mediaHost", server->hostSetting().toStdString());
     }
-    MusicPlayerPage* open(QSize size = {1024, 700}) {
-        MyApp::Options o;
-        o.login = &login;
-        app = std::make_unique<MyApp>(o);
-        app->resize(size);
-        app->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        return openPage(*app);
-    }
+    MusicPlayerPage* open(QSize size = {1024, 700}) { return test::openMusicWindow(app, login, *building, size); }
     std::vector<test::RecordedRequest> calls(const std::string& endpoint) const {
         return server->requestsTo("/api/musicManager/" + endpoint);
     }
