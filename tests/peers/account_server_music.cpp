@@ -304,7 +304,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
         const std::int64_t id = musicNumber(params, artist ? "artist_id" : "playlist_id", musicNumber(params, "id", -1));
         auto& followed = artist ? followedArtists : followedPlaylists;
         if (!followed.erase(id)) followed[id] = id;
-        return J{{"msg", "ok"}, {"followed", followed.count(id) == 1}};
+        return J{{"msg", "ok"}, {"following", followed.count(id) == 1}};
     }
     if (endpoint == "artists/getArtists") {
         const std::int64_t id = musicNumber(params, "id", 0);
@@ -356,6 +356,11 @@ MusicCatalogue AccountServer::musicCatalogue() {
 bool AccountServer::serveMusic(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res) {
     static const std::string kPrefix = "/api/musicManager/";
     if (path.rfind(kPrefix, 0) != 0) return false;
+    if (musicFailing.count(path.substr(kPrefix.size()))) {
+        res.status = 500;
+        res.set_content(R"({"message":"Server Error"})", "application/json");
+        return true;
+    }
     const auto reply = musicLocked().answer(path.substr(kPrefix.size()), params);
     res.status = reply ? 200 : 404;
     res.set_content(reply ? reply->dump() : R"({"message":"Not Found"})", "application/json");

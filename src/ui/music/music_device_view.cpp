@@ -464,7 +464,7 @@ void MusicUploadingDialog::refresh() {
 
 // ---- installing ---------------------------------------------------------------------
 
-void installMusicLibraryScreens(ShellContext& ctx) {
+void installLocalMusicScreens(ShellContext& ctx) {
     askOwner() = ctx.router;
     MusicPageHooks& hooks = musicPageHooks();
     hooks.localTab = [](MusicPlayerPageController& page, int tab, QWidget* parent) -> QWidget* {

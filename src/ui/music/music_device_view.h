@@ -21,7 +21,7 @@
 // drives the page's upload indicator; "exists" asks over the window) and
 // musicSdController (its paste reaches this library).
 //
-//     installMusicLibraryScreens(ctx);  // the page's local tabs, card view and upload list
+//     installLocalMusicScreens(ctx);  // the page's local tabs, card view and upload list
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/music/music_tiles.h"
 
@@ -134,6 +134,6 @@ private:
 // The failure of an upload in the user's language.
 QString uploadFailureText(int failure);
 
-void installMusicLibraryScreens(ShellContext& ctx);
+void installLocalMusicScreens(ShellContext& ctx);
 
 }  // namespace mahal

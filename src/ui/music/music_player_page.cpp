@@ -20,6 +20,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
+#include "ui/music/library_screens.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
@@ -531,7 +532,8 @@ void installMusicPage(ShellContext& ctx) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
     installVolumeSheet();
-    installMusicLibraryScreens(ctx);
+    installLocalMusicScreens(ctx);
+    installLibraryScreens();
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 
