@@ -18,6 +18,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fade_label.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/images/images_list.h"
 

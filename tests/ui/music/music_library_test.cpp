@@ -24,6 +24,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_play_bar.h"
+#include "ui/widgets/fade_label.h"
 #include "ui/music/server_tabs.h"
 #include "ui/shell/snackbar_host.h"
 
