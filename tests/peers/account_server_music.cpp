@@ -248,7 +248,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
     if (endpoint == "artists/artistFollowChanged") {
         const std::int64_t id = musicNumber(params, "artist_id", musicNumber(params, "id", -1));
         if (!followedArtists.erase(id)) followedArtists[id] = id;
-        return J{{"msg", "ok"}, {"followed", followedArtists.count(id) == 1}};
+        return J{{"msg", "ok"}, {"following", followedArtists.count(id) == 1}};
     }
     if (endpoint == "artists/getArtists") {
         const std::int64_t id = musicNumber(params, "id", 0);

@@ -156,6 +156,42 @@ void MusicPlayerPageController::search(const QString& text) {
         qCInfo(lcUiMusic) << "no search screen in this build";
 }
 
+void MusicPlayerPageController::getServerHomeContent() {
+    if (!homeTimer_.parent()) {
+        homeTimer_.setParent(this);
+        homeTimer_.setSingleShot(true);
+        homeTimer_.setInterval(1000);
+        connect(&homeTimer_, &QTimer::timeout, this, &MusicPlayerPageController::homeChanged);
+    }
+    homeTimer_.start();
+    // A list asked before and answered empty is asked again.
+    auto due = [this](auto& list, int which) {
+        if (!list.models.empty() || homeLoading_[which]) return false;
+        list.reset();
+        homeLoading_[which] = true;
+        ++homeRequests_;
+        return true;
+    };
+    QPointer<MusicPlayerPageController> self(this);
+    auto answered = [self](int which) {
+        if (!self) return;
+        self->homeLoading_[which] = false;
+        Q_EMIT self->homeChanged();
+    };
+    if (due(topSongsModel, 0))
+        MusicManager::getSongs(MusicSortType::newest, {.onlyNewMusics = true, .searchModel = &topSongsModel, .owner = this},
+                               [answered](std::vector<Song>) { answered(0); });
+    if (due(playListsModel, 1))
+        MusicManager::getPlayLists(MusicSortType::exclusive, {.limitation = 6, .searchModel = &playListsModel, .owner = this},
+                                   [answered](std::vector<Playlist>) { answered(1); });
+    if (due(topArtistsModel, 2))
+        MusicManager::getArtists(MusicSortType::top, {}, topArtistsModel, {.limitation = 12, .owner = this},
+                                 [answered](std::vector<Artist>) { answered(2); });
+    if (due(specialSongsModel, 3))
+        MusicManager::getSongs(MusicSortType::top, {.onlySpecials = true, .searchModel = &specialSongsModel, .owner = this},
+                               [answered](std::vector<Song>) { answered(3); });
+}
+
 QObject* MusicPlayerPageController::modeState(const std::string& name,
                                               const std::function<std::unique_ptr<QObject>()>& make) {
     auto& slot = modes_[name];

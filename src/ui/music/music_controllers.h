@@ -143,15 +143,27 @@ public:
     PaginateModel<Song> topSongsModel, specialSongsModel;
     PaginateModel<Playlist> playListsModel;
     PaginateModel<Artist> topArtistsModel;
+    // Asks for every home list that holds nothing and is not on its way (in
+    // the order new songs, playlists, artists, special songs; side by side),
+    // and announces homeChanged() as each answer comes and once a second on.
+    // A list that came back empty is asked again at the next call.
+    void getServerHomeContent();
+    // Home requests sent by this controller.
+    int homeRequests() const { return homeRequests_; }
 
 Q_SIGNALS:
     void changed();
     void tabChanged(int index);
     void playerReported();
+    // A home list changed (or the home's one-second redraw).
+    void homeChanged();
 
 private:
     void follow();
     void resetTabs();
+    bool homeLoading_[4] = {false, false, false, false};
+    int homeRequests_ = 0;
+    QTimer homeTimer_;
 
     std::int64_t buildingId_ = 0;
     std::shared_ptr<MusicPlayer> player_;

@@ -20,6 +20,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
+#include "ui/music/library_screens.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/music/volume_sheet.h"
@@ -530,6 +531,7 @@ void installMusicPage(ShellContext& ctx) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
     installVolumeSheet();
+    installLibraryScreens();
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 

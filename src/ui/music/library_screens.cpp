@@ -1,0 +1,95 @@
+#include "ui/music/library_screens.h"
+
+#include "core/l10n/texts_music_library.h"
+#include "core/log/categories.h"
+#include "model/building.h"
+#include "model/items/music_player/music_player.h"
+#include "services/music/music_manager.h"
+#include "services/snackbar.h"
+#include "ui/music/library_dialogs.h"
+#include "ui/music/music_controllers.h"
+#include "ui/music/server_tabs.h"
+#include "ui/shell/my_app.h"
+#include "ui/theme/page_builders.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/dialogs/dialog_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace mahal {
+
+namespace {
+using l10n_short::say;
+using theme_metrics::m;
+}  // namespace
+
+LibraryHooks& libraryHooks() {
+    static LibraryHooks hooks;
+    return hooks;
+}
+
+void installLibraryScreens() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    MusicPageHooks& hooks = musicPageHooks();
+    auto before = hooks.serverTab;
+    hooks.serverTab = [before](MusicPlayerPageController& c, int tab, QWidget* parent) -> QWidget* {
+        switch (tab) {
+        case 0: return new ServerHomeTab(c, parent);
+        case 1: return new ServerMusicsTab(c, parent);
+        case 2: return new ServerArtistsTab(c, parent);
+        default: return before ? before(c, tab, parent) : nullptr;
+        }
+    };
+    hooks.artist = [](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(b, a, owner); };
+}
+
+std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building) {
+    return building ? std::dynamic_pointer_cast<MusicPlayer>(building->musicPlayer.lock()) : nullptr;
+}
+
+bool playLibrarySong(const std::shared_ptr<MusicPlayer>& player, const Song& song, const std::vector<Song>& songs) {
+    if (!player) {
+        qCInfo(lcUiMusic) << "a library song was pressed with no player chosen";
+        displaySnackbar(QString(), say(texts::musicNoPlayerChosen));
+        return false;
+    }
+    MusicManager::playAudio(*player, song, songs);
+    return true;
+}
+
+void openSongPlaylists(const Song& song, QWidget* owner) {
+    if (musicPageHooks().songPlaylists) musicPageHooks().songPlaylists(song, owner);
+}
+
+ControllerRegistry* libraryRegistry(const QWidget* owner) {
+    auto* app = owner ? qobject_cast<MyApp*>(owner->window()) : nullptr;
+    return app ? &app->controllers() : nullptr;
+}
+
+int libraryWindowWidth(const QWidget* w) {
+    if (!w) return 0;
+    const QWidget* top = w->window();
+    return top && top != w ? top->width() : w->width();
+}
+
+QHBoxLayout* librarySectionHeader(const QString& title, QWidget* parent, const QString& buttonText,
+                                  QPushButton** button) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, m.gap, 0, 0);
+    auto* label = page::plainLabel(title, parent, {.points = m.headlinePt});
+    label->setObjectName(QStringLiteral("sectionTitle"));
+    row->addWidget(label);
+    row->addStretch(1);
+    if (!buttonText.isNull()) {
+        QPushButton* b = page::textButton(DialogOverlay::theme(), buttonText, parent);
+        row->addWidget(b);
+        if (button) *button = b;
+    }
+    return row;
+}
+
+}  // namespace mahal

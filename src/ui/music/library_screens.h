@@ -1,0 +1,56 @@
+#pragma once
+// What the online library's screens share: their installation in the music
+// page (server tabs 0 to 2 and the artist dialog), the one way a library
+// song is played on the building's selected player, the opener of a
+// playlist's dialog (installed by the playlist screens), and the section
+// header of a tab or dialog.
+//
+//     installLibraryScreens();   // once; the music page's installation calls it
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace mahal {
+
+class Building;
+class ControllerRegistry;
+class MusicPlayer;
+struct Playlist;
+struct Song;
+
+struct LibraryHooks {
+    // The playlist dialog of a playlist card (the home tab's playlists).
+    std::function<void(Building&, const Playlist&, QWidget* owner)> playlist{};
+};
+LibraryHooks& libraryHooks();
+
+// Server tabs 0 (home), 1 (songs) and 2 (artists) into the page's server
+// tab hook (the tabs it does not make go to the hook it found, so other
+// screens install theirs before or after), and the artist dialog as the
+// page's artist opener.
+void installLibraryScreens();
+
+// The player the library plays on: the building's selected one.
+std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);
+// Plays song among songs on player with one play command; without a player
+// says that none is chosen and sends nothing. True when sent.
+bool playLibrarySong(const std::shared_ptr<MusicPlayer>& player, const Song& song, const std::vector<Song>& songs);
+// The song's playlists dialog (a long press), when a screen has installed it.
+void openSongPlaylists(const Song& song, QWidget* owner);
+
+// The registry of the window owner is in (none outside the program's window).
+ControllerRegistry* libraryRegistry(const QWidget* owner);
+// The window's width for the cards' width rules (the widget's own without a window).
+int libraryWindowWidth(const QWidget* w);
+
+// A section's header row: its title in 18 points at the start edge and, when
+// given, a text button at the other end (returned through button).
+QHBoxLayout* librarySectionHeader(const QString& title, QWidget* parent, const QString& buttonText = {},
+                                  QPushButton** button = nullptr);
+
+}  // namespace mahal
