@@ -11,11 +11,7 @@ inline constexpr Tr myLists{"لیست های من", "My Lists", "قوائمي"};
 inline constexpr Tr add{"افزودن", "Add", "يضيف"};
 inline constexpr Tr confirmDelete{"آیا از حذف پلی لیست اطمینان دارید؟", "Are you sure to delete the playlist?",
                                   "هل أنت متأكد من حذف قائمة التشغيل؟"};
-inline constexpr Tr edit{"ویرایش", "Edit", "تعديل"};
 inline constexpr Tr remove{"حذف", "Delete", "يمسح"};
-
-// The playlist dialog.
-inline constexpr Tr songs{"آهنگ ها", "Songs", "أغاني"};
 
 // The edit dialog: Persian or English only.
 inline constexpr Tr editTitle = tr2("افزودن پلی لیست", "Add playlist");
@@ -33,12 +29,8 @@ inline constexpr Tr addToPlaylist{"افزودن به پلی لیست", "Add to p
 inline constexpr Tr removeFromPlaylist{"حذف از پلی لیست", "Remove from playlist", "إزالة من قائمة التشغيل"};
 inline constexpr Tr noPlaylists{"پلی لیستی ندارید", "You have no playlists", "ليس لديك قوائم تشغيل"};
 
-// The search.
+// The search (its categories are the library's section titles).
 inline constexpr Tr searchHint{"جستجو", "Search", "بحث"};
-inline constexpr Tr categorySongs{"آهنگ ها", "Songs", "أغاني"};
-inline constexpr Tr categoryArtists{"هنرمندان", "Artists", "فنانين"};
-inline constexpr Tr categoryAlbums{"آلبوم ها", "Albums", "الألبومات"};
-inline constexpr Tr categoryPlaylists{"پلی لیست ها", "Playlists", "قوائم التشغيل"};
 inline constexpr Tr confirmCategory{"درصورت تغییر گروه لیست قبلی شما حذف میگردد، آیا از این تغییر اطمینان دارید؟",
                                     "درصورت تغییر گروه لیست قبلی شما حذف میگردد، آیا از این تغییر اطمینان دارید؟",
                                     "درصورت تغییر گروه لیست قبلی شما حذف میگردد، آیا از این تغییر اطمینان دارید؟"};

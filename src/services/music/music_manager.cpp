@@ -4,6 +4,7 @@
 #include "core/log/categories.h"
 #include "model/items/music_player/music_player.h"
 #include "services/api_manager.h"
+#include "services/music/playlist_requests.h"
 
 namespace mahal {
 
@@ -189,16 +190,10 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
 
 void MusicManager::addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success,
                                          std::function<void()> error, QObject* owner) {
-    Json p = Json::object();
-    p["playlist_id"] = std::to_string(playlist.id);
-    p["song_id"] = std::to_string(songId);
-    musicRequest(playlist.inPlaylist ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
-                 [success, error](const QString& reply) {
-                     const std::optional<Json> j = parseJson(reply);
-                     const bool ok = j && j->is_object() && j->value("msg", Json()) == "ok";
-                     if (ok && success) success();
-                     if (!ok && error) error();
-                 });
+    changePlaylistSong(playlist.inPlaylist, playlist.id, songId, owner, [success, error](bool ok) {
+        if (ok && success) success();
+        if (!ok && error) error();
+    });
 }
 
 std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, const Song& song,

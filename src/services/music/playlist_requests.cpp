@@ -55,6 +55,17 @@ void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool)> d
     });
 }
 
+void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
+                        std::function<void(bool)> done) {
+    Json p = Json::object();
+    p["playlist_id"] = std::to_string(playlistId);
+    p["song_id"] = std::to_string(songId);
+    playlistRequest(remove ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
+                    [done = std::move(done)](const std::optional<Json>& j) {
+                        if (done) done(replyOk(j));
+                    });
+}
+
 void changePlaylistFollow(std::int64_t id, QObject* owner, std::function<void(std::optional<bool>)> done) {
     Json p = Json::object();
     p["id"] = std::to_string(id);

@@ -35,6 +35,10 @@ struct PlaylistSaved {
 void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done);
 // "/api/musicManager/playlists/deletePlaylist" with "id"; true on "ok".
 void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool deleted)> done);
+// Takes the song (its id) out of the playlist ("removeFromPlaylist") or
+// adds it ("addToPlaylist"), with "playlist_id" and "song_id"; true on "ok".
+void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
+                        std::function<void(bool ok)> done);
 // "/api/musicManager/playlists/followChanged" with "id": the server's
 // "following" on "ok", none on any other answer or a failed request.
 void changePlaylistFollow(std::int64_t id, QObject* owner, std::function<void(std::optional<bool> following)> done);

@@ -21,6 +21,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/music/library_screens.h"
+#include "ui/music/playlist_tabs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/music/volume_sheet.h"
@@ -532,6 +533,7 @@ void installMusicPage(ShellContext& ctx) {
     };
     installVolumeSheet();
     installLibraryScreens();
+    installPlaylistScreens();
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 
