@@ -173,6 +173,10 @@ MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, 
     SecondaryPress::attach(this, [this] { longPress(); });
 }
 
+MusicCard::~MusicCard() {
+    if (holding_) MusicShimmer::instance().hold(false);
+}
+
 void MusicCard::longPress() {
     if (onLongPress_) onLongPress_();
 }
@@ -252,14 +256,15 @@ MusicFirstCardWidget::MusicFirstCardWidget(const Options& o, QWidget* parent)
       circle_(o.isCircle) {
     setObjectName(o.shimmer ? QStringLiteral("musicFirstPlaceholder") : QStringLiteral("musicFirstCard"));
     const int w = music_cards::firstCardWidth(o.windowWidth);
-    setFixedSize(w, sizeHint().height());
+    setFixedWidth(w);
+    setFixedHeight(sizeHint().height());
 }
 
 int MusicFirstCardWidget::side() const { return std::max(0, width() - 2 * m.tight); }
 
 QSize MusicFirstCardWidget::sizeHint() const {
     const QFontMetrics fm(font());
-    const int w = width() > 0 ? width() : 150;
+    const int w = minimumWidth();
     return {w, w - 2 * m.tight + m.tight * 3 + kTitleLines * fm.lineSpacing() + fm.lineSpacing()};
 }
 
@@ -352,7 +357,7 @@ MusicSecondCardWidget::MusicSecondCardWidget(const Options& o, QWidget* parent)
     setFixedSize(music_cards::secondCardWidth(o.windowWidth, o.cardWidth), height_);
 }
 
-QSize MusicSecondCardWidget::sizeHint() const { return {width() > 0 ? width() : 320, height_}; }
+QSize MusicSecondCardWidget::sizeHint() const { return {minimumWidth(), height_}; }
 
 QRectF MusicSecondCardWidget::textArea() const {
     // In reading order: the text area, then the square picture.
@@ -425,7 +430,7 @@ MusicThirdCardWidget::MusicThirdCardWidget(const Options& o, QWidget* parent)
     setFixedSize(music_cards::thirdCardWidth(o.windowWidth), music_cards::kThirdCardHeight);
 }
 
-QSize MusicThirdCardWidget::sizeHint() const { return {width() > 0 ? width() : 320, music_cards::kThirdCardHeight}; }
+QSize MusicThirdCardWidget::sizeHint() const { return {minimumWidth(), music_cards::kThirdCardHeight}; }
 
 void MusicThirdCardWidget::paintEvent(QPaintEvent*) {
     const ThemeManager& t = cardTheme();
@@ -474,7 +479,7 @@ MusicSpecialCardWidget::MusicSpecialCardWidget(const Options& o, QWidget* parent
     setFixedSize(o.width, o.width / 2);
 }
 
-QSize MusicSpecialCardWidget::sizeHint() const { return {width() > 0 ? width() : 340, width() > 0 ? width() / 2 : 170}; }
+QSize MusicSpecialCardWidget::sizeHint() const { return {minimumWidth(), minimumHeight()}; }
 
 void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
     const ThemeManager& t = cardTheme();

@@ -99,6 +99,7 @@ private:
 class MusicCard : public QAbstractButton {
     Q_OBJECT
 public:
+    ~MusicCard() override;
     std::int64_t id() const { return id_; }
     bool shimmer() const { return shimmer_; }
     const QString& title() const { return title_; }

@@ -150,6 +150,8 @@ public:
     void getServerHomeContent();
     // Home requests sent by this controller.
     int homeRequests() const { return homeRequests_; }
+    // Whether a home request is on its way.
+    bool homeLoading() const { return homeLoading_[0] || homeLoading_[1] || homeLoading_[2] || homeLoading_[3]; }
 
 Q_SIGNALS:
     void changed();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -146,6 +147,7 @@ MusicPaging::MusicPaging(QScrollArea* area, Source source, QObject* parent)
     connect(bar, &QScrollBar::valueChanged, this, [this] { check(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { checkSoon(); });
     area_->viewport()->installEventFilter(this);
+    area_->installEventFilter(this);
 }
 
 void MusicPaging::setSpinner(QWidget* spinner) {
@@ -216,6 +218,16 @@ void MusicPaging::setLoading(bool on) {
 }
 
 bool MusicPaging::eventFilter(QObject* watched, QEvent* e) {
+    if (area_ && watched == area_ && e->type() == QEvent::KeyPress) {
+        // Home and End go to the list's ends (the scroll area moves by lines and pages only).
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        QScrollBar* bar = area_->verticalScrollBar();
+        if (key == Qt::Key_End || key == Qt::Key_Home) {
+            bar->setValue(key == Qt::Key_End ? bar->maximum() : bar->minimum());
+            if (key == Qt::Key_End) check();
+            return true;
+        }
+    }
     if (area_ && watched == area_->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) checkSoon();
     return QObject::eventFilter(watched, e);
 }
