@@ -56,9 +56,8 @@ MusicLibraryDialog::MusicLibraryDialog(ControllerRegistry& registry, Building& b
     column_ = page::column(content(), 0, QMargins());
     loading_ = new BusyIndicator(ThemeManager::metrics.busyPage, theme().busyColor, content());
     loading_->setObjectName(QStringLiteral("libraryLoading"));
-    column_->addStretch(1);
-    column_->addWidget(loading_, 0, Qt::AlignCenter);
-    column_->addStretch(1);
+    // In the middle while it shows; hidden, it takes no room from the content.
+    column_->addWidget(loading_, 1, Qt::AlignCenter);
     scroll_ = new QScrollArea(content());
     scroll_->setObjectName(QStringLiteral("libraryDialogScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);

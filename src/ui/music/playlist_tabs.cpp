@@ -459,6 +459,8 @@ void MusicSearchTab::refresh() {
         b->setEnabled(!s.isSearching);
     }
     area_->setCurrentIndex(s.isSearching ? 0 : 1);
+    // Cards that came while the results were hidden are laid out now.
+    if (!s.isSearching) flow_->updateGeometry();
     pagingSpinner_->setVisible(s.isLoadingMore);
     nothing_->setVisible(s.hasSearched && !s.isSearching && !s.query().isEmpty() && s.currentCount() == 0 &&
                          s.currentEnded());

@@ -631,6 +631,8 @@ TEST_F(MusicPlaylists, TheSearchTabSearchesTypedTextPagesByTheWheelAndSwitchesCa
     settleWindow();
     EXPECT_EQ(sentWith("artists/getArtists", "name").front().at("name"), "Rain");
     EXPECT_EQ(tab->queryField()->text(), QStringLiteral("Rain"));
+    EXPECT_FALSE(tab->controller()->artistsModel.models.empty());
+    ASSERT_FALSE(tab->getCurrentWidgetList().isEmpty());
     for (QWidget* c : tab->getCurrentWidgetList()) EXPECT_NE(qobject_cast<MusicThirdCardWidget*>(c), nullptr);
 
     // A Persian query with nothing to find.
