@@ -13,12 +13,7 @@ namespace {
 // Sends params to url and hands the reply's JSON object (none for a failed
 // request or a reply that is not an object) on, unless the owner has gone.
 void playlistRequest(Urls url, Json params, QObject* owner, std::function<void(const std::optional<Json>&)> then) {
-    ApiManager api(url);
-    api.parameters = std::move(params);
-    const bool guarded = owner != nullptr;
-    QPointer<QObject> alive(owner);
-    api.connect([guarded, alive, then = std::move(then)](const QString& reply) {
-        if (guarded && !alive) return;
+    musicServerRequest(url, std::move(params), owner, [then = std::move(then)](const QString& reply) {
         std::optional<Json> j = parseJson(reply);
         if (j && !j->is_object()) j.reset();
         then(j);
@@ -28,6 +23,17 @@ void playlistRequest(Urls url, Json params, QObject* owner, std::function<void(c
 bool replyOk(const std::optional<Json>& j) { return j && j->value("msg", Json()) == "ok"; }
 
 }  // namespace
+
+void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
+    ApiManager api(url);
+    api.parameters = std::move(params);
+    const bool guarded = owner != nullptr;
+    QPointer<QObject> alive(owner);
+    api.connect([guarded, alive, then = std::move(then)](const QString& reply) {
+        if (guarded && !alive) return;
+        then(reply);
+    });
+}
 
 void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done) {
     Json p = Json::object();

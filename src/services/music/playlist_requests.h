@@ -9,6 +9,9 @@
 //         if (!r.saved) showError(r.serverMessage);
 //     });
 
+#include "core/json_fwd.h"
+#include "services/urls.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,6 +20,11 @@
 #include <optional>
 
 namespace mahal {
+
+// One request of the music library with the bearer token; its reply text
+// (empty for a failed request) is handed on unless the owner (when given)
+// has gone.
+void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then);
 
 struct PlaylistEdit {
     QString name{};  // sent as given, blanks too

@@ -486,10 +486,27 @@ void MusicSearchTab::addCards(SearchCategory c, std::size_t from) {
 
 QList<QWidget*> MusicSearchTab::getCurrentWidgetList() const { return flow_->cards(); }
 
+namespace {
+
+// A press on a found record: the record of that id among the current
+// results, with the building, handed to open.
+template <class T, class Open>
+std::function<void(std::int64_t)> searchPress(QPointer<MusicSearchTab> self, std::int64_t buildingId,
+                                              PaginateModel<T> MSearchController::*model, Open open) {
+    return [self, buildingId, model, open](std::int64_t id) {
+        if (!self || !self->controller()) return;
+        const std::vector<T>& records = (self->controller()->*model).models;
+        const T* found = playlistRecord(records, id);
+        Building* b = playlistsBuilding(buildingId);
+        if (found && b) open(*b, *found, records, self.data());
+    };
+}
+
+}  // namespace
+
 QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
     const int width = libraryWindowWidth(this);
-    QPointer<MusicSearchTab> self(this);
-    const std::int64_t buildingId = buildingId_;
+    const QPointer<MusicSearchTab> self(this);
     switch (c) {
     case SearchCategory::songs: {
         const Song& song = search_->songsModel.models[i];
@@ -498,13 +515,10 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .image = song.getImage(),
              .title = song.name,
              .subTitle = song.artist,
-             .onPressed =
-                 [self, buildingId](std::int64_t id) {
-                     if (!self || !self->search_) return;
-                     const auto& songs = self->search_->songsModel.models;
-                     if (const Song* s = playlistRecord(songs, id))
-                         playLibrarySong(librarySelectedPlayer(playlistsBuilding(buildingId)), *s, songs);
-                 },
+             .onPressed = searchPress(self, buildingId_, &MSearchController::songsModel,
+                                      [](Building& b, const Song& s, const std::vector<Song>& all, QWidget*) {
+                                          playLibrarySong(librarySelectedPlayer(&b), s, all);
+                                      }),
              .onLongPress =
                  [self, song] {
                      if (self) openSongPlaylists(song, self);
@@ -513,50 +527,41 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
     }
     case SearchCategory::artists: {
         const Artist& a = search_->artistsModel.models[i];
-        return new MusicThirdCardWidget({.id = a.id,
-                                         .image = a.getImage(),
-                                         .title = a.name,
-                                         .subTitle = a.faName,
-                                         .onPressed =
-                                             [self, buildingId](std::int64_t id) {
-                                                 if (!self || !self->search_) return;
-                                                 const Artist* found = playlistRecord(self->search_->artistsModel.models, id);
-                                                 Building* b = playlistsBuilding(buildingId);
-                                                 if (found && b && musicPageHooks().artist)
-                                                     musicPageHooks().artist(*b, *found, self);
-                                             },
-                                         .windowWidth = width});
+        return new MusicThirdCardWidget(
+            {.id = a.id,
+             .image = a.getImage(),
+             .title = a.name,
+             .subTitle = a.faName,
+             .onPressed = searchPress(self, buildingId_, &MSearchController::artistsModel,
+                                      [](Building& b, const Artist& found, const std::vector<Artist>&, QWidget* owner) {
+                                          if (musicPageHooks().artist) musicPageHooks().artist(b, found, owner);
+                                      }),
+             .windowWidth = width});
     }
     case SearchCategory::albums: {
         const Album& a = search_->albumsModel.models[i];
-        return new MusicThirdCardWidget({.id = a.id,
-                                         .image = a.getImage(),
-                                         .title = a.name,
-                                         .subTitle = a.faName,
-                                         .onPressed =
-                                             [self, buildingId](std::int64_t id) {
-                                                 if (!self || !self->search_) return;
-                                                 const Album* found = playlistRecord(self->search_->albumsModel.models, id);
-                                                 Building* b = playlistsBuilding(buildingId);
-                                                 if (found && b) openMusicAlbumDialog(*b, *found, self);
-                                             },
-                                         .windowWidth = width});
+        return new MusicThirdCardWidget(
+            {.id = a.id,
+             .image = a.getImage(),
+             .title = a.name,
+             .subTitle = a.faName,
+             .onPressed = searchPress(self, buildingId_, &MSearchController::albumsModel,
+                                      [](Building& b, const Album& found, const std::vector<Album>&, QWidget* owner) {
+                                          openMusicAlbumDialog(b, found, owner);
+                                      }),
+             .windowWidth = width});
     }
     case SearchCategory::playlists: {
         const Playlist& p = search_->playlistsModel.models[i];
-        return new MusicSecondCardWidget({.id = p.id,
-                                          .image = p.getImage(),
-                                          .title = p.name,
-                                          .subTitle = p.userName,
-                                          .onPressed =
-                                              [self, buildingId](std::int64_t id) {
-                                                  if (!self || !self->search_) return;
-                                                  const Playlist* found =
-                                                      playlistRecord(self->search_->playlistsModel.models, id);
-                                                  Building* b = playlistsBuilding(buildingId);
-                                                  if (found && b) openMusicPlaylistDialog(*b, *found, self);
-                                              },
-                                          .windowWidth = width});
+        return new MusicSecondCardWidget(
+            {.id = p.id,
+             .image = p.getImage(),
+             .title = p.name,
+             .subTitle = p.userName,
+             .onPressed = searchPress(self, buildingId_, &MSearchController::playlistsModel,
+                                      [](Building& b, const Playlist& found, const std::vector<Playlist>&,
+                                         QWidget* owner) { openMusicPlaylistDialog(b, found, owner); }),
+             .windowWidth = width});
     }
     }
     return nullptr;
@@ -565,10 +570,24 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
 // ---- installing -------------------------------------------------------------------------
 
 void installPlaylistScreens() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     MusicPageHooks& hooks = musicPageHooks();
+    // The openers where none is set (at each call: one taken away comes
+    // back); the tabs join the hook chain once.
+    if (!hooks.search)
+        hooks.search = [](MusicPlayerPageController& page, const QString& text) {
+            MSearchController* s = searchController(page);
+            s->setQuery(text);
+            s->newSearch();
+        };
+    if (!hooks.songPlaylists)
+        hooks.songPlaylists = [](const Song& song, QWidget* owner) { openDialog<MusicSongPlaylistsDialog>(owner, song); };
+    if (!libraryHooks().playlist)
+        libraryHooks().playlist = [](Building& b, const Playlist& p, QWidget* owner) {
+            openMusicPlaylistDialog(b, p, owner);
+        };
+    static bool chained = false;
+    if (chained) return;
+    chained = true;
     auto before = hooks.serverTab;
     hooks.serverTab = [before](MusicPlayerPageController& c, int tab, QWidget* parent) -> QWidget* {
         switch (tab) {
@@ -577,13 +596,6 @@ void installPlaylistScreens() {
         default: return before ? before(c, tab, parent) : nullptr;
         }
     };
-    hooks.search = [](MusicPlayerPageController& page, const QString& text) {
-        MSearchController* s = searchController(page);
-        s->setQuery(text);
-        s->newSearch();
-    };
-    hooks.songPlaylists = [](const Song& song, QWidget* owner) { openDialog<MusicSongPlaylistsDialog>(owner, song); };
-    libraryHooks().playlist = [](Building& b, const Playlist& p, QWidget* owner) { openMusicPlaylistDialog(b, p, owner); };
 }
 
 }  // namespace mahal

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 
 using namespace mahal;
@@ -330,8 +331,10 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     EXPECT_FALSE(tab->addButton()->isEnabled());
     ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
     // (The home tab asked its own, of the order "exclusive".)
-    const auto lists = sentWith("playlists/getPlaylists", "type", "top");
+    // The two go side by side; either may arrive first.
+    auto lists = sentWith("playlists/getPlaylists", "type", "top");
     ASSERT_EQ(lists.size(), 2u);
+    std::sort(lists.begin(), lists.end(), [](const Params& a, const Params& b) { return a.at("only_specials") < b.at("only_specials"); });
     EXPECT_EQ(lists[0], (Params{{"type", "top"}, {"only_specials", "0"}, {"with_favorites", "1"}, {"page", "1"},
                                 {"limitation", "24"}}));
     EXPECT_EQ(lists[1], (Params{{"type", "top"}, {"only_specials", "1"}, {"with_favorites", "0"}, {"page", "1"},
