@@ -69,6 +69,11 @@ std::vector<BoardReply> BoardMusic::answer(std::uint8_t group, std::uint8_t comm
         o.playMode = integerOr(body, "playMode", o.playMode);
         o.shuffle = integerOr(body, "shuffle", o.shuffle);
         o.key = integerOr(body, "key", 0);
+        o.length = integerOr(body, "length", 0);
+        o.listArray.clear();
+        if (const auto l = body.find("listArray"); l != body.end() && l->is_array())
+            for (const Json& id : *l)
+                if (id.is_number_integer()) o.listArray.push_back(id.get<std::int64_t>());
         o.playState = 2;
         o.position = 0;
         ++o.playingId;

@@ -31,6 +31,8 @@ public:
         std::int64_t syncedItem = -1;
         std::int64_t key = 0;  // the transfer a local song is pulled by
         std::vector<std::string> downloads;  // the names of the songs it was told to download
+        std::vector<std::int64_t> listArray;  // the list of the last play, as it came
+        std::int64_t length = 0;
     };
 
     // The frames answering one audio command; none for another command.

@@ -54,10 +54,11 @@ MusicLibraryDialog::MusicLibraryDialog(ControllerRegistry& registry, Building& b
     setObjectName(objectName);
     selected_ = librarySelectedPlayer(&building);
     column_ = page::column(content(), 0, QMargins());
-    loading_ = new BusyIndicator(ThemeManager::metrics.busyPage, theme().busyColor, content());
+    loading_ = new QWidget(content());
     loading_->setObjectName(QStringLiteral("libraryLoading"));
-    // In the middle while it shows; hidden, it takes no room from the content.
-    column_->addWidget(loading_, 1, Qt::AlignCenter);
+    auto* waiting = new QVBoxLayout(loading_);
+    waiting->addWidget(new BusyIndicator(ThemeManager::metrics.busyPage, theme().busyColor, loading_), 0, Qt::AlignCenter);
+    column_->addWidget(loading_, 1);
     scroll_ = new QScrollArea(content());
     scroll_->setObjectName(QStringLiteral("libraryDialogScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -103,7 +104,10 @@ bool MusicLibraryDialog::isLoadingMore() const { return loaded_ && paging_->isLo
 
 Building* MusicLibraryDialog::building() const { return libraryBuilding(buildingId_); }
 
-int MusicLibraryDialog::contentWidth() const { return std::max(content()->width(), 200); }
+int MusicLibraryDialog::contentWidth() const {
+    // The scroll bar stands beside the body.
+    return std::max(content()->width() - m.scrollBarWidth - m.tight, 200);
+}
 
 void MusicLibraryDialog::loadPage(std::uint64_t g) {
     auto held = songs_;

@@ -231,7 +231,18 @@ void MusicCard::drawPicture(QPainter& p, const QRectF& box, const QPainterPath& 
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setClipPath(shape);
     p.setOpacity(opacity);
-    // Cover: the picture fills the box, cut on its longer side.
+    // Cover: the picture fills the box, cut on its longer side; the
+    // program's own stand-in fits inside it instead.
+    const bool own = (network_ && network_->state() == NetworkImage::State::Loaded) || !image_.bytes.isEmpty();
+    if (!own) {
+        p.fillPath(shape, cardTheme().musicBarCard);
+        const double side = std::min(box.width(), box.height()) * 0.7;
+        const QSizeF s = QSizeF(pic.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
+        p.drawPixmap(QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height()),
+                     pic, QRectF(pic.rect()));
+        p.restore();
+        return;
+    }
     const QSizeF s = QSizeF(pic.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
     p.drawPixmap(target, pic, QRectF(pic.rect()));
@@ -243,6 +254,22 @@ QString MusicCard::elided(const QString& text, const QFont& font, int width) con
     QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     return QFontMetrics(font).elidedText(line, Qt::ElideRight, std::max(0, width));
+}
+
+void MusicCard::drawLines(QPainter& p, const QRectF& box, const QFont& titleFont) const {
+    const ThemeManager& t = cardTheme();
+    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
+    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
+    const double y0 = box.center().y() - (tl + sl) / 2.0;
+    // The painter mirrors the alignment in a right-to-left card: the start edge.
+    const int align = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;
+    p.setPen(t.textColor);
+    p.setFont(titleFont);
+    p.drawText(QRectF(box.left(), y0, box.width(), tl), align, elided(title(), titleFont, int(box.width())));
+    p.setPen(dimmer(t));
+    p.setFont(subFont);
+    p.drawText(QRectF(box.left(), y0 + tl, box.width(), sl), align,
+               elided(subTitle().value_or(QString()), subFont, int(box.width())));
 }
 
 QRectF MusicCard::visual(const QRectF& r) const {
@@ -402,19 +429,7 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
         text.setRight(text.right() - tailWidth);
     else
         text.setLeft(text.left() + tailWidth);
-    const QFont titleFont = pointFont(font(), fontSize_.value_or(0), true);
-    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
-    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
-    const double y0 = text.center().y() - (tl + sl) / 2.0;
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine |
-                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    p.setPen(t.textColor);
-    p.setFont(titleFont);
-    p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
-    p.setPen(dimmer(t));
-    p.setFont(subFont);
-    p.drawText(QRectF(text.left(), y0 + tl, text.width(), sl), align,
-               elided(subTitle().value_or(QString()), subFont, int(text.width())));
+    drawLines(p, text, pointFont(font(), fontSize_.value_or(0), true));
     if (hasFocus()) {
         p.setPen(QPen(t.accent, 2));
         p.setBrush(Qt::NoBrush);
@@ -450,20 +465,8 @@ void MusicThirdCardWidget::paintEvent(QPaintEvent*) {
     const double arrow = m.smallIcon + 6;
     const QRectF arrowBox = visual(QRectF(width() - arrow - m.blockGap, (h - arrow) / 2, arrow, arrow));
     paintIcon(p, arrowBox, layoutDirection() == Qt::RightToLeft ? Icon::arrow_back : Icon::arrow_forward, t.textColor);
-    const QRectF text = visual(QRectF(h + m.gap, 0, width() - h - m.gap - arrow - m.blockGap * 2, h));
-    const QFont titleFont = pointFont(font(), 0, true);
-    const QFont subFont = pointFont(font(), font().pointSizeF() * 0.9);
-    const int tl = QFontMetrics(titleFont).lineSpacing(), sl = QFontMetrics(subFont).lineSpacing();
-    const double y0 = (h - tl - sl) / 2;
-    const int align = Qt::AlignVCenter | Qt::TextSingleLine |
-                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    p.setPen(t.textColor);
-    p.setFont(titleFont);
-    p.drawText(QRectF(text.left(), y0, text.width(), tl), align, elided(title(), titleFont, int(text.width())));
-    p.setPen(dimmer(t));
-    p.setFont(subFont);
-    p.drawText(QRectF(text.left(), y0 + tl, text.width(), sl), align,
-               elided(subTitle().value_or(QString()), subFont, int(text.width())));
+    drawLines(p, visual(QRectF(h + m.gap, 0, width() - h - m.gap - arrow - m.blockGap * 2, h)),
+              pointFont(font(), 0, true));
     if (hasFocus()) {
         p.setPen(QPen(t.accent, 2));
         p.setBrush(Qt::NoBrush);
@@ -500,7 +503,7 @@ void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
     const bool sub = subTitle().has_value();
     const double y0 = (height() - tl - (sub ? sl : 0)) / 2.0;
     const QString shownTitle = elided(title(), titleFont, int(text.width()));
-    const int align = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int align = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine;
     p.setFont(titleFont);
     p.setPen(t.dialogPictureShade);
     p.drawText(QRectF(text.left() + 1.5, y0 + 1.5, text.width(), tl), align, shownTitle);

@@ -122,6 +122,9 @@ protected:
     void drawPicture(QPainter& p, const QRectF& box, const QPainterPath& shape, double opacity = 1.0) const;
     // text cut with an ellipsis to width, plain.
     QString elided(const QString& text, const QFont& font, int width) const;
+    // The title in titleFont over the subtitle (empty when none), one line
+    // each from the start edge, centred in box's height.
+    void drawLines(QPainter& p, const QRectF& box, const QFont& titleFont) const;
     // The start and end edges of r in the card's direction.
     QRectF visual(const QRectF& r) const;
 

@@ -1,11 +1,11 @@
 #include "ui/music/music_paging.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -171,8 +171,6 @@ void MusicPaging::stop() {
 
 bool MusicPaging::atEnd() const {
     if (!area_) return false;
-    // What the layouts still owe decides where the end is.
-    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QScrollBar* bar = area_->verticalScrollBar();
     return bar->value() >= bar->maximum();
 }
@@ -187,13 +185,12 @@ void MusicPaging::check() {
 void MusicPaging::checkSoon() {
     if (checkQueued_) return;
     checkQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            checkQueued_ = false;
-            check();
-        },
-        Qt::QueuedConnection);
+    // After the events already posted (the layouts a new page asks for), so
+    // that the end is where the laid-out list has it.
+    QTimer::singleShot(0, this, [this] {
+        checkQueued_ = false;
+        check();
+    });
 }
 
 void MusicPaging::load() {
