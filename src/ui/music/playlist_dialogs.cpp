@@ -9,11 +9,13 @@
 #include "services/music/playlist_requests.h"
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
+#include "ui/music/music_paging.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/icon_font.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>

@@ -19,6 +19,7 @@
 #include "ui/music/playlist_dialogs.h"
 #include "ui/music/playlist_edit_dialog.h"
 #include "ui/music/playlist_tabs.h"
+#include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/two_part_switch.h"
 
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
