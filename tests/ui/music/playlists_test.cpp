@@ -53,6 +53,7 @@ protected:
         settings.set("account.extraCaFile", server->caFile().toStdString());
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         logInPlayers();
+        installPlaylistScreens();  // the song's playlists dialog, also without a page
         user().id = server->musicCatalogue().userId;
         server->account.mobile = user().mobile.toStdString();
         user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
@@ -311,6 +312,28 @@ TEST_F(MusicPlaylists, AFailedAlbumRequestStillEndsTheSearchStep) {
     s.loadMore();
     ASSERT_TRUE(test::waitFor([&] { return !s.isLoadingMore; }));
     EXPECT_FALSE(s.albumsModel.models.empty());
+}
+
+// With records chosen (no card mode chooses any today) a category change
+// waits for the confirmation; without, it is made at once.
+TEST_F(MusicPlaylists, ACategoryChangeWithChosenRecordsWaitsForItsConfirmation) {
+    MSearchController s(building->id);
+    auto chosen = std::make_shared<Song>(QStringLiteral("x"));
+    chosen->id = 5;
+    s.selectListChanged(chosen, true);
+    s.selectListChanged(chosen, true);  // once only
+    ASSERT_EQ(s.selectedList.size(), 1u);
+    std::function<void()> pending;
+    s.sortChanged(2, [&](std::function<void()> change) { pending = std::move(change); });
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(s.category(), SearchCategory::songs);
+    pending();
+    EXPECT_EQ(s.category(), SearchCategory::albums);
+    EXPECT_TRUE(s.selectedList.empty());
+    pending = {};
+    s.sortChanged(1, [&](std::function<void()> change) { pending = std::move(change); });
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(s.category(), SearchCategory::artists);
 }
 
 TEST_F(MusicPlaylists, TheQueryIsCutAtSeventyCharacters) {
