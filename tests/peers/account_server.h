@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -197,6 +198,8 @@ public:
     // files (no token asked). Set before the first music request.
     std::uint32_t musicSeed = 49;
     int musicSongCount = 3000;
+    // Music endpoints ("albums/getAlbums") that answer a server error (500).
+    std::set<std::string> musicFailing;
     // A copy of the catalogue as it stands, taken under the server's lock.
     MusicCatalogue musicCatalogue();
 

@@ -300,6 +300,11 @@ MusicCatalogue AccountServer::musicCatalogue() {
 bool AccountServer::serveMusic(const std::string& path, const nlohmann::ordered_json& params, httplib::Response& res) {
     static const std::string kPrefix = "/api/musicManager/";
     if (path.rfind(kPrefix, 0) != 0) return false;
+    if (musicFailing.count(path.substr(kPrefix.size()))) {
+        res.status = 500;
+        res.set_content(R"({"message":"Server Error"})", "application/json");
+        return true;
+    }
     const auto reply = musicLocked().answer(path.substr(kPrefix.size()), params);
     res.status = reply ? 200 : 404;
     res.set_content(reply ? reply->dump() : R"({"message":"Not Found"})", "application/json");

@@ -10,6 +10,8 @@
 //     frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"name": "Song", ...})");
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
+#include "peers/account_server.h"
+#include "support/fake_login.h"
 #include "support/family_world.h"
 #include "ui/music/music_player_page.h"
 #include "ui/shell/my_app.h"
@@ -21,6 +23,22 @@
 #include <gtest/gtest.h>
 
 namespace mahal::test {
+
+// A window of the program at size with the music page of building open in
+// it (its openers installed); null when the page did not open.
+inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& login, Building& building,
+                                        QSize size = {1024, 700}) {
+    MyApp::Options o;
+    o.login = &login;
+    app = std::make_unique<MyApp>(o);
+    app->resize(size);
+    app->show();
+    if (!QTest::qWaitForWindowExposed(app.get())) return nullptr;
+    installMusicPage(app->context());
+    openMusicPage(app->context(), building);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    return qobject_cast<MusicPlayerPage*>(app->router().currentPage());
+}
 
 class MusicPageWorld : public FamilyWorld {
 public:
@@ -39,6 +57,10 @@ public:
             building->regions.push_back(r);
         }
         building->isAdmin = true;
+        // A token that reads: the library's requests go out (and fail on no
+        // server) instead of an unreadable token logging the user out.
+        if (user().mobile.isEmpty()) user().mobile = QStringLiteral("09120000000");
+        user().token = QString::fromStdString(AccountServer::sealToken("music-page-token", user().mobile.toStdString()));
         living = item<MusicPlayer>(61);
         kitchen = item<MusicPlayer>(62);
         yard = item<MusicPlayer>(63);

@@ -198,8 +198,8 @@ void MusicLibraryDialog::finishLoading() {
     bodyColumn_->addWidget(pagingSpinner_, 0, Qt::AlignHCenter);
     bodyColumn_->addStretch(1);
     loading_->hide();
+    // Shown, the list is paged on while it does not fill the dialog.
     scroll_->show();
-    paging_->check();
 }
 
 void MusicLibraryDialog::onPlayingMusicInfoChanged(const std::shared_ptr<MusicPlayer>& player) {

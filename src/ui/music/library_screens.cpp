@@ -30,20 +30,28 @@ LibraryHooks& libraryHooks() {
     return hooks;
 }
 
-void installLibraryScreens() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    MusicPageHooks& hooks = musicPageHooks();
-    auto before = hooks.serverTab;
-    hooks.serverTab = [before](MusicPlayerPageController& c, int tab, QWidget* parent) -> QWidget* {
+namespace {
+
+// The server tabs the library makes; the others go to the hook it found.
+struct LibraryServerTabs {
+    std::function<QWidget*(MusicPlayerPageController&, int, QWidget*)> before;
+    QWidget* operator()(MusicPlayerPageController& c, int tab, QWidget* parent) const {
         switch (tab) {
         case 0: return new ServerHomeTab(c, parent);
         case 1: return new ServerMusicsTab(c, parent);
         case 2: return new ServerArtistsTab(c, parent);
         default: return before ? before(c, tab, parent) : nullptr;
         }
-    };
+    }
+};
+
+}  // namespace
+
+void installLibraryScreens() {
+    MusicPageHooks& hooks = musicPageHooks();
+    // Once in the chain, however often the page is installed (and again
+    // after the hook was emptied).
+    if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
     hooks.artist = [](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(b, a, owner); };
 }
 

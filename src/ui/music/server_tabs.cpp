@@ -322,8 +322,8 @@ void ServerLibraryTab::setSortType(MusicSortType sort) {
     sort_->setText(musicSortTitle(sort));
     renewList();
     showPlaceholders();
-    scroll_->verticalScrollBar()->setValue(0);
     paging_->restart();
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
 void ServerLibraryTab::openSortPicker() {

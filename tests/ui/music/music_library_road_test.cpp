@@ -6,6 +6,8 @@
 // brings the dialog's play bar.
 #include "ui/items/items_on_both_roads.h"
 
+#include "support/music_page_world.h"
+
 #include "model/items/music_player/music_player.h"
 #include "peers/account_server.h"
 #include "peers/board_music.h"
@@ -79,15 +81,7 @@ protected:
 TEST_P(MusicLibraryOnBothRoads, LibrarySongsPlayOnTheSelectedPlayersBoard) {
     logIn();
     if (HasFatalFailure()) return;
-    MyApp::Options o;
-    o.login = &login;
-    app = std::make_unique<MyApp>(o);
-    app->resize(1024, 700);
-    app->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-    installMusicPage(app->context());
-    openMusicPage(app->context(), *building);
-    auto* page = qobject_cast<MusicPlayerPage*>(app->router().currentPage());
+    auto* page = openMusicWindow(app, login, *building);
     ASSERT_NE(page, nullptr);
     // The page is built again as its window settles: the home tab of now.
     auto homeTab = [&] { return page->modeView() ? page->modeView()->findChild<ServerHomeTab*>() : nullptr; };

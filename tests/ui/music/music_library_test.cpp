@@ -20,6 +20,7 @@
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_carousel.h"
+#include "ui/widgets/busy_indicator.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_play_bar.h"
@@ -70,15 +71,7 @@ protected:
         settings.set("account.extraCaFile", server->caFile().toStdString());
         settings.set("music.mediaHost", server->hostSetting().toStdString());
     }
-    MusicPlayerPage* open(QSize size = {1024, 700}) {
-        MyApp::Options o;
-        o.login = &login;
-        app = std::make_unique<MyApp>(o);
-        app->resize(size);
-        app->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        return openPage(*app);
-    }
+    MusicPlayerPage* open(QSize size = {1024, 700}) { return test::openMusicWindow(app, login, *building, size); }
     std::vector<test::RecordedRequest> calls(const std::string& endpoint) const {
         return server->requestsTo("/api/musicManager/" + endpoint);
     }
@@ -446,7 +439,8 @@ TEST_F(MusicLibrary, TheAlbumDialogPagesOnScrollToItsEnd) {
     int cards = restingCards(d->paging(), d->songCards(), 24);
     const int pagesAtRest = d->paging()->pagesAsked();
     QScrollBar* bar = d->scroll()->verticalScrollBar();
-    if (bar->maximum() > 0) {
+    ASSERT_GT(bar->maximum(), 0) << "24 songs fill the dialog";
+    {
         EXPECT_EQ(cards, 24) << "a first page that fills asks no more";
         endKey(d->scroll());
         EXPECT_TRUE(d->isLoadingMore());
@@ -468,6 +462,26 @@ TEST_F(MusicLibrary, TheAlbumDialogPagesOnScrollToItsEnd) {
     int albumPages = 0;
     for (const auto& r : calls("songs/getSongs")) albumPages += r.queryValue("album_id") == std::to_string(a.id);
     EXPECT_EQ(albumPages, d->paging()->pagesAsked());
+}
+
+TEST_F(MusicLibrary, FailedAlbumsAndFollowRequestsEndTheirWaits) {
+    serve();
+    open();
+    server->musicFailing = {"albums/getAlbums", "artists/artistFollowChanged"};
+    Artist artist;
+    artist.id = 4;
+    artist.name = QStringLiteral("Stone Band 4");
+    artist.followed = true;
+    auto* d = openDialog<MusicArtistDialog>(app->router().currentPage(), app->controllers(), *building, artist);
+    ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }, 15000)) << "the albums' failure ends the loading";
+    settleWindow();
+    EXPECT_EQ(d->albumsTitle(), nullptr) << "no albums, no title";
+    EXPECT_FALSE(d->songCards()->cards().isEmpty());
+    click(d->followButton());
+    ASSERT_TRUE(test::waitFor([&] { return !d->isFollowLoading(); }, 15000));
+    EXPECT_TRUE(d->artist().followed) << "a failed request leaves the mark";
+    EXPECT_TRUE(d->followButton()->isFollowing());
+    EXPECT_FALSE(d->followButton()->spinner()->isVisible());
 }
 
 TEST_F(MusicLibrary, ASongPressedWithNoPlayerChosenSaysSo) {

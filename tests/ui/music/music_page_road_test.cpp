@@ -7,6 +7,8 @@
 // synchronised players' "Ok" sets the board's followers.
 #include "ui/items/items_on_both_roads.h"
 
+#include "support/music_page_world.h"
+
 #include "core/clock.h"
 #include "model/items/music_player/music_player.h"
 #include "peers/board_music.h"
@@ -79,15 +81,7 @@ protected:
 TEST_P(MusicPageOnBothRoads, ThePageDrivesTheBoardsPlayerAndFollowsItsReports) {
     logIn();
     if (HasFatalFailure()) return;
-    MyApp::Options o;
-    o.login = &login;
-    app = std::make_unique<MyApp>(o);
-    app->resize(1024, 700);
-    app->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-    installMusicPage(app->context());
-    openMusicPage(app->context(), *building);
-    auto* page = qobject_cast<MusicPlayerPage*>(app->router().currentPage());
+    auto* page = openMusicWindow(app, login, *building);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitFor([&] { return page->playBar() != nullptr; }, 15000)) << "the board's full report";
     EXPECT_EQ(living->songName, QStringLiteral("one.mp3"));
