@@ -185,6 +185,8 @@ MusicCatalogue MusicCatalogue::generate(std::uint32_t seed, int songCount, std::
         if (!l.mine && i % 5 == 0) c.followedPlaylists[300 + i] = i % 10 == 0 ? 0 : i;
     }
     c.nextPlaylistId = 400;
+    c.userId = userId;
+    c.userName = userName;
     c.mediaPaths.insert("/music/playlists/favorite.jpg");
     c.mediaPaths.insert("/music/playlists/default.jpg");
 
@@ -196,6 +198,7 @@ MusicCatalogue MusicCatalogue::generate(std::uint32_t seed, int songCount, std::
 }
 
 std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpoint, const J& params) {
+    if (auto playlist = answerPlaylists(endpoint, params)) return playlist;
     const std::string type = musicText(params, "type");
     const std::string name = musicText(params, "name");
     const bool specials = musicText(params, "only_specials") == "1";
@@ -242,69 +245,10 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
         if (!likedSongs.erase(song)) likedSongs.insert(song);
         return J{{"msg", "ok"}, {"liked", likedSongs.count(song) == 1}};
     }
-    if (endpoint == "playlists/getPlaylists") {
-        const bool mineOnly = type == "mine" || type == "userStyle";
-        const std::string songId = musicText(params, "song_id");
-        J all = J::array();
-        for (const List& l : playlists) {
-            if (mineOnly ? !l.mine : !(l.mine || l.isPublic)) continue;
-            if (specials && l.entry["special_cover"].get<std::string>().empty()) continue;
-            if (!name.empty() && !musicContains(l.entry, "name", name)) continue;
-            J e = l.entry;
-            const auto id = e["id"].get<std::int64_t>();
-            if (const auto f = followedPlaylists.find(id); f != followedPlaylists.end()) e["followed_by_user"] = f->second;
-            if (!songId.empty()) {
-                bool in = false;
-                for (std::int64_t s : l.songs)
-                    in = in || songs[static_cast<std::size_t>(s - 1)]["id"] == songId;
-                e["in_playlist"] = in ? "1" : "0";
-            }
-            all.push_back(std::move(e));
-        }
-        std::vector<J> entries(all.begin(), all.end());
-        J reply = musicOk("content", J(musicPage(entries, params)));
-        if (musicText(params, "with_favorites") == "1") reply["hasFavorite"] = !likedSongs.empty();
-        return reply;
-    }
-    if (endpoint == "playlists/addToPlaylist" || endpoint == "playlists/removeFromPlaylist") {
-        const std::int64_t id = musicNumber(params, "playlist_id", -1);
-        const std::int64_t song = musicNumber(params, "song_id", -1);
-        if (song < 1 || song > static_cast<std::int64_t>(songs.size())) return J{{"msg", "song not found"}};
-        for (List& l : playlists) {
-            if (l.entry["id"] != id) continue;
-            if (!l.mine) return J{{"msg", "not yours"}};
-            if (endpoint == "playlists/addToPlaylist") {
-                if (std::find(l.songs.begin(), l.songs.end(), song) == l.songs.end()) l.songs.push_back(song);
-            } else {
-                std::erase(l.songs, song);
-            }
-            return J{{"msg", "ok"}};
-        }
-        return J{{"msg", "playlist not found"}};
-    }
-    if (endpoint == "playlists/createPlaylist") {
-        List l;
-        l.mine = true;
-        l.isPublic = musicText(params, "public") == "1";
-        l.entry = J{{"id", nextPlaylistId++}, {"user_id", playlists.empty() ? J(0) : playlists[0].entry["user_id"]},
-                    {"user_name", playlists.empty() ? J("") : playlists[0].entry["user_name"]},
-                    {"name", name}, {"public", l.isPublic ? 1 : 0}, {"special_cover", ""},
-                    {"likes", "0"}, {"play_count", "0"}};
-        playlists.push_back(l);
-        return J{{"msg", "ok"}, {"id", l.entry["id"]}};
-    }
-    if (endpoint == "playlists/deletePlaylist") {
-        const std::int64_t id = musicNumber(params, "playlist_id", musicNumber(params, "id", -1));
-        const auto before = playlists.size();
-        std::erase_if(playlists, [&](const List& l) { return l.mine && l.entry["id"] == id; });
-        return J{{"msg", playlists.size() < before ? "ok" : "not found"}};
-    }
-    if (endpoint == "playlists/followChanged" || endpoint == "artists/artistFollowChanged") {
-        const bool artist = endpoint == "artists/artistFollowChanged";
-        const std::int64_t id = musicNumber(params, artist ? "artist_id" : "playlist_id", musicNumber(params, "id", -1));
-        auto& followed = artist ? followedArtists : followedPlaylists;
-        if (!followed.erase(id)) followed[id] = id;
-        return J{{"msg", "ok"}, {"following", followed.count(id) == 1}};
+    if (endpoint == "artists/artistFollowChanged") {
+        const std::int64_t id = musicNumber(params, "artist_id", musicNumber(params, "id", -1));
+        if (!followedArtists.erase(id)) followedArtists[id] = id;
+        return J{{"msg", "ok"}, {"following", followedArtists.count(id) == 1}};
     }
     if (endpoint == "artists/getArtists") {
         const std::int64_t id = musicNumber(params, "id", 0);

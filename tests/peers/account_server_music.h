@@ -42,6 +42,8 @@ struct MusicCatalogue {
     // sends as "followed_by_user" (0 among them).
     std::map<std::int64_t, std::int64_t> followedArtists, followedPlaylists;
     std::int64_t nextPlaylistId = 0;
+    std::int64_t userId = 0;  // the logged-in user, the owner of the "mine" playlists
+    std::string userName;
     // The decoded "/music/" paths the catalogue names.
     std::set<std::string> mediaPaths;
 
@@ -50,6 +52,9 @@ struct MusicCatalogue {
     // The reply to one "/api/musicManager/" request (the path after it, and
     // the request's parameters as texts); nullopt: no such endpoint.
     std::optional<J> answer(const std::string& endpoint, const J& params);
+    // The playlists' endpoints (account_server_playlists.cpp).
+    std::optional<J> answerPlaylists(const std::string& endpoint, const J& params);
+    List* findPlaylist(std::int64_t id);
 
     // The songs' lengths and the covers.
     QByteArray mp3, longMp3, cover, specialCover;

@@ -4,6 +4,7 @@
 #include "core/log/categories.h"
 #include "model/items/music_player/music_player.h"
 #include "services/api_manager.h"
+#include "services/music/playlist_requests.h"
 
 namespace mahal {
 
@@ -37,18 +38,6 @@ std::optional<std::vector<T>> musicRecords(const QString& reply, const char* out
     return out;
 }
 
-// Runs the request and hands its reply on, unless the owner has gone.
-void musicRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
-    ApiManager api(url);
-    api.parameters = std::move(params);
-    const bool guarded = owner != nullptr;
-    QPointer<QObject> alive(owner);
-    api.connect([guarded, alive, then = std::move(then)](const QString& reply) {
-        if (guarded && !alive) return;
-        then(reply);
-    });
-}
-
 }  // namespace
 
 void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(std::vector<Song>)> done) {
@@ -80,7 +69,7 @@ void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(
         kind = SongListType::album;
         listId = *q.albumId;
     }
-    musicRequest(Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
+    musicServerRequest(Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
         auto songs = songsFromReply(reply, kind, listId);
         if (!songs) {
             if (done) done({});
@@ -104,7 +93,7 @@ void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::functi
     if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
     p["limitation"] = std::to_string(q.limitation);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicRequest(Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
+    musicServerRequest(Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
         Json whole;
         auto lists = musicRecords<Playlist>(reply, "content", &Playlist::fromServer, &whole);
         if (lists && q.withFavorites && whole.value("msg", Json()) == "ok") {
@@ -137,7 +126,7 @@ void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artis
     p["limitation"] = std::to_string(q.limitation);
     if (q.id && *q.id != 0) p["id"] = std::to_string(*q.id);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
+    musicServerRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
         auto artists = musicRecords<Artist>(reply, "content", &Artist::fromServer);
         if (!artists) {
             if (done) done({});
@@ -175,7 +164,7 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
     p["page"] = std::to_string(list.page);
     p["limitation"] = "24";
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicRequest(Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
+    musicServerRequest(Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
         auto albums = musicRecords<Album>(reply, "content", &Album::fromServer);
         if (!albums) {
             qCWarning(lcServices) << "albums not read from the server's reply";
@@ -189,16 +178,10 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
 
 void MusicManager::addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success,
                                          std::function<void()> error, QObject* owner) {
-    Json p = Json::object();
-    p["playlist_id"] = std::to_string(playlist.id);
-    p["song_id"] = std::to_string(songId);
-    musicRequest(playlist.inPlaylist ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
-                 [success, error](const QString& reply) {
-                     const std::optional<Json> j = parseJson(reply);
-                     const bool ok = j && j->is_object() && j->value("msg", Json()) == "ok";
-                     if (ok && success) success();
-                     if (!ok && error) error();
-                 });
+    changePlaylistSong(playlist.inPlaylist, playlist.id, songId, owner, [success, error](bool ok) {
+        if (ok && success) success();
+        if (!ok && error) error();
+    });
 }
 
 std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, const Song& song,

@@ -17,6 +17,7 @@
 #include "ui/widgets/busy_indicator.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -126,9 +127,24 @@ void MusicLibraryDialog::loadPage(std::uint64_t g) {
     });
 }
 
+void MusicLibraryDialog::reloadSongs() {
+    songs_ = std::make_shared<PaginateModel<Song>>();
+    songCards_->clear();
+    firstPage_ = true;
+    paging_->restart();
+}
+
+void MusicLibraryDialog::songLongPressed(const Song& song) { openSongPlaylists(song, this); }
+
+bool MusicLibraryDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress)
+        tapPosition_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+    return BaseDialogStructure::eventFilter(watched, e);
+}
+
 void MusicLibraryDialog::addSongCard(const Song& song) {
     QPointer<MusicLibraryDialog> self(this);
-    songCards_->addCard(new MusicSecondCardWidget({.id = song.id,
+    auto* card = new MusicSecondCardWidget({.id = song.id,
                                                    .image = song.getImage(),
                                                    .title = song.name,
                                                    .subTitle = song.artist,
@@ -138,9 +154,11 @@ void MusicLibraryDialog::addSongCard(const Song& song) {
                                                        },
                                                    .onLongPress =
                                                        [self, song](std::int64_t) {
-                                                           if (self) openSongPlaylists(song, self);
+                                                           if (self) self->songLongPressed(song);
                                                        },
-                                                   .windowWidth = libraryWindowWidth(this)}));
+                                                   .windowWidth = libraryWindowWidth(this)});
+    card->installEventFilter(this);
+    songCards_->addCard(card);
 }
 
 void MusicLibraryDialog::play(std::int64_t id) {

@@ -74,6 +74,15 @@ protected:
 
     // Asks the first page (the derived dialog is made).
     void start();
+    // The songs again from page 1 (the cards go); afterFirstPage() follows
+    // its first page as it did the first time.
+    void reloadSongs();
+    // A long press on a song's card: the song's playlists dialog unless a
+    // dialog does otherwise.
+    virtual void songLongPressed(const Song& song);
+    // Where the last press on a song's card was, on the screen.
+    QPoint tapPosition() const { return tapPosition_; }
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // Shows the content (the loading has ended) and lets the paging fill it.
     void finishLoading();
     Building* building() const;
@@ -105,6 +114,7 @@ private:
     MusicSecondCardWidget* header_ = nullptr;
     MusicPlayBarWidget* playBar_ = nullptr;
     QObject* following_ = nullptr;
+    QPoint tapPosition_;
 
     friend class MusicArtistDialog;
 };

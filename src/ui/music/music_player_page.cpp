@@ -21,6 +21,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/music/library_screens.h"
+#include "ui/music/playlist_tabs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
@@ -534,6 +535,7 @@ void installMusicPage(ShellContext& ctx) {
     installVolumeSheet();
     installLocalMusicScreens(ctx);
     installLibraryScreens();
+    installPlaylistScreens();
     if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
 }
 

@@ -31,6 +31,8 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 
+}  // namespace
+
 // A frameless vertical scroll area filling parent's column, and its body.
 QWidget* libraryScrollBody(QVBoxLayout* into, QWidget* parent, QScrollArea** area, const QString& name) {
     auto* scroll = new QScrollArea(parent);
@@ -68,6 +70,8 @@ MusicCarousel* placeholderCarousel(QWidget* parent) {
     c->setPages({new MusicSpecialCardWidget({.shimmer = true})});
     return c;
 }
+
+namespace {
 
 MusicFirstCardWidget* firstPlaceholder(bool round, int windowWidth, QWidget* parent) {
     return new MusicFirstCardWidget({.isCircle = round, .shimmer = true, .windowWidth = windowWidth}, parent);

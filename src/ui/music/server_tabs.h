@@ -37,6 +37,14 @@ class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
 
+// What the library's tabs are laid out with: a frameless vertical scroll
+// area filling into (its body returned), the column under the carousel (as
+// wide as the window, at most 1300, centred) and the carousel holding one
+// placeholder card.
+QWidget* libraryScrollBody(QVBoxLayout* into, QWidget* parent, QScrollArea** area, const QString& name);
+QVBoxLayout* libraryColumn(QVBoxLayout* body, QWidget* parent);
+MusicCarousel* placeholderCarousel(QWidget* parent);
+
 class ServerHomeTab : public QWidget {
     Q_OBJECT
 public:

@@ -209,6 +209,8 @@ void ThemeManager::initTheme(bool dark) {
     musicDownload = argb(0xFF2196F3);
     musicDownloaded = argb(0xFF4CAF50);
     musicLiked = argb(0xFFF44336);
+    musicAddSign = argb(0xFF4CAF50);     // green
+    musicRemoveSign = argb(0xFFF44336);  // red
     pixelRowCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);     // white at 12 % (black at 8 % in light)
     pixelEffectCard = argb(isDark ? 0x1FFFFFFF : 0x14000000);
     pixelChangeBorder = argb(0xFF9E9E9E);                       // grey

@@ -291,6 +291,9 @@ public:
     // the storage button and the synchronised-play card (indigo), the
     // download sign (blue) and its done mark (green), a liked song's heart.
     QColor musicBarCard, musicIndigo, musicDownload, musicDownloaded, musicLiked;
+    // The playlists' add and edit signs (green) and their remove and delete
+    // signs (red).
+    QColor musicAddSign, musicRemoveSign;
     // The building settings: the name-debug switch while on (green), the
     // clocks' read-outs (the server's unknown: red accent, known: light
     // green; the board's: blue) and a user's admin badge (indigo).

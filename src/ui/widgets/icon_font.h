@@ -178,6 +178,9 @@ namespace mahal {
     X(check_circle, 0xe86c) \
     X(playlist_play, 0xe05f) \
     X(playlist_add, 0xe03b) \
+    X(playlist_remove, 0xeb80) \
+    X(delete_forever, 0xe92b) \
+    X(mode_edit_outline, 0xf035) \
     X(radio, 0xe03e) \
     X(router, 0xe328) \
     X(bolt, 0xea0b) \

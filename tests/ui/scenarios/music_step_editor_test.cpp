@@ -346,7 +346,12 @@ TEST_F(PlaylistChooser, PagesComeAsTheCardsAreScrolledToTheirEndAndATapChoosesOn
     ASSERT_TRUE(waitFor([&] { return !d->isLoadingMore() && !d->showsPlaceholders(); }));
     EXPECT_EQ(lastParam("type"), "mine");
     EXPECT_EQ(lastParam("page"), "1");
-    EXPECT_EQ(d->cards().size(), 12);
+    // The user's twelve, then the others' they follow.
+    std::size_t followed = 0;
+    const auto catalogue = server->musicCatalogue();
+    for (const auto& l : catalogue.playlists)
+        followed += !l.mine && l.isPublic && catalogue.followedPlaylists.count(l.entry["id"].get<std::int64_t>());
+    EXPECT_EQ(std::size_t(d->cards().size()), 12 + followed);
     auto* card = qobject_cast<QPushButton*>(d->cards()[0]);
     ASSERT_NE(card, nullptr);
     tap(card);

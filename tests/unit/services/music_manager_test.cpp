@@ -160,14 +160,23 @@ TEST_F(MusicLibrary, RepliesBecomeRecordsBesideTheCatalogue) {
         }
     }
 
-    // The user's lists, the favourites first; which hold a song.
+    // The user's lists, the favourites first, then the others' they follow;
+    // which hold a song.
     const std::string uuid = catalogue.songs[catalogue.playlists[1].songs[0] - 1]["id"].get<std::string>();
     const auto mine = playlists(MusicSortType::mine, {.withFavorites = true, .songId = QString::fromStdString(uuid)});
-    ASSERT_EQ(mine.size(), 13U);
+    std::size_t followed = 0;
+    for (const auto& l : catalogue.playlists)
+        followed += !l.mine && l.isPublic && catalogue.followedPlaylists.count(l.entry["id"].get<std::int64_t>());
+    ASSERT_GT(followed, 0U);
+    ASSERT_EQ(mine.size(), 13U + followed);
     EXPECT_EQ(mine[0].id, 0);
     EXPECT_EQ(mine[0].name, QStringLiteral("مورد علاقه های من"));
     EXPECT_TRUE(mine[2].inPlaylist);
-    for (std::size_t i = 1; i < mine.size(); ++i) EXPECT_EQ(mine[i].userId, 7);
+    for (std::size_t i = 1; i < 13; ++i) EXPECT_EQ(mine[i].userId, 7);
+    for (std::size_t i = 13; i < mine.size(); ++i) {
+        EXPECT_NE(mine[i].userId, 7);
+        EXPECT_TRUE(mine[i].followed);
+    }
     // Others' public lists, followed ones among them ("followed_by_user" 0
     // included); a private list of another user never shows.
     const auto others = playlists(MusicSortType::top, {.limitation = 100});

@@ -10,6 +10,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/two_part_switch.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@ namespace mahal::management {
 namespace {
 using l10n_short::say;
 using theme_metrics::m;
-constexpr int kLogOnWidth = 70, kLogOffWidth = 50, kLogRadius = 20;
 
 // Whether the item's type keeps a log (an unknown type does not).
 bool keepsLog(const Item& item) {
@@ -34,15 +34,6 @@ bool keepsLog(const Item& item) {
     }
 }
 
-QString toggleStyle(const QColor& chosen, bool selected, bool startSide) {
-    const ThemeManager& t = DialogOverlay::theme();
-    // The dialog runs right to left: the first position's outer corners are
-    // its right ones.
-    return QStringLiteral("QPushButton{background:%1;color:%2;border:none;%3}")
-        .arg(ThemeManager::css(selected ? chosen : t.logToggleIdle), ThemeManager::css(t.logToggleText),
-             startSide ? QStringLiteral("border-top-right-radius:%1px;border-bottom-right-radius:%1px;").arg(kLogRadius)
-                       : QStringLiteral("border-top-left-radius:%1px;border-bottom-left-radius:%1px;").arg(kLogRadius));
-}
 }  // namespace
 
 // ---- tile -----------------------------------------------------------------------
@@ -141,18 +132,14 @@ ItemEditDialog::ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> it
         row->addStretch(1);
         row->addWidget(page::plainLabel(say(texts::logLabel), logRow_, {.color = t.textColor}));
         row->addSpacing(m.gap);
-        logOn_ = new QPushButton(say(texts::logActive), logRow_);
+        logSwitch_ = new TwoPartSwitch(say(texts::logActive), t.logToggleOn, t.logToggleOff, logRow_);
+        logOn_ = logSwitch_->first();
         logOn_->setObjectName(QStringLiteral("logOnButton"));
-        logOn_->setFixedSize(kLogOnWidth, 2 * kLogRadius);
-        logOff_ = new QPushButton(logRow_);
+        logOff_ = logSwitch_->second();
         logOff_->setObjectName(QStringLiteral("logOffButton"));
-        logOff_->setIcon(lineIcon(LineIcon::close, t.logToggleText, m.smallIcon));
-        logOff_->setFixedSize(kLogOffWidth, 2 * kLogRadius);
-        row->addWidget(logOn_);
-        row->addWidget(logOff_);
+        row->addWidget(logSwitch_);
         row->addStretch(1);
-        connect(logOn_, &QPushButton::clicked, this, [this] { setLog(true); });
-        connect(logOff_, &QPushButton::clicked, this, [this] { setLog(false); });
+        connect(logSwitch_, &TwoPartSwitch::changed, this, [this](bool on) { setLog(on); });
         col->addWidget(logRow_);
         setLog(log_);
     }
@@ -177,10 +164,7 @@ std::optional<std::int64_t> ItemEditDialog::editedRegion() const {
 
 void ItemEditDialog::setLog(bool on) {
     log_ = on;
-    if (!logOn_) return;
-    const ThemeManager& t = theme();
-    logOn_->setStyleSheet(toggleStyle(t.logToggleOn, on, true));
-    logOff_->setStyleSheet(toggleStyle(t.logToggleOff, !on, false));
+    if (logSwitch_) logSwitch_->setFirstChosen(on);
 }
 
 void ItemEditDialog::setSaving(bool on) {

@@ -16,6 +16,7 @@ namespace mahal {
 
 class Item;
 class BusyIndicator;
+class TwoPartSwitch;
 
 namespace management {
 
@@ -81,6 +82,7 @@ private:
     QWidget* logRow_ = nullptr;
     QPushButton* logOn_ = nullptr;
     QPushButton* logOff_ = nullptr;
+    TwoPartSwitch* logSwitch_ = nullptr;
     QPushButton* save_;
     BusyIndicator* busy_;
     bool log_ = false;
