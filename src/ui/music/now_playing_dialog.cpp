@@ -301,8 +301,9 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
     auto* lr = new QHBoxLayout(line);
     lr->setContentsMargins(0, 0, 0, 0);
     lr->addStretch(1);
-    // One line that fades out at its end when the line has no room for it.
+    // One line that runs sideways when the line has no room for it.
     auto* name = new FadeLabel(p.songName, line);
+    name->setScrolling(true);
     QFont bold = name->font();
     bold.setPointSize(m.subtitlePt);
     bold.setWeight(QFont::Bold);
