@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <mutex>
 
 namespace mahal::test {
@@ -371,17 +372,30 @@ TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {
     ASSERT_EQ(list->rows().size(), 3u);
     EXPECT_NE(list->rows()[2].close, nullptr) << "the last still waits";
 
-    // A paste while the queue runs only appends.
-    const QString firstName = library->uploadQueue()[0].song.name;
+    // A paste while the queue runs only appends. The board goes on taking
+    // files meanwhile, so what stood in the queue before the paste is
+    // compared with what stands before the new entry after it: the same
+    // entries in the same order, less any the board finished in between.
     library->longPressSong(0);
     press("backButton");
     ASSERT_TRUE(listed(QStringLiteral("/1:"), 5));
     tapTile(QStringLiteral("B"));
     ASSERT_TRUE(listed(QStringLiteral("/1:/B"), 0));
+    const auto entries = [&] {
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& e : library->uploadQueue()) out.emplace_back(e.song.name, e.targetFolder);
+        return out;
+    };
+    const auto before = entries();
+    ASSERT_FALSE(before.empty()) << "the queue still runs";
     press("pasteButton");
-    ASSERT_EQ(library->uploadQueue().size(), 4u);
-    EXPECT_EQ(library->uploadQueue()[0].song.name, firstName) << "the running one stays first";
-    EXPECT_EQ(library->uploadQueue()[3].targetFolder, QStringLiteral("/1:/B/"));
+    const auto after = entries();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().second, QStringLiteral("/1:/B/")) << "the pasted song goes last";
+    const std::vector<std::pair<QString, QString>> kept(after.begin(), after.end() - 1);
+    ASSERT_LE(kept.size(), before.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), before.end() - std::ptrdiff_t(kept.size())))
+        << "the entries before it keep their order, the running one first";
 
     ASSERT_TRUE(waitFor([&] { return !library->uploading(); }, 60000));
     EXPECT_TRUE(library->uploadQueue().empty());
