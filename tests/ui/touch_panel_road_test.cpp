@@ -670,7 +670,12 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); })) << context();
     ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
     // Once in touch-panel mode every request to the main server went as a
-    // device request, without the user's token.
+    // device request, without the user's token. The narrowed
+    // synchronisation may start after the first one has ended, so the
+    // two device requests are waited for, not assumed.
+    ASSERT_TRUE(waitFor([&] {
+        return requestsSince(panelLogin).count(QStringLiteral("POST /api/deviceRequests 200")) >= 2;
+    })) << context();
     {
         const QStringList asked = requestsSince(panelLogin);
         const auto sync = asked.indexOf(QStringLiteral("POST /api/synchronization 200, with the user's token"));
