@@ -101,8 +101,7 @@ protected:
         logInPlayers();
         nameItems({inLanguage("پذیرایی", "Living room", "غرفة المعيشة"), inLanguage("آشپزخانه", "Kitchen", "المطبخ"),
                    inLanguage("حیاط", "Yard", "الفناء")});
-        server->account.mobile = user().mobile.toStdString();
-        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        takeTokenOf(*server);
         return openPage(window);
     }
     void playing() {

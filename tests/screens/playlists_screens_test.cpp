@@ -49,8 +49,7 @@ protected:
     MusicPlayerPage* page(MyApp& w) {
         logInPlayers();
         user().id = catalogue.userId;
-        server->account.mobile = user().mobile.toStdString();
-        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        takeTokenOf(*server);
         return openPage(w);
     }
     // Until every picture under root has come (or failed).

@@ -66,6 +66,13 @@ public:
         yard = item<MusicPlayer>(63);
     }
 
+    // The user's token as server seals it, so that the library's requests
+    // go out as the logged-in user's.
+    void takeTokenOf(AccountServer& server) {
+        server.account.mobile = user().mobile.toStdString();
+        user().token = QString::fromStdString(AccountServer::sealToken(server.account.token, server.account.mobile));
+    }
+
     MusicPlayerPage* openPage(MyApp& window) {
         installMusicPage(window.context());
         openMusicPage(window.context(), *building);

@@ -56,8 +56,7 @@ protected:
         ASSERT_TRUE(server->start());
         logInPlayers();
         settleAfterReport = true;
-        server->account.mobile = user().mobile.toStdString();
-        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        takeTokenOf(*server);
     }
     void TearDown() override {
         musicPageHooks().songPlaylists = {};

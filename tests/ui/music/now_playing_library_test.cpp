@@ -32,8 +32,7 @@ protected:
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         logInPlayers();
         settleAfterReport = true;
-        server->account.mobile = user().mobile.toStdString();
-        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        takeTokenOf(*server);
         MyApp::Options o;
         o.login = &login;
         app = std::make_unique<MyApp>(o);

@@ -55,8 +55,7 @@ protected:
         logInPlayers();
         installPlaylistScreens();  // the song's playlists dialog, also without a page
         user().id = server->musicCatalogue().userId;
-        server->account.mobile = user().mobile.toStdString();
-        user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
+        takeTokenOf(*server);
         MyApp::Options o;
         o.login = &login;
         app = std::make_unique<MyApp>(o);
