@@ -197,10 +197,17 @@ QByteArray Song::getData() const {
 }
 
 Song& Song::withTagParse() {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCInfo(lcModel) << "tags of" << path << "not read: the file cannot be read";
+        return *this;
+    }
+    return withTagParse(f.readAll());
+}
+
+Song& Song::withTagParse(const QByteArray& bytes) {
     try {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
-        for (const Id3TagSet& set : readId3Tags(f.readAll())) {
+        for (const Id3TagSet& set : readId3Tags(bytes)) {
             // A set without a title or artist leaves what another set gave.
             if (set.title) name = *set.title;
             if (set.artist) artist = *set.artist;

@@ -94,6 +94,8 @@ struct Song : MusicModel {
     // them (version 2 over version 1), the last picture. Any failure is
     // logged and keeps what was set.
     Song& withTagParse();
+    // The same from the file's bytes, read already.
+    Song& withTagParse(const QByteArray& bytes);
 
     // The song's picture: a server song's cover (square, the default picture
     // while it loads), else its own picture, else the default or the

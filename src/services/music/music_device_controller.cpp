@@ -1,7 +1,6 @@
 #include "services/music/music_device_controller.h"
 
 #include "comm/ftp/ftp.h"
-#include "core/clock.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "core/storage_manager.h"
@@ -10,10 +9,16 @@
 #include "services/music/music_manager.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <set>
 
@@ -47,12 +52,88 @@ QString failureText(int code) {
 
 }  // namespace
 
+// One scan: its thread lists and reads the files and hands the songs over
+// in batches; the controller takes each batch on the event loop. The
+// thread waits with a finished batch until the one before it was taken, so
+// it never runs more than a batch ahead of the list.
 struct MusicDeviceController::Scan {
     int generation = 0;
     QStringList folders;
-    int folder = -1;
-    std::unique_ptr<QDirIterator> files;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable taken;
+    std::vector<Song> handed;  // given over, not taken yet
+    bool waiting = false;      // a take is posted for `handed`
+    bool finished = false;
+    bool cancelled = false;
+
+    // The thread's work. `post` asks the event loop to take what is handed.
+    void run(const std::function<void()>& post);
+    // Gives the batch over once the one before is taken; false when
+    // cancelled.
+    bool hand(std::vector<Song>& batch, bool last, const std::function<void()>& post);
+    void cancel() {
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        taken.notify_all();
+        if (thread.joinable()) thread.join();
+    }
 };
+
+bool MusicDeviceController::Scan::hand(std::vector<Song>& batch, bool last, const std::function<void()>& post) {
+    std::unique_lock lock(mutex);
+    taken.wait(lock, [this] { return cancelled || !waiting; });
+    if (cancelled) return false;
+    handed = std::move(batch);
+    batch.clear();
+    finished = last;
+    waiting = true;
+    lock.unlock();
+    post();
+    return true;
+}
+
+void MusicDeviceController::Scan::run(const std::function<void()>& post) {
+    using Steady = std::chrono::steady_clock;
+    std::vector<Song> batch;
+    auto since = Steady::now();
+    const auto stopped = [this] {
+        const std::lock_guard lock(mutex);
+        return cancelled;
+    };
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir()) continue;  // gone or never there: no songs from it
+        QDirIterator files(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!isSongFile(path)) continue;
+            if (stopped()) return;
+            const QFileInfo info = files.fileInfo();
+            // The length comes from the opened file, which the tags are
+            // read from too: one open, no second look at the entry.
+            QFile file(path);
+            if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+                qCInfo(lcServices) << "scan: not a file that can be read, skipped:" << info.fileName();
+                continue;
+            }
+            const qint64 size = file.size();
+            if (size <= 0) continue;
+            Song song(info.fileName(), FileType::mp3);
+            song.path = path;
+            song.size = size;
+            song.withTagParse(file.readAll());
+            batch.push_back(std::move(song));
+            if (int(batch.size()) >= kScanBatch || Steady::now() - since >= std::chrono::milliseconds(kScanSliceMs)) {
+                if (!hand(batch, false, post)) return;
+                since = Steady::now();
+            }
+        }
+    }
+    hand(batch, true, post);
+}
 
 MusicDeviceController::MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent)
     : QObject(parent), player_(std::move(player)) {
@@ -60,7 +141,16 @@ MusicDeviceController::MusicDeviceController(std::shared_ptr<MusicPlayer> player
     getAllMusics();
 }
 
-MusicDeviceController::~MusicDeviceController() { *alive_ = false; }
+MusicDeviceController::~MusicDeviceController() {
+    *alive_ = false;
+    endScan();
+}
+
+void MusicDeviceController::endScan() {
+    if (!scan_) return;
+    scan_->cancel();
+    scan_.reset();
+}
 
 QStringList MusicDeviceController::defaultFolders() {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
@@ -116,58 +206,51 @@ void MusicDeviceController::deleteFolder(int index) {
 }
 
 void MusicDeviceController::getAllMusics() {
+    endScan();
     songs_.clear();
     auto scan = std::make_shared<Scan>();
     scan->generation = ++generation_;
     scan->folders = folders_;
     scan_ = scan;
     Q_EMIT changed();
+    // The take runs on the event loop of the application, which outlives
+    // this controller; it reaches the controller only while it lives and
+    // the scan is still its own.
     const std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive, scan] {
-        if (!alive.expired()) scanStep(scan);
-    });
+    const std::weak_ptr<Scan> weak = scan;
+    const auto post = [this, alive, weak] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [this, alive, weak] {
+                if (alive.expired()) return;
+                if (const std::shared_ptr<Scan> s = weak.lock()) takeScanned(s);
+            },
+            Qt::QueuedConnection);
+    };
+    Scan* raw = scan.get();
+    scan->thread = std::thread([raw, post] { raw->run(post); });
 }
 
-void MusicDeviceController::scanStep(const std::shared_ptr<Scan>& scan) {
+void MusicDeviceController::takeScanned(const std::shared_ptr<Scan>& scan) {
     if (scan != scan_ || scan->generation != generation_) return;  // a newer scan took over
-    int added = 0;
-    const qint64 until = Clock::nowMs() + kScanSliceMs;
-    while (added < kScanBatch && (added == 0 || Clock::nowMs() < until)) {
-        if (!scan->files || !scan->files->hasNext()) {
-            if (++scan->folder >= scan->folders.size()) {
-                scan_.reset();
-                Q_EMIT changed();
-                return;
-            }
-            const QString folder = scan->folders[scan->folder];
-            if (!QFileInfo(folder).isDir()) {
-                scan->files.reset();  // gone or never there: no songs from it
-                continue;
-            }
-            scan->files = std::make_unique<QDirIterator>(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
-                                                                     QDir::Hidden, QDirIterator::Subdirectories);
-            continue;
-        }
-        const QString path = scan->files->next();
-        if (!isSongFile(path)) continue;
-        const QFileInfo info = scan->files->fileInfo();
-        if (!info.isFile()) {
-            qCInfo(lcServices) << "scan: not a file, skipped:" << info.fileName();
-            continue;
-        }
-        if (info.size() <= 0) continue;
-        Song song(info.fileName(), FileType::mp3);
-        song.path = path;
-        song.size = info.size();
-        song.withTagParse();
-        songs_.push_back(std::move(song));
-        ++added;
+    std::vector<Song> batch;
+    bool last = false;
+    {
+        const std::lock_guard lock(scan->mutex);
+        batch = std::move(scan->handed);
+        scan->handed.clear();
+        last = scan->finished;
+        scan->waiting = false;
+    }
+    scan->taken.notify_all();
+    songs_.insert(songs_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    if (last) {
+        scan->thread.join();
+        scan_.reset();
     }
     Q_EMIT changed();
-    const std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive, scan] {
-        if (!alive.expired()) scanStep(scan);
-    });
 }
 
 std::vector<DeviceArtist> MusicDeviceController::artists() const {

@@ -7,9 +7,11 @@
 //
 // A scan lists every watched folder and its sub-folders for files whose
 // name ends in ".mp3" (lower case), skips empty files and anything that is
-// not a file, reads each file's tags, and adds the songs in batches on the
-// event loop, so a long scan shows songs as they come. A new scan ends the
-// one before it: the old one's songs are dropped.
+// not a file, and reads each file's tags, one file after another, on a
+// thread of its own, so the window never waits on the disk. The songs
+// reach the list in order, in batches taken on the event loop, so a long
+// scan shows songs as they come and the views follow in a few steps. A new
+// scan ends the one before it: the old one's songs are dropped.
 //
 // The upload queue sends one song at a time to the player's board with the
 // file transfer (no replace, no checksum). Each entry ends by its result:
@@ -56,13 +58,12 @@ struct UploadQueueSong {
 class MusicDeviceController : public QObject {
     Q_OBJECT
 public:
-    // Songs added per turn of the event loop: at most kScanBatch, and no
-    // more once kScanSliceMs have gone on the clock, so that the views
-    // follow a long scan in a few steps.
+    // A batch: kScanBatch songs, or fewer once kScanSliceMs have gone since
+    // the last one. The scan reads at most one batch ahead of the list.
     static constexpr int kScanBatch = 256;
     static constexpr qint64 kScanSliceMs = 40;
 
-    // Loads the folders and scans them (the scan goes on on the event loop).
+    // Loads the folders and scans them (the scan goes on in the background).
     explicit MusicDeviceController(std::shared_ptr<MusicPlayer> player, QObject* parent = nullptr);
     ~MusicDeviceController() override;
 
@@ -128,7 +129,8 @@ private:
     struct Scan;
     void loadFolders();
     void storeFolders();
-    void scanStep(const std::shared_ptr<Scan>& scan);
+    void takeScanned(const std::shared_ptr<Scan>& scan);
+    void endScan();
     void startUploading();
     void uploadHead(bool replace);
     void endHead(UploadQueueSong::State state, int failure);

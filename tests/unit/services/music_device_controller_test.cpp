@@ -129,13 +129,26 @@ TEST_F(LocalSongs, ANewScanEndsTheOneBeforeIt) {
     writeMp3(dir.filePath("few/only.mp3"));
     watch({dir.filePath("many")});
     MusicDeviceController c(player);
-    for (int i = 0; i < 100 && c.songs().empty(); ++i) QCoreApplication::processEvents();
-    ASSERT_EQ(c.songs().size(), std::size_t(MusicDeviceController::kScanBatch)) << "songs show as they come";
+    ASSERT_TRUE(waitFor([&] { return !c.songs().empty(); }));
+    // The scan reads at most a batch ahead of the list, so the first
+    // batches show while the rest is still to come.
+    ASSERT_LT(c.songs().size(), std::size_t(3 * MusicDeviceController::kScanBatch)) << "songs show as they come";
     ASSERT_TRUE(c.scanning());
     c.deleteFolder(0);
     c.addFolder(dir.filePath("few"));
     ASSERT_TRUE(scanned(c));
     EXPECT_EQ(names(c), QStringList{"only.mp3"}) << "nothing of the old scan";
+}
+
+TEST_F(LocalSongs, AControllerClosedMidScanEndsItsScan) {
+    for (int i = 0; i < 3 * MusicDeviceController::kScanBatch; ++i)
+        writeMp3(dir.filePath(QStringLiteral("many/%1.mp3").arg(i)));
+    watch({dir.filePath("many")});
+    auto c = std::make_unique<MusicDeviceController>(player);
+    ASSERT_TRUE(waitFor([&] { return !c->songs().empty(); }));
+    ASSERT_TRUE(c->scanning());
+    c.reset();  // the scan's thread ends with it; a batch handed over reaches nothing
+    QTest::qWait(50);
 }
 
 TEST_F(LocalSongs, PressesPlayFromThePressedSongAndSelectionFollowsTheRules) {
