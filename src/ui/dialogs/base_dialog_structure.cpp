@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,14 +38,46 @@ public:
     }
 
 protected:
+    // The rounded, translucent box costs far more to fill with smoothed
+    // edges than to draw as a picture: a surface without a picture of its
+    // own is drawn once for each size and look into a picture kept in the
+    // pixmap cache, which every dialog of that size then draws.
     void paintEvent(QPaintEvent*) override {
-        const ThemeManager& t = DialogOverlay::theme();
+        const bool fullScreen = parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size());
         QPainter p(this);
+        if (!picture_.isNull()) {
+            paintSurface(p, fullScreen);
+            return;
+        }
+        const ThemeManager& t = DialogOverlay::theme();
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("mahal-dialog-surface:%1x%2:%3:%4:%5:%6:%7")
+                                .arg(width())
+                                .arg(height())
+                                .arg(fullScreen ? 0 : radius_)
+                                .arg(options_.bottomSheet && !fullScreen ? 1 : 0)
+                                .arg(t.dialogSurface.rgba(), 0, 16)
+                                .arg(border_.rgba(), 0, 16)
+                                .arg(qRound(dpr * 100));
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap(size() * dpr);
+            drawn.setDevicePixelRatio(dpr);
+            drawn.fill(Qt::transparent);
+            QPainter into(&drawn);
+            paintSurface(into, fullScreen);
+            into.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        p.drawPixmap(0, 0, drawn);
+    }
+
+    void paintSurface(QPainter& p, bool fullScreen) const {
+        const ThemeManager& t = DialogOverlay::theme();
         p.setRenderHint(QPainter::Antialiasing);
         const qreal half = m.dialogBorder / 2.0;
         const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
         QPainterPath shape;
-        const bool fullScreen = parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size());
         const int radius = fullScreen ? 0 : radius_;
         if (options_.bottomSheet && !fullScreen) {
             // A sheet's foot stands on the window's edge: square corners there.
@@ -86,19 +119,36 @@ private:
     QPixmap picture_;
 };
 
-QIcon closeIcon(const QColor& colour, qreal dpr) {
-    const int s = m.dialogCloseIcon;
-    QPixmap pm(QSize(s, s) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap));
-    const qreal a = s * 0.27, b = s - a;
-    p.drawLine(QPointF(a, a), QPointF(b, b));
-    p.drawLine(QPointF(b, a), QPointF(a, b));
-    return QIcon(pm);
-}
+// The header's close button: a cross, on a round shade while the pointer is
+// over it. Drawn by hand, as the dialogs open often: a style sheet would
+// build a style of its own for it each time.
+class CloseButton : public QPushButton {
+public:
+    explicit CloseButton(QWidget* parent) : QPushButton(parent) {
+        setFlat(true);
+        setAttribute(Qt::WA_Hover);
+        setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
+        setIconSize(QSize(m.dialogCloseIcon, m.dialogCloseIcon));  // the cross's square
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeManager& t = DialogOverlay::theme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.textColor36);
+            p.drawEllipse(QRectF(rect()));
+        }
+        const qreal s = iconSize().width();
+        const QPointF origin((width() - s) / 2.0, (height() - s) / 2.0);
+        p.setPen(QPen(t.textColor, 2.5, Qt::SolidLine, Qt::RoundCap));
+        const qreal a = s * 0.27, b = s - a;
+        p.drawLine(origin + QPointF(a, a), origin + QPointF(b, b));
+        p.drawLine(origin + QPointF(b, a), origin + QPointF(a, b));
+    }
+};
 
 Qt::Alignment startOf(const QWidget* w) {
     return (w->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
@@ -124,17 +174,9 @@ void BaseDialogStructure::build() {
     auto* header = new QHBoxLayout();
     header->setSpacing(0);
     header->setContentsMargins(m.tight, 0, m.tight, 0);
-    close_ = new QPushButton(surface_);
+    close_ = new CloseButton(surface_);
     close_->setObjectName(QStringLiteral("closeButton"));
-    close_->setFlat(true);
-    close_->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
-    close_->setIcon(closeIcon(t.textColor, devicePixelRatioF()));
-    close_->setIconSize(QSize(m.dialogCloseIcon, m.dialogCloseIcon));
     close_->setToolTip(AppLocalizations::current().text(texts::closeTip));
-    close_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"
-                                         "QPushButton:hover{background:%1;border-radius:%2px;}")
-                              .arg(ThemeManager::css(t.textColor36))
-                              .arg(m.dialogCloseBox / 2));
     close_->setVisible(options_.closeButton);
     connect(close_, &QPushButton::clicked, this, [this] { closeThen(options_.onClose); });
     header->addWidget(close_, 0, Qt::AlignVCenter);

@@ -34,6 +34,12 @@ DialogOverlay::~DialogOverlay() {
         stack_->dialogs_.removeIf([this](const QPointer<DialogOverlay>& d) { return d == this || d.isNull(); });
         Q_EMIT stack_->changed();
     }
+    // The blurred backdrop's memory serves the next dialog's blur.
+    if (shadedBackdrop_ && !backdrop_.isNull()) {
+        QImage picture = backdrop_.toImage();
+        backdrop_ = QPixmap();
+        keepForBlurs(std::move(picture));
+    }
 }
 
 const ThemeManager& DialogOverlay::theme() {
@@ -64,7 +70,9 @@ std::future<QImage> DialogOverlay::blurLater(const QPixmap& window, qreal sigma)
     QImage image = window.toImage();
     image.setDevicePixelRatio(window.devicePixelRatio());
     auto task = std::make_shared<std::packaged_task<QImage()>>(
-        [image = std::move(image), sigma = sigma * window.devicePixelRatio()] { return blurredPicture(image, sigma); });
+        [image = std::move(image), sigma = sigma * window.devicePixelRatio(), over = theme().dialogBarrier] {
+            return blurredPicture(image, sigma, over);
+        });
     std::future<QImage> out = task->get_future();
     // The task owns what it works on: a dialog closed before it ends leaves
     // it nothing to reach.
@@ -75,9 +83,11 @@ std::future<QImage> DialogOverlay::blurLater(const QPixmap& window, qreal sigma)
 void DialogOverlay::startBackdrop(const QPixmap& window) {
     pendingBackdrop_ = {};
     backdrop_ = window;
+    shadedBackdrop_ = false;
     if (blurSigma_ <= 0 || window.isNull()) return;
     pendingBackdrop_ = blurLater(window, blurSigma_);
     backdrop_ = {};
+    shadedBackdrop_ = true;
 }
 
 const QPixmap& DialogOverlay::backdrop() const {
@@ -87,8 +97,9 @@ const QPixmap& DialogOverlay::backdrop() const {
 
 void DialogOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (const QPixmap& b = backdrop(); !b.isNull()) p.drawPixmap(rect(), b);
-    p.fillRect(rect(), theme().dialogBarrier);
+    const QPixmap& b = backdrop();
+    if (!b.isNull()) p.drawPixmap(rect(), b);
+    if (b.isNull() || !shadedBackdrop_) p.fillRect(rect(), theme().dialogBarrier);
 }
 
 void DialogOverlay::mousePressEvent(QMouseEvent* e) {
@@ -197,12 +208,17 @@ DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog, EarlyBac
     }
     dialog->focusBefore_ = QApplication::focusWidget();
     // The window as it looks now, blurred: grabbed and blurred this once.
+    const QPixmap window = early.window.isNull() ? window_->grab() : early.window;
     if (early.blurred.valid() && early.sigma == dialog->blurSigma_) {
         dialog->backdrop_ = {};
         dialog->pendingBackdrop_ = std::move(early.blurred);
+        dialog->shadedBackdrop_ = true;
     } else {
-        dialog->startBackdrop(early.window.isNull() ? window_->grab() : early.window);
+        dialog->startBackdrop(window);
     }
+    // An opaque window gives an opaque backdrop, drawn over all of the
+    // dialog: nothing beneath it is painted while the dialog is open.
+    dialog->setAttribute(Qt::WA_OpaquePaintEvent, !window.isNull() && !window.hasAlphaChannel());
     dialog->setParent(window_);
     dialog->setGeometry(window_->rect());
     dialog->open_ = true;

@@ -51,8 +51,9 @@ public:
     bool isOpen() const { return open_; }
     QWidget* owner() const { return owner_; }
     DialogStack* stack() const { return stack_; }
-    // The blurred picture of the window taken when the dialog opened (waits
-    // for the blur when it is still being made).
+    // The blurred picture of the window taken when the dialog opened, with
+    // the barrier colour laid over it (waits for the blur when it is still
+    // being made).
     const QPixmap& backdrop() const;
     qreal blurSigma() const { return blurSigma_; }
 
@@ -102,6 +103,9 @@ private:
     static std::future<QImage> blurLater(const QPixmap& window, qreal sigma);
     mutable std::future<QImage> pendingBackdrop_;
     mutable QPixmap backdrop_;
+    // Whether backdrop_ has the barrier in it (a blurred one) or the
+    // barrier is drawn over it (the window as it is).
+    bool shadedBackdrop_ = false;
 };
 
 class DialogStack : public QObject {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace mahal {
@@ -167,46 +168,275 @@ void inParts(int count, int minPart, const std::function<void(int from, int to)>
 
 }  // namespace
 
-QImage blurredImage(const QImage& image, qreal sigma) {
-    if (sigma <= 0 || image.isNull()) return image;
-    QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage b(a.size(), a.format());
-    b.setDevicePixelRatio(a.devicePixelRatio());
+namespace {
+
+// A picture this small is blurred on the calling thread: handing out its
+// parts would cost more than they save.
+constexpr qsizetype kPartedFromPixels = 256 * 1024;
+
+// Blurs the premultiplied picture a in place, with b (of the same size and
+// format) to work in.
+void blurInPlace(QImage& a, QImage& b, qreal sigma) {
     const int w = a.width(), h = a.height();
     const qsizetype stride = a.bytesPerLine();
     uchar* pa = a.bits();
     uchar* pb = b.bits();
     const int blocks = (w * 4 + kBlock - 1) / kBlock;
+    const bool parted = qsizetype(w) * h >= kPartedFromPixels;
     for (int box : boxesFor(sigma)) {
         const int r = (box - 1) / 2;
-        inParts(h, kRowsAPart, [&](int from, int to) { boxRows(pa, pb, w, stride, r, from, to); });
+        inParts(h, parted ? kRowsAPart : h, [&](int from, int to) { boxRows(pa, pb, w, stride, r, from, to); });
         // The columns in parts of whole blocks.
-        inParts(blocks, kBlocksAPart, [&](int from, int to) {
+        inParts(blocks, parted ? kBlocksAPart : blocks, [&](int from, int to) {
             boxColumns(pb, pa, h, stride, r, from * kBlock, std::min(to * kBlock, w * 4));
         });
     }
+}
+
+// Pictures the blur works in and gives out, kept from one blur to the
+// next. Memory the process has not written before is mapped page by page
+// as it is first written, which for a window-sized picture can cost more
+// than the blur itself; a kept picture has its pages already.
+class Kept {
+public:
+    // A kept picture of that size (any 32-bit format, taken as `format`),
+    // else a new one.
+    static QImage take(QSize size, QImage::Format format) {
+        {
+            const std::lock_guard lock(mutex());
+            auto& all = pictures();
+            for (auto it = all.begin(); it != all.end(); ++it)
+                if (it->size() == size) {
+                    QImage out = std::move(*it);
+                    all.erase(it);
+                    out.reinterpretAsFormat(format);
+                    out.setDevicePixelRatio(1);
+                    return out;
+                }
+        }
+        return QImage(size, format);
+    }
+    // Keeps a 32-bit picture nobody else holds; the oldest goes past kMost.
+    static void keep(QImage image) {
+        if (image.isNull() || image.depth() != 32 || !image.isDetached()) return;
+        const std::lock_guard lock(mutex());
+        auto& all = pictures();
+        all.push_back(std::move(image));
+        if (all.size() > kMost) all.erase(all.begin());
+    }
+
+private:
+    static constexpr std::size_t kMost = 4;
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<QImage>& pictures() {
+        static std::vector<QImage> all;
+        return all;
+    }
+};
+
+// sum[k] += in[k] over a block.
+void addBlock(quint16* __restrict sum, const uchar* __restrict in) {
+    for (int k = 0; k < kBlock; ++k) sum[k] = quint16(sum[k] + in[k]);
+}
+
+// The picture at 1 / f of its size each way (f up to kMostReduced), each
+// pixel the rounded mean of its f x f block (the blocks of the last row
+// and column hold what is left), into out. Reads a premultiplied or opaque
+// 32-bit picture as it is. The column sums of f rows stay below 2^16.
+void reduceInto(const QImage& image, int f, QImage& out) {
+    const int w = image.width(), h = image.height();
+    const int sw = out.width(), sh = out.height();
+    const int bytes = w * 4;
+    const int blocked = bytes - bytes % kBlock;
+    std::vector<quint16> sums(static_cast<std::size_t>(bytes));
+    const int lastCols = w - (sw - 1) * f;
+    for (int y = 0; y < sh; ++y) {
+        const int y0 = y * f, rows = std::min(f, h - y0);
+        quint16* t = sums.data();
+        std::fill(sums.begin(), sums.end(), quint16(0));
+        for (int j = 0; j < rows; ++j) {
+            const uchar* in = image.constScanLine(y0 + j);
+            for (int i = 0; i < blocked; i += kBlock) addBlock(t + i, in + i);
+            for (int i = blocked; i < bytes; ++i) t[i] = quint16(t[i] + in[i]);
+        }
+        const BoxMean full(rows * f), last(rows * lastCols);
+        uchar* o = out.scanLine(y);
+        for (int x = 0; x < sw; ++x) {
+            const int cols = x + 1 < sw ? f : lastCols;
+            const BoxMean& mean = x + 1 < sw ? full : last;
+            const quint16* at = t + x * f * 4;
+            int sum[4] = {0, 0, 0, 0};
+            for (int i = 0; i < cols; ++i)
+                for (int c = 0; c < 4; ++c) sum[c] += at[i * 4 + c];
+            for (int c = 0; c < 4; ++c) o[x * 4 + c] = mean(sum[c]);
+        }
+    }
+}
+
+// Where output pixel i of n falls between two pixels of a row of m drawn up
+// f times (pixel centres kept in place): at (2i + 1 - f) / 2f, so between
+// the left and the right one with the right one's weight out of 2f; the
+// edges repeat the edge pixel.
+struct Tap {
+    int left;
+    int right;
+    int weight;
+};
+std::vector<Tap> tapsOf(int n, int m, int f) {
+    std::vector<Tap> taps(static_cast<std::size_t>(n));
+    const int steps = 2 * f;
+    for (int i = 0; i < n; ++i) {
+        const int at = 2 * i + 1 - f;
+        const int left = at >= 0 ? at / steps : -((-at + steps - 1) / steps);
+        taps[std::size_t(i)] = {std::clamp(left, 0, m - 1), std::clamp(left + 1, 0, m - 1), at - left * steps};
+    }
+    return taps;
+}
+
+// out[k] = the blend of a[k] and b[k], both in steps of 1 / 2F, by weights
+// out of 2F, rounded: 255 * 4F^2 at most, which 16 bits hold up to F = 8.
+template <int F>
+void blendBlock(uchar* __restrict out, const quint16* __restrict a, const quint16* __restrict b, quint16 wa,
+                quint16 wb) {
+    constexpr int kShift = F == 2 ? 4 : F == 4 ? 6 : 8;
+    static_assert((1 << kShift) == 4 * F * F);
+    for (int k = 0; k < kBlock; ++k)
+        out[k] = uchar(quint16(a[k] * wa + b[k] * wb + (1 << (kShift - 1))) >> kShift);
+}
+
+// The small picture drawn up F times (2, 4 or 8) into out, bilinear: each
+// row needed is first drawn out to the full width in steps of 1 / 2F, then
+// each output row is the blend of the two rows around it.
+template <int F>
+void enlargeInto(const QImage& small, QImage& out) {
+    constexpr int kSteps = 2 * F;
+    const int sw = small.width(), sh = small.height();
+    const int w = out.width(), h = out.height();
+    const std::vector<Tap> across = tapsOf(w, sw, F), down = tapsOf(h, sh, F);
+    const int bytes = w * 4;
+    const int blocked = bytes - bytes % kBlock;
+    std::vector<quint16> wide[2] = {std::vector<quint16>(std::size_t(bytes)), std::vector<quint16>(std::size_t(bytes))};
+    int held[2] = {-1, -1};
+    const auto rowOf = [&](int row) -> const quint16* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == row) return wide[k].data();
+        // Rows are asked for in order: the older one goes.
+        const int k = held[0] < held[1] ? 0 : 1;
+        const uchar* in = small.constScanLine(row);
+        quint16* o = wide[k].data();
+        for (int x = 0; x < w; ++x) {
+            const Tap& t = across[std::size_t(x)];
+            const uchar* a = in + t.left * 4;
+            const uchar* b = in + t.right * 4;
+            const int wa = kSteps - t.weight, wb = t.weight;
+            for (int c = 0; c < 4; ++c) o[x * 4 + c] = quint16(a[c] * wa + b[c] * wb);
+        }
+        held[k] = row;
+        return o;
+    };
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = down[std::size_t(y)];
+        const quint16* a = rowOf(t.left);
+        const quint16* b = rowOf(t.right);
+        uchar* o = out.scanLine(y);
+        const auto wb = quint16(t.weight), wa = quint16(kSteps - t.weight);
+        for (int i = 0; i < blocked; i += kBlock) blendBlock<F>(o + i, a + i, b + i, wa, wb);
+        uchar tail[kBlock] = {};
+        if (blocked < bytes) {
+            quint16 ta[kBlock] = {}, tb[kBlock] = {};
+            std::copy(a + blocked, a + bytes, ta);
+            std::copy(b + blocked, b + bytes, tb);
+            blendBlock<F>(tail, ta, tb, wa, wb);
+            std::copy(tail, tail + (bytes - blocked), o + blocked);
+        }
+    }
+}
+
+void enlargeInto(const QImage& small, int f, QImage& out) {
+    switch (f) {
+    case 2: enlargeInto<2>(small, out); break;
+    case 4: enlargeInto<4>(small, out); break;
+    default: enlargeInto<8>(small, out); break;
+    }
+}
+
+// A colour laid over every pixel of a premultiplied picture.
+void shade(QImage& image, const QColor& over) {
+    const QRgb c = qPremultiply(over.rgba());
+    const int keep = 255 - qAlpha(c);
+    const int add[4] = {qBlue(c), qGreen(c), qRed(c), qAlpha(c)};
+    const BoxMean by255(255);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* p = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += 4)
+            for (int ch = 0; ch < 4; ++ch) p[ch] = uchar(add[ch] + by255(p[ch] * keep));
+    }
+}
+
+}  // namespace
+
+QImage blurredImage(const QImage& image, qreal sigma) {
+    if (sigma <= 0 || image.isNull()) return image;
+    QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage b(a.size(), a.format());
+    b.setDevicePixelRatio(a.devicePixelRatio());
+    blurInPlace(a, b, sigma);
     return a;
 }
 
-QImage blurredPicture(const QImage& image, qreal sigma) {
-    if (sigma <= 0 || image.isNull()) return image;
-    const bool halved =
-        sigma >= kHalvedFromSigma && image.width() >= 2 * kHalvedFromSide && image.height() >= 2 * kHalvedFromSide;
-    // A wide blur keeps no detail a picture of half the size lacks: blurred
-    // there (a quarter of the pixels) and drawn back up.
-    QImage blurred = halved ? blurredImage(image.scaled(image.size() / 2, Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation),
-                                           sigma / 2)
-                            : blurredImage(image, sigma);
+int reductionFor(qreal sigma, QSize size) {
+    int f = 1;
+    while (f < kMostReduced && sigma / (2 * f) >= kReducedSigma && size.width() >= 2 * f * kReducedFromSide &&
+           size.height() >= 2 * f * kReducedFromSide)
+        f *= 2;
+    return f;
+}
+
+QImage blurredPicture(const QImage& image, qreal sigma, const QColor& over) {
+    if (image.isNull() || (sigma <= 0 && !over.isValid())) return image;
+    const int f = reductionFor(sigma, image.size());
+    const bool opaque = !image.hasAlphaChannel();
+    const QImage::Format premultiplied = QImage::Format_ARGB32_Premultiplied;
+    QImage blurred;
+    if (f == 1) {
+        blurred = image.convertToFormat(premultiplied);
+        if (sigma > 0) {
+            QImage work = Kept::take(blurred.size(), premultiplied);
+            blurInPlace(blurred, work, sigma);
+            Kept::keep(std::move(work));
+        }
+        if (over.isValid()) shade(blurred, over);
+    } else {
+        // A wide blur keeps no detail a picture of a fraction of the size
+        // lacks: blurred there and drawn back up, with the colour laid over
+        // the small picture (a plain colour over a blend is the blend of it
+        // over the parts). An opaque or premultiplied picture is read as it
+        // is.
+        const QImage source = opaque || image.format() == premultiplied ? image : image.convertToFormat(premultiplied);
+        const QSize reducedSize((image.width() + f - 1) / f, (image.height() + f - 1) / f);
+        QImage small = Kept::take(reducedSize, premultiplied);
+        QImage work = Kept::take(reducedSize, premultiplied);
+        reduceInto(source, f, small);
+        blurInPlace(small, work, sigma / f);
+        if (over.isValid()) shade(small, over);
+        blurred = Kept::take(image.size(), premultiplied);
+        enlargeInto(small, f, blurred);
+        Kept::keep(std::move(small));
+        Kept::keep(std::move(work));
+    }
     // An opaque picture (a window) blurs to an opaque one: every alpha stays
     // 255, so its bytes are those of the opaque format, which a pixmap then
     // takes as they are (no scan for transparency, no copy) and draws
     // without blending.
-    if (!image.hasAlphaChannel()) blurred.reinterpretAsFormat(QImage::Format_RGB32);
-    if (halved) blurred = blurred.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (opaque) blurred.reinterpretAsFormat(QImage::Format_RGB32);
     blurred.setDevicePixelRatio(image.devicePixelRatio());
     return blurred;
 }
+
+void keepForBlurs(QImage picture) { Kept::keep(std::move(picture)); }
 
 QPixmap pixmapOfBlurred(QImage blurred) {
     const qreal ratio = blurred.devicePixelRatio();

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QThread>
+#include <QtMath>
 #include <QRectF>
 
 #include <array>
@@ -71,19 +74,57 @@ QFont iconFont(int pixelSize) {
     return f;
 }
 
-void paintIcon(QPainter& p, const QRectF& box, Icon icon, const QColor& color) {
-    const qreal side = qMin(box.width(), box.height());
-    if (side <= 0 || !iconFontLoaded()) return;
+namespace {
+
+void drawGlyph(QPainter& p, const QRectF& square, Icon icon, const QColor& color) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     // The set's glyphs fill their em square, so the pixel size is the side.
-    p.setFont(iconFont(int(side)));
+    p.setFont(iconFont(int(square.width())));
     p.setPen(color);
     const char32_t code = iconGlyph(icon);
-    p.drawText(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), Qt::AlignCenter,
-               QString::fromUcs4(&code, 1));
+    p.drawText(square, Qt::AlignCenter, QString::fromUcs4(&code, 1));
     p.restore();
+}
+
+}  // namespace
+
+void paintIcon(QPainter& p, const QRectF& box, Icon icon, const QColor& color) {
+    qreal side = qMin(box.width(), box.height());
+    if (side <= 0 || !iconFontLoaded()) return;
+    const QPointF centre = box.center();
+    QPaintDevice* device = p.device();
+    // Laying a glyph out costs far more than drawing a small picture: each
+    // glyph, colour, size and pixel ratio is drawn once into a picture kept
+    // in the pixmap cache (the screens' thread only), and that is drawn
+    // wherever the painter only moves.
+    const bool cached = device && p.transform().type() <= QTransform::TxTranslate && qApp &&
+                        QThread::currentThread() == qApp->thread();
+    if (!cached) {
+        drawGlyph(p, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), icon, color);
+        return;
+    }
+    const int quarters = qMax(1, qRound(side * 4));  // sizes a quarter pixel apart share a picture
+    side = quarters / 4.0;
+    const qreal dpr = device->devicePixelRatioF();
+    const QString key = QStringLiteral("mahal-icon:%1:%2:%3:%4")
+                            .arg(int(icon))
+                            .arg(color.rgba(), 0, 16)
+                            .arg(quarters)
+                            .arg(qRound(dpr * 100));
+    QPixmap pm;
+    if (!QPixmapCache::find(key, &pm)) {
+        const int pixels = qCeil(side * dpr);
+        pm = QPixmap(pixels, pixels);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter g(&pm);
+        drawGlyph(g, QRectF(0, 0, side, side), icon, color);
+        g.end();
+        QPixmapCache::insert(key, pm);
+    }
+    p.drawPixmap(QPointF(centre.x() - side / 2, centre.y() - side / 2), pm);
 }
 
 QPixmap iconPixmap(Icon icon, const QColor& color, int side) {

@@ -235,10 +235,15 @@ TEST(DialogFrameBackdrop, TheWindowIsGrabbedAndBlurredOnce) {
     const QPixmap backdrop = d->backdrop();
     ASSERT_FALSE(backdrop.isNull());
     EXPECT_EQ(d->blurSigma(), 5);
-    // The blur made at half the size comes within a level or two of the
-    // full-size one, and within a few levels at its worst pixel.
+    // The blur made on the reduced picture, with the barrier laid over it,
+    // comes within a level or two of the full-size blur under the barrier,
+    // and within a few levels at its worst pixel.
     const QImage got = backdrop.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage full = blurredImage(sharp, 5 * sharp.devicePixelRatio());
+    QImage full = blurredImage(sharp, 5 * sharp.devicePixelRatio());
+    {
+        QPainter shade(&full);
+        shade.fillRect(full.rect(), DialogOverlay::theme().dialogBarrier);
+    }
     ASSERT_EQ(got.size(), full.size());
     qint64 total = 0;
     int worst = 0;
@@ -347,6 +352,154 @@ TEST(Blur, MatchesThePlainBoxesByteForByte) {
         for (int i = 0; i < 3; ++i) radii.push_back(((i < qRound(m) ? lower : lower + 2) - 1) / 2);
         EXPECT_EQ(blurredImage(noise, c.sigma), plainBoxBlur(noise, radii));
     }
+}
+
+// The mean and the worst difference of two pictures' colour bytes.
+std::pair<double, int> difference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 total = 0;
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                total += std::abs(d);
+                worst = std::max(worst, std::abs(d));
+            }
+        }
+    return {double(total) / (4.0 * x.width() * x.height()), worst};
+}
+
+// Text, lines and blocks on white: the detail a window has.
+QImage windowLike(QSize size, QImage::Format format) {
+    QImage out(size, format);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setPen(Qt::black);
+    for (int i = 0; i * 14 < size.height(); ++i)
+        p.drawText(4 + (i % 3) * 40, 12 + i * 14, QStringLiteral("line %1 of the page").arg(i));
+    p.fillRect(QRect(size.width() / 3, size.height() / 4, size.width() / 5, size.height() / 3), QColor(30, 90, 200));
+    p.drawLine(0, size.height() - 3, size.width(), 2);
+    return out;
+}
+
+TEST(Blur, AWideBlurMadeSmallComesCloseToTheFullSizeOne) {
+    // Window sizes whose sides the reduction does and does not divide, an
+    // opaque and a translucent picture, sigmas on both sides of each step.
+    struct Case {
+        QSize size;
+        qreal sigma;
+        int reduction;
+        QImage::Format format;
+    } cases[] = {
+        {{1024, 700}, 5, 4, QImage::Format_RGB32},
+        {{1023, 701}, 5, 4, QImage::Format_RGB32},
+        {{333, 217}, 4, 2, QImage::Format_ARGB32_Premultiplied},
+        {{2048, 1400}, 10, 8, QImage::Format_RGB32},
+        {{500, 300}, 2, 1, QImage::Format_RGB32},
+        {{30, 24}, 5, 1, QImage::Format_RGB32},  // too small to reduce
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " sigma " << c.sigma);
+        EXPECT_EQ(reductionFor(c.sigma, c.size), c.reduction);
+        QImage sharp = windowLike(c.size, c.format);
+        if (c.format != QImage::Format_RGB32) {
+            // A translucent stripe down the side.
+            for (int y = 0; y < sharp.height(); ++y)
+                for (int x = 0; x < sharp.width() / 6; ++x) sharp.setPixel(x, y, qPremultiply(qRgba(200, 40, 40, 90)));
+        }
+        const QImage full = blurredImage(sharp, c.sigma);
+        const QImage got = blurredPicture(sharp, c.sigma);
+        ASSERT_EQ(got.size(), sharp.size());
+        EXPECT_EQ(got.hasAlphaChannel(), sharp.hasAlphaChannel());
+        const auto [mean, worst] = difference(got, full);
+        EXPECT_LT(mean, 1.0);
+        EXPECT_LE(worst, 24);
+        // A colour laid over it is the colour over the blur.
+        const QColor over(0, 0, 0, 138);
+        QImage shaded = full.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter(&shaded).fillRect(shaded.rect(), over);
+        const auto [shadedMean, shadedWorst] = difference(blurredPicture(sharp, c.sigma, over), shaded);
+        EXPECT_LT(shadedMean, 1.0);
+        EXPECT_LE(shadedWorst, 24);
+    }
+}
+
+TEST(Blur, APictureGivenBackIsWrittenAfreshByTheNextBlur) {
+    // Two different windows of one size: the second blur, made in the
+    // first one's memory, is the same as when it was made in new memory.
+    const QImage first = windowLike({640, 480}, QImage::Format_RGB32);
+    QImage second(640, 480, QImage::Format_RGB32);
+    second.fill(QColor(10, 200, 120));
+    const QImage fresh = blurredPicture(second, 5).copy();
+    for (int round = 0; round < 3; ++round) {
+        keepForBlurs(blurredPicture(first, 5));
+        QImage again = blurredPicture(second, 5);
+        EXPECT_EQ(again, fresh) << "round " << round;
+        keepForBlurs(std::move(again));
+    }
+    // A picture still held elsewhere is not written into.
+    QImage held = blurredPicture(first, 5);
+    const QImage copy = held.copy();
+    keepForBlurs(held);
+    (void)blurredPicture(second, 5);
+    EXPECT_EQ(held, copy);
+}
+
+// A page widget that counts its paints.
+class CountedPaints : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::darkCyan);
+    }
+};
+
+TEST(DialogFrameBackdrop, AnOpenDialogIsOpaqueSoThePageBeneathIsNotPainted) {
+    DialogHost host({800, 600});
+    auto* under = new CountedPaints(host.page());
+    under->setGeometry(0, 0, 800, 600);
+    under->show();
+    DialogHost::settle();
+    auto* d = host.open<SampleDialog>(Options{});
+    EXPECT_TRUE(d->testAttribute(Qt::WA_OpaquePaintEvent));
+    // The window drawn whole, as its backing store draws it: the dialog's
+    // backdrop covers the page, which is left out.
+    const int before = under->paints;
+    const QImage shown = host.app->grab().toImage();
+    EXPECT_EQ(under->paints, before) << "the page beneath an open dialog is not painted";
+    const QRect surface = d->findChild<QWidget*>(QStringLiteral("dialogSurface"))->geometry();
+    EXPECT_NE(shown.pixelColor(surface.center()), QColor(Qt::darkCyan));
+    d->dismiss();
+    DialogHost::settle();
+    (void)host.app->grab();
+    EXPECT_GT(under->paints, before) << "and is painted again once it closes";
+}
+
+TEST(DialogFrameLook, ASurfaceOfTheSameSizeAndANewBorderDrawAfresh) {
+    DialogHost host({1000, 700});
+    auto* a = host.open<SampleDialog>(sized({400, 300}));
+    DialogHost::settle();
+    const auto surfaceOf = [](QWidget* d) { return d->findChild<QWidget*>(QStringLiteral("dialogSurface")); };
+    const QImage first = surfaceOf(a)->grab().toImage();
+    a->setBorderColor(QColor(255, 0, 0));
+    DialogHost::settle();
+    const QImage red = surfaceOf(a)->grab().toImage();
+    const QColor edge = red.pixelColor(red.width() / 2, 0);
+    EXPECT_GT(edge.red(), 150);
+    EXPECT_LT(edge.green(), 100);
+    EXPECT_NE(first.pixelColor(first.width() / 2, 0), edge);
+    // A second dialog of that size, without the border colour, looks as
+    // the first one did.
+    auto* b = host.open<SampleDialog>(sized({400, 300}));
+    DialogHost::settle();
+    const QImage second = surfaceOf(b)->grab().toImage();
+    EXPECT_EQ(second.pixelColor(second.width() / 2, 0), first.pixelColor(first.width() / 2, 0));
 }
 
 TEST(DialogClosing, OnCloseRunsOnlyForTheCloseButtonAfterTheDialogIsGone) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 
 using namespace mahal;
@@ -54,4 +55,33 @@ TEST(IconFont, DrawnIconIsInkedInItsColourWithinItsSquare) {
     EXPECT_GT(maxX - minX, img.width() / 2);
     // Two pictures of the set differ.
     EXPECT_NE(img, iconPixmap(Icon::lock, ink, 48).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(IconFont, AKeptGlyphDrawsAsTheGlyphItselfWhereverThePainterMoves) {
+    // The same icon drawn straight (under a transform that is more than a
+    // move, which draws the glyph itself) and from the kept picture, at a
+    // whole-pixel place: the same pixels, and a new colour is not the old
+    // picture.
+    const QColor ink(0xE9, 0x1E, 0x63);
+    const auto drawn = [](const QColor& c, bool scaled) {
+        QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        if (scaled) p.setTransform(QTransform::fromScale(1.0, 1.0000001));
+        paintIcon(p, QRectF(8, 8, 48, 48), Icon::lock_open, c);
+        return img;
+    };
+    const QImage straight = drawn(ink, true);
+    const QImage first = drawn(ink, false), kept = drawn(ink, false);
+    EXPECT_EQ(kept, first);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb a = straight.pixel(x, y), b = first.pixel(x, y);
+            if (std::abs(qAlpha(a) - qAlpha(b)) > 8) ++differing;
+        }
+    EXPECT_LT(differing, 64) << "the kept picture is the glyph, in its place";
+    const QImage other = drawn(QColor(0x4C, 0xAF, 0x50), false);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other.pixelColor(32, 32).alpha() > 0, first.pixelColor(32, 32).alpha() > 0);
 }
