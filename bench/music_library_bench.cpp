@@ -111,7 +111,9 @@ void BM_ScanShownVsTagLibAlone(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         library->getAllMusics();
-        while (library->scanning()) QApplication::processEvents();
+        // The window waits in its event loop as it does in use (a loop that
+        // spun here would hold a processor the scan's thread may share).
+        while (library->scanning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         rounds.add("scan shown", secondsSince(t0));
         found = library->songs().size();

@@ -40,6 +40,12 @@ struct MusicModel {
 
     explicit MusicModel(MusicModelType type) : modelType(type) {}
     virtual ~MusicModel() = default;
+    // The virtual destructor would leave the record without its moves:
+    // lists of records are sorted and grown by moving them.
+    MusicModel(const MusicModel&) = default;
+    MusicModel(MusicModel&&) noexcept = default;
+    MusicModel& operator=(const MusicModel&) = default;
+    MusicModel& operator=(MusicModel&&) noexcept = default;
     bool sameEntry(const MusicModel& other) const { return modelType == other.modelType && id == other.id; }
 
     using List = std::vector<std::shared_ptr<MusicModel>>;

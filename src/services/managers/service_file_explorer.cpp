@@ -52,6 +52,7 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
     std::vector<Song> page;
     try {
         reply = COMM_FTP_SCAN_PATH::fromJson(scan);
+        page.reserve(reply.list.size());
         for (const auto& entry : reply.list) {
             if (!entry) continue;
             Song song = Song::fromJson(*entry);

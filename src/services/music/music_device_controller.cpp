@@ -112,19 +112,19 @@ void MusicDeviceController::Scan::run(const std::function<void()>& post) {
             if (!isSongFile(path)) continue;
             if (stopped()) return;
             const QFileInfo info = files.fileInfo();
-            // The length comes from the opened file, which the tags are
-            // read from too: one open, no second look at the entry.
+            // The file is read once: its length is what it holds, and its
+            // tags are read from the same bytes.
             QFile file(path);
             if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
                 qCInfo(lcServices) << "scan: not a file that can be read, skipped:" << info.fileName();
                 continue;
             }
-            const qint64 size = file.size();
-            if (size <= 0) continue;
+            const QByteArray bytes = file.readAll();
+            if (bytes.isEmpty()) continue;
             Song song(info.fileName(), FileType::mp3);
             song.path = path;
-            song.size = size;
-            song.withTagParse(file.readAll());
+            song.size = bytes.size();
+            song.withTagParse(bytes);
             batch.push_back(std::move(song));
             if (int(batch.size()) >= kScanBatch || Steady::now() - since >= std::chrono::milliseconds(kScanSliceMs)) {
                 if (!hand(batch, false, post)) return;
