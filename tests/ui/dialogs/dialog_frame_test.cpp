@@ -3,6 +3,8 @@
 // once), and how dialogs close and answer.
 #include "ui/dialogs/dialog_host.h"
 
+#include "support/paint_counter.h"
+
 #include "ui/dialogs/auto_height_dialog.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/theme/page_builders.h"
@@ -447,22 +449,9 @@ TEST(Blur, APictureGivenBackIsWrittenAfreshByTheNextBlur) {
     EXPECT_EQ(held, copy);
 }
 
-// A page widget that counts its paints.
-class CountedPaints : public QWidget {
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        ++paints;
-        QPainter(this).fillRect(rect(), Qt::darkCyan);
-    }
-};
-
 TEST(DialogFrameBackdrop, AnOpenDialogIsOpaqueSoThePageBeneathIsNotPainted) {
     DialogHost host({800, 600});
-    auto* under = new CountedPaints(host.page());
+    auto* under = new test::PaintCounter(host.page(), Qt::darkCyan);
     under->setGeometry(0, 0, 800, 600);
     under->show();
     DialogHost::settle();

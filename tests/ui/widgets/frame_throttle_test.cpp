@@ -3,6 +3,8 @@
 // moves).
 #include "ui/shell/frame_throttle.h"
 
+#include "support/paint_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,17 +15,7 @@ using namespace mahal;
 
 namespace {
 
-class PaintCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        ++paints;
-        QPainter(this).fillRect(rect(), Qt::gray);
-    }
-};
+using test::PaintCounter;
 
 TEST(FrameThrottle, AsksWithinAFrameArePaintedTogetherAtItsEndAndLaterOnesAtOnce) {
     qint64 now = 1000;
