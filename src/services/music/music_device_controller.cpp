@@ -8,15 +8,17 @@
 #include "model/knx_device.h"
 #include "services/music/music_manager.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -108,9 +110,9 @@ void MusicDeviceController::Scan::run(const std::function<void()>& post) {
         QDirIterator files(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
+            if (stopped()) return;
             const QString path = files.next();
             if (!isSongFile(path)) continue;
-            if (stopped()) return;
             const QFileInfo info = files.fileInfo();
             // The file is read once: its length is what it holds, and its
             // tags are read from the same bytes.
