@@ -8,6 +8,7 @@
 #include "model/user.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
@@ -31,9 +32,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
     }
     void TearDown() override {
         test::ScreenRenders::TearDown();

@@ -8,6 +8,7 @@
 #include "model/user.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
+#include "support/account_settings.h"
 #include "support/loopback.h"
 #include "support/model_support.h"
 #include "support/screen_renders.h"
@@ -38,9 +39,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(settings, *server);
         user = std::shared_ptr<User>(User::fromJson(fixtureJson()));
         user->role = QStringLiteral("admin");
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

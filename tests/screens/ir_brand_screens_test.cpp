@@ -10,6 +10,7 @@
 #include "peers/account_server.h"
 #include "services/auth.h"
 #include "services/http_client.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
@@ -39,9 +40,7 @@ protected:
         server->irAccessFrom = "2024-03-01 10:20:30";
         ASSERT_TRUE(server->start());
         HttpClient::manager().clearConnectionCache();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
     }
     void enter() {
         Json j = test::familyUser(Json::parse(R"([{"id": 24, "name": "IR", "persian_name": "i", "dt": 1, "ot": 24, "log": 0}])"),

@@ -4,6 +4,7 @@
 // private playlist, a playlist of the user's own with its songs, a song's
 // playlists, and the search with results and with none.
 #include "peers/account_server.h"
+#include "support/account_settings.h"
 #include "support/music_page_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
@@ -35,9 +36,7 @@ protected:
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         server->musicSongCount = 200;
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         catalogue = server->musicCatalogue();
     }

@@ -2,6 +2,7 @@
 // desktop and a phone window, for people to look at.
 #include "peers/account_server.h"
 #include "services/auth.h"
+#include "support/account_settings.h"
 #include "support/loopback.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
@@ -43,9 +44,7 @@ protected:
         server->syncUser = test::sharingUserJson();
         ASSERT_TRUE(server->start());
         test::useLoopbackAddresses(settings);
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         test::logInSharingUser();
         User* u = Auth::instance().user();
         u->mobile = QString::fromStdString(server->account.mobile);

@@ -12,6 +12,7 @@
 #include "services/account_download.h"
 #include "ui/files/building_background.h"
 #include "services/shell_controllers.h"
+#include "support/account_settings.h"
 #include "support/model_support.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -62,9 +63,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        w.settings.set("account.mainHost", server->hostSetting().toStdString());
-        w.settings.set("account.crmHost", server->hostSetting().toStdString());
-        w.settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(w.settings, *server);
         BuildingPage::setBackgroundIO(plans);
         user = fixtureHome();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

@@ -9,6 +9,7 @@
 #include "services/account_download.h"
 #include "protocol/command_types.h"
 #include "services/scenario_saving.h"
+#include "support/account_settings.h"
 #include "support/model_support.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -633,9 +634,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        w.settings.set("account.mainHost", server->hostSetting().toStdString());
-        w.settings.set("account.crmHost", server->hostSetting().toStdString());
-        w.settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(w.settings, *server);
         QImage img(2000, 1000, QImage::Format_ARGB32);
         img.fill(Qt::white);
         QByteArray png;

@@ -10,6 +10,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "peers/account_server.h"
 #include "services/building_store_services.h"
+#include "support/account_settings.h"
 #include "support/model_support.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/region_view.h"
@@ -37,9 +38,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        w.settings.set("account.mainHost", server->hostSetting().toStdString());
-        w.settings.set("account.crmHost", server->hostSetting().toStdString());
-        w.settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(w.settings, *server);
         w.settings.set("stores.remotesCheckDelayMs", 100);
         w.settings.set("stores.settingsReadDelayMs", 50);
         w.settings.set("stores.settingsCheckDelayMs", 100);

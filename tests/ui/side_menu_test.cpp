@@ -20,6 +20,7 @@
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/side_menu.h"
+#include "support/account_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -272,9 +273,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(settings, *server);
         settings.set("help.siteAddress", "https://help.corvello.example/");
         auto u = userWith({{101, QStringLiteral("خانه")}});
         u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

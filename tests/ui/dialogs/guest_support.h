@@ -7,6 +7,7 @@
 #include "model/feature.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
+#include "support/account_settings.h"
 #include "support/state_guards.h"
 
 #include <QTemporaryDir>
@@ -49,9 +50,7 @@ public:
         ok = certDir.isValid();
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ok = ok && server->start();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         settings.set("guest.webAppAddress", "https://guests.test");
         user = fixtureHome();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

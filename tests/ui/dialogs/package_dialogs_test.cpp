@@ -9,6 +9,7 @@
 #include "peers/account_server.h"
 #include "services/snackbar.h"
 #include "services/user_messages.h"
+#include "support/account_settings.h"
 #include "support/loopback.h"
 #include "support/model_support.h"
 #include "ui/dialogs/package_database_uploader_dialog.h"
@@ -45,9 +46,7 @@ struct PackageServer {
     explicit PackageServer(SettingsGuard& settings, User& user) {
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         started = server->start();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(settings, *server);
         user.token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         Auth::instance().mobile = user.mobile;
     }

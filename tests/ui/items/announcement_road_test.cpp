@@ -23,6 +23,7 @@
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
+#include "support/account_settings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -97,9 +98,7 @@ protected:
         server->account.mobile = Auth::instance().user()->mobile.toStdString();
         Auth::instance().mobile = Auth::instance().user()->mobile;
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         Auth::instance().user()->token =
             QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
     }

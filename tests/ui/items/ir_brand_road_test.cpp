@@ -14,6 +14,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
+#include "support/account_settings.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,9 +32,7 @@ protected:
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
         HttpClient::manager().clearConnectionCache();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         User* u = Auth::instance().user();
         ASSERT_NE(u, nullptr);
         u->role = QStringLiteral("agent");

@@ -13,6 +13,7 @@
 #include "services/building_store_services.h"
 #include "services/http_client.h"
 #include "services/snackbar.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/details_dialog.h"
@@ -46,9 +47,7 @@ public:
         server->account.mobile = "09123456789";
         ASSERT_TRUE(server->start());
         HttpClient::manager().clearConnectionCache();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         Json record = familyUser(Json::parse(R"([{"id": 24, "name": "IR", "persian_name": "i", "dt": 1, "ot": 24, "log": 0}])"),
                                  Json::parse(R"([{"id": 61, "item_type_id": 24, "region_id": 11, "name": "Hall IR"}])"));
         record["role"] = role;

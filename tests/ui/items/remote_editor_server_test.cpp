@@ -17,6 +17,7 @@
 #include "services/http_client.h"
 #include "services/snackbar.h"
 #include "services/user_messages.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/dialog_host.h"
@@ -44,9 +45,7 @@ protected:
         ASSERT_TRUE(server->start());
         // A connection kept from a server of an earlier test may be to this port.
         HttpClient::manager().clearConnectionCache();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         logIn(familyUser(Json::parse(R"([{"id": 24, "name": "IR", "persian_name": "i", "dt": 1, "ot": 24, "log": 0}])"),
                          Json::parse(R"([{"id": 61, "item_type_id": 24, "region_id": 11}])")));
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

@@ -15,6 +15,7 @@
 #include "peers/account_server.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/log_capture.h"
 #include "support/security_world.h"
@@ -90,9 +91,7 @@ protected:
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         server->account.mobile = "09123456789";
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         const Json record = pagesRecord(recorder);
         logIn(record);
         user().token =

@@ -15,6 +15,7 @@
 #include "protocol/command.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
+#include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
@@ -417,9 +418,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         User& user = this->user();
         user.token =
             QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));

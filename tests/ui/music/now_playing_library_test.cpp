@@ -5,6 +5,7 @@
 #include "support/music_page_world.h"
 
 #include "peers/account_server.h"
+#include "support/account_settings.h"
 #include "support/fake_login.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
@@ -26,9 +27,7 @@ protected:
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         server->musicSongCount = 40;
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         logInPlayers();
         settleAfterReport = true;

@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialog_host.h"
 
 #include "peers/account_server.h"
+#include "support/account_settings.h"
 #include "support/fake_login.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
@@ -48,9 +49,7 @@ protected:
         server = std::make_unique<test::AccountServer>(certDir.path().toStdString());
         server->musicSongCount = 120;
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         logInPlayers();
         installPlaylistScreens();  // the song's playlists dialog, also without a page

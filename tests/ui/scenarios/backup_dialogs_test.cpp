@@ -21,6 +21,7 @@
 #include "services/auth.h"
 #include "services/scenario_backups.h"
 #include "services/snackbar.h"
+#include "support/account_settings.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/scenarios/backup_dialogs.h"
@@ -288,9 +289,7 @@ struct BackupServer {
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        useAccountServer(settings, *server);
         user.mobile = QString::fromStdString(server->account.mobile);
         user.token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         Auth::instance().mobile = user.mobile;

@@ -20,6 +20,7 @@
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/wifi_tab.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "support/account_settings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +40,7 @@ protected:
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         User* user = Auth::instance().user();
         server->account.mobile = user->mobile.toStdString();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

@@ -16,6 +16,7 @@
 #include "model/user.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
+#include "support/account_settings.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
@@ -37,9 +38,7 @@ public:
         ok = certDir.isValid();
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ok = ok && server->start();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         const Json record = fixtureJson();
         server->syncUser = nlohmann::ordered_json::parse(record.dump());
         user = std::shared_ptr<User>(User::fromJson(record));

@@ -9,6 +9,7 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
+#include "support/account_settings.h"
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/state_guards.h"
@@ -47,9 +48,7 @@ protected:
         ASSERT_TRUE(server->syncUser.is_object());
         ASSERT_TRUE(server->start());
         settings.reset();
-        settings.set("account.mainHost", server->hostSetting().toStdString());
-        settings.set("account.crmHost", server->hostSetting().toStdString());
-        settings.set("account.extraCaFile", server->caFile().toStdString());
+        test::useAccountServer(settings, *server);
         Auth::instance().resetForTest();
         QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &context,
                          [this](const QString& t, const QString& m) { messages.push_back({t, m}); });
