@@ -1,7 +1,8 @@
 // Renders of the building page with the fixture building in Persian,
 // English and Arabic at a desktop, a phone and a tablet window: the region
-// grid or the floor plan, the recording form, the feature menu and a
-// region's pop-up.
+// grid or the floor plan, the recording form, the feature menu, a
+// region's pop-up, and the settings, programs and scenes dialogs over the
+// feature menu (nothing of the page or the menu may be read through them).
 #include "../ui/building_page_support.h"
 
 #include "core/log/logger_controller.h"
@@ -11,6 +12,9 @@
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
+#include "ui/scenarios/scenario_dialog.h"
+#include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/settings/building_settings_dialog.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/widgets/hero_dialog_route.h"
 
@@ -103,6 +107,28 @@ TEST_F(BuildingScreens, PageMenuAndRegion) {
     });
 }
 
+TEST_F(BuildingScreens, DialogsOverTheFeatureMenu) {
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> dialogs = {
+        {"settings_over_menu",
+         [&](QWidget* menu) { openDialog<BuildingSettingsDialog>(menu, app->context(), *user->buildings[0]); }},
+        {"programs_over_menu", [&](QWidget* menu) { openDialog<SmartScenarioDialog>(menu, *user->buildings[0]); }},
+        {"scenes_over_menu", [&](QWidget* menu) { openDialog<ScenarioDialog>(menu, *user->buildings[0]); }},
+    };
+    for (const auto& [what, open] : dialogs) {
+        SCOPED_TRACE(what);
+        forEachPage([&] {
+            QTest::mouseClick(page()->flowMenu()->button(FlowButton::Apps), Qt::LeftButton);
+            auto* menu = qobject_cast<FlowMenuDialog*>(app->dialogs().top());
+            ASSERT_NE(menu, nullptr);
+            settle();
+            open(menu);
+            settle();
+            ASSERT_EQ(app->dialogs().depth(), 2);
+            save("building", what);
+        });
+    }
+}
+
 TEST_F(BuildingScreens, Recording) {
     Building& b = *user->buildings[0];
     b.scenarioMode = true;
@@ -128,6 +154,21 @@ TEST_F(BuildingScreens, RecordingWithHeldAndPreviewedTiles) {
         b.recordingScenario->name = inLanguage("شب بخیر", "Good night", "تصبح على خير");
         page()->rebuild();
         save("building", "recording_held");
+    });
+}
+
+TEST_F(BuildingScreens, LiveReadoutsOnThePlanAndTheTiles) {
+    // Entries that draw numbers: lit dimmers, a thermostat with both
+    // readings and a humidity control at 50 %.
+    Building& b = *user->buildings[0];
+    for (std::int64_t id : {201, 204, 206}) b.findItem(id)->onUpdateItem({{"id", id}, {"st", 1}, {"br", 50}});
+    addItem(b, ItemTypes::Thermostat, 208, 12, QStringLiteral("دما"), {{"has_temp", 1}, {"has_humidity", 1}})
+        ->onUpdateItem({{"id", 208}, {"temp", 23.5}, {"hum", 50}});
+    addItem(b, ItemTypes::THControl, 209, 13, QStringLiteral("رطوبت"), {{"is_humidity", 1}})
+        ->onUpdateItem({{"id", 209}, {"env", 50}});
+    forEachPage([&] {
+        page()->rebuild();
+        save("building", "readouts");
     });
 }
 

@@ -14,6 +14,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_frames.h"
+#include "ui/theme/theme_manager.h"
 #include "ui/items/item_view_child.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
@@ -37,6 +38,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -429,9 +433,18 @@ TEST(FloorMapPoints, PointsThatWouldCoverEachOtherAreMovedApartAndKeptInside) {
 }
 
 TEST(FloorMapPoints, APointShowsAsManyColumnsOfEntriesAsFitAtAReadableSize) {
-    // side: the columns (and as many rows) of entries no smaller than the floor.
-    const std::pair<int, int> cases[] = {{30, 1}, {84, 1}, {90, 2}, {128, 2}, {136, 3}, {400, 3}};
-    for (const auto& [side, columns] : cases) EXPECT_EQ(RegionView::pointColumns(side), columns) << side;
+    // side: the columns (and as many rows) of entries no smaller than the
+    // floor, inside the reach of the rounded corners.
+    const std::pair<int, int> cases[] = {{30, 1}, {84, 1}, {90, 1}, {92, 2}, {128, 2}, {136, 3}, {400, 3}};
+    for (const auto& [side, columns] : cases) {
+        EXPECT_EQ(RegionView::pointColumns(side), columns) << side;
+        const int inset = RegionView::pointInset(side);
+        const int cell = (side - 2 * inset - (columns - 1) * (side / 20)) / columns;
+        if (columns > 1) { EXPECT_GE(cell, RegionView::kMinPointCell) << side; }
+        // Past the corner's arc on the diagonal: no entry reaches the outline.
+        const double radius = std::min<double>(ThemeManager::metrics.regionTileRadius, side / 2.0);
+        EXPECT_GE(inset, radius * (1 - std::sqrt(0.5))) << side;
+    }
 }
 
 TEST_F(BuildingPageTest, InLandscapeThePlanShowsTheRegionsAsPoints) {

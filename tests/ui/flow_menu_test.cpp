@@ -12,6 +12,8 @@
 #include "core/log/logger_controller.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
+#include "ui/scenarios/scenario_dialog.h"
+#include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/shell/controller_registry.h"
 #include "services/shell_controllers.h"
 
@@ -224,6 +226,54 @@ TEST_F(FlowMenuOnThePage, TheAppsButtonOpensTheMenuForTheOpenBuildingAndATapOuts
         w.app->dialogs().top()->dismiss();
         DashboardWindow::settle();
         EXPECT_EQ(w.app->dialogs().top(), menu);
+        w.app.reset();
+    }
+}
+
+TEST_F(FlowMenuOnThePage, WhatTheStripOpensStaysOpenWhileReportsBuildThePageAgain) {
+    // The strip is built again with the page whenever the building changes
+    // (a board's answer, the shared stores): a dialog it opened belongs to
+    // the page and outlives it; the page leaving closes it.
+    struct Case {
+        const char* what;
+        B button;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"the feature menu", B::Apps, "mahal::FlowMenuDialog"},
+        {"the scenes", B::Scenarios, "mahal::ScenarioDialog"},
+        {"the programs", B::Programs, "mahal::SmartScenarioDialog"},
+        {"the settings", B::Settings, "mahal::BuildingSettingsDialog"},
+    };
+    // The openers the started program installs.
+    installScenariosOpener();
+    installProgramsOpener();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(QSize(480, 800));
+        QPushButton* button = page->flowMenu()->button(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        DashboardWindow::settle();
+        QPointer<DialogOverlay> d = w.app->dialogs().top();
+        ASSERT_FALSE(d.isNull());
+        EXPECT_STREQ(d->metaObject()->className(), c.dialog);
+        const QPointer<FlowMenu> strip = page->flowMenu();
+        const int builds = page->builds();
+        for (int report = 0; report < 2; ++report) {
+            w.app->controllers().find<BuildingController>()->notify();
+            DashboardWindow::settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(page->builds(), builds + 2);
+        EXPECT_TRUE(strip.isNull()) << "the strip was built again";
+        ASSERT_FALSE(d.isNull());
+        EXPECT_TRUE(d->isOpen());
+        EXPECT_EQ(w.app->dialogs().top(), d.data());
+        w.app->router().offAllNamed(QStringLiteral("/dashboard"));
+        DashboardWindow::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull() || !d->isOpen()) << "the page has gone";
         w.app.reset();
     }
 }

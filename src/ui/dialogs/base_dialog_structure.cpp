@@ -23,7 +23,7 @@ namespace {
 
 using theme_metrics::m;
 
-// The surface: translucent, outlined, with the optional picture behind the
+// The surface: opaque, outlined, with the optional picture behind the
 // content.
 class DialogSurface : public QWidget {
 public:
@@ -38,7 +38,7 @@ public:
     }
 
 protected:
-    // The rounded, translucent box costs far more to fill with smoothed
+    // The rounded box costs far more to fill with smoothed
     // edges than to draw as a picture: a surface without a picture of its
     // own is drawn once for each size and look into a picture kept in the
     // pixmap cache, which every dialog of that size then draws.

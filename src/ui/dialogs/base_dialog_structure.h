@@ -1,5 +1,5 @@
 #pragma once
-// The frame of a dialog: the blurred window behind it, a translucent
+// The frame of a dialog: the blurred window behind it, an opaque
 // surface with a rounded 2-pixel outline, and a header row above the
 // dialog's own content. From the start edge (the right one in Persian and
 // Arabic) the header holds the close button, the right bar, the title

@@ -19,6 +19,17 @@ QPointer<DialogStack>& applicationStack() {
     static QPointer<DialogStack> stack;
     return stack;
 }
+
+constexpr const char* kHoldsDialogs = "mahalHoldsDialogs";
+
+// The open dialog of stack (any stack when null) that widget is in.
+DialogOverlay* openDialogAround(QWidget* widget, const DialogStack* stack) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        auto* d = qobject_cast<DialogOverlay*>(w);
+        if (d && d->isOpen() && (!stack || d->stack() == stack)) return d;
+    }
+    return nullptr;
+}
 }  // namespace
 
 // --- DialogOverlay -----------------------------------------------------------
@@ -63,7 +74,11 @@ void DialogOverlay::closeThen(std::function<void()> then) {
     const QPointer<QWidget> owner = owner_;
     const bool hadOwner = hadOwner_;
     dismiss();
-    if (then && (!hadOwner || owner)) then();
+    if (!then) return;
+    if (!hadOwner || owner)
+        then();
+    else
+        qCInfo(lcUiDialogs) << metaObject()->className() << "answer dropped: the widget it was opened for has gone";
 }
 
 std::future<QImage> DialogOverlay::blurLater(const QPixmap& window, qreal sigma) {
@@ -160,6 +175,19 @@ DialogStack* DialogStack::application() { return applicationStack(); }
 
 void DialogStack::makeApplicationStack() { applicationStack() = this; }
 
+void DialogStack::holdDialogs(QWidget* page) {
+    if (page) page->setProperty(kHoldsDialogs, true);
+}
+
+QWidget* DialogStack::lastingOwner(QWidget* widget) {
+    if (!widget) return nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        auto* d = qobject_cast<DialogOverlay*>(w);
+        if ((d && d->isOpen()) || w->property(kHoldsDialogs).toBool()) return w;
+    }
+    return widget->window();
+}
+
 DialogStack* DialogStack::of(QWidget* widget) {
     if (!widget) {
         if (!application()) qCWarning(lcUiDialogs) << "no window to open a dialog on";
@@ -199,13 +227,8 @@ DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog, EarlyBac
     dialog->stack_ = this;
     dialog->owner_ = owner;
     dialog->hadOwner_ = owner != nullptr;
-    for (QWidget* w = owner; w; w = w->parentWidget()) {
-        auto* d = qobject_cast<DialogOverlay*>(w);
-        if (d && d->open_ && d->stack_ == this) {
-            dialog->ownerDialog_ = d;
-            break;
-        }
-    }
+    dialog->ownerDialog_ = openDialogAround(owner, this);
+    dialog->holder_ = dialog->ownerDialog_ ? static_cast<QWidget*>(dialog->ownerDialog_.data()) : lastingOwner(owner);
     dialog->focusBefore_ = QApplication::focusWidget();
     // The window as it looks now, blurred: grabbed and blurred this once.
     const QPixmap window = early.window.isNull() ? window_->grab() : early.window;
@@ -223,9 +246,11 @@ DialogOverlay* DialogStack::open(QWidget* owner, DialogOverlay* dialog, EarlyBac
     dialog->setGeometry(window_->rect());
     dialog->open_ = true;
     dialogs_.push_back(dialog);
-    if (owner) {
-        connect(owner, &QObject::destroyed, dialog, [this, dialog] {
-            dialog->focusBefore_ = nullptr;  // inside the owner that is going
+    // The holder going takes the dialog with it; the owner going (a part of
+    // the page built again) only stops the answer.
+    if (QWidget* holder = dialog->holder_) {
+        connect(holder, &QObject::destroyed, dialog, [this, dialog] {
+            dialog->focusBefore_ = nullptr;  // inside the holder that is going
             close(dialog);
         });
     }

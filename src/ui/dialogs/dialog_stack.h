@@ -14,9 +14,18 @@
 // A dialog answers by closing itself first and then calling back
 // (closeThen), so a callback sees the dialog gone and may open the next one.
 // Closing a dialog any other way (a tap outside it, Escape, the close
-// button, the stack's own operations) calls back nothing. When the owner is
-// destroyed, or is inside a dialog that closes, the dialog closes too and
-// calls nothing: a dialog never calls into a screen that has gone.
+// button, the stack's own operations) calls back nothing.
+//
+// A dialog lasts as long as what holds it: the open dialog its owner is in,
+// else the page its owner is in (a widget marked with holdDialogs: the
+// router's pages), else the window. A part of a page or of a dialog that a
+// report builds again (a tile, a row, an entry of a menu) never closes a
+// dialog opened for it; the page leaving, or the dialog beneath closing,
+// does, and calls nothing. The owner itself guards the answer: once it has
+// gone the dialog stays open but its answer is dropped, so a dialog never
+// calls into a screen that has gone. An opener whose answer must outlive a
+// part of a page opens for lastingOwner(part) and keeps nothing of the part
+// in its callbacks.
 //
 // The backdrop is the window as it looked when the dialog opened, grabbed
 // once and blurred once; nothing is redone while the dialog is open. The
@@ -49,7 +58,11 @@ public:
     bool isDismissible() const { return dismissible_; }
 
     bool isOpen() const { return open_; }
+    // The widget the dialog was opened for (null once it has gone).
     QWidget* owner() const { return owner_; }
+    // What the dialog closes with: an open dialog, a page or the window
+    // (null for a dialog opened for no widget).
+    QWidget* holder() const { return holder_; }
     DialogStack* stack() const { return stack_; }
     // The blurred picture of the window taken when the dialog opened, with
     // the barrier colour laid over it (waits for the blur when it is still
@@ -95,6 +108,7 @@ private:
     bool hadOwner_ = false;
     bool pressedOutside_ = false;
     QPointer<QWidget> owner_;
+    QPointer<QWidget> holder_;
     QPointer<DialogOverlay> ownerDialog_;
     QPointer<QWidget> focusBefore_;
     QPointer<DialogStack> stack_;
@@ -120,6 +134,13 @@ public:
     static DialogStack* of(QWidget* widget);
     // The application window's stack (the one made by MyApp), if any.
     static DialogStack* application();
+    // Makes page a holder of the dialogs opened for the widgets inside it
+    // (the router marks each page it shows).
+    static void holdDialogs(QWidget* page);
+    // What a dialog opened for widget is held by: the open dialog widget is
+    // in, else the page (holdDialogs) it is in, else its window; null for
+    // no widget. Opened for this, an answer outlives widget.
+    static QWidget* lastingOwner(QWidget* widget);
     // Makes this the application window's stack.
     void makeApplicationStack();
 
@@ -134,7 +155,8 @@ public:
     EarlyBackdrop grabForFrame();
 
     // Opens dialog over the window, for owner (may be null: the dialog then
-    // always calls back). The stack owns the dialog from here on. early: the
+    // always calls back), held by lastingOwner(owner). The stack owns the
+    // dialog from here on. early: the
     // window as grabbed for it, taken when it was blurred at the dialog's
     // sigma (else the window is grabbed and blurred here).
     DialogOverlay* open(QWidget* owner, DialogOverlay* dialog);

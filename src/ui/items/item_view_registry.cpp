@@ -3,6 +3,7 @@
 #include "core/log/categories.h"
 #include "model/item.h"
 #include "model/item_group.h"
+#include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_child.h"
 
@@ -57,8 +58,10 @@ QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* 
     if (!child) return nullptr;
     ItemMainView::Gestures gestures;
     if (views->dialog) {
-        auto open = [opener = views->dialog, weak = std::weak_ptr<Item>(item)](QWidget* owner) {
-            if (auto it = weak.lock()) opener(it, owner);
+        // A view is built again with its tile or pop-up at the building's
+        // reports: the dialog it opens belongs to what holds the view.
+        auto open = [opener = views->dialog, weak = std::weak_ptr<Item>(item)](QWidget* view) {
+            if (auto it = weak.lock()) opener(it, DialogStack::lastingOwner(view));
         };
         (views->dialogOnTap ? gestures.afterTap : gestures.afterLongPress) = open;
         if (views->dialogOnBoth) gestures.afterTap = gestures.afterLongPress = open;
@@ -76,7 +79,7 @@ QWidget* ItemViewRegistry::makeThumbnail(const std::shared_ptr<Item>& item, QWid
 bool ItemViewRegistry::openDialog(const std::shared_ptr<Item>& item, QWidget* owner) const {
     const Views* views = viewsOf(item);
     if (!views || !views->dialog) return false;
-    views->dialog(item, owner);
+    views->dialog(item, DialogStack::lastingOwner(owner));
     return true;
 }
 
@@ -91,7 +94,7 @@ bool ItemViewRegistry::openGroupDialog(const std::shared_ptr<ItemGroup>& group, 
     }
     const Views* views = kind ? viewsOf(*kind) : nullptr;
     if (!views || !views->groupDialog) return false;
-    views->groupDialog(group, owner);
+    views->groupDialog(group, DialogStack::lastingOwner(owner));
     return true;
 }
 

@@ -123,15 +123,18 @@ void FlowMenu::press(FlowButton which) {
     const User* u = Auth::instance().user();
     Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
+    // The strip is built again with the page at every report of the
+    // building: what it opens belongs to the page.
+    QWidget* owner = DialogStack::lastingOwner(this);
     switch (which) {
     case FlowButton::Apps:
-        if (auto* d = openDialog<FlowMenuDialog>(this, ctx_)) d->setDismissible(false);
+        if (auto* d = openDialog<FlowMenuDialog>(owner, ctx_)) d->setDismissible(false);
         return;
-    case FlowButton::Scenarios: openFeature(ctx_, BuildingFeature::Scenarios, *b, this); return;
-    case FlowButton::Programs: openFeature(ctx_, BuildingFeature::Programs, *b, this); return;
-    case FlowButton::Security: openFeature(ctx_, BuildingFeature::Security, *b, this); return;
-    case FlowButton::Music: openFeature(ctx_, BuildingFeature::Music, *b, this); return;
-    case FlowButton::Settings: openFeature(ctx_, BuildingFeature::Settings, *b, this); return;
+    case FlowButton::Scenarios: openFeature(ctx_, BuildingFeature::Scenarios, *b, owner); return;
+    case FlowButton::Programs: openFeature(ctx_, BuildingFeature::Programs, *b, owner); return;
+    case FlowButton::Security: openFeature(ctx_, BuildingFeature::Security, *b, owner); return;
+    case FlowButton::Music: openFeature(ctx_, BuildingFeature::Music, *b, owner); return;
+    case FlowButton::Settings: openFeature(ctx_, BuildingFeature::Settings, *b, owner); return;
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mahal {
 
@@ -34,6 +35,9 @@ using theme_metrics::m;
 constexpr int kFillAlpha = 50;
 constexpr int kTitlePx = 14;
 constexpr double kRegionTileRatio = 0.8;
+
+// The corners' radius of a tile of that size.
+double cornerRadius(QSize size) { return std::min<double>(m.regionTileRadius, std::min(size.width(), size.height()) / 2.0); }
 }  // namespace
 
 // ---- the motion marker --------------------------------------------------------
@@ -104,7 +108,7 @@ void RegionView::populate() {
     // The entries run left to right in every language.
     gridBox_->setLayoutDirection(Qt::LeftToRight);
     grid_ = new QGridLayout(gridBox_);
-    const int pad = showTitle_ ? m.gap : 1;
+    const int pad = gridPadding();
     grid_->setContentsMargins(pad, pad, pad, pad);
     column_->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
     const auto region = this->region();
@@ -182,10 +186,7 @@ void RegionView::open() {
     // The pop-up belongs to the page, not to this tile: the page draws its
     // tiles again on every change of the building (a motion report among
     // them), which must not close the pop-up.
-    QWidget* owner = this;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<BuildingPage*>(w)) owner = w;
-    HeroDialogRoute::push(this, new RegionDialog(r, *b), owner);
+    HeroDialogRoute::push(this, new RegionDialog(r, *b), DialogStack::lastingOwner(this));
 }
 
 QSize RegionView::sizeHint() const { return {m.regionColumnWidth, int(m.regionColumnWidth / kRegionTileRatio)}; }
@@ -196,15 +197,25 @@ void RegionView::resizeEvent(QResizeEvent* e) {
     refreshMotion();
 }
 
+int RegionView::pointInset(int side) {
+    // Where the rounded corner's arc crosses the diagonal: a cell within it
+    // is nowhere cut by the outline.
+    const double radius = cornerRadius(QSize(side, side));
+    return std::max(1, int(std::ceil(radius * (1.0 - M_SQRT1_2))));
+}
+
+int RegionView::gridPadding() const { return showTitle_ ? m.gap : pointInset(std::min(width(), height())); }
+
 int RegionView::pointColumns(int side) {
-    const int pad = 1, spacing = side / 20;
+    const int pad = pointInset(side), spacing = side / 20;
     const int fit = (side - 2 * pad + spacing) / (kMinPointCell + spacing);
     return std::clamp(fit, 1, 3);
 }
 
 void RegionView::layOutGrid() {
     if (!grid_) return;
-    const int pad = showTitle_ ? m.gap : 1;
+    const int pad = gridPadding();
+    grid_->setContentsMargins(pad, pad, pad, pad);
     const int spacing = width() / 20;
     grid_->setSpacing(spacing);
     // A point on the plan shows fewer, larger entries rather than nine too
@@ -243,12 +254,13 @@ void RegionView::paintEvent(QPaintEvent*) {
     // The tile itself (its fill, border and name) is drawn once for its
     // size, colours and name and kept in Qt's pixmap cache.
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("regionTile:%1x%2@%3:%4:%5:%6:%7:%8:%9")
+    const QString key = QStringLiteral("regionTile:%1x%2@%3:%4:%5:%6:%7:%8:%9:%10")
                             .arg(width())
                             .arg(height())
                             .arg(dpr)
                             .arg(fill.rgba())
                             .arg(border.rgba())
+                            .arg(showTitle_ ? 0u : t.regionPointBacking.rgba())
                             .arg(t.textColor.rgba())
                             .arg(int(layoutDirection()))
                             .arg(font().key(), title);
@@ -261,7 +273,14 @@ void RegionView::paintEvent(QPaintEvent*) {
         tp.setRenderHint(QPainter::Antialiasing);
         tp.setLayoutDirection(layoutDirection());
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const double radius = std::min<double>(m.regionTileRadius, std::min(width(), height()) / 2.0);
+        const double radius = cornerRadius(size());
+        if (!showTitle_) {
+            // A point stands on the plan picture: the page's background
+            // beneath its tint keeps the entries at the theme's contrast.
+            tp.setPen(Qt::NoPen);
+            tp.setBrush(t.regionPointBacking);
+            tp.drawRoundedRect(box, radius, radius);
+        }
         tp.setBrush(fill);
         tp.setPen(QPen(border, 1));
         tp.drawRoundedRect(box, radius, radius);

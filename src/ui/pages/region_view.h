@@ -69,8 +69,11 @@ public:
     static constexpr int kMaxTiles = 9;
     // The smallest entry a point on the plan draws, and the columns (1 to
     // 3, as many rows) a point of a side holds at that size or larger.
-    static constexpr int kMinPointCell = 40;
+    static constexpr int kMinPointCell = 36;
     static int pointColumns(int side);
+    // How far a point's entries stand in from its edges: past the reach of
+    // its rounded corners, so the outline cuts none of them.
+    static int pointInset(int side);
     static constexpr int kRippleMs = RippleAnimation::kDurationMs;
 
     RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building, bool showTitle,
@@ -102,6 +105,7 @@ protected:
 
 private:
     void layOutGrid();
+    int gridPadding() const;
     std::shared_ptr<Region> region() const;
     Building* building() const;
 

@@ -143,28 +143,33 @@ WifiItemView::WifiItemView(WifiItem item, WifiBoardLookup board, QWidget* parent
     QObject::connect(this, &QPushButton::clicked, this, &WifiItemView::pressed);
 }
 
+namespace {
+void joinWifi(const WifiItem& item, const WifiBoardLookup& lookup, const QString& password) {
+    KnxDevice* board = lookup ? lookup() : nullptr;
+    if (!board) return;
+    sendOnBothRoads(*board, COMM_SYS_WIFI_CONNECT(password, item.ssid, board->uid,
+                                                  wifiSecurityCode(WifiSecurity::Auto), 0));
+}
+}  // namespace
+
 void WifiItemView::pressed() {
-    QPointer<WifiItemView> self(this);
+    // The list is built again at each scan the board answers: the question
+    // belongs to what holds the list, and its answer needs only the network
+    // and the board.
+    QWidget* owner = DialogStack::lastingOwner(this);
+    const auto join = [item = item_, board = board_](const QString& pass) { joinWifi(item, board, pass); };
     if (item_.isSecure) {
-        openDialog<RenameDialog>(this, QString(), say(texts::wifiEnterPassword), kWifiPasswordLength,
-                                 [self](const QString& pass) {
-                                     if (self) self->connect(pass);
-                                 },
+        openDialog<RenameDialog>(owner, QString(), say(texts::wifiEnterPassword), kWifiPasswordLength, join,
                                  RenameDialog::Options{.textDirection = Qt::LeftToRight});
         return;
     }
-    openDialog<ConfirmationDialog>(
-        this, say(texts::wifiJoinQuestionStart) + item_.ssid + say(texts::wifiJoinQuestionEnd), [self](bool ok) {
-            if (ok && self) self->connect(QString());
-        });
+    openDialog<ConfirmationDialog>(owner, say(texts::wifiJoinQuestionStart) + item_.ssid + say(texts::wifiJoinQuestionEnd),
+                                   [join](bool ok) {
+                                       if (ok) join(QString());
+                                   });
 }
 
-void WifiItemView::connect(const QString& password) {
-    KnxDevice* board = board_ ? board_() : nullptr;
-    if (!board) return;
-    sendOnBothRoads(*board, COMM_SYS_WIFI_CONNECT(password, item_.ssid, board->uid,
-                                                  wifiSecurityCode(WifiSecurity::Auto), 0));
-}
+void WifiItemView::connect(const QString& password) { joinWifi(item_, board_, password); }
 
 WifiStatePage::WifiStatePage(std::function<void()> edit, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("wifiStatePage"));

@@ -1,6 +1,7 @@
 #include "ui/shell/router.h"
 
 #include "core/log/categories.h"
+#include "ui/dialogs/dialog_stack.h"
 
 namespace mahal {
 
@@ -19,6 +20,9 @@ QWidget* Router::build(const QString& route, const QVariantMap& params) {
     }
     QWidget* page = (*it)(params);
     if (page) page->setObjectName(page->objectName().isEmpty() ? route : page->objectName());
+    // The dialogs opened on a page last as long as it does, whatever of it
+    // is built again beneath them.
+    DialogStack::holdDialogs(page);
     return page;
 }
 
@@ -52,6 +56,7 @@ void Router::toNamed(const QString& route, const QVariantMap& params) {
 void Router::push(const QString& name, QWidget* page) {
     if (!page) return;
     if (page->objectName().isEmpty()) page->setObjectName(name);
+    DialogStack::holdDialogs(page);
     addWidget(page);
     setCurrentWidget(page);
     stack_.push_back({name, {}, page});

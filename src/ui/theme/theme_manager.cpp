@@ -86,8 +86,10 @@ void ThemeManager::initTheme(bool dark) {
     snackbarBackground = argb(dark ? 0xFF3A3A3A : 0xFF616161);
     snackbarText = argb(0xFFFFFFFF);
     dialogBorder = argb(0xFF5B5B5B);
+    // Opaque: a page or a dialog beneath (its texts and icons, however
+    // bright) never shows through a dialog's body; the blurred window shows
+    // round it only.
     dialogSurface = dialogBackground;
-    dialogSurface.setAlphaF(0.8f);
     dialogBarrier = argb(0x8A000000);       // black at 54 %
     dialogPictureShade = argb(0xCC000000);  // black at 80 %
     questionCard = argb(0x61000000);        // black at 38 %
@@ -119,6 +121,7 @@ void ThemeManager::initTheme(bool dark) {
     statusOffline = argb(0xFF9E9E9E);
     regionDefault = argb(0xFF636D61);
     regionDefaultBorder = argb(0xFF2E322D);
+    regionPointBacking = buildingBackground;
     modemButton = argb(0xFFFF5252);
     remotePower = argb(0xFFFF5252);
     remoteAlignChosen = argb(0xFFF44336);

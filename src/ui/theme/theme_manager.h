@@ -200,7 +200,7 @@ public:
     QColor busyColor;
     QColor snackbarBackground, snackbarText;
     QColor dialogBorder;  // a dialog's outline
-    QColor dialogSurface;       // a dialog's surface: dialogBackground at 80 %
+    QColor dialogSurface;       // a dialog's surface: dialogBackground, opaque
     QColor dialogBarrier;       // over the blurred window behind a dialog
     QColor dialogPictureShade;  // the dark layers over and under a dialog's picture
     QColor questionCard;        // the two-answer question's card
@@ -225,6 +225,10 @@ public:
     QColor statusLocal, statusInternet, statusOffline;  // a board's connection mark
     // A region tile without a colour of its own: fill and motion marker, border.
     QColor regionDefault, regionDefaultBorder;
+    // Beneath a region's point on the floor plan: the page's own background,
+    // so that its entries (the theme's light texts and readouts) read on a
+    // plan picture of any brightness as they do on the grid's tiles.
+    QColor regionPointBacking;
     QColor modemButton;  // the building page's connect-to-modem button (red accent)
     // A remote's Power key (red accent) and its A, B, C and D keys (red,
     // green, deep orange, blue).

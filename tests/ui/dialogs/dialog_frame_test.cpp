@@ -470,6 +470,68 @@ TEST(DialogFrameBackdrop, AnOpenDialogIsOpaqueSoThePageBeneathIsNotPainted) {
     EXPECT_GT(under->paints, before) << "and is painted again once it closes";
 }
 
+// A page as busy as a page gets: wide white and black bands under large
+// white writing.
+class BusyPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int x = 0; x < width(); x += 80) {
+            p.fillRect(x, 0, 40, height(), Qt::white);
+            p.fillRect(x + 40, 0, 40, height(), Qt::black);
+        }
+        QFont f = font();
+        f.setPixelSize(64);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        for (int y = 60; y < height(); y += 90) p.drawText(10, y, QStringLiteral("READ ME 0123"));
+    }
+};
+
+TEST(DialogFrameLook, NothingBeneathReadsThroughTheDialogsBody) {
+    // The body of the same dialog over a busy page and over a plain one, at
+    // a phone's window and a desktop's: the same pixels, and no shape in
+    // them.
+    for (QSize window : {QSize(480, 800), QSize(1024, 700)}) {
+        SCOPED_TRACE(window.width());
+        DialogHost host(window);
+        auto* busy = new BusyPage(host.page());
+        busy->setGeometry(QRect(QPoint(), window));
+        const auto bodyOf = [&](bool busyBeneath) {
+            busy->setVisible(busyBeneath);
+            DialogHost::settle();
+            auto* d = host.open<SampleDialog>(Options{});
+            const QRect surface = d->surface()->geometry();
+            // The empty part of the body, below the dialog's own widgets and
+            // clear of the outline and the corners.
+            const int top = d->answer->mapTo(host.app.get(), QPoint(0, d->answer->height())).y() + 10;
+            const QRect body(surface.left() + 30, top, surface.width() - 60, surface.bottom() - 30 - top);
+            const QImage shown = host.app->grab().toImage().copy(body);
+            d->dismiss();
+            DialogHost::settle();
+            DialogHost::flushDeletes();
+            return shown;
+        };
+        const QImage over = bodyOf(true), plain = bodyOf(false);
+        ASSERT_EQ(over.size(), plain.size());
+        ASSERT_GT(over.height(), 100);
+        int worst = 0, lightest = 0, darkest = 255;
+        for (int y = 0; y < over.height(); ++y)
+            for (int x = 0; x < over.width(); ++x) {
+                const int a = qGray(over.pixel(x, y)), b = qGray(plain.pixel(x, y));
+                worst = std::max(worst, std::abs(a - b));
+                lightest = std::max(lightest, a);
+                darkest = std::min(darkest, a);
+            }
+        EXPECT_LE(worst, 1) << "the page beneath shows through the body";
+        EXPECT_LE(lightest - darkest, 1) << "the body is one even colour";
+    }
+}
+
 TEST(DialogFrameLook, ASurfaceOfTheSameSizeAndANewBorderDrawAfresh) {
     DialogHost host({1000, 700});
     auto* a = host.open<SampleDialog>(sized({400, 300}));
@@ -623,12 +685,56 @@ TEST(DialogOwner, AClosedScreenIsNeverCalledBack) {
     EXPECT_FALSE(inner->isOpen());
     EXPECT_EQ(calls, 1);
 
-    // An owner deleted outright.
-    auto* owner = new QWidget(host.page());
-    QPointer<SampleDialog> orphan = openDialog<SampleDialog>(owner, Options{}, [&] { ++calls; });
-    delete owner;
-    EXPECT_FALSE(orphan->isOpen());
+    // A part of the page that a report builds again, deleted outright: the
+    // dialog opened for it stays open (the page holds it), and its answer,
+    // which could reach into the part, is dropped.
+    auto* part = new QWidget(host.page());
+    QPointer<SampleDialog> orphan = openDialog<SampleDialog>(part, Options{}, [&] { ++calls; });
+    EXPECT_EQ(orphan->holder(), host.page());
+    delete part;
+    DialogHost::flushDeletes();
+    ASSERT_FALSE(orphan.isNull());
+    EXPECT_TRUE(orphan->isOpen());
+    EXPECT_EQ(stack.top(), orphan.data());
+    QTest::mouseClick(orphan->answer, Qt::LeftButton);
+    EXPECT_FALSE(orphan->isOpen()) << "the user still closes it";
     EXPECT_EQ(calls, 1);
+}
+
+TEST(DialogOwner, AnAnswerOpenedForThePartsLastingOwnerOutlivesThePart) {
+    DialogHost host({1000, 700});
+    DialogStack& stack = host.stack();
+    // What holds a part: the open dialog it is in, else its page, else its
+    // window.
+    auto* outer = host.open<SampleDialog>(Options{});
+    auto* row = new QWidget(outer->content());
+    auto* onPage = new QWidget(host.page());
+    auto* loose = new QWidget(host.app.get());
+    EXPECT_EQ(DialogStack::lastingOwner(row), outer);
+    EXPECT_EQ(DialogStack::lastingOwner(onPage), host.page());
+    EXPECT_EQ(DialogStack::lastingOwner(loose), host.app.get());
+    EXPECT_EQ(DialogStack::lastingOwner(nullptr), nullptr);
+
+    // Opened for the row's lasting owner, the answer comes though the row
+    // has been built again in the meantime.
+    int calls = 0;
+    QPointer<SampleDialog> question = openDialog<SampleDialog>(DialogStack::lastingOwner(row), Options{}, [&] { ++calls; });
+    auto* inRow = openDialog<SampleDialog>(row, Options{});
+    delete row;
+    DialogHost::flushDeletes();
+    EXPECT_TRUE(inRow->isOpen()) << "the row's own dialog stays, held by the dialog it was in";
+    inRow->dismiss();
+    QTest::mouseClick(question->answer, Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(stack.dialogs(), (QList<DialogOverlay*>{outer}));
+
+    // The page leaving takes the dialogs it holds, without an answer.
+    QPointer<SampleDialog> held = openDialog<SampleDialog>(onPage, Options{}, [&] { ++calls; });
+    host.app->router().offAllNamed(QStringLiteral("/checkPhone"));
+    DialogHost::flushDeletes();
+    EXPECT_TRUE(held.isNull() || !held->isOpen());
+    EXPECT_EQ(calls, 1);
+    delete loose;
 }
 
 TEST(DialogFocus, TheKeyboardStaysInTheDialogAndComesBack) {

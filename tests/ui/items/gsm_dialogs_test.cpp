@@ -14,6 +14,7 @@
 #include "model/items/security/gsm.h"
 #include "model/items/security/voice_recorder.h"
 #include "services/audio/voice_input.h"
+#include "services/auth.h"
 #include "services/gsm_number.h"
 #include "services/snackbar.h"
 #include "support/family_world.h"
@@ -62,7 +63,7 @@ protected:
             if (!failAgain) failure.reset();
             return input;
         });
-        Json record = test::familyUser(gsmTypes(), Json::parse(R"([
+        record = test::familyUser(gsmTypes(), Json::parse(R"([
             {"id": 61, "item_type_id": 20, "name": "SIM", "options": {"mobile": "0912"}},
             {"id": 62, "item_type_id": 20, "name": "Other SIM"},
             {"id": 63, "item_type_id": 43, "name": "Voices"}])"));
@@ -115,6 +116,7 @@ protected:
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
     std::optional<VoiceStartError> failure;
     bool failAgain = false;
+    Json record;  // the user as the account server holds it
     gsm_number::Request savedRequest;
     RecordingTransfer savedTransfer;
     std::vector<QString> numberRequests, uploads, snacks;
@@ -220,6 +222,35 @@ TEST_F(GsmScreens, TheInternetSwitchAsksBeforeOffAndMovesOnlyOnAReport) {
     EXPECT_EQ(top<ConfirmationDialog>(host), nullptr) << "on goes without a question";
     EXPECT_EQ(lastSent(), R"({"id":61,"enableInternet":1,"com":2})");
     EXPECT_FALSE(dialog->internetSwitch()->isChecked());
+}
+
+TEST_F(GsmScreens, AfterASynchronisationTheDialogFollowsTheModulesNewRecord) {
+    DialogHost host({1024, 700}, Language::En);
+    auto* dialog = host.open<GsmDialog>(nullptr, item<Gsm>(61));
+    ASSERT_TRUE(dialog->internetSwitch()->isChecked());
+    // A synchronisation reads the building and its items afresh, then says so.
+    const std::weak_ptr<Item> before = item<Gsm>(61);
+    logIn(record);
+    Q_EMIT Auth::instance().buildingsChanged();
+    DialogHost::settle();
+    ASSERT_TRUE(before.expired()) << "the module's old record has gone";
+    EXPECT_TRUE(dialog->internetSwitch()->isChecked());
+    // The reports of the new record redraw the open dialog.
+    report(R"([{"id":61,"enableInternet":0}])");
+    EXPECT_FALSE(dialog->internetSwitch()->isChecked());
+    report(R"([{"id":61,"enableInternet":1}])");
+    EXPECT_TRUE(dialog->internetSwitch()->isChecked());
+    // A second synchronisation: followed again, and watched once.
+    logIn(record);
+    Q_EMIT Auth::instance().buildingsChanged();
+    Q_EMIT Auth::instance().buildingsChanged();
+    DialogHost::settle();
+    report(R"([{"id":61,"enableInternet":0}])");
+    EXPECT_FALSE(dialog->internetSwitch()->isChecked());
+    EXPECT_EQ(item<Gsm>(61)->viewCallbackCount(), 2u) << "the dialog's and the test's own";
+    // The recorder's page follows its recorder's new record too.
+    ASSERT_NE(dialog->recorderPage(), nullptr);
+    EXPECT_EQ(item<VoiceRecorder>(63)->viewCallbackCount(), 2u);
 }
 
 TEST_F(GsmScreens, CodesTypedOrByOperatorAndTheAnswerOfThisModuleOnly) {

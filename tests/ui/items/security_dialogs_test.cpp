@@ -1,11 +1,13 @@
 // The alarm panel's screens driven by mouse and key events: which panels
 // the opener offers to whom and how the password prompt leads to the
-// panel's dialog (which a press outside does not close), a tile opening its
-// own panel, the dialog's state, action buttons and tabs by role, an armed
+// panel's dialog (which a press outside does not close), the road from the
+// building page's flow menu while the board's reports build the page again,
+// a tile opening its own panel, the dialog's state, action buttons and tabs by role, an armed
 // panel's zones only, the zone rows (names, "Unknown", faults, the last
 // zone that must stay on, rows held while the board is unreachable), and
 // closing after a page changed the panel reopening the building page.
 #include "ui/dialogs/dialog_host.h"
+#include "ui/building_page_support.h"
 
 #include "model/building.h"
 #include "model/items/security/security.h"
@@ -19,6 +21,10 @@
 #include "ui/items/security/regions_tab.h"
 #include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_opener.h"
+#include "ui/pages/building_page.h"
+#include "ui/pages/flow_menu.h"
+#include "ui/shell/controller_registry.h"
+#include "services/shell_controllers.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/keypad.h"
@@ -124,6 +130,72 @@ TEST_F(SecurityScreens, TheOpenerOffersThePanelsOfThePersonAndAsksTheirPassword)
         EXPECT_TRUE(dialog->isOpen());
         host.stack().closeAll();
     }
+}
+
+TEST_F(SecurityScreens, FromTheFlowMenuThePanelOutlivesThePageItsReportsBuildAgain) {
+    enter({});
+    BuildingPage::setBackgroundIO(std::make_shared<test::FixedPlan>(QSize(2000, 1000)));
+    DialogHost host({480, 800}, Language::En);
+    // The controller the started program has, which the panel's reports
+    // notify and the page is built again at.
+    host.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
+    Auth::instance().selectedBuildingId = building->id;
+    host.app->router().offAllNamed(QStringLiteral("/building"));
+    DialogHost::settle();
+    auto* page = qobject_cast<BuildingPage*>(host.page());
+    ASSERT_NE(page, nullptr);
+    const auto shield = [&] { return page->flowMenu() ? page->flowMenu()->button(FlowButton::Security) : nullptr; };
+    ASSERT_NE(shield(), nullptr);
+    tap(shield());
+    auto* prompt = top<LoginDialog>(host);
+    ASSERT_NE(prompt, nullptr);
+    typeOn(prompt->keypad(), "1234");
+    tap(prompt->keypad()->submitButton());
+    QPointer<SecurityDialog> dialog = top<SecurityDialog>(host);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(lastSent(), R"({"id":60,"com":7})");
+
+    // The board answers the state request: the page, its strip among it, is
+    // built again, and the panel stays open over it, showing the answer.
+    const QPointer<FlowMenu> strip = page->flowMenu();
+    const int builds = page->builds();
+    report(R"([{"id":60,"status":1,"zones":[{"id":70,"status":1}]}])");
+    DialogHost::flushDeletes();
+    DialogHost::settle();
+    EXPECT_GT(page->builds(), builds);
+    EXPECT_TRUE(strip.isNull());
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(host.stack().top(), dialog.data());
+    report(R"([{"id":60,"status":0}])");
+    DialogHost::flushDeletes();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isOpen());
+    tap(dialog->closeButton());
+    DialogHost::settle();
+    DialogHost::flushDeletes();
+    EXPECT_EQ(host.stack().depth(), 0);
+
+    // Again from the new strip: a report while the password is typed builds
+    // the page again, and the right password still opens the panel.
+    ASSERT_NE(shield(), nullptr);
+    tap(shield());
+    prompt = top<LoginDialog>(host);
+    ASSERT_NE(prompt, nullptr);
+    const int before = page->builds();
+    report(R"([{"id":60,"status":0}])");
+    DialogHost::flushDeletes();
+    EXPECT_GT(page->builds(), before) << "the report went through the page";
+    ASSERT_EQ(top<LoginDialog>(host), prompt);
+    typeOn(prompt->keypad(), "1234");
+    tap(prompt->keypad()->submitButton());
+    dialog = top<SecurityDialog>(host);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isOpen());
+    host.stack().closeAll();
+    host.app->router().offAllNamed(QStringLiteral("/dashboard"));
+    DialogHost::flushDeletes();
+    BuildingPage::setBackgroundIO(nullptr);
 }
 
 TEST_F(SecurityScreens, ATileOpensItsOwnPanel) {

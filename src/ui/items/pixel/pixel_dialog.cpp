@@ -454,11 +454,11 @@ void PixelDialog::refreshPrograms() {
                 [this, programId] { pixelAct(*pixel_, [this, &programId] { pixel_->playProgram(programId); }); });
         connect(r.open, &QPushButton::clicked, this, [this, programId] { editProgram(programId, false); });
         connect(r.copy, &QPushButton::clicked, this, [this, programId] { editProgram(programId, true); });
-        QPointer<QWidget> removeOwner(r.remove);
-        connect(r.remove, &QPushButton::clicked, this, [this, removeOwner, programId] {
-            if (!removeOwner) return;
+        // The question belongs to the dialog: the rows are built again when
+        // the board's list changes, the answer needs only the program's id.
+        connect(r.remove, &QPushButton::clicked, this, [this, programId] {
             QPointer<PixelDialog> self(this);
-            openDialog<ConfirmationDialog>(removeOwner, say(tx::sureToDelete), [self, programId](bool ok) {
+            openDialog<ConfirmationDialog>(this, say(tx::sureToDelete), [self, programId](bool ok) {
                 if (ok && self) pixelAct(*self->pixel_, [&] { self->pixel_->deleteProgram(programId); });
             });
         });

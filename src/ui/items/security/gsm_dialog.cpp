@@ -8,6 +8,7 @@
 #include "model/knx_device.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "services/auth.h"
 #include "services/gsm_number.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -142,12 +143,21 @@ GsmDialog::GsmDialog(ShellContext* ctx, const std::shared_ptr<Gsm>& gsm)
         col->addWidget(settings, 1);
     }
 
-    if (gsm) watch(*gsm);
+    watch(gsm);
+    connect(&Auth::instance(), &Auth::buildingsChanged, this, [this] {
+        watch(controller_.gsm());
+        if (recorder_) recorder_->follow(controller_.voiceRecorder());
+        redraw();
+    });
     redraw();
 }
 
-void GsmDialog::watch(Gsm& gsm) {
-    gsm.addViewCallback(this, [this] { redraw(); });
+void GsmDialog::watch(const std::shared_ptr<Gsm>& gsm) {
+    const auto old = watched_.lock();
+    if (!gsm || gsm == old) return;
+    if (old) old->removeViewCallback(watchHandle_);
+    watchHandle_ = gsm->addViewCallback(this, [this] { redraw(); });
+    watched_ = gsm;
 }
 
 QWidget* GsmDialog::mainSection() {

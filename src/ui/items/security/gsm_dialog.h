@@ -7,7 +7,8 @@
 // signal bars stand in the frame's bar.
 //
 // The dialog draws again at each report of its own item (another item's
-// report leaves it as it is); the internet switch shows what the board
+// report leaves it as it is), and after a synchronisation at the reports of
+// the module's new record; the internet switch shows what the board
 // last reported and moves only on a report, after a question before it is
 // turned off. While the building records a scene the information request
 // is not sent, and the USSD and SIM commands are not offered.
@@ -97,7 +98,12 @@ public:
     void redraw();
 
 private:
-    void watch(Gsm& gsm);
+    // Draws gsm again at each of its reports, from now on in place of the
+    // module watched so far (a synchronisation reads the building's items
+    // afresh: the dialog follows the new record of its module).
+    void watch(const std::shared_ptr<Gsm>& gsm);
+    std::weak_ptr<Gsm> watched_;
+    int watchHandle_ = -1;
     QWidget* mainSection();
     void saveNumber(const QString& text);
 

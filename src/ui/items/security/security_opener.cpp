@@ -71,6 +71,9 @@ std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building) {
 LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner) {
     Building* building = panel ? panel->getBuilding() : nullptr;
     if (!building) return nullptr;
+    // The road goes on after the password: it is held by what outlasts the
+    // button or tile it started from, which a report may build again.
+    owner = DialogStack::lastingOwner(owner);
     auto prompt = std::make_shared<QPointer<LoginDialog>>();
     std::weak_ptr<Security> weak = panel;
     QPointer<QWidget> opener(owner);
@@ -112,9 +115,9 @@ void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Se
         showSecurityLogin(panels.front(), owner);
         return;
     }
-    QPointer<QWidget> opener(owner);
+    QPointer<QWidget> opener(DialogStack::lastingOwner(owner));
     openDialog<PickerDialog<std::shared_ptr<Security>>>(
-        owner, say(texts::securitySelect), std::move(panels),
+        opener.data(), say(texts::securitySelect), std::move(panels),
         [](const std::shared_ptr<Security>& p) { return panelName(*p); },
         [opener](const std::shared_ptr<Security>& p) {
             if (opener) showSecurityLogin(p, opener.data());

@@ -143,6 +143,13 @@ VoiceRecorderGsmWidgetRecord::~VoiceRecorderGsmWidgetRecord() {
 
 std::shared_ptr<VoiceRecorder> VoiceRecorderGsmWidgetRecord::recorder() const { return recorder_.lock(); }
 
+void VoiceRecorderGsmWidgetRecord::follow(const std::shared_ptr<VoiceRecorder>& recorder) {
+    if (!recorder || recorder == recorder_.lock()) return;
+    recorder_ = recorder;
+    recorder->addViewCallback(this, [this] { updateView(); });
+    updateView();
+}
+
 void VoiceRecorderGsmWidgetRecord::updateView() {
     const ThemeManager& t = DialogOverlay::theme();
     const QColor fill = isRecording_ ? t.recorderStop : t.recorderStart;

@@ -43,6 +43,10 @@ public:
     explicit VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
     ~VoiceRecorderGsmWidgetRecord() override;
 
+    // Draws recorder from now on (the same recorder read afresh by a
+    // synchronisation), drawn again at its reports.
+    void follow(const std::shared_ptr<VoiceRecorder>& recorder);
+
     // Whether a typed name may become a board file name: no "/", "\\",
     // ":", ".." nor control characters.
     static bool nameAllowed(const QString& name);

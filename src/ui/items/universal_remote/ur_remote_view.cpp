@@ -168,17 +168,20 @@ void URRemoteView::tap() {
         onPressed_();
         return;
     }
+    // The tile is built again with its list: what it opens belongs to what
+    // holds the list.
+    QWidget* owner = DialogStack::lastingOwner(this);
     if (remote_->isAc()) {
-        if (remoteScreens().openAcPage) remoteScreens().openAcPage(remote_, *building_, this);
+        if (remoteScreens().openAcPage) remoteScreens().openAcPage(remote_, *building_, owner);
         else notThereYet();
         return;
     }
-    openDialog<IRRemoteDialog>(this, remote_->getRemote(*building_), remote_, *building_);
+    openDialog<IRRemoteDialog>(owner, remote_->getRemote(*building_), remote_, *building_);
 }
 
 void URRemoteView::longPress() {
     if (remoteUserIsGuest()) return;
-    openDialog<RemoteActionsDialog>(this, remote_, *building_);
+    openDialog<RemoteActionsDialog>(DialogStack::lastingOwner(this), remote_, *building_);
 }
 
 RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Building& building)
@@ -222,7 +225,7 @@ RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Build
                                            if (self) self->closeThen({});
                                        });
     });
-    // The editor opens for the tile the actions were opened for.
+    // The editor opens for what the actions were opened for.
     connect(edit_, &QPushButton::clicked, this, [this, remote, b] {
         closeThen([remote, b, owner = QPointer<QWidget>(owner())] {
             const auto& opener = remote->isAc() ? remoteScreens().openAcEditor : remoteScreens().openEditor;

@@ -200,8 +200,10 @@ QWidget* TouchKeyToggleView::keyCell(const TouchKey& key, bool interactive) {
         std::vector<std::shared_ptr<Scenario>> choices;
         for (const auto& s : b->scenarios)
             if (s) choices.push_back(s);
+        // The key's tile may be built again while the list is open; the
+        // answer needs nothing of it.
         openDialog<PickerDialog<std::shared_ptr<Scenario>>>(
-            owner, say(texts::selectScenario), choices,
+            DialogStack::lastingOwner(owner), say(texts::selectScenario), choices,
             [](const std::shared_ptr<Scenario>& s) { return s->title.isEmpty() ? s->name : s->title; },
             [weak, number, longPress](const std::shared_ptr<Scenario>& s) {
                 const auto p = weak.lock();
