@@ -579,8 +579,9 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         // What the board kept in an earlier run in this folder: then its
         // files and state are those, not the demo's own.
         b.savedFile = QDir(folder_).filePath(QStringLiteral("boards/%1.json").arg(QString::fromStdString(b.uid)));
-        const std::optional<Json> saved = b.ftp ? readSavedBoard(b.savedFile, b.uid) : std::nullopt;
-        if (saved) {
+        const std::optional<Json> saved = readSavedBoard(b.savedFile, b.uid);
+        // A board off the local road takes no files; its own are the demo's.
+        if (saved && b.ftp) {
             restoreBoardFiles(b, *saved);
         } else {
         // The scenes the board keeps, as files written by the program (one
@@ -606,7 +607,7 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         }
         if (saved) {
             b.logic->restoreState(saved->value("logic", Json::object()));
-            syncCardFiles(b.ftp->board(), *b.logic);
+            if (b.ftp) syncCardFiles(b.ftp->board(), *b.logic);
         }
         if (p.value("broker", false)) {
             BrokerBoardPeer::Options o;
@@ -728,14 +729,14 @@ void DemoPeers::restoreBoardFiles(Board& b, const Json& saved) {
 // leaves the last whole state.
 void DemoPeers::saveBoards() {
     for (Board& b : boards_) {
-        if (!b.ftp || b.savedFile.isEmpty()) continue;
+        if (b.savedFile.isEmpty()) continue;
         Json saved = Json::object();
         saved["logic"] = b.logic->savedState();
         const std::vector<std::string> scenes = b.logic->sceneIds();
         const std::vector<std::string> programs = b.logic->programs().ids();
         const std::set<std::string> sceneSet(scenes.begin(), scenes.end()), programSet(programs.begin(), programs.end());
         Json files = Json::object();
-        for (const auto& [path, bytes] : b.ftp->board().files) {
+        for (const auto& [path, bytes] : b.ftp ? b.ftp->board().files : std::map<std::string, QByteArray>{}) {
             // The card's files are its tree (in the state); a pulled song is
             // the program's.
             if (path.rfind("/1:/", 0) == 0 || path.rfind("song/", 0) == 0) continue;

@@ -6,9 +6,9 @@
 // program itself as a new process on that settings file and store, still
 // logged in 10 s later. And the demo's boards: each is reached on its road,
 // a switched light reports its new state back, and a live announcement is
-// written to a WAV file in the demo's folder. And what the built
-// screens ask the demo's account server: each is answered, and its screen
-// shows the answer.
+// written to a WAV file in the demo's folder; what the boards were told is
+// kept across a restart of the peers. And what the built screens ask the
+// demo's account server: each is answered, and its screen shows the answer.
 #include "app/broker_road.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
@@ -652,7 +652,8 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
 // What the demo's boards were told, kept across a restart of the peers (a
 // second scripts/run --demo): a dimmer that was off, its dialog's arc
 // released at 86 %, is on at 86 % and reports so again; the fan coil set to
-// 27 answers 27; a program saved to the home's board is in its list. A
+// 27 answers 27, and the pool house's light (on the broker road) on; a
+// program saved to the home's board is in its list. A
 // saved state cut short is left aside with a line in the log, and the
 // board starts from the demo's own.
 TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
@@ -692,9 +693,15 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     app->dialogs().closeAll();
     QApplication::processEvents();
 
-    // The fan coil's upper temperature, and a program saved to the board.
+    // The fan coil's upper temperature, the pool house's light (its board
+    // on the broker only), and a program saved to the board.
     fanCoil->sendUpdateCommand({.maxTemp = 27});
     ASSERT_TRUE(waitFor([&] { return fanCoil->maxTemp == 27; }, kRoadMs));
+    Item* poolLight = item(102, 1103);
+    auto* poolOnOff = dynamic_cast<OnOffItem*>(poolLight);
+    ASSERT_NE(poolOnOff, nullptr);
+    poolOnOff->sendOnOff(true);
+    ASSERT_TRUE(waitFor([&] { return poolOnOff->st() == 1; }, kRoadMs));
     auto program = std::make_shared<SmartScenario>();
     program->name = QStringLiteral("برنامه ماندگار");
     std::optional<bool> written;
@@ -706,9 +713,11 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     auto askAgain = [&] {
         dimmer->onUpdateItem(Json{{"id", 1002}, {"st", 0}, {"br", 5}});
         fanCoil->onUpdateItem(Json{{"id", 2501}, {"maxTemp", 30}});
+        poolLight->onUpdateItem(Json{{"id", 1103}, {"st", 0}});
         home->smartScenarios.clear();
         dimmer->fullStateRequest();
         fanCoil->fullStateRequest();
+        poolLight->fullStateRequest();
         CommandSender::dispatch(*main, COMM_BR_GET_SMART_SCENE());
     };
     auto listed = [&] {
@@ -723,15 +732,19 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     restartPeers();
     if (HasFatalFailure()) return;
     // Asked until the restarted board answers (its road comes back first).
+    askAgain();
+    auto kept = [&] {
+        return dimmer->st() == 1 && dimmer->br == br && fanCoil->maxTemp == 27 && poolOnOff->st() == 1 && listed();
+    };
     EXPECT_TRUE(waitFor(
         [&] {
-            if (!(dimmer->st() == 1 && dimmer->br == br && fanCoil->maxTemp == 27 && listed())) askAgain();
+            if (!kept()) askAgain();
             QTest::qWait(300);
-            return dimmer->st() == 1 && dimmer->br == br && fanCoil->maxTemp == 27 && listed();
+            return kept();
         },
         kRoadMs))
-        << "dimmer st " << dimmer->st() << " br " << dimmer->br << ", fan coil " << fanCoil->maxTemp << ", program "
-        << (listed() ? "listed" : "not listed");
+        << "dimmer st " << dimmer->st() << " br " << dimmer->br << ", fan coil " << fanCoil->maxTemp
+        << ", pool light " << poolOnOff->st() << ", program " << (listed() ? "listed" : "not listed");
 
     // A saved state cut short: the peers start all the same, say so, and
     // that board answers with the demo's own state.
@@ -746,6 +759,7 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     startPeers();
     if (HasFatalFailure()) return;
     EXPECT_TRUE(peersLog.mid(logFrom).contains(QStringLiteral("is damaged"))) << peersLog.mid(logFrom).toStdString();
+    askAgain();
     EXPECT_TRUE(waitFor(
         [&] {
             if (!(dimmer->br == 60)) askAgain();
