@@ -23,15 +23,15 @@ QString HelpManager::uuidOf(const Json& entry) {
     return QString::fromStdString(it->get<std::string>());
 }
 
-void HelpManager::fetchEntries(const QString& tag, std::function<void(std::vector<Json>)> done) {
+void HelpManager::fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done) {
     auto api = std::make_shared<ApiManager>(Urls::getHelpList);
     api->parameters = Json{{"tag", tag.toStdString()}};
     api->connect([api, done = std::move(done)](const QString& reply) {
-        std::vector<Json> entries;
+        std::optional<std::vector<Json>> entries;
         if (!reply.isEmpty()) {
             const std::optional<Json> j = parseJson(reply);
             if (j && j->is_array())
-                for (const Json& e : *j) entries.push_back(e);
+                entries.emplace(j->begin(), j->end());
             else
                 qCWarning(lcServices) << "help list: the answer is not a list";
         }

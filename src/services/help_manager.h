@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace mahal {
@@ -23,9 +24,10 @@ public:
     // tag; the uuid as one path segment and the tag as one query value, each
     // percent-encoded.
     static QUrl helpPageUrl(const QString& uuid, const QString& tag);
-    // The entries of a tag, in the server's order; an answer that is not a
-    // list, or a failed request, gives none.
-    static void fetchEntries(const QString& tag, std::function<void(std::vector<Json>)> done);
+    // The entries of a tag, in the server's order (an empty list when the
+    // server holds none); an answer that is not a list, or a failed
+    // request, gives nothing.
+    static void fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done);
     // An entry's "uuid" when it is a non-empty text.
     static QString uuidOf(const Json& entry);
 };

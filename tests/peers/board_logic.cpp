@@ -64,6 +64,11 @@ void BoardLogic::setLogs(Json records) {
     logs_ = records.is_array() ? std::move(records) : Json::array();
 }
 
+void BoardLogic::setNetDevices(Json entries) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    netDevices_ = entries.is_array() ? std::move(entries) : Json();
+}
+
 std::optional<Json> BoardLogic::itemState(std::int64_t id) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = items_.find(id);
@@ -203,6 +208,8 @@ std::vector<BoardReply> BoardLogic::answer(std::uint8_t group, std::uint8_t comm
         out.push_back({1, 3, Json{{"boardId", me.uid}, {"r", 0}}});
     } else if (group == 1 && command == 24) {  // ping asked for
         out.push_back(pingOf(me));
+    } else if (group == 1 && command == 23) {  // the devices on its network
+        out.push_back({1, 23, Json{{"netItems", Json::array()}, {"netDevices", netDevices_}, {"r", 0}}});
     } else if (group == 5 && command == 3) {  // broker login
         Json r;
         r["id"] = body.is_object() && body.contains("id") ? body["id"] : Json(0);

@@ -70,6 +70,22 @@ public:
     // (seconds before the request), sent with "t".
     void setLogs(Json records);
     std::optional<Json> itemState(std::int64_t id) const;
+    // The boards of its building on its network, as the net-devices request
+    // is answered: entries {"id", "ip" ("0.0.0.0": no address), "connected"}.
+    // Until set, the answer names no boards ("netDevices" null), so the
+    // program keeps the addresses it has.
+    void setNetDevices(Json entries);
+
+    // What the board keeps across a restart of its own, besides the files
+    // it took: its item states, switch schedules, programs' run states (in
+    // the programs' order), scene order, SD card, alarm panels' remotes,
+    // universal remotes' codes, Wi-Fi network, clock and location, and its
+    // players' settings. And
+    // back: restoreState takes each part it can read and skips the rest; it
+    // goes after the files are stored again, and an item state it holds
+    // replaces the one the board had.
+    Json savedState() const;
+    void restoreState(const Json& saved);
 
     // Unsolicited frames.
     BoardReply ping() const;
@@ -155,6 +171,7 @@ private:
     std::shared_ptr<BoardMicrophone> microphone_;
     std::shared_ptr<BoardCard> card_;
     Json logs_ = Json::array();
+    Json netDevices_;  // null until set
     // The scene list's pages (mutex held).
     std::vector<BoardReply> scenePages() const;
     // The scenes' list entries in the order stored, by id.

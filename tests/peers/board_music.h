@@ -42,6 +42,7 @@ public:
     std::vector<BoardReply> tick(std::int64_t step = 100);
 
     Output& output(std::int64_t port) { return outputs_[port]; }
+    const std::map<std::int64_t, Output>& outputs() const { return outputs_; }
 
 private:
     Json fullReport(std::int64_t port) const;

@@ -150,6 +150,47 @@ void BoardRemote::setAcState(std::int64_t id, Json ac) {
     lastAc_[id] = std::move(ac);
 }
 
+Json BoardRemote::saved() const {
+    Json codes = Json::object();
+    for (const auto& [key, code] : held_) codes[key] = code;
+    Json lists = Json::object();
+    for (const auto& [id, list] : remotes_) lists[std::to_string(id)] = list;
+    Json ac = Json::object();
+    for (const auto& [id, state] : lastAc_) ac[std::to_string(id)] = state;
+    return Json{{"codes", codes}, {"remotes", lists}, {"ac", ac}};
+}
+
+void BoardRemote::restore(const Json& saved) {
+    if (!saved.is_object()) return;
+    auto each = [&saved](const char* key, const auto& take) {
+        const auto it = saved.find(key);
+        if (it == saved.end() || !it->is_object()) return;
+        for (const auto& [k, v] : it->items()) take(k, v);
+    };
+    auto idOf = [](const std::string& k) -> std::optional<std::int64_t> {
+        if (k.empty() || k.size() > 18 || k.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        return std::stoll(k);
+    };
+    each("codes", [this](const std::string& k, const Json& v) {
+        if (!v.is_array()) return;
+        std::vector<std::int64_t> code;
+        for (const Json& n : v)
+            if (n.is_number_integer()) code.push_back(n.get<std::int64_t>());
+        held_[k] = std::move(code);
+    });
+    each("remotes", [&](const std::string& k, const Json& v) {
+        const auto id = idOf(k);
+        if (!id || !v.is_array()) return;
+        auto& list = remotes_[*id];
+        list.clear();
+        for (const Json& r : v)
+            if (r.is_string()) list.push_back(r.get<std::string>());
+    });
+    each("ac", [&](const std::string& k, const Json& v) {
+        if (const auto id = idOf(k); id && v.is_object()) lastAc_[*id] = v;
+    });
+}
+
 std::vector<std::string> BoardRemote::remotesOf(std::int64_t id) const {
     const auto it = remotes_.find(id);
     return it == remotes_.end() ? std::vector<std::string>{} : it->second;

@@ -60,6 +60,12 @@ public:
     };
     const std::vector<TestCode>& testCodes() const { return testCodes_; }
 
+    // What the transmitters keep across a restart (the codes held, each
+    // transmitter's remotes and last air-conditioner state), and back;
+    // entries of the wrong shape are skipped.
+    Json saved() const;
+    void restore(const Json& saved);
+
     std::optional<std::chrono::milliseconds> captureAfterLearnMs;
     // Items whose made-up captures are decoded (one 32-bit value in the
     // decoded format's fields), for a remote learned that way; raw

@@ -40,6 +40,7 @@ public:
     void setFault(std::map<std::int64_t, Json>& items, std::int64_t panelId, std::int64_t zoneId, std::int64_t output);
     void setRemotes(std::int64_t panelId, std::vector<Remote> remotes) { remotes_[panelId] = std::move(remotes); }
     std::vector<Remote> remotes(std::int64_t panelId) const;
+    const std::map<std::int64_t, std::vector<Remote>>& allRemotes() const { return remotes_; }
     bool learning(std::int64_t panelId) const { return learning_.count(panelId) > 0; }
     bool anyLearning() const { return !learning_.empty(); }
 

@@ -48,6 +48,8 @@ std::vector<BoardReply> BoardWifi::answer(std::uint8_t group, std::uint8_t comma
             connected = true;
         }
         out.push_back({1, 31, Json{{"r", opens || sameAsMain ? 0 : 1}}});
+        // Joined: the board tells its new state, as after leaving.
+        if (opens) out.push_back({1, 38, state(0, networks.size(), false)});
     } else if (command == 30) {  // disconnect
         ++disconnects;
         connected = false;

@@ -8,7 +8,8 @@
 // - a connect (1, 31) is answered "r" 0 when the network is one it sees and
 //   the password opens it (any password for an open one; "sameAsMain" 1
 //   takes the main board's network and is answered 0), and the board then
-//   holds that network; otherwise "r" 1 and nothing changes;
+//   holds that network and reports its state (1, 38), now connected to it;
+//   otherwise "r" 1 and nothing changes;
 // - a disconnect (1, 30) is answered "r" 0 and followed by its state
 //   (1, 38), now not connected;
 // - a board search (6, 3) is answered, by a free board (buildingId 0), with

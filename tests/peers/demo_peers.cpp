@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -68,7 +69,14 @@ void writeDemoSongs(const QString& folder, const nlohmann::ordered_json& songs) 
 }
 
 
+// The help tags the screens' help buttons ask for.
+constexpr const char* kHelpTags[] = {"dashboard", "general",     "pixel",       "security", "simTab",
+                                     "scenario",  "program",     "music",       "generalTab", "clockTab",
+                                     "locationTab", "userTab",   "wifiTab",     "cameraTab"};
+
 constexpr int kPingMs = 3000;
+constexpr int kKeepMs = 1000;                          // how soon a board's change is written
+constexpr qint64 kSavedBoardLimit = 64 * 1024 * 1024;  // a saved board file larger is not read
 constexpr int kBrokerPingEvery = 5;  // broker pings every fifth local one
 constexpr std::int64_t kMusicStep = 5;  // thousandths of a song a second: a song of 3 min 20 s
 constexpr std::size_t kAccessPointIndex = 1;  // in boardAddresses()
@@ -372,8 +380,8 @@ bool DemoPeers::start(QString* error) {
                                         {"wss", unusedWss},
                                         {"mqtt_backup", brokerEntry(brokers_[1].port)},
                                         {"wss_backup", unusedWss}};
-        // The help entries of the built screens' help buttons.
-        for (const char* tag : {"dashboard", "general", "pixel"})
+        // The help entries of every help button the screens have.
+        for (const char* tag : kHelpTags)
             account_->helpEntries[tag] = Json::array({{{"title", "شروع به کار"}, {"uuid", std::string(tag) + "-start"}},
                                                       {{"title", "پرسش های رایج"}, {"uuid", std::string(tag) + "-faq"}}});
         const std::string bearer = "Bearer " + account_->account.token;
@@ -444,8 +452,10 @@ bool DemoPeers::startBroker(Broker& broker, QString* error) {
 }
 
 bool DemoPeers::startBoards(const Json& peers, QString* error) {
-    appPort_ = freeUdpPort(QHostAddress::AnyIPv4);
-    boardPort_ = freeUdpPort(boardAddresses().front());
+    // Kept from run to run, as the other ports: a program still running
+    // meets the boards again where it left them.
+    appPort_ = quint16(keptPort("app", [] { return int(freeUdpPort(QHostAddress::AnyIPv4)); }));
+    boardPort_ = quint16(keptPort("board", [] { return int(freeUdpPort(boardAddresses().front())); }));
     if (appPort_ == 0 || boardPort_ == 0) {
         *error = QStringLiteral("no free UDP port");
         return false;
@@ -453,6 +463,9 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
     // The one port every board hears the announcements' streams on.
     microphonePort_ = quint16(keptPort("microphone", [] { return int(freeUdpPort(boardAddresses().front())); }));
     std::size_t local = 0;
+    // Each building's boards, as its boards list them on their network.
+    std::map<std::int64_t, Json> network;
+    std::map<std::int64_t, std::vector<std::shared_ptr<BoardLogic>>> buildingBoards;
     for (const Json& p : peers.at("boards")) {
         Board b;
         b.uid = p.at("uid").get<std::string>();
@@ -563,6 +576,14 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             keepCardFiles(b.ftp->board(), b.logic);
             syncCardFiles(b.ftp->board(), *b.logic);
         }
+        // What the board kept in an earlier run in this folder: then its
+        // files and state are those, not the demo's own.
+        b.savedFile = QDir(folder_).filePath(QStringLiteral("boards/%1.json").arg(QString::fromStdString(b.uid)));
+        const std::optional<Json> saved = readSavedBoard(b.savedFile, b.uid);
+        // A board off the local road takes no files; its own are the demo's.
+        if (saved && b.ftp) {
+            restoreBoardFiles(b, *saved);
+        } else {
         // The scenes the board keeps, as files written by the program (one
         // zero byte after the text).
         for (const Json& scene : p.value("scenes", Json::array())) {
@@ -583,6 +604,11 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
             else b.logic->storeFile(path, bytes);
             b.logic->programs().setActive(programId, active);
         }
+        }
+        if (saved) {
+            b.logic->restoreState(saved->value("logic", Json::object()));
+            if (b.ftp) syncCardFiles(b.ftp->board(), *b.logic);
+        }
         if (p.value("broker", false)) {
             BrokerBoardPeer::Options o;
             o.port = brokers_[0].port;
@@ -597,8 +623,17 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
                 return false;
             }
         }
+        if (rec) {
+            const QString ip = b.udp ? b.udp->config().bindAddress.toString() : QStringLiteral("0.0.0.0");
+            network[buildingId].push_back(Json{{"id", rec->board.value("id", std::int64_t{0})},
+                                               {"ip", ip.toStdString()},
+                                               {"connected", b.udp != nullptr}});
+            buildingBoards[buildingId].push_back(b.logic);
+        }
         boards_.push_back(std::move(b));
     }
+    for (const auto& [buildingId, logics] : buildingBoards)
+        for (const auto& logic : logics) logic->setNetDevices(network[buildingId]);
     // A board makes itself known with pings; the program logs in to it then.
     int tick = 0;
     pings_.setInterval(kPingMs);
@@ -638,7 +673,88 @@ bool DemoPeers::startBoards(const Json& peers, QString* error) {
         }
     });
     playing_.start();
+    // What the boards keep goes to their files a second after it changes.
+    QDir(folder_).mkpath(QStringLiteral("boards"));
+    keeping_.setInterval(kKeepMs);
+    QObject::connect(&keeping_, &QTimer::timeout, [this] { saveBoards(); });
+    keeping_.start();
     return true;
+}
+
+// A board's saved state: {"logic": BoardLogic::savedState(), "files":
+// {"<path>": "<base64>"}}; none, with a line in the log, when the file is
+// there but unreadable (cut short, not JSON, not of this shape).
+std::optional<Json> DemoPeers::readSavedBoard(const QString& path, const std::string& uid) {
+    if (!QFile::exists(path)) return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kSavedBoardLimit) {
+        qWarning("demo: board %s: its saved state %s cannot be read; it starts from the demo's data", uid.c_str(),
+                 qPrintable(path));
+        return std::nullopt;
+    }
+    const QByteArray text = f.readAll();
+    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("logic") || !j["logic"].is_object() || !j.contains("files") ||
+        !j["files"].is_object()) {
+        qWarning("demo: board %s: its saved state %s is damaged; it starts from the demo's data", uid.c_str(),
+                 qPrintable(path));
+        return std::nullopt;
+    }
+    return j;
+}
+
+// The files a board kept, stored again: its scenes and programs first, in
+// the order the board listed them, then the rest.
+void DemoPeers::restoreBoardFiles(Board& b, const Json& saved) {
+    const Json& files = saved["files"];
+    const Json logic = saved.value("logic", Json::object());
+    std::set<std::string> done;
+    auto hold = [&](const std::string& path) {
+        if (done.count(path)) return;
+        const auto it = files.find(path);
+        if (it == files.end() || !it->is_string()) return;
+        done.insert(path);
+        holdFile(b.ftp->board(), *b.logic, path, QByteArray::fromBase64(QByteArray::fromStdString(it->get<std::string>())));
+    };
+    for (const Json& id : logic.value("scenes", Json::array()))
+        if (id.is_string()) hold("/0:/Scenes/" + id.get<std::string>());
+    for (const Json& p : logic.value("programs", Json::array()))
+        if (p.is_object() && p.contains("id") && p["id"].is_string()) hold("/0:/SmartScenes/" + p["id"].get<std::string>());
+    for (const auto& [path, bytes] : files.items())
+        if (path.rfind("/1:/", 0) != 0) hold(path);
+}
+
+// Each board's state, written where it changed since the last write: to a
+// file beside the saved one, then put in its place, so a write cut short
+// leaves the last whole state.
+void DemoPeers::saveBoards() {
+    for (Board& b : boards_) {
+        if (b.savedFile.isEmpty()) continue;
+        Json saved = Json::object();
+        saved["logic"] = b.logic->savedState();
+        const std::vector<std::string> scenes = b.logic->sceneIds();
+        const std::vector<std::string> programs = b.logic->programs().ids();
+        const std::set<std::string> sceneSet(scenes.begin(), scenes.end()), programSet(programs.begin(), programs.end());
+        Json files = Json::object();
+        for (const auto& [path, bytes] : b.ftp ? b.ftp->board().files : std::map<std::string, QByteArray>{}) {
+            // The card's files are its tree (in the state); a pulled song is
+            // the program's.
+            if (path.rfind("/1:/", 0) == 0 || path.rfind("song/", 0) == 0) continue;
+            if (path.rfind("/0:/Scenes/", 0) == 0 && !sceneSet.count(path.substr(11))) continue;
+            if (path.rfind("/0:/SmartScenes/", 0) == 0 && !programSet.count(path.substr(16))) continue;
+            files[path] = bytes.toBase64().toStdString();
+        }
+        saved["files"] = files;
+        const std::string text = saved.dump(1);
+        if (text == b.lastSaved) continue;
+        QSaveFile f(b.savedFile);
+        if (f.open(QIODevice::WriteOnly) && f.write(QByteArray::fromStdString(text)) == qint64(text.size()) &&
+            f.commit()) {
+            b.lastSaved = text;
+        } else if (b.saveFailed++ == 0) {
+            qWarning("demo: board %s: its state cannot be written to %s", b.uid.c_str(), qPrintable(b.savedFile));
+        }
+    }
 }
 
 bool DemoPeers::writeSettings(QString* error) {
@@ -688,6 +804,15 @@ std::vector<std::string> DemoPeers::describe() const {
         if (b.broker) roads += std::string(roads.empty() ? "" : " and ") + "the main broker";
         out.push_back("board " + b.uid + " (" + b.name + ") on " + roads);
     }
+    if (!boards_.empty()) {
+        std::string networks;
+        boards_.front().logic->withWifi([&networks](BoardWifi& w) {
+            for (const BoardWifi::Network& n : w.networks)
+                networks += std::string(networks.empty() ? "" : ", ") + "\"" + n.ssid + "\"" +
+                            (n.secure ? " (password " + n.password + ")" : " (open)");
+        });
+        out.push_back("the boards' Wi-Fi modules see " + networks);
+    }
     out.push_back("a live announcement a board hears is written to " +
                   QDir(folder_).filePath(QStringLiteral("announcement_<board uid>.wav")).toStdString());
     out.push_back("settings written to " + settingsFile().toStdString());
@@ -697,6 +822,8 @@ std::vector<std::string> DemoPeers::describe() const {
 void DemoPeers::stop() {
     pings_.stop();
     playing_.stop();
+    if (keeping_.isActive()) saveBoards();
+    keeping_.stop();
     for (Board& b : boards_) {
         if (b.broker) b.broker->stop();
         b.microphone.reset();

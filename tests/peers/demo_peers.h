@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
         // hears written to <folder>/announcement_<uid>.wav.
         std::unique_ptr<MicrophoneListener> microphone;
         std::unique_ptr<MicrophoneWave> wave;
+        // Where what it keeps is written (<folder>/boards/<uid>.json), and
+        // the text written last.
+        QString savedFile;
+        std::string lastSaved;
+        int saveFailed = 0;
         Board();
         ~Board();
         Board(Board&&) noexcept;
@@ -106,6 +112,9 @@ private:
     // program's stored state meets its peers where it left them.
     int keptPort(const std::string& name, const std::function<int()>& fresh);
     void saveUserRecord();
+    static std::optional<nlohmann::ordered_json> readSavedBoard(const QString& path, const std::string& uid);
+    static void restoreBoardFiles(Board& b, const nlohmann::ordered_json& saved);
+    void saveBoards();
 
     QString folder_;
     QString dataFolder_;
@@ -124,6 +133,7 @@ private:
     quint16 microphonePort_ = 0;
     QTimer pings_;
     QTimer playing_;
+    QTimer keeping_;
     nlohmann::ordered_json settings_;
 };
 

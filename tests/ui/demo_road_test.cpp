@@ -6,9 +6,9 @@
 // program itself as a new process on that settings file and store, still
 // logged in 10 s later. And the demo's boards: each is reached on its road,
 // a switched light reports its new state back, and a live announcement is
-// written to a WAV file in the demo's folder. And what the built
-// screens ask the demo's account server: each is answered, and its screen
-// shows the answer.
+// written to a WAV file in the demo's folder; what the boards were told is
+// kept across a restart of the peers. And what the built screens ask the
+// demo's account server: each is answered, and its screen shows the answer.
 #include "app/broker_road.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
@@ -47,7 +47,16 @@
 #include "ui/items/touch_panel/touch_panel_page.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/ticket_bubble.h"
+#include "model/command_sender.h"
+#include "model/items/climate/fan_coil_common/fan_coil_common_interface.h"
+#include "model/items/lighting/dimmer/dimmer.h"
 #include "model/items/lighting/swl/swl.h"
+#include "model/scenarios/smart_scenario.h"
+#include "protocol/commands/br/bridge_commands.h"
+#include "services/help_manager.h"
+#include "ui/items/lighting/dimmer/dimmer_dialog.h"
+#include "ui/items/lighting/light_face.h"
+#include "ui/widgets/arc_slider.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "services/snackbar.h"
 #include "services/ticket_conversation.h"
@@ -530,6 +539,15 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     EXPECT_EQ(help->entryButtons()[0]->text(), QStringLiteral("شروع به کار"));
     dialogs.closeAll();
     QApplication::processEvents();
+    // Every help tag a screen asks for has its entries.
+    for (const char* tag : {"dashboard", "general", "pixel", "security", "simTab", "scenario", "program", "music",
+                            "generalTab", "clockTab", "locationTab", "userTab", "wifiTab", "cameraTab"}) {
+        std::optional<std::optional<std::vector<Json>>> answer;
+        HelpManager::fetchEntries(QString::fromLatin1(tag), [&](std::optional<std::vector<Json>> e) { answer = e; });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); }, 15000)) << tag;
+        ASSERT_TRUE(answer->has_value()) << tag;
+        EXPECT_FALSE((*answer)->empty()) << tag << " has no help entry";
+    }
 
     // The support server's count: the home is marked.
     Building* home = Auth::instance().user()->findBuilding(101);
@@ -629,6 +647,127 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
         << "no package board from the default item types";
     dialogs.closeAll();
     QApplication::processEvents();
+}
+
+// What the demo's boards were told, kept across a restart of the peers (a
+// second scripts/run --demo): a dimmer that was off, its dialog's arc
+// released at 86 %, is on at 86 % and reports so again; the fan coil set to
+// 27 answers 27, and the pool house's light (on the broker road) on; a
+// program saved to the home's board is in its list. A
+// saved state cut short is left aside with a line in the log, and the
+// board starts from the demo's own.
+TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
+    launch();
+    logInThroughThePage();
+    if (HasFatalFailure()) return;
+    KnxDevice* main = board("de3001a2b3c4d5e6f7a8b9c0");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitFor([&] { return main->connectionMode() == ConnectionMode::Local; }, kRoadMs));
+    Building* home = Auth::instance().user()->findBuilding(101);
+    ASSERT_NE(home, nullptr);
+    std::shared_ptr<Dimmer> dimmer;
+    std::shared_ptr<FanCoilCommonInterface> fanCoil;
+    for (const auto& i : home->items) {
+        if (i && i->id == 1002) dimmer = std::dynamic_pointer_cast<Dimmer>(i);
+        if (i && i->id == 2501) fanCoil = std::dynamic_pointer_cast<FanCoilCommonInterface>(i);
+    }
+    ASSERT_NE(dimmer, nullptr);
+    ASSERT_NE(fanCoil, nullptr);
+    ASSERT_TRUE(waitFor([&] { return dimmer->st() == 1 && dimmer->br == 60; }, kRoadMs)) << "the login's states";
+
+    // The light off, then the dialog's arc released at 86 %.
+    dimmer->sendOnOff(false);
+    ASSERT_TRUE(waitFor([&] { return dimmer->st() == 0; }, kRoadMs));
+    ItemDialog* dialog = openDimmerDialog(app.get(), dimmer);
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    ArcSlider* arc = dialog->findChild<LightFace*>()->slider();
+    const QPoint end = arc->pointFor(86).toPoint();
+    QTest::mousePress(arc, Qt::LeftButton, {}, arc->pointFor(40).toPoint());
+    QTest::mouseMove(arc, end);
+    QTest::mouseRelease(arc, Qt::LeftButton, {}, end);
+    const auto br = roundedValue(arc->valueAt(end));
+    ASSERT_NEAR(double(br), 86.0, 1.0);
+    EXPECT_TRUE(waitFor([&] { return dimmer->st() == 1 && dimmer->br == br; }, kRoadMs))
+        << "st " << dimmer->st() << " br " << dimmer->br;
+    app->dialogs().closeAll();
+    QApplication::processEvents();
+
+    // The fan coil's upper temperature, the pool house's light (its board
+    // on the broker only), and a program saved to the board.
+    fanCoil->sendUpdateCommand({.maxTemp = 27});
+    ASSERT_TRUE(waitFor([&] { return fanCoil->maxTemp == 27; }, kRoadMs));
+    Item* poolLight = item(102, 1103);
+    auto* poolOnOff = dynamic_cast<OnOffItem*>(poolLight);
+    ASSERT_NE(poolOnOff, nullptr);
+    poolOnOff->sendOnOff(true);
+    ASSERT_TRUE(waitFor([&] { return poolOnOff->st() == 1; }, kRoadMs));
+    auto program = std::make_shared<SmartScenario>();
+    program->name = QStringLiteral("برنامه ماندگار");
+    std::optional<bool> written;
+    ASSERT_TRUE(program->saveReporting(*main, [&](bool ok) { written = ok; }));
+    ASSERT_TRUE(waitFor([&] { return written.has_value(); }, kRoadMs));
+    ASSERT_TRUE(*written);
+
+    // What the program holds is forgotten, then asked of the board again.
+    auto askAgain = [&] {
+        dimmer->onUpdateItem(Json{{"id", 1002}, {"st", 0}, {"br", 5}});
+        fanCoil->onUpdateItem(Json{{"id", 2501}, {"maxTemp", 30}});
+        poolLight->onUpdateItem(Json{{"id", 1103}, {"st", 0}});
+        home->smartScenarios.clear();
+        dimmer->fullStateRequest();
+        fanCoil->fullStateRequest();
+        poolLight->fullStateRequest();
+        CommandSender::dispatch(*main, COMM_BR_GET_SMART_SCENE());
+    };
+    auto listed = [&] {
+        return std::any_of(home->smartScenarios.begin(), home->smartScenarios.end(),
+                           [&](const auto& p) { return p && p->id == program->id; });
+    };
+    auto restartPeers = [&] {
+        stopPeers();
+        peersOut.clear();
+        startPeers();
+    };
+    restartPeers();
+    if (HasFatalFailure()) return;
+    // Asked until the restarted board answers (its road comes back first).
+    askAgain();
+    auto kept = [&] {
+        return dimmer->st() == 1 && dimmer->br == br && fanCoil->maxTemp == 27 && poolOnOff->st() == 1 && listed();
+    };
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (!kept()) askAgain();
+            QTest::qWait(300);
+            return kept();
+        },
+        kRoadMs))
+        << "dimmer st " << dimmer->st() << " br " << dimmer->br << ", fan coil " << fanCoil->maxTemp
+        << ", pool light " << poolOnOff->st() << ", program " << (listed() ? "listed" : "not listed");
+
+    // A saved state cut short: the peers start all the same, say so, and
+    // that board answers with the demo's own state.
+    stopPeers();
+    const QString saved = dir.filePath(QStringLiteral("demo/boards/de3001a2b3c4d5e6f7a8b9c0.json"));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << saved.toStdString();
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    const qsizetype logFrom = peersLog.size();
+    peersOut.clear();
+    startPeers();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(peersLog.mid(logFrom).contains(QStringLiteral("is damaged"))) << peersLog.mid(logFrom).toStdString();
+    askAgain();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (!(dimmer->br == 60)) askAgain();
+            QTest::qWait(300);
+            return dimmer->st() == 1 && dimmer->br == 60 && fanCoil->maxTemp == 23;
+        },
+        kRoadMs))
+        << "dimmer st " << dimmer->st() << " br " << dimmer->br << ", fan coil " << fanCoil->maxTemp;
 }
 
 // A guest's link: the demo's guest enters the home through the guest login

@@ -308,10 +308,30 @@ TEST_F(HelpTest, ThePeerAnswersATagsEntriesAndTheListOpens) {
     EXPECT_EQ(help->entryButtons()[1]->text(), QStringLiteral("داشبورد"));
 }
 
-TEST_F(HelpTest, NoEntryDoesNothingOneOpensTheBrowserSeveralOpenTheList) {
-    open();
-    // None, or an answer that is no list: nothing.
-    for (const char* body : {"[]", "{\"msg\": \"ok\"}", "not json"}) {
+TEST_F(HelpTest, NoEntrySaysSoOneOpensTheBrowserSeveralOpenTheList) {
+    // None: the list opens with its notice, in the user's language.
+    struct Notice {
+        Language language;
+        const char* text;
+    };
+    for (const Notice& n : {Notice{Language::Fa, "اطلاعاتی جهت نمایش وجود ندارد"},
+                            Notice{Language::En, "There is no information to show"},
+                            Notice{Language::Ar, "لا توجد معلومات لعرضها"}}) {
+        open({1024, 700}, n.language);
+        server->setReply("/api/Helps/tagSearch", 200, "[]");
+        pressHelp();
+        auto* empty = qobject_cast<HelpDialog*>(top());
+        ASSERT_NE(empty, nullptr) << n.text;
+        EXPECT_TRUE(empty->entryButtons().isEmpty());
+        QStringList texts;
+        for (const QLabel* l : empty->findChildren<QLabel*>())
+            if (l->isVisible()) texts << l->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(n.text))) << texts.join(u'|').toStdString();
+        app->dialogs().closeAll();
+        settle();
+    }
+    // An answer that is no list: nothing.
+    for (const char* body : {"{\"msg\": \"ok\"}", "not json"}) {
         server->setReply("/api/Helps/tagSearch", 200, body);
         pressHelp();
         EXPECT_EQ(app->dialogs().depth(), 0) << body;

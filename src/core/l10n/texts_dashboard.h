@@ -47,7 +47,7 @@ inline constexpr Tr messageBox = faOnly("صندوق پیام");
 
 // The help topics (Persian only).
 inline constexpr Tr chooseFromList = faOnly("از لیست زیر انتخاب کنید");
-inline constexpr Tr nothingToShow = faOnly("اطلاعاتی جهت نمایش وجود ندارد");
+inline constexpr Tr nothingToShow{"اطلاعاتی جهت نمایش وجود ندارد", "There is no information to show", "لا توجد معلومات لعرضها"};
 
 // The application settings.
 inline constexpr Tr advancedSettings = tr2("تنظیمات پیشرفته", "Advanced Settings");

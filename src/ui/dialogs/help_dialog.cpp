@@ -39,13 +39,14 @@ bool openHelpEntry(const ShellContext& ctx, const Json& entry, const QString& ta
 void showHelp(ShellContext& ctx, QWidget* owner, const QString& tag) {
     QPointer<QWidget> guard(owner);
     ShellContext* c = &ctx;
-    HelpManager::fetchEntries(tag, [guard, c, tag](std::vector<Json> entries) {
-        if (!guard || entries.empty()) return;
-        if (entries.size() == 1) {
-            openHelpEntry(*c, entries.front(), tag);
+    HelpManager::fetchEntries(tag, [guard, c, tag](std::optional<std::vector<Json>> entries) {
+        if (!guard || !entries) return;
+        if (entries->size() == 1) {
+            openHelpEntry(*c, entries->front(), tag);
             return;
         }
-        openDialog<HelpDialog>(guard.data(), *c, tag, std::move(entries));
+        // None: the list says there is nothing to show.
+        openDialog<HelpDialog>(guard.data(), *c, tag, std::move(*entries));
     });
 }
 

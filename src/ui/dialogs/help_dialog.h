@@ -1,8 +1,9 @@
 #pragma once
 // The help of a screen's help button. showHelp asks the account server for
-// the tag's entries: none does nothing, one opens its page in the browser,
-// several open HelpDialog, a list of the entries' titles; a press opens that
-// entry's page and the dialog stays open.
+// the tag's entries: one opens its page in the browser, several open
+// HelpDialog, a list of the entries' titles (a press opens that entry's page
+// and the dialog stays open), and none opens it with its notice that there
+// is nothing to show; a failed request or an unreadable answer shows nothing.
 //
 //     connect(help, &QPushButton::clicked, this, [this] { showHelp(ctx_, this, QStringLiteral("dashboard")); });
 #include "core/json.h"

@@ -190,8 +190,14 @@ TEST_P(SettingsOnBothRoads, TheWifiCommandsReachTheBoardAndItsAnswersComeBack) {
     join(QStringLiteral("wrong-password"));
     ASSERT_TRUE(waitFor([&] { return heard(31).size() == 1; }));
     EXPECT_FALSE(wifi().connected);
+    EXPECT_FALSE(tab->state().connected);
     join(QStringLiteral("right-password"));
     ASSERT_TRUE(waitFor([&] { return wifi().connected; }));
+    // Joined: the board's report shows the network, with no refresh.
+    EXPECT_TRUE(waitFor([&] {
+        DialogHost::settle();
+        return tab->state().connected && tab->statePage()->connectedNetwork()->text() == QStringLiteral("Home");
+    })) << tab->statePage()->connectedNetwork()->text().toStdString();
     const auto connect = heard(31).back();
     EXPECT_EQ(connect["ssid"], "Home");
     EXPECT_EQ(connect["pass"], "right-password");

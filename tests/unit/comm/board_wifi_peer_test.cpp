@@ -1,6 +1,7 @@
 // The board peer's Wi-Fi module, which the road tests and the demo talk to:
 // its state in a full reply and appended parts, a connect answered 0 only
-// for the right password (then joined), a disconnect followed by its state,
+// for the right password (then joined, and its state told), a disconnect
+// followed by its state,
 // and a free board's answer to the board search.
 #include "core/json.h"
 #include "peers/board_logic.h"
@@ -43,6 +44,12 @@ TEST(BoardPeerWifi, RepliesWholeOrInPartsJoinsOnlyWithTheRightPasswordAndLeaves)
     r = askWifi(board, CommandTypes::COMM_SYS_WIFI_CONNECT,
                 R"({"ssid":"Home","pass":"right-password","uid":"FREEBOARD01"})");
     EXPECT_EQ(r.at(0).body["r"], 0);
+    // Joined, the board tells its new state.
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(commandTypeFromPair(r[1].group, r[1].command), CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE);
+    EXPECT_EQ(r[1].body["connected"], true);
+    EXPECT_EQ(r[1].body["ssid"], "Home");
+    EXPECT_EQ(r[1].body["list"].size(), 3u);
     bool connected = false;
     board.withWifi([&](BoardWifi& w) { connected = w.connected && w.ssid == "Home"; });
     EXPECT_TRUE(connected);
