@@ -474,7 +474,7 @@ void ACEditDialog::rebuild() {
             self->remote_->name = text;
             self->titleLabel()->setText(say(texts::acEditTitle) + QLatin1Char(' ') + text);
             self->rebuild();
-        });
+        }, RenameDialog::nameEntry());
     });
     connect(region_, &QPushButton::clicked, this, [this, self] {
         std::vector<std::pair<std::int64_t, QString>> regions;
@@ -508,7 +508,8 @@ void createACRemote(UniversalRemote& transmitter, Building& building, QWidget* o
                                               remote->name = text;
                                               remote->deepLearn = true;
                                               openDialog<AddACRemoteDialog>(over.data(), *item, remote, *b, saved);
-                                          });
+                                          },
+                                          RenameDialog::nameEntry());
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);
