@@ -167,7 +167,7 @@ void MusicSDView::askNewFolder() {
     openDialog<RenameDialog>(this, QString(), say(tl::enterFolderName), 0, [held](const QString& name) {
         if (!held || name.isEmpty()) return;
         if (!held->newFolder(name)) displaySnackbar(QString(), say(tl::badFolderName));
-    }, RenameDialog::nameEntry());
+    });
 }
 
 void MusicSDView::askDelete() {
@@ -211,7 +211,7 @@ MusicSdFolderDialog::MusicSdFolderDialog(MusicSdController& controller, const So
                 return;
             }
             self->dismiss();
-        }, RenameDialog::nameEntry());
+        });
     });
     connect(delete_, &QToolButton::clicked, this, [this, self, folder] {
         openDialog<ConfirmationDialog>(this, say(tl::sureDelete), [self, folder](bool ok) {

@@ -173,7 +173,7 @@ QString Keypad::shownText() const {
     if (!masked_) return text_;
     QString shown = text_;
     for (QChar& c : shown)
-        if (c != QLatin1Char(' ')) c = QChar(0x2022);
+        if (c != QLatin1Char(' ')) c = QChar(0x25CF);
     return shown;
 }
 

@@ -67,7 +67,7 @@ public:
     // Forgets what was typed: the text is the prefix (or the placeholder)
     // again.
     void reset();
-    // A secret (a password): each digit shows as a dot, never as itself.
+    // A secret (a password): each digit shows as a dot (●), never as itself.
     void setMasked(bool masked);
     bool masked() const { return masked_; }
     // What the display shows for the text.

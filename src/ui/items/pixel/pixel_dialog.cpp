@@ -411,7 +411,7 @@ void PixelDialog::buildPrograms(QWidget* box) {
                                  [self](const QString& name) {
                                      if (self) self->openEditor(self->pixel_->newProgram(name));
                                  },
-                                 RenameDialog::nameEntry(QApplication::layoutDirection()));
+                                 RenameDialog::Options{.textDirection = QApplication::layoutDirection()});
     });
     connect(stop_, &QPushButton::clicked, this, [this] { pixelAct(*pixel_, [this] { pixel_->sendOnOffCommand(0); }); });
 }

@@ -474,7 +474,7 @@ void ACEditDialog::rebuild() {
             self->remote_->name = text;
             self->titleLabel()->setText(say(texts::acEditTitle) + QLatin1Char(' ') + text);
             self->rebuild();
-        }, RenameDialog::nameEntry());
+        });
     });
     connect(region_, &QPushButton::clicked, this, [this, self] {
         std::vector<std::pair<std::int64_t, QString>> regions;

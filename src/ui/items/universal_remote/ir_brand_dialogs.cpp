@@ -160,7 +160,7 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(std::int64_t deviceId, 
                     irChangeNotTaken(taken);
                     if (self && taken) self->getBrands();
                 });
-            }, RenameDialog::nameEntry());
+            });
         });
     }
     page::column(content(), 0, QMargins());
@@ -222,7 +222,7 @@ void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
             irChangeNotTaken(taken);
             if (self && taken) self->getBrands();
         });
-    }, RenameDialog::nameEntry());
+    });
 }
 
 // ---- the tester ----
@@ -376,8 +376,7 @@ void IRBrandTesterDialog::renameFrame() {
                                  ir_brand_requests::setFrame(name, *brandId, *id, [self](bool taken) {
                                      if (self) self->afterChange(taken);
                                  });
-                             },
-                             RenameDialog::nameEntry());
+                             });
 }
 
 void IRBrandTesterDialog::addFrame() {
@@ -389,7 +388,7 @@ void IRBrandTesterDialog::addFrame() {
         ir_brand_requests::setFrame(name, *brandId, std::nullopt, [self](bool taken) {
             if (self) self->afterChange(taken);
         });
-    }, RenameDialog::nameEntry());
+    });
 }
 
 void IRBrandTesterDialog::setAccess(bool active) {

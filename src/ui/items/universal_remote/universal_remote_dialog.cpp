@@ -317,8 +317,7 @@ void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, c
                                  remote->acButtons = buttons;
                                  if (self->building_->remotes) self->building_->remotes->saveRemote(remote);
                                  self->rebuild();
-                             },
-                             RenameDialog::nameEntry());
+                             });
 }
 
 void installRemoteListScreens() {

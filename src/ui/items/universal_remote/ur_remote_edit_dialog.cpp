@@ -219,7 +219,7 @@ void URRemoteEditDialog::rebuild() {
             if (!self) return;
             self->remote_->name = n;
             self->rebuild();
-        }, RenameDialog::nameEntry());
+        });
     });
     // The region.
     auto* place = remote_edit_ui::card(t, body_, "remoteRegionCard");
