@@ -29,13 +29,9 @@ protected:
             field_->selectAll();
             return true;
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            return true;
-        case QEvent::FocusIn:
-            field_->selectAll();
-            return false;
-        default:
-            return false;
+        case QEvent::MouseButtonRelease: return true;
+        case QEvent::FocusIn: field_->selectAll(); return false;
+        default: return false;
         }
     }
 
