@@ -181,11 +181,10 @@ public:
     std::unique_ptr<BuildingSetting> setting;
     std::unique_ptr<BuildingRemotes> remotes;
     std::int64_t employeeAccessMinutes = 0;
-    // The network name and password last sent to a board of the building
-    // from the Wi-Fi connection dialog: in memory only, never stored or sent
-    // to the server.
+    // The network name last sent to a board of the building from the Wi-Fi
+    // connection dialog: in memory only, never stored or sent to the server.
+    // Its password is not kept at all.
     QString lastWifiSsid;
-    QString lastWifiPass;
     bool localDataPending = true;
     bool logsReceived = false;
     std::map<QString, bool> logMonths;  // months ("140301") whose logs are to be downloaded

@@ -1,14 +1,21 @@
 // Renders of a music player board's Bluetooth settings in Persian, English
 // and Arabic at a desktop and a phone window: before the board's first
-// report, and loaded (two paired phones, one routed to every player).
+// report, and loaded (two paired phones, one routed to every player); the
+// new PIN's edit, masked with the current PIN selected, and its refusal of
+// a PIN that is not six digits.
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/bluetooth_config_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace mahal;
 
@@ -51,6 +58,25 @@ TEST_F(BluetoothScreens, BeforeTheFirstReportAndLoaded) {
         test::settle();
         ASSERT_EQ(d->deviceRows().size(), 2);
     });
+    const auto pinEdit = [&](MyApp& window, const char* typed) {
+        auto player = enter();
+        ASSERT_NE(player, nullptr);
+        BluetoothConfigDialog* d = open(window, player);
+        ASSERT_NE(d, nullptr);
+        d->updateView(Json::parse(R"({"port":1,"r":0,"pin":"123456","name":"Mahal Audio","devices":[]})"));
+        test::settle();
+        QTest::mouseClick(d->pinButton(), Qt::LeftButton);
+        test::settle();
+        auto* edit = dynamic_cast<RenameDialog*>(window.dialogs().top());
+        ASSERT_NE(edit, nullptr);
+        if (!*typed) return;
+        QTest::keyClicks(edit->nameController(), QString::fromLatin1(typed));
+        QTest::mouseClick(edit->confirmButton(), Qt::LeftButton);
+        test::settle();
+    };
+    renderAll("bluetooth", "pin_edit", QStringLiteral("/checkPhone"), [&](MyApp& window) { pinEdit(window, ""); });
+    renderAll("bluetooth", "pin_refused", QStringLiteral("/checkPhone"),
+              [&](MyApp& window) { pinEdit(window, "12345"); });
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ TEST_F(DialogScreens, Rename) {
             RenameDialog::Options{.checkPattern = QRegularExpression("[0-9]{6}$"), .textDirection = Qt::LeftToRight});
         QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
     });
+    renderAll("rename_blank", [](QWidget* page) {
+        auto* d = openDialog<RenameDialog>(page, QStringLiteral("   "), QStringLiteral("نام آیتم را وارد کنید"), 0,
+                                           nullptr, RenameDialog::nameEntry());
+        QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+    });
 }
 
 TEST_F(DialogScreens, TimePicker) {

@@ -136,6 +136,12 @@ TEST_F(PadScreens, SecurityPassword) {
         typeOn(d->keypad(), "1111");
         QTest::mouseClick(d->keypad()->submitButton(), Qt::LeftButton);
     });
+    renderAll("login_typing", [&](QWidget* page) {
+        auto* d = openDialog<LoginDialog>(
+            page, nullptr, panel, b,
+            inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), false);
+        typeOn(d->keypad(), "12");
+    });
 }
 
 TEST_F(PadScreens, BluetoothRequest) {

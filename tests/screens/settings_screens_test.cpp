@@ -151,7 +151,6 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
                              const std::function<void(ManualConnectionDialog*)>& then) {
         forEachWindow(QStringLiteral("/checkPhone"), [&] {
             world.home().lastWifiSsid.clear();
-            world.home().lastWifiPass.clear();
             auto* d = openDialog<ManualConnectionDialog>(app->router().currentPage(), QStringLiteral("Home"),
                                                          QStringLiteral("secret-pass"), board, main);
             settle();

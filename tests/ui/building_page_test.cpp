@@ -202,8 +202,18 @@ TEST_F(BuildingPageTest, AFailedSaveKeepsTheRecording) {
     open(u);
     BuildingPage* before = page();
     QTest::mouseClick(before->doneButton(), Qt::LeftButton);
-    ASSERT_NE(qobject_cast<RenameDialog*>(top()), nullptr);
-    QTest::mouseClick(qobject_cast<RenameDialog*>(top())->confirmButton(), Qt::LeftButton);
+    auto* rename = qobject_cast<RenameDialog*>(top());
+    ASSERT_NE(rename, nullptr);
+    // A scene is not saved without a name: the name is asked again.
+    rename->nameController()->selectAll();
+    QTest::keyClick(rename->nameController(), Qt::Key_Backspace);
+    QTest::keyClicks(rename->nameController(), QStringLiteral("  "));
+    QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
+    DashboardWindow::settle();
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(top(), rename);
+    QTest::keyClicks(rename->nameController(), QStringLiteral("Night"));
+    QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
     DashboardWindow::settle();
     EXPECT_EQ(written.size(), 1u);
     EXPECT_TRUE(u->buildings[0]->scenarioMode);

@@ -17,6 +17,9 @@ inline constexpr Tr dialogUnderstand{"متوجه شدم", "Understand", "أدر�
 inline constexpr Tr renameConfirm = faOnly("تایید");
 inline constexpr Tr inputErrorTitle = faOnly("خطا");
 inline constexpr Tr inputErrorMessage = faOnly("ورودی بصورت صحیح وارد نشده است");
+// A name that must not be left empty (or blank).
+inline constexpr Tr nameCannotBeEmpty{"نام نمی تواند خالی باشد", "The name cannot be empty",
+                                      "لا يمكن أن يكون الاسم فارغًا"};
 
 // The duration picker.
 inline constexpr Tr selectTime{"انتخاب زمان", "Select Time", "حدد الوقت"};

@@ -14,7 +14,6 @@ inline constexpr Tr musicHelp{"راهنما", "Help", " مساعدة"};
 inline constexpr Tr musicBluetoothSettings{"تنظیمات بلوتوث", "Bluetooth Settings", "إعدادات البلوتوث"};
 inline constexpr Tr musicMore{"بیشتر", "More", "اكثر"};
 inline constexpr Tr musicEnterName{"نام را وارد کنید", "Enter the name", "أدخل الاسم"};
-inline constexpr Tr musicNameEmpty{"نام نمی تواند خالی باشد", "The name cannot be empty", "لا يمكن أن يكون الاسم فارغا"};
 inline constexpr Tr musicRenameFailed{"تغییر نام انجام نشد", "The name was not changed", "لم يتم تغيير الاسم"};
 inline constexpr Tr musicUploading{"در حال ارسال آهنگ", "Uploading songs", "جار تحميل الأغاني"};
 // What stands in a tab whose screen is not part of this build.

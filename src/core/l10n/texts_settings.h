@@ -50,7 +50,6 @@ inline constexpr Tr supportNoDuration{"مدت دسترسی باید حداقل �
 inline constexpr Tr supportRequestFailed{"دسترسی پشتیبانی تغییر نکرد", "The support access was not changed",
                                          "لم يتغير الوصول إلى الدعم"};
 inline constexpr Tr renameFailed{"نام ساختمان تغییر نکرد", "The building was not renamed", "لم تتم إعادة تسمية المبنى"};
-inline constexpr Tr emptyNameRefused{"نام نمی تواند خالی باشد", "The name cannot be empty", "لا يمكن أن يكون الاسم فارغًا"};
 inline constexpr Tr noMainBoard{"ساختمان دستگاه اصلی ندارد", "The building has no main device",
                                 "ليس للمبنى جهاز رئيسي"};
 inline constexpr Tr errorTitle{"خطا", "Error", "خطأ"};

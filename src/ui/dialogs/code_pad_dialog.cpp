@@ -6,12 +6,14 @@ namespace mahal {
 
 QSize CodePadDialog::dialogSize(QSize) { return {400, 600}; }
 
-CodePadDialog::CodePadDialog(std::function<void(const QString&)> result, int length, std::optional<QString> title)
+CodePadDialog::CodePadDialog(std::function<void(const QString&)> result, int length, std::optional<QString> title,
+                             bool masked)
     // One blank holds the line's height until the first digit.
     : PadDialog({.size = dialogSize,
                  .instruction = title.value_or(AppLocalizations::current().text(texts::enterSentCode)),
                  .length = length,
-                 .prefix = QStringLiteral(" ")}),
+                 .prefix = QStringLiteral(" "),
+                 .masked = masked}),
       result_(std::move(result)) {
     setObjectName(QStringLiteral("codePadDialog"));
 }

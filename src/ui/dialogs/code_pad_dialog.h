@@ -4,6 +4,7 @@
 // stands above the pad ("Enter sent code" unless the caller gives one); the
 // confirm key shows once every digit is there, and confirming closes the
 // dialog, then reports the digits. Every digit typed can be deleted again.
+// A password (masked) shows its digits as dots.
 #include "ui/dialogs/pad_dialog.h"
 
 namespace mahal {
@@ -12,7 +13,7 @@ class CodePadDialog : public PadDialog {
     Q_OBJECT
 public:
     CodePadDialog(std::function<void(const QString&)> result, int length,
-                  std::optional<QString> title = std::nullopt);
+                  std::optional<QString> title = std::nullopt, bool masked = false);
 
     // 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/l10n/texts_common.h"
+#include "core/l10n/texts_dialogs.h"
 #include "core/l10n/texts_guestmgmt.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -253,6 +254,12 @@ void CreateUserDialog::addUser() {
     // before anything is sent, the name field ready for typing.
     if (options_.addGuest && guestName_.trimmed().isEmpty()) {
         displaySnackbar(say(texts::warning), say(texts::enterAccessName));
+        if (name_) name_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // So would a new user without a name (a known user shows its own).
+    if (!options_.addGuest && !options_.existing && user_->name.trimmed().isEmpty()) {
+        displaySnackbar(say(texts::warning), say(texts::nameCannotBeEmpty));
         if (name_) name_->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -32,7 +32,7 @@ QSize LoginDialog::dialogSize(QSize) { return {400, 600}; }
 
 LoginDialog::LoginDialog(std::function<void(bool)> result, std::shared_ptr<Security> panel, const Building& building,
                          const QString& title, bool offerChange, std::function<void()> changeAction)
-    : PadDialog({.title = title, .size = dialogSize, .length = kLength}),
+    : PadDialog({.title = title, .size = dialogSize, .length = kLength, .masked = true}),
       result_(std::move(result)), panel_(panel), buildingId_(building.id) {
     setObjectName(QStringLiteral("loginDialog"));
     if (offerChange && !building.isEmployee()) {

@@ -25,6 +25,7 @@ PadDialog::PadDialog(const Pad& pad)
     }
     keypad_ = new Keypad([this](const QString& digits) { submitted(digits); }, pad.length, pad.prefix, theme(),
                          content());
+    keypad_->setMasked(pad.masked);
     column_->addWidget(keypad_, 1);
     // What was typed goes with the dialog.
     connect(this, &DialogOverlay::closed, keypad_, &Keypad::reset);

@@ -22,6 +22,7 @@ public:
         std::optional<QString> instruction{};  // none: no line above the pad
         int length = 5;                      // digits, the prefix included
         QString prefix{};                      // fixed at the start ("09"), or a placeholder blank
+        bool masked = false;                   // a password: digits shown as dots
     };
 
     Keypad* keypad() const { return keypad_; }

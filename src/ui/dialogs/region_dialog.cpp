@@ -772,7 +772,7 @@ void RegionDialog::startRename() {
                 }
             }
         });
-    });
+    }, RenameDialog::nameEntry());
 }
 
 void RegionDialog::applyRename(const QString& name, const QString& reply) {

@@ -1,10 +1,12 @@
 #include "ui/dialogs/rename_dialog.h"
 
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_dialogs.h"
 #include "core/log/categories.h"
 #include "services/snackbar.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/secret_field.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,6 +20,10 @@ using theme_metrics::m;
 }
 
 QSize RenameDialog::dialogSize(QSize window) { return {capped(window.width(), 0.9, 500), 120}; }
+
+RenameDialog::Options RenameDialog::nameEntry(Qt::LayoutDirection direction) {
+    return {.textDirection = direction, .blankRefusal = AppLocalizations::current().text(texts::nameCannotBeEmpty)};
+}
 
 bool RenameDialog::matches(const std::optional<QRegularExpression>& pattern, const QString& text) {
     if (!pattern) return true;
@@ -45,6 +51,7 @@ RenameDialog::RenameDialog(const QString& initialText, const QString& title, int
     nameController_ = new QLineEdit(initialText, content());
     nameController_->setObjectName(QStringLiteral("nameController"));
     nameController_->setLayoutDirection(options_.textDirection);
+    if (options_.secret) makeSecretField(nameController_);
     QFont f = nameController_->font();
     f.setPixelSize(m.renameFieldPx);
     nameController_->setFont(f);
@@ -72,9 +79,17 @@ QWidget* RenameDialog::initialFocus() const { return nameController_; }
 void RenameDialog::confirm() {
     const QString text = nameController_->text();
     if (text.size() < minimumLength_) return;
+    const AppLocalizations& loc = AppLocalizations::current();
+    if (options_.blankRefusal && blank(text)) {
+        displaySnackbar(loc.text(texts::warning), *options_.blankRefusal);
+        nameController_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!matches(options_.checkPattern, text)) {
-        const AppLocalizations& loc = AppLocalizations::current();
-        displaySnackbar(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
+        if (options_.patternRefusal)
+            displaySnackbar(loc.text(texts::warning), *options_.patternRefusal);
+        else
+            displaySnackbar(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
         nameController_->setFocus(Qt::OtherFocusReason);  // to be corrected in place
         return;
     }

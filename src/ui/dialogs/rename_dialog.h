@@ -5,6 +5,11 @@
 // pattern, a text that contains no match of it anywhere is refused with a
 // snackbar and stays to be corrected. Confirming closes the dialog, then
 // reports the text exactly as typed (nothing trimmed).
+//
+// A caller whose entry must not be blank gives the message that refuses an
+// empty text or one of blanks only; the dialog then stays open. A secret
+// (a password, a PIN) is masked as it is typed and its starting text, if
+// any, is wholly selected, so that typing replaces it.
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QRegularExpression>
@@ -21,6 +26,11 @@ public:
     struct Options {
         std::optional<QRegularExpression> checkPattern{};
         Qt::LayoutDirection textDirection = Qt::RightToLeft;
+        // Set: a blank text is refused with this message.
+        std::optional<QString> blankRefusal{};
+        // Set: said instead of the common message when the pattern fails.
+        std::optional<QString> patternRefusal{};
+        bool secret = false;
     };
 
     RenameDialog(const QString& initialText, const QString& title, int minimumLength,
@@ -29,10 +39,16 @@ public:
                  std::function<void(const QString&)> result)
         : RenameDialog(initialText, title, minimumLength, std::move(result), Options{}) {}
 
+    // The options of a name that may not be blank: refused with "the name
+    // cannot be empty" in the user's language.
+    static Options nameEntry(Qt::LayoutDirection direction = Qt::RightToLeft);
+
     // min(0.9 × window width, 500) × 120.
     static QSize dialogSize(QSize window);
     // Whether text passes the check pattern (a match anywhere in it).
     static bool matches(const std::optional<QRegularExpression>& pattern, const QString& text);
+    // Whether text is empty or holds only blanks.
+    static bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
     QLineEdit* nameController() const { return nameController_; }
     QPushButton* confirmButton() const { return confirm_; }

@@ -360,7 +360,8 @@ void ItemDialog::startRename() {
                             [guard = QPointer<ItemDialog>(this), name](const QString& reply) {
                                 if (guard) guard->applyRename(name, reply);
                             });
-        });
+        },
+        RenameDialog::nameEntry());
 }
 
 void ItemDialog::applyRename(const QString& name, const QString& reply) {

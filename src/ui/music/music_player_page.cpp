@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_dashboard.h"
+#include "core/l10n/texts_dialogs.h"
 #include "core/l10n/texts_items.h"
 #include "core/l10n/texts_music_page.h"
 #include "core/log/categories.h"
@@ -474,7 +475,8 @@ void MusicPlayerPage::handleButtonClick(MusicPlayerPageButton button) {
         openDialog<RenameDialog>(this, player->name(), say(texts::musicEnterName), 0,
                                  [self = QPointer<MusicPlayerPage>(this)](const QString& name) {
                                      if (self) self->rename(name);
-                                 });
+                                 },
+                                 RenameDialog::nameEntry());
         return;
     case MusicPlayerPageButton::volume: showVolumeBottomSheet({.owner = this, .player = player}); return;
     case MusicPlayerPageButton::help: showHelp(ctx_, this, QStringLiteral("music")); return;
@@ -491,7 +493,7 @@ void MusicPlayerPage::rename(const QString& name) {
     const auto player = controller_ ? controller_->player() : nullptr;
     if (!player) return;
     if (name.trimmed().isEmpty()) {
-        displaySnackbar(QString(), say(texts::musicNameEmpty));
+        displaySnackbar(QString(), say(texts::nameCannotBeEmpty));
         return;
     }
     displaySnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));

@@ -384,7 +384,8 @@ void BuildingPage::askScenarioName() {
                              AppLocalizations::current().text(texts::enterScenarioName), 0,
                              [self](const QString& name) {
                                  if (self) self->saveRecording(name);
-                             });
+                             },
+                             RenameDialog::nameEntry());
 }
 
 void BuildingPage::saveRecording(const QString& name) {

@@ -498,7 +498,8 @@ void SmartScenarioDialog::add() {
                                               if (!self || self->creating_ != program) return;
                                               program->name = text;
                                               self->chainTrigger();
-                                          });
+                                          },
+                                          RenameDialog::nameEntry());
     if (!name) {
         endChain();
         return;

@@ -610,7 +610,7 @@ void SmartScenarioViewDialog::renameProgram() {
         if (!self) return;
         self->program_->name = text;
         self->titleLabel()->setText(text);
-    });
+    }, RenameDialog::nameEntry());
 }
 
 void SmartScenarioViewDialog::saveProgram() {

@@ -2,6 +2,7 @@
 
 #include "core/duration.h"
 #include "core/json.h"
+#include "core/l10n/texts_dialogs.h"
 #include "core/l10n/texts_items.h"
 #include "core/l10n/texts_settings.h"
 #include "core/log/categories.h"
@@ -313,10 +314,10 @@ void GeneralTabMain::cancelEmployeeAccess() {
 void GeneralTabMain::renameBuilding() {
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
-    // An empty name is refused: the confirm button waits for a letter.
+    // An empty name is refused: the confirm button waits for a letter, and a
+    // name of blanks only is refused where it is typed.
     openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, id](const QString& text) {
-        const QString name = text.trimmed();
-        if (name.isEmpty()) return sayFailed(texts::emptyNameRefused);
+        if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
         ApiManager api(Urls::editBuilding);
         api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
         api.connect([self, id, text](const QString& reply) {
@@ -330,7 +331,7 @@ void GeneralTabMain::renameBuilding() {
             if (Building* bd = generalBuilding(id)) bd->name = text;
             if (self) self->rebuild();
         });
-    });
+    }, RenameDialog::nameEntry());
 }
 
 }  // namespace mahal

@@ -14,6 +14,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/icon_font.h"
+#include "ui/widgets/secret_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,12 +90,14 @@ ManualConnectionDialog::ManualConnectionDialog(const QString& ssid, const QStrin
         mainUid_ = mainBoard->uid;
     }
     const ThemeManager& t = theme();
-    QString startSsid = ssid, startPass = pass;
+    // The network name sent last fills an empty one; a password is never
+    // kept: the field holds only what the opener gives (the board's own
+    // entry), masked and wholly selected, so that typing replaces it.
+    QString startSsid = ssid;
     if (Building* b = manualBuilding(buildingId_)) {
         if (startSsid.isEmpty()) startSsid = b->lastWifiSsid;
-        if (startPass.isEmpty()) startPass = b->lastWifiPass;
     }
-    reveal_ok_ = startPass.isEmpty();
+    reveal_ok_ = pass.isEmpty();
 
     auto* col = page::column(content(), m.tight, QMargins(m.gap, m.tight, m.gap, m.tight));
     ssid_ = page::lineEdit(t, content());
@@ -111,9 +114,8 @@ ManualConnectionDialog::ManualConnectionDialog(const QString& ssid, const QStrin
     pass_->setLayoutDirection(Qt::LeftToRight);
     pass_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pass_->setPlaceholderText(say(texts::wifiPasswordHint));
-    pass_->setEchoMode(QLineEdit::Password);
-    pass_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    pass_->setText(startPass);
+    pass_->setText(pass);
+    makeSecretField(pass_);
     reveal_ = new QPushButton;
     reveal_->setObjectName(QStringLiteral("wifiReveal"));
     reveal_->setFlat(true);
@@ -221,10 +223,7 @@ void ManualConnectionDialog::connectToWifi() {
     // With no security the password field is hidden: what it still holds is
     // not sent.
     const QString pass = security() == WifiSecurity::Open ? QString() : pass_->text();
-    if (Building* b = manualBuilding(buildingId_)) {
-        b->lastWifiSsid = ssid;
-        b->lastWifiPass = pass;
-    }
+    if (Building* b = manualBuilding(buildingId_)) b->lastWifiSsid = ssid;
     const std::int64_t auth = wifiSecurityCode(security());
     KnxDevice* target = board();
     if (!useMain_ && target) sendOnBothRoads(*target, COMM_SYS_WIFI_CONNECT(pass, ssid, boardUid_, auth, 0));

@@ -7,9 +7,10 @@
 // waits 2 s (on the program's clock) for a board to confirm, and closes
 // with "done successfully" when the board or its main board does.
 //
-// The name and password sent last are remembered per building, in memory
-// only, and fill the fields next time when the opener gives none. A board
-// of no building (one found on the network) is held by the dialog itself.
+// The network name sent last is remembered per building, in memory only,
+// and fills the field next time when the opener gives none; the password
+// is never remembered. A board of no building (one found on the network)
+// is held by the dialog itself.
 #include "protocol/commands/sys/wifi_commands.h"
 #include "ui/dialogs/base_dialog_structure.h"
 

@@ -205,10 +205,14 @@ void UserTab::showCreateUserDialog(const User* user) {
     }
     const std::int64_t id = buildingId();
     QPointer<UserTab> self(this);
+    // The server has taken the user: the list shows it once it is read
+    // again, without waiting for a refresh.
     const auto done = [self, id] {
         guest_profiles::disableForceSync();
         UsersService::instance().refreshUsers(id, [self](std::optional<QString> r) {
-            if (self && !r) sayFailed(texts::usersRequestFailed);
+            if (!self) return;
+            if (!r) return sayFailed(texts::usersRequestFailed);
+            if (self->page_) self->page_->rebuild();
         });
     };
     CreateUserDialog::Options o;
@@ -380,10 +384,11 @@ void UserTabMain::changeAdmin() {
                         if (!self) return;
                         openDialog<RenameDialog>(self, QString(), say(texts::newAdminName), 1,
                                                  [c, ctx](const QString& name) {
-                                                     if (name.trimmed().isEmpty()) return;
+                                                     if (RenameDialog::blank(name)) return;
                                                      c->name = name;
                                                      sendAdminChange(c, ctx);
-                                                 });
+                                                 },
+                                                 RenameDialog::nameEntry());
                     }, kUsersCodeLength, say(texts::oldAdminCode));
                 });
             }, kUsersCodeLength, say(texts::newAdminCode));

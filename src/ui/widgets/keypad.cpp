@@ -164,9 +164,22 @@ void Keypad::submit() {
     if (submitCallback_) submitCallback_(text_);
 }
 
+void Keypad::setMasked(bool masked) {
+    masked_ = masked;
+    display_->setText(shownText());
+}
+
+QString Keypad::shownText() const {
+    if (!masked_) return text_;
+    QString shown = text_;
+    for (QChar& c : shown)
+        if (c != QLatin1Char(' ')) c = QChar(0x25CF);
+    return shown;
+}
+
 void Keypad::changed() {
     complete_ = withoutSpaces(text_).size() == length_ && !text_.contains(QLatin1Char(' '));
-    display_->setText(text_);
+    display_->setText(shownText());
     submit_->setVisible(complete_);
     Q_EMIT textChanged(text_);
 }

@@ -67,6 +67,11 @@ public:
     // Forgets what was typed: the text is the prefix (or the placeholder)
     // again.
     void reset();
+    // A secret (a password): each digit shows as a dot (●), never as itself.
+    void setMasked(bool masked);
+    bool masked() const { return masked_; }
+    // What the display shows for the text.
+    QString shownText() const;
 
     FitLabel* display() const { return display_; }
     KeypadButton* digitButton(int digit) const { return digits_[digit]; }
@@ -89,6 +94,7 @@ private:
     QString protected_;
     QString text_;
     bool complete_ = false;
+    bool masked_ = false;
     FitLabel* display_ = nullptr;
     KeypadButton* digits_[10] = {};
     KeypadButton* submit_ = nullptr;

@@ -202,7 +202,7 @@ void SideMenu::renameUser() {
             if (self)
                 if (MenuRow* r = self->row(QStringLiteral("name"))) r->label()->setText(name);
         });
-    });
+    }, RenameDialog::nameEntry());
 }
 
 void SideMenu::editEmail() {

@@ -1,7 +1,8 @@
 // The code pad, the mobile pad and the security password dialog, driven by
 // mouse presses on their pads and by the keyboard: sizes, what they report
 // and when, which panel user's password a person is checked against, and
-// that neither the typed code nor the deciphered password stays behind.
+// that neither the typed code nor the deciphered password stays behind; a
+// password's digits shown as dots as they are typed, a code's as digits.
 #include "ui/dialogs/dialog_host.h"
 
 #include "core/cipher.h"
@@ -248,6 +249,44 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     tap(again->closeButton());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(again->keypad()->text().trimmed(), QString());
+}
+
+TEST(PadDialogsTest, APasswordShowsDotsAsItIsTypedAndACodeItsDigits) {
+    PanelFixture f(false);
+    DialogHost host({1024, 700}, Language::En);
+    struct Pad {
+        const char* what;
+        std::function<PadDialog*()> open;
+        bool masked;
+    };
+    const Pad pads[] = {
+        {"the security password",
+         [&]() -> PadDialog* {
+             return host.open<LoginDialog>([](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
+         },
+         true},
+        {"a new security password",
+         [&]() -> PadDialog* { return host.open<CodePadDialog>(nullptr, 4, QStringLiteral("t"), true); }, true},
+        {"a code sent by SMS", [&]() -> PadDialog* { return host.open<CodePadDialog>(nullptr, 5); }, false},
+    };
+    for (const Pad& p : pads) {
+        SCOPED_TRACE(p.what);
+        PadDialog* d = p.open();
+        ASSERT_NE(d, nullptr);
+        typeOn(d->keypad(), "12");
+        QTest::keyClicks(d->keypad(), QStringLiteral("3"));
+        EXPECT_EQ(d->keypad()->text(), QStringLiteral("123"));
+        const QString shown = d->keypad()->display()->text();
+        if (p.masked) {
+            EXPECT_EQ(shown, QString(3, QChar(0x25CF)));
+        } else {
+            EXPECT_EQ(shown, QStringLiteral("123"));
+        }
+        tap(d->keypad()->deleteButton());
+        EXPECT_EQ(d->keypad()->display()->text().size(), 2);
+        host.stack().closeAll();
+        DialogHost::settle();
+    }
 }
 
 TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {

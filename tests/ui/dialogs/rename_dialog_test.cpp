@@ -1,5 +1,8 @@
 // The rename dialog: its size, the minimum length, the check pattern (a
-// match anywhere), the text reported exactly as typed, the refusal snackbar.
+// match anywhere), the text reported exactly as typed, the refusal snackbar;
+// a name that may not be blank, refused in the user's language; a secret
+// masked, its starting text replaced by what is typed, however the field is
+// reached, and the caller's own refusal of a text off the pattern.
 #include "ui/dialogs/dialog_host.h"
 
 #include "ui/dialogs/rename_dialog.h"
@@ -144,6 +147,100 @@ TEST(RenameDialogTest, TheTextIsReportedAsTypedAndClosingOtherwiseReportsNothing
     QTest::keyClick(d->nameController(), Qt::Key_Escape);
     EXPECT_FALSE(got);
     EXPECT_EQ(host.stack().depth(), 0);
+}
+
+TEST(RenameDialogTest, ANameEntryRefusesABlankTextInTheUsersLanguageAndStaysOpen) {
+    struct {
+        Language language;
+        const char* message;
+        const char* title;
+    } languages[] = {{Language::Fa, "نام نمی تواند خالی باشد", "اخطار"},
+                     {Language::En, "The name cannot be empty", "Warning"},
+                     {Language::Ar, "لا يمكن أن يكون الاسم فارغًا", "تحذير"}};
+    struct {
+        const char* typed;
+        bool accepted;
+    } texts[] = {{"", false}, {"   ", false}, {" \t ", false}, {" a ", true}, {"Hall", true}};
+    for (const auto& l : languages) {
+        DialogHost host({1000, 700}, l.language);
+        for (const auto& c : texts) {
+            SCOPED_TRACE(std::string(l.message) + " / '" + c.typed + "'");
+            std::optional<QString> got;
+            auto* d = host.open<RenameDialog>(QStringLiteral("Lamp"), QStringLiteral("t"), 0,
+                                              [&](const QString& t) { got = t; }, RenameDialog::nameEntry());
+            d->nameController()->selectAll();
+            QTest::keyClick(d->nameController(), Qt::Key_Backspace);
+            QTest::keyClicks(d->nameController(), QString::fromUtf8(c.typed));
+            QTest::keyClick(d->nameController(), Qt::Key_Return);
+            DialogHost::settle();
+            if (c.accepted) {
+                EXPECT_EQ(got, QString::fromUtf8(c.typed)) << "as typed, not trimmed";
+                EXPECT_FALSE(d->isOpen());
+            } else {
+                EXPECT_FALSE(got);
+                EXPECT_TRUE(d->isOpen());
+                EXPECT_TRUE(d->nameController()->hasFocus());
+                SnackbarView* bar = host.app->snackbars().current();
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->title(), QString::fromUtf8(l.title));
+                EXPECT_EQ(bar->message(), QString::fromUtf8(l.message));
+                host.app->snackbars().close();
+            }
+            host.stack().closeAll();
+            DialogHost::settle();
+        }
+    }
+}
+
+TEST(RenameDialogTest, ASecretIsMaskedAndWhatIsTypedReplacesItsStartingText) {
+    DialogHost host({1000, 700}, Language::En);
+    // However the field is reached: as the dialog opens, by a click inside
+    // the text, by a double click, by the keyboard after a click elsewhere.
+    enum class Reach { Opened, Click, DoubleClick, ClickThenEnd };
+    for (const Reach reach : {Reach::Opened, Reach::Click, Reach::DoubleClick, Reach::ClickThenEnd}) {
+        SCOPED_TRACE(int(reach));
+        std::optional<QString> got;
+        auto* d = host.open<RenameDialog>(QStringLiteral("123456"), QStringLiteral("PIN"), 0,
+                                          [&](const QString& t) { got = t; },
+                                          RenameDialog::Options{.secret = true});
+        QLineEdit* field = d->nameController();
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field->displayText().contains(QLatin1Char('1')), false) << "no digit in clear";
+        EXPECT_EQ(field->selectedText(), QStringLiteral("123456"));
+        const QPoint inside(field->width() / 3, field->height() / 2);
+        if (reach == Reach::Click) QTest::mouseClick(field, Qt::LeftButton, {}, inside);
+        if (reach == Reach::DoubleClick) QTest::mouseDClick(field, Qt::LeftButton, {}, inside);
+        if (reach == Reach::ClickThenEnd) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, inside);
+            QTest::keyClick(field, Qt::Key_End);  // the user's own move is theirs
+        }
+        QTest::keyClicks(field, QStringLiteral("654321"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(got, reach == Reach::ClickThenEnd ? QStringLiteral("123456654321") : QStringLiteral("654321"));
+        host.stack().closeAll();
+        DialogHost::settle();
+    }
+    // An empty secret starts empty; a later click places the cursor as usual.
+    auto* d = host.open<RenameDialog>(QString(), QStringLiteral("PIN"), 0, nullptr,
+                                      RenameDialog::Options{.secret = true});
+    EXPECT_EQ(d->nameController()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(d->nameController()->text().isEmpty());
+}
+
+TEST(RenameDialogTest, ACallersOwnRefusalOfAPatternIsSaidInstead) {
+    DialogHost host({1000, 700}, Language::En);
+    std::optional<QString> got;
+    auto* d = host.open<RenameDialog>(
+        QString(), QStringLiteral("PIN"), 0, [&](const QString& t) { got = t; },
+        RenameDialog::Options{.checkPattern = QRegularExpression(QStringLiteral("^[0-9]{6}$")),
+                              .patternRefusal = QStringLiteral("Six digits")});
+    QTest::keyClicks(d->nameController(), QStringLiteral("12345"));
+    QTest::keyClick(d->nameController(), Qt::Key_Return);
+    EXPECT_FALSE(got);
+    SnackbarView* bar = host.app->snackbars().current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->title(), QStringLiteral("Warning"));
+    EXPECT_EQ(bar->message(), QStringLiteral("Six digits"));
 }
 
 }  // namespace

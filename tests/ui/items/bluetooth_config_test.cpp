@@ -99,23 +99,37 @@ TEST_P(BluetoothOnBothRoads, ShowsTheBoardsConfigurationAndChangesItOnlyThroughT
     EXPECT_TRUE(shown(d->deviceRows()[0]).contains(QStringLiteral("Galaxy A52|Living")));
     EXPECT_TRUE(shown(d->deviceRows()[1]).contains(QStringLiteral("iPhone 13|Living و Kitchen")));
 
-    // A PIN of seven digits is refused in place; six go to the board with
-    // "secure" 1, and show after the fresh read.
+    // The PIN's edit opens masked, the current PIN wholly selected: typed
+    // digits replace it, also after a click inside it, and are never shown.
+    // A PIN of seven digits is refused in place, saying it must be six; six
+    // go to the board with "secure" 1, and show after the fresh read.
+    std::vector<QString> said;
+    setSnackbarSink([&](const QString& title, const QString& text) {
+        said.push_back(title + u'|' + text);
+        return true;
+    });
     tap(d->pinButton());
     auto* pin = top<RenameDialog>(host);
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->titleLabel()->text(), QStringLiteral("Enter new password"));
-    pin->nameController()->clear();
-    typeText(pin->nameController(), QStringLiteral("1234567"));
-    QTest::keyClick(pin->nameController(), Qt::Key_Return);
+    QLineEdit* field = pin->nameController();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(field->displayText().contains(QStringLiteral("123456")));
+    EXPECT_EQ(field->selectedText(), field->text());
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+    typeText(field, QStringLiteral("1234567"));
+    EXPECT_EQ(field->text(), QStringLiteral("1234567")) << "typed over, not after, the current PIN";
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(top<RenameDialog>(host), pin) << "seven digits stay to be corrected";
-    pin->nameController()->clear();
-    typeText(pin->nameController(), QStringLiteral("a654321"));
-    QTest::keyClick(pin->nameController(), Qt::Key_Return);
+    EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Warning|The password must be exactly 6 digits")});
+    field->clear();
+    typeText(field, QStringLiteral("a654321"));
+    QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(top<RenameDialog>(host), pin) << "a letter before six digits too";
-    pin->nameController()->clear();
-    typeText(pin->nameController(), QStringLiteral("654321"));
-    QTest::keyClick(pin->nameController(), Qt::Key_Return);
+    field->clear();
+    typeText(field, QStringLiteral("654321"));
+    QTest::keyClick(field, Qt::Key_Return);
+    setSnackbarSink({});
     ASSERT_TRUE(waitFor([&] { return shown(d->pinButton()).contains(QStringLiteral("654321")); }, 15000));
     auto sent = received();
     ASSERT_GE(sent.size(), 3u);

@@ -6,7 +6,8 @@
 // refreshing, the commands held while the building records; the
 // recorder's counter on the program's clock stopping at 15 s, the
 // conversion, play and stop, the proposed name, the names refused, the
-// extension rule, each start message, and closing or deleting mid-way.
+// extension rule, each start message, closing or deleting mid-way, and the
+// record button's presses while a start or stop is under way.
 #include "ui/dialogs/dialog_host.h"
 
 #include "core/clock.h"
@@ -185,6 +186,27 @@ TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
     EXPECT_EQ(item<Gsm>(61)->mobile, QStringLiteral("09351234567"));
     EXPECT_EQ(dialog->numberButton()->text(), QStringLiteral("09351234567"));
     EXPECT_EQ(item<Gsm>(61)->options->value("mobile", std::string()), "09351234567");
+
+    // An empty or blank number is not taken from the edit (the delete
+    // button removes the number): it says so and stays.
+    watchSnackbars();
+    for (const char* blank : {"", "   "}) {
+        SCOPED_TRACE(blank);
+        tap(dialog->numberButton());
+        edit = top<RenameDialog>(host);
+        ASSERT_NE(edit, nullptr);
+        edit->nameController()->selectAll();
+        QTest::keyClick(edit->nameController(), Qt::Key_Backspace);
+        QTest::keyClicks(edit->nameController(), QString::fromLatin1(blank));
+        snacks.clear();
+        tap(edit->confirmButton());
+        DialogHost::settle();
+        EXPECT_EQ(numberRequests.size(), 2u) << "nothing sent";
+        EXPECT_EQ(top<RenameDialog>(host), edit);
+        EXPECT_EQ(snacks, std::vector<QString>{QStringLiteral("Warning|Enter the mobile number")});
+        host.stack().close(edit);
+        DialogHost::settle();
+    }
 
     // The delete button asks first; its confirm sends the empty number.
     tap(dialog->deleteNumberButton());
@@ -374,6 +396,56 @@ TEST_F(RecorderPage, TheCounterStopsAtFifteenAndTheRecordingIsOffered) {
     EXPECT_FALSE(page->emptyLabel()->isVisible());
 }
 
+// A press while the last start or stop is under way does nothing, and is
+// never taken as the opposite action: the second press of a double click
+// on Start does not stop, a Stop pressed while its conversion runs or just
+// as it ended does not start another recording, nor one that the 15 s limit
+// overtook; once settled, the button works again.
+TEST_F(RecorderPage, APressWhileTheLastStartOrStopIsUnderWayIsIgnored) {
+    DialogHost host({1024, 700}, Language::En);
+    auto* page = open(host);
+    const auto settleConversion = [&] { return test::waitFor([&] { return !page->stopPending(); }); };
+    const auto doubleTap = [&] {
+        tap(page->recordButton());
+        clock.advance(150);
+        tap(page->recordButton());
+    };
+
+    doubleTap();
+    EXPECT_TRUE(page->isRecording()) << "the second press of Start's double click does not stop";
+    EXPECT_EQ(page->shownAction(), VoiceRecorderGsmWidgetRecord::RecordAction::Stop);
+    recordFor(page, 2);
+
+    doubleTap();
+    EXPECT_TRUE(page->stopPending());
+    ASSERT_TRUE(settleConversion());
+    EXPECT_FALSE(page->isRecording());
+    ASSERT_TRUE(page->lastRecording().has_value());
+    const QString first = page->lastRecording()->name;
+    tap(page->recordButton());  // the same double click, its press arriving just after the conversion
+    EXPECT_FALSE(page->isRecording()) << "a stop just taken is not a start";
+    EXPECT_EQ(page->lastRecording()->name, first);
+    EXPECT_EQ(files(), QStringList{first});
+
+    // Settled: Start works again; the limit stops it, and the Stop pressed
+    // a moment after it is not a new recording either.
+    clock.advance(VoiceRecorderGsmWidgetRecord::kPressGuardMs);
+    tap(page->recordButton());
+    ASSERT_TRUE(page->isRecording());
+    recordFor(page, VoiceRecorderGsmWidgetRecord::kMaxSeconds);
+    EXPECT_TRUE(page->stopPending());
+    tap(page->recordButton());
+    EXPECT_TRUE(page->stopPending());
+    ASSERT_TRUE(settleConversion());
+    clock.advance(VoiceRecorderGsmWidgetRecord::kPressGuardMs / 2);
+    tap(page->recordButton());
+    EXPECT_FALSE(page->isRecording());
+    EXPECT_EQ(files().size(), 2) << "the two recordings made, no third";
+    clock.advance(VoiceRecorderGsmWidgetRecord::kPressGuardMs);
+    tap(page->recordButton());
+    EXPECT_TRUE(page->isRecording());
+}
+
 TEST_F(RecorderPage, UploadNamesTheirExtensionAndTheNamesRefused) {
     DialogHost host({1024, 700}, Language::En);
     watchSnackbars();
@@ -526,6 +598,7 @@ TEST_F(RecorderPage, TheStopAndUploadMessages) {
     EXPECT_TRUE(files().isEmpty());
 
     setVoiceInputFactory([] { return std::make_unique<ToneVoiceInput>(); });
+    clock.advance(VoiceRecorderGsmWidgetRecord::kPressGuardMs);  // the stop settled
     tap(page->recordButton());
     recordFor(page, 1);
     tap(page->recordButton());

@@ -57,6 +57,14 @@ protected:
         return host.open<ItemDialog>(
             ItemDialog::Options{.item = item(), .group = group, .face = face, .pages = pages(pageCount)});
     }
+    // Group 3 "Lights" of building 8.
+    static std::shared_ptr<ItemGroup> lightsGroup() {
+        auto group = std::make_shared<ItemGroup>();
+        group->id = 3;
+        group->buildingId = 8;
+        group->name = QStringLiteral("Lights");
+        return group;
+    }
     test::LoggedIn login{userWithLamp()};
 };
 
@@ -188,6 +196,45 @@ TEST_F(ItemDialogTest, ARenameIsReportedDoneOnlyWhenTheServerTookIt) {
     ItemDialog::setRenameRequest(nullptr);
 }
 
+// An item or a group renamed to nothing, or to blanks, reaches no server
+// and is never reported done: the rename dialog says the name cannot be
+// empty and stays open.
+TEST_F(ItemDialogTest, ABlankNameIsRefusedForItemsAndGroups) {
+    std::vector<Json> sent;
+    ItemDialog::setRenameRequest([&](Urls, Json p, std::function<void(const QString&)> done) {
+        sent.push_back(p);
+        done(QStringLiteral(R"({"msg":"ok"})"));
+    });
+    auto group = lightsGroup();
+    for (const bool ofGroup : {false, true}) {
+        for (const char* blank : {"", "  ", "\t"}) {
+            SCOPED_TRACE(std::string(ofGroup ? "group '" : "item '") + blank + "'");
+            DialogHost host({1024, 700}, Language::En);
+            std::vector<QString> messages;
+            setSnackbarSink([&](const QString& title, const QString& m) {
+                messages.push_back(title + u'|' + m);
+                return true;
+            });
+            ItemDialog* d = ofGroup ? open(host, 1, group) : open(host, 1);
+            QTest::mouseClick(d->renameButton(), Qt::LeftButton);
+            DialogHost::settle();
+            auto* rename = dynamic_cast<RenameDialog*>(host.stack().top());
+            ASSERT_NE(rename, nullptr);
+            rename->nameController()->selectAll();
+            QTest::keyClick(rename->nameController(), Qt::Key_Backspace);
+            QTest::keyClicks(rename->nameController(), QString::fromLatin1(blank));
+            QTest::keyClick(rename->nameController(), Qt::Key_Return);
+            DialogHost::settle();
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(host.stack().top(), rename);
+            EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Warning|The name cannot be empty")});
+            EXPECT_EQ(d->titleLabel()->text(), ofGroup ? QStringLiteral("Lights") : QStringLiteral("Hall"));
+        }
+    }
+    ItemDialog::setRenameRequest(nullptr);
+    setSnackbarSink({});
+}
+
 TEST_F(ItemDialogTest, RenamingAGroupSendsTheGroupsIdsAndTitle) {
     std::vector<Json> sent;
     std::vector<Urls> urls;
@@ -196,10 +243,7 @@ TEST_F(ItemDialogTest, RenamingAGroupSendsTheGroupsIdsAndTitle) {
         sent.push_back(p);
         done(QStringLiteral(R"({"msg":"ok"})"));
     });
-    auto group = std::make_shared<ItemGroup>();
-    group->id = 3;
-    group->buildingId = 8;
-    group->name = QStringLiteral("Lights");
+    auto group = lightsGroup();
     DialogHost host({1024, 700}, Language::En);
     ItemDialog* d = open(host, 1, group);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Lights"));

@@ -565,11 +565,20 @@ TEST_F(SecurityPagesTest, TheNumberFormTakesElevenDigitsAndAName) {
         EXPECT_EQ(form->mobileField()->text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(form->addButton()->isEnabled(), std::string(c.kept).size() == 11);
     }
-    // A blank name: the press does nothing.
+    // A blank name is refused, saying so; the form stays for the name.
+    std::vector<QString> said;
+    setSnackbarSink([&](const QString& title, const QString& text) {
+        said.push_back(title + u'|' + text);
+        return true;
+    });
     QTest::keyClicks(form->nameField(), QStringLiteral("   "));
     secTap(form->addButton());
+    DialogHost::settle();
     EXPECT_TRUE(added.empty());
     EXPECT_TRUE(form->isOpen());
+    EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Warning|The name cannot be empty")});
+    EXPECT_TRUE(form->nameField()->hasFocus());
+    setSnackbarSink({});
     form->nameField()->clear();
     QTest::keyClicks(form->nameField(), QString(60, u'n'));
     EXPECT_EQ(form->nameField()->text().size(), 50);

@@ -152,6 +152,7 @@ struct EditorRoad {
         ProgramUi::tap(list->addButton());
         auto* name = ProgramUi::top<RenameDialog>(host);
         ASSERT_NE(name, nullptr);
+        typeText(name->nameController(), QStringLiteral("حیاط"));
         QTest::keyClick(name->nameController(), Qt::Key_Return);
         auto* triggers = ProgramUi::top<ConditionSelectorDialog>(host);
         ASSERT_NE(triggers, nullptr);

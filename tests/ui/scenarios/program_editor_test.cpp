@@ -285,6 +285,18 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     DialogHost::settle();
     EXPECT_EQ(program->name, QStringLiteral("شب"));
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("شب"));
+    // A blank name is refused in place: the program keeps its name.
+    ProgramUi::tap(d->renameButton());
+    rename = ProgramUi::top<RenameDialog>(host);
+    ASSERT_NE(rename, nullptr);
+    rename->nameController()->selectAll();
+    typeText(rename->nameController(), QStringLiteral("  "));
+    QTest::keyClick(rename->nameController(), Qt::Key_Return);
+    DialogHost::settle();
+    EXPECT_EQ(ProgramUi::top<RenameDialog>(host), rename);
+    EXPECT_EQ(program->name, QStringLiteral("شب"));
+    ProgramUi::tap(rename->closeButton());
+    DialogHost::settle();
 
     // Closed by the frame while editing: the edits stay in the record, which
     // is no longer what the board holds.

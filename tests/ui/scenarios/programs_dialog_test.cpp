@@ -325,6 +325,21 @@ struct ProgramsScreen {
         DialogHost::settle();
         EXPECT_TRUE(steps.empty());
 
+        // A program without a name, or of blanks only, is not started: the
+        // name dialog says so and stays.
+        tap(d->addButton());
+        name = top<RenameDialog>(host);
+        ASSERT_NE(name, nullptr);
+        shown.clear();
+        typeText(name->nameController(), QStringLiteral("   "));
+        QTest::keyClick(name->nameController(), Qt::Key_Return);
+        DialogHost::settle();
+        EXPECT_TRUE(steps.empty());
+        EXPECT_EQ(top<RenameDialog>(host), name);
+        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("The name cannot be empty")});
+        tap(name->closeButton());
+        DialogHost::settle();
+
         const qint64 savedAt = Clock::nowMs() / 1000;
         tap(d->addButton());
         name = top<RenameDialog>(host);

@@ -3,11 +3,13 @@
 // call link), the add flow through the mobile pad, the server's check, the
 // code pad and the user dialog, the edit that leaves the settings open, the
 // delete with its reload, and the admin change with both codes and the new
-// administrator's name.
+// administrator's name; a new user without a name refused, and one the
+// server took listed at once.
 #include "ui/settings/settings_support.h"
 
 #include "core/l10n/texts_settings.h"
 #include "services/guest_profiles.h"
+#include "services/snackbar.h"
 #include "support/log_capture.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -174,14 +176,36 @@ TEST_F(UsersTabTest, TwoAddsInARowTheNewPersonThenAKnownOne) {
     EXPECT_EQ(tab->editedUser()->password, QString::fromStdString(w.server->userCode));
     ASSERT_NE(editor->nameField(), nullptr);
     EXPECT_EQ(editor->nameField()->text(), QString());
+    // Without a name, or with blanks only, nothing is sent: the editor
+    // says so and stays for the name.
+    std::vector<QString> said;
+    setSnackbarSink([&](const QString& title, const QString& text) {
+        said.push_back(title + u'|' + text);
+        return true;
+    });
+    for (const char* blank : {"", "   "}) {
+        SCOPED_TRACE(blank);
+        said.clear();
+        editor->nameField()->clear();
+        typeText(editor->nameField(), QString::fromLatin1(blank));
+        SettingsWorld::press(editor->doneButton());
+        DialogHost::settle();
+        EXPECT_EQ(w.server->requestsTo("/api/building/addUser").size(), 0u);
+        EXPECT_EQ(w.top<CreateUserDialog>(), editor);
+        EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Warning|The name cannot be empty")});
+        EXPECT_TRUE(editor->nameField()->hasFocus());
+    }
+    setSnackbarSink({});
+    editor->nameField()->clear();
     typeText(editor->nameField(), QStringLiteral("Nima"));
     SettingsWorld::press(editor->doneButton());
     ASSERT_TRUE(w.served("/api/building/addUser"));
     ASSERT_TRUE(w.served("/api/building/getUsers"));
+    // The server took it: the new user is listed without a refresh pressed.
     ASSERT_TRUE(waitFor([&] {
         DialogHost::settle();
-        for (const auto& u : w.home().users)
-            if (u && u->name == QStringLiteral("Nima")) return true;
+        for (QPushButton* r : rows())
+            if (nameOf(r).contains(QStringLiteral("Nima"))) return true;
         return false;
     }));
     // The editor closed the mobile pad beneath it; the settings stay.

@@ -5,7 +5,9 @@
 // of a secure network and the question of an open one, refresh, disconnect
 // only while connected on the local road; the dialog's confirm rule, the
 // no-password question, the main board's settings, the password reveal,
-// the 2 s wait on the program's clock and the board's confirmation.
+// the network name remembered and the password never, a board's own
+// password replaced by what is typed, the 2 s wait on the program's clock
+// and the board's confirmation.
 #include "ui/settings/settings_support.h"
 
 #include "core/clock.h"
@@ -211,7 +213,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(w.ok);
         w.home().lastWifiSsid.clear();
-        w.home().lastWifiPass.clear();
     }
     ManualConnectionDialog* open(KnxDevice& board, KnxDevice* main, const QString& ssid = {},
                                  const QString& pass = {}) {
@@ -381,29 +382,52 @@ TEST_F(ManualDialogTest, TheWaitEndsAfterTwoSecondsOrWithTheRightBoardsConfirmat
     }));
 }
 
-TEST_F(ManualDialogTest, TheLastEntryIsRememberedPerBuildingAndARememberedPasswordStaysHidden) {
+TEST_F(ManualDialogTest, TheNetworkNameIsRememberedAndNoPasswordEver) {
     auto* dlg = open(w.mainBoard(), nullptr);
     EXPECT_TRUE(dlg->passwordHidden());
-    typeInto(dlg->passwordField(), QStringLiteral("abcdefgh"));
+    typeInto(dlg->passwordField(), QStringLiteral("home-pass-1"));
     SettingsWorld::press(dlg->revealButton());  // started empty: may be shown
     EXPECT_FALSE(dlg->passwordHidden());
     EXPECT_EQ(dlg->passwordField()->echoMode(), QLineEdit::Normal);
     typeInto(dlg->ssidField(), QStringLiteral("Home"));
     SettingsWorld::press(dlg->confirmButton());
+    ASSERT_FALSE(w.sender.sent.empty());
+    EXPECT_EQ(w.sender.sent.back().json["pass"], "home-pass-1");
     EXPECT_EQ(w.home().lastWifiSsid, QStringLiteral("Home"));
-    EXPECT_EQ(w.home().lastWifiPass, QStringLiteral("abcdefgh"));
     w.host->stack().close(dlg);
     DialogHost::settle();
 
+    // The second time: the name is there, the password field empty and
+    // masked; what is typed is sent as typed, nothing before it.
     dlg = open(w.mainBoard(), nullptr);
     EXPECT_EQ(dlg->ssidField()->text(), QStringLiteral("Home"));
-    EXPECT_EQ(dlg->passwordField()->text(), QStringLiteral("abcdefgh"));
-    SettingsWorld::press(dlg->revealButton());
+    EXPECT_TRUE(dlg->passwordField()->text().isEmpty());
     EXPECT_TRUE(dlg->passwordHidden());
     EXPECT_EQ(dlg->passwordField()->echoMode(), QLineEdit::Password);
-    clearField(dlg->passwordField());
+    typeInto(dlg->passwordField(), QStringLiteral("S3cretWifiPass!"));
+    SettingsWorld::press(dlg->confirmButton());
+    ASSERT_FALSE(w.sender.sent.empty());
+    for (const auto& sent : w.sender.sent) EXPECT_EQ(sent.json["pass"], "S3cretWifiPass!");
+}
+
+TEST_F(ManualDialogTest, ABoardsOwnPasswordStaysHiddenAndWhatIsTypedReplacesIt) {
+    auto* dlg = open(w.mainBoard(), nullptr, QStringLiteral("Home"), QStringLiteral("board-pass"));
+    QLineEdit* field = dlg->passwordField();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("board-pass"));
     SettingsWorld::press(dlg->revealButton());
-    EXPECT_FALSE(dlg->passwordHidden());
+    EXPECT_TRUE(dlg->passwordHidden()) << "a password it did not type is not shown";
+    // A click inside it selects it whole; the typed password replaces it.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+    QTest::keyClicks(field, QStringLiteral("new-pass-22"));
+    DialogHost::settle();
+    EXPECT_EQ(field->text(), QStringLiteral("new-pass-22"));
+    SettingsWorld::press(dlg->confirmButton());
+    ASSERT_FALSE(w.sender.sent.empty());
+    EXPECT_EQ(w.sender.sent.back().json["pass"], "new-pass-22");
+    clearField(field);
+    SettingsWorld::press(dlg->revealButton());
+    EXPECT_FALSE(dlg->passwordHidden()) << "once cleared, what is typed may be shown";
 }
 
 }  // namespace

@@ -313,6 +313,9 @@ void BluetoothConfigDialog::askPin() {
     RenameDialog::Options options;
     options.checkPattern = QRegularExpression(QStringLiteral("^[0-9]{6}$"));
     options.textDirection = Qt::LeftToRight;
+    options.patternRefusal = say(tb::pinRule);
+    // Masked, the current PIN wholly selected: what is typed replaces it.
+    options.secret = true;
     openDialog<RenameDialog>(
         this, configText("pin"), say(tb::newPin), 0,
         [self](const QString& text) {

@@ -183,9 +183,12 @@ QWidget* GsmDialog::mainSection() {
     col->addWidget(numberCard);
     connect(number_, &QPushButton::clicked, this, [this] {
         const auto g = controller_.gsm();
+        // The delete button removes the number; an empty one is not taken
+        // here.
         openDialog<RenameDialog>(this, g ? g->mobile : QString(), say(texts::gsmEnterMobile), 0,
                                  [this](const QString& text) { saveNumber(text); },
-                                 RenameDialog::Options{.textDirection = Qt::LeftToRight});
+                                 RenameDialog::Options{.textDirection = Qt::LeftToRight,
+                                                       .blankRefusal = say(texts::gsmEnterMobile)});
     });
     connect(deleteNumber_, &QPushButton::clicked, this, [this] {
         openDialog<ConfirmationDialog>(this, say(texts::gsmDeleteQuestion), [this](bool ok) {

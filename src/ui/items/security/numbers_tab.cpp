@@ -1,7 +1,10 @@
 #include "ui/items/security/numbers_tab.h"
 
+#include "core/l10n/texts_common.h"
+#include "core/l10n/texts_dialogs.h"
 #include "core/l10n/texts_security.h"
 #include "model/items/security/security.h"
+#include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -93,7 +96,13 @@ void AddNumberDialog::changed() {
 void AddNumberDialog::confirm() {
     const QString mobile = mobile_->text().trimmed();
     const QString name = name_->text().trimmed();
-    if (mobile.isEmpty() || name.isEmpty()) return;
+    if (mobile.isEmpty()) return;
+    if (name.isEmpty()) {
+        // The form stays, the name field ready for typing.
+        displaySnackbar(say(texts::warning), say(texts::nameCannotBeEmpty));
+        name_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const bool call = call_->isChecked();
     closeThen([add = addCallback_, mobile, name, call] {
         if (add) add(mobile, name, call);

@@ -61,6 +61,7 @@ void SecurityRecoverPasswordDialog::showStep() {
         if (self) self->returnedResult(typed);
     }, kStepDigits[step_], QStringLiteral(" "), theme(), content());
     keypad_->setObjectName(QStringLiteral("recoverKeypad"));
+    keypad_->setMasked(step_ >= 2);  // the new password, not the sent code
     column_->addWidget(keypad_, 1);
     if (isVisible()) keypad_->setFocus();
 }

@@ -139,7 +139,7 @@ void UsersTab::pickNewUser() {
                 if (!self) return;
                 if (const User* u = self->buildingUser(id)) self->addUser(*u, code);
             },
-            4, say(texts::securityNewUserCode));
+            4, say(texts::securityNewUserCode), /*masked=*/true);
     });
 }
 

@@ -84,7 +84,7 @@ VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const std::shared_ptr
     row->addStretch(1);
     newCol->addLayout(row);
     col->addWidget(newCard);
-    connect(record_, &QPushButton::clicked, this, [this] { isRecording_ ? stopRecording() : startRecording(); });
+    connect(record_, &QPushButton::clicked, this, [this] { recordPressed(shownAction_); });
 
     // The finished one.
     ready_ = recorderCard(t, QStringLiteral("recorderReadyCard"), this);
@@ -153,6 +153,7 @@ void VoiceRecorderGsmWidgetRecord::follow(const std::shared_ptr<VoiceRecorder>& 
 void VoiceRecorderGsmWidgetRecord::updateView() {
     const ThemeManager& t = DialogOverlay::theme();
     const QColor fill = isRecording_ ? t.recorderStop : t.recorderStart;
+    shownAction_ = isRecording_ ? RecordAction::Stop : RecordAction::Start;
     record_->setIcon(lineIcon(isRecording_ ? LineIcon::stop : LineIcon::mic, t.buildingCardText, m.smallIcon + 2));
     record_->setText(say(isRecording_ ? texts::recorderStop : texts::recorderStart));
     record_->setStyleSheet(ButtonStyle{fill, t.buildingCardText, m.buttonPaddingY, m.buttonRadius}.styleSheet());
@@ -199,6 +200,21 @@ void VoiceRecorderGsmWidgetRecord::rebuildList() {
     empty_->setVisible(names.empty());
 }
 
+void VoiceRecorderGsmWidgetRecord::guardPresses() { pressesFromMs_ = Clock::nowMs() + kPressGuardMs; }
+
+void VoiceRecorderGsmWidgetRecord::recordPressed(RecordAction shown) {
+    // The last start or stop is still under way: nothing, never the
+    // opposite action.
+    if (stopPending_ || backend_->converting() || Clock::nowMs() < pressesFromMs_) return;
+    const RecordAction now = isRecording_ ? RecordAction::Stop : RecordAction::Start;
+    if (shown != now) return;
+    guardPresses();
+    if (now == RecordAction::Start)
+        startRecording();
+    else
+        stopRecording();
+}
+
 void VoiceRecorderGsmWidgetRecord::startRecording() {
     auto error = backend_->start(false);
     if (!error) return startedRecording();
@@ -222,12 +238,21 @@ void VoiceRecorderGsmWidgetRecord::startedRecording() {
     lastRecording_.reset();
     seconds_ = 0;
     startedMs_ = Clock::nowMs();
+    guardPresses();
     recordTimer_.start();
     updateView();
 }
 
 void VoiceRecorderGsmWidgetRecord::tick() {
     if (!isRecording_) return;
+    if (stopPending_) {
+        // A conversion that never ends gives the button back.
+        if (Clock::nowMs() - stopStartedMs_ >= kStopWaitMs) {
+            qCInfo(lcUiItemsSecurity) << "voice recorder: the conversion has not ended; the stop is given up";
+            stoppedRecording();
+        }
+        return;
+    }
     const int elapsed = int(std::min<qint64>((Clock::nowMs() - startedMs_) / 1000, kMaxSeconds));
     if (elapsed != seconds_) {
         seconds_ = elapsed;
@@ -237,23 +262,28 @@ void VoiceRecorderGsmWidgetRecord::tick() {
 }
 
 void VoiceRecorderGsmWidgetRecord::stopRecording() {
-    if (!isRecording_ || backend_->converting()) return;
+    if (!isRecording_ || stopPending_ || backend_->converting()) return;
+    stopPending_ = true;
+    stopStartedMs_ = Clock::nowMs();
+    guardPresses();
     QPointer<VoiceRecorderGsmWidgetRecord> self(this);
     const bool started = backend_->stop([self](std::variant<RecordingItem, QString> outcome) {
         if (!self) return;
         if (auto* done = std::get_if<RecordingItem>(&outcome)) self->lastRecording_ = *done;
         else displaySnackbar(recorderText(texts::recorderStopFailed), std::get<QString>(outcome));
-        self->recordTimer_.stop();
-        self->isRecording_ = false;
-        self->seconds_ = 0;
-        self->updateView();
+        if (self->stopPending_) self->stoppedRecording();
+        else self->updateView();  // given up already: the recording is offered all the same
     });
-    if (!started) {
-        recordTimer_.stop();
-        isRecording_ = false;
-        seconds_ = 0;
-        updateView();
-    }
+    if (!started) stoppedRecording();
+}
+
+void VoiceRecorderGsmWidgetRecord::stoppedRecording() {
+    recordTimer_.stop();
+    stopPending_ = false;
+    isRecording_ = false;
+    seconds_ = 0;
+    guardPresses();  // the button now starts: a stop pressed just now is not taken as a start
+    updateView();
 }
 
 void VoiceRecorderGsmWidgetRecord::stopPlayback() {

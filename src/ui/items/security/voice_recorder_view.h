@@ -6,9 +6,15 @@
 // recordings, as the board reports them.
 //
 // Closing the page mid-recording ends the recording and deletes its WAV;
-// deleting a recording that plays stops it first; a stop while the
-// conversion runs is ignored. A name holding "/", "\", ":", ".." or a
-// control character is refused, and the recording kept.
+// deleting a recording that plays stops it first. A name holding "/", "\",
+// ":", ".." or a control character is refused, and the recording kept.
+//
+// The record button takes a press only as the action it shows, and only
+// once the last start or stop is settled: a stop stays pending until its
+// conversion ends (or kStopWaitMs pass on the program's clock), and after
+// every change of the button's action a press within kPressGuardMs is
+// ignored, so that a second press of a double click, or a stop that the
+// 15 s limit overtook, never starts a new recording.
 #include "services/audio/recorder_backend.h"
 
 #include <QPointer>
@@ -39,6 +45,11 @@ class VoiceRecorderGsmWidgetRecord : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxSeconds = 15;
+    static constexpr int kPressGuardMs = 600;
+    static constexpr int kStopWaitMs = 10000;
+
+    // What the record button does when pressed.
+    enum class RecordAction { Start, Stop };
 
     explicit VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
     ~VoiceRecorderGsmWidgetRecord() override;
@@ -56,6 +67,9 @@ public:
     void tick();
 
     bool isRecording() const { return isRecording_; }
+    // A stop whose conversion has not ended yet.
+    bool stopPending() const { return stopPending_; }
+    RecordAction shownAction() const { return shownAction_; }
     bool isPlaying() const { return isPlaying_; }
     bool isUploading() const { return isUploading_; }
     int seconds() const { return seconds_; }
@@ -80,6 +94,11 @@ public:
     void updateView();
 
 private:
+    // The record button's press, taken as the action it showed.
+    void recordPressed(RecordAction shown);
+    // Presses are ignored for a while from now on.
+    void guardPresses();
+    void stoppedRecording();
     void startRecording();
     void startedRecording();
     void stopRecording();
@@ -98,6 +117,10 @@ private:
     qint64 startedMs_ = 0;
     int seconds_ = 0;
     bool isRecording_ = false;
+    bool stopPending_ = false;
+    qint64 stopStartedMs_ = 0;
+    qint64 pressesFromMs_ = 0;
+    RecordAction shownAction_ = RecordAction::Start;
     std::optional<RecordingItem> lastRecording_;
     bool isPlaying_ = false;
     QString playingName_;
