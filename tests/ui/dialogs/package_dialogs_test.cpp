@@ -345,7 +345,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
         const auto before = server->server->requestsTo("/api/device/getVersionDefaultItemTypes").size();
         uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
         ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitFor([&] { return uploader->prepared().has_value(); })) << answer;
         EXPECT_EQ(uploader->prepared(), std::optional<bool>(false)) << answer;
         EXPECT_EQ(uploader->board(), nullptr) << answer;
         EXPECT_TRUE(user->extraDevices.empty()) << answer;
