@@ -742,8 +742,8 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
 }
 
 // While a flood goes on, the event loop still runs everything else: a
-// timer keeps firing, and the board is heard. The flood keeps the socket's
-// queue from ever being read empty, yet leaves room in it for the board's
+// timer keeps firing, and the board is heard. The flood tops the socket's
+// queue up as fast as it is read, yet leaves room in it for the board's
 // ping (a full queue drops whatever comes, a ping among them, and a board
 // then pings again as it does every few seconds); it goes on until the
 // ping has been heard and the flood's datagrams have gone on being read
