@@ -18,6 +18,7 @@
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/network_image.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,11 @@ protected:
     static void finish(QWidget* d) {
         settle();
         // The product pictures fall back to the default one (no such host).
-        EXPECT_TRUE(QTest::qWaitFor([d] {
+        EXPECT_TRUE(waitFor([d] {
             for (auto* n : d->findChildren<NetworkImage*>())
                 if (n->state() == NetworkImage::State::Loading) return false;
             return true;
-        }, 5000));
+        }));
         for (auto* a : d->findChildren<QVariantAnimation*>())
             if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
         settle();
@@ -110,7 +111,7 @@ TEST_F(BoardScreens, PackageManager) {
             QTest::sendKeyEvent(QTest::Click, d->uidField(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         save("boards", "package_lookup");
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("packageInquiry")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d->deviceFound() && !d->checking(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return d->deviceFound() && !d->checking(); }));
         d->addSubDevice(QStringLiteral("Orvanta_Audio_1-0009"));
         finish(d);
         save("boards", "package");
@@ -124,7 +125,7 @@ TEST_F(BoardScreens, PackageUploader) {
     forEachWindow(QStringLiteral("/dashboard"), [&] {
         auto* d = openDialog<PackageDatabaseUploaderDialog>(app->router().currentPage(), device, std::vector<Json>{});
         ASSERT_NE(d, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d->prepared() == std::optional<bool>(true); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return d->prepared() == std::optional<bool>(true); }));
         finish(d);
         save("boards", "uploader");
     });

@@ -20,6 +20,7 @@
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,7 +68,7 @@ protected:
     }
     IRBrandTesterDialog* tester(MyApp& window, std::int64_t brandId) {
         auto* t = openDialog<IRBrandTesterDialog>(owner(window), brand(brandId), *ir(), [](const Json&, const Json&, bool) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !t->loading(); }, 10000));
+        EXPECT_TRUE(mahal::test::waitFor([&] { return !t->loading(); }));
         test::settle();
         return t;
     }
@@ -102,14 +103,14 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), *building);
         auto* c = openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
         remoteScreens() = saved;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c->loading(); }, 10000));
+        ASSERT_TRUE(mahal::test::waitFor([&] { return !c->loading(); }));
         test::settle();
         ASSERT_EQ(c->deviceButtons().size(), 5u);
     });
     renderAll("irbrands", "brands", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         auto* b = openDialog<IRRemoteBrandSelectorDialog>(owner(window), 1, [](const Json&) {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !b->loading(); }, 10000));
+        ASSERT_TRUE(mahal::test::waitFor([&] { return !b->loading(); }));
         test::settle();
         ASSERT_EQ(b->tiles().size(), 3u);
     });

@@ -13,6 +13,7 @@
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
+#include "support/wait.h"
 
 #include <QTest>
 
@@ -121,7 +122,7 @@ TEST_F(RemoteListRenders, EditorAndItsDialogs) {
         settings.set("account.mainHost", "127.0.0.1:9");
         settings.set("account.crmHost", "127.0.0.1:9");
         auto* e = openDialog<URRemoteEditDialog>(owner(window), brand, ir(), *building);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return e->failed(); }, 10000));
+        ASSERT_TRUE(mahal::test::waitFor([&] { return e->failed(); }));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

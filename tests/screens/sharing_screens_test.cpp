@@ -15,6 +15,7 @@
 #include "ui/dialogs/share_item_dialog.h"
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/widgets/expandable_section.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ protected:
         controller.editItem(first, QStringLiteral("تاچ پنل"), b->regions.back().get(), verify);
         if (!verify) return;
         controller.submit(*b);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.step() == AddSharedItemStep::step3; }, 15000));
+        ASSERT_TRUE(mahal::test::waitFor([&] { return controller.step() == AddSharedItemStep::step3; }));
     }
 
     test::SettingsGuard settings;

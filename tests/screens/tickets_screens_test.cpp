@@ -14,6 +14,7 @@
 #include "model/building.h"
 #include "services/ticket_conversation.h"
 #include "ui/pages/ticket_conversation_page.h"
+#include "support/wait.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ protected:
     // building whose ticket the peer-less loopback leaves at id 0.
     static void fill(TicketConversationPageController& c) {
         c.setBuilding(Building(QStringLiteral("خانه"), 12));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ticket().has_value(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return c.ticket().has_value(); }));
         const QDateTime now = QDateTime::currentDateTime();
         auto file = [](std::int64_t id, const QString& title, bool downloading = false) {
             auto f = std::make_shared<TicketConversationFile>();
@@ -128,7 +129,7 @@ TEST_F(TicketScreens, WaitingAndWithoutATicket) {
         save("tickets", "waiting");
         // Nothing answers on loopback: the building has no ticket yet.
         c.setBuilding(Building(QStringLiteral("ویلا"), 13));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ticket().has_value(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return c.ticket().has_value(); }));
         save("tickets", "none");
     });
 }

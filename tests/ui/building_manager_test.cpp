@@ -26,6 +26,7 @@
 #include "ui/shell/controller_registry.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ protected:
     template <class D>
     bool waitSaved(D* d) {
         QPointer<D> guard(d);
-        return QTest::qWaitFor([&] { return !guard || !guard->saving(); }, 15000);
+        return waitFor([&] { return !guard || !guard->saving(); });
     }
     static void typeName(QLineEdit* edit, const QString& text) {
         edit->selectAll();
@@ -245,7 +246,7 @@ TEST_F(BuildingManagerTest, AFloorIsRenamedOnlyOnTheServersOk) {
 
     server->clearReplies();
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/floors/store");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].rawQuery, "floor_id=1&building_id=101&name=" + encoded(QStringLiteral("زیرزمین")));
@@ -301,7 +302,7 @@ TEST_F(BuildingManagerTest, TapsPlaceARegionAtFractionsOfThePlanAndTheSaveSendsT
 
     typeName(d->nameEdit(), QStringLiteral("سالن"));
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/regions/store");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rawQuery, "id=11&building_id=101&name=" + encoded(QStringLiteral("سالن")) +
@@ -346,7 +347,7 @@ TEST_F(BuildingManagerTest, AddingARegionSendsItsFloorAndNullWithoutAPlaceAndTak
     EXPECT_FALSE(d->placingArea()->markerRect());  // no position yet: no marker
     typeName(d->nameEdit(), QStringLiteral("بالکن"));
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/regions/store");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rawQuery,
@@ -373,7 +374,7 @@ TEST_F(BuildingManagerTest, ARegionWithItemsStaysWithTheServersMessageAndAnEmpty
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->question()->text(), persianOf(texts::deleteRegionQuestion));
     QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.app->snackbars().current() != nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return w.app->snackbars().current() != nullptr; }));
     EXPECT_EQ(w.app->snackbars().current()->title(), QString());
     EXPECT_EQ(w.app->snackbars().current()->message(), persianOf(texts::regionHoldsItems));
     EXPECT_EQ(home().regions.size(), 5u);
@@ -387,7 +388,7 @@ TEST_F(BuildingManagerTest, ARegionWithItemsStaysWithTheServersMessageAndAnEmpty
 
     QTest::mouseClick(tileOf(15)->deleteButton(), Qt::LeftButton);
     QTest::mouseClick(topAs<ConfirmationDialog>()->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home().regions.size() == 4u; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return home().regions.size() == 4u; }));
     const auto requests = sent("/api/building/regions/destroy");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rawQuery, "id=14");
@@ -431,7 +432,7 @@ TEST_F(BuildingManagerTest, AnItemMovesToAnotherRegionWithItsNameAndLogFlag) {
     QTest::keyClick(d->regionBox(), Qt::Key_Down);  // the kitchen
     EXPECT_EQ(d->editedRegion().value_or(0), 12);
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/items/moveItem");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rawQuery,
@@ -459,7 +460,7 @@ TEST_F(BuildingManagerTest, AnItemWhoseTypeKeepsNoLogShowsNoToggleAndSendsItsFla
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->logRow(), nullptr);
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/items/moveItem");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rawQuery,
@@ -471,20 +472,17 @@ TEST_F(BuildingManagerTest, RefreshTurnsTheIconAndShowsTheBuildingAsTheServerHas
     server->syncUser["buildings"][0]["floors"][1]["name"] = "طبقه دوم";
     QTest::mouseClick(page()->refreshButton(), Qt::LeftButton);
     EXPECT_TRUE(page()->turning());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* floors = tab<mg::FloorPage>();
-            return floors && floors->tiles().size() == 2 &&
-                   floors->tiles()[1]->nameLabel()->text() == QStringLiteral("طبقه دوم");
-        },
-        15000));
+    ASSERT_TRUE(waitFor([&] {
+        auto* floors = tab<mg::FloorPage>();
+        return floors && floors->tiles().size() == 2 &&
+               floors->tiles()[1]->nameLabel()->text() == QStringLiteral("طبقه دوم");
+    }));
     EXPECT_EQ(page()->selectedTab(), 0);
     EXPECT_EQ(sent("/api/synchronization").size(), 1u);
     // A building the user no longer has: an empty page, no message.
     server->syncUser["buildings"] = Json::array({server->syncUser["buildings"][1]});
     QTest::mouseClick(page()->refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sent("/api/synchronization").size() == 2u && !tab<mg::FloorPage>(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return sent("/api/synchronization").size() == 2u && !tab<mg::FloorPage>(); }));
     EXPECT_EQ(w.app->snackbars().current(), nullptr);
 }
 
@@ -557,7 +555,7 @@ protected:
 TEST_F(FloorPlanUpload, ThePlanGoesWithTheSaveAndComesBackAsTheFloorsPlan) {
     auto* d = saveWithPlan();
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
     const auto requests = sent("/api/building/floors/store");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rawQuery, "floor_id=1&building_id=101&name=" + encoded(QStringLiteral("همکف")));
@@ -567,8 +565,7 @@ TEST_F(FloorPlanUpload, ThePlanGoesWithTheSaveAndComesBackAsTheFloorsPlan) {
     EXPECT_EQ(requests[0].parts[0].content, bytes);
     EXPECT_EQ(home().floors[0]->image, QStringLiteral("floor-1-1.png"));
     // The tile asks for it by the new name and keeps it in the folder.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return tab<mg::FloorPage>() && tab<mg::FloorPage>()->tiles()[0]->planLoaded(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return tab<mg::FloorPage>() && tab<mg::FloorPage>()->tiles()[0]->planLoaded(); }));
     EXPECT_EQ(sent("/api/building/floors/displayImage/1/floor-1-1.png").size(), 1u);
     QFile kept(folder.filePath(QStringLiteral("app/floor-1-1.png")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -25,6 +25,7 @@
 #include "ui/widgets/hero_dialog_route.h"
 #include "services/shell_controllers.h"
 #include "core/clock.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,7 @@ TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecon
     EXPECT_EQ(sender.sent.front().board, home().getDevice());
     // Not before five seconds from the opening, however slow the machine: a
     // busy one only delays it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sender.ofType(C::COMM_BR_GET_SCENES).empty(); },
-                                BuildingPage::kSceneRequestMs + 15000));
+    ASSERT_TRUE(waitFor([&] { return !sender.ofType(C::COMM_BR_GET_SCENES).empty(); }));
     EXPECT_GE(sinceOpening.elapsed(), BuildingPage::kSceneRequestMs);
     EXPECT_EQ(openingRequests().back(), C::COMM_BR_GET_SCENES);
     EXPECT_EQ(sender.ofType(C::COMM_BR_GET_SCENES).size(), 1u);
@@ -689,7 +689,7 @@ TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     auto page = [&] { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); };
     ASSERT_NE(page(), nullptr);
     // Until the plan's size is known, the strip and the grid.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->planReady(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return page()->planReady(); }));
     EXPECT_EQ(page()->planSize(), QSize(2000, 1000));
     // The floor's id and the plan's name are the path's last two steps.
     EXPECT_EQ(server->requestsTo("/api/building/floors/displayImage/1/plan-1.png").size(), 1u);
@@ -701,7 +701,7 @@ TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     const auto placed = [&] {
         return map->points()[1]->geometry() == FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25);
     };
-    EXPECT_TRUE(QTest::qWaitFor(placed, 5000));
+    EXPECT_TRUE(waitFor(placed));
     EXPECT_EQ(map->points()[1]->geometry(), FloorMap::pointRect(map->size(), {2000, 1000}, 0.6, 0.25));
 }
 

@@ -16,9 +16,12 @@
 #include "ui/dialogs/region_dialog.h"
 #include "ui/widgets/hero_dialog_route.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace mahal::test {
 namespace {
@@ -89,9 +92,14 @@ protected:
 
 TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsItsTileOnce) {
     boardA->sendLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 15000));
-    // The login's own traffic settles, the net devices it asks for 3 s on too.
-    QTest::qWait(3500);
+    ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }));
+    // The login's own traffic settles: its state request at once, the net
+    // devices it asks for 3 s on.
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<CommandTypes> sent = received(0);
+        return std::count(sent.begin(), sent.end(), CommandTypes::COMM_BR_GET_ALL_ITEM_STATES) >= 1 &&
+               std::count(sent.begin(), sent.end(), CommandTypes::COMM_SYS_NET_DEVICES) >= 1;
+    }));
     const std::size_t from = peerA->frames().size();
 
     page = std::make_unique<BuildingPage>(ctx);
@@ -101,7 +109,7 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     using C = CommandTypes;
     const std::vector<C> opening{C::COMM_SYS_NET_DEVICES, C::COMM_BR_GET_ALL_ITEM_STATES, C::COMM_SYS_NET_DEVICES,
                                  C::COMM_SYS_GET_LOGS};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 4; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return received(from).size() >= 4; }));
     EXPECT_EQ(received(from), opening);
 
     // The live state: the report of one item redraws its tile only.
@@ -113,7 +121,7 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     const int redraws = shown->child()->refreshCount(), others = other->child()->refreshCount();
     const int builds = page->builds();
     peerA->sendItemReport(nlohmann::ordered_json::parse(R"([{"id":103,"st":1,"br":40}])"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dimmers[0]->st() == 1; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return dimmers[0]->st() == 1; }));
     EXPECT_EQ(dimmers[0]->br, 40);
     EXPECT_EQ(shown->child()->refreshCount(), redraws + 1);
     QTest::qWait(300);
@@ -124,7 +132,7 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
     EXPECT_EQ(dimmers[0]->viewCallbackCount(), 1u);
 
     // The scenes, 5 s after the opening.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received(from).size() >= 5; }, BuildingPage::kSceneRequestMs + 3000));
+    ASSERT_TRUE(waitFor([&] { return received(from).size() >= 5; }));
     std::vector<C> all = opening;
     all.push_back(C::COMM_BR_GET_SCENES);
     EXPECT_EQ(received(from), all);
@@ -132,7 +140,7 @@ TEST_F(BuildingOnTheLocalRoad, TheOpeningRequestsArriveInOrderAndAReportRedrawsI
 
 TEST_F(BuildingOnTheLocalRoad, AllOnReachesTheMainBoardAsOneTelegramAndTheItemChangesWhenItReports) {
     boardA->sendLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }));
     page = std::make_unique<BuildingPage>(ctx);
     page->resize(480, 800);
     page->show();
@@ -154,7 +162,7 @@ TEST_F(BuildingOnTheLocalRoad, AllOnReachesTheMainBoardAsOneTelegramAndTheItemCh
     };
     const std::size_t before = telegrams().size();
     QTest::mouseClick(popUp->frame()->allOnButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return telegrams().size() > before; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return telegrams().size() > before; }));
     QTest::qWait(200);
     const auto sent = telegrams();
     ASSERT_EQ(sent.size(), before + 1);
@@ -163,7 +171,7 @@ TEST_F(BuildingOnTheLocalRoad, AllOnReachesTheMainBoardAsOneTelegramAndTheItemCh
     EXPECT_EQ(packets[0]["id"], 103);
     EXPECT_EQ(packets[0]["st"], 1);
     // The board reports the new state; only then the item is on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dimmers[0]->st() == 1; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return dimmers[0]->st() == 1; }));
     EXPECT_EQ(dimmers[1]->st(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "support/model_support.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/region_view.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(BuildingStoresPage, TheFirstOpeningLoadsBothStoresAndRedrawsWhenTheyArriv
     ASSERT_FALSE(page()->regionTiles().isEmpty());
     QImage before = page()->regionTiles()[0]->grab().toImage();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return arrived(); }));
     DashboardWindow::settle();
     EXPECT_EQ(asked("/api/remotes/getRemotesVersion"), 1u);
     EXPECT_EQ(asked("/api/remotes/downloadRemotes"), 1u);
@@ -130,8 +131,8 @@ TEST_F(BuildingStoresPage, AnswersAfterThePageHasClosedReachNoPage) {
     // Gone before anything came back.
     w.app->router().offAllNamed(QStringLiteral("/dashboard"));
     DashboardWindow::settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return arrived(); }));
     DashboardWindow::settle();
     // The callbacks ran into nothing; the stores hold what arrived.
     home().onRemotesChanged();

@@ -10,6 +10,7 @@
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -247,14 +248,14 @@ TEST_F(CheckPhone, LanguageButtonOffersTheTwoLanguagesAndSwitches) {
     EXPECT_EQ(dialog->choices()[0]->text(), QStringLiteral("English"));
     EXPECT_EQ(dialog->choices()[1]->text(), QStringLiteral("فارسی"));
     QTest::mouseClick(dialog->choices()[0], Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AppLocalizations::current().language() == Language::En; }, 2000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return AppLocalizations::current().language() == Language::En; }));
     EXPECT_EQ(stored.value(QStringLiteral("locale")), QStringLiteral("en"));
     EXPECT_EQ(app->layoutDirection(), Qt::LeftToRight);
     auto* fresh = qobject_cast<CheckPhonePage*>(app->router().currentPage());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(mahal::test::waitFor([&] {
         fresh = qobject_cast<CheckPhonePage*>(app->router().currentPage());
         return fresh && fresh->languageButton()->text().trimmed() == QStringLiteral("English");
-    }, 2000));
+    }));
     AppLocalizations::setCurrent(Language::Fa);
 }
 

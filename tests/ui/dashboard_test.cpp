@@ -17,6 +17,7 @@
 #include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/staggered_grid.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -403,7 +404,7 @@ TEST_F(DashboardTest, AMessagePictureThatCannotBeFetchedLeavesTheText) {
     auto* dialog = openDialog<MessageDialog>(page(), app->context(), MessageDialog::kAllVisible);
     settle();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->imageBox()->isVisible(); }, 15000));
+    EXPECT_TRUE(waitFor([&] { return !dialog->imageBox()->isVisible(); }));
     EXPECT_EQ(dialog->text()->text(), QStringLiteral("با تصویر"));
 }
 

@@ -216,7 +216,7 @@ protected:
         ASSERT_TRUE(waitForRoute(QStringLiteral("/checkPhone")));
         auto* page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }, 5000))
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }))
             << "the number field should have the keyboard when the page opens; it is on "
             << describe(QApplication::focusWidget()).toStdString();
         picture("1_checkphone");
@@ -226,7 +226,7 @@ protected:
         picture("2_number");
         QTest::mouseClick(page->continueButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }, 5000))
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }))
             << "the code cells should have the keyboard after continue; it is on "
             << describe(QApplication::focusWidget()).toStdString();
         picture("3_code");
@@ -563,7 +563,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     ASSERT_NE(dialog, nullptr);
     QApplication::processEvents();
     QTest::mouseClick(dialog->renameButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }));
     auto* rename = qobject_cast<RenameDialog*>(dialogs.top());
     rename->nameController()->selectAll();
     QTest::keyClicks(rename->nameController(), QStringLiteral("Porch light"));
@@ -573,7 +573,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     SnackbarHost& snackbars = app->snackbars();
     EXPECT_TRUE(waitFor([&] { return !snackbars.current() || snackbars.current()->title().isEmpty(); }, 15000))
         << "the wait outlived its request";
-    EXPECT_TRUE(waitFor([&] { return dialog->titleLabel()->text() == QStringLiteral("Porch light"); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return dialog->titleLabel()->text() == QStringLiteral("Porch light"); }))
         << dialog->titleLabel()->text().toStdString();
     dialogs.closeAll();
     QApplication::processEvents();
@@ -630,11 +630,11 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     ASSERT_EQ(packages->reservedDevices().size(), 1u);
     EXPECT_TRUE(packages->savedOnServer());
     QTest::mouseClick(packages->findChild<QPushButton*>(QStringLiteral("packageAdd")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<RenameDialog*>(dialogs.top()) != nullptr; }));
     auto* prompt = qobject_cast<RenameDialog*>(dialogs.top());
     QTest::keyClicks(prompt->nameController(), QStringLiteral("RLY_8-00e7f8a9"));
     QTest::mouseClick(prompt->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return packages->reservedDevices().size() == 2u && packages->saveButton(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return packages->reservedDevices().size() == 2u && packages->saveButton(); }));
     QTest::mouseClick(packages->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return packages->savedOnServer() && !packages->checking(); }, 15000));
     for (const auto& entry : packages->reservedDevices()) EXPECT_TRUE(entry.value("saved", false)) << entry.dump();

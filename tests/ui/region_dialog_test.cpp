@@ -28,6 +28,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/hero_dialog_route.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(RegionTest, ATilesPressFliesIntoItsPopUpWhichOpensWhenTheFlightLands) {
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     EXPECT_EQ(w.app->findChildren<HeroDialogRoute*>().size(), 1);
     // The flight lands on its own.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top() != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return top() != nullptr; }));
     auto* popUp = qobject_cast<RegionDialog*>(top());
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->property("heroTag").toString(), flight ? QStringLiteral("region-11") : QString());
@@ -370,8 +371,8 @@ TEST_F(RegionTest, WithoutActionsThereIsNoBarAndTheBarAndNamesFadeInHalfASecondO
     EXPECT_EQ(tile->nameOpacity(), 0.0);
     QTest::qWait(200);
     EXPECT_EQ(frame->barOpacity(), 0.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->barOpacity() == 1.0; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->nameOpacity() == 1.0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return frame->barOpacity() == 1.0; }));
+    ASSERT_TRUE(waitFor([&] { return tile->nameOpacity() == 1.0; }));
     // In portrait the bar runs under the grid.
     EXPECT_GE(frame->bar()->y(), frame->content()->geometry().bottom());
 }

@@ -28,6 +28,7 @@
 #include "ui/shell/snackbar_host.h"
 #include "ui/shell/startup.h"
 #include "ui/theme/theme_manager.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(StartupTest, TheNotifierIsSetUpAfterTheFirstFrameOrAtTheFirstNotification
     start(std::nullopt);
     ASSERT_NE(startup->notifier(), nullptr);
     EXPECT_FALSE(startup->notifier()->isSetUp());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return startup->notifier()->isSetUp(); }, 5000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return startup->notifier()->isSetUp(); }));
 
     startup.reset();
     start(std::nullopt);
@@ -145,12 +146,10 @@ TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
     startup->run(std::move(o));
     EXPECT_TRUE(StorageManager::isWritable());
     const QString told = AppLocalizations::current().text(texts::storeDamaged);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* view = startup->app()->snackbars().current();
-            return view && view->message() == told;
-        },
-        5000));
+    ASSERT_TRUE(mahal::test::waitFor([&] {
+        auto* view = startup->app()->snackbars().current();
+        return view && view->message() == told;
+    }));
     EXPECT_EQ(startup->app()->snackbars().current()->title(), AppLocalizations::current().text(texts::warning));
 }
 
@@ -191,7 +190,7 @@ TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
     app->router().offAllNamed(QStringLiteral("/guestExpired"));
     EXPECT_TRUE(app->isFullScreen());
     ASSERT_NE(app->screen(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->geometry() == app->screen()->geometry(); }, 5000))
+    EXPECT_TRUE(mahal::test::waitFor([&] { return app->geometry() == app->screen()->geometry(); }))
         << app->geometry().width() << "x" << app->geometry().height();
     EXPECT_TRUE(log.contains(QStringLiteral("touch-panel mode: the window fills the screen")));
     // Once: the next page finds it so.
@@ -404,7 +403,7 @@ TEST_F(Splash, StagedReveal) {
 TEST_F(Splash, TheLogoIsDrawnAfterTheFirstFrameOrAtTheReveal) {
     SplashPage* page = open();
     EXPECT_FALSE(page->logoDrawn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->logoDrawn(); }, 5000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return page->logoDrawn(); }));
     auto* logo = page->findChildren<QLabel*>().value(0);
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->pixmap().isNull());

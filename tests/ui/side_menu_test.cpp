@@ -21,6 +21,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/side_menu.h"
 #include "support/account_settings.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -289,7 +290,7 @@ protected:
     void pressHelp() {
         const auto before = server->requestsTo("/api/Helps/tagSearch").size();
         QTest::mouseClick(page()->helpButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server->requestsTo("/api/Helps/tagSearch").size() > before; }, 15000));
+        ASSERT_TRUE(waitFor([&] { return server->requestsTo("/api/Helps/tagSearch").size() > before; }));
         QTest::qWait(200);  // the answer's way back to the page
         settle();
     }
@@ -382,7 +383,7 @@ TEST_F(HelpTest, TheProfileNameAndEmailChangeOnlyOnOk) {
         QTest::keyClicks(rename->nameController(), QStringLiteral("Sara"));
         const auto before = server->requestsTo("/api/user/editProfile").size();
         QTest::mouseClick(rename->confirmButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server->requestsTo("/api/user/editProfile").size() > before; }, 15000));
+        ASSERT_TRUE(waitFor([&] { return server->requestsTo("/api/user/editProfile").size() > before; }));
         QTest::qWait(300);
         settle();
         const bool ok = QByteArray(reply).contains("ok");
@@ -408,7 +409,7 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
         auto* d = qobject_cast<CodePadDialog*>(top());
         return d && d->instruction()->text() == QStringLiteral("کد ارسال شده به ایمیل را وارد نمایید") ? d : nullptr;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codePad() != nullptr; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return codePad() != nullptr; }));
     const auto edit = server->requestsTo("/api/user/editProfile");
     ASSERT_EQ(edit.size(), 1u);
     EXPECT_EQ(edit[0].queryValue("email").value_or(""), "new@example.com");
@@ -420,7 +421,7 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
     CodePadDialog* code = codePad();
     QTest::keyClicks(code->keypad(), QString::fromStdString(server->emailCode));
     QTest::keyClick(code->keypad(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Auth::instance().user()->email_verified == 1; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return Auth::instance().user()->email_verified == 1; }));
     EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), server->emailCode);
     EXPECT_EQ(server->userRecord().value("email_verified", 0), 1);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("new@example.com"));
@@ -432,8 +433,8 @@ TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
     ASSERT_NE(app->snackbars().current(), nullptr);
     EXPECT_EQ(app->snackbars().current()->title(), QStringLiteral("لطفا شکیبا باشید"));
     EXPECT_EQ(app->snackbars().current()->message(), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->requestsTo("/api/synchronization").empty(); }, 15000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000));
+    EXPECT_TRUE(waitFor([&] { return !server->requestsTo("/api/synchronization").empty(); }));
+    EXPECT_TRUE(waitFor([&] { return !Auth::instance().isSyncing(); }));
 }
 
 

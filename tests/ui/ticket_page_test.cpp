@@ -40,6 +40,7 @@
 
 #include "comm/mqtt/mqtt_server.h"
 #include "ui/shell/desktop_notifier.h"
+#include "support/wait.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -183,7 +184,7 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     EXPECT_EQ(whole->toPlainText().remove(u'\n'), word);
     EXPECT_TRUE(whole->isReadOnly());
     // Its row grows to hold the view, and only its row is measured again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return big->height() > whole->height(); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return big->height() > whole->height(); }))
         << big->height() << " for a view of " << whole->height();
 
     TicketBubble* manyLines = reach(QStringLiteral("خط"));
@@ -219,7 +220,7 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
         ASSERT_LE(page->shownEntries().size(), kMadeAtMost) << "at " << bar->value();
     }
     QTest::keyClick(bar, Qt::Key_Home);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(QStringLiteral("پیام 2999")) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return bubbleWith(QStringLiteral("پیام 2999")) != nullptr; }));
     EXPECT_EQ(bubbleWith(QStringLiteral("xxxxxxxx")), nullptr);
     EXPECT_LE(page->shownEntries().size(), kMadeAtMost);
     // A redraw of the whole page makes none of them again.
@@ -231,7 +232,7 @@ TEST_F(TicketPageTest, AHugeConversationIsLaidOutAWindowAtATimeEachMessageBounde
     EXPECT_EQ(page->shownEntries().front(), top.data());
     // And back at the newest end, the newest message is in sight.
     QTest::keyClick(bar, Qt::Key_End);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bubbleWith(QStringLiteral("xxxxxxxx")) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return bubbleWith(QStringLiteral("xxxxxxxx")) != nullptr; }));
     TicketBubble* newest = bubbleWith(QStringLiteral("xxxxxxxx"));
     const QRect inView(newest->mapTo(page->messageList()->viewport(), QPoint(0, 0)), newest->size());
     EXPECT_TRUE(page->messageList()->viewport()->rect().intersects(inView));
@@ -267,7 +268,7 @@ TEST_F(TicketPageTest, TypingFillsTheAnswerAndAnEmptyOneIsRefused) {
     // Without a ticket read yet nothing can be sent.
     EXPECT_FALSE(page->sendButton()->isEnabled());
     controller.setBuilding(Building(QStringLiteral("خانه"), 12));  // no server: the ticket comes back empty
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.ticket().has_value(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return controller.ticket().has_value(); }));
     EXPECT_TRUE(page->sendButton()->isEnabled());
     EXPECT_EQ(page->transferBar()->isVisibleTo(page), false);
     QTest::mouseClick(page->sendButton(), Qt::LeftButton);
@@ -424,7 +425,7 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
     m.payload = R"({"from":"A","title":"B","message":"C"})";
     m.serial = 1;
     server.handleMessages(m);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !service.shown.isEmpty(); }));
     EXPECT_EQ(service.shown[0], QStringLiteral("پیام جدید از طرف A|B\nC"));
     EXPECT_EQ(service.actions.value(0), QStringLiteral("default"));
     QTest::qWait(50);  // the id comes back to the notifier
@@ -433,7 +434,7 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
                                                     QStringLiteral("ActionInvoked"));
     click << uint(42) << QStringLiteral("default");
     standIn.send(click);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://crm.example.test/Identity/Tickets/all")));
     standIn.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("standIn"));

@@ -25,6 +25,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/qr_code_view.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,7 @@ TEST_F(TouchPanelPages, TheSaveSendsTheAccessAndRegionsThenSynchronises) {
     // the synchronisation has ended (here: at once, it cannot reach a server).
     click(action());
     answer(QStringLiteral(R"({"msg":"ok"})"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->router().currentRoute() != TouchPanelPage::kName; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return app->router().currentRoute() != TouchPanelPage::kName; }));
     EXPECT_TRUE(published.contains(QStringLiteral("QZ-TPA01aaaa/TouchPanelSync")));
     EXPECT_TRUE(snacks.contains(QStringLiteral("|تغییرات با موفقیت ذخیره شد")));
 }

@@ -536,11 +536,11 @@ protected:
         ASSERT_TRUE(atRoute(QStringLiteral("/checkPhone"))) << app->router().currentRoute().toStdString();
         auto* page = qobject_cast<CheckPhonePage*>(app->router().currentPage());
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->mobileField(); }));
         for (const QChar c : mobile) QTest::keyClick(app->windowHandle(), c.toLatin1());
         QTest::mouseClick(page->continueButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page->codeField(); }));
         for (const QChar c : code) QTest::keyClick(app->windowHandle(), c.toLatin1());
     }
 
@@ -579,7 +579,7 @@ protected:
                                                 QStringLiteral("tcp")});
         if (!display->waitForStarted(5000)) return false;
         const QString socket = QStringLiteral("/tmp/.X11-unix/X") + displayName.mid(1);
-        return waitFor([&] { return QFile::exists(socket); }, 10000);
+        return waitFor([&] { return QFile::exists(socket); });
     }
 
     void startProgram() {

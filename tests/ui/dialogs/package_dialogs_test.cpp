@@ -16,6 +16,7 @@
 #include "ui/dialogs/package_manager_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/widgets/fit_text.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ struct PackageServer {
     ~PackageServer() { server->stop(); }
     // Waits until path has been asked n times.
     bool askedTimes(const std::string& path, std::size_t n) {
-        return QTest::qWaitFor([&] { return server->requestsTo(path).size() >= n; }, 15000);
+        return waitFor([&] { return server->requestsTo(path).size() >= n; });
     }
     QTemporaryDir certDir;
     std::unique_ptr<AccountServer> server;
@@ -93,7 +94,7 @@ protected:
         login.reset();
     }
     void waitUntilIdle(PackageManagerDialog* d) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !d->checking(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return !d->checking(); }));
         DialogHost::settle();
     }
     void inquire(PackageManagerDialog* d, const QString& uid) {
@@ -344,7 +345,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
         const auto before = server->server->requestsTo("/api/device/getVersionDefaultItemTypes").size();
         uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
         ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitFor([&] { return uploader->prepared().has_value(); })) << answer;
         EXPECT_EQ(uploader->prepared(), std::optional<bool>(false)) << answer;
         EXPECT_EQ(uploader->board(), nullptr) << answer;
         EXPECT_TRUE(user->extraDevices.empty()) << answer;
@@ -366,7 +367,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
         told.clear();
         uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
         ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000)) << count;
+        ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); })) << count;
         EXPECT_EQ(told, QStringList{QStringLiteral("تعداد آیتم های پیش فرض بیش از ظرفیت دستگاه است")});
         EXPECT_EQ(uploader->board(), nullptr) << count;
         EXPECT_TRUE(user->extraDevices.empty()) << count;

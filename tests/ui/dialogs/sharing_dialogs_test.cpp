@@ -20,6 +20,7 @@
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/otp_field.h"
 #include "ui/widgets/qr_code_view.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -262,10 +263,10 @@ TEST_F(SharingDialogs, TheReceiveFlowStepByStep) {
     // Continue asks the account server for the code; it does not answer
     // (nothing listens on its port), and the button comes back 5 s after the
     // press.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.busy(); }, ShareItemAddDialog::kReleaseMs + 2000));
+    ASSERT_TRUE(waitFor([&] { return !controller.busy(); }));
     click(d->actionButton());
     EXPECT_FALSE(d->actionButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->actionButton()->isEnabled(); }, ShareItemAddDialog::kReleaseMs + 2000));
+    ASSERT_TRUE(waitFor([&] { return d->actionButton()->isEnabled(); }));
     EXPECT_EQ(controller.step(), AddSharedItemStep::step2);
 
     // Step 3 opens the code cells; the close button resets the flow.

@@ -60,7 +60,7 @@ TEST_P(ACOnBothRoads, ThePageFollowsTheBoardsStateAndItsTelegramsReachTheBoard) 
     ACDialog* page = openPage(host);
     ASSERT_NE(page, nullptr);
     // The board knows no code yet: cool 24, off; the room at 23.4.
-    ASSERT_TRUE(waitFor([&] { return page->display()->state().realTemp == 24; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return page->display()->state().realTemp == 24; }));
     EXPECT_EQ(page->display()->state(), (ACLCDView::State{ACFan::auto_, ACMode::cool, 24, true, 24, false}));
 
     // Each control, the state the board then holds, and the page redrawn
@@ -84,7 +84,7 @@ TEST_P(ACOnBothRoads, ThePageFollowsTheBoardsStateAndItsTelegramsReachTheBoard) 
         SCOPED_TRACE(s.what);
         ir->progress = UniversalRemote::Idle;
         click(s.control());
-        ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }));
         // The board's com 12 redrew the page with the state it now shows.
         const ACLCDView::State shown = page->display()->state();
         EXPECT_EQ(shown.temp, s.temp);
@@ -100,7 +100,7 @@ TEST_P(ACOnBothRoads, ThePageFollowsTheBoardsStateAndItsTelegramsReachTheBoard) 
     QObject owner;
     ir->onAcState.set(&owner, [&](const Json& a) { states.push_back(a); });
     ir->sendURRemoteStateRequest(ac->numericId());
-    ASSERT_TRUE(waitFor([&] { return !states.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !states.empty(); }));
     EXPECT_EQ(states[0]["remoteId"], 2345679);
     EXPECT_EQ(states[0]["st"], false);
     EXPECT_EQ(states[0]["mode"], 4);
@@ -120,7 +120,7 @@ TEST_P(ACOnBothRoads, OnDecidesOverStInTheBoardsAnswer) {
     DialogHost host({1024, 700}, Language::En);
     ACDialog* page = openPage(host);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitFor([&] { return page->temperature() == 27; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return page->temperature() == 27; }));
     EXPECT_FALSE(page->off());
     EXPECT_EQ(page->display()->state(), (ACLCDView::State{ACFan::one, ACMode::heat, 27, false, 24, false}));
     // A state the board marks not valid changes nothing.
@@ -130,7 +130,7 @@ TEST_P(ACOnBothRoads, OnDecidesOverStInTheBoardsAnswer) {
     });
     ir->sendURRemoteStateRequest(ac->numericId());
     ir->sendCode(*ac, {5}, true, {.keyId = 1});  // its com 12 comes after the state
-    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }));
     EXPECT_EQ(page->temperature(), 27);
 }
 
@@ -141,7 +141,7 @@ TEST_P(ACOnBothRoads, TheWizardLearnsFromTheBoardsCapturesAndStopsLearningOnClos
     fresh->deepLearn = true;
     auto* w = host.open<AddACRemoteDialog>(*ir, fresh, *building);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitFor([&] { return boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return boardLearning(); }));
     click(w->choices()[0]);
     DialogHost::settle();
     click(w->choices()[1]);
@@ -152,7 +152,7 @@ TEST_P(ACOnBothRoads, TheWizardLearnsFromTheBoardsCapturesAndStopsLearningOnClos
         sendItemReport(peerA->logic()->remoteReports([&](BoardRemote& b) {
             return b.captureReports(161, std::vector<std::int64_t>(80, value), 2);
         }));
-        return waitFor([&] { return fresh->code->power.size() + fresh->code->temp.size() > before; }, 10000);
+        return waitFor([&] { return fresh->code->power.size() + fresh->code->temp.size() > before; });
     };
     ASSERT_TRUE(press(1));
     ASSERT_TRUE(press(2));
@@ -164,7 +164,7 @@ TEST_P(ACOnBothRoads, TheWizardLearnsFromTheBoardsCapturesAndStopsLearningOnClos
     EXPECT_EQ(fresh->code->temp[1], std::vector<std::int64_t>(80, 17));
     EXPECT_TRUE(fresh->isRaw);
     QTest::keyClick(w, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }));
     EXPECT_EQ(host.stack().depth(), 0);
 }
 

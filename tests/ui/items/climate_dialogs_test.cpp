@@ -37,6 +37,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/widgets/number_wheel.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(ClimateDialogs, TheFanTurnsWhileRunningAndItsDialogSwitchesAndLinks) {
     EXPECT_TRUE(view->turning());
     EXPECT_EQ(view->rotation()->state(), QAbstractAnimation::Running);
     // The animation's first step may come late on a busy machine.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->angle() > 0; }, 5000));
+    EXPECT_TRUE(mahal::test::waitFor([&] { return view->angle() > 0; }));
     const double angle = view->angle();
     EXPECT_GT(angle, 0);
     // Reported off: it stops where it is, and stays there.

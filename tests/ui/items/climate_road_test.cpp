@@ -120,7 +120,7 @@ TEST_P(ClimateOnBothRoads, TheLockOpensWithASwipeAndTheCurtainRuns) {
     // Five seconds on (on the test clock) it is locked again without another
     // report, by its own timer.
     clock.advance(DoorLock::kFallBackMs);
-    ASSERT_TRUE(waitFor([&] { return !lock->isOpen(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !lock->isOpen(); }));
     EXPECT_EQ(childOf(tile.get())->picture(), ImagesList::DoorLock);
     host.stack().closeAll();
     DialogHost::settle();

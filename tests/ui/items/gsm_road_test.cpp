@@ -7,6 +7,7 @@
 #include "model/items/security/gsm.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/security/gsm_dialog.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QTest>
@@ -32,19 +33,19 @@ TEST_P(GsmOnBothRoads, TheBoardAnswersInformationCodesAndTheSimSetting) {
     DialogHost host({1024, 700}, Language::En);
     auto* dialog = host.open<GsmDialog>(nullptr, gsm);
     gsm->onClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gsm->signal == 23; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return gsm->signal == 23; }));
     EXPECT_EQ(dialog->operatorLabel()->text(), QStringLiteral("Operator A"));
     EXPECT_EQ(dialog->signalBars()->signal(), 23);
 
     dialog->controller().sendUssd(QStringLiteral("*140*11#"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gsm->result.isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !gsm->result.isEmpty(); }));
     EXPECT_EQ(gsm->result, QStringLiteral("موجودی: ۱۲۰۰۰ ریال"));
     EXPECT_EQ(dialog->resultLabel()->text(), gsm->result);
     gsm->sendUssd(QStringLiteral("*1#"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gsm->result == QStringLiteral("کد نامعتبر است"); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return gsm->result == QStringLiteral("کد نامعتبر است"); }));
 
     gsm->sendConfig(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gsm->enableInternet; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !gsm->enableInternet; }));
     EXPECT_EQ(peerA->logic()->itemState(2951)->at("enableInternet"), 0);
 }
 

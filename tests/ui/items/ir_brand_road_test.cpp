@@ -70,16 +70,16 @@ TEST_P(IRBrandOnBothRoads, ThePowerTestSendsTheFramesTestCodesToTheBoard) {
     ASSERT_TRUE(waitFor([&] { return !tester->loading(); }, 15000));
     DialogHost::settle();
     click(tester->powerButton());
-    ASSERT_TRUE(waitFor([&] { return testCodesSent() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return testCodesSent() == 1; }));
     click(tester->powerButton());
-    ASSERT_TRUE(waitFor([&] { return testCodesSent() == 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return testCodesSent() == 2; }));
     const auto codes = onBoard<std::vector<BoardRemote::TestCode>>([](BoardRemote& b) { return b.testCodes(); });
     EXPECT_EQ(codes[0].id, 161);
     EXPECT_EQ(codes[0].freq, 38000);
     EXPECT_EQ(codes[0].data, (std::vector<std::int64_t>{4400, 4300, 550, 1600, 550})) << "the off code first";
     EXPECT_EQ(codes[1].data, (std::vector<std::int64_t>{4400, 4300, 550, 16}));
     // The board's com 12 confirmed the send.
-    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }));
 }
 
 TEST_P(IRBrandOnBothRoads, TheEditorAndTheLearnerTakeTheBoardsCaptures) {
@@ -87,12 +87,12 @@ TEST_P(IRBrandOnBothRoads, TheEditorAndTheLearnerTakeTheBoardsCaptures) {
     DialogHost host({1024, 700}, Language::En);
     auto buttons = std::make_shared<Json>(server->irFrameButtons[401]);
     auto* editor = host.open<IRACBrandEditor>(401, buttons, *ir, [] {});
-    ASSERT_TRUE(waitFor([&] { return boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return boardLearning(); }));
 
     click(editor->powerButton());
     const std::vector<std::int64_t> off(70, 600);
     press(off);
-    ASSERT_TRUE(waitFor([&] { return !editor->waitingForPower(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !editor->waitingForPower(); }));
     EXPECT_EQ(buttons->back()["name"], "Power");
     EXPECT_EQ(buttons->back()["data"], irCodeText(off).toStdString());
 
@@ -101,9 +101,9 @@ TEST_P(IRBrandOnBothRoads, TheEditorAndTheLearnerTakeTheBoardsCaptures) {
     ASSERT_NE(learner, nullptr);
     click(learner->startButton());
     press({9000, 4500, 16});
-    ASSERT_TRUE(waitFor([&] { return learner->learned().size() == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return learner->learned().size() == 1; }));
     press({9000, 4500, 17});
-    ASSERT_TRUE(waitFor([&] { return learner->learned().size() == 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return learner->learned().size() == 2; }));
     EXPECT_EQ(learner->learned()[1]["name"], "f_h_1_17");
     EXPECT_EQ(learner->learned()[1]["data"], "9000, 4500, 17");
     click(learner->saveButton());
@@ -111,7 +111,7 @@ TEST_P(IRBrandOnBothRoads, TheEditorAndTheLearnerTakeTheBoardsCaptures) {
 
     QTest::keyClick(editor, Qt::Key_Escape);
     DialogHost::settle();
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }));
     EXPECT_EQ(host.stack().depth(), 0);
 }
 

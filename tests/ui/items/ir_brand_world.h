@@ -28,6 +28,7 @@
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/widgets/fit_text.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +88,7 @@ public:
         QTest::mouseClick(w, Qt::RightButton, {}, QPoint(w->width() / 2, w->height() / 2));
         DialogHost::settle();
     }
-    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
+    static bool waitFor(const std::function<bool()>& done) { return mahal::test::waitFor(done); }
     // Types text into the top name dialog and confirms it with the keyboard.
     void answerName(const QString& text) {
         auto* name = top<RenameDialog>();

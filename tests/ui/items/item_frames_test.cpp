@@ -17,9 +17,9 @@
 #include "ui/items/lighting/dimmer/dimmer_view.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/paint_cache.h"
+#include "support/wait.h"
 
 #include <QApplication>
-#include <QStyleHints>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -106,9 +106,9 @@ TEST_F(ItemFramesTest, ATapSendsOneTelegramAndTheViewWaitsForTheReport) {
 TEST_F(ItemFramesTest, ALongPressCallsOnLongClickOnceAndNoTap) {
     auto view = mainView();
     ASSERT_TRUE(view);
-    const int hold = QGuiApplication::styleHints()->mousePressAndHoldInterval();
     QTest::mousePress(view.get(), Qt::LeftButton, {}, view->rect().center());
-    QTest::qWait(hold + 150);
+    // Held until the long press has acted: it asks for the full state.
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !sender.sent.empty(); }));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, view->rect().center());
     ASSERT_EQ(sender.sent.size(), 1u);  // the full-state request only
     EXPECT_EQ(sender.sent[0].json["packets"], Json::parse(R"([{"id":40,"com":7}])"));

@@ -34,15 +34,14 @@
 #include "ui/widgets/gradient_slider.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyleHints>
 
 using namespace mahal;
 using test::DialogHost;
@@ -161,9 +160,9 @@ TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
     view->resize(150, 150);
     view->show();
     DialogHost::settle();
-    const int hold = QGuiApplication::styleHints()->mousePressAndHoldInterval();
     QTest::mousePress(view, Qt::LeftButton, {}, view->rect().center());
-    QTest::qWait(hold + 150);
+    // Held until the long press has opened the dialog.
+    ASSERT_TRUE(mahal::test::waitFor([&] { return top<PixelDialog>(host) != nullptr; }));
     QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center());
     auto* dialog = top<PixelDialog>(host);
     ASSERT_NE(dialog, nullptr);

@@ -24,6 +24,7 @@
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -96,7 +97,7 @@ TEST_F(RemoteEditorServer, ABrandRemoteGetsTheFramesButtonsAndTheDefaultLayout) 
     auto r = brandRemote(301);
     URRemoteEditDialog* editor = edit(r);
     EXPECT_TRUE(editor->loading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->loading(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !editor->loading(); }));
     const auto asked = server->requestsTo("/api/remotes/getButtons");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].queryValue("frame_id"), "301");
@@ -137,7 +138,7 @@ TEST_F(RemoteEditorServer, ABrandRemoteGetsTheFramesButtonsAndTheDefaultLayout) 
 TEST_F(RemoteEditorServer, AFailedFetchSaysSoAndRetriesWithTheRemoteAsItWas) {
     auto r = brandRemote(302);
     URRemoteEditDialog* editor = edit(r);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->failed(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return editor->failed(); }));
     DialogHost::settle();
     ASSERT_NE(editor->failureLabel(), nullptr);
     EXPECT_EQ(editor->failureLabel()->text(), "The remote's buttons could not be fetched");
@@ -147,7 +148,7 @@ TEST_F(RemoteEditorServer, AFailedFetchSaysSoAndRetriesWithTheRemoteAsItWas) {
     server->irFrameButtons[302] = nlohmann::ordered_json::array({{{"name", "Power"}, {"data", "1,2"}}});
     QTest::mouseClick(editor->retryButton(), Qt::LeftButton);
     EXPECT_TRUE(editor->loading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->loading(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !editor->loading(); }));
     EXPECT_FALSE(editor->failed());
     ASSERT_EQ(r->rows.size(), 2u);
     EXPECT_EQ(key(*r, 0, 0, URKeyType::Power).data, (std::vector<std::int64_t>{1, 2}));
@@ -162,7 +163,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
     r->rows[0].layouts[0].keys[1].data = {4, 5};
     URRemoteEditDialog* editor = edit(r);
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->remotesOf(building->id).has_value(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return server->remotesOf(building->id).has_value(); }));
     const auto copy = *server->remotesOf(building->id);
     QByteArray plain = building->cipher().decryptBytes(QByteArray::fromStdString(copy.file));
     plain.truncate(plain.lastIndexOf(']') + 1);  // the padding after the list
@@ -183,7 +184,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
         EXPECT_EQ(keys[i].data, sent.data);
     }
     const QString saved = "|" + AppLocalizations::current().text(texts::remoteSaved);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(messages.begin(), messages.end(), saved) == 1; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return std::count(messages.begin(), messages.end(), saved) == 1; }));
 
     struct Refused {
         int status;
@@ -196,7 +197,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
         building->remotes->saveRemote(r);
         const QString expected = AppLocalizations::current().text(texts::apiUploadWarningTitle) + "|" +
                                  AppLocalizations::current().text(c.text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(messages.begin(), messages.end(), expected) >= 1; }, 15000))
+        ASSERT_TRUE(waitFor([&] { return std::count(messages.begin(), messages.end(), expected) >= 1; }))
             << (messages.empty() ? QString() : messages.back()).toStdString();
         EXPECT_EQ(std::count(messages.begin(), messages.end(), saved), 0);
         EXPECT_EQ(server->remotesOf(building->id)->version, copy.version) << "the server's copy stays";
@@ -206,7 +207,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
 
 TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefresh) {
     auto* list = host->open<UniversalRemoteDialog>(*building);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return building->remotes->listKnown(); }, 15000)) << "the opening's check";
+    ASSERT_TRUE(waitFor([&] { return building->remotes->listKnown(); })) << "the opening's check";
     EXPECT_TRUE(list->tiles().empty());
     // Another device stores a remote: the server's copy is at version 4.
     URRemote other(building->id, 61, QStringLiteral("Bedroom TV"), 11);
@@ -214,7 +215,7 @@ TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefres
         QByteArray::fromStdString(dumpCompact(Json::array({other.toJson()}))));
     server->setRemotes(building->id, 4, file.toStdString());
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return building->remotes->version == 4; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return building->remotes->version == 4; }));
     EXPECT_TRUE(list->tiles().empty()) << "shown at the timer's next tick";
     list->tick();
     DialogHost::settle();

@@ -20,6 +20,7 @@
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -289,7 +290,7 @@ TEST_F(RemoteKeyDialogs, ARemoteWithoutTransmitterChoosesOneWhichStoresItAndClos
     ASSERT_EQ(picker->choices().size(), 2);
     building->remotes->remotes.clear();
     QTest::mouseClick(picker->choices()[1], Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->stack().depth() == 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return host->stack().depth() == 0; }));
     EXPECT_EQ(tv->itemId, 62);
     ASSERT_EQ(building->remotes->remotes.size(), 1u);
 }

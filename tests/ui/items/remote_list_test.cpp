@@ -27,6 +27,7 @@
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -372,7 +373,7 @@ TEST_F(RemoteList, ACopyTakesTheStoredFormUnderANewIdOnTheTargetAndMovesAnOrphan
     EXPECT_EQ(host->stack().depth(), 1) << "the copy dialog closed";
     const auto& store = building->remotes->remotes;
     // The list is not known whole here: the server's is asked for first.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(store.begin(), store.end(), orphan) == 0; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return std::count(store.begin(), store.end(), orphan) == 0; }));
     ASSERT_EQ(store.size(), 3u) << "the orphan moved";
     EXPECT_EQ(std::count(store.begin(), store.end(), orphan), 0);
     const auto& made = store.back();

@@ -37,6 +37,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST_F(RgbDialogs, TheGroupDialogAsksEveryLightAndSendsARestedRingColourOnce) {
     EXPECT_TRUE(face->restTimer()->isActive());
     EXPECT_EQ(face->restTimer()->interval(), 250);
     const std::uint32_t colour = face->circle()->color().rgba();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent().empty(); }, 2000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !sent().empty(); }));
     DialogHost::settle();
     ASSERT_EQ(sent().size(), 3u);  // once per light
     for (int i = 0; i < 3; ++i) {
@@ -176,7 +177,7 @@ TEST_F(RgbDialogs, TheGroupDialogAsksEveryLightAndSendsARestedRingColourOnce) {
     host.stack().closeAll();
     DialogHost::settle();
     DialogHost::flushDeletes();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent().size() == 3u; }, 2000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return sent().size() == 3u; }));
     // Reports after closing reach no screen.
     report(7, R"([{"id":30,"st":0}])");
     EXPECT_EQ(item<Rgb>(30)->st(), 0);
@@ -486,7 +487,8 @@ TEST_F(RgbDialogs, SceneKeysTakeTheirScenariosOnceTheBuildingHasThem) {
     sender.sent.clear();
     sceneKey = face->keyButton(1);
     QTest::mousePress(sceneKey, Qt::LeftButton);
-    QTest::qWait(TouchKeyToggleView::kLongPressMs + 200);
+    // Held until the long press has opened the picker.
+    ASSERT_TRUE(mahal::test::waitFor([&] { return top<PickerDialogBase>(host) != nullptr; }));
     QTest::mouseRelease(sceneKey, Qt::LeftButton);
     picker = top<PickerDialogBase>(host);
     ASSERT_NE(picker, nullptr);

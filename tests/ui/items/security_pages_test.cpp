@@ -35,6 +35,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/keypad.h"
 #include "ui/widgets/toggle_switch.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ protected:
     // caught.
     bool settled() {
         DialogHost::settle();
-        const bool done = QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000);
+        const bool done = mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); });
         DialogHost::settle();
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
@@ -146,8 +147,8 @@ protected:
     }
     bool waitIdle(SecurityServerPage* page) {
         QPointer<SecurityServerPage> guard(page);
-        const bool done = QTest::qWaitFor(
-            [&] { return !guard || (!guard->busy() && !Auth::instance().isSyncing()); }, 15000);
+        const bool done =
+            mahal::test::waitFor([&] { return !guard || (!guard->busy() && !Auth::instance().isSyncing()); });
         DialogHost::settle();
         return done;
     }
@@ -312,7 +313,7 @@ TEST_F(SecurityPagesTest, TheRecoverySetsANewPasswordThatThePromptThenTakes) {
     auto* tab = openTab<SecuritySettingsTab>(host, dialog, 1);
     ASSERT_NE(tab, nullptr);
     secTap(tab->passwordRow());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<SecurityRecoverPasswordDialog>(host) != nullptr; }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return top<SecurityRecoverPasswordDialog>(host) != nullptr; }));
     auto* recovery = top<SecurityRecoverPasswordDialog>(host);
     ASSERT_NE(recovery, nullptr);
     ASSERT_EQ(to("changePasswordVerification").size(), 1u);
@@ -350,13 +351,13 @@ TEST_F(SecurityPagesTest, TheRecoverySetsANewPasswordThatThePromptThenTakes) {
         DialogHost::settle();
     }
     // A wrong code: refused, still at step 3 with an empty pad.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return to("changePassword").size() == 1 && !recovery->waiting(); }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return to("changePassword").size() == 1 && !recovery->waiting(); }));
     DialogHost::settle();
     EXPECT_EQ(params(to("changePassword")[0]), "building_id=5&password=4321&security_id=60&verification=22222");
     expectStep(3, 4, "3 of 3", "Enter new password again");
     secType(recovery->keypad(), "4321");
     secTap(recovery->keypad()->submitButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return to("changePassword").size() == 2 && !recovery->waiting(); }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return to("changePassword").size() == 2 && !recovery->waiting(); }));
     EXPECT_EQ(params(to("changePassword")[1]), params(to("changePassword")[0]));
     EXPECT_EQ(recovery->step(), 3);
     host.stack().closeAll();
@@ -367,7 +368,7 @@ TEST_F(SecurityPagesTest, TheRecoverySetsANewPasswordThatThePromptThenTakes) {
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->changeButton(), nullptr);
     secTap(p->changeButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return top<SecurityRecoverPasswordDialog>(host) != nullptr; }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return top<SecurityRecoverPasswordDialog>(host) != nullptr; }));
     recovery = top<SecurityRecoverPasswordDialog>(host);
     EXPECT_EQ(to("changePasswordVerification").size(), 2u);
     EXPECT_EQ(host.stack().depth(), 1);  // the prompt has gone
@@ -376,7 +377,7 @@ TEST_F(SecurityPagesTest, TheRecoverySetsANewPasswordThatThePromptThenTakes) {
         QTest::keyClick(recovery->keypad(), Qt::Key_Return);
         DialogHost::settle();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.app->router().currentRoute() == QStringLiteral("/building"); }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return host.app->router().currentRoute() == QStringLiteral("/building"); }));
     EXPECT_EQ(host.stack().depth(), 0);
     EXPECT_EQ(Auth::instance().selectedBuildingId, std::optional<std::int64_t>(5));
     DialogHost::settle();
@@ -405,7 +406,7 @@ TEST_F(SecurityPagesTest, ARefusedVerificationKeepsThePrompt) {
     LoginDialog* p = prompt(host);
     ASSERT_NE(p, nullptr);
     secTap(p->changeButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return to("changePasswordVerification").size() == 1; }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return to("changePasswordVerification").size() == 1; }));
     QTest::qWait(50);
     DialogHost::settle();
     EXPECT_EQ(top<LoginDialog>(host), p);
@@ -601,7 +602,7 @@ TEST_F(SecurityPagesTest, NumbersAreAddedRewrittenAndDeletedOnTheServer) {
     Json& users = server->syncUser["buildings"][0]["items"][0]["options"]["users"];
     users.push_back({{"user_id", 31}, {"is_admin", 0}, {"plainPassword", "1111"}, {"call", 0}});
     Auth::instance().synchronize();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); }));
     auto* dialog = openPanel(host);
     ASSERT_NE(dialog, nullptr);
     auto* numbers = openTab<NumbersTab>(host, dialog, 4);

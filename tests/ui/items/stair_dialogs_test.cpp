@@ -34,6 +34,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -434,7 +435,7 @@ protected:
     // window has one) is over; the snackbars are caught.
     bool settled() {
         DialogHost::settle();
-        const bool done = QTest::qWaitFor([&] { return !Auth::instance().isSyncing(); }, 15000);
+        const bool done = mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); });
         DialogHost::settle();
         syncsBefore = server->requestsTo("/api/synchronization").size();
         // In place of the window's own snackbar.
@@ -478,7 +479,7 @@ protected:
     }
     bool waitIdle(StairConfigDialog* d) {
         QPointer<StairConfigDialog> guard(d);
-        return QTest::qWaitFor([&] { return !guard || !guard->busy(); }, 15000);
+        return mahal::test::waitFor([&] { return !guard || !guard->busy(); });
     }
 
     QTemporaryDir certDir;
@@ -584,7 +585,7 @@ TEST_F(StairConfig, ASaveGoesToTheServerAndComesBackWithTheSynchronisation) {
     snacks.clear();
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
     QPointer<StairConfigDialog> guard(d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !guard; }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !guard; }));
     DialogHost::settle();
     const auto saves = server->requestsTo("/api/building/items/stair/update");
     ASSERT_EQ(saves.size(), 3u);
@@ -630,7 +631,7 @@ TEST_F(StairConfig, AStairGoneFromTheReloadedUserEndsTheSaveWithoutAConfirmation
     typeRow(host, d, StairConfigDialog::FirstOutput, QStringLiteral("4"));
     typeRow(host, d, StairConfigDialog::StepCount, QStringLiteral("9"));
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return syncsSince() == 1u; }, 15000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return syncsSince() == 1u; }));
     ASSERT_TRUE(waitIdle(d));
     DialogHost::settle();
     EXPECT_EQ(top<StairConfigDialog>(host), d);

@@ -23,6 +23,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,7 @@ TEST_F(THControlDialogs, SwitchesSendTheWholeSettingAndTheCardsFollowTheReports)
     EXPECT_FALSE(open(dialog, "outputSection"));
     auto* toleranceSection = child<ExpandableSection>(dialog, "toleranceSection");
     EXPECT_EQ(toleranceSection->animation()->duration(), 500);
-    QTest::qWait(600);
-    EXPECT_EQ(toleranceSection->openness(), 1.0);
+    EXPECT_TRUE(mahal::test::waitFor([&] { return toleranceSection->openness() == 1.0; }));
     report(R"([{"id":80,"isEnable":2}])");
     EXPECT_FALSE(open(dialog, "toleranceSection"));
     EXPECT_FALSE(open(dialog, "outputSection"));
@@ -198,7 +198,8 @@ TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
     ItemDialog* dialog = openTHControlDialog(host.page(), item<THControl>(80));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
-    QTest::qWait(600);  // the tolerance card opens
+    auto* tolerance = child<ExpandableSection>(dialog, "toleranceSection");
+    ASSERT_TRUE(mahal::test::waitFor([&] { return tolerance->openness() == 1.0; })) << "the tolerance card opens";
     auto* slider = child<StepSlider>(dialog, "toleranceSlider");
     ASSERT_NE(slider, nullptr);
     ASSERT_TRUE(slider->isVisible());

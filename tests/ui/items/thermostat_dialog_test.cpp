@@ -21,6 +21,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_slider.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     static QString shownOffset(ThermostatCalibrationCard* k) { return k->valueLabel()->text().remove(QChar(0x2066)).remove(QChar(0x2069)); }
     void openCalibration(ThermostatDialog* d) {
         QTest::mouseClick(d->settingsButton(), Qt::LeftButton);
-        QTest::qWait(650);
+        EXPECT_TRUE(mahal::test::waitFor([&] { return d->calibrationOpening() == 1.0; })) << "the panel opens";
         DialogHost::settle();
     }
 
@@ -147,8 +148,7 @@ TEST_F(ThermostatDialogTest, CalibrationIsSentOnReleaseWithTheOffsetShownWhileDr
 
     // The settings button closes the panel again.
     QTest::mouseClick(d->settingsButton(), Qt::LeftButton);
-    QTest::qWait(450);
-    EXPECT_EQ(d->calibrationOpening(), 0.0);
+    EXPECT_TRUE(mahal::test::waitFor([&] { return d->calibrationOpening() == 0.0; }));
     EXPECT_FALSE(d->calibrationPanel()->isVisible());
 }
 
@@ -376,7 +376,7 @@ TEST_F(OneThermostatDialogTest, NoChoiceWithOneThermostatAndATapOpensTheDialog) 
     view->show();
     DialogHost::settle();
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
-    QTest::qWait(400);
+    ASSERT_TRUE(mahal::test::waitFor([&] { return dynamic_cast<ThermostatDialog*>(host.stack().top()) != nullptr; }));
     DialogHost::settle();
     const auto asked = sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM);
     ASSERT_EQ(asked.size(), 1u);

@@ -15,6 +15,7 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/widgets/line_slider.h"
+#include "support/wait.h"
 
 #include <QDate>
 #include <QLabel>
@@ -75,7 +76,7 @@ TEST_P(ThermostatOnBothRoads, TheBoardsLogsFillTheChartAndACalibrationComesBack)
     thermostat->fullStateRequest();
     ASSERT_TRUE(waitFor([&] { return thermostat->valid; }, 15000));
     QTest::mouseClick(dialog->settingsButton(), Qt::LeftButton);
-    QTest::qWait(650);
+    ASSERT_TRUE(waitFor([&] { return dialog->calibrationOpening() == 1.0; }));
     auto* card = dialog->findChild<ThermostatCalibrationCard*>(QStringLiteral("tempCalibration"));
     ASSERT_NE(card, nullptr);
     LineSlider* s = card->slider();

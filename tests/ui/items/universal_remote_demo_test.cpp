@@ -121,7 +121,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     ASSERT_TRUE(key("Power") && key("Mute"));
     ASSERT_FALSE(tv->rows[0].layouts[0].keys[0].data.empty());
     QTest::mouseClick(key("Power"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return keys->progressView()->shown() == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return keys->progressView()->shown() == UniversalRemote::Confirmed; }));
 
     // Mute is the demo's empty key: a press starts learning on the board
     // and the learning dialog opens once the board confirms.
@@ -132,7 +132,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     ASSERT_TRUE(muteKey && muteKey->data.empty());
     const std::int64_t before = muteKey->v;
     QTest::mouseClick(key("Mute"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return host.app->findChild<URRemoteButtonEditDialog*>() != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return host.app->findChild<URRemoteButtonEditDialog*>() != nullptr; }));
     auto* learn = host.app->findChild<URRemoteButtonEditDialog*>();
     EXPECT_TRUE(boardLearning());
     EXPECT_TRUE(learn->learning());
@@ -143,7 +143,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     ASSERT_EQ(captured.size(), 1u);
     const auto code = captured[0]["data"]["data"].get<std::vector<std::int64_t>>();
     sendItemReport(captured);
-    ASSERT_TRUE(waitFor([&] { return !learn->learning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !learn->learning(); }));
     EXPECT_EQ(muteKey->data, code);
     EXPECT_FALSE(tv->isRaw) << "no snackbar: the capture is in the remote's format";
     EXPECT_EQ(muteKey->v, before + 1);
@@ -151,7 +151,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
 
     // Closing it ends learning on the board; the keys stay open.
     QTest::mouseClick(learn->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }));
     EXPECT_EQ(host.stack().top(), keys);
 }
 

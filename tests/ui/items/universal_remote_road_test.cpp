@@ -78,12 +78,12 @@ TEST_P(RemoteOnBothRoads, APressIsConfirmedAndALongCodeIsTakenFromTheFileTheBoar
     QObject::connect(ir.get(), &UniversalRemote::progressChanged, [&](int p) { progress.push_back(p); });
 
     ir->sendCode(*remote, {1, 2, 3}, false, {.keyId = 5, .v = 1});
-    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }));
 
     // A raw code of 150 values goes by key; the board lacks it and asks.
     ir->sendCode(*remote, rawCode(150), true, {.keyId = 9, .v = 2});
-    ASSERT_TRUE(waitFor([&] { return files == 1; }, 10000)) << "the store answer";
-    ASSERT_TRUE(waitFor([&] { return ir->queue.size() == 1; }, 5000)) << "the stored code left the queue";
+    ASSERT_TRUE(waitFor([&] { return files == 1; })) << "the store answer";
+    ASSERT_TRUE(waitFor([&] { return ir->queue.size() == 1; })) << "the stored code left the queue";
     EXPECT_EQ(ir->queue.front()["keyId"], 5);
     EXPECT_TRUE(peerA->logic()->remoteReports([](BoardRemote& b) {
         return b.holds("9:2") ? std::vector<Json>{Json::object()} : std::vector<Json>{};
@@ -92,7 +92,7 @@ TEST_P(RemoteOnBothRoads, APressIsConfirmedAndALongCodeIsTakenFromTheFileTheBoar
     // The next press by key is sent from the board's copy.
     progress.clear();
     ir->sendCode(*remote, rawCode(150), true, {.keyId = 9, .v = 2});
-    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ir->progress == UniversalRemote::Confirmed; }));
     EXPECT_EQ(files, 1) << "no second file";
     EXPECT_EQ(progress, (std::vector<int>{1, 2}));
 }
@@ -107,25 +107,25 @@ TEST_P(RemoteOnBothRoads, LearningACaptureInPiecesAndTheAirConditionersState) {
         captures.push_back(code);
     });
     ASSERT_TRUE(ir->setLearn(*remote, true, true, &owner, [&](const Json& r) { learnReplies.push_back(r["enable"] == true); }));
-    ASSERT_TRUE(waitFor([&] { return !learnReplies.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !learnReplies.empty(); }));
     EXPECT_EQ(learnReplies, std::vector<bool>{true});
 
     const auto code = rawCode(90);
     sendRemoteReports([&](BoardRemote& b) { return b.captureReports(161, code, 3); });
-    ASSERT_TRUE(waitFor([&] { return !captures.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !captures.empty(); }));
     EXPECT_EQ(captures, std::vector<std::vector<std::int64_t>>{code});
 
     std::vector<Json> states;
     ir->onAcState.set(&owner, [&](const Json& ac) { states.push_back(ac); });
     ir->sendCode(*remote, {7, 7}, false, {.ac = true, .remoteId = 2345678, .fan = 2, .mode = 1, .temp = 25});
     ir->sendURRemoteStateRequest(2345678);
-    ASSERT_TRUE(waitFor([&] { return !states.empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !states.empty(); }));
     EXPECT_EQ(states[0]["temp"], 25);
     EXPECT_EQ(states[0]["fan"], 2);
     EXPECT_EQ(ir->temperature, 24) << "23.4 rounded up";
 
     ASSERT_TRUE(ir->setLearn(*remote, false, true, &owner, [&](const Json& r) { learnReplies.push_back(r["enable"] == true); }));
-    ASSERT_TRUE(waitFor([&] { return learnReplies.size() == 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return learnReplies.size() == 2; }));
     EXPECT_FALSE(learnReplies[1]);
 }
 
@@ -151,17 +151,17 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
 
     // A learned key: the board's com 12 turns the indicator to its check.
     QTest::mouseClick(keys->groups()[1]->buttons()[0], Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return keys->progressView()->shown() == UniversalRemote::Confirmed; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return keys->progressView()->shown() == UniversalRemote::Confirmed; }));
 
     // The empty Power key: learning on, with deep learning, then the capture.
     QTest::mouseClick(keys->groups()[0]->buttons()[0], Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return host.app->findChild<URRemoteButtonEditDialog*>() != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return host.app->findChild<URRemoteButtonEditDialog*>() != nullptr; }));
     auto* learn = host.app->findChild<URRemoteButtonEditDialog*>();
     EXPECT_TRUE(boardLearning());
     EXPECT_TRUE(learn->learning());
     const auto code = rawCode(90);
     sendRemoteReports([&](BoardRemote& b) { return b.captureReports(161, code, 3); });
-    ASSERT_TRUE(waitFor([&] { return !learn->learning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !learn->learning(); }));
     URKey& power = remote->rows[0].layouts[0].keys[0];
     EXPECT_EQ(power.data, code);
     EXPECT_EQ(power.v, 1);
@@ -170,7 +170,7 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
 
     // Escape closes it and learning ends on the board.
     QTest::keyClick(learn, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(); }));
     EXPECT_EQ(host.stack().depth(), 1) << "the key dialog stays";
 }
 
@@ -194,7 +194,7 @@ TEST_P(RemoteOnBothRoads, ATapAsksTheStateAndSendsTheRemotesListThenOpensTheList
             for (const auto& id : b.remotesOf(161)) out.push_back(id);
             return out;
         }).empty();
-    }, 10000));
+    }));
     EXPECT_EQ(peerA->logic()->remoteReports([](BoardRemote& b) {
         std::vector<Json> out;
         for (const auto& id : b.remotesOf(161)) out.push_back(id);

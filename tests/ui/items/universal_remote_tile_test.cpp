@@ -23,6 +23,7 @@
 #include "support/state_guards.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -143,9 +144,9 @@ TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {
     question = host->app->findChild<ConfirmationDialog*>();
     ASSERT_NE(question, nullptr);
     QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return building->remotes->remotes.size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return building->remotes->remotes.size() == 1; }));
     EXPECT_EQ(building->remotes->remotes[0], other);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host->stack().depth() == 0; }, 3000)) << "the actions closed";
+    EXPECT_TRUE(waitFor([&] { return host->stack().depth() == 0; })) << "the actions closed";
 
     // A guest's long press does nothing; the tap still opens.
     user().guest = true;

@@ -12,6 +12,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/scenarios/actions/message_then_dialogs.h"
 #include "ui/scenarios/program_editor_registry.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -40,7 +41,7 @@ TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
     EXPECT_EQ(d->working().recorderId, 2962) << "the first recorder on the module's board";
     EXPECT_EQ(d->working().itemId, 2961);
     EXPECT_EQ(call->recorderId, 0) << "the action itself waits for Done";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->files.size() == 2 && second->files.size() == 1; }, 15000))
+    ASSERT_TRUE(waitFor([&] { return recorder->files.size() == 2 && second->files.size() == 1; }))
         << "every recorder asked for its state";
     QTest::mouseClick(d->recordingRow().button, Qt::LeftButton);
     DialogHost::settle();

@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "model/reply_routes.h"
 #include "model/scenarios/smart_scenario.h"
 #include "services/snackbar.h"
 #include "support/temp_store.h"
@@ -49,6 +50,9 @@ struct EditorRoad {
     Building& building;
     std::function<void(const std::function<void(FtpBoard&, BoardLogic&)>&)> withBoard;
     std::function<bool(const std::function<bool()>&)> waitUntil;
+    // How many copies of each answer of the board arrive: one per broker
+    // client listening.
+    int copies = 1;
 
     QByteArray file(const std::string& path) {
         QByteArray out;
@@ -74,10 +78,16 @@ struct EditorRoad {
             holdFile(ftp, logic, "/0:/SmartScenes/44", stored);
             logic.programs().setActive("44", 1);
         });
+        // Every copy of the list has arrived before a row is tapped: a later
+        // copy brings new records into the list.
+        int lists = 0;
+        const ReplyRoutes::Subscription heard =
+            ReplyRoutes::instance().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
+                                              [&](const mahal::BoardReply&) { ++lists; });
         DialogHost host({1024, 700}, Language::En);
         SmartScenarioDialog* list = openPrograms(host);
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1 && lists >= copies; })) << lists << " lists";
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
                           list->list()->visualRect(list->model()->index(0)).adjusted(60, 20, -200, -20).center());
         SmartScenarioViewDialog* d = nullptr;
@@ -233,7 +243,8 @@ protected:
     TempStore store;
     EditorRoad road() {
         return {*device, *building, [this](const auto& f) { withBoard(f); },
-                [](const std::function<bool()>& done) { return waitFor(done); }};
+                [](const std::function<bool()>& done) { return waitFor(done); },
+                2};  // the broker is the main and the backup
     }
 };
 

@@ -45,16 +45,16 @@ TEST_P(RemoteConditionOnBothRoads, LearningOnEveryTransmitterEndsHoweverTheEdito
     int saves = 0;
     auto* d = host.open<RemoteConditionDialog>(record, [&](auto) { ++saves; }, *building);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(waitFor([&] { return boardLearning(161) && boardLearning(162); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return boardLearning(161) && boardLearning(162); }));
     const std::vector<std::int64_t> code{9000, 4500, 560, 1690};
     sendItemReport(peerA->logic()->remoteReports([&](BoardRemote& b) { return b.captureReports(161, code, 2); }));
-    ASSERT_TRUE(waitFor([&] { return !d->waiting(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !d->waiting(); }));
     EXPECT_EQ(record->data, code);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(161); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(161); }));
     EXPECT_TRUE(boardLearning(162));
     DialogHost::settle();
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(162); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(162); }));
     EXPECT_EQ(saves, 1);
 
     // With a code: nothing learns until the code is removed.
@@ -63,9 +63,9 @@ TEST_P(RemoteConditionOnBothRoads, LearningOnEveryTransmitterEndsHoweverTheEdito
     QTest::qWait(0);
     EXPECT_FALSE(boardLearning(161) || boardLearning(162));
     QTest::mouseClick(again->removeButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return boardLearning(161) && boardLearning(162); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return boardLearning(161) && boardLearning(162); }));
     QTest::keyClick(again, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !boardLearning(161) && !boardLearning(162); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !boardLearning(161) && !boardLearning(162); }));
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(record->data.empty());
 }

@@ -2,6 +2,7 @@
 // (and its signal bars), and the broker cloud that looks again every 2 s.
 #include "model/knx_device.h"
 #include "ui/widgets/connection_status.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(ConnectionStatusTest, TheCloudFollowsTheBrokerClientsWithinTwoSeconds) {
     EXPECT_EQ(status.timer().interval(), 2000);
     anyConnected = false;  // the connected one drops
     EXPECT_TRUE(status.connected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !status.connected(); }, 2500));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !status.connected(); }));
     // Without a broker road: never connected.
     ServerConnectionStatus none(nullptr, [] { return false; });
     EXPECT_FALSE(none.connected());

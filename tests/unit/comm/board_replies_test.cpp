@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -166,7 +167,7 @@ TEST_F(BoardReplies, ARefusedLoginBlocksTheBoardAndLogsInAgain) {
     ASSERT_EQ(scheduled.size(), 1u);
     EXPECT_EQ(scheduled[0].first, 3000);
     runScheduled();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peerA->count(1, 23) == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return peerA->count(1, 23) == 1; }));
 }
 
 TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {

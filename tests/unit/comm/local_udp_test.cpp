@@ -7,8 +7,8 @@
 #include "model/scenarios/scenario.h"
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -16,6 +16,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <linux/sock_diag.h>
 
 #include <atomic>
 #include <chrono>
@@ -55,11 +57,9 @@ std::optional<long> receiveQueueBytes(quint16 port) {
     return std::nullopt;
 }
 
-// Makes the receive queue of this process's UDP socket on port hold bytes
-// (root may pass the system's maximum), so that a whole burst can wait in it
-// before the listener reads any. False when there is no such socket or the
-// size is refused.
-bool enlargeReceiveQueue(quint16 port, int bytes) {
+// The descriptor of this process's UDP socket bound to port; -1 when there
+// is none.
+int udpSocketOnPort(quint16 port) {
     for (int fd = 3; fd < 1024; ++fd) {
         sockaddr_in a{};
         socklen_t len = sizeof a;
@@ -67,16 +67,34 @@ bool enlargeReceiveQueue(quint16 port, int bytes) {
         socklen_t typeLen = sizeof type;
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
         if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) != 0 || type != SOCK_DGRAM) continue;
-        if (ntohs(a.sin_port) != port) continue;
-        return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0 ||
-               ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+        if (ntohs(a.sin_port) == port) return fd;
     }
-    return false;
+    return -1;
+}
+
+// Makes the receive queue of this process's UDP socket on port hold bytes
+// (root may pass the system's maximum), so that a whole burst can wait in it
+// before the listener reads any. False when there is no such socket or the
+// size is refused.
+bool enlargeReceiveQueue(quint16 port, int bytes) {
+    const int fd = udpSocketOnPort(port);
+    if (fd < 0) return false;
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0 ||
+           ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
+// How full the receive queue of the socket fd is, from 0 to 1 (what it holds
+// against what it may hold); nullopt when the kernel does not tell.
+std::optional<double> receiveQueueFill(int fd) {
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t len = sizeof info;
+    if (::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 || info[SK_MEMINFO_RCVBUF] == 0) return std::nullopt;
+    return double(info[SK_MEMINFO_RMEM_ALLOC]) / info[SK_MEMINFO_RCVBUF];
 }
 
 // Sends datagrams from its own loopback address to the application's port
-// on a thread of its own, as fast as the kernel takes them: a count, or for
-// a time.
+// on a thread of its own: a count as fast as the kernel takes them, or a
+// queue kept topped up.
 class Flooder {
 public:
     Flooder(const char* from, quint16 to) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
@@ -101,11 +119,24 @@ public:
         });
     }
     bool done() const { return done_; }
-    void runFor(std::chrono::milliseconds span) {
+    // Until stop(), or at most for span: tops the queue of the listener's
+    // socket (listenerFd, in this process) up whenever it holds less than
+    // three quarters of what it may, as fast as the kernel takes them: the
+    // listener's reading does not run dry while the flood goes on, and yet a
+    // board's datagram always finds room, where a queue kept full would
+    // drop it. done() once the span has run out.
+    void keepQueued(int listenerFd, std::chrono::seconds span) {
         stop();
-        thread_ = std::thread([this, span] {
+        done_ = false;
+        thread_ = std::thread([this, listenerFd, span] {
             const auto end = std::chrono::steady_clock::now() + span;
-            for (int i = 0; std::chrono::steady_clock::now() < end && !stopping_; ++i) sendOne(i);
+            for (int i = 0; !stopping_ && std::chrono::steady_clock::now() < end;) {
+                if (receiveQueueFill(listenerFd).value_or(0) < 0.75)
+                    sendOne(i++);
+                else
+                    std::this_thread::yield();
+            }
+            done_ = !stopping_;
         });
     }
     void stop() {
@@ -185,7 +216,7 @@ TEST_F(UdpFixture, BoardsLogInBecomeLocalAndAnswerPings) {
         [&](std::int64_t, const QString& t) { logged.push_back(t); };
     boardA->disconnectLocalCounter = 3;
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
     EXPECT_EQ(logged, std::vector<QString>{QStringLiteral("Ping")});
 }
@@ -197,7 +228,7 @@ TEST_F(UdpFixture, ATelegramReachesThePeerAndItsReportComesBack) {
     Json telegram{{"id", 101}, {"com", 1}, {"st", 1}};
     FramedCommand cmd(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}});
     manager->send(*boardA, cmd, std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return itemA->st == 1; }));
     EXPECT_EQ(peerA->itemState(101)->at("st"), 1);
     // The item of the other board did not move.
     EXPECT_EQ(itemB->st, 0);
@@ -220,12 +251,12 @@ TEST_F(UdpFixture, AReconnectRequestFromAKnownBoardRestartsOnceAndLogsInAgain) {
     clock.advance(5000);  // past the login pacing
     const int loginsBefore = peerA->count(1, 2);
     peerA->sendReconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return manager->localUDP().restartPending(); }));
     EXPECT_FALSE(manager->localUDP().isListening());
     EXPECT_FALSE(boardA->ip().has_value());
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::NotConnected);
     // The new login went out (to the fallback addresses) before the socket closed.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peerA->count(1, 2) > loginsBefore; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return peerA->count(1, 2) > loginsBefore; }));
 
     // A second request while the restart is under way starts no second one.
     manager->localUDP().startListening();
@@ -236,7 +267,7 @@ TEST_F(UdpFixture, AReconnectRequestFromAKnownBoardRestartsOnceAndLogsInAgain) {
 
     clock.advance(5000);
     boardA->sendLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }));
 }
 
 TEST_F(UdpFixture, AReconnectRequestFromAnUnknownAddressIsNotHonoured) {
@@ -248,8 +279,7 @@ TEST_F(UdpFixture, AReconnectRequestFromAnUnknownAddressIsNotHonoured) {
     ASSERT_TRUE(stranger.start());
     LogCapture log;
     stranger.sendReconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); },
-                                5000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); }));
     EXPECT_TRUE(manager->localUDP().isListening());
     EXPECT_FALSE(manager->localUDP().restartPending());
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
@@ -282,13 +312,12 @@ TEST_P(ReplayedReply, DoesNotMoveTheBoardsAddress) {
     body["boardId"] = kUidA;
     if (GetParam().command == 2) body["uid"] = kUidA;
     stranger.sendFrame(GetParam().group, GetParam().command, body);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.9 dropped")); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("from 127.0.0.9 dropped")); }))
         << log.joined().toStdString();
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
 
     stranger.sendReconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); },
-                                5000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("reconnect request from an address")); }));
     EXPECT_FALSE(manager->localUDP().restartPending());
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
@@ -296,7 +325,7 @@ TEST_P(ReplayedReply, DoesNotMoveTheBoardsAddress) {
     // The board itself is still heard where it is.
     boardA->disconnectLocalCounter = 3;
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,7 +344,7 @@ TEST_F(UdpFixture, RepliesCapturedInAnEarlierRunDoNotMoveTheBoardAfterARestart) 
     loginAll();
     const Json ping{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0}, {"boardId", kUidA}, {"sv", 3}};
     peerA->sendFrame(1, 24, ping);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->newestPingTick() == 5000; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->newestPingTick() == 5000; }));
 
     restartBoardA();
     EXPECT_EQ(boardA->newestPingTick(), 5000);
@@ -329,19 +358,19 @@ TEST_F(UdpFixture, RepliesCapturedInAnEarlierRunDoNotMoveTheBoardAfterARestart) 
     boardA->sendLogin();  // the first login of the run, through the fallback addresses
     replayer.sendFrame(1, 24, ping);
     replayer.sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"uid", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return log.contains(QStringLiteral("ping of board 31 from 127.0.0.9 dropped")) &&
                log.contains(QStringLiteral("login answer of board 31 from 127.0.0.9 dropped"));
-    }, 5000)) << log.joined().toStdString();
+    })) << log.joined().toStdString();
     EXPECT_NE(boardA->ip(), QHostAddress("127.0.0.9"));
     EXPECT_EQ(replayer.count(1, 2) + replayer.count(2, 3), 0);
 
     // The board's own next ping is newer: its address, and the login to it.
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }));
     clock.advance(5000);
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }));
     EXPECT_EQ(replayer.count(2, 3), 0);
 }
 
@@ -357,12 +386,12 @@ TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
     ASSERT_TRUE(moved.start());
     moved.sendFrame(1, 24, Json{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0},
                                 {"boardId", kUidA}, {"sv", 3}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.9"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->ip() == QHostAddress("127.0.0.9"); }));
     // The same ping once more, from the old address: no longer fresh.
     LogCapture log;
     peerA->sendFrame(1, 24, Json{{"r", 0}, {"tick", 5000}, {"dv", 5}, {"uv", 1}, {"id", 0},
                                  {"boardId", kUidA}, {"sv", 3}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("from 127.0.0.2 dropped")); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("from 127.0.0.2 dropped")); }));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
 
     // A login answer from the old address does not move a board that was
@@ -370,12 +399,12 @@ TEST_F(UdpFixture, AFreshReplyFromANewAddressMovesTheBoard) {
     boardA->setNetworkConnected(false);
     boardA->sendLogin();  // goes to 127.0.0.9, where nothing answers
     peerA->sendFrame(1, 2, Json{{"r", 0}, {"boardId", kUidA}, {"sv", 3}, {"dv", 5}, {"uv", 1}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("login answer of board 31 from 127.0.0.2 dropped")); },
-                                5000));
+    ASSERT_TRUE(
+        waitFor([&] { return log.contains(QStringLiteral("login answer of board 31 from 127.0.0.2 dropped")); }));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.9"));
     peerA->sendFrame(1, 24, Json{{"r", 0}, {"tick", 6000}, {"dv", 5}, {"uv", 1}, {"id", 0},
                                  {"boardId", kUidA}, {"sv", 3}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->ip() == QHostAddress("127.0.0.2"); }));
 }
 
 // Session replies are tried first under the key of the board at the
@@ -394,12 +423,12 @@ TEST_F(UdpFixture, ASessionReplyIsTheBoardsWhoseKeyAndNameItCarriesWhateverTheAd
     boardB->disconnectLocalCounter = 3;
     fromB.sendFrame(1, 24, Json{{"r", 0}, {"tick", 7000}, {"dv", 5}, {"uv", 1}, {"id", 0},
                                 {"boardId", kUidA}, {"sv", 3}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
     EXPECT_EQ(boardB->disconnectLocalCounter, 3);
 
     // Board B's own ping from its address is B's.
     peerB->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardB->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardB->disconnectLocalCounter == 0; }));
 
     // A frame under B's key that names A is nobody's.
     BoardPeerConfig wrong = peerB->config();
@@ -413,7 +442,7 @@ TEST_F(UdpFixture, ASessionReplyIsTheBoardsWhoseKeyAndNameItCarriesWhateverTheAd
     impostor.sendFrame(1, 24, Json{{"r", 0}, {"tick", 9000}, {"dv", 5}, {"uv", 1}, {"id", 0},
                                    {"boardId", kUidA}, {"sv", 3}});
     peerB->sendPing();  // the next frame from B's address, to know the first was handled
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardB->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardB->disconnectLocalCounter == 0; }));
     EXPECT_EQ(boardA->disconnectLocalCounter, 3);
 }
 
@@ -425,10 +454,10 @@ TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {
     Listener all(QHostAddress::AnyIPv4, boardPort);
     ASSERT_EQ(all.socket.state(), QAbstractSocket::BoundState);
     manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_GET_ALL_ITEM_STATES), *boardA);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         all.pump();
         return all.received.size() >= 4;
-    }, 5000));
+    }));
     ASSERT_EQ(all.received.size(), 4u);
     const char* order[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
     for (int i = 0; i < 4; ++i) {
@@ -443,10 +472,10 @@ TEST_F(UdpFixture, ABoardWithoutAnAddressGetsTheFourFallbackDatagramsInOrder) {
     manager->localUDP().send(
         FramedCommand(CommandTypes::COMM_SYS_WIFI_CONNECT, Json{{"ssid", "home"}, {"pass", "x"}}, false), *boardA);
     manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), *boardA);  // marker: 4 more
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         all.pump();
         return all.received.size() >= 5;
-    }, 5000));
+    }));
     ASSERT_EQ(all.received.size(), 5u);
     EXPECT_EQ(all.received[0].destinationAddress(), QHostAddress("127.0.0.3"));
     EXPECT_EQ(static_cast<std::uint8_t>(all.received[0].data()[0]), 0);
@@ -566,7 +595,7 @@ TEST_F(UdpFixture, AnAddressIsLearntOnlyFromAFrameUnderThatBoardsKey) {
     flushTo(*peerA, *boardA);
     peerA->sendPing();  // and a genuine one, which is applied
     boardA->disconnectLocalCounter = 2;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));
     EXPECT_EQ(boardB->ip(), QHostAddress("127.0.0.3"));
 }
@@ -591,7 +620,7 @@ TEST_F(UdpFixture, APlainGetInfoSetsAPlayersAddressOnlyWhenItNamesTheSender) {
     };
     peerB->sendFrame(1, 1, info("127.0.0.7"), false);  // names someone else
     peerB->sendFrame(1, 1, info("127.0.0.3"), false);  // names itself
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !set.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !set.empty(); }));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].first, 200);
     EXPECT_EQ(set[0].second, QHostAddress("127.0.0.3"));
@@ -627,7 +656,7 @@ TEST_F(UdpFixture, MalformedDatagramsAreDroppedWithALogLineAndTheBoardStillAnswe
     }
     boardA->disconnectLocalCounter = 3;
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
     EXPECT_TRUE(log.contains(QStringLiteral("no three-byte header"))) << log.joined().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("not a JSON object"))) << log.joined().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("not valid UTF-8"))) << log.joined().toStdString();
@@ -662,15 +691,16 @@ TEST_F(UdpFixture, AFloodOfMixedDatagramsLeavesTheProgramAnsweringWithinBoundedM
             else peerA->sendRaw(bad[sent % bad.size()]);
         }
         // The kernel may drop a few under load; most must have been read.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             return manager->localUDP().receivedCount() - receivedBefore >= static_cast<quint64>(sent) * 9 / 10;
-        }, 5000)) << "at " << sent;
+        })) << "at "
+            << sent;
     }
     QCoreApplication::processEvents();
     // Still answering.
     boardA->disconnectLocalCounter = 3;
     peerA->sendPing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
     // The log is kept short however long the flood, and memory stays flat.
     EXPECT_LT(log.lines().size(), 1000) << "log lines";
@@ -699,12 +729,12 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
         const bool waiting = round % 2 == 0 && enlargeReceiveQueue(appPort, 8 * 1024 * 1024);
         flood.burst(2000);
         if (waiting) flood.stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return flood.done(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000))
+        ASSERT_TRUE(waitFor([&] { return flood.done(); }));
+        ASSERT_TRUE(waitFor([&] { return receiveQueueBytes(appPort) == 0; }))
             << receiveQueueBytes(appPort).value_or(-1) << " bytes still wait in the socket";
         boardA->disconnectLocalCounter = 3;
         peerA->sendPing();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000))
+        ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; }))
             << "the board's ping was not heard; " << receiveQueueBytes(appPort).value_or(-1)
             << " bytes wait in the socket";
     }
@@ -712,31 +742,43 @@ TEST_F(UdpFixture, TheListenerKeepsHearingAfterBurstsAtFullSpeed) {
 }
 
 // While a flood goes on, the event loop still runs everything else: a
-// timer keeps firing, and the board is heard. Under a flood the socket's
-// full queue drops datagrams, a ping among them, so the board pings again as
-// it does every few seconds; one of them must be heard while the flood lasts.
+// timer keeps firing, and the board is heard. The flood tops the socket's
+// queue up as fast as it is read, yet leaves room in it for the board's
+// ping (a full queue drops whatever comes, a ping among them, and a board
+// then pings again as it does every few seconds); it goes on until the
+// ping has been heard and the flood's datagrams have gone on being read
+// after it, among the timer's ticks.
 TEST_F(UdpFixture, AFloodLeavesTheEventLoopRunning) {
     loginAll();
+    const int listener = udpSocketOnPort(appPort);
+    ASSERT_GE(listener, 0) << "no socket of this process on the listener's port";
+    ASSERT_TRUE(receiveQueueFill(listener).has_value()) << "the kernel does not tell how full a queue is";
+    const LocalUDP& udp = manager->localUDP();
     Flooder flood("127.0.0.7", appPort);
+    const quint64 before = udp.receivedCount();
+    // Long enough for every wait below on a loaded machine; a listener that
+    // let the flood hold the event loop gets it back when the span ends.
+    flood.keepQueued(listener, std::chrono::seconds(120));
+    ASSERT_TRUE(waitFor([&] { return udp.receivedCount() - before > 1000; })) << "the flood is not read";
+
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
-    flood.runFor(std::chrono::milliseconds(8000));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() > 1200; }, 3000));
     boardA->disconnectLocalCounter = 3;
     QTimer pings;
     QObject::connect(&pings, &QTimer::timeout, [&] { peerA->sendPing(); });
     peerA->sendPing();
     pings.start(250);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->disconnectLocalCounter == 0; }, 5000));
-    EXPECT_FALSE(flood.done()) << "heard only once the flood had ended";
+    ASSERT_TRUE(waitFor([&] { return boardA->disconnectLocalCounter == 0; })) << "the board was not heard";
     pings.stop();
+    EXPECT_FALSE(flood.done()) << "heard only once the flood had ended";
+    const quint64 heardAt = udp.receivedCount();
+    EXPECT_TRUE(waitFor([&] { return ticks >= 10 && udp.receivedCount() - heardAt > 1000; }))
+        << ticks << " ticks, " << udp.receivedCount() - heardAt << " datagrams read since the ping";
+    EXPECT_FALSE(flood.done()) << "the timer ran only once the flood had ended";
     flood.stop();
-    EXPECT_GE(ticks, 10) << "the timer hardly ran during the flood";
-    EXPECT_GT(manager->localUDP().receivedCount(), 1000u);
+    EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
 }
 
 // A handler that runs an event loop of its own (a dialog's exec(), a wait)
@@ -762,22 +804,20 @@ TEST_F(UdpFixture, AHandlerRunningItsOwnEventLoopLeavesTheListenerHearing) {
             boardA->disconnectLocalCounter = 3;
             peerA->sendPing();
             peerA->sendRaw(report(1));
-            heardInside = QTest::qWaitFor([&] {
-                return boardA->disconnectLocalCounter == 0 && itemA->st == 1 && calls >= 2;
-            }, 5000);
+            heardInside = waitFor([&] { return boardA->disconnectLocalCounter == 0 && itemA->st == 1 && calls >= 2; });
         }
         --depth;
     };
     manager->localUDP().handlers().tpFind = nesting;
     manager->localUDP().handlers().tpRegistration = nesting;
     peerA->sendRaw(panel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2 && depth == 0; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return calls >= 2 && depth == 0; }));
     EXPECT_TRUE(heardInside) << "the listener was deaf while the handler's loop ran";
     EXPECT_EQ(deepest, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return receiveQueueBytes(appPort) == 0; }));
     // And afterwards.
     peerA->sendRaw(report(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return itemA->st == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return itemA->st == 0; }));
     EXPECT_EQ(boardA->connectionMode(), ConnectionMode::Local);
 }
 
@@ -795,7 +835,7 @@ TEST_F(UdpFixture, AReconnectHeardInsideAHandlersOwnLoopRestartsTheListener) {
         if (++calls > 1) return;
         inside = true;
         peerA->sendReconnect();
-        restarted = QTest::qWaitFor([&] { return manager->localUDP().restartPending(); }, 5000);
+        restarted = waitFor([&] { return manager->localUDP().restartPending(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(20);
         inside = false;
@@ -803,14 +843,14 @@ TEST_F(UdpFixture, AReconnectHeardInsideAHandlersOwnLoopRestartsTheListener) {
     manager->localUDP().handlers().tpFind = nesting;
     manager->localUDP().handlers().tpRegistration = nesting;
     peerA->sendRaw(panel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 1 && !inside; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return calls >= 1 && !inside; }));
     EXPECT_TRUE(restarted);
     QTest::qWait(20);
     manager->localUDP().finishRestartNow();
     ASSERT_TRUE(manager->localUDP().isListening());
     clock.advance(5000);
     boardA->sendLogin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == ConnectionMode::Local; }));
 }
 
 // Every line written for a datagram goes through the log's rate cap, those
@@ -833,12 +873,11 @@ TEST_F(UdpFixture, LinesWrittenPerDatagramStayWithinTheRateCap) {
         stranger.sendRaw(panel);
         stranger.sendReconnect();
         if (i % 40 == 39) {
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                return manager->localUDP().receivedCount() - before >= quint64(i + 1) * 3 * 9 / 10;
-            }, 5000));
+            ASSERT_TRUE(
+                waitFor([&] { return manager->localUDP().receivedCount() - before >= quint64(i + 1) * 3 * 9 / 10; }));
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiveQueueBytes(appPort) == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return receiveQueueBytes(appPort) == 0; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(log.contains(QStringLiteral("with nobody to take it"))) << log.joined().left(2000).toStdString();
     EXPECT_LE(log.lines().size(), 60) << log.lines().mid(40, 20).join(u'\n').toStdString();

@@ -5,6 +5,7 @@
 #include "model/knx_device.h"
 #include "support/log_capture.h"
 #include "support/state_guards.h"
+#include "support/wait.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
@@ -37,7 +38,7 @@ TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
     }
     ASSERT_TRUE(stream.asyncInit());
     stream.send(chunk, board);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.hasPendingDatagrams(); }, 5000));
+    ASSERT_TRUE(mahal::test::waitFor([&] { return player.hasPendingDatagrams(); }));
     const QNetworkDatagram dg = player.receiveDatagram();
     EXPECT_EQ(dg.data(), chunk);
 
@@ -62,7 +63,7 @@ TEST(StreamUDP, ReadsAndDropsWhatArrivesAndSendsNothingOnceClosed) {
     const quint64 before = drop_log::total();
     QUdpSocket sender;
     sender.writeDatagram(QByteArray(100, 'x'), QHostAddress("127.0.0.1"), port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drop_log::total() > before; }, 5000)) << "read and dropped";
+    ASSERT_TRUE(mahal::test::waitFor([&] { return drop_log::total() > before; })) << "read and dropped";
 
     QUdpSocket player;
     ASSERT_TRUE(player.bind(QHostAddress("127.0.0.2"), port, QUdpSocket::ShareAddress));

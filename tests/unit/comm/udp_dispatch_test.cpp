@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
 #include <QProcess>
 
@@ -37,7 +38,7 @@ TEST_F(UdpFixture, DiscoveryTouchPanelAndFileFramesReachTheirTakers) {
     peerA->sendFrame(3, 1, Json{{"key", 9}, {"r", 0}});
     peerA->sendRaw(QByteArray::fromHex("010302") + QByteArray(32, 'd'));
     peerA->sendFrame(3, 4, Json{{"r", 0}});  // a cancel: nothing
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 4 && searches.size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return got.size() >= 4 && searches.size() == 1; }));
     flushTo(*peerA, *boardA);
     QCoreApplication::processEvents();
     EXPECT_EQ(got, (std::vector<std::string>{"find panel-1 127.0.0.3", "register 127.0.0.3",
@@ -51,10 +52,10 @@ TEST_F(UdpFixture, PlainSendsGoToTheAddressGiven) {
     manager->localUDP().sendToIp(QByteArray("{\"a\":1}"), QHostAddress("127.0.0.7"));
     manager->localUDP().sendCommandToIp(FramedCommand(CommandTypes::COMM_TP_FIND, Json{{"uid", "p"}}, false),
                                         QHostAddress("127.0.0.7"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         at.pump();
         return at.received.size() >= 2;
-    }, 5000));
+    }));
     EXPECT_EQ(at.received[0].data(), QByteArray("{\"a\":1}"));
     EXPECT_EQ(at.received[1].data().left(3), QByteArray::fromHex("000701"));
     manager->localUDP().stopListening();

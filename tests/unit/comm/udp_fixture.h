@@ -17,6 +17,7 @@
 #include "support/state_guards.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
+#include "support/wait.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
@@ -195,12 +196,12 @@ protected:
     void loginAll() {
         boardA->sendLogin();
         boardB->sendLogin();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             return boardA->connectionMode() == ConnectionMode::Local &&
                    boardB->connectionMode() == ConnectionMode::Local;
-        }, 5000));
+        }));
         // The item-state request each login sends has been answered.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peerA->count(2, 3) >= 1 && peerB->count(2, 3) >= 1; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return peerA->count(2, 3) >= 1 && peerB->count(2, 3) >= 1; }));
         QTest::qWait(0);
         QCoreApplication::processEvents();
     }
@@ -210,7 +211,7 @@ protected:
     void flushTo(BoardPeer& peer, KnxDevice& board) {
         const int before = peer.count(2, 13);
         manager->localUDP().send(FramedCommand(CommandTypes::COMM_BR_IDENTIFY_DEVICE), board);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.count(2, 13) > before; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return peer.count(2, 13) > before; }));
     }
 
     // First, so that they go last.

@@ -15,6 +15,7 @@
 #include "support/state_guards.h"
 #include "support/temp_store.h"
 #include "support/test_paths.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ protected:
     }
 
     template <typename Pred>
-    static bool waitFor(Pred pred, int ms = 15000) {
-        return QTest::qWaitFor(pred, ms);
+    static bool waitFor(Pred pred, int ms = kWaitMs) {
+        return mahal::test::waitFor(pred, ms);
     }
 
     // Every address on loopback, the broker's authority trusted, and quick

@@ -95,7 +95,7 @@ TEST_F(TouchPanelManagerTest, ThePingLeavesEveryFiveSecondsWithItsExactBytes) {
     ASSERT_TRUE(waitFor([&] {
         at.pump();
         return !at.received.empty();
-    }, 8000));
+    }));
     EXPECT_GE(clock.elapsed(), 4500) << "the first find leaves one period after the start";
     EXPECT_EQ(at.received[0].data(),
               QByteArray::fromHex("000701") + QByteArray(R"({"uid":")") + kOwnUid + QByteArray(R"(","fromTP":true})"));
@@ -111,7 +111,7 @@ TEST_F(TouchPanelManagerTest, ThePingsOwnBroadcastComingBackMakesThisAPanel) {
     panel.attach(communication->localUDP());
     EXPECT_FALSE(storedIsTP());
     panel.sendPing();
-    ASSERT_TRUE(waitFor([&] { return storedIsTP().has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return storedIsTP().has_value(); }));
     EXPECT_EQ(storedIsTP(), QStringLiteral("true"));
     EXPECT_TRUE(Auth::instance().isTouchPanel());
 }

@@ -5,6 +5,7 @@
 #include "ftp_udp_fixture.h"
 
 #include "model/board_db/board_db.h"
+#include "support/wait.h"
 
 #include <QRandomGenerator>
 
@@ -41,7 +42,7 @@ TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
     ASSERT_TRUE(back.receive("/0:/Scenes/1", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got.at(0), one);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ftpMain->board().donesSeen == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return ftpMain->board().donesSeen == 1; }));
     EXPECT_TRUE(FtpDataList::instance().items().empty());
 }
 
@@ -58,7 +59,7 @@ TEST_F(FtpOverUdp, TheBoardsFailureAndCancelReachTheCaller) {
     EXPECT_EQ(gone, std::vector<int>{kFtpCancelledByBoard});
     EXPECT_EQ(missing, std::vector<int>{2});
     // The failed write was given up towards the board too.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ftpMain->board().cancelsSeen >= 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return ftpMain->board().cancelsSeen >= 1; }));
 }
 
 TEST_F(FtpOverUdp, ALossyLinkEndsEveryTransferOnceAndNeverWithWrongBytes) {
@@ -174,7 +175,7 @@ TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
     am.services().cancelUpload(*main, "/0:/db.json");
     EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
     EXPECT_FALSE(am.services().uploadPending(*main, "/0:/db.json"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ftpMain->board().cancelsSeen == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return ftpMain->board().cancelsSeen == 1; }));
 }
 
 TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {

@@ -27,16 +27,16 @@ TEST(MqttClient, ConnectsOverTlsSubscribesAndReceivesItsOwnPublication)
     client.setOptions(optionsFor(broker));
     QSignalSpy messages(&client, &MqttClient::messageReceived);
     ASSERT_TRUE(client.connectToBroker());
-    ASSERT_TRUE(waitFor([&] { return client.isConnected(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return client.isConnected(); }));
     ASSERT_TRUE(client.subscribe(QStringLiteral("a/b"), 0));
     // The broker answers SUBACK before routing the publication that follows.
     const QByteArray payload("\x00\x01\xff binary", 10);
     ASSERT_TRUE(client.publish(QStringLiteral("a/b"), payload, 0));
-    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); })) << (messages.count());
     EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("a/b"));
     EXPECT_EQ(messages.at(0).at(1).toByteArray(), payload);
     ASSERT_TRUE(client.publish(QStringLiteral("a/b"), "qos2", 2));
-    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (2); }, 10000)) << (messages.count());
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (2); })) << (messages.count());
     client.disconnectFromBroker();
     EXPECT_FALSE(client.isConnected());
     EXPECT_FALSE(client.publish(QStringLiteral("a/b"), "x", 0));
@@ -74,7 +74,7 @@ TEST_P(MqttClientTrust, StaysUnconnectedWithAClearLogLine)
         EXPECT_EQ(client.state(), MqttClient::State::Idle);
     } else {
         EXPECT_TRUE(started);
-        ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }));
     }
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(client.connectionCount(), 0);
@@ -105,7 +105,7 @@ TEST(MqttClient, CredentialsAreRequiredAndNeverLogged)
     wrong.setOptions(o);
     QSignalSpy failed(&wrong, &MqttClient::connectFailed);
     wrong.connectToBroker();
-    ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return failed.count() >= 1; }));
     EXPECT_FALSE(wrong.isConnected());
     wrong.disconnectFromBroker();
 
@@ -113,7 +113,7 @@ TEST(MqttClient, CredentialsAreRequiredAndNeverLogged)
     o.password = QStringLiteral("s3cret-pass");
     right.setOptions(o);
     right.connectToBroker();
-    ASSERT_TRUE(waitFor([&] { return right.isConnected(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return right.isConnected(); }));
     right.disconnectFromBroker();
 
     EXPECT_FALSE(log.contains(QStringLiteral("s3cret-pass")));
@@ -129,10 +129,10 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     QSignalSpy up(&client, &MqttClient::connected);
     QSignalSpy down(&client, &MqttClient::disconnected);
     client.connectToBroker();
-    ASSERT_TRUE(waitFor([&] { return (up.count()) == (1); }, 10000)) << (up.count());
+    ASSERT_TRUE(waitFor([&] { return (up.count()) == (1); })) << (up.count());
 
     broker.stop();
-    ASSERT_TRUE(waitFor([&] { return (down.count()) == (1); }, 10000)) << (down.count());
+    ASSERT_TRUE(waitFor([&] { return (down.count()) == (1); })) << (down.count());
     EXPECT_FALSE(client.isConnected());
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     ASSERT_TRUE(waitFor([&] { return (up.count()) == (2); }, 15000)) << (up.count());
@@ -143,7 +143,7 @@ TEST(MqttClient, ReconnectsAfterTheBrokerRestarts)
     QSignalSpy messages(&client, &MqttClient::messageReceived);
     ASSERT_TRUE(client.subscribe(QStringLiteral("again"), 0));
     ASSERT_TRUE(client.publish(QStringLiteral("again"), "hello", 0));
-    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); }, 10000)) << (messages.count());
+    ASSERT_TRUE(waitFor([&] { return (messages.count()) == (1); })) << (messages.count());
     client.disconnectFromBroker();
 }
 
