@@ -328,7 +328,7 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
         openDialog<RenameDialog>(this, program_.name, say(tpe::enterName), 0, [this](const QString& text) {
             program_.name = text;
             redraw();
-        }, RenameDialog::nameEntry());
+        });
     });
     auto* addButton = new RowButton(QStringLiteral("addEffect"), head);
     addButton->addIcon(LineIcon::plus);

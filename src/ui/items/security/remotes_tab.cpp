@@ -330,7 +330,7 @@ void RemoteAddDialog::store() {
         logged("remote", *panel, [&] { panel->setRemote(self->remote_); });
         self->ended_ = true;  // storing ended the learning
         self->closeThen({});
-    }, RenameDialog::nameEntry());
+    });
     if (name) name->setDismissible(false);
 }
 

@@ -508,8 +508,7 @@ void createACRemote(UniversalRemote& transmitter, Building& building, QWidget* o
                                               remote->name = text;
                                               remote->deepLearn = true;
                                               openDialog<AddACRemoteDialog>(over.data(), *item, remote, *b, saved);
-                                          },
-                                          RenameDialog::nameEntry());
+                                          });
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);

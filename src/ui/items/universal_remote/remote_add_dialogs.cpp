@@ -275,7 +275,7 @@ void IRCopyRemoteDialog::askName(const std::shared_ptr<URRemote>& source) {
     QPointer<IRCopyRemoteDialog> self(this);
     openDialog<RenameDialog>(this, QString(), remote_add_ui::say(texts::remoteEnterName), 0, [self, source](const QString& name) {
         if (self) self->makeCopy(source, name);
-    }, RenameDialog::nameEntry());
+    });
 }
 
 void IRCopyRemoteDialog::makeCopy(const std::shared_ptr<URRemote>& source, const QString& name) {
