@@ -580,14 +580,15 @@ TEST_F(NowPlaying, OpensByTheFlightAndSendsItsTransportCommands) {
     EXPECT_EQ(sent[0].json["position"], 600);
     EXPECT_EQ(living->position, 600);
 
-    // The master volume: each change, and 0 shows as 1.
+    // The master volume: each change; the slider stays where it was left
+    // (0 and 1 are both level 0).
     drag(d->volumeSlider(), 30, 0);
     sent = take();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().type, T::COMM_AUDIO_SET_OPTIONS);
     EXPECT_EQ(living->volume.master, 0);
     settleWindow();
-    EXPECT_EQ(d->volumeSlider()->value(), 1);
+    EXPECT_EQ(d->volumeSlider()->value(), 0);
 }
 
 TEST_F(NowPlaying, ThePictureTitleAndControlsFlyIntoTheDialogAndBackWhenItCloses) {
