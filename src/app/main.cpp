@@ -2,6 +2,7 @@
 #include "app/broker_road.h"
 #include "app/engine.h"
 #include "core/json.h"
+#include "core/log/log_rules.h"
 #include "comm/communication_manager.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
@@ -27,6 +28,7 @@
 using namespace mahal;
 
 int main(int argc, char** argv) {
+    applyDefaultLogRules();
     MahalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mahal"));
     QApplication::setOrganizationName(QStringLiteral("mahal"));

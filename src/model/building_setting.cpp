@@ -550,6 +550,11 @@ void BuildingRemotes::deleteRemotes(const std::vector<std::shared_ptr<URRemote>>
 }
 
 void BuildingRemotes::change(std::function<void()> apply, const Tr& success, std::function<void(bool)> done) {
+    if (Session::current().isGuest()) {
+        qCWarning(lcModel) << "building" << building->id << "remotes not changed: a guest changes no remote";
+        if (done) done(false);
+        return;
+    }
     apply();
     if (known_) return upload(std::move(done), success, true);
     // The list here may be short of the server's: fetch that first and put

@@ -180,7 +180,8 @@ public:
     // Replaces the remote with the same id in place, or appends it, and
     // uploads the whole list. done(true) once the server took it. A failed
     // upload keeps the list in memory changed, leaves the cache and the
-    // server's copy as they were, and says so.
+    // server's copy as they were, and says so. A guest's save (or
+    // deletion) changes nothing: done(false), logged.
     void saveRemote(std::shared_ptr<URRemote> remote, std::function<void(bool)> done = nullptr);
     // Removes every remote with the id of one given, and uploads the list.
     void deleteRemotes(const std::vector<std::shared_ptr<URRemote>>& list, std::function<void(bool)> done = nullptr);

@@ -6,6 +6,7 @@
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 #include "protocol/commands/sys/com_sys_login.h"
 #include "core/clock.h"
+#include "core/drop_log.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
 #include "model/command_sender.h"
@@ -90,6 +91,7 @@ void KnxDevice::setUserBlocked(bool value) {
 }
 
 void KnxDevice::changeConnectionMode() {
+    const ConnectionMode was = connectionMode_;
     if (userBlocked_)
         connectionMode_ = ConnectionMode::Blocked;
     else if (networkConnected_)
@@ -98,6 +100,11 @@ void KnxDevice::changeConnectionMode() {
         connectionMode_ = ConnectionMode::Internet;
     else
         connectionMode_ = ConnectionMode::NotConnected;
+    // One line per change (capped, as a datagram may cause it); the pings
+    // and keep-alives that keep a mode are debug lines of their handlers.
+    if (connectionMode_ != was && drop_log::allow(lcModel(), QtInfoMsg))
+        qCInfo(lcModel).noquote() << "board" << id << "of building" << (building ? building->id : 0) << "now"
+                                  << toString(connectionMode_) << "(was" << toString(was) + QStringLiteral(")");
     KnxDeviceController::instance().notify();
 }
 

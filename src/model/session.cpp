@@ -9,4 +9,6 @@ Session& Session::current() {
     return *session;
 }
 
+bool Session::isGuest() const { return user_ && (user_->guest || user_->isGuest()); }
+
 }  // namespace mahal

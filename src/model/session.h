@@ -17,6 +17,9 @@ public:
     User* user() const { return user_.get(); }
     const std::shared_ptr<User>& sharedUser() const { return user_; }
     bool isTouchPanel() const { return touchPanel_; }
+    // Whether the one logged in is a guest (a guest login, or the role
+    // "guest"), who uses the building but changes none of its stores.
+    bool isGuest() const;
 
     void setUser(std::shared_ptr<User> user) { user_ = std::move(user); }
     void setTouchPanel(bool on) { touchPanel_ = on; }

@@ -10,7 +10,28 @@
 #include <QPointer>
 #include <QSslCertificate>
 
+#include <vector>
+
 namespace mahal {
+
+namespace {
+std::vector<QPointer<QNetworkAccessManager>>& applicationManagers() {
+    static std::vector<QPointer<QNetworkAccessManager>> managers;
+    return managers;
+}
+void endApplicationManagers() {
+    auto managers = std::move(applicationManagers());
+    applicationManagers().clear();
+    for (const auto& m : managers) delete m.data();
+}
+}  // namespace
+
+QNetworkAccessManager* HttpClient::newApplicationManager() {
+    auto* nam = new QNetworkAccessManager(QCoreApplication::instance());
+    if (applicationManagers().empty()) qAddPostRoutine(endApplicationManagers);
+    applicationManagers().emplace_back(nam);
+    return nam;
+}
 
 // One manager for the process, owned by the application: when the
 // application ends, requests still on their way are abandoned and the
@@ -19,7 +40,7 @@ namespace mahal {
 QNetworkAccessManager& HttpClient::manager() {
     static QPointer<QNetworkAccessManager> nam;
     if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam = newApplicationManager();
         nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *nam;

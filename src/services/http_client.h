@@ -14,6 +14,12 @@ namespace mahal {
 class HttpClient {
 public:
     static QNetworkAccessManager& manager();
+    // A manager for the whole process, made on the application: it is
+    // deleted, and its connection thread ended, while the application still
+    // exists (at its end its post routines run first). Ended later, with the
+    // application's other children, the thread would close its TLS sockets
+    // with no application left and Qt would warn of a null connection.
+    static QNetworkAccessManager* newApplicationManager();
     // Built on each call so that a changed setting takes effect at once.
     static QSslConfiguration sslConfiguration();
     // Aborts reply once it passes limitBytes, announced or received (the

@@ -19,8 +19,8 @@ inline constexpr Tr remoteCopyExisting = tr2("کپی از ریموت های مو
 inline constexpr Tr remoteAddRfTitle = tr2("افزودن ریموت RF", "Add RF Remote");
 inline constexpr Tr remoteFromServer = tr2("یا انتخاب از ریموت های سرور", "or select from server remotes");
 inline constexpr Tr remoteParkingDoor = tr2("درب پارکینگ", "parking door");
-inline constexpr Tr remoteVerticalCurtain = tr2("پرده عمودی", "horizontal curtain");
-inline constexpr Tr remoteHorizontalCurtain = tr2("پرده افقی", "vertical curtain");
+inline constexpr Tr remoteVerticalCurtain = tr2("پرده عمودی", "vertical curtain");
+inline constexpr Tr remoteHorizontalCurtain = tr2("پرده افقی", "horizontal curtain");
 inline constexpr Tr remoteChandelier = tr2("لوستر", "chandelier");
 
 // The editor and its small dialogs.

@@ -144,6 +144,13 @@ void MusicManager::getArtist(const std::shared_ptr<Song>& song, std::function<vo
         if (done) done(song->cachedArtist);
         return;
     }
+    // Without an id the server would answer with its top artists, none of
+    // them the song's.
+    if (song->artistId == 0) {
+        qCInfo(lcServices) << "song" << song->id << "names no artist: none asked for";
+        if (done) done(std::nullopt);
+        return;
+    }
     auto list = std::make_shared<PaginateModel<Artist>>();
     getArtists(MusicSortType::top, {}, *list, {.id = song->artistId, .owner = owner},
                [song, list, done](std::vector<Artist> artists) {

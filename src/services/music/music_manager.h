@@ -78,8 +78,9 @@ public:
     static void getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery query,
                           std::function<void(std::optional<std::vector<Album>>)> done);
     // The song's artist: the one cached on it, else the last of the top
-    // artists the server gives for its artistId (none sent for 0), then
-    // cached. Nothing when the server gives none or the request failed.
+    // artists the server gives for its artistId, then cached. Nothing when
+    // the song has no artistId (0: nothing is asked), the server gives none
+    // or the request failed.
     static void getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
                           QObject* owner = nullptr);
     // Takes songId out of the playlist when it holds it (inPlaylist), else

@@ -85,11 +85,20 @@ void MusicSlider::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void MusicSlider::keyPressEvent(QKeyEvent* e) {
-    int step = 0;
-    if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Up) step = 1;
-    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Down) step = -1;
-    if (!step) return QWidget::keyPressEvent(e);
-    moveTo(value_ + step);
+    const double page = std::max(1.0, std::round((max_ - min_) / 10));
+    double to = value_;
+    switch (e->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up: to += 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Down: to -= 1; break;
+    case Qt::Key_PageUp: to += page; break;
+    case Qt::Key_PageDown: to -= page; break;
+    case Qt::Key_Home: to = min_; break;
+    case Qt::Key_End: to = max_; break;
+    default: return QWidget::keyPressEvent(e);
+    }
+    moveTo(to);
     Q_EMIT released(value_);
 }
 

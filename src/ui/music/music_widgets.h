@@ -31,7 +31,9 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // Each change of a press or a drag, and the value at the finger's lift.
+    // Each change of a press, a drag or a key (the arrows by 1, Page Up and
+    // Page Down by a tenth of the range, Home and End to its ends), and the
+    // value at the finger's lift or after the key.
     void moved(double value);
     void released(double value);
 

@@ -124,7 +124,7 @@ void MusicPlayingDialog::refresh() {
     }
     if (shapeKey() != builtKey_) return build();
     if (seek_) seek_->setValue(double(p->position));
-    if (volume_) volume_->setValue(double(p->volume.sliderPosition()));
+    if (volume_) volume_->setValue(Volume::shownPosition(p->volume.master, volume_->value()));
 }
 
 void MusicPlayingDialog::resizeEvent(QResizeEvent* e) {

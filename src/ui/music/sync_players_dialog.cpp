@@ -27,7 +27,7 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> play
     : BaseDialogStructure({.title = say(texts::musicSyncSettings),
                            .portraitSize = syncDialogSize,
                            .landscapeSize = syncDialogSize}),
-      player_(player) {
+      player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
     setObjectName(QStringLiteral("syncPlayersDialog"));
     const ThemeManager& t = DialogOverlay::theme();
     ok_ = page::textButton(t, say(texts::musicOk), this);
@@ -50,8 +50,7 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> play
             r->setContentsMargins(0, 0, 0, 0);
             auto* tick = new QCheckBox(row);
             tick->setObjectName(QStringLiteral("syncRow%1").arg(follower->id));
-            const auto& chosen = player->syncedPlayers;
-            tick->setChecked(std::find(chosen.begin(), chosen.end(), follower->id) != chosen.end());
+            tick->setChecked(std::find(chosen_.begin(), chosen_.end(), follower->id) != chosen_.end());
             r->addWidget(tick);
             r->addWidget(page::plainLabel(follower->name(), row), 1);
             auto* volume = new QPushButton(row);
@@ -63,12 +62,9 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> play
             rows_ << tick;
             const std::int64_t id = follower->id;
             connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
-                const auto p = player_.lock();
-                if (!p) return;
-                auto& ids = p->syncedPlayers;
-                const auto at = std::find(ids.begin(), ids.end(), id);
-                if (on && at == ids.end()) ids.push_back(id);
-                if (!on && at != ids.end()) ids.erase(at);
+                const auto at = std::find(chosen_.begin(), chosen_.end(), id);
+                if (on && at == chosen_.end()) chosen_.push_back(id);
+                if (!on && at != chosen_.end()) chosen_.erase(at);
             });
             std::weak_ptr<MusicPlayer> held = follower;
             connect(volume, &QPushButton::clicked, this, [this, held] {
@@ -80,8 +76,11 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> play
 
 void SyncPlayingItemsDialog::confirm() {
     std::weak_ptr<MusicPlayer> held = player_;
-    closeThen([held] {
-        if (const auto p = held.lock()) p->sendCommand(COMM_AUDIO_SYNC(p->on, p->syncedPlayers));
+    closeThen([held, chosen = chosen_] {
+        const auto p = held.lock();
+        if (!p) return;
+        p->syncedPlayers = chosen;
+        p->sendCommand(COMM_AUDIO_SYNC(p->on, p->syncedPlayers));
     });
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The followers of one player in synchronised play: a row per player of
 // the building that its board says can follow it (a tick and the player's
-// name, and its volume sheet), and "Ok", which sends the choice. Ticking
-// changes the player's own list of followers at once, until its next full
-// report; closing without "Ok" sends nothing.
+// name, and its volume sheet), and "Ok", which sends the choice. The ticks
+// edit a copy of the player's list of followers: "Ok" puts the copy in the
+// player's list (until its next full report) and sends it; closing without
+// "Ok" sends nothing and leaves the player's list as it was.
 #include "ui/dialogs/base_dialog_structure.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 
@@ -26,6 +29,7 @@ private:
     void confirm();
 
     std::weak_ptr<MusicPlayer> player_;
+    std::vector<std::int64_t> chosen_;
     QList<QCheckBox*> rows_;
     QPushButton* ok_ = nullptr;
 };

@@ -77,6 +77,7 @@ MusicPlayerVolumeWidget::MusicPlayerVolumeWidget(VolumeSheetCall call)
     slider(main_, texts::musicMain, 60, QStringLiteral("mainSlider"), 1);
     slider(treble_, texts::musicTreble, 15, QStringLiteral("trebleSlider"), 2);
     col->addWidget(tone);
+    main_->setValue(double(v.sliderPosition()));
     tick();
     connect(bass_, &MusicSlider::moved, this, [this](double x) {
         record().bass = std::int64_t(x);
@@ -158,7 +159,7 @@ void MusicPlayerVolumeWidget::tick() {
     if (!player_ || !main_) return;
     const Volume& v = record();
     // A master above the Main range shows at its top.
-    main_->setValue(double(v.sliderPosition()));
+    main_->setValue(Volume::shownPosition(v.master, main_->value()));
     bass_->setValue(double(v.bass));
     treble_->setValue(double(v.treble));
 }

@@ -188,6 +188,7 @@ ScenarioMusicPlayerDialog::ScenarioMusicPlayerDialog(MusicStepEditorCall call)
     slider_->setObjectName(QStringLiteral("musicStepVolume"));
     slider_->setRange(0, 60);
     slider_->setPageStep(1);
+    slider_->setValue(int(std::min<std::int64_t>(60, step_->volume->sliderPosition())));
     equalizer_ = page::barButton(QIcon(iconPixmap(Icon::equalizer, t.textColor, kStepIcon)), QString(),
                                  QStringLiteral("musicStepEqualizer"), card);
     playMode_ = page::barButton(QIcon(), QString(), QStringLiteral("musicStepPlayMode"), card);
@@ -243,7 +244,7 @@ void ScenarioMusicPlayerDialog::refresh() {
     inputText_->setText(v.getInputName(v.input));
     if (!slider_->isSliderDown()) {
         const QSignalBlocker block(slider_);
-        slider_->setValue(int(std::min<std::int64_t>(60, Volume::sliderPosition(v.master))));
+        slider_->setValue(int(std::min(60.0, Volume::shownPosition(v.master, slider_->value()))));
     }
     const int mode = stepPlayMode(*step_).value_or(p ? int(p->playMode) : 0);
     playMode_->setIcon(QIcon(iconPixmap(playModeIcon(mode), t.textColor, kStepIcon)));

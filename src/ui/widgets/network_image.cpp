@@ -4,13 +4,13 @@
 #include "services/api_manager.h"
 #include "services/http_client.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace mahal {
@@ -24,15 +24,15 @@ QString NetworkImageIO::cacheFolder() {
 }
 
 QNetworkAccessManager& NetworkImageIO::network() {
-    static QNetworkAccessManager* manager = [] {
-        auto* nam = new QNetworkAccessManager(QCoreApplication::instance());
-        auto* cache = new QNetworkDiskCache(nam);
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = HttpClient::newApplicationManager();
+        auto* cache = new QNetworkDiskCache(manager);
         QDir().mkpath(cacheFolder());
         cache->setCacheDirectory(cacheFolder());
         cache->setMaximumCacheSize(kCacheBytes);
-        nam->setCache(cache);
-        return nam;
-    }();
+        manager->setCache(cache);
+    }
     return *manager;
 }
 

@@ -301,9 +301,11 @@ TEST_F(RemoteList, TheRadioChooserHandsOverTheRawOrAReadyMadeRemote) {
         std::int64_t icon;
         URLayouts kind;
     };
+    // The names say what the pictures show: 18 the vertical curtain, 17
+    // the horizontal one.
     const std::vector<Ready> expected{{"parking door", 16, URLayouts::UpDownDoorWithPause},
-                                      {"horizontal curtain", 18, URLayouts::UpDownDoorWithPause},
-                                      {"vertical curtain", 17, URLayouts::LeftRightWithPause},
+                                      {"vertical curtain", 18, URLayouts::UpDownDoorWithPause},
+                                      {"horizontal curtain", 17, URLayouts::LeftRightWithPause},
                                       {"chandelier", 12, URLayouts::OnOff}};
     ASSERT_EQ(chooser->readyRemotes().size(), expected.size());
     EXPECT_EQ(chooser->grid()->columns(), 3) << "a window of 500 or more";
@@ -342,6 +344,19 @@ TEST_F(RemoteList, TheRadioChooserHandsOverTheRawOrAReadyMadeRemote) {
     EXPECT_EQ(raw->viewType, 19);
     EXPECT_TRUE(raw->deepLearn);
     EXPECT_TRUE(raw->rows.empty());
+}
+
+TEST_F(RemoteList, TheReadyMadeCurtainsAreNamedAsTheirPicturesInPersian) {
+    host = std::make_unique<DialogHost>(QSize(1024, 700), Language::Fa);
+    UniversalRemoteDialog* list = openList(transmitter(62));
+    click(list->addButton());
+    auto* chooser = top<AddRFRemoteDialog>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->readyRemotes().size(), 4u);
+    EXPECT_EQ(chooser->readyRemotes()[1]->viewType, 18);
+    EXPECT_EQ(chooser->readyRemotes()[1]->name, QStringLiteral("پرده عمودی"));
+    EXPECT_EQ(chooser->readyRemotes()[2]->viewType, 17);
+    EXPECT_EQ(chooser->readyRemotes()[2]->name, QStringLiteral("پرده افقی"));
 }
 
 TEST_F(RemoteList, ACopyTakesTheStoredFormUnderANewIdOnTheTargetAndMovesAnOrphan) {

@@ -349,11 +349,11 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     EXPECT_EQ(frame.bottom(), app->height() - 1);
     EXPECT_EQ(frame.left(), app->width() - 1 - frame.right());
     ASSERT_EQ(sheet->regionSliders().size(), 2) << "regions 5 and 7; output 4 has none";
-    // Main to 10: master 35, shown at 9 at the next tick.
+    // Main to 10: master 35, still at 10 at the next tick.
     drag(sheet->main(), 0, 10);
     EXPECT_EQ(living->volume.master, 35);
     sheet->tick();
-    EXPECT_EQ(sheet->main()->value(), 9);
+    EXPECT_EQ(sheet->main()->value(), 10);
     auto sent = take();
     ASSERT_FALSE(sent.empty());
     for (const auto& s : sent) EXPECT_EQ(s.type, T::COMM_AUDIO_SET_OPTIONS);
@@ -378,6 +378,66 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     EXPECT_EQ(sheet->bass()->value(), 8);
     EXPECT_EQ(sheet->main()->value(), 7);
     EXPECT_TRUE(sheet->timer().isActive());
+    sheet->dismiss();
+    settleWindow();
+}
+
+// The sheet's Main slider: each key and each click on its groove moves it
+// by its step or to the place clicked, sends the level, and the next tick,
+// which redraws from the level, leaves it there (positions 1 and 2 are
+// levels 0 and 10, and level 10 is shown at 1 when drawn from the level
+// alone; 58 to 60 are levels 62 and 63).
+TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
+    openPage();
+    living->volume.master = 0;
+    ASSERT_TRUE(showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living}));
+    settleWindow();
+    auto* sheet = topAs<MusicPlayerVolumeWidget>();
+    ASSERT_NE(sheet, nullptr);
+    MusicSlider* s = sheet->main();
+    EXPECT_EQ(s->value(), 1) << "level 0 shows at 1";
+    s->setFocus();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        double to;
+    };
+    const auto key = [s](Qt::Key k) { return [s, k] { QTest::keyClick(s, k); }; };
+    const auto groove = [s](double at) {
+        return [s, at] { QTest::mouseClick(s, Qt::LeftButton, {}, s->pointFor(at)); };
+    };
+    const Move moves[] = {
+        {"Up", key(Qt::Key_Up), 2},
+        {"Right", key(Qt::Key_Right), 3},
+        {"Page Up, a tenth of the range", key(Qt::Key_PageUp), 9},
+        {"Down", key(Qt::Key_Down), 8},
+        {"Page Down", key(Qt::Key_PageDown), 2},
+        {"Left", key(Qt::Key_Left), 1},
+        {"a click on the groove", groove(2), 2},
+        {"End", key(Qt::Key_End), 60},
+        {"Down at the top", key(Qt::Key_Down), 59},
+        {"a click within level 62", groove(58), 58},
+        {"Home", key(Qt::Key_Home), 0},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        take();
+        m.act();
+        settleWindow();
+        Volume expected;
+        expected.setMasterLog(m.to);
+        EXPECT_EQ(s->value(), m.to);
+        EXPECT_EQ(living->volume.master, expected.master);
+        const auto sent = take();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().json["master"], expected.master);
+        sheet->tick();
+        EXPECT_EQ(s->value(), m.to) << "redrawn from the level";
+    }
+    // A report's level shows at its own position.
+    reportSong();
+    sheet->tick();
+    EXPECT_EQ(s->value(), 7);
     sheet->dismiss();
     settleWindow();
 }
@@ -420,7 +480,7 @@ TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     EXPECT_GE(changes, 2);
 }
 
-TEST_F(MusicPage, TheSynchronisedPlayersSendTheirChoiceOnOkOnly) {
+TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     openPage();
     reportSong("Song", 1, 2, R"(, "syncSupportItems": [62, 63, 99], "syncedPlayers": [63])");
     take();
@@ -431,26 +491,46 @@ TEST_F(MusicPage, TheSynchronisedPlayersSendTheirChoiceOnOkOnly) {
     ASSERT_EQ(d->rows().size(), 2) << "99 is no player of the building";
     EXPECT_FALSE(d->rows()[0]->isChecked());
     EXPECT_TRUE(d->rows()[1]->isChecked());
+    // The ticks edit a copy: closed without Ok, nothing is sent and the
+    // player's list is as it was.
     click(d->rows()[0]);
-    EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63, 62})) << "the player's own list, at once";
+    click(d->rows()[1]);
+    EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63})) << "not the player's own list";
     d->closeButton()->click();
     settleWindow();
     EXPECT_TRUE(take().empty()) << "closed without Ok";
+    EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63}));
 
+    // Ok puts the copy in the player's list and sends it.
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), living);
+    settleWindow();
+    d = topAs<SyncPlayingItemsDialog>();
+    EXPECT_FALSE(d->rows()[0]->isChecked()) << "the ticks of before were given up";
+    EXPECT_TRUE(d->rows()[1]->isChecked());
+    click(d->rows()[0]);
+    click(d->okButton());
+    auto sent = take();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].type, T::COMM_AUDIO_SYNC);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : sent[0].json.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"port", "sync", "r", "syncedPlayers", "tick", "user"}));
+    EXPECT_EQ(sent[0].json["sync"], true);
+    EXPECT_EQ(sent[0].json["syncedPlayers"], Json::parse("[63, 62]"));
+    EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63, 62}));
+
+    // Every follower unticked and confirmed: "sync" false, an empty list.
     openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), living);
     settleWindow();
     d = topAs<SyncPlayingItemsDialog>();
     click(d->rows()[0]);
     click(d->rows()[1]);
     click(d->okButton());
-    const auto sent = take();
+    sent = take();
     ASSERT_EQ(sent.size(), 1U);
-    EXPECT_EQ(sent[0].type, T::COMM_AUDIO_SYNC);
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : sent[0].json.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"port", "sync", "r", "syncedPlayers", "tick", "user"}));
     EXPECT_EQ(sent[0].json["sync"], false);
     EXPECT_EQ(sent[0].json["syncedPlayers"], Json::array());
+    EXPECT_TRUE(living->syncedPlayers.empty());
 }
 
 class NowPlaying : public MusicPage {
@@ -500,14 +580,15 @@ TEST_F(NowPlaying, OpensByTheFlightAndSendsItsTransportCommands) {
     EXPECT_EQ(sent[0].json["position"], 600);
     EXPECT_EQ(living->position, 600);
 
-    // The master volume: each change, and 0 shows as 1.
+    // The master volume: each change; the slider stays where it was left
+    // (0 and 1 are both level 0).
     drag(d->volumeSlider(), 30, 0);
     sent = take();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().type, T::COMM_AUDIO_SET_OPTIONS);
     EXPECT_EQ(living->volume.master, 0);
     settleWindow();
-    EXPECT_EQ(d->volumeSlider()->value(), 1);
+    EXPECT_EQ(d->volumeSlider()->value(), 0);
 }
 
 TEST_F(NowPlaying, ThePictureTitleAndControlsFlyIntoTheDialogAndBackWhenItCloses) {

@@ -46,6 +46,23 @@ protected:
         server->stop();
     }
 
+    // The now-playing dialog over the page's player, playing the server's
+    // song 3, once the song is looked up.
+    MusicPlayingDialog* openOnOnlineSong() {
+        openPage(*app);
+        frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"source": 5, "name": "Online", "onlineSongId": 3, "playState": 2,
+            "volume": {"input": 0, "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100},
+            "port": 1})");
+        openDialog<MusicPlayingDialog>(app->router().currentPage(), app->controllers());
+        settleWindow();
+        auto* d = dynamic_cast<MusicPlayingDialog*>(app->dialogs().top());
+        EXPECT_NE(d, nullptr);
+        if (!d) return nullptr;
+        MusicPlayingDialogController* c = d->controller();
+        EXPECT_TRUE(test::waitFor([&] { return c->song != nullptr && !c->isSongLoading; }, 15000));
+        return d;
+    }
+
     QTemporaryDir certDir;
     test::SettingsGuard settings;
     std::unique_ptr<test::AccountServer> server;
@@ -54,16 +71,10 @@ protected:
 };
 
 TEST_F(NowPlayingLibrary, TheSongIsLookedUpTheLikeIsTheServersAndTheArtistOpens) {
-    openPage(*app);
-    frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"source": 5, "name": "Online", "onlineSongId": 3, "playState": 2,
-        "volume": {"input": 0, "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100},
-        "port": 1})");
-    openDialog<MusicPlayingDialog>(app->router().currentPage(), app->controllers());
-    settleWindow();
-    auto* d = dynamic_cast<MusicPlayingDialog*>(app->dialogs().top());
+    MusicPlayingDialog* d = openOnOnlineSong();
     ASSERT_NE(d, nullptr);
     MusicPlayingDialogController* c = d->controller();
-    ASSERT_TRUE(test::waitFor([&] { return c->song != nullptr && !c->isSongLoading; }, 15000));
+    ASSERT_NE(c->song, nullptr);
     const auto catalogue = server->musicCatalogue();
     EXPECT_EQ(c->song->id, 3);
     EXPECT_EQ(c->progress, -1);
@@ -85,6 +96,32 @@ TEST_F(NowPlayingLibrary, TheSongIsLookedUpTheLikeIsTheServersAndTheArtistOpens)
     ASSERT_TRUE(test::waitFor([&] { return !opened.empty(); }, 15000));
     EXPECT_EQ(opened.front(), c->song->artistId);
     EXPECT_EQ(dynamic_cast<MusicPlayingDialog*>(app->dialogs().top()), nullptr);
+}
+
+// A song that names no artist (id 0): its artist button asks the server
+// nothing, the artist found for the song before is no longer shown, and no
+// artist dialog opens.
+TEST_F(NowPlayingLibrary, ASongWithoutAnArtistIdAsksNothingAndShowsNoArtist) {
+    MusicPlayingDialog* d = openOnOnlineSong();
+    ASSERT_NE(d, nullptr);
+    MusicPlayingDialogController* c = d->controller();
+    ASSERT_NE(c->song, nullptr);
+    std::vector<std::int64_t> opened;
+    musicPageHooks().artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
+    // An artist shown from before, and the song naming none.
+    c->artist = Artist{};
+    c->artist->id = 7;
+    c->song->artistId = 0;
+    c->song->cachedArtist.reset();
+    const std::size_t asked = server->requestsTo("/api/musicManager/artists/getArtists").size();
+    ASSERT_TRUE(test::waitFor([&] { return d->findChild<QPushButton*>(QStringLiteral("artistButton")) != nullptr; }, 5000));
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("artistButton")), Qt::LeftButton);
+    settleWindow();
+    EXPECT_FALSE(c->isArtistLoading);
+    EXPECT_FALSE(c->artist) << "the artist of before is not shown";
+    EXPECT_EQ(server->requestsTo("/api/musicManager/artists/getArtists").size(), asked) << "nothing asked";
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dynamic_cast<MusicPlayingDialog*>(app->dialogs().top()), d) << "the dialog stays";
 }
 
 }  // namespace

@@ -35,6 +35,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QUrl>
 
 using namespace mahal;
@@ -135,11 +137,11 @@ TEST_F(MusicStepEditor, FromTheTileItEditsAndConfirmsTheStepIntoTheRecordingWith
     EXPECT_EQ(d->step().playState, ScenarioMusic::kPlay);
     EXPECT_TRUE(d->soundRows()->isVisible());
 
-    // The slider at its end stores 63, shown at 59, sent to the player at once.
+    // The slider at its end stores 63, stays there, sent to the player at once.
     d->volumeSlider()->setFocus();
     QTest::keyClick(d->volumeSlider(), Qt::Key_End);
     EXPECT_EQ(d->step().volume->master, 63);
-    EXPECT_EQ(d->volumeSlider()->value(), 59);
+    EXPECT_EQ(d->volumeSlider()->value(), 60);
     ASSERT_FALSE(setOptions().empty());
     EXPECT_EQ(living->volume.master, 63);
     EXPECT_EQ(setOptions().back()["port"], 1);
@@ -195,6 +197,79 @@ TEST_F(MusicStepEditor, FromTheTileItEditsAndConfirmsTheStepIntoTheRecordingWith
     tap(again->confirmButton());
     DialogHost::settle();
     EXPECT_EQ(building->recordingScenario->music.size(), 1u);
+}
+
+// A click on the slider's groove beside its handle, on the side given.
+void clickGroove(QSlider* s, int side) {
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = s->sliderPosition();
+    opt.sliderValue = s->value();
+    opt.upsideDown = s->invertedAppearance() != (s->layoutDirection() == Qt::RightToLeft);
+    const QRect handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
+    const QPoint at(side > 0 ? handle.right() + 6 : handle.left() - 6, handle.center().y());
+    ASSERT_TRUE(s->rect().contains(at));
+    QTest::mouseClick(s, Qt::LeftButton, {}, at);
+}
+
+// Each move of one step stays where it went, through the 1 s redraw from the
+// stored level too: several positions share a level (58 to 60 are 62 and
+// 63), and a level's own position, rounded down, is often one of the level
+// below (level 10 of position 2 at 1.9).
+TEST_F(MusicStepEditor, TheSliderMovesByItsStepForKeysAndGrooveClicksAndStays) {
+    living->volume.master = 0;
+    auto* d = openFromTile();
+    ASSERT_NE(d, nullptr);
+    QSlider* s = d->volumeSlider();
+    EXPECT_EQ(s->value(), 1) << "level 0 shows at 1";
+    EXPECT_EQ(s->pageStep(), 1);
+    s->setFocus();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int to;
+    };
+    const auto key = [s](Qt::Key k) { return [s, k] { QTest::keyClick(s, k); }; };
+    const Move moves[] = {
+        {"Right", key(Qt::Key_Right), 2},
+        {"Up", key(Qt::Key_Up), 3},
+        {"Page Up", key(Qt::Key_PageUp), 4},
+        {"groove after the handle", [s] { clickGroove(s, +1); }, 5},
+        {"Left", key(Qt::Key_Left), 4},
+        {"Page Down", key(Qt::Key_PageDown), 3},
+        {"groove before the handle", [s] { clickGroove(s, -1); }, 2},
+        {"Down", key(Qt::Key_Down), 1},
+        {"End", key(Qt::Key_End), 60},
+        {"Left at the top", key(Qt::Key_Left), 59},
+        {"Page Down within level 62", key(Qt::Key_PageDown), 58},
+        {"Page Up back", key(Qt::Key_PageUp), 59},
+        {"Home", key(Qt::Key_Home), 0},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        sender.sent.clear();
+        m.act();
+        DialogHost::settle();
+        Volume expected;
+        expected.setMasterLog(m.to);
+        EXPECT_EQ(s->value(), m.to);
+        EXPECT_EQ(d->step().volume->master, expected.master);
+        EXPECT_EQ(living->volume.master, expected.master);
+        ASSERT_FALSE(setOptions().empty());
+        EXPECT_EQ(setOptions().back()["master"], expected.master);
+        d->refresh();  // as the 1 s timer does
+        EXPECT_EQ(s->value(), m.to) << "redrawn from the level";
+    }
+    // A level set elsewhere (the volume sheet on the step's copy) shows at
+    // its own position.
+    tap(d->equalizerButton());
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets[0].volume->master = 35;
+    d->refresh();
+    EXPECT_EQ(s->value(), 9);
 }
 
 TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOnlyTheVolume) {

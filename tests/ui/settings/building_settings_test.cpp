@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QVariantAnimation>
 
 namespace mahal::test {
@@ -434,6 +436,24 @@ TEST(GeneralTab, TheCancellationTellsTheServerOnceAfterTheMainBoardsAnswer) {
     EXPECT_EQ(w.server->requestsTo("/api/building/users/cancelEmployeeAccess").size(), 1u);
     EXPECT_EQ(d->currentPage()->findChild<QLabel*>(QStringLiteral("supportStatus"))->text(),
               QStringLiteral("Support access is disabled"));
+}
+
+// The settings' tests ask the account server over TLS. One of them run in
+// a process of its own ends without Qt's warning of a null connection: the
+// network managers, and the connection threads that hold the TLS sockets,
+// end while the application still exists (ended after it, the threads
+// closed their sockets with no application left, and Qt warned).
+TEST(BuildingSettingsProcess, EndsWithoutANullConnectionWarning) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--gtest_filter=GeneralTab.TheRenameChangesTheNameOnlyOnTheServersOkOfAnyCase")});
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("invalid nullptr parameter"))) << out.toStdString();
 }
 
 }  // namespace

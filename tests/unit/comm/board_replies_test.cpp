@@ -3,6 +3,7 @@
 #include "unit/comm/udp_fixture.h"
 
 #include "core/json.h"
+#include "core/log/log_rules.h"
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
@@ -100,6 +101,46 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"NotAnObject", R"([{"id":301,"st":1}])", 0, 0, 0, 0, 0},
         ReportCase{"PacketsNotAList", R"({"packets":{"id":301}})", 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal under the program's default rules: one line when a board's
+// road changes, none for the pings that keep it; each ping is a debug line
+// of the managers' category, shown when that is turned on.
+TEST_F(BoardReplies, APingIsADebugLineAndARoadChangeOneLineAtTheDefaultLevel) {
+    struct Rules {
+        ~Rules() { QLoggingCategory::setFilterRules(QString()); }
+    } restore;
+    auto& am = ServiceManager::instance().authenticationManagement;
+    am.services().appLog = nullptr;  // the program's terminal, no in-app log
+    const QString ping = QStringLiteral(R"({"r":0,"dv":5,"uv":2,"connType":3,"signal":-61,"tick":950})");
+    const auto roadLines = [](const LogCapture& log) {
+        int n = 0;
+        for (const QString& l : log.lines())
+            if (l.contains(QStringLiteral("now ConnectionMode."))) ++n;
+        return n;
+    };
+    applyDefaultLogRules();
+    drop_log::resetWindow();
+    {
+        LogCapture log;
+        am.handleMqttLogin(*boardA, QStringLiteral(R"({"r":0,"sv":4,"dv":5,"uv":2,"tick":900})"),
+                           QStringLiteral("Corvello"));
+        ASSERT_EQ(boardA->connectionMode(), ConnectionMode::Internet);
+        for (int i = 0; i < 20; ++i) am.handleMqttPing(*boardA, ping, QStringLiteral("Corvello"));
+        EXPECT_EQ(roadLines(log), 1) << log.joined().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("board %1 of building 5 now ConnectionMode.Internet").arg(boardA->id)))
+            << log.joined().toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Ping from board"))) << log.joined().toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Login from board"))) << log.joined().toStdString();
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*.debug=false\nmahal.services.managers.debug=true"));
+    {
+        LogCapture log;
+        am.handleMqttPing(*boardA, ping, QStringLiteral("Corvello"));
+        EXPECT_TRUE(log.contains(QStringLiteral("mahal.services.managers: MQTT Ping from board %1").arg(boardA->id)))
+            << log.joined().toStdString();
+        EXPECT_EQ(roadLines(log), 0);
+    }
+}
 
 TEST_F(BoardReplies, AReportWhileRecordingIsNotAppliedButItemsStillSeeTheFrame) {
     building->scenarioMode = true;

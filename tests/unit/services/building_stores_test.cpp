@@ -16,6 +16,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "services/building_store_services.h"
 #include "services/snackbar.h"
+#include "support/log_capture.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -420,6 +421,42 @@ TEST_F(StoresTest, SaveReplacesInPlaceOrAppendsAndDeleteUploadsTheRest) {
     ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
     EXPECT_EQ(uploads(), before + 1);
     EXPECT_EQ(serverList().size(), 3u);
+}
+
+// A guest, by a guest login or by role, changes no remote at the store,
+// whatever screen asks: no change here, no upload, false, a log line.
+TEST_F(StoresTest, AGuestSavesAndDeletesNoRemote) {
+    cache(sealed(dumpCompactQ(Json::array({remoteJson("2000001"), remoteJson("2000002")}))), 1);
+    server->setRemotes(kHome, 1, sealedBytes(Json::array()));
+    remotes().loadRemotes();
+    User& u = *Auth::instance().user();
+    struct Case {
+        const char* who;
+        bool login;
+        const char* role;
+    };
+    for (const Case& c : {Case{"a guest login", true, "user"}, Case{"the guest role", false, "guest"}}) {
+        SCOPED_TRACE(c.who);
+        u.guest = c.login;
+        u.role = QString::fromLatin1(c.role);
+        LogCapture log;
+        const std::size_t before = uploads();
+        auto edited = URRemote::fromJson(remoteJson("2000002"));
+        edited->name = QStringLiteral("renamed");
+        EXPECT_EQ(save(edited), false);
+        EXPECT_EQ(save(std::make_shared<URRemote>(kHome, 301)), false);
+        std::optional<bool> ok;
+        remotes().deleteRemotes({URRemote::fromJson(remoteJson("2000001"))}, [&](bool v) { ok = v; });
+        ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
+        EXPECT_FALSE(*ok);
+        EXPECT_EQ(ids(), (QStringList{"2000001", "2000002"}));
+        EXPECT_NE(remotes().remotes[1]->name, QStringLiteral("renamed"));
+        EXPECT_EQ(uploads(), before);
+        EXPECT_TRUE(log.contains(QStringLiteral("a guest changes no remote"))) << log.joined().toStdString();
+    }
+    u.guest = false;
+    u.role = QStringLiteral("user");
+    EXPECT_EQ(save(URRemote::fromJson(remoteJson("2000003"))), true);
 }
 
 TEST_F(StoresTest, TheSavedMessagesAreThePersianTextsInEveryLanguage) {

@@ -303,9 +303,13 @@ TEST_F(MusicLibrary, ASongsArtistIsAskedOnceAndCached) {
     const std::size_t asked = requestsTo("artists/getArtists");
     EXPECT_EQ(artistOf(song)->id, artist->id);
     EXPECT_EQ(requestsTo("artists/getArtists"), asked) << "cached";
-    // Id 0 sends no id: the last of the first page of top artists.
+    // Id 0 names no artist: nothing is asked (the server would give its top
+    // artists), none is found and none cached.
     auto unknown = std::make_shared<Song>(QStringLiteral("x"));
-    EXPECT_EQ(artistOf(unknown)->id, 24);
+    const std::size_t before = requestsTo("artists/getArtists");
+    EXPECT_FALSE(artistOf(unknown));
+    EXPECT_EQ(requestsTo("artists/getArtists"), before);
+    EXPECT_FALSE(unknown->cachedArtist);
     // The server gives none: nothing, and nothing cached.
     server->setReply("/api/musicManager/artists/getArtists", 200, R"({"msg": "ok", "content": {"data": []}})");
     auto none = std::make_shared<Song>(QStringLiteral("y"));

@@ -19,7 +19,8 @@ namespace {
 
 constexpr Tr kUnknownRegion{"نامشخص", "Unknown", "مجهول"};
 constexpr Tr kPanelErrorTitle = tr2("خطا", "Error");
-constexpr Tr kPanelNotSynced = tr2("تاچ پنل با حساب مدیر همگام نیست", "The touch panel is not synchronised with an admin account");
+// Persian in every language, as the panel's own messages are.
+constexpr Tr kPanelNotSynced = tr2("تاچ پنل با حساب مدیر همگام نیست", "تاچ پنل با حساب مدیر همگام نیست");
 
 // A list of integers, empty when absent or null; any other element type
 // throws.

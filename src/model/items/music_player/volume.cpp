@@ -64,6 +64,12 @@ std::int64_t Volume::sliderPosition(std::int64_t master) {
     return p >= 1e15 ? static_cast<std::int64_t>(1e15) : static_cast<std::int64_t>(p);
 }
 
+double Volume::shownPosition(std::int64_t master, double shown) {
+    Volume at;
+    at.setMasterLog(shown);
+    return at.master == master ? shown : static_cast<double>(sliderPosition(master));
+}
+
 QString Volume::getInputName(std::int64_t n) const {
     for (const VolumeInput& in : inputs)
         if (in.id == n) return in.title;

@@ -52,6 +52,12 @@ struct Volume {
     // 10 ^ (master / 35.5).
     static std::int64_t sliderPosition(std::int64_t master);
     std::int64_t sliderPosition() const { return sliderPosition(master); }
+    // The position a slider standing at `shown` is redrawn at for a master
+    // level: `shown` itself while a move there gives that level, else the
+    // level's position. Several positions share a level, and a level's
+    // position, rounded down, often gives the level below: a slider redrawn
+    // from its level alone would take back each one-position move.
+    static double shownPosition(std::int64_t master, double shown);
 
     // The title of input n; an input number the record does not know (a
     // board may report one) gives the number itself.

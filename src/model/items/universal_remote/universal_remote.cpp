@@ -171,6 +171,10 @@ bool UniversalRemote::setLearn(const URRemote& remote, bool enable, bool deepLea
 
 bool UniversalRemote::setLearn(RemoteType type, bool enable, bool deepLearn, const QObject* owner,
                                std::function<void(const Json&)> reply, std::int64_t code) {
+    if (enable && Session::current().isGuest()) {
+        qCWarning(lcModelItemsUniversalRemote) << "item" << id << "learning not started: a guest learns no code";
+        return false;
+    }
     onLearnReply.set(owner, std::move(reply));
     return sendRequest(SET_LEARN(id, boardNumber(type), enable, deepLearn, code), "learning");
 }

@@ -110,7 +110,8 @@ public:
     // refused (false, logged) when the text is anything else.
     bool sendCodeRaw(const QString& text, std::int64_t frequency);
     // Starts or stops learning; the reply goes to onLearnReply, set here
-    // with owner. False (nothing sent) while a scenario is recorded.
+    // with owner. False (nothing sent) while a scenario is recorded, and
+    // for a guest's start (logged).
     bool setLearn(const URRemote& remote, bool enable, bool deepLearn, const QObject* owner,
                   std::function<void(const Json&)> reply, std::int64_t code = 0);
     // The same for codes of a type, with no remote to learn into.

@@ -226,7 +226,10 @@ void MicrophoneStreamingDialog::redraw() {
     if (player) {
         const int at = players_->findData(QVariant::fromValue(qint64(player->id)));
         if (at >= 0) players_->setCurrentIndex(at);
-        volume_->setValue(int(player->volume.sliderPosition()));
+        const Volume& v = player->volume;
+        volume_->setValue(int(player->id == volumeShows_ ? Volume::shownPosition(v.master, volume_->value())
+                                                         : double(v.sliderPosition())));
+        volumeShows_ = player->id;
     }
     volume_->setEnabled(player != nullptr);
     equalizer_->setEnabled(player != nullptr);

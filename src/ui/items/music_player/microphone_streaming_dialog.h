@@ -66,6 +66,7 @@ private:
     QPushButton* liveOff_ = nullptr;
     QComboBox* players_ = nullptr;
     QSlider* volume_ = nullptr;
+    std::int64_t volumeShows_ = 0;  // the player whose level the slider shows
     QPushButton* equalizer_ = nullptr;
     QPushButton* record_ = nullptr;
     QLabel* time_ = nullptr;

@@ -9,7 +9,6 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/scenarios/scenario.h"
 #include "model/session.h"
-#include "model/user.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -42,10 +41,7 @@ constexpr int kNamePx = 14;
 
 }  // namespace
 
-bool remoteUserIsGuest() {
-    const User* u = Session::current().user();
-    return u && (u->guest || u->isGuest());
-}
+bool remoteUserIsGuest() { return Session::current().isGuest(); }
 
 URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {

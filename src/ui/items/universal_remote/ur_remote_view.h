@@ -1,13 +1,13 @@
 #pragma once
 // The tile of one remote: its icon and name on a button, or with
 // `thumbnail` its picture alone (no press, no badge). A tap runs the
-// caller's press handler when one was given, else opens the remote (its key
-// dialog, or an air conditioner's page; until those screens are there, the
-// "not available yet" message); a long press (not for guests) opens the
-// actions dialog, whose Delete asks and then deletes the remote through the
-// building's store and whose Edit opens the remote's editor (not there
-// yet either; both go through remoteScreens()). While the building's recording scenario holds presses of
-// this remote, the picture shakes and a cancel badge takes them out.
+// caller's press handler when one was given, else opens the remote: its key
+// dialog, or an air conditioner's page (through remoteScreens()). A long
+// press (not for guests) opens the actions dialog, whose Delete asks and
+// then deletes the remote through the building's store and whose Edit opens
+// the remote's editor, or an air conditioner's (through remoteScreens()).
+// While the building's recording scenario holds presses of this remote, the
+// picture shakes and a cancel badge takes them out.
 //
 // The building and the transmitter item are looked up once, when the tile
 // is made: a remote whose building is gone gets no tile (makeURRemoteView

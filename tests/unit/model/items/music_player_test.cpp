@@ -441,6 +441,22 @@ TEST_F(MusicPlayers, TapOnAnUnsynchronisedPanelIsRefused) {
     EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("خطا|تاچ پنل با حساب مدیر همگام نیست")}));
     EXPECT_TRUE(sender.sent.empty());
     EXPECT_EQ(pages, 0);
+    // The panel's text is Persian in every language; the title is the
+    // language's own.
+    struct Case {
+        Language language;
+        const char* title;
+    };
+    for (const Case& c : {Case{Language::En, "Error"}, Case{Language::Ar, "Error"}}) {
+        AppLocalizations::setCurrent(c.language);
+        messages.clear();
+        living->onClick(nullptr);
+        EXPECT_EQ(messages, (std::vector<QString>{QString::fromUtf8(c.title) + u'|' +
+                                                  QStringLiteral("تاچ پنل با حساب مدیر همگام نیست")}))
+            << AppLocalizations::current().code().toStdString();
+    }
+    AppLocalizations::setCurrent(Language::Fa);
+    EXPECT_TRUE(sender.sent.empty());
 }
 
 TEST_F(MusicPlayers, TapWhileRecordingOpensTheFoundOrNewStep) {

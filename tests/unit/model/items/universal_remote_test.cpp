@@ -514,6 +514,36 @@ TEST_F(Transmitter, WhoMayEditAirConditionerCodes) {
     }
 }
 
+// A guest, by a guest login or by role, starts no learning, whatever screen
+// asks; switching learning off still goes.
+TEST_F(Transmitter, AGuestStartsNoLearning) {
+    const auto asGuest = [this](bool login, const char* role) {
+        user().guest = login;
+        user().role = QString::fromLatin1(role);
+    };
+    struct Case {
+        const char* who;
+        bool login;
+        const char* role;
+    };
+    for (const Case& c : {Case{"a guest login", true, "user"}, Case{"the guest role", false, "guest"}}) {
+        SCOPED_TRACE(c.who);
+        asGuest(c.login, c.role);
+        QObject owner;
+        test::LogCapture log;
+        const std::size_t before = sent().size();
+        EXPECT_FALSE(ir->setLearn(*remote, true, true, &owner, [](const Json&) {}));
+        EXPECT_FALSE(rf->setLearn(RemoteType::RF, true, false, &owner, [](const Json&) {}));
+        EXPECT_EQ(sent().size(), before) << "nothing sent";
+        EXPECT_TRUE(log.contains(QStringLiteral("a guest learns no code"))) << log.joined().toStdString();
+        EXPECT_TRUE(ir->setLearn(*remote, false, true, &owner, [](const Json&) {}));
+        EXPECT_EQ(sent().size(), before + 1);
+    }
+    asGuest(false, "user");
+    QObject owner;
+    EXPECT_TRUE(ir->setLearn(*remote, true, true, &owner, [](const Json&) {}));
+}
+
 TEST_F(Transmitter, WhileRecordingOnlyPressesLeaveAndTheyStillWarn) {
     building->scenarioMode = true;
     QObject owner;
