@@ -25,7 +25,7 @@ namespace mahal {
 // The longest reply of the music library a request takes: a page of its
 // lists is some tens of KB, so a longer one is given up as it comes in,
 // before any of it is parsed.
-inline const Setting<int> kMusicReplyLimitBytes{"music.replyLimitBytes", 1024 * 1024, 1024, 1LL << 30};
+inline const Setting<int> kMusicReplyLimitBytes{"music.replyLimitBytes", 256 * 1024, 1024, 1LL << 30};
 
 // One request of the music library with the bearer token; its reply text
 // (empty for a failed request, or one past kMusicReplyLimitBytes) is handed
