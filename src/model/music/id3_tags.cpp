@@ -1,6 +1,7 @@
 // The ID3 tags of an MPEG file, read without reading the file: the version
 // 2 tag at its start is walked frame by frame (each frame's header read,
-// its body only when it is kept), the version 1 tag is its last 128 bytes.
+// its body only when it is kept), the version 1 tag is its last 128 bytes,
+// read on their own.
 // A frame past its limit is left out before its body is read, and a
 // compressed frame is inflated here, at most to its limit, so TagLib is
 // given a tag of bounded frames that holds no compressed one: TagLib 1.13
@@ -132,6 +133,14 @@ private:
     qint64 start_ = 0;
     qint64 size_ = 0;
 };
+
+// A version 1 tag read from its own 128 bytes.
+class Id3v1Bytes : public TagLib::ID3v1::Tag {
+public:
+    explicit Id3v1Bytes(const TagLib::ByteVector& bytes) { parse(bytes); }
+};
+
+constexpr int kPadding = 256;
 
 bool validFrameId(const QByteArray& id) {
     for (const char c : id)
@@ -278,12 +287,15 @@ QByteArray boundedId3v2(QIODevice& file, const Id3Limits& limits, const QString&
         qCWarning(lcModel).noquote() << "ID3 tag of" << what << ":" << w.left
                                      << "frames past their limits left out";
     if (w.frames.isEmpty()) return {};
+    // Padding in the tag's length ends it, so that its last bytes are never
+    // taken for a version 1 tag or another tag's footer.
     QByteArray tag("ID3");
     tag += char(major);
     tag += char(0);
     tag += char(0);  // no unsynchronisation, extended header or footer left
-    tag += synchsafeBytes(quint32(w.frames.size()));
+    tag += synchsafeBytes(quint32(w.frames.size() + kPadding));
     tag += w.frames;
+    tag += QByteArray(kPadding, '\0');
     return tag;
 }
 
@@ -293,22 +305,24 @@ Id3Limits Id3Limits::fromSettings() { return {kId3FrameLimitBytes.get(), kId3Pic
 
 std::vector<Id3TagSet> readId3Tags(QIODevice& file, const Id3Limits& limits, const QString& what) {
     if (!file.isOpen() || file.isSequential()) throw std::runtime_error("not a file that can be read");
-    QByteArray bounded = boundedId3v2(file, limits, what);
+    std::vector<Id3TagSet> sets(2);
+    // Version 1 from its 128 bytes alone, so nothing in them is taken for
+    // another tag.
     if (file.size() >= 128 && file.seek(file.size() - 128)) {
-        const QByteArray v1 = file.read(128);
-        if (v1.size() == 128 && v1.startsWith("TAG")) bounded += v1;
+        const QByteArray bytes = file.read(128);
+        if (bytes.size() == 128 && bytes.startsWith("TAG")) {
+            const Id3v1Bytes v1(TagLib::ByteVector(bytes.constData(), 128));
+            sets[0].title = id3v1Text(v1.title());
+            sets[0].artist = id3v1Text(v1.artist());
+            sets[0].album = id3v1Text(v1.album());
+        }
     }
+    const QByteArray bounded = boundedId3v2(file, limits, what);
+    if (bounded.isEmpty()) return sets;
     TagLib::ByteVector data(bounded.constData(), static_cast<unsigned int>(bounded.size()));
     TagLib::ByteVectorStream stream(data);
     TagLib::MPEG::File mpeg(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!mpeg.isValid()) throw std::runtime_error("not an MPEG file");
-    std::vector<Id3TagSet> sets(2);
-    if (mpeg.hasID3v1Tag()) {
-        TagLib::ID3v1::Tag* v1 = mpeg.ID3v1Tag();
-        sets[0].title = id3v1Text(v1->title());
-        sets[0].artist = id3v1Text(v1->artist());
-        sets[0].album = id3v1Text(v1->album());
-    }
     if (mpeg.hasID3v2Tag()) {
         TagLib::ID3v2::Tag* v2 = mpeg.ID3v2Tag();
         sets[1].title = id3v2Text(*v2, "TIT2");
