@@ -7,8 +7,10 @@
 // against the same page answered with 60,000 songs (a reply of some MB,
 // given up as it comes in) and with 600 (under the reply limit: parsed,
 // 24 taken). This computer's songs: a scan of 20 tagged songs against a
-// scan of three hostile ones: a compressed title that inflates to 512 MB, a
-// compressed picture that inflates to 512 MB, and a 2 GB song (sparse).
+// scan of four hostile ones: a compressed title that inflates to 512 MB, a
+// compressed picture that inflates to 512 MB, the same picture declaring
+// 100 bytes (inflated here up to the picture limit), and a 2 GB song
+// (sparse).
 #include "core_bench_main.h"
 
 #include "core/settings.h"
@@ -19,6 +21,7 @@
 #include "services/music/music_device_controller.h"
 #include "services/music/music_manager.h"
 #include "support/account_settings.h"
+#include "support/id3_bytes.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
 
@@ -36,6 +39,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace mahal;
 
@@ -146,24 +150,13 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
     server.stop();
 }
 
-QByteArray frameSize(quint32 v, bool synchsafe) {
-    QByteArray b(4, '\0');
-    for (int i = 3; i >= 0; --i) {
-        b[i] = char(synchsafe ? v & 0x7f : v & 0xff);
-        v >>= synchsafe ? 7 : 8;
-    }
-    return b;
-}
-
-// A version 2.4 tag of one compressed frame (its declared length true), and
-// a plain artist.
-QByteArray packedTag(const char* id, const QByteArray& body) {
-    const QByteArray stream = qCompress(body, 9).mid(4);
-    const QByteArray data = frameSize(quint32(body.size()), true) + stream;
-    QByteArray frames = QByteArray(id) + frameSize(quint32(data.size()), true) + char(0) + char(0x09) + data;
-    const QByteArray artist = QByteArray(1, '\0') + "Artist";
-    frames += QByteArray("TPE1") + frameSize(quint32(artist.size()), true) + char(0) + char(0) + artist;
-    return QByteArray("ID3") + char(4) + char(0) + char(0) + frameSize(quint32(frames.size()), true) + frames;
+// A version 2.4 tag of one compressed frame and a plain artist; the frame
+// declares its inflated length (at most the 28 bits a synchsafe length
+// holds), or a made-up one.
+QByteArray packedTag(const char* id, const QByteArray& body, std::optional<quint32> declared = std::nullopt) {
+    const quint32 length = declared.value_or(quint32(std::min<qsizetype>(body.size(), 0x0fffffff)));
+    return test::id3Tag(4, test::id3Packed(4, id, body, length) +
+                               test::id3Frame(4, "TPE1", test::id3Text("Artist")));
 }
 
 void BM_LocalScanHostileVsNormal(benchmark::State& state) {
@@ -185,15 +178,18 @@ void BM_LocalScanHostileVsNormal(benchmark::State& state) {
         const QByteArray huge(512 << 20, 'a');
         QFile title(hostile.filePath(QStringLiteral("title.mp3")));
         title.open(QIODevice::WriteOnly);
-        title.write(packedTag("TIT2", QByteArray(1, '\0') + huge) + mp3);
+        title.write(packedTag("TIT2", test::id3Text(huge)) + mp3);
         QFile picture(hostile.filePath(QStringLiteral("picture.mp3")));
         picture.open(QIODevice::WriteOnly);
-        picture.write(packedTag("APIC", QByteArray(1, '\0') + "image/png" + char(0) + char(3) + char(0) + huge) + mp3);
+        picture.write(packedTag("APIC", test::id3Picture(huge)) + mp3);
+        QFile lying(hostile.filePath(QStringLiteral("lying.mp3")));
+        lying.open(QIODevice::WriteOnly);
+        lying.write(packedTag("APIC", test::id3Picture(huge), 100) + mp3);
     }
     {
         QFile big(hostile.filePath(QStringLiteral("big.mp3")));
         big.open(QIODevice::WriteOnly);
-        big.write(packedTag("TIT2", QByteArray(1, '\0') + "Big"));
+        big.write(packedTag("TIT2", test::id3Text("Big")));
         big.resize(2LL << 30);
     }
     const auto scan = [&](const QString& folder) {
@@ -212,7 +208,7 @@ void BM_LocalScanHostileVsNormal(benchmark::State& state) {
         const auto [h, hostileSongs] = scan(hostile.path());
         std::printf("songs found: normal %zu, hostile %zu\n", normalSongs, hostileSongs);
         report(state, "local scan", "normal_20", n);
-        report(state, "local scan", "hostile_3", h);
+        report(state, "local scan", "hostile_4", h);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/music/music_model.h"
 #include "model/music/song.h"
 #include "peers/lame_mp3.h"
+#include "support/id3_bytes.h"
 #include "support/state_guards.h"
 
 #include <QFile>
@@ -405,32 +406,12 @@ TEST_F(Id3Tags, TitleAndArtistComeFromTheSetsThatHoldThem) {
     EXPECT_EQ(sized.getData(), QByteArray(64, 'x'));
 }
 
-// Tags written byte by byte, as a hostile or an old tagger writes them:
-// frames of version 2.3 and 2.4, compressed (a zlib stream after the
-// declared length), and whole tags unsynchronised.
-QByteArray id3Size(quint32 v, bool synchsafe) {
-    QByteArray b(4, '\0');
-    for (int i = 3; i >= 0; --i) {
-        b[i] = char(synchsafe ? v & 0x7f : v & 0xff);
-        v >>= synchsafe ? 7 : 8;
-    }
-    return b;
-}
-QByteArray id3Frame(int major, const char* id, const QByteArray& body, quint8 format = 0) {
-    return QByteArray(id) + id3Size(quint32(body.size()), major == 4) + char(0) + char(format) + body;
-}
-QByteArray id3Text(const QByteArray& text) { return char(0) + text; }  // Latin-1
-QByteArray id3Picture(const QByteArray& bytes) { return char(0) + QByteArray("image/png") + char(0) + char(3) + char(0) + bytes; }
-// A compressed frame: its declared inflated length, then the zlib stream.
-QByteArray id3Packed(int major, const char* id, const QByteArray& body, quint32 declared) {
-    const QByteArray stream = qCompress(body, 9).mid(4);
-    if (major == 3) return id3Frame(3, id, id3Size(declared, false) + stream, 0x80);
-    return id3Frame(4, id, id3Size(declared, true) + stream, 0x08 | 0x01);
-}
-QByteArray id3Tag(int major, const QByteArray& frames, quint8 flags = 0) {
-    return QByteArray("ID3") + char(major) + char(0) + char(flags) + id3Size(quint32(frames.size()), true) + frames +
-           QByteArray(300, '\0');
-}
+using test::id3Frame;
+using test::id3Packed;
+using test::id3Picture;
+using test::id3Size;
+using test::id3Tag;
+using test::id3Text;
 
 // Frames past their limits are left out, a compressed one by its declared
 // length before it is inflated and by its inflated length however little
