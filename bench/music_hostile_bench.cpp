@@ -4,13 +4,14 @@
 // resident memory (set back before each case).
 //
 // The music library: a page of 24 songs from the account-server peer,
-// against the same page answered with 60,000 songs (a reply of some MB,
-// given up as it comes in) and with 600 (under the reply limit: parsed,
-// 24 taken). This computer's songs: a scan of 20 tagged songs against a
-// scan of four hostile ones: a compressed title that inflates to 512 MB, a
-// compressed picture that inflates to 512 MB, the same picture declaring
-// 100 bytes (inflated here up to the picture limit), and a 2 GB song
-// (sparse).
+// against the same page answered with 58,000 songs (15.6 MB, under the
+// account limit, past the music one: given up as it comes in) and with 600
+// (under the music reply limit: parsed, 24 taken; the peer's own copies of
+// the reply as it sends it are counted). This computer's songs: a scan of
+// 20 tagged songs against a scan of four hostile ones: a compressed title
+// that inflates to 512 MB, a compressed picture that inflates to 512 MB,
+// the same picture declaring 100 bytes (inflated here up to the picture
+// limit), and a 2 GB song (sparse).
 #include "core_bench_main.h"
 
 #include "core/settings.h"
@@ -119,7 +120,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         catalogue.servedPage = served;
         return catalogue.answer("songs/getSongs", nlohmann::ordered_json{{"type", "top"}})->dump();
     };
-    const std::string under600 = servedReply(600), over60000 = servedReply(60000);
+    const std::string under600 = servedReply(600), over58000 = servedReply(58000);
     const auto page = [&](const std::string* reply) {
         server.clearReplies();
         if (reply) server.setReply("/api/musicManager/songs/getSongs", 200, *reply);
@@ -133,18 +134,18 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
             [&] { return got.has_value(); });
         return std::pair{c, got.value_or(0)};
     };
-    std::printf("replies: 600 songs %.1f MB, 60,000 songs %.1f MB\n", under600.size() / 1048576.0,
-                over60000.size() / 1048576.0);
+    std::printf("replies: 600 songs %.1f MB, 58,000 songs %.1f MB\n", under600.size() / 1048576.0,
+                over58000.size() / 1048576.0);
     for (auto _ : state) {
         page(nullptr);  // the connection and its TLS handshake, made once
         const auto [normal, normalSongs] = page(nullptr);
         const auto [under, underSongs] = page(&under600);
-        const auto [hostile, hostileSongs] = page(&over60000);
-        std::printf("songs taken: normal %zu, 600 served %zu, 60,000 served %zu\n", normalSongs, underSongs,
+        const auto [hostile, hostileSongs] = page(&over58000);
+        std::printf("songs taken: normal %zu, 600 served %zu, 58,000 served %zu\n", normalSongs, underSongs,
                     hostileSongs);
         report(state, "music page", "normal_24", normal);
         report(state, "music page", "served_600", under);
-        report(state, "music page", "served_60000", hostile);
+        report(state, "music page", "served_58000", hostile);
     }
     Auth::instance().resetForTest();
     server.stop();
