@@ -281,7 +281,7 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         reply = postBytes(nam, makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
     }
 
-    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kReplyLimitBytes.get());
+    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get()));
     // Only a request that carried the user's credentials (the bearer token,
     // or the panel's wrapper) can learn from a 401 that they are no longer
     // good.
@@ -413,7 +413,7 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
         HttpClient::manager().post(makeRequest(requestUrl(urls::path(url), {}, true), headers, true), form);
     form->setParent(reply);
     const Urls endpoint = url;
-    new ReplyBounds(reply, endpoint, kReplyLimitBytes.get());
+    new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get()));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done] {
         reply->deleteLater();
         const int status = statusOf(reply);

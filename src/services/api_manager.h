@@ -62,6 +62,9 @@ public:
     std::vector<PickedFile> files;
     QString fileField = QStringLiteral("image");
     Headers headers;  // set by fillHeaders
+    // The longest reply connect() takes for this request; unset:
+    // account.replyLimitBytes.
+    std::optional<qint64> replyLimitBytes;
     // Bytes moved so far and in all (total 0 or below: not known): the files
     // of a multipart connect() as they go out, the body of download() as it
     // comes in. Called on the event loop, never after the completion.

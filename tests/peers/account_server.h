@@ -198,6 +198,9 @@ public:
     // files (no token asked). Set before the first music request.
     std::uint32_t musicSeed = 49;
     int musicSongCount = 3000;
+    // A hostile library: this many entries in every songs, artists and
+    // albums page, whatever page size was asked (0: as asked).
+    int musicServedPage = 0;
     // Music endpoints ("albums/getAlbums") that answer a server error (500).
     std::set<std::string> musicFailing;
     // A copy of the catalogue as it stands, taken under the server's lock.

@@ -61,9 +61,16 @@ bool musicContains(const MJ& entry, const char* key, const std::string& needle) 
     return entry.contains(key) && entry[key].is_string() && entry[key].get<std::string>().find(needle) != std::string::npos;
 }
 
-// One page of entries.
+// One page of entries; with a served size, that many whatever was asked,
+// the entries repeated as needed.
 template <class T>
-std::vector<T> musicPage(const std::vector<T>& all, const MJ& params) {
+std::vector<T> musicPage(const std::vector<T>& all, const MJ& params, int served = 0) {
+    if (served > 0) {
+        std::vector<T> out;
+        out.reserve(all.empty() ? 0 : std::size_t(served));
+        for (int i = 0; !all.empty() && i < served; ++i) out.push_back(all[std::size_t(i) % all.size()]);
+        return out;
+    }
     const std::int64_t limit = std::clamp<std::int64_t>(musicNumber(params, "limitation", 24), 1, 100);
     const std::int64_t p = std::max<std::int64_t>(1, musicNumber(params, "page", 1));
     std::vector<T> out;
@@ -232,7 +239,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
                 });
         }
         J data = J::array();
-        for (std::size_t i : musicPage(chosen, params)) {
+        for (std::size_t i : musicPage(chosen, params, servedPage)) {
             J s = songs[i];
             s["is_liked_by_user"] = likedSongs.count(s["index"].get<std::int64_t>()) ? 1 : 0;
             data.push_back(std::move(s));
@@ -266,7 +273,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
             std::stable_sort(chosen.begin(), chosen.end(), [](const J& a, const J& b) {
                 return std::stoll(a["likes"].get<std::string>()) > std::stoll(b["likes"].get<std::string>());
             });
-        return musicOk("content", J(musicPage(chosen, params)));
+        return musicOk("content", J(musicPage(chosen, params, servedPage)));
     }
     if (endpoint == "albums/getAlbums") {
         const std::int64_t artist = musicNumber(params, "artist_id", -1);
@@ -276,7 +283,7 @@ std::optional<MusicCatalogue::J> MusicCatalogue::answer(const std::string& endpo
             if (!name.empty() && !musicContains(a, "name", name) && !musicContains(a, "fa_name", name)) continue;
             chosen.push_back(a);
         }
-        return musicOk("content", J(musicPage(chosen, params)));
+        return musicOk("content", J(musicPage(chosen, params, servedPage)));
     }
     return std::nullopt;
 }
@@ -305,7 +312,9 @@ bool AccountServer::serveMusic(const std::string& path, const nlohmann::ordered_
         res.set_content(R"({"message":"Server Error"})", "application/json");
         return true;
     }
-    const auto reply = musicLocked().answer(path.substr(kPrefix.size()), params);
+    MusicCatalogue& music = musicLocked();
+    music.servedPage = musicServedPage;
+    const auto reply = music.answer(path.substr(kPrefix.size()), params);
     res.status = reply ? 200 : 404;
     res.set_content(reply ? reply->dump() : R"({"message":"Not Found"})", "application/json");
     return true;

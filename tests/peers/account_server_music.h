@@ -44,6 +44,9 @@ struct MusicCatalogue {
     std::int64_t nextPlaylistId = 0;
     std::int64_t userId = 0;  // the logged-in user, the owner of the "mine" playlists
     std::string userName;
+    // Entries every songs, artists and albums page holds whatever page size
+    // was asked (0: as asked).
+    int servedPage = 0;
     // The decoded "/music/" paths the catalogue names.
     std::set<std::string> mediaPaths;
 

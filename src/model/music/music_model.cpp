@@ -1,6 +1,8 @@
 #include "model/music/music_model.h"
 
+#include "core/drop_log.h"
 #include "core/json.h"
+#include "core/log/categories.h"
 #include "core/l10n/localization.h"
 
 #include <QUrl>
@@ -33,15 +35,40 @@ bool followedByUser(const Json& j) {
 
 }  // namespace
 
+namespace {
+
+// A segment that names the folder itself or its parent, as it is or once
+// or twice percent-decoded, also where a decoded slash or backslash splits
+// it (a server that decodes again must not climb either).
+bool isDotSegment(const QString& segment) {
+    QByteArray bytes = segment.toUtf8();
+    for (int round = 0; round < 4; ++round) {
+        for (const QByteArray& piece : QByteArray(bytes).replace('\\', '/').split('/'))
+            if (piece == "." || piece == "..") return true;
+        const QByteArray decoded = QByteArray::fromPercentEncoding(bytes);
+        if (decoded == bytes) break;
+        bytes = decoded;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString mediaAddress(std::initializer_list<QString> parts) {
     QString host = kMusicMediaHost.get();
     QString out = QStringLiteral("https://") + host + QStringLiteral("/music/");
-    for (const QString& part : parts) {
-        const QStringList segments = part.split(u'/');
-        for (qsizetype i = 0; i < segments.size(); ++i) {
-            if (i > 0) out += u'/';
-            out += QString::fromLatin1(QUrl::toPercentEncoding(segments[i]));
+    QString whole;
+    for (const QString& part : parts) whole += part;
+    bool first = true;
+    for (const QString& segment : whole.split(u'/')) {
+        if (isDotSegment(segment)) {
+            if (drop_log::allow(lcModel(), QtInfoMsg))
+                qCInfo(lcModel) << "a dot segment left out of a media address";
+            continue;
         }
+        if (!first) out += u'/';
+        first = false;
+        out += QString::fromLatin1(QUrl::toPercentEncoding(segment));
     }
     return out;
 }

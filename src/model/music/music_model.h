@@ -24,7 +24,9 @@ inline const Setting<QString> kMusicMediaHost{"music.mediaHost", QStringLiteral(
 // The media address of a name the music server gives: the media base
 // ("https://" host "/music/") followed by parts, each part percent-encoded
 // on its own ("/" inside a part stays a separator; "#", "?", "%", blanks and
-// non-Latin letters are encoded, so they stay part of the name).
+// non-Latin letters are encoded, so they stay part of the name). A segment
+// that is "." or "..", as it is or once percent-decoded ("%2e%2e"), is left
+// out with its separator, so no address leaves "/music/".
 QString mediaAddress(std::initializer_list<QString> parts);
 
 enum class MusicModelType { Song, Album, Artist, Playlist };

@@ -1,15 +1,13 @@
 #include "model/music/song.h"
 
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "core/log/categories.h"
+#include "protocol/commands/ftp/file_system_commands.h"
 
+#include <QBuffer>
 #include <QFile>
 
-#include <taglib/attachedpictureframe.h>
-#include <taglib/id3v1tag.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/tbytevectorstream.h>
 
 #include <stdexcept>
 
@@ -29,22 +27,6 @@ bool isFileType(FileType t) {
     return t == FileType::mp3 || t == FileType::mp3_sd || t == FileType::wav_pcm || t == FileType::wav_pcm_sd;
 }
 
-QString fromTagLib(const TagLib::String& s) { return QString::fromStdString(s.to8Bit(true)); }
-
-// The text of a version 2 frame, when the tag has one.
-std::optional<QString> id3v2Text(TagLib::ID3v2::Tag& tag, const char* frameId) {
-    const auto& frames = tag.frameListMap()[frameId];
-    if (frames.isEmpty()) return std::nullopt;
-    return fromTagLib(frames.front()->toString());
-}
-
-// A version 1 field holds a value when it is not blank.
-std::optional<QString> id3v1Text(const TagLib::String& s) {
-    const QString text = fromTagLib(s).trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    return text;
-}
-
 }  // namespace
 
 MusicAsset fileTypeIcon(FileType t) {
@@ -61,32 +43,6 @@ MusicAsset fileTypeIcon(FileType t) {
     default:
         return MusicAsset::File;
     }
-}
-
-std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes) {
-    TagLib::ByteVector data(bytes.constData(), static_cast<unsigned int>(bytes.size()));
-    TagLib::ByteVectorStream stream(data);
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid()) throw std::runtime_error("not an MPEG file");
-    std::vector<Id3TagSet> sets(2);
-    if (file.hasID3v1Tag()) {
-        TagLib::ID3v1::Tag* v1 = file.ID3v1Tag();
-        sets[0].title = id3v1Text(v1->title());
-        sets[0].artist = id3v1Text(v1->artist());
-        sets[0].album = id3v1Text(v1->album());
-    }
-    if (file.hasID3v2Tag()) {
-        TagLib::ID3v2::Tag* v2 = file.ID3v2Tag();
-        sets[1].title = id3v2Text(*v2, "TIT2");
-        sets[1].artist = id3v2Text(*v2, "TPE1");
-        sets[1].album = id3v2Text(*v2, "TALB");
-        for (TagLib::ID3v2::Frame* f : v2->frameListMap()["APIC"])
-            if (auto* pic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(f)) {
-                const TagLib::ByteVector p = pic->picture();
-                sets[1].pictures.emplace_back(p.data(), static_cast<qsizetype>(p.size()));
-            }
-    }
-    return sets;
 }
 
 Song::Song(QString name_, FileType type, bool) : Song() {
@@ -202,12 +158,19 @@ Song& Song::withTagParse() {
         qCInfo(lcModel) << "tags of" << path << "not read: the file cannot be read";
         return *this;
     }
-    return withTagParse(f.readAll());
+    return withTagParse(f, Id3Limits::fromSettings());
 }
 
 Song& Song::withTagParse(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return withTagParse(buffer, Id3Limits::fromSettings());
+}
+
+Song& Song::withTagParse(QIODevice& file, const Id3Limits& limits) {
     try {
-        for (const Id3TagSet& set : readId3Tags(bytes)) {
+        for (const Id3TagSet& set : readId3Tags(file, limits, path)) {
             // A set without a title or artist leaves what another set gave.
             if (set.title) name = *set.title;
             if (set.artist) artist = *set.artist;
@@ -233,6 +196,26 @@ MusicPicture Song::getImage(std::optional<MusicAsset> defaultImage, MusicFit fit
     p.asset = defaultImage.value_or(MusicAsset::DeviceMusic);
     p.margin = defaultImage ? 0 : 20;
     return p;
+}
+
+std::vector<Song> cardListingEntries(const COMM_FTP_SCAN_PATH& listing) {
+    std::vector<Song> page;
+    page.reserve(listing.list.size());
+    for (const auto& entry : listing.list) {
+        if (!entry) continue;
+        Song song = Song::fromJson(*entry);
+        if (song.name.isEmpty() || song.name == u'.' || song.name == QLatin1String("..") || song.name.contains(u'/') ||
+            song.name.contains(u'\\')) {
+            if (drop_log::allow(lcModel(), QtWarningMsg))
+                qCWarning(lcModel) << "card entry left out: its name" << song.name.left(64)
+                                   << "is no name within" << listing.path.left(256);
+            continue;
+        }
+        song.prepareSong();
+        song.path = listing.path + u'/' + song.name;
+        if (song.fileType != FileType::OtherFile) page.push_back(std::move(song));
+    }
+    return page;
 }
 
 SongSource Song::source() const {

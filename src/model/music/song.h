@@ -6,10 +6,12 @@
 // source().
 
 #include "core/json_fwd.h"
+#include "core/settings.h"
 #include "model/music/music_model.h"
 #include "protocol/commands/audio/song_source.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -27,10 +29,33 @@ struct Id3TagSet {
     std::optional<QString> title, artist, album;
     std::vector<QByteArray> pictures;
 };
-// The two tag sets of an MPEG file's bytes, version 1 first, version 2
-// second, each empty without a tag of that version. Throws
-// std::runtime_error when the bytes cannot be read as an MPEG file.
-std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes);
+// The largest ID3 version 2 frame read: a picture ("APIC"), and any other
+// frame (texts, comments); a compressed one counts as it inflates, and one
+// whose declared length passes is not inflated at all. A frame past its
+// limit is left out with a log line; the rest of the tag is read.
+inline const Setting<int> kId3FrameLimitBytes{"music.tagFrameLimitBytes", 64 * 1024, 1024, 1LL << 30};
+inline const Setting<int> kId3PictureLimitBytes{"music.tagPictureLimitBytes", 16 * 1024 * 1024, 1024, 1LL << 30};
+
+struct Id3Limits {
+    qint64 frameBytes = 64 * 1024;
+    qint64 pictureBytes = 16 * 1024 * 1024;
+    // The frames of a tag read, the rest left out.
+    static constexpr int kFrames = 256;
+    // The most a version 2 tag keeps in all (and the largest unsynchronised
+    // one read): a picture and sixteen other frames at their limits.
+    qint64 tagBytes() const { return pictureBytes + 16 * frameBytes; }
+    static Id3Limits fromSettings();  // read on the calling thread
+};
+
+// The two tag sets of an MPEG file, version 1 first, version 2 second, each
+// empty without a tag of that version. Only the tags are read: the version
+// 2 tag at the start, frame by frame, within limits, and the last 128
+// bytes; the file is never read whole. what names the file in log lines.
+// Throws std::runtime_error for a device that cannot be read (not open, or
+// sequential).
+std::vector<Id3TagSet> readId3Tags(QIODevice& file, const Id3Limits& limits, const QString& what);
+// The same from the file's bytes.
+std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes, const Id3Limits& limits = Id3Limits::fromSettings());
 
 struct Song : MusicModel {
     QString uuid;  // the server's text id
@@ -96,6 +121,8 @@ struct Song : MusicModel {
     Song& withTagParse();
     // The same from the file's bytes, read already.
     Song& withTagParse(const QByteArray& bytes);
+    // The same from the open file (read, never whole, within limits).
+    Song& withTagParse(QIODevice& file, const Id3Limits& limits);
 
     // The song's picture: a server song's cover (square, the default picture
     // while it loads), else its own picture, else the default or the
@@ -106,5 +133,14 @@ struct Song : MusicModel {
     // What the play command reads of the song.
     SongSource source() const;
 };
+
+class COMM_FTP_SCAN_PATH;
+
+// The entries of one page of a card listing that the card view shows: each
+// entry read as a song, typed (prepareSong) and given the listing's path,
+// "/" and its name; other files left out. An entry whose name could leave
+// the listed folder (empty, ".", "..", or holding "/" or "\\") is left out
+// with a log line. Throws JsonTypeError for an entry of the wrong shape.
+std::vector<Song> cardListingEntries(const COMM_FTP_SCAN_PATH& listing);
 
 }  // namespace mahal

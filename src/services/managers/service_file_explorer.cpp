@@ -52,14 +52,7 @@ void ServiceFileExplorer::scanPath(const Json& scan, MusicPlayer& player) {
     std::vector<Song> page;
     try {
         reply = COMM_FTP_SCAN_PATH::fromJson(scan);
-        page.reserve(reply.list.size());
-        for (const auto& entry : reply.list) {
-            if (!entry) continue;
-            Song song = Song::fromJson(*entry);
-            song.prepareSong();
-            song.path = reply.path + u'/' + song.name;
-            if (song.fileType != FileType::OtherFile) page.push_back(std::move(song));
-        }
+        page = cardListingEntries(reply);
     } catch (const std::exception& e) {
         if (drop_log::allow(lcServicesManagers(), QtWarningMsg))
             qCWarning(lcServicesManagers) << "SD-card listing of player" << player.id << "not read:" << e.what();

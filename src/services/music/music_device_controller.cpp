@@ -61,6 +61,7 @@ QString failureText(int code) {
 struct MusicDeviceController::Scan {
     int generation = 0;
     QStringList folders;
+    Id3Limits limits;  // read from the settings on the event loop
     std::thread thread;
     std::mutex mutex;
     std::condition_variable taken;
@@ -114,19 +115,19 @@ void MusicDeviceController::Scan::run(const std::function<void()>& post) {
             const QString path = files.next();
             if (!isSongFile(path)) continue;
             const QFileInfo info = files.fileInfo();
-            // The file is read once: its length is what it holds, and its
-            // tags are read from the same bytes.
+            // One open: the length is the opened file's, and only its tags
+            // are read from it, never the whole file.
             QFile file(path);
             if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
                 qCInfo(lcServices) << "scan: not a file that can be read, skipped:" << info.fileName();
                 continue;
             }
-            const QByteArray bytes = file.readAll();
-            if (bytes.isEmpty()) continue;
+            const qint64 size = file.size();
+            if (size <= 0) continue;
             Song song(info.fileName(), FileType::mp3);
             song.path = path;
-            song.size = bytes.size();
-            song.withTagParse(bytes);
+            song.size = size;
+            song.withTagParse(file, limits);
             batch.push_back(std::move(song));
             if (int(batch.size()) >= kScanBatch || Steady::now() - since >= std::chrono::milliseconds(kScanSliceMs)) {
                 if (!hand(batch, false, post)) return;
@@ -213,6 +214,7 @@ void MusicDeviceController::getAllMusics() {
     auto scan = std::make_shared<Scan>();
     scan->generation = ++generation_;
     scan->folders = folders_;
+    scan->limits = Id3Limits::fromSettings();
     scan_ = scan;
     Q_EMIT changed();
     // The take runs on the event loop of the application, which outlives

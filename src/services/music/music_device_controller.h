@@ -7,7 +7,8 @@
 //
 // A scan lists every watched folder and its sub-folders for files whose
 // name ends in ".mp3" (lower case), skips empty files and anything that is
-// not a file, and reads each file's tags, one file after another, on a
+// not a file, and reads each file's tags (only the tags, within the limits
+// of song.h, never the whole file), one file after another, on a
 // thread of its own, so the window never waits on the disk. The songs
 // reach the list in order, in batches taken on the event loop, so a long
 // scan shows songs as they come and the views follow in a few steps. A new

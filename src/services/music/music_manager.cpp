@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/items/music_player/music_player.h"
+#include "model/music/music_page.h"
 #include "services/api_manager.h"
 #include "services/music/playlist_requests.h"
 
@@ -12,31 +13,10 @@ namespace {
 
 const char* musicFlag(bool on) { return on ? "1" : "0"; }
 
-// A reply's records: each entry of path ("songs" or "content", then "data")
-// made by read, a bad entry left out with a log line. Nothing when the reply
-// is not JSON or not of that shape; an empty list when "msg" is not "ok".
-template <class T, class Read>
-std::optional<std::vector<T>> musicRecords(const QString& reply, const char* outer, Read read, Json* whole = nullptr) {
-    const std::optional<Json> j = parseJson(reply);
-    if (!j || !j->is_object()) return std::nullopt;
-    if (whole) *whole = *j;
-    const auto msg = j->find("msg");
-    if (msg == j->end() || !msg->is_string() || msg->get<std::string>() != "ok") return std::vector<T>{};
-    const auto o = j->find(outer);
-    if (o == j->end() || !o->is_object()) return std::nullopt;
-    const auto data = o->find("data");
-    if (data == o->end() || !data->is_array()) return std::nullopt;
-    std::vector<T> out;
-    out.reserve(data->size());
-    for (const Json& entry : *data) {
-        try {
-            out.push_back(read(entry));
-        } catch (const std::exception& e) {
-            qCInfo(lcServices) << "music entry left out:" << e.what();
-        }
-    }
-    return out;
-}
+// The page the songs and albums are asked in.
+constexpr std::int64_t kMusicPage = 24;
+
+std::size_t pageOf(std::int64_t limitation) { return std::size_t(std::max<std::int64_t>(1, limitation)); }
 
 }  // namespace
 
@@ -51,7 +31,7 @@ void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(
     p["only_favorites"] = musicFlag(q.onlyFavorites);
     p["only_new_musics"] = musicFlag(q.onlyNewMusics);
     if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
-    p["limitation"] = "24";
+    p["limitation"] = std::to_string(kMusicPage);
     if (q.id) p["id"] = std::to_string(*q.id);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
     SongListType kind = q.onlyFavorites ? SongListType::favorite : SongListType::song;
@@ -95,7 +75,7 @@ void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::functi
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
     musicServerRequest(Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
         Json whole;
-        auto lists = musicRecords<Playlist>(reply, "content", &Playlist::fromServer, &whole);
+        auto lists = musicPageRecords<Playlist>(reply, "content", pageOf(q.limitation), &Playlist::fromServer, &whole);
         if (lists && q.withFavorites && whole.value("msg", Json()) == "ok") {
             const auto has = whole.find("hasFavorite");
             if (has == whole.end() || !has->is_boolean())
@@ -126,8 +106,9 @@ void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artis
     p["limitation"] = std::to_string(q.limitation);
     if (q.id && *q.id != 0) p["id"] = std::to_string(*q.id);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicServerRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
-        auto artists = musicRecords<Artist>(reply, "content", &Artist::fromServer);
+    const std::size_t page = pageOf(q.limitation);
+    musicServerRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done, page](const QString& reply) {
+        auto artists = musicPageRecords<Artist>(reply, "content", page, &Artist::fromServer);
         if (!artists) {
             if (done) done({});
             return;
@@ -169,10 +150,10 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
     p["type"] = "top";
     if (q.artistId) p["artist_id"] = std::to_string(*q.artistId);
     p["page"] = std::to_string(list.page);
-    p["limitation"] = "24";
+    p["limitation"] = std::to_string(kMusicPage);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
     musicServerRequest(Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
-        auto albums = musicRecords<Album>(reply, "content", &Album::fromServer);
+        auto albums = musicPageRecords<Album>(reply, "content", pageOf(kMusicPage), &Album::fromServer);
         if (!albums) {
             qCWarning(lcServices) << "albums not read from the server's reply";
             if (done) done(std::nullopt);
@@ -231,7 +212,8 @@ std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, cons
 
 std::optional<std::vector<Song>> MusicManager::songsFromReply(const QString& reply, SongListType listType,
                                                               std::int64_t listId) {
-    return musicRecords<Song>(reply, "songs", [&](const Json& e) { return Song::fromServer(e, listType, listId); });
+    return musicPageRecords<Song>(reply, "songs", pageOf(kMusicPage),
+                                  [&](const Json& e) { return Song::fromServer(e, listType, listId); });
 }
 
 void MusicManager::resetTagImage(MusicPlayer& player, const Song& song) {

@@ -11,7 +11,9 @@
 //
 // Every request carries the bearer token (the account server's own status
 // handling applies); every value travels as a text in the query. A reply
-// counts when its "msg" is "ok". With an owner, nothing runs (and the paged
+// counts when its "msg" is "ok", and holds at most the page size asked for
+// (music_page.h); a reply past music.replyLimitBytes is given up while it
+// comes in (playlist_requests.h). With an owner, nothing runs (and the paged
 // list is not touched) once the owner is gone; a paged list must live as
 // long as its owner, or as the request when no owner is given.
 
@@ -96,7 +98,8 @@ public:
     static std::optional<COMM_AUDIO_PLAY> playAudio(MusicPlayer& player, const Song& song, const std::vector<Song>& songs);
     // The songs of a songs reply, of the list they were asked from; nothing
     // when the reply is not JSON or not of that shape, none when its "msg"
-    // is not "ok". An entry that does not fit is left out.
+    // is not "ok". An entry that does not fit is left out; past the page of
+    // 24 the songs are asked in, the entries are dropped unread.
     static std::optional<std::vector<Song>> songsFromReply(const QString& reply, SongListType listType,
                                                            std::int64_t listId);
 

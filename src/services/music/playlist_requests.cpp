@@ -27,6 +27,7 @@ bool replyOk(const std::optional<Json>& j) { return j && j->value("msg", Json())
 void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
     ApiManager api(url);
     api.parameters = std::move(params);
+    api.replyLimitBytes = kMusicReplyLimitBytes.get();
     const bool guarded = owner != nullptr;
     QPointer<QObject> alive(owner);
     api.connect([guarded, alive, then = std::move(then)](const QString& reply) {

@@ -10,6 +10,7 @@
 //     });
 
 #include "core/json_fwd.h"
+#include "core/settings.h"
 #include "services/urls.h"
 
 #include <QObject>
@@ -21,9 +22,14 @@
 
 namespace mahal {
 
+// The longest reply of the music library a request takes: a page of its
+// lists is some tens of KB, so a longer one is given up as it comes in,
+// before any of it is parsed.
+inline const Setting<int> kMusicReplyLimitBytes{"music.replyLimitBytes", 256 * 1024, 1024, 1LL << 30};
+
 // One request of the music library with the bearer token; its reply text
-// (empty for a failed request) is handed on unless the owner (when given)
-// has gone.
+// (empty for a failed request, or one past kMusicReplyLimitBytes) is handed
+// on unless the owner (when given) has gone.
 void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then);
 
 struct PlaylistEdit {

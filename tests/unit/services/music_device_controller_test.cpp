@@ -123,6 +123,42 @@ TEST_F(LocalSongs, AScanFindsLowerCaseMp3FilesWithTheirTags) {
     EXPECT_EQ(artists[0].name, QStringLiteral("Shajarian"));
 }
 
+// The process's peak resident memory in MB since the last reset (the peak
+// is set back to the current size first, where the kernel allows it).
+double peakRssMb(bool reset) {
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// A 3 GiB song (sparse: its tag at the start, then nothing): its tag is
+// read and its length is the file's, and the scan reads neither the file
+// whole nor anything near its length.
+TEST_F(LocalSongs, AHugeFileIsScannedByItsTagAlone) {
+    const QString path = writeMp3(dir.filePath("huge.mp3"), "Huge", "Big Band");
+    constexpr qint64 kSize = 3LL << 30;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.resize(kSize));
+    }
+    watch({dir.path()});
+    const double before = peakRssMb(true);
+    MusicDeviceController c(player);
+    ASSERT_TRUE(scanned(c));
+    const double grown = peakRssMb(false) - before;
+    ASSERT_EQ(c.songs().size(), 1u);
+    EXPECT_EQ(c.songs()[0].name, QStringLiteral("Huge"));
+    EXPECT_EQ(c.songs()[0].artist, QStringLiteral("Big Band"));
+    EXPECT_EQ(c.songs()[0].size, kSize);
+    EXPECT_LT(grown, 64.0) << "peak memory grew by " << grown << " MB";
+}
+
 TEST_F(LocalSongs, ANewScanEndsTheOneBeforeIt) {
     for (int i = 0; i < 3 * MusicDeviceController::kScanBatch; ++i)
         writeMp3(dir.filePath(QStringLiteral("many/%1.mp3").arg(i)));

@@ -6,7 +6,9 @@
 // album list and the playlist edit now run their error paths.
 #include "unit/services/account_fixture.h"
 
+#include "core/drop_log.h"
 #include "services/music/music_manager.h"
+#include "support/log_capture.h"
 
 #include <QUrl>
 
@@ -285,6 +287,47 @@ TEST_F(MusicLibrary, BadEntriesAreLeftOutAndTheFavouritesNeedTheirFlag) {
     EXPECT_EQ(lists[0].id, 0);
     EXPECT_EQ(lists[0].cover, QStringLiteral("https://%1/music/playlists/favorite.jpg").arg(server->hostSetting()));
     EXPECT_EQ(playlists(MusicSortType::top, {}).size(), 0U) << "\"hasFavorite\" is read only when asked";
+}
+
+// A server that answers every page with more entries than asked for: the
+// page holds the size asked, the first entries in order, and the rest is
+// dropped with a log line; a reply past music.replyLimitBytes is given up
+// as it comes in.
+TEST_F(MusicLibrary, APageHoldsWhatWasAskedForAndALongReplyIsGivenUp) {
+    server->musicServedPage = 60;
+    drop_log::resetWindow();
+    LogCapture log;
+    PaginateModel<Song> page;
+    const auto got = songs(MusicSortType::top, {.searchModel = &page});
+    ASSERT_EQ(got.size(), 24U);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].id, std::int64_t(i + 1));
+    EXPECT_EQ(page.models.size(), 24U);
+    EXPECT_TRUE(log.contains(QStringLiteral("music page of 60 entries for a page of 24"))) << log.joined().toStdString();
+    PaginateModel<Artist> artistPage;
+    EXPECT_EQ(artists(MusicSortType::top, artistPage, {.limitation = 12}).size(), 12U);
+    PaginateModel<Album> albumPage;
+    EXPECT_EQ(albums(albumPage, {}).value_or(std::vector<Album>{}).size(), 24U);
+
+    nlohmann::ordered_json data = nlohmann::ordered_json::array();
+    for (int i = 0; i < 30; ++i) data.push_back(catalogue.playlists[std::size_t(i)].entry);
+    server->setReply("/api/musicManager/playlists/getPlaylists", 200,
+                     nlohmann::ordered_json{{"msg", "ok"}, {"hasFavorite", true}, {"content", {{"data", data}}}}.dump());
+    const auto lists = playlists(MusicSortType::exclusive, {.limitation = 6, .withFavorites = true});
+    ASSERT_EQ(lists.size(), 7U) << "the favourites and a page of 6";
+    EXPECT_EQ(lists[0].id, 0);
+    EXPECT_EQ(lists[6].id, catalogue.playlists[5].entry["id"].get<std::int64_t>());
+    server->clearReplies();
+
+    // 20,000 songs: a reply of some MB, given up before it is read.
+    server->musicServedPage = 20000;
+    log.clear();
+    PaginateModel<Song> large;
+    EXPECT_TRUE(songs(MusicSortType::top, {.searchModel = &large}).empty());
+    EXPECT_TRUE(large.models.empty());
+    EXPECT_FALSE(large.isEnded) << "a failed request does not end the list";
+    EXPECT_TRUE(log.contains(QStringLiteral("reply given up"))) << log.joined().toStdString();
+    settings.set("music.replyLimitBytes", 64 * 1024 * 1024);
+    EXPECT_EQ(songs(MusicSortType::top, {}).size(), 24U) << "the limit is a setting";
 }
 
 TEST_F(MusicLibrary, ASongsArtistIsAskedOnceAndCached) {

@@ -14,6 +14,7 @@
 #include "model/user.h"
 #include "protocol/command.h"
 #include "protocol/commands/ftp/file_system_commands.h"
+#include "services/music/music_sd_controller.h"
 #include "services/service_manager.h"
 #include "support/log_capture.h"
 #include "support/model_support.h"
@@ -323,6 +324,43 @@ TEST_F(FileExplorerTest, AListingIsSortedFoldersFirstThenByIndexThenByName) {
     receive(CommandTypes::COMM_FTP_SCAN_PATH, R"({"path":"/1:","list":[{"name":5}]})");
     EXPECT_EQ(listed(), std::vector<std::string>{"d.mp3"});
     EXPECT_EQ(refreshed, 2);
+}
+
+// Names a board gives that would leave the listed folder are left out, so
+// nothing the card view sends back (open, delete, rename) names a path
+// outside it.
+TEST_F(FileExplorerTest, EntriesWhoseNamesLeaveTheFolderAreLeftOut) {
+    receive(CommandTypes::COMM_FTP_SCAN_PATH, R"({"path":"/1:/music","done":1,"list":[
+        {"name":"../../x","folder":true},{"name":"..","folder":true},{"name":".","folder":true},
+        {"name":"","folder":true},{"name":"a\\..\\b","folder":true},{"name":"c/d.mp3"},{"name":"..\\e.mp3"},
+        {"name":"sub","folder":true},{"name":"..ok..","folder":true},{"name":"song.mp3"}]})");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"..ok..", "sub", "song.mp3"}));
+
+    RecordingSender sender;
+    std::shared_ptr<MusicPlayer> shared;
+    for (const auto& i : home().items)
+        if (i.get() == player) shared = std::dynamic_pointer_cast<MusicPlayer>(i);
+    ASSERT_TRUE(shared);
+    MusicSdController sd(shared);
+    const std::vector<Song> entries = player->sdFiles;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        sd.press(i);
+        if (entries[std::size_t(i)].fileType != FileType::folder_sd) continue;
+        sd.deleteFolder(entries[std::size_t(i)]);
+        sd.renameFolder(entries[std::size_t(i)], QStringLiteral("renamed"));
+    }
+    int paths = 0;
+    for (const auto& sent : sender.sent)
+        for (const char* key : {"path", "old_name", "new_name", "dir"}) {
+            if (!sent.json.contains(key) || !sent.json[key].is_string()) continue;
+            const QString path = QString::fromStdString(sent.json[key].get<std::string>());
+            ++paths;
+            EXPECT_TRUE(path == QLatin1String("/1:") || path.startsWith(QLatin1String("/1:/music")))
+                << path.toStdString();
+            for (const QString& segment : path.split(u'/'))
+                EXPECT_TRUE(segment != QLatin1String("..") && segment != QLatin1String(".")) << path.toStdString();
+        }
+    EXPECT_GE(paths, 5);
 }
 
 TEST_F(FileExplorerTest, FolderChangesListTheRightFolderAgain) {

@@ -8,10 +8,12 @@
 #include "model/music/music_model.h"
 #include "model/music/song.h"
 #include "peers/lame_mp3.h"
+#include "support/id3_bytes.h"
 #include "support/state_guards.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v1tag.h>
@@ -215,6 +217,47 @@ TEST_F(MusicRecords, TheFavouritesListIsMadeInTheCurrentLanguage) {
     }
 }
 
+// Names from the server with dot segments, plain or percent-encoded once or
+// twice: the address the network layer fetches (its path normalised as
+// QNetworkAccessManager does) stays under "/music/", and no segment of it
+// decodes to "." or ".." (nor holds one between decoded slashes).
+TEST_F(MusicRecords, MediaAddressesNeverLeaveTheMusicFolder) {
+    struct Case {
+        const char *artist, *path, *expected;
+    } cases[] = {
+        {"..", "../../etc/passwd", "etc/passwd"},
+        {"Blue Band", "../../../etc/passwd", "Blue%20Band/etc/passwd"},
+        {"a", "./b/./c.mp3", "a/b/c.mp3"},
+        {"%2e%2e", "%2E%2e/%2e/x.mp3", "x.mp3"},
+        {"%252e%252E", "..%2f..%2fetc", ""},
+        {"a", "x%5c..%5cy/b%2F.%2Fc", "a"},
+        {"a..", "..b/c...mp3", "a../..b/c...mp3"},
+        {"...", ". ./x", ".../.%20./x"},
+    };
+    for (const Case& c : cases) {
+        const Song s = Song::fromServer(
+            Json{{"id", "s"}, {"index", 1}, {"title", "t"}, {"artist_name", c.artist}, {"artist_id", 1},
+                 {"file_size", 1}, {"image_size", 1}, {"path", c.path}, {"cover", c.path},
+                 {"special_cover", c.path}, {"is_liked_by_user", 0}},
+            SongListType::song, 0);
+        EXPECT_EQ(s.path, QString::fromLatin1(kMusicMedia) + c.expected) << c.artist << " " << c.path;
+        for (const QString& address : {s.path, s.cover, s.specialCover}) {
+            const QUrl url(address);
+            ASSERT_TRUE(url.isValid()) << address.toStdString();
+            const QString fetched = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
+            EXPECT_TRUE(fetched.startsWith(QStringLiteral("/music/"))) << fetched.toStdString();
+            for (const QString& segment : url.path(QUrl::FullyEncoded).split(u'/')) {
+                const QByteArray once = QByteArray::fromPercentEncoding(segment.toUtf8());
+                for (QByteArray form : {segment.toUtf8(), once, QByteArray::fromPercentEncoding(once)})
+                    for (const QByteArray& piece : form.replace('\\', '/').split('/'))
+                        EXPECT_TRUE(piece != "." && piece != "..") << address.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(Playlist::fromServer(Json{{"id", 1}, {"cover", "../../../x.jpg"}}).cover,
+              QString::fromLatin1(kMusicMedia) + "playlists/x.jpg");
+}
+
 TEST_F(MusicRecords, PicturesFollowTheirRules) {
     Song server = Song::fromServer(musicServerSong(), SongListType::song, 0);
     MusicPicture p = server.getImage();
@@ -361,6 +404,76 @@ TEST_F(Id3Tags, TitleAndArtistComeFromTheSetsThatHoldThem) {
     sized.path = noise;
     EXPECT_EQ(sized.getMusicSize(), 64);
     EXPECT_EQ(sized.getData(), QByteArray(64, 'x'));
+}
+
+using test::id3Frame;
+using test::id3Packed;
+using test::id3Picture;
+using test::id3Size;
+using test::id3Tag;
+using test::id3Text;
+
+// Frames past their limits are left out, a compressed one by its declared
+// length before it is inflated and by its inflated length however little
+// it declares; what is within the limits is read, compressed or not.
+TEST(Id3Limits, FramesPastTheirLimitsAreLeftOutTheRestIsRead) {
+    const Id3Limits limits{4096, 64 * 1024};
+    const QByteArray huge(1 << 20, 'a');  // 1 MiB inflated, about 1 KB packed
+    const QByteArray artist = id3Frame(3, "TPE1", id3Text("Artist"));
+    const QByteArray artist4 = id3Frame(4, "TPE1", id3Text("Artist"));
+    const QByteArray small("\x89PNG-small", 10);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::optional<QString> title;
+        std::vector<QByteArray> pictures;
+    } cases[] = {
+        {"a packed title that inflates to 1 MiB, declared so",
+         id3Tag(4, id3Packed(4, "TIT2", id3Text(huge), quint32(huge.size() + 1)) + artist4), std::nullopt, {}},
+        {"a packed title that declares 10 bytes and inflates to 1 MiB",
+         id3Tag(3, id3Packed(3, "TIT2", id3Text(huge), 10) + artist), std::nullopt, {}},
+        {"a packed title that declares 256 MB: not inflated",
+         id3Tag(4, id3Packed(4, "TIT2", id3Text("Short"), 0x0fffffff) + artist4), std::nullopt, {}},
+        {"a packed title within its limit", id3Tag(4, id3Packed(4, "TIT2", id3Text("Packed title"), 13) + artist4),
+         QStringLiteral("Packed title"), {}},
+        {"a packed title of version 2.3 within its limit",
+         id3Tag(3, id3Packed(3, "TIT2", id3Text("Old packed"), 11) + artist), QStringLiteral("Old packed"), {}},
+        {"a plain title of 8 KB", id3Tag(3, id3Frame(3, "TIT2", id3Text(QByteArray(8192, 'b'))) + artist),
+         std::nullopt, {}},
+        {"a packed picture of 1 MiB beside a small one",
+         id3Tag(3, id3Packed(3, "APIC", id3Picture(huge), 100) + id3Frame(3, "APIC", id3Picture(small)) +
+                       id3Frame(3, "TIT2", id3Text("Pictured")) + artist),
+         QStringLiteral("Pictured"), {small}},
+        {"a plain picture of 100 KB", id3Tag(3, id3Frame(3, "APIC", id3Picture(QByteArray(100000, 'p'))) + artist),
+         std::nullopt, {}},
+        {"a picture of 40 KB within the picture limit",
+         id3Tag(4, id3Frame(4, "APIC", id3Picture(QByteArray(40000, 'q'))) + artist4), std::nullopt,
+         {QByteArray(40000, 'q')}},
+        {"a broken zlib stream", id3Tag(4, id3Frame(4, "TIT2", id3Size(5, true) + "not zlib", 0x09) + artist4),
+         std::nullopt, {}},
+        {"an unsynchronised tag of version 2.3",
+         id3Tag(3, QByteArray(id3Frame(3, "TIT2", id3Text("\xff" "ab")) + artist).replace("\xff", QByteArray("\xff\x00", 2)),
+                0x80),
+         QString::fromLatin1("\xff" "ab"), {}},
+    };
+    for (const Case& c : cases) {
+        const auto sets = readId3Tags(c.file, limits);
+        ASSERT_EQ(sets.size(), 2u) << c.what;
+        EXPECT_EQ(sets[1].title, c.title) << c.what;
+        EXPECT_EQ(sets[1].artist, std::optional<QString>(QStringLiteral("Artist"))) << c.what << ": the rest is read";
+        EXPECT_EQ(sets[1].pictures, c.pictures) << c.what;
+    }
+}
+
+// The limits are settings; a song reads through them.
+TEST(Id3Limits, TheLimitsAreSettings) {
+    test::SettingsGuard settings;
+    const QByteArray file = id3Tag(3, id3Frame(3, "TIT2", id3Text(QByteArray(8192, 'b'))));
+    Song s(QStringLiteral("file.mp3"), FileType::mp3);
+    EXPECT_EQ(s.withTagParse(file).name, QString(8192, u'b')) << "8 KB is within the default 64 KiB";
+    settings.set("music.tagFrameLimitBytes", 4096);
+    Song t(QStringLiteral("file.mp3"), FileType::mp3);
+    EXPECT_EQ(t.withTagParse(file).name, QStringLiteral("file.mp3"));
 }
 
 }  // namespace
