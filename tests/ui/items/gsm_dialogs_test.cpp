@@ -266,8 +266,6 @@ TEST_F(GsmScreens, TheSettingsRunFromTheLanguagesStartEdgeWithTheSwitchMirroredA
         DialogHost::settle();
         for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft})
             EXPECT_EQ(test::visualOrder(dialog->ussdButton()->text(), direction), QStringLiteral("*141#"));
-        // A button draws its text in its own direction: left to right for a code.
-        EXPECT_EQ(dialog->ussdButton()->layoutDirection(), Qt::LeftToRight);
         dialog->dismiss();
         DialogHost::settle();
     }

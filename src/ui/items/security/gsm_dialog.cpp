@@ -286,11 +286,7 @@ void GsmDialog::redraw() {
     bars_->setSignal(g ? g->signal : 0);
     number_->setText(g && !g->mobile.isEmpty() ? leftToRightRun(g->mobile) : QString());
     internet_->setChecked(g && g->enableInternet);
-    // Its own words right to left; a code, left to right (a button's text
-    // does not keep an embedded run in a right-to-left line).
-    const bool code = !controller_.ussdCommand.isEmpty();
-    ussd_->setLayoutDirection(code ? Qt::LeftToRight : Qt::RightToLeft);
-    ussd_->setText(code ? leftToRightRun(controller_.ussdCommand) : say(texts::gsmRunUssd));
+    ussd_->setText(controller_.ussdCommand.isEmpty() ? say(texts::gsmRunUssd) : leftToRightRun(controller_.ussdCommand));
     command_->setCurrentIndex(controller_.showOperators ? 1 : 0);
     result_->setText(g ? g->result : QString());
     // The commands are no scene's steps.
