@@ -6,6 +6,7 @@
 #include "dialogs/dialog_host.h"
 
 #include "model/building_setting.h"
+#include "model/camera.h"
 #include "model/item_group.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/items/lighting/new_light/new_light.h"
@@ -14,6 +15,7 @@
 #include "protocol/command_types.h"
 #include "services/shell_controllers.h"
 #include "support/model_support.h"
+#include "support/state_guards.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/item_selector_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
@@ -27,6 +29,7 @@
 #include "ui/theme/region_colors.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
+#include "ui/widgets/camera_view.h"
 #include "ui/widgets/hero_dialog_route.h"
 #include "support/wait.h"
 
@@ -36,7 +39,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace mahal;
 using namespace mahal::test;
@@ -609,6 +616,71 @@ TEST_F(RegionTest, StoredRemotesShowWhereTheBuildingHasARemoteItemAndOneWithoutA
     page()->rebuild();
     DashboardWindow::settle();
     for (QWidget* t : page()->regionTiles()[0]->tiles()) EXPECT_NE(t->objectName(), QStringLiteral("remoteTile"));
+}
+
+TEST_F(RegionTest, CamerasShowOnlyWhereTheirTabIsOfferedAndTheWheelScrollsOverEveryCard) {
+    // A turn of the wheel as the window system delivers it: to the deepest
+    // widget under the card's middle, passed on to its parents while ignored.
+    const auto wheelOver = [](QWidget* card, int steps) {
+        const QPoint middle = card->rect().center();
+        QWidget* target = card->childAt(middle);
+        if (!target) target = card;
+        const QPointF local = target->mapFrom(card, middle);
+        QWheelEvent e(local, target->mapToGlobal(local), {}, QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(target, &e);  // as it came: sendEvent would make it synthetic, which never propagates
+        DashboardWindow::settle();
+    };
+    auto u = twoRegions();
+    Building& b = *u->buildings[0];
+    for (int i = 0; i < 18; ++i) addItem(b, ItemTypes::DIM_LIGHT, 400 + i, 11, QStringLiteral("چراغ %1").arg(i));
+    auto camera = std::make_shared<Camera>();
+    camera->id = 1;
+    b.cameras.push_back(camera);
+    for (std::int64_t id : {7, 8}) {
+        auto link = std::make_shared<CameraRegion>();
+        link->id = id;
+        link->camera_id = 1;
+        link->region_id = 11;
+        b.cameraRegions.push_back(link);
+    }
+    for (const auto& r : b.regions) r->allowed = true;
+    SettingsGuard settings;
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "camera tab offered" : "no camera tab");
+        settings.set("settings.cameraTab", offered);
+        open(u);
+        RegionDialog* popUp = openRegion(0);
+        ASSERT_NE(popUp, nullptr);
+        RegionDialogContent* content = popUp->frame()->content();
+        ASSERT_EQ(content->cameraViews().size(), offered ? 2 : 0);
+        auto* scroll = content->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "more cards than the pop-up holds";
+        if (!offered) {
+            // The first screen opens on the tiles.
+            EXPECT_LT(content->tiles().first()->mapTo(scroll->viewport(), QPoint()).y(), scroll->viewport()->height() / 2);
+        }
+        // Over a camera card and over a tile the wheel scrolls the pop-up;
+        // a camera card does not zoom for it.
+        std::vector<QWidget*> cards{content->tiles().first()};
+        if (offered) cards.insert(cards.begin(), content->cameraViews().first());
+        for (QWidget* card : cards) {
+            SCOPED_TRACE(card->metaObject()->className());
+            bar->setValue(0);
+            DashboardWindow::settle();
+            wheelOver(card, -1);
+            EXPECT_GT(bar->value(), 0);
+        }
+        if (offered) {
+            EXPECT_TRUE(content->cameraViews().first()->surface()->transform().isIdentity());
+        }
+        popUp->dismiss();
+        DashboardWindow::settle();
+        w.app.reset();
+    }
 }
 
 // ---- the item selectors -----------------------------------------------------------

@@ -31,6 +31,10 @@ inline constexpr Tr sendTo = tr2("ارسال به", "Send to");
 inline constexpr Tr itemsTitle = tr2("تغییر وضعیت آیتم", "Item status change");
 inline constexpr Tr noRegions{"این ساختمان ناحیه ای ندارد", "This building has no regions",
                               "لا توجد مناطق في هذا المبنى"};
+// The three state buttons of an item's tile (their tips and names).
+inline constexpr Tr itemOffTip{"خاموش", "Off", "إيقاف"};
+inline constexpr Tr itemOnTip{"روشن", "On", "تشغيل"};
+inline constexpr Tr itemToggleTip{"تغییر وضعیت", "Toggle", "تبديل"};
 inline constexpr Tr noSwitchableItems{"در این ناحیه آیتم قابل کنترلی نیست", "No switchable items in this region",
                                       "لا توجد عناصر قابلة للتبديل في هذه المنطقة"};
 

@@ -13,6 +13,9 @@ inline constexpr Tr thenCaption{"آنگاه", "Then", "ثم"};
 inline constexpr Tr rename{"تغییر نام", "Rename", "تغيير الاسم"};
 inline constexpr Tr edit{"ویرایش", "Edit", "يحرر"};
 inline constexpr Tr add{"افزودن", "Add", "يضيف"};
+// An action line's delay buttons (their tips and names).
+inline constexpr Tr delayTip{"تاخیر", "Delay", "تأخير"};
+inline constexpr Tr delayOffTip{"حذف تاخیر", "Remove the delay", "إزالة التأخير"};
 
 // The condition selector's title: the first word, a blank and the phrase.
 inline constexpr Tr selectorIf{"اگر", "If", " لو"};

@@ -2,6 +2,7 @@
 #include "ui/scenarios/music_step_hooks.h"
 
 #include "model/camera.h"
+#include "ui/settings/camera_tab.h"
 #include "ui/widgets/camera_view.h"
 
 #include "core/json.h"
@@ -453,12 +454,14 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
     scroll->setWidget(body_);
     col->addWidget(scroll, 1);
     if (!region) return;
-    // One view per link of a camera to this region; full screen only from a
+    // One view per link of a camera to this region, where the cameras are
+    // offered at all (their tab's setting); full screen only from a
     // landscape window.
     const QWidget* win = parent ? parent->window() : nullptr;
     const bool portrait = !win || win->height() >= win->width();
+    const bool cameras = kCameraTabButton.get();
     for (const auto& camera : building.cameras) {
-        if (!camera) continue;
+        if (!camera || !cameras) continue;
         for (const auto& link : camera->getCameraRegions(building))
             if (link->region_id == region->id) cameras_ << new CameraView(building, link, false, portrait, body_);
     }

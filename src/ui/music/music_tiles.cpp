@@ -97,7 +97,10 @@ public:
             p->setClipping(false);
             const int lines = tile.subtitle.isEmpty() ? 1 : 2;
             int y = r.bottom() - m.cardPadding - lines * line;
-            QTextOption left(Qt::AlignLeft | Qt::AlignVCenter);
+            // At the card's start edge; a name (often a file's) keeps its
+            // own left-to-right order.
+            QTextOption left(Qt::AlignAbsolute | Qt::AlignVCenter |
+                             (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
             left.setTextDirection(Qt::LeftToRight);
             p->setPen(t.textColor);
             p->drawText(QRectF(r.left() + m.cardPadding, y, textW, line), fm.elidedText(tile.title, Qt::ElideRight, textW),

@@ -119,9 +119,13 @@ RepeatInDayTab::RepeatInDayTab(std::shared_ptr<SmartScenario> program, QWidget* 
     const ThemeManager& th = DialogOverlay::theme();
     setPalette(th.palette());
     auto* col = page::column(this, m.gap, QMargins(0, m.blockGap, 0, m.gap));
-    col->addWidget(page::plainLabel(say(rt::inDayNote), this,
-                                    {.points = m.notePt, .color = th.captionColor, .wrap = true,
-                                     .margins = QMargins(m.gap, 0, m.gap, 0)}));
+    // The note in the same margins as the rows under it.
+    auto* noteRow = new QHBoxLayout;
+    noteRow->setContentsMargins(m.gap, 0, m.gap, 0);
+    auto* note = page::plainLabel(say(rt::inDayNote), this, {.points = m.notePt, .color = th.captionColor, .wrap = true});
+    note->setObjectName(QStringLiteral("repeatInDayNote"));
+    noteRow->addWidget(note);
+    col->addLayout(noteRow);
     modes_ = new QButtonGroup(this);
     const auto radioRow = [&](std::int64_t mode) {
         auto* row = new QHBoxLayout;

@@ -143,7 +143,10 @@ public:
         }
         p->drawPixmap(mirrored(d, row, parts.icon), timerIcon_);
         const QRect texts = mirrored(d, row, parts.texts);
-        const Qt::Alignment start = (d == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        // The texts start at the row's start edge and are laid out in its
+        // direction (the painter turns a leading alignment by its own).
+        p->setLayoutDirection(d);
+        const Qt::Alignment start = Qt::AlignLeading | Qt::AlignTop;
         const QFont nf = nameFont(option.font);
         const QFontMetrics nm(nf);
         p->setFont(nf);

@@ -2,6 +2,7 @@
 
 #include "core/duration.h"
 #include "core/l10n/localization.h"
+#include "core/l10n/texts_common.h"
 #include "core/l10n/texts_dashboard.h"
 #include "core/l10n/texts_program_editor.h"
 #include "core/l10n/texts_scenarios.h"
@@ -132,8 +133,8 @@ public:
     }
 };
 
-QPushButton* entryButton(const QIcon& icon, const QString& name, QWidget* parent) {
-    auto* b = page::barButton(icon, QString(), name, parent);
+QPushButton* entryButton(const QIcon& icon, const Tr& tip, const QString& name, QWidget* parent) {
+    auto* b = page::barButton(icon, say(tip), name, parent);
     b->setFixedSize(kEntryButton, kEntryButton);
     return b;
 }
@@ -399,7 +400,7 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
     e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
     if (editing_) {
-        e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4),
+        e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4), texts::deleteTip,
                                QStringLiteral("programEntryDelete"), e.body);
         row->addWidget(e.remove, 0, Qt::AlignVCenter);
         connect(e.remove, &QPushButton::clicked, this, [this, condition, trigger] {
@@ -440,7 +441,7 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
     row->addWidget(e.text, 1);
     if (editing_) {
         if (action->delay > 0) {
-            e.timerOff = entryButton(iconIcon(Icon::timer_off, th.textColor, m.smallIcon + 4),
+            e.timerOff = entryButton(iconIcon(Icon::timer_off, th.textColor, m.smallIcon + 4), pe::delayOffTip,
                                      QStringLiteral("programDelayOff"), e.body);
             row->addWidget(e.timerOff, 0, Qt::AlignVCenter);
             connect(e.timerOff, &QPushButton::clicked, this, [this, action] {
@@ -448,11 +449,11 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
                 QMetaObject::invokeMethod(this, &SmartScenarioViewDialog::rebuild, Qt::QueuedConnection);
             });
         }
-        e.timer = entryButton(lineIcon(LineIcon::timer, th.textColor, m.smallIcon + 4), QStringLiteral("programDelay"),
-                              e.body);
+        e.timer = entryButton(lineIcon(LineIcon::timer, th.textColor, m.smallIcon + 4), pe::delayTip,
+                              QStringLiteral("programDelay"), e.body);
         row->addWidget(e.timer, 0, Qt::AlignVCenter);
         connect(e.timer, &QPushButton::clicked, this, [this, action] { pickDelay(action); });
-        e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4),
+        e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4), texts::deleteTip,
                                QStringLiteral("programEntryDelete"), e.body);
         row->addWidget(e.remove, 0, Qt::AlignVCenter);
         connect(e.remove, &QPushButton::clicked, this, [this, action] { askRemove(program_->thenList, action); });

@@ -254,6 +254,7 @@ QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& nam
     auto* b = new QPushButton(icon, QString(), parent);
     b->setObjectName(name);
     b->setToolTip(tip);
+    if (!tip.isEmpty()) b->setAccessibleName(tip);  // what a screen reader says for the icon
     b->setFlat(true);
     b->setIconSize(QSize(m.menuIcon, m.menuIcon));
     b->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);

@@ -7,6 +7,7 @@
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/toggle_switch.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,15 @@ void CameraSurface::paintEvent(QPaintEvent*) {
 }
 
 void CameraSurface::wheelEvent(QWheelEvent* e) {
+    // In a list that scrolls, the wheel scrolls it; Ctrl and the wheel zoom.
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (qobject_cast<QAbstractScrollArea*>(w)) {
+                e->ignore();
+                return;
+            }
+        }
+    }
     const int steps = e->angleDelta().y() / 120;
     if (steps == 0) return;
     const double now = transform_.m11();

@@ -1,5 +1,6 @@
 #pragma once
-// The viewer of one camera link: a 16:9 surface that zooms (the wheel) and
+// The viewer of one camera link: a 16:9 surface that zooms (the wheel; Ctrl
+// and the wheel in a list that scrolls, where the wheel scrolls it) and
 // pans (a drag), the HD switch with its text at the bottom corner where lines
 // start, the fit button (back to no zoom) at the bottom left and, unless
 // hidden, the full-screen button at the top left. It shows an empty card:

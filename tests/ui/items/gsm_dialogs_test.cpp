@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialog_host.h"
 
 #include "core/clock.h"
+#include "core/l10n/left_to_right_run.h"
 #include "model/building.h"
 #include "model/items/security/gsm.h"
 #include "model/items/security/voice_recorder.h"
@@ -21,6 +22,7 @@
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "support/visual_order.h"
 #include "support/wait.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -162,7 +164,7 @@ TEST_F(GsmScreens, ATapOnTheTileAsksForTheStateAndOpensTheDialog) {
 TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
     DialogHost host({1024, 700}, Language::En);
     auto* dialog = host.open<GsmDialog>(nullptr, item<Gsm>(61));
-    EXPECT_EQ(dialog->numberButton()->text(), QStringLiteral("0912"));
+    EXPECT_EQ(dialog->numberButton()->text(), leftToRightRun(QStringLiteral("0912")));
     tap(dialog->numberButton());
     auto* edit = top<RenameDialog>(host);
     ASSERT_NE(edit, nullptr);
@@ -184,7 +186,7 @@ TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
     DialogHost::settle();
     numberDone(R"({"msg":"ok"})");
     EXPECT_EQ(item<Gsm>(61)->mobile, QStringLiteral("09351234567"));
-    EXPECT_EQ(dialog->numberButton()->text(), QStringLiteral("09351234567"));
+    EXPECT_EQ(dialog->numberButton()->text(), leftToRightRun(QStringLiteral("09351234567")));
     EXPECT_EQ(item<Gsm>(61)->options->value("mobile", std::string()), "09351234567");
 
     // An empty or blank number is not taken from the edit (the delete
@@ -275,6 +277,53 @@ TEST_F(GsmScreens, AfterASynchronisationTheDialogFollowsTheModulesNewRecord) {
     EXPECT_EQ(item<VoiceRecorder>(63)->viewCallbackCount(), 2u);
 }
 
+// How many near-white pixels (the knob's) a widget draws in its left and
+// in its right half.
+std::pair<int, int> whiteHalves(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    int left = 0, right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 220 && c.green() > 220 && c.blue() > 220) (x < image.width() / 2 ? left : right) += 1;
+        }
+    return {left, right};
+}
+
+TEST_F(GsmScreens, TheSettingsRunFromTheLanguagesStartEdgeWithTheSwitchMirroredAndTheCodesLeftToRight) {
+    for (const Language language : {Language::Fa, Language::Ar, Language::En}) {
+        SCOPED_TRACE(int(language));
+        const bool rtl = language != Language::En;
+        DialogHost host({1024, 700}, language);
+        auto* dialog = host.open<GsmDialog>(nullptr, item<Gsm>(61));
+        report(R"([{"id":61,"enableInternet":1}])");
+        DialogHost::settle();
+        ASSERT_TRUE(dialog->internetSwitch()->isChecked());
+        auto x = [dialog](QWidget* w) { return w->mapTo(dialog, QPoint(0, 0)).x(); };
+        // Each label at the start edge, its control toward the end.
+        EXPECT_EQ(x(dialog->internetLabel()) > x(dialog->internetSwitch()), rtl);
+        EXPECT_EQ(x(dialog->numberButton()) > x(dialog->deleteNumberButton()), rtl);
+        EXPECT_EQ(x(dialog->chargeButton()) > x(dialog->ussdButton()), rtl);
+        // An on switch has its knob at the end edge: at the left right to left.
+        const auto [left, right] = whiteHalves(dialog->internetSwitch());
+        EXPECT_GT(left + right, 0);
+        EXPECT_EQ(left > right, rtl) << left << " " << right;
+
+        // The number and a typed code read left to right inside the line.
+        EXPECT_EQ(test::visualOrder(dialog->numberButton()->text(), Qt::RightToLeft), QStringLiteral("0912"));
+        tap(dialog->ussdButton());
+        auto* edit = top<RenameDialog>(host);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->nameController(), "*141#");
+        tap(edit->confirmButton());
+        DialogHost::settle();
+        for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft})
+            EXPECT_EQ(test::visualOrder(dialog->ussdButton()->text(), direction), QStringLiteral("*141#"));
+        dialog->dismiss();
+        DialogHost::settle();
+    }
+}
+
 TEST_F(GsmScreens, CodesTypedOrByOperatorAndTheAnswerOfThisModuleOnly) {
     DialogHost host({1024, 700}, Language::En);
     watchSnackbars();
@@ -289,7 +338,7 @@ TEST_F(GsmScreens, CodesTypedOrByOperatorAndTheAnswerOfThisModuleOnly) {
     DialogHost::settle();
     EXPECT_EQ(lastSent(), R"({"id":61,"com":5,"ussd":"*141#","cancel":0})");
     EXPECT_EQ(snacks.back(), QStringLiteral("لطفا شکیبا باشید|دستگاه در حال پردازش دستور می باشد"));
-    EXPECT_EQ(dialog->ussdButton()->text(), QStringLiteral("*141#"));
+    EXPECT_EQ(dialog->ussdButton()->text(), leftToRightRun(QStringLiteral("*141#")));
 
     // An empty code goes as it is, and the button reads its default again.
     tap(dialog->ussdButton());
@@ -392,7 +441,7 @@ TEST_F(RecorderPage, TheCounterStopsAtFifteenAndTheRecordingIsOffered) {
     // The board's list, as it reports it.
     report(R"([{"id":63,"files":[{"name":"a.mp3"},{"name":"b.mp3"}]}])");
     ASSERT_EQ(page->rows().size(), 2u);
-    EXPECT_EQ(page->rows()[1].name->text(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(page->rows()[1].name->text(), leftToRightRun(QStringLiteral("b.mp3")));
     EXPECT_FALSE(page->emptyLabel()->isVisible());
 }
 

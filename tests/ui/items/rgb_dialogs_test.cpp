@@ -224,7 +224,7 @@ TEST_F(RgbDialogs, TheStatusPageModeCountTimeAndSlots) {
     auto entry = [&](const char* name) { return dialog->findChild<ItemDialogButton*>(QString::fromLatin1(name)); };
     EXPECT_EQ(entry("stateEntry")->label(), QStringLiteral("on"));
     EXPECT_EQ(entry("modeEntry")->label(), QStringLiteral("single color"));
-    EXPECT_EQ(entry("colorCountEntry")->label(), QStringLiteral("number of colors0"));
+    EXPECT_EQ(entry("colorCountEntry")->label(), QStringLiteral("number of colors 0"));
     EXPECT_EQ(entry("changeTimeEntry")->label(), Time::fromMilliseconds(2000).getTimeString());
     // No colours yet: no grid, and the mode asks for a count first.
     auto* slots = dialog->findChild<QWidget*>(QStringLiteral("colorSlots"));
@@ -246,7 +246,7 @@ TEST_F(RgbDialogs, TheStatusPageModeCountTimeAndSlots) {
     DialogHost::settle();
     EXPECT_EQ(packets(), (std::vector<std::string>{
                              R"({"id":30,"com":2,"a":255,"r":255,"g":255,"b":255,"mode":1,"st":1,"swt":2000,"cn":5})"}));
-    EXPECT_EQ(entry("colorCountEntry")->label(), QStringLiteral("number of colors5"));
+    EXPECT_EQ(entry("colorCountEntry")->label(), QStringLiteral("number of colors 5"));
     EXPECT_TRUE(slots->isVisibleTo(dialog));
     int shown = 0;
     for (auto* card : slots->findChildren<ColorSwatch*>())

@@ -7,6 +7,7 @@
 // and redrawn from what the peer holds, and no log line carrying a code.
 #include "ui/dialogs/dialog_host.h"
 
+#include "core/l10n/left_to_right_run.h"
 #include "model/building.h"
 #include "model/items/security/security.h"
 #include "model/items/security/voice_recorder.h"
@@ -291,7 +292,7 @@ TEST_F(SecurityPagesTest, AVoiceRecorderOnTheMainBoardOffersItsRecordings) {
     ASSERT_EQ(picker->choices().size(), 2);
     secTap(picker->choices().at(1));
     EXPECT_NE(lastSent().find(R"("voice":"night.mp3")"), std::string::npos);
-    EXPECT_EQ(tab->voiceRow()->caption(), QStringLiteral("night.mp3"));  // at once
+    EXPECT_EQ(tab->voiceRow()->caption(), leftToRightRun(QStringLiteral("night.mp3")));  // at once
     ASSERT_TRUE(tab->voiceDelete()->isVisible());
     secTap(tab->voiceDelete());
     EXPECT_NE(lastSent().find(R"("voice":"")"), std::string::npos);

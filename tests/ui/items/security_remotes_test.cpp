@@ -129,6 +129,24 @@ TEST_F(SecurityRemotes, TheListRefreshesAndDeletesByTheBoard) {
     host.stack().closeAll();
 }
 
+TEST_F(SecurityRemotes, EveryCardIsFiveTimesAsWideAsHighFromTheFirstListOn) {
+    oneRemote();  // known before the page opens
+    DialogHost host({1024, 700}, Language::Fa);
+    auto* tab = openRemotes(host);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->cards().size(), 1u);
+    QWidget* first = tab->cards()[0].card;
+    const int height = first->height();
+    EXPECT_EQ(height, std::max(44, first->width() / 5));
+    // A learned remote more: every card as high as before.
+    report(R"([{"id":60,"remotes":[{"index":1,"code":77,"name":"Car","enableKey":1,"disableKey":2},
+                                  {"index":2,"code":78,"enableKey":5,"disableKey":6}]}])");
+    DialogHost::settle();
+    ASSERT_EQ(tab->cards().size(), 2u);
+    for (const auto& c : tab->cards()) EXPECT_EQ(c.card->height(), height);
+    host.stack().closeAll();
+}
+
 struct RemotePress {
     std::int64_t board;
     const char* body;

@@ -15,6 +15,7 @@
 #include "ui/dialogs/dialog_host.h"
 
 #include "core/clock.h"
+#include "core/l10n/left_to_right_run.h"
 #include "model/items/music_player/music_player.h"
 #include "model/items/security/voice_recorder.h"
 #include "model/items/universal_remote/universal_remote.h"
@@ -254,7 +255,7 @@ TEST_F(ActionEditors, RecordingsAreReadWhenTheirPickerOpensAndAGoneModuleFailsNo
     tap(d->recordingRow().button);
     EXPECT_EQ(pickerLabels(host), (QStringList{"a.mp3", "b.mp3"}));
     pick(host, QStringLiteral("a.mp3"));
-    EXPECT_EQ(d->recordingRow().button->text(), QStringLiteral("a.mp3"));
+    EXPECT_EQ(d->recordingRow().button->text(), leftToRightRun(QStringLiteral("a.mp3")));
     tap(d->recordingRow().remove);
     EXPECT_EQ(d->working().recordName, QString());
     EXPECT_FALSE(d->recordingRow().remove->isVisible());
@@ -271,7 +272,7 @@ TEST_F(ActionEditors, RecordingsAreReadWhenTheirPickerOpensAndAGoneModuleFailsNo
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->simRow().button->text(), QString::fromUtf8("نامشخص"));
     EXPECT_TRUE(d->recordingRow().row->isVisible());
-    EXPECT_EQ(d->recordingRow().button->text(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(d->recordingRow().button->text(), leftToRightRun(QStringLiteral("b.mp3")));
     EXPECT_FALSE(d->recordingRow().button->isEnabled());
     tap(d->recordingRow().button);
     EXPECT_EQ(host.stack().depth(), 1) << "no picker";
@@ -319,6 +320,28 @@ TEST_F(ActionEditors, AnSmsKeepsAUserAndANumber) {
     DialogHost::settle();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(bare->itemId, 0);
+}
+
+TEST_F(ActionEditors, TheItemsStateButtonsAreNamedInEveryLanguage) {
+    const struct {
+        Language language;
+        const char* names[3];
+    } cases[] = {{Language::Fa, {"خاموش", "روشن", "تغییر وضعیت"}},
+                 {Language::En, {"Off", "On", "Toggle"}},
+                 {Language::Ar, {"إيقاف", "تشغيل", "تبديل"}}};
+    for (const auto& c : cases) {
+        DialogHost host({1024, 700}, c.language);
+        auto action = std::make_shared<ThenItems>();
+        auto* d = open<ItemsThenDialog>(host, action);
+        ASSERT_NE(d, nullptr);
+        ASSERT_FALSE(d->tiles().empty());
+        for (int st = 0; st < 3; ++st) {
+            QPushButton* b = d->tiles()[0]->state(st);
+            EXPECT_TRUE(b->text().isEmpty()) << "an icon only";
+            EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.names[st]));
+            EXPECT_EQ(b->accessibleName(), QString::fromUtf8(c.names[st]));
+        }
+    }
 }
 
 TEST_F(ActionEditors, ItemsTicksTogglesAndRegions) {

@@ -4,6 +4,7 @@
 // the board reports are offered once the recording picker opens.
 #include "ui/items/items_on_both_roads.h"
 
+#include "core/l10n/left_to_right_run.h"
 #include "model/items/security/gsm.h"
 #include "model/items/security/voice_recorder.h"
 #include "model/scenarios/actions/then_messages.h"
@@ -51,7 +52,7 @@ TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
     EXPECT_EQ(picker->choices()[0]->text(), QStringLiteral("welcome.mp3"));
     QTest::mouseClick(picker->choices()[1], Qt::LeftButton);
     DialogHost::settle();
-    EXPECT_EQ(d->recordingRow().button->text(), QStringLiteral("alarm.mp3"));
+    EXPECT_EQ(d->recordingRow().button->text(), leftToRightRun(QStringLiteral("alarm.mp3")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CallActionOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);

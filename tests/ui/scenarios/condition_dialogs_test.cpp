@@ -439,7 +439,7 @@ TEST_F(ConditionDialogs, TimeConditionIsARangeOnlyOnDone) {
     EXPECT_TRUE(d->rangeSwitch()->isChecked());
     EXPECT_FALSE(d->rangeSwitch()->isEnabled());
     EXPECT_TRUE(d->section2Button()->isEnabled());
-    EXPECT_EQ(d->section1Button()->text(), QStringLiteral("0 : 0"));
+    EXPECT_EQ(d->section1Button()->text(), leftToRight(QStringLiteral("0 : 00")));
     closeByFrame(d);
     EXPECT_FALSE(record->range) << "opening changed nothing";
     d = open<TimeConditionDialog>(record, false);
@@ -451,7 +451,7 @@ TEST_F(ConditionDialogs, TimeConditionIsARangeOnlyOnDone) {
     d = open<TimeConditionDialog>(triggerRecord, true);
     EXPECT_TRUE(d->rangeSwitch()->isEnabled());
     EXPECT_FALSE(d->section2Button()->isEnabled());
-    EXPECT_EQ(d->section2Button()->text(), QStringLiteral("5 : 15"));
+    EXPECT_EQ(d->section2Button()->text(), leftToRight(QStringLiteral("15 : 05")));
     press(d->rangeSwitch());
     EXPECT_TRUE(triggerRecord->range);
     EXPECT_TRUE(top<TimeConditionDialog>()->section2Button()->isEnabled());

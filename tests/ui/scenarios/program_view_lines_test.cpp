@@ -18,6 +18,7 @@
 #include "services/auth.h"
 #include "support/conditions_world.h"
 #include "support/family_world.h"
+#include "support/visual_order.h"
 #include "ui/scenarios/action_editors_world.h"
 #include "ui/scenarios/conditions/condition_dialog.h"
 #include "ui/scenarios/every_kind_program.h"
@@ -172,6 +173,35 @@ TEST_F(ProgramViewLines, TheLinesFollowTheBuildingsItems) {
     DialogHost::settle();
     Q_EMIT Auth::instance().buildingsChanged();
     DialogHost::settle();
+}
+
+TEST_F(ProgramViewLines, AClockTimeReadsHourFirstInEveryLanguageAndDirection) {
+    for (const Language language : {Language::Fa, Language::En, Language::Ar}) {
+        SCOPED_TRACE(int(language));
+        AppLocalizations::setCurrent(language);
+        // A trigger at 18:30, a condition from 18:30 to 7:05.
+        program->triggers = {SmartScenarioCondition::fromJson(Json::parse(
+            R"({"type":1,"min1":1110,"min2":0,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":false})"))};
+        program->conditions = {SmartScenarioCondition::fromJson(Json::parse(
+            R"({"type":1,"min1":1110,"min2":425,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":true})"))};
+        host.reset();
+        SmartScenarioViewDialog* d = openView(language);
+        ASSERT_NE(d, nullptr);
+        const QString trigger = d->entries(Section::Triggers).at(0).text->text();
+        const QString range = d->entries(Section::Conditions).at(0).text->text();
+        // The logical text holds the hour first, each time in its own run.
+        EXPECT_TRUE(trigger.contains(leftToRight(QStringLiteral("18 : 30")))) << trigger.toStdString();
+        EXPECT_TRUE(range.contains(leftToRight(QStringLiteral("18 : 30")))) << range.toStdString();
+        EXPECT_TRUE(range.contains(leftToRight(QStringLiteral("7 : 05")))) << range.toStdString();
+        // On screen, whichever way the line runs.
+        for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const QString seen = test::visualOrder(trigger, direction, d->entries(Section::Triggers).at(0).text->font());
+            EXPECT_TRUE(seen.contains(QStringLiteral("18 : 30"))) << seen.toStdString();
+            const QString seenRange = test::visualOrder(range, direction);
+            EXPECT_TRUE(seenRange.contains(QStringLiteral("18 : 30"))) << seenRange.toStdString();
+            EXPECT_TRUE(seenRange.contains(QStringLiteral("7 : 05"))) << seenRange.toStdString();
+        }
+    }
 }
 
 // Every action kind's line opens its kind's editor over the listed action;

@@ -167,6 +167,27 @@ TEST_F(RepeatFixture, InDayModesAndTheirPickers) {
     EXPECT_EQ(host.stack().depth(), 0);
 }
 
+TEST_F(RepeatFixture, TheNoteStandsInTheRowsMarginsAwayFromTheFrame) {
+    for (const Language language : {Language::Fa, Language::En}) {
+        DialogHost host({1024, 700}, language);
+        RepeatDialog* d = open(host);
+        ASSERT_NE(d, nullptr);
+        RepeatInDayTab* tab = d->inDayTab();
+        auto* note = tab->findChild<QLabel*>(QStringLiteral("repeatInDayNote"));
+        ASSERT_NE(note, nullptr);
+        const QRect radio(tab->radio(0)->mapTo(tab, QPoint()), tab->radio(0)->size());
+        const QRect text(note->mapTo(tab, QPoint()), note->size());
+        // The note starts where the radios do, at the start edge.
+        if (language == Language::Fa) {
+            EXPECT_EQ(text.right(), radio.right());
+        } else {
+            EXPECT_EQ(text.left(), radio.left());
+        }
+        EXPECT_GT(text.left(), 0);
+        EXPECT_LT(text.right(), tab->width() - 1);
+    }
+}
+
 TEST_F(RepeatFixture, DayRulesAndTheirSections) {
     DialogHost host({1024, 700}, Language::En);
     RepeatDialog* d = open(host);

@@ -1,15 +1,16 @@
 // The camera view with real events: 16:9; the wheel zooms and a drag pans
 // the empty card; the HD switch prepares the link again and resets the zoom,
 // as the fit button does; the full screen opens with the view's HD and keeps
-// its own; the region pop-up shows one view per link of the building's
-// cameras to its region (allowed regions only), its full-screen button only
-// in a landscape window.
+// its own; where the cameras are offered, the region pop-up shows one view
+// per link of the building's cameras to its region (allowed regions only),
+// its full-screen button only in a landscape window.
 #include "ui/dialogs/dialog_host.h"
 
 #include "model/building.h"
 #include "model/camera.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "support/state_guards.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/widgets/camera_view.h"
 #include "ui/widgets/toggle_switch.h"
@@ -114,6 +115,8 @@ TEST_F(CameraViewTest, ZoomsPansAndResetsOnHdAndFit) {
 }
 
 TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscapeOnly) {
+    SettingsGuard settings;
+    settings.set("settings.cameraTab", true);  // the cameras offered
     for (const QSize window : {QSize(1024, 700), QSize(480, 800)}) {
         SCOPED_TRACE(window.width());
         host = std::make_unique<DialogHost>(window, Language::En);

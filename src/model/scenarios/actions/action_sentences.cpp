@@ -3,6 +3,7 @@
 // each kind says, and nothing here fails.
 #include "model/scenarios/actions/action_sentences.h"
 
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_actions.h"
 #include "model/building.h"
@@ -44,16 +45,17 @@ QString Then::generateString(const Building&) const { return {}; }
 QString ThenCall::generateString(const Building& b) const {
     // The user's name when the id names one (whatever the id), else the
     // typed number of a call without a user.
-    QString recipient = id == 0 && !number.isEmpty() ? number : QString();
+    // A number and a file name keep their own left-to-right run.
+    QString recipient = id == 0 && !number.isEmpty() ? leftToRightRun(number) : QString();
     if (const User* u = buildingUser(b, id)) recipient = u->name;
-    if (!recordName.isEmpty()) return say(s::callWith) + recipient + say(s::andPlayRecorded) + recordName;
+    if (!recordName.isEmpty()) return say(s::callWith) + recipient + say(s::andPlayRecorded) + leftToRightRun(recordName);
     return say(s::callBefore) + recipient + say(s::callAfter);
 }
 
 QString ThenSms::generateString(const Building& b) const {
     QString recipient;
     if (!number.isEmpty() && id == 0)
-        recipient = number;
+        recipient = leftToRightRun(number);
     else if (const User* u = buildingUser(b, id))
         recipient = u->name;
     return say(s::smsBefore) + message + say(s::smsMiddle) + recipient + say(s::smsAfter);

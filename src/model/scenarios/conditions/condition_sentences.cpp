@@ -3,6 +3,7 @@
 #include "model/scenarios/conditions/condition_sentences.h"
 
 #include "core/duration.h"
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_conditions.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -202,7 +203,7 @@ QString TimeCondition::sectionString(int section) const {
     const std::int64_t kind = section == 2 ? type2 : type1;
     const std::int64_t sp = section == 2 ? sp2 : sp1;
     const std::int64_t size = std::llabs(m);
-    if (kind == kClockTime) return QString::number(size % 60) + QStringLiteral(" : ") + QString::number(size / 60);
+    if (kind == kClockTime) return clockText(size / 60, size % 60);
     QString prefix;
     if (m == 0)
         prefix = kBlank + word(tc::offsetAt) + kBlank;

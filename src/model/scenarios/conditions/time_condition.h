@@ -15,8 +15,9 @@ public:
     Json toJson() const override;
     const char* getIcon() const override { return "Clock"; }
     QString generateString(bool trigger, const Building& building, const ItemLookup* lookup = nullptr) const override;
-    // One section (1 or 2) as text: a clock time as its minutes, " : " and
-    // its hours; a special time as its offset phrase and its name. The
+    // One section (1 or 2) as text: a clock time as a clock reads it (its
+    // hours, " : " and its minutes in two digits, kept left to right in a
+    // line of either direction); a special time as its offset phrase and its name. The
     // offset words follow the current language, the names the language the
     // record was made or read in; an index outside the five reads "?".
     QString sectionString(int section) const;

@@ -1,5 +1,6 @@
 #include "ui/items/security/gsm_dialog.h"
 
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_gsm.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -164,22 +165,23 @@ QWidget* GsmDialog::mainSection() {
     const ThemeManager& t = theme();
     auto* section = new QWidget(content());
     section->setObjectName(QStringLiteral("gsmSettings"));
-    // Numbers and codes read left to right in every language.
-    section->setLayoutDirection(Qt::LeftToRight);
+    // The rows run from the start edge of the language: each label first
+    // (at the right in Persian, as the boards' screens put it); the number
+    // and a code keep their own left-to-right run.
     auto* col = page::column(section, m.gap, QMargins());
 
     // The module's number.
     auto* numberCard = recorderCard(t, QStringLiteral("gsmNumberCard"), section);
     auto* numberRow = new QHBoxLayout(numberCard);
     numberRow->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
-    deleteNumber_ = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.iconButton - 8), QString(),
-                                    QStringLiteral("gsmDeleteNumber"), numberCard);
-    numberRow->addWidget(deleteNumber_);
+    numberRow->addWidget(page::plainLabel(say(texts::gsmDeviceNumber), numberCard, {.points = m.bodyPt}));
     number_ = page::textButton(t, QString(), numberCard);
     number_->setObjectName(QStringLiteral("gsmNumber"));
     number_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     numberRow->addWidget(number_, 1);
-    numberRow->addWidget(page::plainLabel(say(texts::gsmDeviceNumber), numberCard, {.points = m.bodyPt}));
+    deleteNumber_ = page::barButton(lineIcon(LineIcon::trash, t.textColor, m.iconButton - 8), QString(),
+                                    QStringLiteral("gsmDeleteNumber"), numberCard);
+    numberRow->addWidget(deleteNumber_);
     col->addWidget(numberCard);
     connect(number_, &QPushButton::clicked, this, [this] {
         const auto g = controller_.gsm();
@@ -200,10 +202,11 @@ QWidget* GsmDialog::mainSection() {
     auto* netCard = recorderCard(t, QStringLiteral("gsmInternetCard"), section);
     auto* netRow = new QHBoxLayout(netCard);
     netRow->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
+    internetLabel_ = page::plainLabel(say(texts::gsmUseInternet), netCard, {.points = m.bodyPt});
+    netRow->addWidget(internetLabel_);
+    netRow->addStretch(1);
     internet_ = new ToggleSwitch(QStringLiteral("gsmInternet"), netCard);
     netRow->addWidget(internet_);
-    netRow->addStretch(1);
-    netRow->addWidget(page::plainLabel(say(texts::gsmUseInternet), netCard, {.points = m.bodyPt}));
     col->addWidget(netCard);
     connect(internet_, &ToggleSwitch::clicked, this, [this] {
         const auto g = controller_.gsm();
@@ -228,7 +231,7 @@ QWidget* GsmDialog::mainSection() {
     ussd_->setLayoutDirection(Qt::RightToLeft);
     charge_ = page::button(t, say(texts::gsmChargeInquiry), codes);
     charge_->setObjectName(QStringLiteral("gsmCharge"));
-    for (QPushButton* b : {ussd_, charge_}) {
+    for (QPushButton* b : {charge_, ussd_}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setMinimumHeight(44);
         codesRow->addWidget(b, 1);
@@ -294,9 +297,9 @@ void GsmDialog::redraw() {
     const auto g = controller_.gsm();
     operator_->setText(g ? g->operatorName : QString());
     bars_->setSignal(g ? g->signal : 0);
-    number_->setText(g ? g->mobile : QString());
+    number_->setText(g && !g->mobile.isEmpty() ? leftToRightRun(g->mobile) : QString());
     internet_->setChecked(g && g->enableInternet);
-    ussd_->setText(controller_.ussdCommand.isEmpty() ? say(texts::gsmRunUssd) : controller_.ussdCommand);
+    ussd_->setText(controller_.ussdCommand.isEmpty() ? say(texts::gsmRunUssd) : leftToRightRun(controller_.ussdCommand));
     command_->setCurrentIndex(controller_.showOperators ? 1 : 0);
     result_->setText(g ? g->result : QString());
     // The commands are no scene's steps.

@@ -88,6 +88,7 @@ public:
     QPushButton* numberButton() const { return number_; }
     QPushButton* deleteNumberButton() const { return deleteNumber_; }
     ToggleSwitch* internetSwitch() const { return internet_; }
+    QLabel* internetLabel() const { return internetLabel_; }
     QPushButton* ussdButton() const { return ussd_; }
     QPushButton* chargeButton() const { return charge_; }
     QWidget* operatorRow() const { return operatorRow_; }
@@ -118,6 +119,7 @@ private:
     QPushButton* number_ = nullptr;
     QPushButton* deleteNumber_ = nullptr;
     ToggleSwitch* internet_ = nullptr;
+    QLabel* internetLabel_ = nullptr;
     QStackedWidget* command_ = nullptr;
     QPushButton* ussd_ = nullptr;
     QPushButton* charge_ = nullptr;

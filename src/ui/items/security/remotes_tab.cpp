@@ -17,6 +17,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -72,6 +73,7 @@ RemotesTab::RemotesTab(std::int64_t buildingId, std::int64_t panelId, QWidget* p
     listBody_ = page::scrollBody(col, QStringLiteral("securityRemotesList"));
     list_ = page::column(listBody_, m.gap / 2, QMargins());
     list_->addStretch(1);
+    listBody_->installEventFilter(this);
 
     // One full turn of the icon per refresh.
     turning_ = new QVariantAnimation(this);
@@ -134,8 +136,6 @@ void RemotesTab::refresh() {
         c.name = new FitLabel(r.name, 20, c.card);
         c.name->setObjectName(QStringLiteral("securityRemoteName%1").arg(at));
         line->addWidget(c.name, 1);
-        // Five times as wide as high.
-        c.card->setMinimumHeight(std::max(44, listBody_->width() / 5));
         const SecurityRemote remote = r;
         connect(c.remove, &QPushButton::clicked, this, [this, remote] {
             QPointer<RemotesTab> self(this);
@@ -148,6 +148,17 @@ void RemotesTab::refresh() {
         list_->insertWidget(at++, c.card);
         cards_.push_back(c);
     }
+    fitCardHeights();
+}
+
+bool RemotesTab::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == listBody_ && e->type() == QEvent::Resize) fitCardHeights();
+    return SecurityPage::eventFilter(watched, e);
+}
+
+void RemotesTab::fitCardHeights() {
+    const int height = std::max(44, listBody_->width() / 5);
+    for (const Card& c : cards_) c.card->setFixedHeight(height);
 }
 
 // ---- the test's indicators ----

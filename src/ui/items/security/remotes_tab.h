@@ -48,7 +48,13 @@ public:
     // The refresh icon's turn, in degrees (0 at rest).
     int turn() const { return turn_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // Every card five times as wide as high, at the list's width now.
+    void fitCardHeights();
+
     std::int64_t buildingId_;
     std::int64_t panelId_;
     QPushButton* refresh_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/items/security/settings_tab.h"
 
 #include "core/duration.h"
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_security.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -129,7 +130,7 @@ void SecuritySettingsTab::refresh() {
     cutOff_->setCaption(cutOffText(panel->alarmOff));
     const bool recorder = panel->hasVoiceRecorder();
     voice_->setVisible(recorder);
-    voice_->setCaption(panel->voice.isEmpty() ? say(texts::securityChooseVoice) : panel->voice);
+    voice_->setCaption(panel->voice.isEmpty() ? say(texts::securityChooseVoice) : leftToRightRun(panel->voice));
     voiceDelete_->setVisible(recorder && !panel->voice.isEmpty());
 }
 

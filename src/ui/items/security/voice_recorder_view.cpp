@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_gsm.h"
 #include "core/log/categories.h"
 #include "model/items/security/voice_recorder.h"
@@ -180,7 +181,7 @@ void VoiceRecorderGsmWidgetRecord::rebuildList() {
         auto* card = recorderCard(t, QStringLiteral("recorderFile%1").arg(at), listBody_);
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(m.gap, m.tight, m.gap, m.tight);
-        auto* label = page::plainLabel(name, card, {.points = 14});
+        auto* label = page::plainLabel(leftToRightRun(name), card, {.points = 14});
         label->setObjectName(QStringLiteral("recorderFileName"));
         row->addWidget(label, 1);
         auto* remove = iconButton(t, LineIcon::trash, QStringLiteral("recorderFileDelete"), card);

@@ -65,12 +65,15 @@ ItemsThenTile::ItemsThenTile(const Item& item, bool sideBySide, QWidget* parent)
         ImagesList picture;
         int width;
         const char* name;
-    } kinds[] = {{ImagesList::LampOff, 35, "itemsThenOff"},
-                 {ImagesList::LampOn, 35, "itemsThenOn"},
-                 {ImagesList::LampToggle, 70, "itemsThenToggle"}};
+        const Tr* tip;
+    } kinds[] = {{ImagesList::LampOff, 35, "itemsThenOff", &texts::actions::itemOffTip},
+                 {ImagesList::LampOn, 35, "itemsThenOn", &texts::actions::itemOnTip},
+                 {ImagesList::LampToggle, 70, "itemsThenToggle", &texts::actions::itemToggleTip}};
     for (int st = 0; st < 3; ++st) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(kinds[st].name));
+        b->setToolTip(say(*kinds[st].tip));
+        b->setAccessibleName(say(*kinds[st].tip));
         b->setCheckable(true);
         const QSize side(kinds[st].width, 35);
         b->setIcon(QIcon(imagePixmap(kinds[st].picture, side * 2)));

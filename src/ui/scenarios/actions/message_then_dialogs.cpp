@@ -1,5 +1,6 @@
 #include "ui/scenarios/actions/message_then_dialogs.h"
 
+#include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_actions.h"
 #include "core/l10n/texts_common.h"
 #include "core/log/categories.h"
@@ -252,11 +253,11 @@ void CallThenDialog::refresh() {
     QString shown = say(ta::chooseRecordedFile);
     if (r) {
         const auto names = r->recordingNames();
-        if (std::find(names.begin(), names.end(), work_.recordName) != names.end()) shown = work_.recordName;
+        if (std::find(names.begin(), names.end(), work_.recordName) != names.end()) shown = leftToRightRun(work_.recordName);
     } else if (!work_.recordName.isEmpty()) {
         // A stored recorder whose module has gone: its name as stored, and
         // nothing to pick from.
-        shown = work_.recordName;
+        shown = leftToRightRun(work_.recordName);
     }
     recording_.button->setText(shown);
     recording_.button->setEnabled(r != nullptr);

@@ -218,9 +218,18 @@ void TimeConditionPickerDialog::rebuild() {
         hour_->setValue(int(mins / 60));
         connect(minute_, &NumberWheel::valueChanged, this, [this](int v) { minutes() = (minutes() / 60) * 60 + v; });
         connect(hour_, &NumberWheel::valueChanged, this, [this](int h) { minutes() = h * 60 + minutes() % 60; });
-        row->addWidget(minute_);
-        row->addWidget(page::plainLabel(QStringLiteral(" : "), body_, {.points = kColonPt, .color = t.textColor}));
-        row->addWidget(hour_);
+        // A clock reads the hour, then the minute, left to right, in every
+        // language.
+        auto* clock = new QWidget(body_);
+        clock->setLayoutDirection(Qt::LeftToRight);
+        auto* clockRow = new QHBoxLayout(clock);
+        clockRow->setContentsMargins(0, 0, 0, 0);
+        hour_->setParent(clock);
+        minute_->setParent(clock);
+        clockRow->addWidget(hour_);
+        clockRow->addWidget(page::plainLabel(QStringLiteral(" : "), clock, {.points = kColonPt, .color = t.textColor}));
+        clockRow->addWidget(minute_);
+        row->addWidget(clock);
     } else if (k == TimeCondition::kSpecialTime) {
         const Language names = record().namesLanguage;
         if (offsetKind_ != 0) {

@@ -56,13 +56,14 @@ TEST_F(ActionSentences, EveryKindInEveryLanguage) {
     const ActionCase cases[] = {
         // A call to a typed number, to a user (the name wins over a number),
         // and to a user who has gone (nothing behind the opening).
-        {R"({"type":5,"id":0,"number":"0912","record_name":""})", "با 0912 تماس گرفته شود", "Call with 0912", nullptr},
+        {R"({"type":5,"id":0,"number":"0912","record_name":""})", "با \u20660912\u2069 تماس گرفته شود", "Call with \u20660912\u2069", nullptr},
         {R"({"type":5,"id":14,"number":"0912","record_name":"hello.mp3"})",
-         "تماس با Reza و پخش فایل ضبط شده hello.mp3", "Call with Reza and play recorded file hello.mp3", nullptr},
+         "تماس با Reza و پخش فایل ضبط شده \u2066hello.mp3\u2069",
+         "Call with Reza and play recorded file \u2066hello.mp3\u2069", nullptr},
         {R"({"type":5,"id":99,"number":"0912","record_name":""})", "با  تماس گرفته شود", "Call with ", nullptr},
         // An SMS: the number without a user, else the user, else nobody.
-        {R"({"type":2,"id":0,"number":"0935","message":"Hi"})", "پیام Hi به 0935 فرستاده شود",
-         "send Hi message to 0935", nullptr},
+        {R"({"type":2,"id":0,"number":"0935","message":"Hi"})", "پیام Hi به \u20660935\u2069 فرستاده شود",
+         "send Hi message to \u20660935\u2069", nullptr},
         {R"({"type":2,"id":12,"number":"0935","message":"Hi"})", "پیام Hi به Sara فرستاده شود",
          "send Hi message to Sara", nullptr},
         {R"({"type":2,"id":99,"number":"","message":"Hi"})", "پیام Hi به  فرستاده شود", "send Hi message to ",

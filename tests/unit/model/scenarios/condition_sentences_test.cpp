@@ -97,8 +97,8 @@ TEST_F(ConditionSentences, EveryKindInEveryLanguage) {
         {"fire", R"({"type":14,"id":80})", true, L::En, "تشخیص حریق در Smoke"},
         {"fire gone", R"({"type":14,"id":999})", true, L::En, "Unknown item"},
         // Time: a single moment, a range, special times, an index out of range.
-        {"time at 14:30", R"({"type":1,"min1":870,"min2":0,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":false})", true, L::En, " 30 : 14"},
-        {"time range", R"({"type":1,"min1":870,"min2":960,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":true})", false, L::En, " from 30 : 14 to 0 : 16"},
+        {"time at 14:30", R"({"type":1,"min1":870,"min2":0,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":false})", true, L::En, " \u206614 : 30\u2069"},
+        {"time range", R"({"type":1,"min1":870,"min2":960,"sp1":0,"sp2":0,"type1":1,"type2":1,"ut":true})", false, L::En, " from \u206614 : 30\u2069 to \u206616 : 00\u2069"},
         {"time range, Persian", R"({"type":1,"min1":0,"min2":-15,"sp1":1,"sp2":3,"type1":2,"type2":2,"ut":true})", false, L::Fa, " از  هنگام طلوع آفتاب تا 15 دقیقه قبل از غروب آفتاب"},
         {"time after, Arabic", R"({"type":2,"min1":20,"min2":0,"sp1":4,"sp2":0,"type1":2,"type2":1,"between":false})", true, L::Ar, " 20 دقيقة بعد Maghrib Azan"},
         {"special index 7", R"({"type":1,"min1":5,"min2":0,"sp1":7,"sp2":0,"type1":2,"type2":1,"ut":false})", true, L::En, " 5 Minute After ?"},

@@ -309,7 +309,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Rg
         modeEntry->setIcon(master->multiColor ? ImagesList::ColorCircle : ImagesList::Circle);
         modeEntry->setLabel(say(master->multiColor ? texts::rgbMultiColor : texts::rgbSingleColor));
         timeEntry->setLabel(master->colors.colorChangeTime.getTimeString());
-        countEntry->setLabel(say(texts::rgbColorCount) + QString::number(master->colors.count));
+        countEntry->setLabel(say(texts::rgbColorCount) + u' ' + QString::number(master->colors.count));
         const int shown = master->colors.shownSlots();
         slots->setVisible(shown > 0);
         for (int i = 0; i < RgbColors::kSlots; ++i) {
