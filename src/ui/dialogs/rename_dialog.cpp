@@ -2,6 +2,7 @@
 
 #include "core/l10n/texts_dialogs.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "services/snackbar.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -27,7 +28,8 @@ bool RenameDialog::matches(const std::optional<QRegularExpression>& pattern, con
         qCWarning(lcUiDialogs) << "invalid check pattern" << pattern->pattern() << pattern->errorString();
         return false;
     }
-    return pattern->match(text).hasMatch();
+    // The whole text: "$" alone would let one final newline through.
+    return matchesWholeText(*pattern, text);
 }
 
 RenameDialog::RenameDialog(const QString& initialText, const QString& title, int minimumLength,
