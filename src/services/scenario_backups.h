@@ -94,11 +94,11 @@ class BackupCollector : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        std::optional<QByteArray> file;  // the backup file; none: it failed
-        QString failedEntry;             // the name (or id) of the entry that was not read
+        std::optional<QByteArray> file{};  // the backup file; none: it failed
+        QString failedEntry{};             // the name (or id) of the entry that was not read
         // The chosen entries (names, or ids) left out, their ids naming no
         // board file; with none left to back up, file is none.
-        QStringList leftOut;
+        QStringList leftOut{};
     };
 
     BackupCollector(Building& building, BackupRestoreMode mode, QStringList selectedIds, QObject* parent = nullptr);

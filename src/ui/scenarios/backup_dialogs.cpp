@@ -4,6 +4,7 @@
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_backups.h"
 #include "core/log/categories.h"
+#include "core/shown_name.h"
 #include "model/building.h"
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
@@ -41,7 +42,7 @@ constexpr int kRowIcon = 22;
 // the first three of them and "…" for more.
 QString backupLeftOutText(const QStringList& names) {
     QStringList shown;
-    for (const QString& n : names.mid(0, 3)) shown << (n.size() > 40 ? n.left(40) + QStringLiteral("…") : n);
+    for (const QString& n : names.mid(0, 3)) shown << shownName(n, 40);
     if (names.size() > 3) shown << QStringLiteral("…");
     return say(bt::entriesLeftOut).arg(shown.join(QStringLiteral(", ")));
 }

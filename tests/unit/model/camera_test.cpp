@@ -111,7 +111,9 @@ TEST(CameraRecords, APortOutsideTheRangeIsRefusedLikeTheDialogRefusesIt) {
         ASSERT_EQ(b->cameras.size(), c.kept ? 2u : 1u);
         EXPECT_EQ(b->cameras.back()->id, 8);
         EXPECT_EQ(isCameraPort(c.port), c.kept);
-        if (c.kept) EXPECT_EQ(b->cameras.front()->port, c.port);
+        if (c.kept) {
+            EXPECT_EQ(b->cameras.front()->port, c.port);
+        }
     }
 }
 
