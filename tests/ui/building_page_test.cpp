@@ -162,7 +162,7 @@ TEST_F(BuildingPageTest, ASceneWithAVeryLongNameKeepsThePageItsSize) {
     b.recordingScenario->name = name;
     open(u);
     EXPECT_EQ(w.app->size(), QSize(480, 800)) << "the title forces no width on the window";
-    EXPECT_LE(page()->title()->minimumSizeHint().width(), 480);
+    EXPECT_LE(page()->title()->width(), 480);
     EXPECT_LE(page()->title()->text().size(), 101);
     EXPECT_TRUE(name.startsWith(page()->title()->text().chopped(1)));
     QTest::mouseClick(page()->doneButton(), Qt::LeftButton);

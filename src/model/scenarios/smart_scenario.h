@@ -30,7 +30,7 @@ class KnxDevice;
 // The most triggers, conditions or actions of a program that are read, each
 // list on its own (a real program holds a few dozen); a file or list entry
 // with more is read up to the limit, the rest dropped with a log line.
-inline const Setting<int> kProgramListLimit{"programs.maxListEntries", 1000, 1, 1000000};
+inline const Setting<int> kProgramListLimit{"programs.maxListEntries", 100, 1, 1000000};
 
 // The file transfer the programs use, installed by the program's wiring.
 struct ProgramFileTransfer : BoardFileTransfer {

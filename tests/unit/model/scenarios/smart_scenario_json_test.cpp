@@ -387,7 +387,7 @@ TEST(ProgramJson, ActiveComesOnlyFromAListEntryAndIsNeverWritten) {
 // dropped unread with a log line; a list within the limit reads whole.
 TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     test::SettingsGuard settings;
-    EXPECT_EQ(kProgramListLimit.get(), 1000) << "the default";
+    EXPECT_EQ(kProgramListLimit.get(), 100) << "the default";
     settings.set("programs.maxListEntries", 50);
     const Json condition = SmartScenarioCondition::make(1)->toJson();
     const Json action = Then::make(1)->toJson("5");
