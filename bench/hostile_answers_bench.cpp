@@ -130,6 +130,18 @@ std::shared_ptr<User> benchUser() {
     return u;
 }
 
+// The program's window, shown at size in language.
+std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize size = kWindow) {
+    MyApp::Options o;
+    o.login = &login;
+    auto app = std::make_unique<MyApp>(o);
+    app->applyLanguage(language);
+    app->resize(size);
+    app->show();
+    QApplication::processEvents();
+    return app;
+}
+
 // ---- the brand list ----
 
 void BM_HostileBrandListVsNormal(benchmark::State& state) {
@@ -149,13 +161,8 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     Auth::instance().setUser(user);
     Auth::instance().mobile = user->mobile;
     test::FakeLogin login;
-    MyApp::Options o;
-    o.login = &login;
-    MyApp app(o);
-    app.applyLanguage(Language::En);
-    app.resize(kWindow);
-    app.show();
-    QApplication::processEvents();
+    const auto window = shownApp(login, Language::En);
+    MyApp& app = *window;
     const auto brands = [](int n) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (int i = 1; i <= n; ++i)
@@ -190,13 +197,8 @@ void BM_HostileProgramFileVsNormal(benchmark::State& state) {
     Auth::instance().setUser(user);
     Building& home = *user->buildings[0];
     test::FakeLogin login;
-    MyApp::Options o;
-    o.login = &login;
-    MyApp app(o);
-    app.applyLanguage(Language::Fa);
-    app.resize(kWindow);
-    app.show();
-    QApplication::processEvents();
+    const auto window = shownApp(login, Language::Fa);
+    MyApp& app = *window;
     const auto file = [](int conditions) {
         Json j = {{"id", "1765000000"}, {"name", "حیاط"}, {"index", 0}, {"delay", 0}};
         j["triggers"] = Json::array({SmartScenarioCondition::make(1)->toJson()});
@@ -244,13 +246,8 @@ void BM_LongSceneNameEditedVsNormal(benchmark::State& state) {
         home.recordingScenario->name = name;
         Auth::instance().setUser(user);
         Auth::instance().selectedBuildingId = home.id;
-        MyApp::Options o;
-        o.login = &login;
-        MyApp app(o);
-        app.applyLanguage(Language::Fa);
-        app.resize(QSize(480, 800));
-        app.show();
-        QApplication::processEvents();
+        const auto window = shownApp(login, Language::Fa, QSize(480, 800));
+        MyApp& app = *window;
         bool asked = false;
         const Figures f = onTheLoop(
             [&] {

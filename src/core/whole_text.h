@@ -15,10 +15,4 @@ inline QRegularExpression wholeText(const QString& pattern, QRegularExpression::
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern), options);
 }
 
-// Whether pattern matches all of text (an invalid pattern matches nothing).
-inline bool matchesWholeText(const QRegularExpression& pattern, const QString& text) {
-    const QRegularExpression whole = wholeText(pattern.pattern(), pattern.patternOptions());
-    return whole.isValid() && whole.match(text).hasMatch();
-}
-
 }  // namespace mahal

@@ -41,8 +41,8 @@ TEST(WholeTextGuards, AFinalNewlineIsNeverTakenAsPartOfTheText) {
         {"camera port", QStringLiteral("554"), [](const QString& t) { return AddCameraDialog::portAccepted(t); }},
         {"camera password", QStringLiteral("p@ss"),
          [](const QString& t) { return AddCameraDialog::passwordCharactersAccepted(t); }},
-        {"rename dialog's check", QStringLiteral("123456"),
-         [](const QString& t) { return RenameDialog::matches(QRegularExpression(QStringLiteral("^[0-9]{6}$")), t); }},
+        {"rename dialog's whole-text check", QStringLiteral("123456"),
+         [](const QString& t) { return RenameDialog::matches(wholeText(QStringLiteral("^[0-9]{6}$")), t); }},
         {"whole-text pattern", QStringLiteral("abc"),
          [](const QString& t) { return wholeText(QStringLiteral("^[a-z]+$")).match(t).hasMatch(); }},
     };

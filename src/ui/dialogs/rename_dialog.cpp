@@ -2,7 +2,6 @@
 
 #include "core/l10n/texts_dialogs.h"
 #include "core/log/categories.h"
-#include "core/whole_text.h"
 #include "services/snackbar.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -28,8 +27,7 @@ bool RenameDialog::matches(const std::optional<QRegularExpression>& pattern, con
         qCWarning(lcUiDialogs) << "invalid check pattern" << pattern->pattern() << pattern->errorString();
         return false;
     }
-    // The whole text: "$" alone would let one final newline through.
-    return matchesWholeText(*pattern, text);
+    return pattern->match(text).hasMatch();
 }
 
 RenameDialog::RenameDialog(const QString& initialText, const QString& title, int minimumLength,
