@@ -146,6 +146,12 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
     json_list::readObjects(j, "sharedItems", b->sharedItems, [](const Json& e) { return SharedItem::fromJson(e); });
     json_list::readObjects(j, "sharedOutItems", b->sharedOutItems, [](const Json& e) { return SharedItem::fromJson(e); });
     json_list::readObjects(j, "scenarios", b->scenarios, [](const Json& e) { return Scenario::fromJson(e); });
+    // A stored scene whose id names no board file is not listed.
+    std::erase_if(b->scenarios, [](const std::shared_ptr<Scenario>& s) {
+        if (!s || isSceneId(s->id)) return false;
+        qCInfo(lcModel) << "stored scene" << s->id.left(40) << "not listed: its id names no board file";
+        return true;
+    });
 
     if (presence(j, "user") == Presence::Present) b->user = User::fromJson(j.at("user"));
     if (presence(j, "selectedFloor") == Presence::Present) b->selectedFloor = Floor::fromJson(j.at("selectedFloor"));

@@ -2,10 +2,13 @@
 
 #include "core/json.h"
 #include "core/log/categories.h"
+#include "core/settings.h"
 #include "model/building.h"
 #include "model/user.h"
 
 namespace mahal {
+
+bool isCameraPort(std::int64_t port) { return port >= kPortLowest && port <= kPortHighest; }
 
 std::shared_ptr<Camera> Camera::fromJson(const Json& j) {
     using namespace json_read;
@@ -18,6 +21,8 @@ std::shared_ptr<Camera> Camera::fromJson(const Json& j) {
     c->username = requiredText(j, "username");
     c->password = requiredText(j, "password");
     c->port = requiredInteger(j, "port");
+    if (!isCameraPort(c->port))
+        throw JsonTypeError("camera port " + std::to_string(c->port) + " is not a port (1 to 65535)");
     if (const auto ip = optionalText(j, "ip")) {
         c->ipText_ = *ip;
         QHostAddress address;

@@ -59,7 +59,7 @@ struct Camera {
     std::int64_t port = 0;
 
     // "id", "name", "camera_type_id", "building_id", "username", "password",
-    // "port" required; throws JsonTypeError.
+    // "port" required, the port one isCameraPort takes; throws JsonTypeError.
     static std::shared_ptr<Camera> fromJson(const Json& j);
     // "id", "name", "camera_type_id", "building_id", "username", "password",
     // "ip", "port". "ip" is the text as it was read (an address that is not
@@ -93,6 +93,10 @@ struct CameraType {
     bool isNVR() const { return type == QLatin1String("NVR"); }
     bool isDVR() const { return type == QLatin1String("DVR"); }
 };
+
+// A port a camera can be reached on: 1 to 65535 (the add-camera dialog's
+// check and the server's records alike).
+bool isCameraPort(std::int64_t port);
 
 namespace camera_lists {
 // The list under obj[key] (absent: out is left as it is; present, it must be

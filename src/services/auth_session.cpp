@@ -1,5 +1,6 @@
 #include "services/auth.h"
 #include "core/json.h"
+#include "core/whole_text.h"
 #include "services/navigator.h"
 
 // Login, storing and restoring the user, logout and synchronisation.
@@ -325,8 +326,8 @@ void Auth::logout() {
 QString Auth::minifiedEmail() const { return minifyEmail(email); }
 
 QString Auth::minifyEmail(const QString& address) {
-    static const QRegularExpression kEmail(QStringLiteral(
-        R"(^([^@\s]+)@((?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z]{2,}|\[\d{1,3}(?:\.\d{1,3}){3}\])$)"));
+    static const QRegularExpression kEmail = wholeText(QStringLiteral(
+        R"(([^@\s]+)@((?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z]{2,}|\[\d{1,3}(?:\.\d{1,3}){3}\]))"));
     const auto m = kEmail.match(address);
     if (!m.hasMatch()) return address;
     const QString local = m.captured(1);

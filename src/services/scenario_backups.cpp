@@ -15,7 +15,6 @@
 
 #include <QCalendar>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -101,8 +100,7 @@ std::optional<QString> restorableEntryId(const Json& entry) {
         id = QString::number(it->get<std::int64_t>());
     else
         return std::nullopt;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
-    if (!digits.match(id).hasMatch()) return std::nullopt;
+    if (!isSceneId(id)) return std::nullopt;
     return id;
 }
 
@@ -182,7 +180,7 @@ QByteArray BackupCollector::encode(Building& building, BackupRestoreMode mode, c
         // Scenes run to thousands of packets: each is written straight out.
         std::string text = "[";
         for (const auto& s : building.scenarios) {
-            if (!s || !selectedIds.contains(s->id)) continue;
+            if (!s || !isSceneId(s->id) || !selectedIds.contains(s->id)) continue;
             if (text.size() > 1) text += ',';
             s->appendCompactText(text);
         }
@@ -192,7 +190,7 @@ QByteArray BackupCollector::encode(Building& building, BackupRestoreMode mode, c
     Json list = Json::array();
     {
         for (const auto& p : building.smartScenarios)
-            if (p && selectedIds.contains(p->id)) list.push_back(p->toJson());
+            if (p && isProgramId(p->id) && selectedIds.contains(p->id)) list.push_back(p->toJson());
     }
     return QByteArray::fromStdString(dumpCompact(list));
 }
@@ -201,14 +199,33 @@ void BackupCollector::start(std::function<void(int, int)> progress, std::functio
     progress_ = std::move(progress);
     done_ = std::move(done);
     toRead_.clear();
+    leftOut_.clear();
+    bool usable = false;
+    // An entry whose id names no board file can be neither read nor written
+    // back: it is left out, and the others are backed up.
+    const auto take = [&](const QString& id, const QString& name, bool loaded) {
+        if (!selected_.contains(id)) return;
+        if (!isSceneId(id)) {
+            qCInfo(lcServices) << "backup: entry" << id.left(40) << "left out: its id names no board file";
+            leftOut_ << (name.isEmpty() ? id : name);
+            return;
+        }
+        usable = true;
+        if (!loaded) toRead_.push_back(id);
+    };
     if (Building* b = buildingOf(buildingId_)) {
         if (mode_ == BackupRestoreMode::Scenario) {
             for (const auto& s : b->scenarios)
-                if (s && !s->loaded && selected_.contains(s->id)) toRead_.push_back(s->id);
+                if (s) take(s->id, s->name, s->loaded);
         } else {
             for (const auto& p : b->smartScenarios)
-                if (p && !p->loaded && selected_.contains(p->id)) toRead_.push_back(p->id);
+                if (p) take(p->id, p->name, p->loaded);
         }
+    }
+    if (!usable && !leftOut_.isEmpty()) {
+        // Nothing is left to back up.
+        QMetaObject::invokeMethod(this, [this] { finish({}); }, Qt::QueuedConnection);
+        return;
     }
     count_ = int(toRead_.size());
     read_ = 0;
@@ -266,6 +283,7 @@ void BackupCollector::next() {
 }
 
 void BackupCollector::finish(Result result) {
+    result.leftOut = leftOut_;
     auto done = std::move(done_);
     done_ = nullptr;
     if (done) done(std::move(result));

@@ -11,7 +11,8 @@
 // Making a backup reads every chosen entry that has not been read yet from
 // the main board, one at a time; an entry whose file does not come stops
 // the backup (nothing is uploaded), so a backup never holds an entry that
-// would later overwrite the board's file with a bare list entry. Restoring
+// would later overwrite the board's file with a bare list entry. An entry
+// whose id names no board file is left out (and named), the rest backed up. Restoring
 // writes the ticked entries of a backup back one at a time, each as
 // "<board folder><id>" with replace, CRC and encryption, then asks the
 // board for its list. Only entries whose id is 1 to 12 decimal digits are
@@ -93,8 +94,11 @@ class BackupCollector : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        std::optional<QByteArray> file;  // the backup file; none: it failed
-        QString failedEntry;             // the name (or id) of the entry that was not read
+        std::optional<QByteArray> file{};  // the backup file; none: it failed
+        QString failedEntry{};             // the name (or id) of the entry that was not read
+        // The chosen entries (names, or ids) left out, their ids naming no
+        // board file; with none left to back up, file is none.
+        QStringList leftOut{};
     };
 
     BackupCollector(Building& building, BackupRestoreMode mode, QStringList selectedIds, QObject* parent = nullptr);
@@ -114,6 +118,7 @@ private:
     std::int64_t buildingId_;
     BackupRestoreMode mode_;
     QStringList selected_;
+    QStringList leftOut_;
     std::vector<QString> toRead_;  // ids still to read, in list order
     int read_ = 0;
     int count_ = 0;

@@ -1,6 +1,7 @@
 #include "services/scenario_saving.h"
 
 #include "core/l10n/texts_scenario_list.h"
+#include "core/shown_name.h"
 #include "model/scenarios/scene_files.h"
 #include "core/log/categories.h"
 #include "model/building.h"
@@ -34,7 +35,7 @@ KnxDevice* boardOf(const QString& uid) {
 
 QString around(const Tr& before, const QString& name, const Tr& after) {
     const auto& loc = AppLocalizations::current();
-    return loc.text(before) + name + loc.text(after);
+    return loc.text(before) + shownName(name) + loc.text(after);
 }
 void notSaved(const QString& name) {
     displaySnackbar(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/log/categories.h"
 #include "core/statics.h"
+#include "core/whole_text.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -18,7 +19,7 @@ bool isValidHostName(const QString& host) {
     if (addr.setAddress(host) && addr.protocol() == QAbstractSocket::IPv4Protocol &&
         !host.contains(u':'))
         return true;
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression label = wholeText(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?"));
     const QStringList labels = host.split(u'.');
     for (const QString& l : labels)
         if (!label.match(l).hasMatch()) return false;

@@ -153,6 +153,29 @@ TEST_F(BuildingPageTest, WithoutAMainBoardNothingIsAskedAndASaveDoesNothing) {
     EXPECT_TRUE(sender.sent.empty());
 }
 
+// A scene whose name runs to thousands of characters (read from a board)
+// is edited: the page keeps the window's size, its title shows a bounded
+// start of the name, and the done button's name dialog holds the name
+// whole.
+TEST_F(BuildingPageTest, ASceneWithAVeryLongNameKeepsThePageItsSize) {
+    auto u = fixtureHome();
+    Building& b = *u->buildings[0];
+    b.scenarioMode = true;
+    QString name;
+    for (int i = 0; i < 300; ++i) name += QStringLiteral("سناریو شب ");
+    b.recordingScenario->name = name;
+    open(u);
+    EXPECT_EQ(w.app->size(), QSize(480, 800)) << "the title forces no width on the window";
+    EXPECT_LE(page()->title()->width(), 480);
+    EXPECT_LE(page()->title()->text().size(), 101);
+    EXPECT_TRUE(name.startsWith(page()->title()->text().chopped(1)));
+    QTest::mouseClick(page()->doneButton(), Qt::LeftButton);
+    auto* rename = qobject_cast<RenameDialog*>(top());
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->nameController()->text(), name);
+    EXPECT_EQ(w.app->size(), QSize(480, 800));
+}
+
 TEST_F(BuildingPageTest, DoneNamesTheSceneSavesItOnTheMainBoardThenOpensThePageAfresh) {
     // A scene without an id gets the weekday's and the second's: Monday 00:00:05.
     ClockGuard clock(QDateTime(QDate(2026, 3, 2), QTime(0, 0, 5)));

@@ -338,7 +338,7 @@ TEST_F(TouchPanelPages, ACombinedPanelSendsOnlyAfterItHasReported) {
     page->rebuild();
     QApplication::processEvents();
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("scenario_12"))->isChecked());
-    click(find<QCheckBox>(QStringLiteral("scenario_m1")));
+    click(find<QCheckBox>(QStringLiteral("scenario_31")));
     clickTab(page, 1);
     click(find<QCheckBox>(QStringLiteral("favorite60")));
     click(action());
@@ -346,7 +346,7 @@ TEST_F(TouchPanelPages, ACombinedPanelSendsOnlyAfterItHasReported) {
     const auto sent = sender.ofType(CommandTypes::COMM_BR_SEND_TELEGRAM);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(dumpCompact(sent[0].json["packets"][0]),
-              R"({"id":43,"com":1,"scenes":[{"id":"12","name":"شب"},{"id":"m1","name":"صبح"}],"favorites":[60]})");
+              R"({"id":43,"com":1,"scenes":[{"id":"12","name":"شب"},{"id":"31","name":"صبح"}],"favorites":[60]})");
     // The panel's next report ends the wait.
     page->item().onUpdateItem(Json::parse(R"({"favorites": [60]})"));
     EXPECT_FALSE(page->saving());

@@ -22,7 +22,7 @@ inline std::shared_ptr<User> touchPanelUser(bool withSecurity = true) {
         "regions": [{"id": 3, "floor_id": 1, "name": "پذیرایی", "x": 0.1, "y": 0.1},
                     {"id": 4, "floor_id": 1, "name": "آشپزخانه", "x": 0.2, "y": 0.1},
                     {"id": 9, "floor_id": 1, "name": "اتاق خواب", "x": 0.3, "y": 0.1}],
-        "scenarios": [{"id": 12, "name": "شب"}, {"id": "m1", "name": "صبح"}],
+        "scenarios": [{"id": 12, "name": "شب"}, {"id": "31", "name": "صبح"}],
         "devices": [{"id": 7, "uid": "QZ-TPA01aaaa", "address": 4353, "version_id": 1, "pk": "0123456789abcdef"},
                     {"id": 8, "uid": "QZ-THP01bbbb", "address": 4354, "version_id": 2}],
         "items": [{"id": 42, "name": "تاچ پنل سالن", "building_id": 5, "device_id": 7, "item_type_id": 36,

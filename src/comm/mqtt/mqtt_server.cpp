@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "protocol/command.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_frame.h"
@@ -53,7 +54,7 @@ Json jsonObjectOf(const QByteArray& payload, const char* what)
 // The building id of a "server/building/<id>" topic.
 std::optional<std::int64_t> buildingTopicId(const QString& topic)
 {
-    static const QRegularExpression re(QStringLiteral("^server/building/(\\d{1,18})$"));
+    static const QRegularExpression re = wholeText(QStringLiteral("server/building/(\\d{1,18})"));
     const QRegularExpressionMatch m = re.match(topic);
     if (!m.hasMatch())
         return std::nullopt;

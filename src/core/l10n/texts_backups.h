@@ -39,6 +39,10 @@ inline constexpr Tr entryNotReadBefore{"«", "“", "«"};
 inline constexpr Tr entryNotReadAfter{"» از دستگاه اصلی خوانده نشد؛ نسخه پشتیبان ذخیره نشد",
                                       "” could not be read from the main board; no backup was stored",
                                       "» تعذرت قراءته من الجهاز الرئيسي؛ لم يتم حفظ النسخة الاحتياطية"};
+// "<entries> left out of the backup: their ids name no file on the main board".
+inline constexpr Tr entriesLeftOut{"«%1» در نسخه پشتیبان نیامد: شناسه آن نام فایلی روی دستگاه اصلی نیست",
+                                   "“%1” left out of the backup: its id names no file on the main board",
+                                   "«%1» لم يُدرج في النسخة الاحتياطية: معرّفه لا يسمّي ملفاً على الجهاز الرئيسي"};
 // "Reading entry <n> of <m>".
 inline constexpr Tr readingEntry{"در حال خواندن مورد %1 از %2", "Reading entry %1 of %2", "جارٍ قراءة العنصر %1 من %2"};
 inline constexpr Tr unreadable{"این نسخه پشتیبان قابل خواندن نیست", "This backup cannot be read",

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/json_lists.h"
+#include "core/log/categories.h"
 #include "model/building.h"
 #include "model/scenarios/conditions/time_condition.h"
 #include "model/scenarios/scenario.h"
@@ -32,11 +33,33 @@ QString programIdText(const Json& j) {
 }
 
 // A list key: a present, non-null value must be a list of objects and
-// nulls, each object read by read; true when the key was read.
+// nulls, each object read by read, up to the limit (what is past it is
+// neither read nor checked); true when the key was read.
 template <class Ptr, class Read>
-bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read) {
+bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read, const QString& id) {
     if (json_read::presence(j, key) != json_read::Presence::Present) return false;
-    json_list::readObjects(j, key, into, read);
+    const Json& list = j.at(key);
+    if (!list.is_array()) json_read::typeError(key, "a list", list);
+    const std::size_t limit = std::size_t(kProgramListLimit.get());
+    const std::size_t taken = std::min(list.size(), limit);
+    std::vector<Ptr> out;
+    out.reserve(taken);
+    for (std::size_t i = 0; i < taken; ++i) {
+        const Json& element = list[i];
+        if (element.is_null()) {
+            out.emplace_back();
+            continue;
+        }
+        if (!element.is_object()) json_read::typeError(key, "a list of objects or nulls", element);
+        out.push_back(read(element));
+    }
+    if (list.size() > limit)
+        qCWarning(lcModelScenarios).noquote() << QStringLiteral("program %1: %2 of %3 %4 read, the rest dropped")
+                                                     .arg(id.left(40))
+                                                     .arg(taken)
+                                                     .arg(list.size())
+                                                     .arg(QLatin1String(key));
+    into = std::move(out);
     return true;
 }
 
@@ -51,9 +74,9 @@ SmartScenario& SmartScenario::fillFromJson(const Json& j, bool takeActive) {
     next.name = text(j, "name");
     next.index = integer(j, "index", 0);
     next.delay = integer(j, "delay", 0);
-    bool lists = readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson);
-    lists = readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson) || lists;
-    lists = readProgramList(j, "thenList", next.thenList, Then::fromJson) || lists;
+    bool lists = readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson, next.id);
+    lists = readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson, next.id) || lists;
+    lists = readProgramList(j, "thenList", next.thenList, Then::fromJson, next.id) || lists;
     if (lists) next.loaded = true;
     if (presence(j, "repeat") == Presence::Present) next.repeat = Repeat::fromJson(j.at("repeat"));
     if (takeActive && presence(j, "active") != Presence::Absent) next.active = integer(j, "active", 0);

@@ -9,6 +9,7 @@
 // the state replies, through the scenario reply manager).
 
 #include "core/json.h"
+#include "core/settings.h"
 #include "model/board_files.h"
 #include "model/scenarios/actions/then.h"
 #include "model/scenarios/conditions/condition.h"
@@ -25,6 +26,11 @@ namespace mahal {
 
 class Building;
 class KnxDevice;
+
+// The most triggers, conditions or actions of a program that are read, each
+// list on its own (a real program holds a few dozen); a file or list entry
+// with more is read up to the limit, the rest dropped with a log line.
+inline const Setting<int> kProgramListLimit{"programs.maxListEntries", 100, 1, 1000000};
 
 // The file transfer the programs use, installed by the program's wiring.
 struct ProgramFileTransfer : BoardFileTransfer {
@@ -53,7 +59,8 @@ public:
     // null give empty texts ("id" may also be an integer, taken as its
     // decimal text); "index", "delay" missing or null give 0; "triggers",
     // "conditions", "thenList" present (not null) replace that list, null
-    // entries staying, and mark the record loaded; absent they leave it;
+    // entries staying, each up to kProgramListLimit entries (the rest
+    // dropped, logged), and mark the record loaded; absent they leave it;
     // "repeat" present and not null replaces the rule; "active" is taken
     // only with takeActive. A failure anywhere throws JsonTypeError and
     // leaves the record as it was.

@@ -34,6 +34,19 @@ void merge(std::vector<std::shared_ptr<T>>& into, std::vector<std::shared_ptr<T>
     }
 }
 
+// A page's entries whose id names no board file (not 1 to 12 decimal
+// digits) are not listed: they could be neither run, read nor backed up.
+template <class T>
+void dropUnusableIds(std::vector<std::shared_ptr<T>>& page, const char* what, const KnxDevice& board) {
+    std::erase_if(page, [&](const std::shared_ptr<T>& entry) {
+        if (!entry || isSceneId(entry->id)) return false;
+        if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
+            qCInfo(lcServicesManagers) << what << entry->id.left(40) << "of board" << board.uid
+                                       << "not listed: its id names no board file";
+        return true;
+    });
+}
+
 // The text of an id as a board may send it (text or number).
 QString idText(const Json& id) { return id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump()); }
 }  // namespace
@@ -71,6 +84,7 @@ void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& boar
             qCInfo(lcServicesManagers) << "scene page of board" << board.uid << "dropped:" << e.what();
         return;
     }
+    dropUnusableIds(page, "scene", board);
     merge(building->scenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onScenesLoaded.isSet()) {
         Auth::instance().save();
@@ -105,6 +119,7 @@ void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice&
             qCInfo(lcServicesManagers) << "smart-scene page of board" << board.uid << "dropped:" << e.what();
         return;
     }
+    dropUnusableIds(page, "program", board);
     merge(building->smartScenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onSmartScenesLoaded.isSet()) {
         Auth::instance().save();

@@ -1,5 +1,6 @@
 #include "ui/pages/building_page.h"
 
+#include "core/shown_name.h"
 #include "ui/settings/manual_connection_dialog.h"
 
 #include "core/duration.h"
@@ -496,8 +497,11 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
         connect(back_, &QPushButton::clicked, this, &BuildingPage::back);
         row->addWidget(back_);
     }
-    title_ = page::plainLabel(recording && b.recordingScenario ? b.recordingScenario->name : b.name, bar,
+    // The name's start only, and no width asked for it: a name of any
+    // length leaves the bar, and the window, their own size.
+    title_ = page::plainLabel(shownName(recording && b.recordingScenario ? b.recordingScenario->name : b.name), bar,
                               {.points = m.titlePt, .color = t.textColor});
+    title_->setSizePolicy(QSizePolicy::Ignored, title_->sizePolicy().verticalPolicy());
     title_->setObjectName(QStringLiteral("buildingTitle"));
     row->addWidget(title_, 1);
 

@@ -4,6 +4,7 @@
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_backups.h"
 #include "core/log/categories.h"
+#include "core/shown_name.h"
 #include "model/building.h"
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/smart_scenario.h"
@@ -36,6 +37,15 @@ using theme_metrics::m;
 namespace bt = texts::backups;
 
 constexpr int kRowIcon = 22;
+
+// The entries a backup left out, by name: each name cut to 40 characters,
+// the first three of them and "…" for more.
+QString backupLeftOutText(const QStringList& names) {
+    QStringList shown;
+    for (const QString& n : names.mid(0, 3)) shown << shownName(n, 40);
+    if (names.size() > 3) shown << QStringLiteral("…");
+    return say(bt::entriesLeftOut).arg(shown.join(QStringLiteral(", ")));
+}
 
 Building* backupBuilding(std::int64_t id) {
     User* user = Session::current().user();
@@ -472,7 +482,9 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
         [self](BackupCollector::Result result) {
             if (!self) return;
             self->refresh();  // the entries read meanwhile show their marks
+            if (!result.leftOut.isEmpty()) displaySnackbar(QString(), backupLeftOutText(result.leftOut));
             if (!result.file) {
+                if (!result.leftOut.isEmpty() && result.failedEntry.isEmpty()) return self->setSaving(false);
                 self->setSaving(false);
                 if (!result.failedEntry.isEmpty())
                     displaySnackbar(say(bt::storeFailed),

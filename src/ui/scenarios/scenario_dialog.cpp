@@ -1,5 +1,6 @@
 #include "ui/scenarios/scenario_dialog.h"
 
+#include "core/shown_name.h"
 #include "ui/scenarios/backup_dialogs.h"
 
 #include "core/clock.h"
@@ -90,7 +91,8 @@ public:
         p->setPen(Qt::NoPen);
         p->setBrush(option.state & QStyle::State_HasFocus ? t.textColor36 : t.fieldBackground);
         p->drawRoundedRect(tile, sm.buttonRadius, sm.buttonRadius);
-        const QString name = index.data(SceneListModel::NameRole).toString();
+        // A bounded start of the name: the fit below lays it out several times.
+        const QString name = shownName(index.data(SceneListModel::NameRole).toString());
         QFont f = option.font;
         f.setPixelSize(kSceneNamePx);
         const int textW = tile.width() - 2 * sm.rowGap;
@@ -119,7 +121,7 @@ QPushButton* sceneBarSign(LineIcon icon, int side, const QString& name, QWidget*
 using namespace scene_list_ui;
 
 QString sceneRunText(const QString& name) {
-    return slText(texts::scene_list::runBefore) + name + slText(texts::scene_list::runAfter);
+    return slText(texts::scene_list::runBefore) + shownName(name) + slText(texts::scene_list::runAfter);
 }
 
 void setSceneBackupOpener(SceneBackupOpener opener) { backupOpener() = std::move(opener); }

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/l10n/texts_cameras.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "model/building.h"
 #include "model/camera.h"
 #include "model/user.h"
@@ -34,7 +35,7 @@ constexpr int kCameraTypeIcon = 24;
 
 
 const QRegularExpression& cameraPasswordPattern() {
-    static const QRegularExpression p(QStringLiteral(R"(^[0-9a-zA-Z!@#$%^&*)(_+|{}~,.`+\-/?=]*$)"));
+    static const QRegularExpression p = wholeText(QStringLiteral(R"([0-9a-zA-Z!@#$%^&*)(_+|{}~,.`+\-/?=]*)"));
     return p;
 }
 
@@ -110,16 +111,14 @@ bool takeCameraAnswer(const QString& reply, std::int64_t buildingId, const char*
 QSize AddCameraDialog::dialogSize(QSize w) { return {capped(w.width(), 0.8, 350), capped(w.height(), 0.8, 650)}; }
 
 bool AddCameraDialog::ipAccepted(const QString& ip) {
-    static const QRegularExpression p(QStringLiteral(R"(^(?!0)(?!.*\.$)((1?\d?\d|25[0-5]|2[0-4]\d)(\.|$)){4}$)"),
-                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression p = wholeText(
+        QStringLiteral(R"((?!0)(?!.*\.$)((1?\d?\d|25[0-5]|2[0-4]\d)(\.|$)){4})"), QRegularExpression::CaseInsensitiveOption);
     return p.match(ip).hasMatch();
 }
 
 bool AddCameraDialog::portAccepted(const QString& port) {
-    static const QRegularExpression digits(QStringLiteral(R"(^\d{1,5}$)"));
-    if (!digits.match(port).hasMatch()) return false;
-    const int n = port.toInt();
-    return n >= 1 && n <= 65535;
+    static const QRegularExpression digits = wholeText(QStringLiteral(R"(\d{1,5})"));
+    return digits.match(port).hasMatch() && isCameraPort(port.toInt());
 }
 
 bool AddCameraDialog::passwordCharactersAccepted(const QString& text) { return cameraPasswordPattern().match(text).hasMatch(); }

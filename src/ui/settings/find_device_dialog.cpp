@@ -4,6 +4,7 @@
 #include "core/l10n/texts_dashboard.h"
 #include "core/l10n/texts_settings.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/user.h"
@@ -59,7 +60,7 @@ QSize FindDeviceDialog::dialogSize(QSize window) {
 }
 
 std::optional<QString> FindDeviceDialog::registrationLink(const QString& qrCode) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression plain = wholeText(QStringLiteral("[A-Za-z0-9_-]+"));
     if (!plain.match(qrCode).hasMatch()) return std::nullopt;
     auto board = freeBoardRecord(QString(), QString::fromLatin1(QUrl::toPercentEncoding(qrCode)));
     return board->qrLink();

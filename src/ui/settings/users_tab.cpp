@@ -4,6 +4,7 @@
 #include "core/l10n/texts_guestmgmt.h"
 #include "core/l10n/texts_settings.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "model/building.h"
 #include "model/user.h"
 #include "services/api_manager.h"
@@ -111,7 +112,7 @@ void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
 }  // namespace
 
 bool isDialableNumber(const QString& number) {
-    static const QRegularExpression dialable(QStringLiteral("^\\+?[0-9]+$"));
+    static const QRegularExpression dialable = wholeText(QStringLiteral("\\+?[0-9]+"));
     return dialable.match(number).hasMatch();
 }
 

@@ -8,6 +8,11 @@
 // and the frame's buttons for an air conditioner.
 #include "ui/items/ir_brand_world.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
 namespace mahal::test {
 namespace {
 
@@ -109,6 +114,39 @@ TEST_F(IRBrandDialogs, ADeviceKindOrBrandWithoutAnIntegerIdIsRefused) {
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(host->stack().depth(), 1) << "no name dialog for it";
     EXPECT_TRUE(server->requestsTo("/api/remotes/setBrand").empty());
+}
+
+// A database answering with far more brands than any has: the list is taken
+// up to the limit, and only the tiles near the view are made; a tile further
+// on is made once it is scrolled to, and works as any other.
+TEST_F(IRBrandDialogs, AHugeBrandListIsCutAtTheLimitAndItsTilesMadeAsTheyComeInSight) {
+    enter("user");
+    settings.set("remotes.brandListLimit", 2000);
+    server->irBrands = Json::array();
+    for (int i = 1; i <= 20000; ++i)
+        server->irBrands.push_back({{"id", i}, {"name", "Brand " + std::to_string(i)}, {"device_id", 1}});
+    std::optional<Json> chosen;
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [&](const Json& b) { chosen = b; });
+    ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
+    DialogHost::settle();
+    ASSERT_EQ(brands->brands().size(), 2000u);
+    ASSERT_EQ(brands->tiles().size(), 2000u);
+    const auto made = [&] {
+        return std::count_if(brands->tiles().begin(), brands->tiles().end(), [](QPushButton* t) { return t; });
+    };
+    EXPECT_GT(made(), 0);
+    EXPECT_LT(made(), 200) << "only the tiles within a screen of the view";
+    EXPECT_EQ(brands->tiles().back(), nullptr);
+    auto* scroll = brands->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DialogHost::settle();
+    ASSERT_NE(brands->tiles().back(), nullptr);
+    EXPECT_EQ(brands->tiles().back()->text(), "Brand 2000");
+    EXPECT_LT(made(), 400);
+    click(brands->tiles().back());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ((*chosen)["id"], 2000);
 }
 
 TEST_F(IRBrandDialogs, TheBrandChoiceAddsAndRenamesForAnAdministrator) {

@@ -236,6 +236,41 @@ struct BackupScreen {
         host.stack().closeAll();
     }
 
+    // A chosen entry whose id names no board file is left out, named in a
+    // message, and the others are backed up.
+    void anUnusableIdIsLeftOutAndTheRestBackedUp() {
+        withBoard([](FtpBoard& ftp, BoardLogic& logic) { holdFile(ftp, logic, "/0:/Scenes/7", sceneFile("7", "شب")); });
+        auto loaded = Scenario::fromJson(Json::parse(sceneFile("5", "صبح").toStdString()));
+        loaded->loaded = true;
+        building.scenarios = {loaded, listedScene("12\n", "بد"), listedScene("7", "شب")};
+        DialogHost host({1024, 700}, Language::En);
+        std::vector<QString> shown;
+        setSnackbarSink([&](const QString&, const QString& m) {
+            shown.push_back(m);
+            return true;
+        });
+        auto* list = openList(host, BackupRestoreMode::Scenario);
+        ASSERT_NE(list, nullptr);
+        tap(list->newBackupButton());
+        auto* make = top<ScenarioProgramBackupMakeDialog>(host);
+        ASSERT_NE(make, nullptr);
+        tap(make->selectAllButton());
+        tap(make->saveButton());
+        QPointer<ScenarioProgramBackupMakeDialog> watched(make);
+        ASSERT_TRUE(waitUntil([&] { return watched.isNull(); })) << "closed once stored";
+        const auto stored = server.backups(building.id, "Scenario");
+        ASSERT_EQ(stored.size(), 1u);
+        const Json file = Json::parse(stored[0].content);
+        ASSERT_EQ(file.size(), 2u);
+        EXPECT_EQ(file[0]["id"], "5");
+        EXPECT_EQ(file[1]["id"], "7");
+        EXPECT_EQ(file[1]["packets"].size(), 1u) << "read from the board";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), QStringLiteral("“بد” left out of the backup: its id names no file on the main board"));
+        setSnackbarSink({});
+        host.stack().closeAll();
+    }
+
     // Deleting asks first; the server's answer is the list; five backups
     // are the limit, in the employees' folder too.
     void deletesAndKeepsTheLimit() {
@@ -355,6 +390,9 @@ TEST_F(BackupsOverBroker, ABackupReadsWhatIsNotLoadedAndUploadsTheEntriesInListO
 }
 TEST_F(BackupsOverBroker, TheReviewWritesTheTickedEntriesBackAndAsksForTheList) {
     screen().restoresTheTickedEntries();
+}
+TEST_F(BackupsOverUdp, AnEntryWhoseIdNamesNoFileIsLeftOutAndTheRestBackedUp) {
+    screen().anUnusableIdIsLeftOutAndTheRestBackedUp();
 }
 TEST_F(BackupsOverUdp, DeletingAsksAndFiveBackupsAreTheLimit) { screen().deletesAndKeepsTheLimit(); }
 

@@ -94,6 +94,29 @@ TEST(CameraRecords, ARecordThatCannotBeReadIsLeftOutAndTheBuildingReadsOn) {
     EXPECT_THROW(Building::fromJson(building), JsonTypeError);
 }
 
+// A server's camera whose port no camera can listen on is refused as the
+// add-camera dialog refuses it (one rule for both), and the list reads on.
+TEST(CameraRecords, APortOutsideTheRangeIsRefusedLikeTheDialogRefusesIt) {
+    struct Case {
+        std::int64_t port;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, true}, Case{554, true}, Case{65535, true}, Case{0, false}, Case{-1, false},
+                          Case{65536, false}, Case{70000, false}, Case{std::int64_t(1) << 40, false}}) {
+        SCOPED_TRACE(c.port);
+        Json j = cameraJson(7);
+        j["port"] = c.port;
+        Json building = {{"id", 5}, {"name", "Home"}, {"cameras", Json::array({j, cameraJson(8)})}};
+        const auto b = Building::fromJson(building);
+        ASSERT_EQ(b->cameras.size(), c.kept ? 2u : 1u);
+        EXPECT_EQ(b->cameras.back()->id, 8);
+        EXPECT_EQ(isCameraPort(c.port), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(b->cameras.front()->port, c.port);
+        }
+    }
+}
+
 class CameraLookups : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -5,6 +5,8 @@
 // the save body of a frame's buttons and the combinations' mask.
 #include "services/ir_brand_database.h"
 
+#include "support/log_capture.h"
+#include "support/state_guards.h"
 #include "unit/services/account_fixture.h"
 
 #include <QTimeZone>
@@ -185,6 +187,26 @@ TEST(IRBrandRules, IdsAreOnlyPositiveJsonIntegers) {
     EXPECT_TRUE(irIsACBrand(Json::parse(R"({"device_id":9})")));
     EXPECT_FALSE(irIsACBrand(Json::parse(R"({"device_id":"9"})")));
     EXPECT_FALSE(irIsACBrand(Json::parse(R"({"device_id":1})")));
+}
+
+// An answer's list is taken up to the limit: the records past it are
+// dropped with a log line, and entries that are no records never count.
+TEST(IRBrandRules, AListIsTakenUpToTheLimitOfRecords) {
+    SettingsGuard settings;
+    EXPECT_EQ(kIRRecordListLimit.get(), 5000) << "the default";
+    settings.set("remotes.brandListLimit", 100);
+    Json reply = {{"msg", "ok"}, {"brands", Json::array({1, "x", nullptr})}};
+    for (int i = 1; i <= 200000; ++i) reply["brands"].push_back(Json{{"id", i}, {"name", "Brand"}});
+    LogCapture log;
+    const Json list = irRecordList(reply, "brands");
+    ASSERT_EQ(list.size(), 100u);
+    EXPECT_EQ(list.front()["id"], 1);
+    EXPECT_EQ(list.back()["id"], 100);
+    EXPECT_TRUE(log.contains(QStringLiteral("taken up to 100 of 200003 records, the rest dropped"))) << log.joined().toStdString();
+    reply["brands"] = Json::array({1, Json{{"id", 1}}, Json{{"id", 2}}});
+    log.clear();
+    EXPECT_EQ(irRecordList(reply, "brands").size(), 2u);
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(IRBrandRules, EditingAccessLastsUntilItsEnd) {

@@ -102,20 +102,38 @@ TEST_F(ReplyManagersTest, ScenePagesAreMergedAcrossAppendAndStoredWhenDone) {
     EXPECT_EQ(loaded, 3);
 }
 
+// An entry whose id names no board file (not 1 to 12 decimal digits, a
+// final newline included) is not listed; the page's other entries are.
+TEST_F(ReplyManagersTest, EntriesWhoseIdsNameNoBoardFileAreNotListed) {
+    receive(CommandTypes::COMM_BR_GET_SCENES,
+            R"({"append":0,"done":1,"list":[{"id":"12\n"},{"id":5},{"id":"../x"},{"id":""},{"id":"1234567890123"},)"
+            R"({"id":"123456789012"},null]})");
+    EXPECT_EQ(sceneIds(), (std::vector<std::string>{"5", "123456789012", "null"}));
+    receive(CommandTypes::COMM_BR_GET_SMART_SCENES,
+            R"({"append":0,"done":1,"list":[{"id":"s1","active":1},{"id":"7\n","active":1},{"id":8,"active":0}]})");
+    ASSERT_EQ(home().smartScenarios.size(), 1u);
+    EXPECT_EQ(home().smartScenarios[0]->id, QStringLiteral("8"));
+    // A stored building's scene list leaves such an entry out as well.
+    const auto b = Building::fromJson(Json{{"id", 3}, {"name", "x"},
+                                           {"scenarios", Json::array({Json{{"id", "9\n"}}, Json{{"id", "9"}}})}});
+    ASSERT_EQ(b->scenarios.size(), 1u);
+    EXPECT_EQ(b->scenarios[0]->id, QStringLiteral("9"));
+}
+
 TEST_F(ReplyManagersTest, SmartScenePagesCallTheViewOnlyWhenTheDialogWaits) {
     auto& m = services->scenarioManagement;
     QObject view;
     int dialogCalls = 0, viewCalls = 0;
     m.onSmartScenesLoaded.clear();
     m.onSmartScenesLoadedForView.set(&view, [&] { ++viewCalls; });
-    receive(CommandTypes::COMM_BR_GET_SMART_SCENES, R"({"append":0,"done":1,"list":[{"id":"s1","active":1}]})");
+    receive(CommandTypes::COMM_BR_GET_SMART_SCENES, R"({"append":0,"done":1,"list":[{"id":"41","active":1}]})");
     ASSERT_EQ(home().smartScenarios.size(), 1u);
     EXPECT_EQ(viewCalls, 0);
     EXPECT_FALSE(stored());
 
     QObject dialog;
     m.onSmartScenesLoaded.set(&dialog, [&] { ++dialogCalls; });
-    receive(CommandTypes::COMM_BR_GET_SMART_SCENES, R"({"append":1,"done":1,"list":[{"id":"s2","active":0}]})");
+    receive(CommandTypes::COMM_BR_GET_SMART_SCENES, R"({"append":1,"done":1,"list":[{"id":"42","active":0}]})");
     EXPECT_EQ(home().smartScenarios.size(), 2u);
     EXPECT_EQ(dialogCalls, 1);
     EXPECT_EQ(viewCalls, 1);

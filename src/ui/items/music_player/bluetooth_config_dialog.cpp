@@ -3,6 +3,7 @@
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_bluetooth.h"
 #include "core/log/categories.h"
+#include "core/whole_text.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/items/music_player/music_player.h"
@@ -86,7 +87,7 @@ QString bluetoothRegionName(const MusicPlayer& player, std::int64_t source) {
 }
 
 bool isBluetoothPin(const QString& text) {
-    static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression six = wholeText(QStringLiteral("[0-9]{6}"));
     return six.match(text).hasMatch();
 }
 
@@ -311,7 +312,7 @@ void BluetoothConfigDialog::askPin() {
     if (!config_) return;
     QPointer<BluetoothConfigDialog> self(this);
     RenameDialog::Options options;
-    options.checkPattern = QRegularExpression(QStringLiteral("^[0-9]{6}$"));
+    options.checkPattern = wholeText(QStringLiteral("[0-9]{6}"));
     options.textDirection = Qt::LeftToRight;
     options.patternRefusal = say(tb::pinRule);
     // Masked, the current PIN wholly selected: what is typed replaces it.

@@ -3,6 +3,7 @@
 #include "core/files/file_manager.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_announcements.h"
+#include "core/whole_text.h"
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "services/snackbar.h"
@@ -268,7 +269,7 @@ void MicrophoneStreamingDialog::startSave() {
     if (!proposed) return;
     RenameDialog::Options options;
     // Not empty; no "/", "\", ".." or control characters.
-    options.checkPattern = QRegularExpression(QStringLiteral("^(?!.*\\.\\.)[^/\\\\\\x00-\\x1f\\x7f]+$"));
+    options.checkPattern = wholeText(QStringLiteral("(?!.*\\.\\.)[^/\\\\\\x00-\\x1f\\x7f]+"));
     options.textDirection = Qt::LeftToRight;
     openDialog<RenameDialog>(this, *proposed, say(ta::fileName), 1,
                              [this](const QString& name) { saveAs(false, name); }, options);

@@ -178,7 +178,6 @@ void IRRemoteBrandSelectorDialog::rebuild() {
     tiles_.clear();
     QWidget* next = irLoadView(content(), brands_, [this] { getBrands(); }, &retry_);
     if (!next) {
-        const ThemeManager& t = theme();
         auto* scroll = new QScrollArea(content());
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -189,9 +188,14 @@ void IRRemoteBrandSelectorDialog::rebuild() {
         grid_->setCellAspect(kIrBrandAspect);
         grid_->setStyleSheet(QStringLiteral("#irBrandGrid{background:transparent;}"));
         scroll->viewport()->setAutoFillBackground(false);
-        std::vector<QWidget*> tiles;
-        for (const Json& brand : brands_.list) {
-            auto* tile = new QPushButton(irRecordName(brand));
+        // Tiles are made as they come near the view: a long answer makes
+        // only what is seen.
+        tiles_.assign(brands_.list.size(), nullptr);
+        grid_->setTiles(int(brands_.list.size()), [this](int index, QWidget* parent) -> QWidget* {
+            if (index < 0 || std::size_t(index) >= brands_.list.size()) return nullptr;
+            const ThemeManager& t = theme();
+            const Json& brand = brands_.list[std::size_t(index)];
+            auto* tile = new QPushButton(irRecordName(brand), parent);
             tile->setObjectName(QStringLiteral("irBrandTile"));
             t.applyButton(tile, t.simpleButtonStyle);
             connect(tile, &QPushButton::clicked, this, [this, brand] {
@@ -201,10 +205,9 @@ void IRRemoteBrandSelectorDialog::rebuild() {
                 });
             });
             SecondaryPress::attach(tile, [this, brand] { rename(brand); });
-            tiles.push_back(tile);
-            tiles_.push_back(tile);
-        }
-        grid_->setTiles(std::move(tiles));
+            tiles_[std::size_t(index)] = tile;
+            return tile;
+        });
         scroll->setWidget(grid_);
         next = scroll;
     }

@@ -74,6 +74,8 @@ public:
     bool loading() const { return brands_.loading; }
     bool failed() const { return brands_.failed; }
     const Json& brands() const { return brands_.list; }
+    // One per brand, by index; none for a tile not made yet (tiles are made
+    // as they come near the view).
     const std::vector<QPushButton*>& tiles() const { return tiles_; }
     QPushButton* addButton() const { return add_; }  // administrators only
     QPushButton* retryButton() const { return retry_; }

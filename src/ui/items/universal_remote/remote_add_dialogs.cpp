@@ -129,14 +129,18 @@ void AddIRRemoteDialog::showDevices() {
     deviceButtons_.clear();
     QWidget* next = irLoadView(content(), devices_, [this] { getDevices(); }, &retry_);
     if (!next) {
-        const ThemeManager& t = theme();
         grid_ = new RemoteGrid([this](int) { return irTileColumns(this); });
         grid_->setObjectName(QStringLiteral("irDeviceGrid"));
         grid_->setStyleSheet(QStringLiteral("#irDeviceGrid{background:transparent;}"));
-        std::vector<QWidget*> tiles;
-        for (const Json& device : devices_.list) {
+        // Tiles are made as they come near the view: a long answer makes
+        // only what is seen.
+        deviceButtons_.assign(devices_.list.size(), nullptr);
+        grid_->setTiles(int(devices_.list.size()), [this](int index, QWidget* parent) -> QWidget* {
+            if (index < 0 || std::size_t(index) >= devices_.list.size()) return nullptr;
+            const ThemeManager& t = theme();
+            const Json& device = devices_.list[std::size_t(index)];
             const auto id = irRecordId(device);
-            auto* tile = new QPushButton();
+            auto* tile = new QPushButton(parent);
             tile->setObjectName(QStringLiteral("irDeviceKind"));
             t.applyButton(tile, t.simpleButtonStyle);
             auto* inside = page::column(tile, m.tight, QMargins(4, 4, 4, 4));
@@ -157,10 +161,9 @@ void AddIRRemoteDialog::showDevices() {
                 }
                 answer_(int(*id));
             });
-            tiles.push_back(tile);
-            deviceButtons_.push_back(tile);
-        }
-        grid_->setTiles(std::move(tiles));
+            deviceButtons_[std::size_t(index)] = tile;
+            return tile;
+        });
         auto* scroll = remote_add_ui::scrolling(grid_, content(), "irDeviceScroll");
         scroll->viewport()->setAutoFillBackground(false);
         next = scroll;

@@ -49,6 +49,7 @@ public:
     bool loading() const { return devices_.loading; }
     bool failed() const { return devices_.failed; }
     const Json& devices() const { return devices_.list; }
+    // One per kind, by index; none for a tile not made yet.
     const std::vector<QPushButton*>& deviceButtons() const { return deviceButtons_; }
     RemoteGrid* deviceGrid() const { return grid_; }
     QPushButton* retryButton() const { return retry_; }

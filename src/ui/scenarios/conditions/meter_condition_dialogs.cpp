@@ -1,6 +1,7 @@
 #include "ui/scenarios/conditions/meter_condition_dialogs.h"
 
 #include "core/l10n/texts_conditions.h"
+#include "core/whole_text.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "model/items/climate/level_meter/level_meter.h"
@@ -354,7 +355,7 @@ QString MultiMeterConditionDialog::filtered(const QString& text) {
 }
 
 std::optional<double> MultiMeterConditionDialog::parsed(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    static const QRegularExpression number = wholeText(QStringLiteral("[0-9]+(\\.[0-9]*)?|\\.[0-9]+"));
     if (!number.match(text).hasMatch()) return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);

@@ -16,6 +16,7 @@
 #include "model/scenarios/conditions/thermostat_condition.h"
 #include "model/scenarios/conditions/time_condition.h"
 #include "model/scenarios/smart_scenario.h"
+#include "support/log_capture.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,39 @@ TEST(ProgramJson, ActiveComesOnlyFromAListEntryAndIsNeverWritten) {
     EXPECT_EQ(s.repeat.mode, Repeat::kEveryTime);
     EXPECT_EQ(s.thenList.size(), 1u);
     EXPECT_FALSE(s.loaded);
+}
+
+// A file (or a list entry) with more triggers, conditions or actions than a
+// program ever holds is read up to the limit, each list on its own, the rest
+// dropped unread with a log line; a list within the limit reads whole.
+TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
+    test::SettingsGuard settings;
+    EXPECT_EQ(kProgramListLimit.get(), 100) << "the default";
+    settings.set("programs.maxListEntries", 50);
+    const Json condition = SmartScenarioCondition::make(1)->toJson();
+    const Json action = Then::make(1)->toJson("5");
+    Json file = {{"id", "5"}, {"name", "many"}};
+    file["triggers"] = Json::array({condition, condition});
+    file["conditions"] = Json::array();
+    for (int i = 0; i < 5000; ++i) file["conditions"].push_back(condition);
+    file["conditions"].push_back(7);  // past the limit: not even looked at
+    file["thenList"] = Json::array();
+    for (int i = 0; i < 51; ++i) file["thenList"].push_back(action);
+    test::LogCapture log;
+    SmartScenario program;
+    program.fillFromJson(file, false);
+    EXPECT_EQ(program.triggers.size(), 2u);
+    EXPECT_EQ(program.conditions.size(), 50u);
+    EXPECT_EQ(program.thenList.size(), 50u);
+    EXPECT_TRUE(program.loaded);
+    EXPECT_TRUE(log.contains(QStringLiteral("program 5: 50 of 5001 conditions read, the rest dropped"))) << log.joined().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("program 5: 50 of 51 thenList read, the rest dropped"))) << log.joined().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("triggers read")));
+    // The board's list entry is read by the same rule.
+    EXPECT_EQ(SmartScenario::fromJson(file)->conditions.size(), 50u);
+    // Within the limit a bad entry still fails the whole file.
+    file["conditions"] = Json::array({condition, 7});
+    EXPECT_THROW(program.fillFromJson(file, false), JsonTypeError);
 }
 
 TEST(ProgramJson, AFileThatFailsHalfWayChangesNothing) {
