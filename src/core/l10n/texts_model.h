@@ -47,5 +47,8 @@ namespace mahal::texts {
 
 inline constexpr Tr programSavedBefore{"برنامه ", "Program ", "تم حفظ البرنامج "};
 inline constexpr Tr programSavedAfter{" با موفقیت ذخیره شد", " saved successfully", " بنجاح"};
+inline constexpr Tr programTooLongToSave{"این برنامه بلندتر از آن است که اینجا ذخیره شود",
+                                         "This program is too long to be saved here",
+                                         "هذا البرنامج أطول من أن يُحفظ هنا"};
 
 }  // namespace mahal::texts

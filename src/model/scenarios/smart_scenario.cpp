@@ -36,7 +36,7 @@ QString programIdText(const Json& j) {
 // nulls, each object read by read, up to the limit (what is past it is
 // neither read nor checked); true when the key was read.
 template <class Ptr, class Read>
-bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read, const QString& id) {
+bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read, const QString& id, bool& cut) {
     if (json_read::presence(j, key) != json_read::Presence::Present) return false;
     const Json& list = j.at(key);
     if (!list.is_array()) json_read::typeError(key, "a list", list);
@@ -53,12 +53,14 @@ bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Rea
         if (!element.is_object()) json_read::typeError(key, "a list of objects or nulls", element);
         out.push_back(read(element));
     }
-    if (list.size() > limit)
+    if (list.size() > limit) {
+        cut = true;
         qCWarning(lcModelScenarios).noquote() << QStringLiteral("program %1: %2 of %3 %4 read, the rest dropped")
                                                      .arg(id.left(40))
                                                      .arg(taken)
                                                      .arg(list.size())
                                                      .arg(QLatin1String(key));
+    }
     into = std::move(out);
     return true;
 }
@@ -74,9 +76,14 @@ SmartScenario& SmartScenario::fillFromJson(const Json& j, bool takeActive) {
     next.name = text(j, "name");
     next.index = integer(j, "index", 0);
     next.delay = integer(j, "delay", 0);
-    bool lists = readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson, next.id);
-    lists = readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson, next.id) || lists;
-    lists = readProgramList(j, "thenList", next.thenList, Then::fromJson, next.id) || lists;
+    bool cut = false;
+    const bool triggers = readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson, next.id, cut);
+    const bool conditions =
+        readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson, next.id, cut);
+    const bool actions = readProgramList(j, "thenList", next.thenList, Then::fromJson, next.id, cut);
+    const bool lists = triggers || conditions || actions;
+    // All three read afresh say it alone; a part read keeps an earlier cut.
+    next.cut = (triggers && conditions && actions) ? cut : (next.cut || cut);
     if (lists) next.loaded = true;
     if (presence(j, "repeat") == Presence::Present) next.repeat = Repeat::fromJson(j.at("repeat"));
     if (takeActive && presence(j, "active") != Presence::Absent) next.active = integer(j, "active", 0);

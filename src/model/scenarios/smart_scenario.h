@@ -119,6 +119,9 @@ public:
     std::vector<std::shared_ptr<Then>> thenList;                      // entries may be null
     Repeat repeat;
     bool loaded = false;  // the file's lists have been read
+    // A list was read only up to kProgramListLimit: the record is never
+    // written back, so the board keeps the whole file.
+    bool cut = false;
 };
 
 // A program id that may name a board file: 1 to 12 decimal digits.

@@ -87,6 +87,14 @@ bool SmartScenario::saveReporting(KnxDevice& board, std::function<void(bool)> do
     active = kReady;
     if (refusedId(*this, "not saved")) return false;
     auto& files = programFileTransfer();
+    if (cut) {
+        qCWarning(lcModelScenarios) << "program" << id.left(40) << "not saved: it was read only in part";
+        if (files.message) {
+            const auto& loc = AppLocalizations::current();
+            files.message(loc.text(texts::programsTitle), loc.text(texts::programTooLongToSave));
+        }
+        return false;
+    }
     if (!files.send) {
         qCWarning(lcModelScenarios) << "program" << id << "not saved: no file transfer installed";
         return false;

@@ -3,6 +3,8 @@
 // reading takes, defaults and refuses, that unknown kinds are carried
 // unchanged, and that a file holding every kind goes round byte for byte.
 #include "core/json.h"
+#include "core/l10n/localization.h"
+#include "core/l10n/texts_model.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/scenarios/actions/then_items.h"
@@ -20,6 +22,8 @@
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <string>
 
@@ -410,6 +414,33 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     EXPECT_FALSE(log.contains(QStringLiteral("triggers read")));
     // The board's list entry is read by the same rule.
     EXPECT_EQ(SmartScenario::fromJson(file)->conditions.size(), 50u);
+    EXPECT_TRUE(program.cut);
+
+    // A program read only in part is never written back: the board keeps
+    // the whole file, and the user is told why nothing was saved.
+    auto& files = programFileTransfer();
+    const ProgramFileTransfer before = files;
+    int sent = 0;
+    QStringList messages;
+    files.send = [&](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)>) {
+        ++sent;
+        return true;
+    };
+    files.busy = {};
+    files.message = [&](const QString&, const QString& text) { messages << text; };
+    KnxDevice board(1, 1, QStringLiteral("c0ffee00c0ffee00c0ffee00"));
+    EXPECT_FALSE(program.save(board, {}));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(messages, QStringList{AppLocalizations::current().text(texts::programTooLongToSave)});
+    // Read afresh within the limit, it is whole again and saved.
+    file["conditions"] = Json::array({condition});
+    file["thenList"] = Json::array({action});
+    program.fillFromJson(file, false);
+    EXPECT_FALSE(program.cut);
+    EXPECT_TRUE(program.save(board, {}));
+    EXPECT_EQ(sent, 1);
+    files = before;
+
     // Within the limit a bad entry still fails the whole file.
     file["conditions"] = Json::array({condition, 7});
     EXPECT_THROW(program.fillFromJson(file, false), JsonTypeError);
