@@ -338,8 +338,10 @@ GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QW
     button->installEventFilter(this);
     SecondaryPress::attach(button, [this] { longPress(); });
     connect(button, &QPushButton::clicked, this, [this] {
-        if (!longPressed_) tap();
+        // A tap may rebuild the pop-up's tiles, deleting this one.
+        const bool wasLongPress = longPressed_;
         longPressed_ = false;
+        if (!wasLongPress) tap();
     });
 }
 

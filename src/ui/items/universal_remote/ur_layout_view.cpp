@@ -58,8 +58,10 @@ RemoteKeyButton::RemoteKeyButton(int keyIndex, bool round, QColor color, QWidget
     });
     connect(this, &QAbstractButton::released, this, [this] { hold_.stop(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!longPressed_) Q_EMIT keyPressed(false);
+        // What the key sends may rebuild the remote's rows, deleting this key.
+        const bool wasLongPress = longPressed_;
         longPressed_ = false;
+        if (!wasLongPress) Q_EMIT keyPressed(false);
     });
     SecondaryPress::attach(this, [this] {
         if (isEnabled()) Q_EMIT keyPressed(true);

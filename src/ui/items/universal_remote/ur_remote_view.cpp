@@ -112,8 +112,11 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
     });
     connect(button_, &QPushButton::released, this, [this] { hold_.stop(); });
     connect(button_, &QPushButton::clicked, this, [this] {
-        if (!longPressed_) tap();
+        // A tap may rebuild the list this tile stands in, deleting it: nothing
+        // of the tile is touched after it.
+        const bool wasLongPress = longPressed_;
         longPressed_ = false;
+        if (!wasLongPress) tap();
     });
     SecondaryPress::attach(button_, [this] { longPress(); });
     if (item_) item_->addViewCallback(this, [this] { refresh(); });
