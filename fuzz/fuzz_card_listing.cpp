@@ -3,20 +3,17 @@
 // every entry it keeps is a name within the listed folder (never empty,
 // ".", "..", nor holding a slash or backslash) whose path is the folder's,
 // "/" and that name. Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "model/music/song.h"
 #include "protocol/commands/ftp/file_system_commands.h"
-
-#include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
+    mahal::fuzz::startApplication(argc, argv, true);
     return 0;
 }
 

@@ -2,19 +2,17 @@
 // small limits: two tag sets, every text within the frame limit and every
 // picture within the picture limit, however the frames declare or compress
 // their bodies. Nothing may crash, leak or grow past the limits.
+#include "fuzz_app.h"
 #include "model/music/song.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
+    mahal::fuzz::startApplication(argc, argv, true);
     return 0;
 }
 

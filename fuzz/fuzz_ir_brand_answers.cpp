@@ -4,11 +4,11 @@
 // the test-code choice, the access end, the combinations with codes and the
 // save body of the buttons against themselves and against none never fail.
 // Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "core/settings.h"
 #include "model/items/universal_remote/ir_brand_records.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    mahal::fuzz::startApplication(argc, argv);
     // A small limit, so that the cut is reached by inputs of any size.
     mahal::Settings::instance().set("remotes.brandListLimit", 16);
     return 0;

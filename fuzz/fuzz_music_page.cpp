@@ -2,13 +2,12 @@
 // library reads them: nothing, or at most the page asked for, each record's
 // media addresses under the media host's "/music/" with no segment that
 // decodes to "." or "..". Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "core/settings.h"
 #include "model/music/music_page.h"
 #include "model/music/song.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <cstddef>
@@ -29,8 +28,7 @@ void checkAddress(const QString& address) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
+    mahal::fuzz::startApplication(argc, argv, true);
     mahal::Settings::instance().set("music.mediaHost", "media.fuzz.example");
     return 0;
 }

@@ -2,10 +2,9 @@
 // reply's "data" read as a song, a playlist, an artist and an album succeeds
 // or fails with a type error; the ID3 reader yields its two tag sets or
 // fails with an error. Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "model/music/song.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +22,7 @@ void guardedMusic(F&& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    mahal::fuzz::startApplication(argc, argv);
     return 0;
 }
 

@@ -2,10 +2,9 @@
 // form, a list of remote records) and as one record: each record reads or
 // fails with a type error; what was read writes back, and the written form
 // reads again and writes back the same. Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +26,7 @@ void readRemote(const mahal::Json& j) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    mahal::fuzz::startApplication(argc, argv);
     return 0;
 }
 

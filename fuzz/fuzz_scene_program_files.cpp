@@ -4,13 +4,12 @@
 // error, and what was read writes back and reads again to the same JSON. A
 // program holds no more triggers, conditions or actions than the limit.
 // Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "core/settings.h"
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/scene_files.h"
 #include "model/scenarios/smart_scenario.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +49,7 @@ void readProgram(const mahal::Json& j) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    mahal::fuzz::startApplication(argc, argv);
     // A small limit, so that the cut is reached by inputs of any size.
     mahal::Settings::instance().set("programs.maxListEntries", 8);
     return 0;

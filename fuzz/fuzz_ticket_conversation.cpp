@@ -2,11 +2,10 @@
 // list's first entry, read the way the conversation page reads them: every
 // message reads or is dropped with a type error, and what was read writes
 // back. Nothing may crash, hang or leak.
+#include "fuzz_app.h"
 #include "core/json.h"
 #include "model/server_message.h"
 #include "model/ticket.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +24,7 @@ void guarded(F&& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);
+    mahal::fuzz::startApplication(argc, argv);
     return 0;
 }
 

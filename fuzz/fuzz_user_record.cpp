@@ -1,6 +1,7 @@
 // Any text as a stored user record, and as the login and keep-alive answers
 // of a board: reading either succeeds or fails with a type error; writing
 // back what was read never fails. Nothing may crash or leak.
+#include "fuzz_app.h"
 #include "protocol/commands/mqtt/com_mqtt_login.h"
 #include "core/json.h"
 #include "protocol/commands/mqtt/com_mqtt_ping.h"
@@ -10,8 +11,6 @@
 #include "protocol/commands/sys/com_sys_ping.h"
 #include "model/building.h"
 #include "model/user.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +27,7 @@ void guarded(F&& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);  // boards start their timers
+    mahal::fuzz::startApplication(argc, argv);
     return 0;
 }
 
