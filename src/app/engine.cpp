@@ -6,6 +6,8 @@
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
 #include "comm/local_udp.h"
+#include "core/settings.h"
+#include "model/knx_device.h"
 #include "model/items/family_registry.h"
 #include "model/items/security/security.h"
 #include "model/items/music_player/music_player.h"
@@ -17,6 +19,7 @@
 #include "services/service_manager.h"
 #include "services/snackbar.h"
 #include "services/user_messages.h"
+#include "services/users_service.h"
 #include "services/update_check.h"
 
 #include <QCoreApplication>
@@ -49,6 +52,23 @@ void Engine::installMusicPlayerRoads() {
     roads.keepAwake = [] { return acquireSleepInhibitor(); };
     roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
     roads.showMessage = [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); };
+}
+
+EngineParts Engine::parts() {
+    EngineParts p;
+    p.settings = &Settings::instance();
+    p.session = &session_;
+    p.routes = &routes_;
+    p.knx = &KnxDeviceController::instance();
+    p.families = &families_;
+    p.messages = &UserMessages::instance();
+    p.services = &services_;
+    p.auth = &auth_;
+    p.communication = &communication_;
+    p.transfers = &FtpDataList::instance();
+    p.mainService = &mainService_;
+    p.users = &UsersService::instance();
+    return p;
 }
 
 Engine& Engine::current() {

@@ -9,6 +9,8 @@
 //   communication manager (local road; command sender of the model)
 //   broker road, file transfers, main service
 
+#include "services/engine_parts.h"
+
 namespace mahal {
 
 class Auth;
@@ -37,6 +39,8 @@ public:
     CommunicationManager& communication() { return communication_; }
     MainService& mainService() { return mainService_; }
     BrokerRoad& broker() { return broker_; }
+    // The table of parts the shell is handed.
+    EngineParts parts();
 
     // The program's joints: the transports stop at logout, the broker road
     // joins the command routing and the login hooks, file transfers run on

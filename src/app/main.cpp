@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     Startup startup;
     StartupOptions options;
     options.login = &login;
+    options.engine = engine.parts();
     options.openStore = [] { StorageManager::init(); };
     options.readStored = [](const QString& key) -> std::optional<QString> {
         const QString v = StorageManager().readString(key);

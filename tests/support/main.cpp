@@ -4,13 +4,40 @@
 // (its parts made in the program's order; each test wires what it needs).
 #include "app/engine.h"
 #include "support/temp_store.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+
+#include <stdexcept>
 #ifdef MAHAL_GUI_TESTS
 #include <QApplication>
+
+#include "ui/items/item_view_registry.h"
+#include "ui/music/music_cards.h"
+#include "ui/music/music_controllers.h"
+#include "ui/scenarios/program_editor_registry.h"
+#include "ui/shell/shell_context.h"
+#include "ui/widgets/tile_map_view.h"
+
+namespace mahal::test {
+ShellContext& shell() {
+    static ShellContext context;
+    context.engine = parts();
+    context.itemViews = &ItemViewRegistry::instance();
+    context.programEditors = &ProgramEditorRegistry::instance();
+    context.shimmer = &MusicShimmer::instance();
+    context.musicUploads = &MusicUploadState::instance();
+    context.tiles = &TileSource::instance();
+    return context;
+}
+}  // namespace mahal::test
+#else
+namespace mahal::test {
+ShellContext& shell() { throw std::logic_error("no shell in an engine test program"); }
+}  // namespace mahal::test
 #endif
 
 int main(int argc, char** argv) {
@@ -25,6 +52,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("mahal"));
     mahal::test::openProcessStore();
     mahal::Engine engine;
+    mahal::test::setEngine(&engine);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 // The check-phone page driven with real key and mouse events.
+#include "support/world.h"
 #include "core/l10n/localization.h"
 #include "core/json.h"
 #include "support/fake_login.h"
@@ -30,6 +31,7 @@ class CheckPhone : public ::testing::Test {
 protected:
     void SetUp() override {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.initReceiver = [this] { ++receiverStarts; };
         o.writeStored = [this](const QString& k, const QString& v) { stored[k] = v; };

@@ -3,6 +3,7 @@
 // on the window (real keys and clicks), and the answer reaches the
 // account-server peer as its JSON body; a dialog closed without an answer,
 // and a request for a building that is not the admin's, send nothing.
+#include "support/world.h"
 #include "unit/services/account_fixture.h"
 
 #include "app/broker_road.h"
@@ -40,6 +41,7 @@ protected:
         BrokerRoad::instance().prepareMqtt();
 
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &port;
         app = std::make_unique<MyApp>(o);
         app->resize(800, 700);

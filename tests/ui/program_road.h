@@ -3,6 +3,7 @@
 // way its start-up makes it, or the program itself started as a child
 // process that ends with the test, with its settings, data, cache and state
 // in folders of the test's own and no session bus.
+#include "support/world.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
 #include "core/storage_manager.h"
@@ -33,6 +34,7 @@ namespace mahal::test::program_road {
 // The program's window on `port`, shown at desktop size and started.
 inline void launch(std::unique_ptr<MyApp>& app, AuthLoginPort& port) {
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &port;
     o.initReceiver = [] { Engine::current().communication().initReceiver(); };
     o.readStored = [](const QString& key) -> std::optional<QString> {

@@ -1,4 +1,5 @@
 // The shell: start-up order, routes, snackbars, themes, splash, log dialog.
+#include "support/world.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_stores.h"
@@ -57,6 +58,7 @@ protected:
     }
     void start(std::optional<QString> locale) {
         StartupOptions o;
+        o.engine = test::parts();
         o.login = &login;
         o.showWindow = false;
         o.trace = [this](const char* s) { steps << QString::fromLatin1(s); };
@@ -139,6 +141,7 @@ TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
         f.write("SQLite format 3\0 cut short", 27);
     }
     StartupOptions o;
+    o.engine = test::parts();
     o.login = &login;
     o.showWindow = false;
     o.openStore = [&store] { StorageManager::init(StoreOptions{store.path(), false}); };
@@ -156,6 +159,7 @@ TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
 TEST_F(StartupTest, TimersRunTheirJobs) {
     int updates = 0, passes = 0;
     StartupOptions o;
+    o.engine = test::parts();
     o.showWindow = false;
     o.updateCheck = [&] { ++updates; };
     o.employeePass = [&] { ++passes; };
@@ -172,6 +176,7 @@ TEST_F(StartupTest, TimersRunTheirJobs) {
 // panel; every page shown is named in the log.
 TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
     StartupOptions o;
+    o.engine = test::parts();
     o.login = &login;
     startup = std::make_unique<Startup>();
     startup->run(std::move(o));

@@ -2,6 +2,7 @@
 // bubbles' sides and colours, the name line, links that open only on the web
 // and mail schemes, the attach button with its size limit, the chips, the
 // empty answer, and the staff notification that opens the web tickets.
+#include "support/world.h"
 #include "../unit/services/account_fixture.h"
 #include "core/l10n/localization.h"
 #include "model/building.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [this](const QUrl& u) { opened << u; };
         app = std::make_unique<MyApp>(o);
@@ -300,6 +302,7 @@ protected:
                                                                                  {"updated_at", "2026-12-16 09:00:00"},
                                                                                  {"can_send_sms", 0}}})}}}};
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [this](const QUrl& u) { opened << u; };
         app = std::make_unique<MyApp>(o);

@@ -1,4 +1,5 @@
 // An unhandled error writes its details and ends the process with code 1.
+#include "support/world.h"
 #include "ui/shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ TEST(UnhandledErrorDeathTest, AnEscapingExceptionReachesTheHandler) {
     EXPECT_EXIT(
         {
             StartupOptions o;
+            o.engine = test::parts();
             o.showWindow = false;
             Startup s;
             s.run(std::move(o));

@@ -34,6 +34,11 @@
 #include "ui/music/music_player_page.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/items/item_view_registry.h"
+#include "ui/music/music_cards.h"
+#include "ui/music/music_controllers.h"
+#include "ui/scenarios/program_editor_registry.h"
+#include "ui/widgets/tile_map_view.h"
 
 #include <QApplication>
 #include <type_traits>
@@ -116,6 +121,12 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.theme = theme_.get();
     context_.controllers = &controllers_;
     context_.login = options_.login;
+    context_.engine = options_.engine;
+    context_.itemViews = &ItemViewRegistry::instance();
+    context_.programEditors = &ProgramEditorRegistry::instance();
+    context_.shimmer = &MusicShimmer::instance();
+    context_.musicUploads = &MusicUploadState::instance();
+    context_.tiles = &TileSource::instance();
     context_.snackbars = snackbars_;
     context_.initReceiver = options_.initReceiver;
     context_.openUrl = options_.openUrl;

@@ -29,6 +29,7 @@ class MyApp : public QMainWindow {
 public:
     struct Options {
         LoginPort* login = nullptr;
+        EngineParts engine;
         std::function<void()> initReceiver;
         std::function<std::optional<QString>(const QString& key)> readStored;
         std::function<void(const QString& key, const QString& value)> writeStored;

@@ -1,7 +1,10 @@
 #pragma once
 // What the shell's pages share: the router, the theme, the login service,
-// the controllers and the hooks into the transports. Owned by MyApp; pages
-// hold a reference.
+// the controllers, the engine's parts, the shell's own tables and the hooks
+// into the transports. Owned by MyApp (in tests, by the test's world); pages
+// hold a reference and hand their dialogs and views what they use.
+#include "services/engine_parts.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -11,7 +14,12 @@
 namespace mahal {
 
 class ControllerRegistry;
+class ItemViewRegistry;
 class LoginPort;
+class MusicShimmer;
+class MusicUploadState;
+class ProgramEditorRegistry;
+class TileSource;
 class Router;
 class ThemeManager;
 class SnackbarHost;
@@ -22,6 +30,14 @@ struct ShellContext {
     ControllerRegistry* controllers = nullptr;
     LoginPort* login = nullptr;
     SnackbarHost* snackbars = nullptr;
+    // The engine's parts (made by the engine, handed to the shell).
+    EngineParts engine;
+    // The shell's own tables and shared painters, made by the shell.
+    ItemViewRegistry* itemViews = nullptr;
+    ProgramEditorRegistry* programEditors = nullptr;
+    MusicShimmer* shimmer = nullptr;
+    MusicUploadState* musicUploads = nullptr;
+    TileSource* tiles = nullptr;
     // (Re)starts the local UDP receiver; errors are the receiver's to report.
     std::function<void()> initReceiver;
     // Switches the language (stores the choice, rebuilds the open page).

@@ -90,6 +90,7 @@ void Startup::run(StartupOptions options) {
     trace("ui");
     MyApp::Options o;
     o.login = options_.login;
+    o.engine = options_.engine;
     o.initReceiver = options_.initReceiver;
     o.readStored = options_.readStored;
     o.writeStored = options_.writeStored;

@@ -20,6 +20,7 @@ class TouchPanelManager;
 
 struct StartupOptions {
     LoginPort* login = nullptr;
+    EngineParts engine;
     std::function<void()> openStore;
     std::function<std::optional<QString>(const QString&)> readStored;
     std::function<void(const QString&, const QString&)> writeStored;

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's long-lived parts, as the screens and the program's joints are
+// handed them: the engine (src/app/engine.h) makes each one and fills this
+// table; nothing here owns what it points at. In the program none is null.
+
+namespace mahal {
+
+class Auth;
+class CommunicationManager;
+class FamilyRegistry;
+class FtpDataList;
+class KnxDeviceController;
+class MainService;
+class ReplyRoutes;
+class ServiceManager;
+class Session;
+class Settings;
+class UserMessages;
+class UsersService;
+
+struct EngineParts {
+    Settings* settings = nullptr;
+    Session* session = nullptr;
+    ReplyRoutes* routes = nullptr;
+    KnxDeviceController* knx = nullptr;
+    FamilyRegistry* families = nullptr;
+    UserMessages* messages = nullptr;
+    ServiceManager* services = nullptr;
+    Auth* auth = nullptr;
+    CommunicationManager* communication = nullptr;
+    FtpDataList* transfers = nullptr;
+    MainService* mainService = nullptr;
+    UsersService* users = nullptr;
+};
+
+}  // namespace mahal
