@@ -18,6 +18,7 @@
 #include "services/user_messages.h"
 
 #include <set>
+#include <stdexcept>
 
 namespace mahal {
 
@@ -28,7 +29,8 @@ bool isMainBoard(const KnxDevice& d)
     return d.building && d.building->device_id != 0 && d.building->device_id == d.id;
 }
 
-AuthenticationManagement& auth() { return ServiceManager::instance().authenticationManagement; }
+// The engine's, for the transitional lookup (the first one made).
+BrokerRoad* engineBroker = nullptr;
 
 }  // namespace
 
@@ -62,25 +64,25 @@ void KnxMqttBoard::sendMqttLogin() { device_.sendMQTTLogin(true); }
 
 void KnxMqttBoard::mqttLoginAccepted(const Json& reply, const QString& clientName)
 {
-    auth().handleMqttLogin(device_, dumpCompactQ(reply), clientName);
+    services_.authenticationManagement.handleMqttLogin(device_, dumpCompactQ(reply), clientName);
 }
 
 void KnxMqttBoard::mqttPingReceived(const Json& report, const QString& clientName)
 {
-    auth().handleMqttPing(device_, dumpCompactQ(report), clientName);
+    services_.authenticationManagement.handleMqttPing(device_, dumpCompactQ(report), clientName);
 }
 
 void KnxMqttBoard::mqttConnectionExtended(const Json& reply)
 {
-    auth().handleMqttExtendConnection(device_, dumpCompactQ(reply));
+    services_.authenticationManagement.handleMqttExtendConnection(device_, dumpCompactQ(reply));
 }
 
 void KnxMqttBoard::mqttReconnectAsked(const Json& reply)
 {
-    auth().handleMqttReconnect(device_, dumpCompactQ(reply));
+    services_.authenticationManagement.handleMqttReconnect(device_, dumpCompactQ(reply));
 }
 
-void KnxMqttBoard::mqttRefused() { auth().handleMqttNotValid(device_); }
+void KnxMqttBoard::mqttRefused() { services_.authenticationManagement.handleMqttNotValid(device_); }
 
 void KnxMqttBoard::parseFrame(const ReceivedCommand& command, const QString& text)
 {
@@ -89,17 +91,17 @@ void KnxMqttBoard::parseFrame(const ReceivedCommand& command, const QString& tex
 
 // ---------------------------------------------------------------- directory
 
-bool AuthMqttDirectory::hasUser() const { return Auth::instance().user() != nullptr; }
+bool AuthMqttDirectory::hasUser() const { return auth_.user() != nullptr; }
 
 std::int64_t AuthMqttDirectory::userId() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u ? u->id : 0;
 }
 
 QString AuthMqttDirectory::userUuid() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u ? u->uuid : QString();
 }
 
@@ -107,7 +109,7 @@ KnxMqttBoard& AuthMqttDirectory::viewOf(KnxDevice& device)
 {
     auto& slot = views_[&device];
     if (!slot)
-        slot = std::make_unique<KnxMqttBoard>(device);
+        slot = std::make_unique<KnxMqttBoard>(device, services_);
     return *slot;
 }
 
@@ -115,7 +117,7 @@ std::vector<MqttBoard*> AuthMqttDirectory::boards()
 {
     retired_.clear();
     std::vector<MqttBoard*> out;
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     std::set<KnxDevice*> present;
     if (u)
         for (KnxDevice* d : u->devices())
@@ -136,19 +138,19 @@ std::vector<MqttBoard*> AuthMqttDirectory::boards()
 
 bool AuthMqttDirectory::isWaitingGuest() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u && u->guest && u->waiting;
 }
 
 std::int64_t AuthMqttDirectory::guestBuildingId() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u ? u->buildingId : 0;
 }
 
 std::optional<std::vector<std::int64_t>> AuthMqttDirectory::buildingIds() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     if (!u || (u->guest && u->waiting && u->buildings.empty()))
         return std::nullopt;  // a waiting guest has no buildings list yet
     std::vector<std::int64_t> ids;
@@ -160,7 +162,7 @@ std::optional<std::vector<std::int64_t>> AuthMqttDirectory::buildingIds() const
 
 std::optional<std::int64_t> AuthMqttDirectory::buildingVersion(std::int64_t buildingId) const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     if (!u)
         return std::nullopt;
     if (const Building* b = u->findBuilding(buildingId))
@@ -170,15 +172,15 @@ std::optional<std::int64_t> AuthMqttDirectory::buildingVersion(std::int64_t buil
 
 bool AuthMqttDirectory::isStaff() const
 {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u && u->isAnyEmployeeType(false);
 }
 
 std::optional<QString> AuthMqttDirectory::touchPanelUid() const
 {
-    if (!Auth::instance().isTouchPanel())
+    if (!auth_.isTouchPanel())
         return std::nullopt;
-    const QString uid = Auth::instance().tpRegistration().uid;
+    const QString uid = auth_.tpRegistration().uid;
     return uid.isEmpty() ? std::nullopt : std::optional<QString>(uid);
 }
 
@@ -189,13 +191,13 @@ std::optional<QString> AuthMqttDirectory::touchPanelKey() const
         return std::nullopt;
     // The panel's own board, as the master holds it; before the first
     // synchronisation the pk the account server gave the registration.
-    if (const User* u = Auth::instance().user())
+    if (const User* u = auth_.user())
         for (const auto& b : u->buildings)
             if (b)
                 for (const auto& d : b->devices)
                     if (d && d->uid == *uid)
                         return d->generateEncryptionKey();
-    const QString pk = Auth::instance().tpRegistration().pk;
+    const QString pk = auth_.tpRegistration().pk;
     return pk.size() == 16 ? std::optional<QString>(pk) : std::nullopt;
 }
 
@@ -208,16 +210,25 @@ void KnxMqttRoad::send(const Command& command, KnxDevice& board)
 
 BrokerRoad& BrokerRoad::instance()
 {
-    static BrokerRoad* road = new BrokerRoad();  // lives for the whole process
-    return *road;
+    if (!engineBroker)
+        throw std::logic_error("no engine has made the broker road");
+    return *engineBroker;
 }
 
-BrokerRoad::BrokerRoad() : road_(server_, directory_)
+BrokerRoad::BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services,
+                       CommunicationManager& communication, MainService& mainService,
+                       TicketConversationPageController& tickets)
+    : auth_(auth), messages_(messages), communication_(communication), mainService_(mainService),
+      directory_(auth, services), road_(server_, directory_)
 {
+    if (!engineBroker)
+        engineBroker = this;
     server_.setDirectory(&directory_);
-    server_.synchronize = [](std::function<void()> done) { Auth::instance().synchronize(std::move(done)); };
-    // Ticket notices reach the conversation that is open.
-    server_.onTicketMessage = &TicketConversationPageController::deliverTicketMessage;
+    server_.synchronize = [this](std::function<void()> done) { auth_.synchronize(std::move(done)); };
+    // Ticket notices reach the conversation the engine keeps.
+    server_.onTicketMessage = [&tickets](const QString& topic, const QString& json) {
+        tickets.onTicketMessage(topic, json);
+    };
     // A guest code the server renewed reaches the QR code dialog that is
     // open; while guests are being changed, the synchronisation the server
     // asks for ends in place.
@@ -227,8 +238,8 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     });
     // An admin let a guest in: the answer goes to the account server as it
     // is; its reply says nothing more.
-    server_.guestAdmissionSender = [](const Json& body) {
-        ApiManager api(Urls::guestAdminConfirmation);
+    server_.guestAdmissionSender = [this](const Json& body) {
+        ApiManager api(auth_, messages_, Urls::guestAdminConfirmation);
         api.parameters = body;
         ApiManager::ConnectOptions options;
         options.body = true;
@@ -236,20 +247,20 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
     };
     // The manager admitted the waiting guest: the synchronised guest is
     // stored under its login's identifier and goes on.
-    QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [](const QString& uuid) {
-        Auth::instance().saveGuest(uuid);
-        if (User* u = Auth::instance().user())
+    QObject::connect(&server_, &MQTTServer::guestAdmitted, &server_, [this](const QString& uuid) {
+        auth_.saveGuest(uuid);
+        if (User* u = auth_.user())
             u->guest = true;
-        Auth::instance().navigateToDashboard();
+        auth_.navigateToDashboard();
     });
     QObject::connect(&server_, &MQTTServer::navigateToDashboard, &server_,
-                     [] { Auth::instance().navigate(routes::dashboard); });
+                     [this] { auth_.navigate(routes::dashboard); });
     QObject::connect(&server_, &MQTTServer::notice, &server_,
-                     [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); });
+                     [this](const QString& title, const QString& text) { messages_.show(title, text); });
     // In touch-panel mode the master hands over the user's token (as the
     // user record keeps it) and asks for synchronisations.
-    QObject::connect(&server_, &MQTTServer::touchPanelToken, &server_, [](const QString& token) {
-        User* u = Auth::instance().user();
+    QObject::connect(&server_, &MQTTServer::touchPanelToken, &server_, [this](const QString& token) {
+        User* u = auth_.user();
         if (!u) {
             qCInfo(lcApp) << "touch-panel login ignored: no user yet";
             return;
@@ -257,27 +268,33 @@ BrokerRoad::BrokerRoad() : road_(server_, directory_)
         u->token = token;
         // Never the token itself: only that one came.
         qCInfo(lcApp) << "touch-panel login taken from the master";
-        Auth::instance().setAdminSynced(true);
-        Auth::instance().save();
-        Auth::instance().navigate(routes::building);
+        auth_.setAdminSynced(true);
+        auth_.save();
+        auth_.navigate(routes::building);
     });
     QObject::connect(&server_, &MQTTServer::touchPanelSyncRequested, &server_,
-                     [] { Auth::instance().synchronize(); });
+                     [this] { auth_.synchronize(); });
+}
+
+BrokerRoad::~BrokerRoad()
+{
+    if (engineBroker == this)
+        engineBroker = nullptr;
 }
 
 void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
 {
     settingsSource_ = settingsSource ? std::move(settingsSource)
-                                     : [] { return MainService::instance().serverSettings; };
-    MainService::instance().prepareMqtt = [this] { prepareMqtt(); };
-    CommunicationManager::instance().setMqttRoad(&road_);
+                                     : [this] { return mainService_.serverSettings; };
+    mainService_.prepareMqtt = [this] { prepareMqtt(); };
+    communication_.setMqttRoad(&road_);
     // Touch-panel items publish the token and the synchronisation requests
     // on their panel's topics.
     touchPanelRoads().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice* board) {
         const MqttBoard* view = board ? &directory_.viewOf(*board) : nullptr;
         server_.publishAsync(topic, payload, view);
     };
-    Auth& a = Auth::instance();
+    Auth& a = auth_;
     a.hooks.prepareMqtt = [this] { prepareMqtt(); };
     auto previousStop = a.hooks.stopTransports;
     a.hooks.stopTransports = [this, previousStop] {

@@ -13,12 +13,19 @@
 
 namespace mahal {
 
+class Auth;
+class CommunicationManager;
 class KnxDevice;
+class MainService;
+class ServiceManager;
+class TicketConversationPageController;
+class UserMessages;
 
-// A board record as the broker road sees it (holds only the reference).
+// A board record as the broker road sees it (holds only the references):
+// its session replies go to the authentication manager of services.
 class KnxMqttBoard : public MqttBoard {
 public:
-    explicit KnxMqttBoard(KnxDevice& device) : device_(device) {}
+    KnxMqttBoard(KnxDevice& device, ServiceManager& services) : device_(device), services_(services) {}
     KnxDevice& device() const { return device_; }
 
     QString uid() const override;
@@ -43,11 +50,13 @@ public:
 
 private:
     KnxDevice& device_;
+    ServiceManager& services_;
 };
 
-// The logged-in user of Auth.
+// The logged-in user of an Auth.
 class AuthMqttDirectory : public MqttDirectory {
 public:
+    AuthMqttDirectory(Auth& auth, ServiceManager& services) : auth_(auth), services_(services) {}
     bool hasUser() const override;
     std::int64_t userId() const override;
     QString userUuid() const override;
@@ -64,6 +73,8 @@ public:
     KnxMqttBoard& viewOf(KnxDevice& device);
 
 private:
+    Auth& auth_;
+    ServiceManager& services_;
     std::map<KnxDevice*, std::unique_ptr<KnxMqttBoard>> views_;
     // Views of records gone at the last look-up; freed at the next one, so a
     // pointer handed out stays valid through the handling that asked for it.
@@ -81,9 +92,16 @@ private:
     AuthMqttDirectory& directory_;
 };
 
-// The process's broker transport, wired to the model and the login state.
+// The engine's broker transport, wired to the model and the login state.
 class BrokerRoad {
 public:
+    BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services, CommunicationManager& communication,
+               MainService& mainService, TicketConversationPageController& tickets);
+    ~BrokerRoad();
+    BrokerRoad(const BrokerRoad&) = delete;
+    BrokerRoad& operator=(const BrokerRoad&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static BrokerRoad& instance();
 
     MQTTServer& server() { return server_; }
@@ -97,7 +115,10 @@ public:
     void prepareMqtt();
 
 private:
-    BrokerRoad();
+    Auth& auth_;
+    UserMessages& messages_;
+    CommunicationManager& communication_;
+    MainService& mainService_;
     MQTTServer server_;
     AuthMqttDirectory directory_;
     KnxMqttRoad road_;

@@ -1,7 +1,5 @@
 #include "app/engine.h"
 
-#include "app/broker_road.h"
-#include "app/file_transfer_wiring.h"
 #include "app/sleep_inhibitor.h"
 #include "comm/communication_manager.h"
 #include "comm/ftp/ftp.h"
@@ -14,12 +12,8 @@
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/reply_routes.h"
 #include "model/session.h"
-#include "services/auth.h"
-#include "services/main_service.h"
-#include "services/service_manager.h"
-#include "services/snackbar.h"
-#include "services/user_messages.h"
-#include "services/users_service.h"
+#include "model/user.h"
+#include "protocol/command.h"
 #include "services/update_check.h"
 
 #include <QCoreApplication>
@@ -27,31 +21,37 @@
 #include <QHostAddress>
 #include <QTimer>
 
-#include <stdexcept>
-
 namespace mahal {
 
-namespace {
-Engine*& currentEngine() {
-    static Engine* engine = nullptr;
-    return engine;
-}
-}  // namespace
-
 Engine::Engine()
-    : session_(Session::current()), routes_(ReplyRoutes::instance()), families_(FamilyRegistry::instance()),
-      services_(ServiceManager::instance()), auth_(Auth::instance()), communication_(CommunicationManager::instance()),
-      mainService_(MainService::instance()), broker_(BrokerRoad::instance()) {
-    if (currentEngine()) throw std::logic_error("a second engine in one process");
-    currentEngine() = this;
+    : session_(Session::current()),
+      routes_(ReplyRoutes::instance()),
+      families_(FamilyRegistry::instance()),
+      messages_(),
+      auth_(session_, messages_),
+      services_(routes_, auth_),
+      communication_(CommunicationManager::instance()),
+      mainService_(auth_, messages_),
+      users_(auth_, messages_),
+      tickets_(auth_, mainService_, messages_),
+      broker_(auth_, messages_, services_, communication_, mainService_, tickets_),
+      shares_(auth_, messages_),
+      touchPanel_(kTouchPanelFindAddress.get(), auth_) {
+    // Every new command carries the logged-in user's id (0 when none).
+    Command::setUserIdSource([this] {
+        const User* user = auth_.user();
+        return user ? user->id : std::int64_t{0};
+    });
 }
+
+Engine::~Engine() { Command::setUserIdSource({}); }
 
 void Engine::installMusicPlayerRoads() {
     auto& roads = musicPlayerRoads();
     wiring::installSongTransfer(roads);
     roads.keepAwake = [] { return acquireSleepInhibitor(); };
     roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
-    roads.showMessage = [](const QString& title, const QString& text) { UserMessages::instance().show(title, text); };
+    roads.showMessage = [this](const QString& title, const QString& text) { messages_.show(title, text); };
 }
 
 EngineParts Engine::parts() {
@@ -61,19 +61,21 @@ EngineParts Engine::parts() {
     p.routes = &routes_;
     p.knx = &KnxDeviceController::instance();
     p.families = &families_;
-    p.messages = &UserMessages::instance();
+    p.messages = &messages_;
     p.services = &services_;
     p.auth = &auth_;
     p.communication = &communication_;
     p.transfers = &FtpDataList::instance();
     p.mainService = &mainService_;
-    p.users = &UsersService::instance();
+    p.users = &users_;
+    p.tickets = &tickets_;
+    p.shares = &shares_;
+    p.touchPanel = &touchPanel_;
     return p;
 }
 
-Engine& Engine::current() {
-    if (!currentEngine()) throw std::logic_error("no engine has been made");
-    return *currentEngine();
+void Engine::installFileTransfer(CommunicationManager& manager, BrokerRoad* broker) {
+    wiring::installFileTransfer({fileTransferJoints_, auth_, services_, routes_, messages_}, manager, broker);
 }
 
 void Engine::wire() {
@@ -87,12 +89,14 @@ void Engine::wire() {
     installMusicPlayerRoads();
     auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
     // The alarm panels' messages are snackbars.
-    setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
+    setSecurityMessageSink([this](const QString& title, const QString& message) { messages_.display(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     broker_.install();
     // File transfers over both roads, and the board-database upload.
-    wiring::installFileTransfer(&communication_, &broker_);
+    installFileTransfer(communication_, &broker_);
+    // Item sharing on the broker road.
+    shares_.setServer(&broker_.server());
     mainService_.checkConnectedToInternet = [](std::function<void(bool)> done) {
         InternetCheck::checkConnectedToInternet(std::move(done));
     };

@@ -1,64 +1,91 @@
 #pragma once
 // The engine's long-lived parts in one place: made in a fixed order by main
-// (and by each test program for itself), handed to whoever needs them, and
-// joined by wire() the way the program runs them.
+// (and by each test program and benchmark for itself), each handed the parts
+// it uses, destroyed in the reverse order, and joined by wire() the way the
+// program runs them.
 //
 //   session and reply routing (model)  <-  families register their routes
-//   service manager (the reply managers, the boards' session logic)
+//   user messages (and the shell's snackbar sink)
 //   login state (Auth)
+//   service manager (the reply managers, the boards' session logic)
 //   communication manager (local road; command sender of the model)
-//   broker road, file transfers, main service
+//   main service, users service, support ticket, broker road, item sharing,
+//   touch-panel manager
 
+#include "app/broker_road.h"
+#include "app/file_transfer_wiring.h"
+#include "services/auth.h"
 #include "services/engine_parts.h"
+#include "services/item_share_controller.h"
+#include "services/main_service.h"
+#include "services/service_manager.h"
+#include "services/ticket_conversation.h"
+#include "services/touch_panel_manager.h"
+#include "services/user_messages.h"
+#include "services/users_service.h"
 
 namespace mahal {
 
-class Auth;
-class BrokerRoad;
 class CommunicationManager;
 class FamilyRegistry;
-class MainService;
 class ReplyRoutes;
-class ServiceManager;
 class Session;
 
 class Engine {
 public:
     Engine();
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    // The engine main or the test program made.
-    static Engine& current();
 
     Session& session() { return session_; }
     ReplyRoutes& replyRoutes() { return routes_; }
     FamilyRegistry& families() { return families_; }
-    ServiceManager& services() { return services_; }
+    UserMessages& messages() { return messages_; }
     Auth& auth() { return auth_; }
+    ServiceManager& services() { return services_; }
     CommunicationManager& communication() { return communication_; }
     MainService& mainService() { return mainService_; }
+    UsersService& users() { return users_; }
+    TicketConversationPageController& tickets() { return tickets_; }
     BrokerRoad& broker() { return broker_; }
+    ItemShareController& shares() { return shares_; }
+    TouchPanelManager& touchPanel() { return touchPanel_; }
     // The table of parts the shell is handed.
     EngineParts parts();
 
     // The program's joints: the transports stop at logout, the broker road
     // joins the command routing and the login hooks, file transfers run on
-    // both roads, the main service runs after a start and a login. Once.
+    // both roads, item sharing on the broker road, the main service runs
+    // after a start and a login. Once.
     void wire();
+
+    // File transfers on manager's local road (and, with broker, on that
+    // broker road), their answers in this engine's reply routing, the
+    // database upload of its authentication manager. wire() installs them
+    // on the engine's own roads; tests also on roads of their own.
+    void installFileTransfer(CommunicationManager& manager, BrokerRoad* broker = nullptr);
 
 private:
     // The music players' file transfer, keep-awake and panel check.
     void installMusicPlayerRoads();
 
+    // The parts, in start-up order (destroyed in the reverse order).
     Session& session_;
     ReplyRoutes& routes_;
     FamilyRegistry& families_;
-    ServiceManager& services_;
-    Auth& auth_;
+    UserMessages messages_;
+    Auth auth_;
+    ServiceManager services_;
     CommunicationManager& communication_;
-    MainService& mainService_;
-    BrokerRoad& broker_;
+    MainService mainService_;
+    UsersService users_;
+    TicketConversationPageController tickets_;
+    BrokerRoad broker_;
+    ItemShareController shares_;
+    TouchPanelManager touchPanel_;
+    // What the file transfer's wiring keeps.
+    wiring::FileTransferJoints fileTransferJoints_;
     bool wired_ = false;
 };
 

@@ -20,7 +20,7 @@
 #include "services/auth.h"
 #include "services/scenario_saving.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 #include <QFile>
 
@@ -77,17 +77,14 @@ void installBoardFiles(BoardFileTransfer& files) {
     };
 }
 
-void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) {
+void installFileTransfer(const FileTransferParts& parts, CommunicationManager& manager, BrokerRoad* brokerRoad) {
     if (brokerRoad) installBrokerFileTransfer(*brokerRoad);
     // A new user record (logout, synchronisation) may have dropped boards
     // that transfers still point at.
-    static bool watching = false;
-    if (!watching) {
-        watching = true;
-        QObject::connect(&Auth::instance(), &Auth::userChanged, &Auth::instance(),
-                         [] { ftp_roads::dropTransfersOfGoneBoards(); });
-    }
-    auto& udp = (manager ? *manager : CommunicationManager::instance()).localUDP();
+    if (!parts.joints.userWatch)
+        parts.joints.userWatch = QObject::connect(&parts.auth, &Auth::userChanged, &parts.auth,
+                                                  [] { ftp_roads::dropTransfersOfGoneBoards(); });
+    auto& udp = manager.localUDP();
     ftp_roads::local().rebind(&udp);
     udp.handlers().ftpStart = [](const QString& text, const QString& uid) {
         FtpTransport::startFtp(text, uid, ftp_roads::local());
@@ -96,20 +93,19 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
         FtpTransport::readFtpData(bytes, board, ftp_roads::local());
     };
     // The boards' answers to running transfers.
-    static ReplyRoutes::Subscription answers;
+    ReplyRoutes::Subscription& answers = parts.joints.answers;
     if (!answers.active())
-        answers =
-            ReplyRoutes::instance().subscribe({CommandTypes::COMM_FTP_DONE, CommandTypes::COMM_FTP_FAILED,
-                                               CommandTypes::COMM_FTP_CANCEL, CommandTypes::COMM_FTP_ALREADY_EXIST},
-                                              QStringLiteral("file transfers"), [](const BoardReply& reply) {
-                                                  try {
-                                                      FtpDataList::instance().dispatch(reply.type(), reply.text);
-                                                  } catch (const std::exception& e) {
-                                                      qCInfo(lcApp) << "file-transfer answer not taken:" << e.what();
-                                                  }
-                                              });
+        answers = parts.routes.subscribe({CommandTypes::COMM_FTP_DONE, CommandTypes::COMM_FTP_FAILED,
+                                          CommandTypes::COMM_FTP_CANCEL, CommandTypes::COMM_FTP_ALREADY_EXIST},
+                                         QStringLiteral("file transfers"), [](const BoardReply& reply) {
+                                             try {
+                                                 FtpDataList::instance().dispatch(reply.type(), reply.text);
+                                             } catch (const std::exception& e) {
+                                                 qCInfo(lcApp) << "file-transfer answer not taken:" << e.what();
+                                             }
+                                         });
 
-    auto& s = ServiceManager::instance().authenticationManagement.services();
+    auto& s = parts.services.authenticationManagement.services();
     s.uploadPending = [](const KnxDevice& board, const QString& path) { return FtpData::existsBefore(path, board); };
     s.cancelUpload = [](KnxDevice& board, const QString& path) {
         for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items()))
@@ -135,7 +131,8 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
     installBoardFiles(sceneFileTransfer());
     ProgramFileTransfer& programs = programFileTransfer();
     installBoardFiles(programs);
-    programs.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
+    UserMessages& messages = parts.messages;
+    programs.message = [&messages](const QString& title, const QString& text) { messages.display(title, text); };
     programs.boardOf = [](const QString& uid) { return board_lookup::byUid(uid); };
     recordingTransfer().send = [](KnxDevice& board, const QString& path, const QByteArray& bytes,
                                   std::function<void(int)> done, std::function<void(int)> progress) {
@@ -143,7 +140,7 @@ void installFileTransfer(CommunicationManager* manager, BrokerRoad* brokerRoad) 
         return ftp.send(true, path, bytes, std::move(done), std::move(progress), true, true);
     };
     installBoardFiles(remoteFileTransfer());
-    pixels.message = [](const QString& title, const QString& text) { displaySnackbar(title, text); };
+    pixels.message = [&messages](const QString& title, const QString& text) { messages.display(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;
         try {

@@ -10,7 +10,6 @@
 #include "services/auth.h"
 #include "services/auth_login_port.h"
 #include "services/employee_access.h"
-#include "services/item_share_controller.h"
 #include "services/main_service.h"
 #include "services/navigator.h"
 #include "services/update_check.h"
@@ -39,8 +38,8 @@ int main(int argc, char** argv) {
     Engine engine;
     engine.wire();
 
-    AuthLoginPort login;
-    UserEmployeeAccess employeeAccess;
+    AuthLoginPort login(engine.auth());
+    UserEmployeeAccess employeeAccess(engine.auth());
     Startup startup;
     StartupOptions options;
     options.login = &login;
@@ -61,15 +60,15 @@ int main(int argc, char** argv) {
         QObject::connect(&engine.auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });
     };
-    options.updateCheck = [&startup] {
+    options.updateCheck = [&startup, &engine] {
         UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) {
             InternetCheck::checkConnectedToInternet(std::move(done));
         };
-        check.request = [](std::function<void(QByteArray)> done) {
+        check.request = [&engine](std::function<void(QByteArray)> done) {
             // Without the token: the version check is one of the requests
             // that carry none.
-            ApiManager api(Urls::checkVersion, false);
+            ApiManager api(engine.auth(), engine.messages(), Urls::checkVersion, false);
             api.parameters = Json{{"app_mime", "exe"}};
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };
@@ -82,8 +81,6 @@ int main(int argc, char** argv) {
                               [&startup] { startup.app()->router().offAllNamed(routes::dashboard); });
     };
     startup.run(std::move(options));
-    if (ItemShareController* shares = ItemShareController::instance())
-        shares->setServer(&engine.broker().server());
     askGuestAdmissions(engine.broker().server(), startup.app());
     showStaffNotifications(engine.broker().server(), *startup.notifier(),
                            [](const QUrl& url) { QDesktopServices::openUrl(url); });

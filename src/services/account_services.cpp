@@ -9,25 +9,25 @@
 
 namespace mahal {
 
-AccountServices& AccountServices::install() {
-    static AccountServices* services = [] {
-        auto* s = new AccountServices();  // lives for the process
-        SessionServices::install(s);
-        SharedDevicesLookup::install(s);
-        BuildingStoreServices::install();
-        return s;
-    }();
-    return *services;
+AccountServices::AccountServices(Auth& auth, UserMessages& messages)
+    : auth_(auth), messages_(messages), stores_(auth, messages) {}
+
+void AccountServices::installOnce() {
+    if (installed_) return;
+    installed_ = true;
+    SessionServices::install(this);
+    SharedDevicesLookup::install(this);
+    stores_.installOnce();
 }
 
-void AccountServices::synchronize(std::function<void()> onDone) { Auth::instance().synchronize(std::move(onDone)); }
+void AccountServices::synchronize(std::function<void()> onDone) { auth_.synchronize(std::move(onDone)); }
 
-void AccountServices::navigateToDashboard() { Auth::instance().navigate(routes::dashboard); }
+void AccountServices::navigateToDashboard() { auth_.navigate(routes::dashboard); }
 
-void AccountServices::logout() { Auth::instance().logout(); }
+void AccountServices::logout() { auth_.logout(); }
 
 void AccountServices::sharedItemDevices(std::int64_t buildingId, std::function<void(std::optional<Json>)> done) {
-    ApiManager api(Urls::getSharedItemDevices);
+    ApiManager api(auth_, messages_, Urls::getSharedItemDevices);
     api.connect({false, QString::number(buildingId)}, [done](const QString& reply) {
         const auto j = parseJson(reply);
         if (!j || !j->is_object()) {

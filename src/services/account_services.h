@@ -4,13 +4,22 @@
 // source boards.
 
 #include "model/building_services.h"
+#include "services/building_store_services.h"
 
 namespace mahal {
 
+class Auth;
+class UserMessages;
+
 class AccountServices : public SessionServices, public SharedDevicesLookup {
 public:
-    // Installs the one instance for the process (idempotent).
-    static AccountServices& install();
+    AccountServices(Auth& auth, UserMessages& messages);
+    AccountServices(const AccountServices&) = delete;
+    AccountServices& operator=(const AccountServices&) = delete;
+
+    // Installs this one and the building stores' server, the first time
+    // only.
+    void installOnce();
 
     void synchronize(std::function<void()> onDone) override;
     void navigateToDashboard() override;
@@ -18,7 +27,10 @@ public:
     void sharedItemDevices(std::int64_t buildingId, std::function<void(std::optional<Json>)> done) override;
 
 private:
-    AccountServices() = default;
+    Auth& auth_;
+    UserMessages& messages_;
+    BuildingStoreServices stores_;
+    bool installed_ = false;
 };
 
 }  // namespace mahal

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHttpMultiPart>
+#include <QPointer>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -162,8 +163,14 @@ void finish(const F& done, A&&... args) {
 
 }  // namespace
 
+ApiManager::ApiManager(Auth& account, UserMessages& messages, Urls url, bool auth)
+    : url(url), auth(auth), account_(&account), messages_(&messages) {}
+
+// Transitional: the engine's parts, for callers not yet handed them.
+ApiManager::ApiManager(Urls url, bool auth) : ApiManager(Auth::instance(), UserMessages::instance(), url, auth) {}
+
 bool ApiManager::wrapsForTouchPanel() const {
-    return Auth::instance().isTouchPanel() && urls::server(url) == Servers::corvello;
+    return account_->isTouchPanel() && urls::server(url) == Servers::corvello;
 }
 
 void ApiManager::fillHeaders() {
@@ -174,7 +181,7 @@ void ApiManager::fillHeaders() {
         built.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         built.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
         built.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
-        Auth& a = Auth::instance();
+        Auth& a = *account_;
         if (!a.isTouchPanel()) {
             if (!a.user()) throw std::runtime_error("no logged-in user");
             built.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer " + a.bearerToken(urls::server(url)).toUtf8())));
@@ -213,7 +220,7 @@ QUrl ApiManager::requestUrl(const QString& path, const QStringList& extraSegment
 }
 
 Json ApiManager::buildTPBody() const {
-    const TouchPanelRegistration& reg = Auth::instance().tpRegistration();
+    const TouchPanelRegistration& reg = account_->tpRegistration();
     Json body = Json::object();
     body["uid"] = toStd(reg.uid);
     body["data"] = "";
@@ -287,8 +294,12 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
     // good.
     const bool credentials =
         tp || std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Authorization"; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, endpoint, done, multipart, credentials] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, endpoint, done, multipart, credentials,
+                                                              account = QPointer<Auth>(account_),
+                                                              messages = QPointer<UserMessages>(messages_)] {
         reply->deleteLater();
+        // The engine has gone (the program ends): nobody is left to answer.
+        if (!account) return;
         if (bounds->breached() != ReplyBounds::Breach::None) {
             finish(done, QString());
             return;
@@ -318,15 +329,17 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
         }
         qCInfo(lcServices).noquote() << what(endpoint) << "status" << status;
         if (status == 401) {
-            if (server == Servers::corvello && credentials) Auth::instance().logout();
+            if (server == Servers::corvello && credentials) {
+                if (account) account->logout();
+            }
             else if (server == Servers::corvello)
                 qCInfo(lcServices).noquote() << what(endpoint) << "refused a request without the user's token; still logged in";
         } else if (status == 403 || status == 422) {
             QString message = collectErrors(text);
             if (message.isEmpty()) message = localText(texts::apiErrorCodePrefix) + QString::number(status);
-            UserMessages::instance().show(localText(texts::apiErrorTitle), message);
+            if (messages) messages->show(localText(texts::apiErrorTitle), message);
         } else if (status == 503) {
-            UserMessages::instance().show(localText(texts::apiMaintenanceTitle), localText(texts::apiMaintenanceText));
+            if (messages) messages->show(localText(texts::apiMaintenanceTitle), localText(texts::apiMaintenanceText));
         }
         finish(done, QString());
     });
@@ -372,8 +385,10 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, file, endpoint, done] {
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, bounds, file, endpoint, done, account = QPointer<Auth>(account_)] {
         reply->deleteLater();
+        if (!account) return;  // the engine has gone
         const int status = statusOf(reply);
         const QByteArray rest = reply->readAll();
         const bool written = file->isOpen() && file->write(rest) == rest.size() && file->flush();
@@ -414,8 +429,11 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
     form->setParent(reply);
     const Urls endpoint = url;
     new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get()));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, endpoint, done] {
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, endpoint, done, account = QPointer<Auth>(account_),
+                      messages = QPointer<UserMessages>(messages_)] {
         reply->deleteLater();
+        if (!account) return;  // the engine has gone
         const int status = statusOf(reply);
         reply->readAll();
         if (status == 200 && reply->error() == QNetworkReply::NoError) {
@@ -424,10 +442,10 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
         }
         qCInfo(lcServices).noquote() << what(endpoint) << "upload failed, status" << status
                                      << errorName(reply->error());
-        if (status == 422)
-            UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadFailed));
-        else if (status == 403)
-            UserMessages::instance().show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadForbidden));
+        if (status == 422 && messages)
+            messages->show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadFailed));
+        else if (status == 403 && messages)
+            messages->show(localText(texts::apiUploadWarningTitle), localText(texts::apiUploadForbidden));
         finish(done, QString());
     });
 }

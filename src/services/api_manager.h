@@ -1,10 +1,11 @@
 #pragma once
 // One request to an account server. The caller makes an ApiManager for an
-// endpoint, fills its parameters (and files) and calls one operation once;
-// the completion runs later on the event loop with the reply text (or
-// bytes), the empty text (or nothing) meaning the request failed.
+// endpoint with the login state and the user messages it is handed, fills
+// its parameters (and files) and calls one operation once; the completion
+// runs later on the event loop with the reply text (or bytes), the empty
+// text (or nothing) meaning the request failed.
 //
-//     ApiManager api(Urls::checkPhone, /*auth=*/false);
+//     ApiManager api(auth, messages, Urls::checkPhone, /*auth=*/false);
 //     api.parameters = Json{{"mobile", mobile}, {"addNewUser", "true"}};
 //     api.connect([](const QString& reply) { ... });
 //
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace mahal {
+
+class Auth;
+class UserMessages;
 
 struct PickedFile {
     QString path;  // read whole when the request is sent
@@ -51,7 +55,14 @@ public:
     using BytesDone = std::function<void(const std::optional<QByteArray>&)>;
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    explicit ApiManager(Urls url, bool auth = true) : url(url), auth(auth) {}
+    // account: the login state the request reads its token and touch-panel
+    // wrapping from (and logs out on a 401 of the main server); messages:
+    // where the server's refusals are told. Both must outlive the call of
+    // the operation; a completion that comes after they went tells nothing.
+    ApiManager(Auth& account, UserMessages& messages, Urls url, bool auth = true);
+    // The engine's login state and messages (transitional: for callers not
+    // yet handed them).
+    explicit ApiManager(Urls url, bool auth = true);
 
     Urls url;
     // true: JSON headers and the bearer token; false: no headers at all.
@@ -100,6 +111,9 @@ public:
 
 private:
     bool wrapsForTouchPanel() const;
+
+    Auth* account_;
+    UserMessages* messages_;
 };
 
 }  // namespace mahal

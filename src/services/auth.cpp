@@ -1,32 +1,35 @@
 #include "services/auth.h"
 
 // The login state itself: what the model reads (user, touch-panel flag) and
-// the process-wide instance. Login, synchronisation and logout are in
+// the engine's instance. Login, synchronisation and logout are in
 // auth_session.cpp.
 
-#include "protocol/command.h"
 #include "model/user.h"
 
 #include <QTimer>
 #include <QUuid>
 
+#include <stdexcept>
+
 namespace mahal {
 
-Auth& Auth::instance() {
-    static Auth* auth = [] {
-        auto* a = new Auth;  // lives for the process
-        // Every new command carries the logged-in user's id (0 when none).
-        Command::setUserIdSource([] {
-            const User* user = Auth::instance().user();
-            return user ? user->id : std::int64_t{0};
-        });
-        return a;
-    }();
-    return *auth;
+namespace {
+// The engine's login state, for the transitional lookup (the first one made).
+Auth* engineAuth = nullptr;
+}  // namespace
+
+Auth::Auth(Session& session, UserMessages& messages) : session_(session), messages_(messages) {
+    if (!engineAuth) engineAuth = this;
+    fillDeviceProperties();
 }
 
-Auth::Auth() {
-    fillDeviceProperties();
+Auth::~Auth() {
+    if (engineAuth == this) engineAuth = nullptr;
+}
+
+Auth& Auth::instance() {
+    if (!engineAuth) throw std::logic_error("no engine has made the login state");
+    return *engineAuth;
 }
 
 void Auth::fillDeviceProperties() {
@@ -36,8 +39,8 @@ void Auth::fillDeviceProperties() {
 }
 
 void Auth::resetForTest() {
-    Session::current().setUser(nullptr);
-    Session::current().setTouchPanel(false);
+    session_.setUser(nullptr);
+    session_.setTouchPanel(false);
     adminSynced_ = true;
     syncing_ = false;
     ++epoch_;
@@ -50,7 +53,7 @@ void Auth::resetForTest() {
 }
 
 void Auth::setUser(std::shared_ptr<User> user) {
-    Session::current().setUser(std::move(user));
+    session_.setUser(std::move(user));
     Q_EMIT userChanged();
 }
 

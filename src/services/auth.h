@@ -13,6 +13,7 @@
 
 #include "core/json_fwd.h"
 #include "model/session.h"
+#include "services/account_services.h"
 #include "services/touch_panel_registration.h"
 #include "services/urls.h"
 
@@ -29,20 +30,29 @@ namespace mahal {
 
 class Building;
 class User;
+class UserMessages;
 
 class Auth : public QObject {
     Q_OBJECT
 public:
+    // session: where the user and the touch-panel flag are kept; messages:
+    // where the login's notices go.
+    Auth(Session& session, UserMessages& messages);
+    ~Auth() override;
+    Auth(const Auth&) = delete;
+    Auth& operator=(const Auth&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static Auth& instance();
 
     // The session holder is where the model reads these.
-    User* user() const { return Session::current().user(); }
-    std::shared_ptr<User> sharedUser() const { return Session::current().sharedUser(); }
+    User* user() const { return session_.user(); }
+    std::shared_ptr<User> sharedUser() const { return session_.sharedUser(); }
     void setUser(std::shared_ptr<User> user);
 
     // True while the application runs as a wall touch panel.
-    bool isTouchPanel() const { return Session::current().isTouchPanel(); }
-    void setTouchPanel(bool on) { Session::current().setTouchPanel(on); }
+    bool isTouchPanel() const { return session_.isTouchPanel(); }
+    void setTouchPanel(bool on) { session_.setTouchPanel(on); }
     // Touch-panel mode: the panel holds a token from the admin account.
     bool adminSynced() const { return adminSynced_; }
     void setAdminSynced(bool on) { adminSynced_ = on; }
@@ -142,10 +152,10 @@ Q_SIGNALS:
     void buildingsChanged();
 
 private:
-    Auth();
     // Installs what the building model calls back into (synchronisation,
-    // logout, the shared-board lookup); idempotent.
-    static void ensureServices();
+    // logout, the shared-board lookup, the building stores); the first call
+    // only.
+    void ensureServices() const;
     void fillDeviceProperties();
     void checkEmployeeAccess(Building& building);
     std::optional<QString> findDevicePkByUid() const;
@@ -165,8 +175,10 @@ private:
     // caller's after-action run (its failure logged).
     void finishSync(const std::function<void()>& onDone);
 
+    Session& session_;
+    UserMessages& messages_;
     // The session's user, read in place (the session holder owns it).
-    const std::shared_ptr<User>& user_ = Session::current().sharedUser();
+    const std::shared_ptr<User>& user_ = session_.sharedUser();
     bool adminSynced_ = true;
     bool syncing_ = false;
     std::uint64_t epoch_ = 0;  // counts logouts; replies of an older epoch are dropped
@@ -174,6 +186,8 @@ private:
     QString deviceName_;
     QString deviceId_;
     TouchPanelRegistration tpRegistration_;
+    // Installed on first use, also by the const token lookup.
+    mutable AccountServices accountServices_{*this, messages_};
 };
 
 }  // namespace mahal

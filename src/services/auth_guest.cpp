@@ -66,9 +66,9 @@ void Auth::authGuest(const QString& uuid, std::function<void()> done) {
 
 void Auth::loginGuest(const QString& uuid, std::function<void()> done) {
     ensureServices();
-    UserMessages::instance().show(AppLocalizations::current().text(texts::guestPleaseWait),
+    messages_.show(AppLocalizations::current().text(texts::guestPleaseWait),
                                   AppLocalizations::current().text(texts::guestReceiving));
-    ApiManager api(Urls::loginGuest, false);
+    ApiManager api(*this, messages_, Urls::loginGuest, false);
     api.parameters = Json{{"uuid", toStd(uuid)}};
     const std::uint64_t epoch = epoch_;
     api.connect([this, uuid, epoch, done](const QString& reply) {
@@ -128,7 +128,7 @@ void Auth::guestSynchronize(std::function<void()> onDone, std::function<void(boo
     }
     const QString keptToken = user_->token;
     const std::uint64_t epoch = epoch_;
-    ApiManager api(Urls::guestSynchronization);
+    ApiManager api(*this, messages_, Urls::guestSynchronization);
     api.connect([this, keptToken, epoch, onDone, done](const QString& reply) {
         completeGuestSync(reply, keptToken, epoch, onDone, done);
     });

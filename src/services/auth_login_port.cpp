@@ -10,35 +10,35 @@
 
 namespace mahal {
 
-void AuthLoginPort::auth(std::function<void()> done) { Auth::instance().auth(std::move(done)); }
+void AuthLoginPort::auth(std::function<void()> done) { auth_.auth(std::move(done)); }
 
 void AuthLoginPort::authGuest(const QString& code, std::function<void()> done) {
-    Auth::instance().authGuest(code, std::move(done));
+    auth_.authGuest(code, std::move(done));
 }
 
 void AuthLoginPort::checkPhone(const QString& mobile, std::function<void(std::optional<Json>)> done) {
-    Auth::instance().checkPhone(mobile, true, true, std::move(done));
+    auth_.checkPhone(mobile, true, true, std::move(done));
 }
 
 void AuthLoginPort::login(const QString& code, const std::optional<QString>& name, std::function<void(bool)> done) {
-    Auth::instance().login(code, name.value_or(QString()), std::move(done));
+    auth_.login(code, name.value_or(QString()), std::move(done));
 }
 
-QString AuthLoginPort::minifiedEmail() const { return Auth::instance().minifiedEmail(); }
+QString AuthLoginPort::minifiedEmail() const { return auth_.minifiedEmail(); }
 
-UserEmployeeAccess::UserEmployeeAccess() = default;
+UserEmployeeAccess::UserEmployeeAccess(Auth& auth) : auth_(auth) {}
 UserEmployeeAccess::~UserEmployeeAccess() = default;
 void UserEmployeeAccess::releaseDropped() { dropped_.clear(); }
 
-bool UserEmployeeAccess::hasUser() const { return Auth::instance().user() != nullptr; }
+bool UserEmployeeAccess::hasUser() const { return auth_.user() != nullptr; }
 
 int UserEmployeeAccess::buildingCount() const {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u ? int(u->buildings.size()) : 0;
 }
 
 Building& UserEmployeeAccess::at(int index) const {
-    User* u = Auth::instance().user();
+    User* u = auth_.user();
     if (!u || index < 0 || size_t(index) >= u->buildings.size() || !u->buildings[size_t(index)])
         throw std::out_of_range("no building at this place");
     return *u->buildings[size_t(index)];
@@ -49,19 +49,19 @@ void UserEmployeeAccess::setEmployeeMinutes(int index, int minutes) { at(index).
 bool UserEmployeeAccess::isActiveEmployee(int index) const { return at(index).isEmployee(); }
 
 bool UserEmployeeAccess::isAmongUsers(int index) const {
-    const User* me = Auth::instance().user();
+    const User* me = auth_.user();
     for (const auto& u : at(index).users)
         if (u && me && u->id == me->id) return true;
     return false;
 }
 
 void UserEmployeeAccess::removeBuilding(int index) {
-    User* u = Auth::instance().user();
+    User* u = auth_.user();
     at(index);  // throws when there is none
     dropped_.push_back(std::move(u->buildings[size_t(index)]));
     u->buildings.erase(u->buildings.begin() + index);
 }
 
-void UserEmployeeAccess::saveUser() { Auth::instance().save(); }
+void UserEmployeeAccess::saveUser() { auth_.save(); }
 
 }  // namespace mahal

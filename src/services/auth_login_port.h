@@ -1,5 +1,5 @@
 #pragma once
-// The login service as the shell's pages see it: the process's Auth.
+// The login service as the shell's pages see it: the engine's Auth.
 #include "services/employee_access.h"
 #include "services/login_port.h"
 
@@ -8,15 +8,20 @@
 
 namespace mahal {
 
+class Auth;
 class Building;
 
 class AuthLoginPort : public LoginPort {
 public:
+    explicit AuthLoginPort(Auth& auth) : auth_(auth) {}
     void auth(std::function<void()> done) override;
     void authGuest(const QString& code, std::function<void()> done) override;
     void checkPhone(const QString& mobile, std::function<void(std::optional<Json>)> done) override;
     void login(const QString& code, const std::optional<QString>& name, std::function<void(bool)> done) override;
     QString minifiedEmail() const override;
+
+private:
+    Auth& auth_;
 };
 
 // The logged-in user's buildings for the employee-access pass. A dropped
@@ -24,7 +29,7 @@ public:
 // down never hold a freed building.
 class UserEmployeeAccess : public EmployeeAccessSubject {
 public:
-    UserEmployeeAccess();
+    explicit UserEmployeeAccess(Auth& auth);
     ~UserEmployeeAccess() override;
     bool hasUser() const override;
     int buildingCount() const override;
@@ -39,6 +44,7 @@ public:
 
 private:
     Building& at(int index) const;
+    Auth& auth_;
     std::vector<std::unique_ptr<Building>> dropped_;
 };
 

@@ -92,7 +92,7 @@ TouchPanelConfig panelConfigFromOptions(const Json* options) {
 
 }  // namespace
 
-void Auth::ensureServices() { AccountServices::install(); }
+void Auth::ensureServices() const { accountServices_.installOnce(); }
 
 std::unique_ptr<User> Auth::readUserRecord(const Json& j) { return readUser(j); }
 
@@ -126,7 +126,7 @@ std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what
 }
 
 QString Auth::bearerToken(Servers server) const {
-    AccountServices::install();
+    ensureServices();
     if (!user_) return {};
     return user_->getToken(server == Servers::corvello);
 }
@@ -194,8 +194,8 @@ void Auth::auth(std::function<void()> done) {
 void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
                       std::function<void(std::optional<Json>)> done) {
     ensureServices();
-    UserMessages::instance().show(QString(), sessionText(texts::authPleaseWait));
-    ApiManager api(Urls::checkPhone, false);
+    messages_.show(QString(), sessionText(texts::authPleaseWait));
+    ApiManager api(*this, messages_, Urls::checkPhone, false);
     api.parameters = Json{{"mobile", toStd(number)}, {"addNewUser", addNewUser ? "true" : "false"}};
     api.connect([this, number, useLoginPage, done](const QString& reply) {
         const auto j = parseJson(reply);
@@ -228,8 +228,8 @@ void Auth::checkPhone(const QString& number, bool addNewUser, bool useLoginPage,
 
 void Auth::login(const QString& code, const QString& name, std::function<void(bool)> done) {
     ensureServices();
-    UserMessages::instance().show(QString(), sessionText(texts::authPleaseWait));
-    ApiManager api(Urls::login, false);
+    messages_.show(QString(), sessionText(texts::authPleaseWait));
+    ApiManager api(*this, messages_, Urls::login, false);
     Json params = Json::object();
     params["mobile"] = toStd(mobile);
     params["password"] = toStd(code);
@@ -250,7 +250,7 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
         }
         if (j->is_null()) {
             // No account came back: the login did not happen.
-            UserMessages::instance().show(sessionText(texts::authWarning), sessionText(texts::authDisconnect));
+            messages_.show(sessionText(texts::authWarning), sessionText(texts::authDisconnect));
             return finishWith(false);
         }
         QString token;
@@ -381,7 +381,7 @@ void Auth::synchronize(std::function<void()> onDone, std::function<void(bool)> d
     syncing_ = true;
     const QString keptToken = user_->token;
     const std::uint64_t epoch = epoch_;
-    ApiManager api(Urls::synchronization);
+    ApiManager api(*this, messages_, Urls::synchronization);
     api.connect([this, keptToken, epoch, onDone, done](const QString& reply) {
         completeSync(reply, keptToken, epoch, onDone, done);
     });
@@ -472,7 +472,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
         navigate(routes::building);
-        UserMessages::instance().show(QString(), sessionText(texts::authTouchPanelSynced));
+        messages_.show(QString(), sessionText(texts::authTouchPanelSynced));
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "narrowing to the panel's building failed:" << e.what();
@@ -497,7 +497,7 @@ void Auth::checkEmployeeAccess(Building& building) {
     if (hasMemberEntry(building, user_->id)) return;
     const std::int64_t buildingId = building.id;
     const std::uint64_t epoch = epoch_;
-    ApiManager api(Urls::getEmployeeAccessTime);
+    ApiManager api(*this, messages_, Urls::getEmployeeAccessTime);
     api.parameters = Json{{"building_id", std::to_string(buildingId)}};
     api.connect([this, buildingId, epoch](const QString& reply) {
         if (epoch != epoch_ || !user_) return;

@@ -1,7 +1,9 @@
 #include "services/building_store_services.h"
 
 #include "services/api_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
+
+#include <stdexcept>
 
 namespace mahal {
 namespace {
@@ -24,25 +26,39 @@ ApiManager::TextDone textReply(BuildingStoreServer::TextDone done) {
     };
 }
 
+// The engine's, for the transitional lookup (the first one made).
+BuildingStoreServices* engineStores = nullptr;
+
 }  // namespace
 
+BuildingStoreServices::BuildingStoreServices(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
+    if (!engineStores) engineStores = this;
+}
+
+BuildingStoreServices::~BuildingStoreServices() {
+    if (engineStores == this) engineStores = nullptr;
+}
+
+void BuildingStoreServices::installOnce() {
+    if (installed_) return;
+    installed_ = true;
+    BuildingStoreServer::install(this);
+}
+
 BuildingStoreServices& BuildingStoreServices::install() {
-    static BuildingStoreServices* services = [] {
-        auto* s = new BuildingStoreServices();  // lives for the process
-        BuildingStoreServer::install(s);
-        return s;
-    }();
-    return *services;
+    if (!engineStores) throw std::logic_error("no engine has made the building stores' server");
+    engineStores->installOnce();
+    return *engineStores;
 }
 
 void BuildingStoreServices::remotesVersion(std::int64_t buildingId, TextDone done) {
-    ApiManager api(Urls::getRemotesVersion);
+    ApiManager api(auth_, messages_, Urls::getRemotesVersion);
     api.parameters = buildingParameters(buildingId);
     api.connect(textReply(std::move(done)));
 }
 
 void BuildingStoreServices::downloadRemotes(std::int64_t buildingId, std::int64_t version, BytesDone done) {
-    ApiManager api(Urls::downloadRemotes);
+    ApiManager api(auth_, messages_, Urls::downloadRemotes);
     Json p = buildingParameters(buildingId);
     p["version"] = std::to_string(version);
     api.parameters = std::move(p);
@@ -52,7 +68,7 @@ void BuildingStoreServices::downloadRemotes(std::int64_t buildingId, std::int64_
 }
 
 void BuildingStoreServices::uploadRemotes(std::int64_t buildingId, const QByteArray& file, Done done) {
-    ApiManager api(Urls::uploadRemotes);
+    ApiManager api(auth_, messages_, Urls::uploadRemotes);
     api.parameters = buildingParameters(buildingId);
     api.uploadFile(QStringLiteral("remotes"), file, [done](const QString& reply) {
         if (done) done(reply == QLatin1String("OK"));
@@ -60,13 +76,13 @@ void BuildingStoreServices::uploadRemotes(std::int64_t buildingId, const QByteAr
 }
 
 void BuildingStoreServices::settingsListing(std::int64_t buildingId, TextDone done) {
-    ApiManager api(Urls::getApiFileInDirectory);
+    ApiManager api(auth_, messages_, Urls::getApiFileInDirectory);
     api.parameters = settingsParameters(buildingId);
     api.connect(textReply(std::move(done)));
 }
 
 void BuildingStoreServices::downloadSettings(std::int64_t buildingId, BytesDone done) {
-    ApiManager api(Urls::downloadApiFile);
+    ApiManager api(auth_, messages_, Urls::downloadApiFile);
     api.parameters = settingsParameters(buildingId);
     api.download({}, {}, [done](const std::optional<QByteArray>& bytes) {
         if (done) done(bytes);
@@ -74,7 +90,7 @@ void BuildingStoreServices::downloadSettings(std::int64_t buildingId, BytesDone 
 }
 
 void BuildingStoreServices::uploadSettings(std::int64_t buildingId, const QByteArray& file, Done done) {
-    ApiManager api(Urls::saveToApiStorage);
+    ApiManager api(auth_, messages_, Urls::saveToApiStorage);
     Json p = settingsParameters(buildingId);
     p["history_file_count"] = "1";
     api.parameters = std::move(p);
@@ -84,7 +100,7 @@ void BuildingStoreServices::uploadSettings(std::int64_t buildingId, const QByteA
 }
 
 void BuildingStoreServices::showMessage(const QString& title, const QString& message) {
-    displaySnackbar(title, message);
+    messages_.display(title, message);
 }
 
 }  // namespace mahal

@@ -7,9 +7,22 @@
 
 namespace mahal {
 
+class Auth;
+class UserMessages;
+
 class BuildingStoreServices : public BuildingStoreServer {
 public:
-    // Installs the one instance for the process (idempotent).
+    // Requests go out with auth's login state; messages are the snackbar of
+    // messages.
+    BuildingStoreServices(Auth& auth, UserMessages& messages);
+    ~BuildingStoreServices() override;
+    BuildingStoreServices(const BuildingStoreServices&) = delete;
+    BuildingStoreServices& operator=(const BuildingStoreServices&) = delete;
+
+    // Installs this one as the building stores' server, the first time only.
+    void installOnce();
+    // The engine's, installed the first time (transitional: for callers not
+    // yet handed it).
     static BuildingStoreServices& install();
 
     void remotesVersion(std::int64_t buildingId, TextDone done) override;
@@ -21,7 +34,9 @@ public:
     void showMessage(const QString& title, const QString& message) override;
 
 private:
-    BuildingStoreServices() = default;
+    Auth& auth_;
+    UserMessages& messages_;
+    bool installed_ = false;
 };
 
 }  // namespace mahal

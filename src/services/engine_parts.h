@@ -9,12 +9,15 @@ class Auth;
 class CommunicationManager;
 class FamilyRegistry;
 class FtpDataList;
+class ItemShareController;
 class KnxDeviceController;
 class MainService;
 class ReplyRoutes;
 class ServiceManager;
 class Session;
 class Settings;
+class TicketConversationPageController;
+class TouchPanelManager;
 class UserMessages;
 class UsersService;
 
@@ -31,6 +34,9 @@ struct EngineParts {
     FtpDataList* transfers = nullptr;
     MainService* mainService = nullptr;
     UsersService* users = nullptr;
+    TicketConversationPageController* tickets = nullptr;
+    ItemShareController* shares = nullptr;
+    TouchPanelManager* touchPanel = nullptr;
 };
 
 }  // namespace mahal

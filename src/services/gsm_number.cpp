@@ -11,16 +11,13 @@
 namespace mahal::gsm_number {
 
 Request& request() {
-    static Request r = [](std::int64_t itemId, const QString& mobile, std::function<void(const QString&)> done) {
-        ApiManager api(Urls::editGsm);
-        api.parameters = Json{{"id", toStd(QString::number(itemId))}, {"mobile", toStd(mobile)}};
-        api.connect(std::move(done));
-    };
+    static Request r;
     return r;
 }
 
-void save(std::int64_t buildingId, std::int64_t itemId, const QString& mobile, std::function<void(bool)> done) {
-    request()(itemId, mobile, [buildingId, itemId, mobile, done](const QString& reply) {
+void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
+          std::function<void(bool)> done) {
+    auto taken = [&auth, buildingId, itemId, mobile, done](const QString& reply) {
         auto answer = [&done](bool ok) {
             if (done) done(ok);
         };
@@ -29,16 +26,23 @@ void save(std::int64_t buildingId, std::int64_t itemId, const QString& mobile, s
             qCInfo(lcServices) << "gsm" << itemId << ": the number was not taken";
             return answer(false);
         }
-        User* user = Auth::instance().user();
+        User* user = auth.user();
         Building* building = user ? user->findBuilding(buildingId) : nullptr;
         auto* gsm = building ? dynamic_cast<Gsm*>(building->findItem(itemId)) : nullptr;
         if (!gsm) return answer(false);
         gsm->mobile = mobile;
         if (!gsm->options || !gsm->options->is_object()) gsm->options = std::make_shared<Json>(Json::object());
         (*gsm->options)["mobile"] = toStd(mobile);
-        Auth::instance().save();
+        auth.save();
         answer(true);
-    });
+    };
+    if (request()) {
+        request()(itemId, mobile, std::move(taken));
+        return;
+    }
+    ApiManager api(auth, messages, Urls::editGsm);
+    api.parameters = Json{{"id", toStd(QString::number(itemId))}, {"mobile", toStd(mobile)}};
+    api.connect(std::move(taken));
 }
 
 }  // namespace mahal::gsm_number

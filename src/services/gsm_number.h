@@ -9,15 +9,23 @@
 #include <cstdint>
 #include <functional>
 
+namespace mahal {
+class Auth;
+class UserMessages;
+}  // namespace mahal
+
 namespace mahal::gsm_number {
 
-// The request itself (tests replace it): "id" and "mobile" as the query's
-// parameters, with the bearer token; done gets the answer's text, "" on
-// failure.
+// The request itself: "id" and "mobile" as the query's parameters, with the
+// bearer token; done gets the answer's text, "" on failure. Tests set one in
+// its place; empty (the default), save() sends it.
 using Request = std::function<void(std::int64_t itemId, const QString& mobile, std::function<void(const QString&)> done)>;
 Request& request();
 
-// done(true) once the number is the item's.
-void save(std::int64_t buildingId, std::int64_t itemId, const QString& mobile, std::function<void(bool)> done);
+// done(true) once the number is the item's. The item is looked up and the
+// user stored in auth's user; the request tells messages what the server
+// refused.
+void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
+          std::function<void(bool)> done);
 
 }  // namespace mahal::gsm_number

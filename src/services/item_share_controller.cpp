@@ -17,10 +17,8 @@
 namespace mahal {
 
 namespace {
-QPointer<ItemShareController>& shareInstance() {
-    static QPointer<ItemShareController> c;
-    return c;
-}
+// The engine's, for the transitional lookup (the first one made).
+ItemShareController* engineShares = nullptr;
 
 QString shareText(const Tr& t) { return AppLocalizations::current().text(t); }
 
@@ -36,14 +34,17 @@ QString addSharedItemStepText(AddSharedItemStep step) {
     return {};
 }
 
-ItemShareController::ItemShareController(MQTTServer* server, QObject* parent) : QObject(parent) { setServer(server); }
-
-ItemShareController::~ItemShareController() {
-    if (shareInstance() == this) shareInstance() = nullptr;
+ItemShareController::ItemShareController(Auth& auth, UserMessages& messages, MQTTServer* server, QObject* parent)
+    : QObject(parent), auth_(auth), messages_(messages) {
+    if (!engineShares) engineShares = this;
+    setServer(server);
 }
 
-ItemShareController* ItemShareController::instance() { return shareInstance(); }
-void ItemShareController::setInstance(ItemShareController* controller) { shareInstance() = controller; }
+ItemShareController::~ItemShareController() {
+    if (engineShares == this) engineShares = nullptr;
+}
+
+ItemShareController* ItemShareController::instance() { return engineShares; }
 
 void ItemShareController::setServer(MQTTServer* server) {
     if (this->server() == server) return;
@@ -74,7 +75,7 @@ const ShareOffer* ItemShareController::offerOf(std::int64_t sourceBuildingId) co
     return nullptr;
 }
 
-void ItemShareController::warn(const QString& title, const QString& text) { UserMessages::instance().show(title, text); }
+void ItemShareController::warn(const QString& title, const QString& text) { messages_.show(title, text); }
 
 // ---------------------------------------------------------------- offers
 
@@ -277,7 +278,7 @@ void ItemShareController::sendConfirmation() {
     if (source == 0) return;
     busy_ = true;
     notify();
-    ApiManager api(Urls::shareItemVerifyCode);
+    ApiManager api(auth_, messages_, Urls::shareItemVerifyCode);
     ApiManager::ConnectOptions options;
     options.urlParam = QString::number(source);
     api.connect(options, [self = QPointer<ItemShareController>(this), flow = flow_](const QString& reply) {
@@ -306,7 +307,7 @@ void ItemShareController::sendSaveRequest(Building& destination) {
     body["shared_list"] = std::move(list);
     body["dest_building_id"] = destination.id;
     body["code"] = verifyCode.toStdString();
-    ApiManager api(Urls::shareItemConfirmation);
+    ApiManager api(auth_, messages_, Urls::shareItemConfirmation);
     api.parameters = std::move(body);
     ApiManager::ConnectOptions options;
     options.body = true;
@@ -325,7 +326,7 @@ void ItemShareController::sendSaveRequest(Building& destination) {
             qCInfo(lcServices) << "share save: the server saved another number of items than were sent";
             return;
         }
-        Auth::instance().synchronize({}, [self, flow](bool) {
+        self->auth_.synchronize({}, [self, flow](bool) {
             if (!self || self->flow_ != flow) return;
             self->reset();
             self->notify();
@@ -348,12 +349,12 @@ void ItemShareController::editItem(const Item& item, const QString& name, const 
 }
 
 void ItemShareController::sendRemoveRequest(std::int64_t sharedItemId) {
-    ApiManager api(Urls::shareItemDestroy);
+    ApiManager api(auth_, messages_, Urls::shareItemDestroy);
     ApiManager::ConnectOptions options;
     options.urlParam = QString::number(sharedItemId);
-    api.connect(options, [self = QPointer<ItemShareController>(this)](const QString& reply) {
+    api.connect(options, [self = QPointer<ItemShareController>(this), auth = &auth_](const QString& reply) {
         if (reply != QLatin1String("ok")) return;
-        Auth::instance().synchronize({}, [self](bool) {
+        auth->synchronize({}, [self](bool) {
             if (self) self->notify();
         });
     });

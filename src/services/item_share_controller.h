@@ -26,7 +26,8 @@
 // and ends the offer. A few texts on its topic that are neither an ask nor a
 // list end it too.
 //
-// One lives for the whole process; every change is announced by changed().
+// The engine makes the program's one; every change is announced by
+// changed().
 #include "core/json_fwd.h"
 
 #include <QObject>
@@ -40,10 +41,12 @@
 
 namespace mahal {
 
+class Auth;
 class Building;
 class Item;
 class MQTTServer;
 class Region;
+class UserMessages;
 
 enum class AddSharedItemStep { step1, step2, step3 };
 // "AddSharedItemStep.step1" and so on.
@@ -67,12 +70,13 @@ class ItemShareController : public QObject {
 public:
     static constexpr const char* kTopicPrefix = "ShareItem/";
 
-    explicit ItemShareController(MQTTServer* server = nullptr, QObject* parent = nullptr);
+    // auth: the login the account server's requests go with, synchronised
+    // after a save; messages: the warnings to the user.
+    ItemShareController(Auth& auth, UserMessages& messages, MQTTServer* server = nullptr, QObject* parent = nullptr);
     ~ItemShareController() override;
 
-    // The process's controller (registered with the shell), or null.
+    // The engine's (transitional: for callers not yet handed it), or null.
     static ItemShareController* instance();
-    static void setInstance(ItemShareController* controller);
 
     // The broker road the topics live on (none: nothing is sent).
     void setServer(MQTTServer* server);
@@ -144,6 +148,8 @@ private:
     // offer of ours uses it.
     void leaveJoined();
 
+    Auth& auth_;
+    UserMessages& messages_;
     MQTTServer* server_ = nullptr;
     QPointer<QObject> serverGuard_;  // server_ while it lives
     std::vector<ShareOffer> offers_;

@@ -9,24 +9,14 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 
+#include <stdexcept>
+
 namespace mahal {
 
 namespace {
 
-QString storedMobile()
-{
-    const QString stored = StorageManager().readString(store_keys::kMobile);
-    if (!stored.isEmpty())
-        return stored;
-    const User* u = Auth::instance().user();
-    return u ? u->mobile : QString();
-}
-
-bool isGuestUser()
-{
-    const User* u = Auth::instance().user();
-    return !u || u->guest || u->isGuest();
-}
+// The engine's, for the transitional lookup (the first one made).
+MainService* engineMainService = nullptr;
 
 // Escapes, inside string literals only, what standard JSON refuses there:
 // raw control characters and backslashes that start no valid escape.
@@ -72,10 +62,38 @@ QString repairStrings(const QString& text)
 
 }  // namespace
 
+MainService::MainService(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages)
+{
+    if (!engineMainService)
+        engineMainService = this;
+}
+
+MainService::~MainService()
+{
+    if (engineMainService == this)
+        engineMainService = nullptr;
+}
+
 MainService& MainService::instance()
 {
-    static MainService service;
-    return service;
+    if (!engineMainService)
+        throw std::logic_error("no engine has made the main service");
+    return *engineMainService;
+}
+
+QString MainService::storedMobile() const
+{
+    const QString stored = StorageManager().readString(store_keys::kMobile);
+    if (!stored.isEmpty())
+        return stored;
+    const User* u = auth_.user();
+    return u ? u->mobile : QString();
+}
+
+bool MainService::isGuestUser() const
+{
+    const User* u = auth_.user();
+    return !u || u->guest || u->isGuest();
 }
 
 void MainService::resetForTest()
@@ -143,10 +161,10 @@ void MainService::getStatus(std::function<void()> done)
     }
     readHiddenMessages();
     auto ask = [this, done] {
-        auto api = std::make_shared<ApiManager>(Urls::getStatus);
+        auto api = std::make_shared<ApiManager>(auth_, messages_, Urls::getStatus);
         api->connect([this, api, done](const QString& reply) {
             try {
-                User* u = Auth::instance().user();
+                User* u = auth_.user();
                 const std::optional<Json> j = parseJson(reply);
                 if (!u || !j || !j->is_object() || json_read::text(*j, "msg") != QLatin1String("ok"))
                     throw std::runtime_error("no status");
@@ -214,7 +232,7 @@ void MainService::loadServerSettings(std::function<void()> done)
         return;
     }
     applySettings(text, *settings);
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     const std::int64_t storedVersion =
         settings->contains("version") && settings->at("version").is_number() ? settings->at("version").get<std::int64_t>() : 0;
     if (u && u->mqttVersion > storedVersion) {
@@ -227,7 +245,7 @@ void MainService::loadServerSettings(std::function<void()> done)
 
 void MainService::downloadServerSettings(std::function<void()> done)
 {
-    auto api = std::make_shared<ApiManager>(Urls::downloadConfig);
+    auto api = std::make_shared<ApiManager>(auth_, messages_, Urls::downloadConfig);
     api->parameters = Json::object();
     api->connect([this, api, done](const QString& reply) {
         const std::optional<Json> settings = reply.isEmpty() ? std::nullopt : decodeSettings(reply);
@@ -254,11 +272,11 @@ void MainService::getCrmInfo(std::function<void()> done)
             done();
         return;
     }
-    auto api = std::make_shared<ApiManager>(Urls::initDataCrm);
+    auto api = std::make_shared<ApiManager>(auth_, messages_, Urls::initDataCrm);
     api->parameters = Json::object();
-    api->connect([api, done](const QString& reply) {
+    api->connect([this, api, done](const QString& reply) {
         try {
-            User* u = Auth::instance().user();
+            User* u = auth_.user();
             const std::optional<Json> j = parseJson(reply);
             if (!u || !j || !j->is_object())
                 throw std::runtime_error("no support data");

@@ -18,8 +18,19 @@
 
 namespace mahal {
 
+class Auth;
+class UserMessages;
+
 class MainService {
 public:
+    // Requests go out with auth's login state and tell messages what the
+    // server refused.
+    MainService(Auth& auth, UserMessages& messages);
+    ~MainService();
+    MainService(const MainService&) = delete;
+    MainService& operator=(const MainService&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static MainService& instance();
 
     std::vector<std::int64_t> hiddenMessages;
@@ -51,8 +62,12 @@ public:
     void resetForTest();
 
 private:
-    MainService() = default;
     void applySettings(const QString& text, const Json& settings);
+    QString storedMobile() const;
+    bool isGuestUser() const;
+
+    Auth& auth_;
+    UserMessages& messages_;
 };
 
 }  // namespace mahal

@@ -11,7 +11,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 #include <QPointer>
 
@@ -23,8 +23,8 @@ BoardFileWriter& writer() {
     return w;
 }
 
-KnxDevice* boardOf(const QString& uid) {
-    const User* u = Auth::instance().user();
+KnxDevice* boardOf(const Auth& auth, const QString& uid) {
+    const User* u = auth.user();
     if (!u) return nullptr;
     for (const auto& b : u->buildings)
         if (b)
@@ -37,8 +37,8 @@ QString around(const Tr& before, const QString& name, const Tr& after) {
     const auto& loc = AppLocalizations::current();
     return loc.text(before) + shownName(name) + loc.text(after);
 }
-void notSaved(const QString& name) {
-    displaySnackbar(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
+void notSaved(UserMessages& messages, const QString& name) {
+    messages.display(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
 }
 }  // namespace
 
@@ -46,46 +46,47 @@ void setScenarioFileWriter(BoardFileWriter w) { writer() = std::move(w); }
 
 QByteArray scenarioFileBytes(const Scenario& s) { return QByteArray::fromStdString(dumpCompact(s.toJson())); }
 
-bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
-                  std::function<void()> onDone) {
+bool saveScenario(Auth& auth, UserMessages& messages, const std::shared_ptr<Scenario>& scenario, KnxDevice& board,
+                  const QString& name, std::function<void()> onDone) {
     if (!scenario) return false;
     if (scenario->id.isEmpty()) scenario->id = Scenario::createNewUniqueID(board.building);
     const QString idText = scenario->id;
     const QString path = scenario->filePath();
     if (path.isEmpty()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: its id is no scene id";
-        notSaved(name);
+        notSaved(messages, name);
         return false;
     }
     // The same file still on its way: nothing changes, and the user is told.
     const BoardFileTransfer& files = sceneFileTransfer();
     if (files.busy && files.busy(board, path)) {
         qCInfo(lcServices) << "scene" << idText << "not saved again while its upload runs";
-        displaySnackbar(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
+        messages.display(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
         return false;
     }
     if (!writer()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: no file transfer installed";
-        notSaved(name);
+        notSaved(messages, name);
         return false;
     }
     scenario->name = name;
     const QString uid = board.uid;
-    writer()(board, scenarioFileBytes(*scenario), path, [uid, idText, name, onDone = std::move(onDone)](int status) {
+    writer()(board, scenarioFileBytes(*scenario), path,
+             [&auth, &messages, uid, idText, name, onDone = std::move(onDone)](int status) {
         if (status != 0) {
             qCWarning(lcServices) << "scene" << idText << "not saved on board" << uid << "status" << status;
-            notSaved(name);
+            notSaved(messages, name);
             return;
         }
         // The board may have gone with a synchronisation meanwhile: look it up again.
-        if (KnxDevice* b = boardOf(uid)) {
+        if (KnxDevice* b = boardOf(auth, uid)) {
             try {
                 CommandSender::dispatch(*b, COMM_BR_GET_SCENE());
             } catch (const std::exception& e) {
                 qCInfo(lcServices) << "scenes not asked for after saving:" << e.what();
             }
         }
-        displaySnackbar(QString(), around(texts::scene_list::savedBefore, name, texts::scene_list::savedAfter));
+        messages.display(QString(), around(texts::scene_list::savedBefore, name, texts::scene_list::savedAfter));
         if (onDone) onDone();
     });
     return true;

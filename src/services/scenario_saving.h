@@ -11,8 +11,10 @@
 
 namespace mahal {
 
+class Auth;
 class KnxDevice;
 class Scenario;
+class UserMessages;
 
 // Writes bytes to path on board; done gets 0 when the board has the file.
 using BoardFileWriter =
@@ -27,8 +29,10 @@ QByteArray scenarioFileBytes(const Scenario& scenario);
 // scenes, shows the saved message and runs onDone. Nothing changes and the
 // user is told when the id is no scene id, the same file's upload is still
 // running, or nothing can write; a failed write says so and does not run
-// onDone (the building stays as it is). False when nothing was sent.
-bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
-                  std::function<void()> onDone);
+// onDone (the building stays as it is). False when nothing was sent. The
+// board is looked up again among auth's user's boards once it has the file;
+// what the user is told goes to messages.
+bool saveScenario(Auth& auth, UserMessages& messages, const std::shared_ptr<Scenario>& scenario, KnxDevice& board,
+                  const QString& name, std::function<void()> onDone);
 
 }  // namespace mahal

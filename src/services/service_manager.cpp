@@ -12,25 +12,36 @@
 #include <QPointer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace mahal {
 
+namespace {
+// The engine's managers, for the transitional lookup (the first one made).
+ServiceManager* engineServices = nullptr;
+}  // namespace
+
 ServiceManager& ServiceManager::instance() {
-    static ServiceManager* manager = new ServiceManager();  // lives for the whole process
-    return *manager;
+    if (!engineServices) throw std::logic_error("no engine has made the reply managers");
+    return *engineServices;
 }
 
-ServiceManager::ServiceManager() {
-    bluetoothRoute_ = ReplyRoutes::instance().subscribe({CommandTypes::COMM_AUDIO_BT_KEY_REQUEST},
-                                                        QStringLiteral("Bluetooth requests"),
-                                                        [this](const BoardReply& reply) { onBluetoothRequest(reply); });
+ServiceManager::ServiceManager(ReplyRoutes& routes, Auth& auth)
+    : authenticationManagement(routes, auth), scenarioManagement(routes, auth), wifiModuleManager(routes),
+      serviceFileExplorer(routes), remoteManagement(routes, auth), gsmManagement(routes, auth) {
+    if (!engineServices) engineServices = this;
+    bluetoothRoute_ = routes.subscribe({CommandTypes::COMM_AUDIO_BT_KEY_REQUEST}, QStringLiteral("Bluetooth requests"),
+                                       [this](const BoardReply& reply) { onBluetoothRequest(reply); });
     // Log replies go to a log manager of the board's building.
-    logsRoute_ = ReplyRoutes::instance().subscribe({CommandTypes::COMM_SYS_GET_LOGS}, QStringLiteral("board logs"),
-                                                   [](const BoardReply& reply) {
-                                                       if (Building* b = reply.board.building)
-                                                           LogManager(*b).handleCommand(reply.command,
-                                                                                        reply.requireObject());
-                                                   });
+    logsRoute_ = routes.subscribe({CommandTypes::COMM_SYS_GET_LOGS}, QStringLiteral("board logs"),
+                                  [](const BoardReply& reply) {
+                                      if (Building* b = reply.board.building)
+                                          LogManager(*b).handleCommand(reply.command, reply.requireObject());
+                                  });
+}
+
+ServiceManager::~ServiceManager() {
+    if (engineServices == this) engineServices = nullptr;
 }
 
 void ServiceManager::onBluetoothRequest(const BoardReply& reply) {

@@ -1,8 +1,8 @@
 #pragma once
-// The process's reply managers: authentication, scenarios, Wi-Fi module,
+// The engine's reply managers: authentication, scenarios, Wi-Fi module,
 // SD-card file explorer, remotes and GSM. Each subscribes to the reply
-// routing table for its command types; logs go to a log manager of the
-// board's building. A reply nobody takes is logged there.
+// routing table it is handed for its command types; logs go to a log
+// manager of the board's building. A reply nobody takes is logged there.
 
 #include "core/json_fwd.h"
 #include "model/reply_routes.h"
@@ -20,12 +20,20 @@
 
 namespace mahal {
 
+class Auth;
 class Building;
 class KnxDevice;
 
 class ServiceManager : public QObject {
     Q_OBJECT
 public:
+    // The managers take their replies from routes and read the user of auth.
+    ServiceManager(ReplyRoutes& routes, Auth& auth);
+    ~ServiceManager() override;
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static ServiceManager& instance();
 
     AuthenticationManagement authenticationManagement;
@@ -44,7 +52,6 @@ Q_SIGNALS:
                             const std::function<void()>& done);
 
 private:
-    ServiceManager();
     void onBluetoothRequest(const BoardReply& reply);
 
     static constexpr qint64 kBluetoothQuietMs = 5000;

@@ -23,8 +23,8 @@ namespace stair_settings {
 
 namespace {
 
-Item* stairNamed(std::int64_t buildingId, std::int64_t itemId) {
-    User* user = Auth::instance().user();
+Item* stairNamed(Auth& auth, std::int64_t buildingId, std::int64_t itemId) {
+    User* user = auth.user();
     Building* building = user ? user->findBuilding(buildingId) : nullptr;
     Item* item = building ? building->findItem(itemId) : nullptr;
     return dynamic_cast<Stair*>(item) ? item : nullptr;
@@ -33,16 +33,12 @@ Item* stairNamed(std::int64_t buildingId, std::int64_t itemId) {
 }  // namespace
 
 Request& request() {
-    static Request r = [](std::int64_t itemId, const Json& body, std::function<void(const QString&)> done) {
-        ApiManager api(Urls::editStair);
-        api.parameters = body;
-        api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(done));
-    };
+    static Request r;
     return r;
 }
 
-void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
-          std::function<void(StairSaveOutcome)> done) {
+void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId,
+          const StairSettings& settings, std::function<void(StairSaveOutcome)> done) {
     auto answer = [done](StairSaveOutcome o) {
         if (done) done(o);
     };
@@ -50,7 +46,7 @@ void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& set
         qCInfo(lcServices) << "stair" << itemId << ": an incomplete configuration is not sent";
         return answer(StairSaveOutcome::Refused);
     }
-    request()(itemId, settings.body(), [buildingId, itemId, settings, answer](const QString& reply) {
+    auto taken = [&auth, buildingId, itemId, settings, answer](const QString& reply) {
         if (reply.isEmpty()) return answer(StairSaveOutcome::Failed);  // the request has said what failed
         const auto decoded = parseJson(reply);
         if (!decoded || !decoded->is_object()) {
@@ -62,7 +58,7 @@ void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& set
             qCInfo(lcServices) << "stair" << itemId << ": the configuration was not taken";
             return answer(StairSaveOutcome::Refused);
         }
-        if (Item* stair = stairNamed(buildingId, itemId)) {
+        if (Item* stair = stairNamed(auth, buildingId, itemId)) {
             if (!stair->options || !stair->options->is_object())
                 stair->options = std::make_shared<Json>(Json::object());
             Json& o = *stair->options;
@@ -71,14 +67,21 @@ void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& set
             o["type"] = toStd(stairTypeName(settings.type));
             o["stair_count"] = settings.stairCount;
             o["start_on"] = settings.startOn;
-            Auth::instance().save();
+            auth.save();
         }
-        Auth::instance().synchronize({}, [buildingId, itemId, answer](bool) {
+        auth.synchronize({}, [&auth, buildingId, itemId, answer](bool) {
             // A synchronisation that could not run leaves the user as it was,
             // with the new options in it.
-            answer(stairNamed(buildingId, itemId) ? StairSaveOutcome::Saved : StairSaveOutcome::Gone);
+            answer(stairNamed(auth, buildingId, itemId) ? StairSaveOutcome::Saved : StairSaveOutcome::Gone);
         });
-    });
+    };
+    if (request()) {
+        request()(itemId, settings.body(), std::move(taken));
+        return;
+    }
+    ApiManager api(auth, messages, Urls::editStair);
+    api.parameters = settings.body();
+    api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(taken));
 }
 
 }  // namespace stair_settings

@@ -17,6 +17,9 @@
 
 namespace mahal {
 
+class Auth;
+class UserMessages;
+
 struct StairSettings {
     std::int64_t startSensorId = 0;
     std::int64_t endSensorId = 0;
@@ -41,14 +44,16 @@ enum class StairSaveOutcome {
 
 namespace stair_settings {
 
-// The request itself (tests replace it): the item id as the URL's last
-// segment, the body as JSON with the bearer token; done gets the answer's
-// text, "" on failure.
+// The request itself: the item id as the URL's last segment, the body as
+// JSON with the bearer token; done gets the answer's text, "" on failure.
+// Tests set one in its place; empty (the default), save() sends it.
 using Request = std::function<void(std::int64_t itemId, const Json& body, std::function<void(const QString&)> done)>;
 Request& request();
 
-void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
-          std::function<void(StairSaveOutcome)> done);
+// The stair is looked up, stored and synchronised in auth's user; the
+// request tells messages what the server refused.
+void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId,
+          const StairSettings& settings, std::function<void(StairSaveOutcome)> done);
 
 }  // namespace stair_settings
 }  // namespace mahal

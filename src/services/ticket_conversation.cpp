@@ -8,7 +8,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/main_service.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 #include <QFileInfo>
 
@@ -17,19 +17,8 @@ namespace mahal {
 namespace {
 QString local(const Tr& t) { return AppLocalizations::current().text(t); }
 
-QPointer<TicketConversationPageController>& listener() {
-    static QPointer<TicketConversationPageController> c;
-    return c;
-}
-QPointer<TicketConversationPageController>& registered() {
-    static QPointer<TicketConversationPageController> c;
-    return c;
-}
-
-std::int64_t crmId() {
-    const User* u = Auth::instance().user();
-    return u ? u->crmId : 0;
-}
+// The engine's, for the transitional lookup (the first one made).
+TicketConversationPageController* engineTickets = nullptr;
 
 TicketEntry badge(const QString& text) {
     TicketEntry e;
@@ -39,14 +28,21 @@ TicketEntry badge(const QString& text) {
 }
 }  // namespace
 
-TicketConversationPageController::TicketConversationPageController(QObject* parent) : QObject(parent) {}
+TicketConversationPageController::TicketConversationPageController(Auth& auth, MainService& mainService,
+                                                                   UserMessages& messages, QObject* parent)
+    : QObject(parent), auth_(auth), mainService_(mainService), messages_(messages) {
+    if (!engineTickets) engineTickets = this;
+}
 
-TicketConversationPageController::~TicketConversationPageController() = default;
+TicketConversationPageController::~TicketConversationPageController() {
+    if (engineTickets == this) engineTickets = nullptr;
+}
 
-TicketConversationPageController* TicketConversationPageController::instance() { return registered(); }
+TicketConversationPageController* TicketConversationPageController::instance() { return engineTickets; }
 
-void TicketConversationPageController::setInstance(TicketConversationPageController* controller) {
-    registered() = controller;
+std::int64_t TicketConversationPageController::crmId() const {
+    const User* u = auth_.user();
+    return u ? u->crmId : 0;
 }
 
 void TicketConversationPageController::setBuilding(const Building& building) {
@@ -73,7 +69,6 @@ void TicketConversationPageController::setBuilding(const Building& building) {
     answerText.clear();
     pickedFiles.clear();
     notify();
-    listener() = this;
     initTicket();
 }
 
@@ -86,7 +81,7 @@ void TicketConversationPageController::initTicket() {
 }
 
 void TicketConversationPageController::getTicket(std::function<void()> done) {
-    ApiManager api(Urls::tickets);
+    ApiManager api(auth_, messages_, Urls::tickets);
     api.parameters = Json{{"qz_building_id", buildingId_}, {"page", 1}};
     ApiManager::ConnectOptions options;
     options.body = true;
@@ -97,10 +92,10 @@ void TicketConversationPageController::getTicket(std::function<void()> done) {
             const auto j = parseJson(reply);
             if (!j || !j->is_object()) throw std::runtime_error("not a JSON object");
             if (const auto authId = json_read::optionalInteger(*j, "authUserId"))
-                if (User* u = Auth::instance().user()) u->crmId = *authId;
+                if (User* u = auth_.user()) u->crmId = *authId;
             const Json& list = j->at("tickets").at("data");
             if (!list.is_array() || list.empty()) throw std::runtime_error("no ticket");
-            ticket = Ticket::fromJson(list.at(0), MainService::instance().crmInfoList);
+            ticket = Ticket::fromJson(list.at(0), mainService_.crmInfoList);
         } catch (const std::exception& e) {
             if (!reply.isEmpty()) qCInfo(lcServices) << "no ticket read:" << e.what();
         }
@@ -115,7 +110,7 @@ void TicketConversationPageController::getTicketConversations(std::optional<int>
     ticket_->loading = true;
     notify();
     isLoading_ = true;
-    ApiManager api(Urls::getConversation);
+    ApiManager api(auth_, messages_, Urls::getConversation);
     api.parameters = Json{{"ticket_id", toStd(QString::number(ticket_->id))},
                           {"page", toStd(QString::number(requested))}};
     ApiManager::ConnectOptions options;
@@ -160,7 +155,7 @@ void TicketConversationPageController::getTicketConversations(std::optional<int>
 }
 
 void TicketConversationPageController::clearTicketBadge() {
-    if (const User* u = Auth::instance().user())
+    if (const User* u = auth_.user())
         if (Building* b = u->findBuilding(buildingId_)) b->hasNewTicket = false;
 }
 
@@ -220,7 +215,7 @@ void TicketConversationPageController::addPageOfConversation(
 void TicketConversationPageController::ticketAnswer() {
     if (sending_) return;
     if (answerText.isEmpty()) {
-        displaySnackbar(local(texts::ticketAttention), local(texts::ticketAnswerRequired));
+        messages_.display(local(texts::ticketAttention), local(texts::ticketAnswerRequired));
         return;
     }
     sending_ = true;
@@ -236,7 +231,7 @@ void TicketConversationPageController::ticketAnswer() {
         params["title"] = toStd(QString::number(buildingId_) + u'_' + buildingName_);
     }
     params["message"] = toStd(answerText);
-    ApiManager api(Urls::ticketAnswer);
+    ApiManager api(auth_, messages_, Urls::ticketAnswer);
     api.parameters = std::move(params);
     api.files = pickedFiles;
     api.fileField = QStringLiteral("files");
@@ -268,7 +263,7 @@ void TicketConversationPageController::ticketAnswer() {
                     } else {
                         // The text and the files stay for another try.
                         qCWarning(lcServices) << "ticket answer not accepted";
-                        displaySnackbar(local(texts::ticketSendFailedTitle), local(texts::ticketSendFailed));
+                        messages_.display(local(texts::ticketSendFailedTitle), local(texts::ticketSendFailed));
                     }
                     notify();
                 });
@@ -279,11 +274,11 @@ void TicketConversationPageController::addPickedFiles(const QStringList& paths) 
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable()) {
-            displaySnackbar(info.fileName(), local(texts::ticketFileUnreadable));
+            messages_.display(info.fileName(), local(texts::ticketFileUnreadable));
             continue;
         }
         if (info.size() >= kMaxFileBytes) {
-            displaySnackbar(info.fileName(), local(texts::ticketFileTooLarge));
+            messages_.display(info.fileName(), local(texts::ticketFileTooLarge));
             continue;
         }
         pickedFiles.push_back({info.absoluteFilePath(), info.fileName()});
@@ -306,7 +301,7 @@ void TicketConversationPageController::downloadAttachment(const std::shared_ptr<
     download_ = {};
     download_.active = true;
     notify();
-    ApiManager api(Urls::ticketDownload);
+    ApiManager api(auth_, messages_, Urls::ticketDownload);
     api.onProgress = [guard = QPointer<TicketConversationPageController>(this)](qint64 done, qint64 total) {
         if (!guard || !guard->download_.active) return;
         guard->download_.done = done;
@@ -331,10 +326,10 @@ void TicketConversationPageController::downloadAttachment(const std::shared_ptr<
                                                        false);
                      }
                      if (saved) {
-                         displaySnackbar(local(texts::ticketDownloadTitle), local(texts::ticketDownloaded));
+                         guard->messages_.display(local(texts::ticketDownloadTitle), local(texts::ticketDownloaded));
                          if (guard->openUrl) guard->openUrl(QUrl::fromLocalFile(folder));
                      } else {
-                         displaySnackbar(local(texts::ticketDownloadFailedTitle), local(texts::ticketDownloadFailed));
+                         guard->messages_.display(local(texts::ticketDownloadFailedTitle), local(texts::ticketDownloadFailed));
                      }
                      Q_EMIT guard->changed();
                  });
@@ -343,10 +338,6 @@ void TicketConversationPageController::downloadAttachment(const std::shared_ptr<
 void TicketConversationPageController::listScrolled(bool atEnd, bool awayFromNewest) {
     if (atEnd && awayFromNewest && ticket_ && ticket_->id > 0 && currentPage_ < lastPage_)
         getTicketConversations(currentPage_ + 1);
-}
-
-void TicketConversationPageController::deliverTicketMessage(const QString& topic, const QString& json) {
-    if (listener()) listener()->onTicketMessage(topic, json);
 }
 
 void TicketConversationPageController::onTicketMessage(const QString&, const QString& json) {

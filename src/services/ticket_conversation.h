@@ -2,8 +2,9 @@
 // The support ticket of one building as a conversation: the controller
 // behind the ticket page. It loads the building's ticket and its messages
 // page by page (newest first), lays them out as bubbles with date badges,
-// sends answers with attachments and downloads attachments. One lives for
-// the whole process; every opening of the page shows it.
+// sends answers with attachments and downloads attachments. The engine makes
+// one; every opening of the page shows it, and the broker's ticket notices
+// reach it.
 //
 //     controller.setBuilding(building);   // loads, or reloads page 1
 //     controller.answerText = text;
@@ -27,7 +28,10 @@
 
 namespace mahal {
 
+class Auth;
 class Building;
+class MainService;
+class UserMessages;
 
 // One entry of the message list: a date badge or a message.
 struct TicketEntry {
@@ -48,7 +52,10 @@ public:
     // A picked file of this size or more is refused.
     static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 
-    explicit TicketConversationPageController(QObject* parent = nullptr);
+    // auth: the user (its support id) and the login the requests go with;
+    // mainService: the support field names; messages: what the user is told.
+    TicketConversationPageController(Auth& auth, MainService& mainService, UserMessages& messages,
+                                     QObject* parent = nullptr);
     ~TicketConversationPageController() override;
 
     // The same building again reloads page 1; another one starts afresh.
@@ -109,14 +116,12 @@ public:
     const Progress& uploadProgress() const { return upload_; }
     const Progress& downloadProgress() const { return download_; }
 
-    // A Tickets server command (its topic and value as JSON text), for the
-    // controller that last took a building.
-    static void deliverTicketMessage(const QString& topic, const QString& json);
+    // A Tickets server command (its topic and value as JSON text): a new
+    // message on the ticket shown reads it again.
     void onTicketMessage(const QString& topic, const QString& json);
 
-    // The controller the application registered (tests may set their own).
+    // The engine's (transitional: for callers not yet handed it).
     static TicketConversationPageController* instance();
-    static void setInstance(TicketConversationPageController* controller);
 
 Q_SIGNALS:
     void changed();
@@ -130,7 +135,11 @@ private:
     void touch() { ++revision_; }
     void touchAttachments() { ++attachmentsRevision_; }
     void clearTicketBadge();
+    std::int64_t crmId() const;
 
+    Auth& auth_;
+    MainService& mainService_;
+    UserMessages& messages_;
     std::int64_t buildingId_ = 0;
     QString buildingName_;
     bool haveBuilding_ = false;

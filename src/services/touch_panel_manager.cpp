@@ -17,24 +17,24 @@
 
 namespace mahal {
 namespace {
-TouchPanelManager*& slot() {
-    static TouchPanelManager* m = nullptr;
-    return m;
-}
+// The engine's, for the transitional lookup (the first one made, or the one
+// a test set).
+TouchPanelManager* engineTouchPanel = nullptr;
 }  // namespace
 
-TouchPanelManager::TouchPanelManager(QString findAddress, QObject* parent)
-    : QObject(parent), findAddress_(std::move(findAddress)) {
+TouchPanelManager::TouchPanelManager(QString findAddress, Auth& auth, QObject* parent)
+    : QObject(parent), auth_(auth), findAddress_(std::move(findAddress)) {
+    if (!engineTouchPanel) engineTouchPanel = this;
     pingTimer_.setInterval(kPingIntervalMs);
     connect(&pingTimer_, &QTimer::timeout, this, [this] { sendPing(); });
 }
 
 TouchPanelManager::~TouchPanelManager() {
-    if (slot() == this) slot() = nullptr;
+    if (engineTouchPanel == this) engineTouchPanel = nullptr;
 }
 
-TouchPanelManager* TouchPanelManager::instance() { return slot(); }
-void TouchPanelManager::setInstance(TouchPanelManager* m) { slot() = m; }
+TouchPanelManager* TouchPanelManager::instance() { return engineTouchPanel; }
+void TouchPanelManager::setInstance(TouchPanelManager* m) { engineTouchPanel = m; }
 
 void TouchPanelManager::attach(LocalUDP& udp) {
     QPointer<TouchPanelManager> self(this);
@@ -46,7 +46,7 @@ void TouchPanelManager::attach(LocalUDP& udp) {
     };
     sendCommandToIp = [&udp](const Command& c, const QHostAddress& to) { udp.sendCommandToIp(c, to); };
     sendToIp = [&udp](const QByteArray& b, const QHostAddress& to) { udp.sendToIp(b, to); };
-    Auth::instance().hooks.touchPanelPingStart = [self] {
+    auth_.hooks.touchPanelPingStart = [self] {
         if (self) self->touchPanelPingStart();
     };
 }
@@ -59,7 +59,7 @@ void TouchPanelManager::touchPanelPingStart() {
 void TouchPanelManager::sendPing() {
     try {
         if (!sendCommandToIp) throw std::runtime_error("no local road");
-        COMM_TP_FIND find(Auth::instance().tpRegistration().uid);
+        COMM_TP_FIND find(auth_.tpRegistration().uid);
         find.fromTP = true;
         sendCommandToIp(find, QHostAddress(findAddress_));
     } catch (const std::exception& e) {
@@ -79,7 +79,7 @@ bool TouchPanelManager::isThisMachine(const QHostAddress& address) {
 
 void TouchPanelManager::handleTPFind(const Json& message, const QHostAddress& sender) {
     if (!message.is_object()) return;
-    Auth& auth = Auth::instance();
+    Auth& auth = auth_;
     const auto uidIt = message.find("uid");
     const bool ownUid = uidIt != message.end() && uidIt->is_string() && !auth.tpRegistration().uid.isEmpty() &&
                         QString::fromStdString(uidIt->get<std::string>()) == auth.tpRegistration().uid;
@@ -110,7 +110,7 @@ void TouchPanelManager::handleTPFind(const Json& message, const QHostAddress& se
 }
 
 void TouchPanelManager::updateTouchPanelItem(Json message, const QHostAddress& sender) {
-    const User* user = Auth::instance().user();
+    const User* user = auth_.user();
     if (!user) return;
     const auto uidIt = message.find("uid");
     if (uidIt == message.end() || !uidIt->is_string()) return;

@@ -1,5 +1,5 @@
 #pragma once
-// The one touch-panel manager of the process. As a panel, the program
+// The engine's touch-panel manager. As a panel, the program
 // announces itself every 5 s with a find to the find address and takes a
 // find naming its own uid, from this machine only, as the sign that it is
 // a panel. As a building user's program it hands its panels' finds to their
@@ -18,6 +18,7 @@
 
 namespace mahal {
 
+class Auth;
 class Command;
 class LocalUDP;
 
@@ -29,11 +30,14 @@ public:
     static constexpr int kPingIntervalMs = 5000;
     using Handler = std::function<void(const Json& message, const QHostAddress& sender)>;
 
-    explicit TouchPanelManager(QString findAddress, QObject* parent = nullptr);
+    // auth: the panel's identity and flag, the user whose panels' finds are
+    // taken, and the login whose ping hook starts this manager's ping.
+    TouchPanelManager(QString findAddress, Auth& auth, QObject* parent = nullptr);
     ~TouchPanelManager() override;
     const QString& findAddress() const { return findAddress_; }
 
-    // The process's one instance, made by the start-up sequence.
+    // The engine's (transitional: for callers not yet handed it; tests may
+    // set their own).
     static TouchPanelManager* instance();
     static void setInstance(TouchPanelManager* m);
 
@@ -70,6 +74,7 @@ public:
     static bool isThisMachine(const QHostAddress& address);
 
 private:
+    Auth& auth_;
     QString findAddress_;
     QTimer pingTimer_;
     Handler registrationHandler_;

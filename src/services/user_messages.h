@@ -1,26 +1,54 @@
 #pragma once
-// The one way engine code shows a short message (title, text) to the user.
-// The screens connect to showMessage and put up their snackbar; without a
-// screen the message is only logged.
+// The one way engine code shows a short message (title, text) to the user,
+// made by the engine. The screens connect to showMessage and put up their
+// snackbar; without a screen the message is only logged.
+//
+// It also holds the shell's snackbar sink: display() draws a message through
+// it (or logs it when there is none, or drawing fails), end() takes a
+// message away early. services/snackbar.h's free functions reach the
+// engine's one.
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace mahal {
+
+// A sink returns false when it could not show the message.
+using SnackbarSink = std::function<bool(const QString& title, const QString& message)>;
+// Takes the message shown now away when it is still this one.
+using SnackbarEnd = std::function<void(const QString& title, const QString& message)>;
 
 class UserMessages : public QObject {
     Q_OBJECT
 public:
+    UserMessages();
+    ~UserMessages() override;
+    UserMessages(const UserMessages&) = delete;
+    UserMessages& operator=(const UserMessages&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static UserMessages& instance();
 
     // Emits showMessage; logs the title and text when nothing is connected.
     void show(const QString& title, const QString& text);
 
+    // The shell's snackbar: the sink that draws and the early end.
+    void setSnackbarSink(SnackbarSink sink) { sink_ = std::move(sink); }
+    void setSnackbarEnd(SnackbarEnd end) { end_ = std::move(end); }
+    // Draws the message through the sink; without one, or when drawing
+    // fails, it goes to the log only.
+    void display(const QString& title, const QString& message);
+    // Takes the message shown now away early when it is still this one.
+    void end(const QString& title, const QString& message);
+
 Q_SIGNALS:
     void showMessage(const QString& title, const QString& text);
 
 private:
-    UserMessages() = default;
+    SnackbarSink sink_;
+    SnackbarEnd end_;
 };
 
 }  // namespace mahal

@@ -11,6 +11,7 @@
 #include "services/user_messages.h"
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace mahal {
@@ -18,14 +19,8 @@ namespace mahal {
 namespace {
 QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
 
-void showDownloading() {
-    UserMessages::instance().show(localText(texts::pleaseWait), localText(texts::downloadingFromServer));
-}
-
-Building* buildingOf(std::int64_t id) {
-    User* u = Auth::instance().user();
-    return u ? u->findBuilding(id) : nullptr;
-}
+// The engine's, for the transitional lookup (the first one made).
+UsersService* engineUsers = nullptr;
 
 // A user record of the reply, or nothing when it cannot be read.
 std::unique_ptr<User> readMember(const Json& j, const char* what) {
@@ -39,16 +34,33 @@ std::unique_ptr<User> readMember(const Json& j, const char* what) {
 }
 }  // namespace
 
+UsersService::UsersService(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
+    if (!engineUsers) engineUsers = this;
+}
+
+UsersService::~UsersService() {
+    if (engineUsers == this) engineUsers = nullptr;
+}
+
 UsersService& UsersService::instance() {
-    static UsersService service;
-    return service;
+    if (!engineUsers) throw std::logic_error("no engine has made the users service");
+    return *engineUsers;
+}
+
+void UsersService::showDownloading() {
+    messages_.show(localText(texts::pleaseWait), localText(texts::downloadingFromServer));
+}
+
+Building* UsersService::buildingOf(std::int64_t id) const {
+    User* u = auth_.user();
+    return u ? u->findBuilding(id) : nullptr;
 }
 
 void UsersService::refreshUsers(std::int64_t buildingId, std::function<void(std::optional<QString>)> done) {
     showDownloading();
-    ApiManager api(Urls::getUsers);
+    ApiManager api(auth_, messages_, Urls::getUsers);
     api.parameters = Json{{"id", std::to_string(buildingId)}};
-    api.connect([buildingId, done = std::move(done)](const QString& reply) {
+    api.connect([this, buildingId, done = std::move(done)](const QString& reply) {
         auto finish = [&done](std::optional<QString> r) {
             if (done) done(std::move(r));
         };
@@ -70,8 +82,8 @@ void UsersService::refreshUsers(std::int64_t buildingId, std::function<void(std:
         for (const Json& entry : *users)
             if (auto u = readMember(entry, "an entry")) list.push_back(std::move(u));
         building->users = std::move(list);
-        Auth::instance().save();
-        UserMessages::instance().show(QString(), localText(texts::doneSuccessfully));
+        auth_.save();
+        messages_.show(QString(), localText(texts::doneSuccessfully));
         finish(QStringLiteral("ok"));
     });
 }
@@ -79,7 +91,7 @@ void UsersService::refreshUsers(std::int64_t buildingId, std::function<void(std:
 void UsersService::removeUser(std::int64_t buildingId, std::int64_t userId,
                               std::function<void(std::optional<QString>)> done) {
     showDownloading();
-    ApiManager api(Urls::removeUser);
+    ApiManager api(auth_, messages_, Urls::removeUser);
     api.parameters = Json{{"building_id", std::to_string(buildingId)}, {"user_id", std::to_string(userId)}};
     api.connect([done = std::move(done)](const QString& reply) {
         std::optional<QString> result;

@@ -1,6 +1,7 @@
 #pragma once
 // A building's users on the account server: refreshing the building's list
-// and removing a user from the building. Holds nothing of its own.
+// and removing a user from the building. Holds nothing of its own: the
+// buildings are the login state's, the notices go to the user messages.
 #include <QString>
 
 #include <cstdint>
@@ -9,8 +10,19 @@
 
 namespace mahal {
 
+class Building;
+
+class Auth;
+class UserMessages;
+
 class UsersService {
 public:
+    UsersService(Auth& auth, UserMessages& messages);
+    ~UsersService();
+    UsersService(const UsersService&) = delete;
+    UsersService& operator=(const UsersService&) = delete;
+
+    // The engine's (transitional: for callers not yet handed it).
     static UsersService& instance();
 
     // Replaces the building's users by the server's list, the building's
@@ -24,7 +36,11 @@ public:
     void removeUser(std::int64_t buildingId, std::int64_t userId, std::function<void(std::optional<QString>)> done);
 
 private:
-    UsersService() = default;
+    void showDownloading();
+    Building* buildingOf(std::int64_t id) const;
+
+    Auth& auth_;
+    UserMessages& messages_;
 };
 
 }  // namespace mahal

@@ -10,6 +10,7 @@
 // <code>" once the offer is made and "heard <topic> <text>" for each share
 // text the broker hands it; a line "replace <code>" on its input makes a new
 // offer of the same items, "quit" (or the input closing) ends it.
+#include "app/engine.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "core/json.h"
@@ -63,13 +64,17 @@ int main(int argc, char** argv) {
     const std::int64_t buildingId = QString::fromLocal8Bit(argv[5]).toLongLong();
     QString shareCode = QString::fromLocal8Bit(argv[6]);
 
+    // The program's parts, made as main makes them; the broker connection is
+    // one of its own.
+    Engine engine;
+    Auth& auth = engine.auth();
     MQTTServer road;
-    ItemShareController shares(&road);
+    ItemShareController shares(auth, engine.messages(), &road);
     QObject::connect(&road, &MQTTServer::shareItemMessage, &app,
                      [](const QString& topic, const QString& text) { say(QStringLiteral("heard ") + topic + u' ' + text); });
 
     auto offer = [&](const QString& c) {
-        Building* b = Auth::instance().user() ? Auth::instance().user()->findBuilding(buildingId) : nullptr;
+        Building* b = auth.user() ? auth.user()->findBuilding(buildingId) : nullptr;
         if (!b) {
             say(QStringLiteral("no building"));
             return;
@@ -78,13 +83,13 @@ int main(int argc, char** argv) {
         say(QStringLiteral("offering ") + c);
     };
 
-    Auth::instance().checkPhone(mobile, false, true, [&](std::optional<Json> reply) {
+    auth.checkPhone(mobile, false, true, [&](std::optional<Json> reply) {
         if (!reply) {
             say(QStringLiteral("login failed"));
             app.exit(1);
             return;
         }
-        Auth::instance().login(code, QString(), [&](bool ok) {
+        auth.login(code, QString(), [&](bool ok) {
             if (!ok) {
                 say(QStringLiteral("login failed"));
                 app.exit(1);

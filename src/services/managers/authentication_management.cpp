@@ -107,17 +107,15 @@ void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandType
     });
 }
 
-AuthenticationManagement::AuthenticationManagement(ReplyRoutes* routes) {
+AuthenticationManagement::AuthenticationManagement(ReplyRoutes& routes, Auth& auth) : auth_(auth) {
     BoardSessions::install(this);
     // The board information replies; the session replies come straight from
     // the transports.
-    routes_ = (routes ? *routes : ReplyRoutes::instance())
-                  .subscribe({CommandTypes::COMM_SYS_GET_INFO, CommandTypes::COMM_SYS_RECONNECT,
-                              CommandTypes::COMM_SYS_RELOAD_DATABASE, CommandTypes::COMM_SYS_NET_DEVICES,
-                              CommandTypes::COMM_SYS_GET_TIME, CommandTypes::COMM_SYS_SET_LOCATION},
-                             QStringLiteral("authentication manager"), [this](const BoardReply& reply) {
-                                 handleCommand(reply.board, reply.command, reply.requireObject());
-                             });
+    routes_ = routes.subscribe(
+        {CommandTypes::COMM_SYS_GET_INFO, CommandTypes::COMM_SYS_RECONNECT, CommandTypes::COMM_SYS_RELOAD_DATABASE,
+         CommandTypes::COMM_SYS_NET_DEVICES, CommandTypes::COMM_SYS_GET_TIME, CommandTypes::COMM_SYS_SET_LOCATION},
+        QStringLiteral("authentication manager"),
+        [this](const BoardReply& reply) { handleCommand(reply.board, reply.command, reply.requireObject()); });
 }
 
 void AuthenticationManagement::appLog(const KnxDevice& board, const QString& text) {
@@ -273,7 +271,7 @@ void AuthenticationManagement::handleGetInfoCommand(const Json& json,
                            .arg(plainSender->toString()));
         return;
     }
-    const User* user = Auth::instance().user();
+    const User* user = auth_.user();
     if (!user) return;
     for (const auto& building : user->buildings) {
         if (!building) continue;
@@ -367,7 +365,7 @@ void AuthenticationManagement::handleNetDevices(KnxDevice& board, const Json& js
 
 void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<void()> onDone) {
     try {
-        const User* user = Auth::instance().user();
+        const User* user = auth_.user();
         if (!user || user->mqttVersion <= 1 || board.rescueConfigured) return;
         const std::optional<QString> text = services_.serverSettingsText ? services_.serverSettingsText() : std::nullopt;
         if (!text) return;
@@ -505,7 +503,7 @@ void AuthenticationManagement::handleMqttNotValid(KnxDevice& board) {
 void AuthenticationManagement::checkVersion(std::int64_t dv, KnxDevice& board) {
     if (!board.building) return;
     if (hasMainBoard(board) && !isMainBoard(board)) return;
-    const bool force = services_.forceDbUpdate ? services_.forceDbUpdate() : Auth::instance().forceDbUpdate();
+    const bool force = services_.forceDbUpdate ? services_.forceDbUpdate() : auth_.forceDbUpdate();
     if (force) {
         updateDevice(board);
         return;
@@ -513,15 +511,15 @@ void AuthenticationManagement::checkVersion(std::int64_t dv, KnxDevice& board) {
     if (dv == board.dv) return;
     if (dv > board.dv) {
         const bool synced =
-            services_.syncedThisRun ? services_.syncedThisRun() : Auth::instance().lastSync().has_value();
+            services_.syncedThisRun ? services_.syncedThisRun() : auth_.lastSync().has_value();
         if (synced) return;
         auto navigate = services_.navigateToDashboard;
-        auto onDone = [navigate] {
+        auto onDone = [this, navigate] {
             if (navigate) navigate();
-            else Auth::instance().navigate(routes::dashboard);
+            else auth_.navigate(routes::dashboard);
         };
         if (services_.synchronize) services_.synchronize(onDone);
-        else Auth::instance().synchronize(onDone);
+        else auth_.synchronize(onDone);
         return;
     }
     updateDevice(board);
@@ -568,7 +566,7 @@ void AuthenticationManagement::uploadDatabase(KnxDevice& board, const QByteArray
         KnxDevice* done = board_lookup::byUid(uid);
         if (done) done->dbUploaded = true;
         if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
-        else Auth::instance().forceDbUpdateDone();
+        else auth_.forceDbUpdateDone();
         Q_EMIT databaseUploaded(uid);
     });
 }

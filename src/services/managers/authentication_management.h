@@ -22,6 +22,7 @@
 
 namespace mahal {
 
+class Auth;
 class Item;
 class KnxDevice;
 class ReceivedCommand;
@@ -39,8 +40,9 @@ inline constexpr const char* kBoardDefaultDbPath = "/0:/default_db.json";
 class AuthenticationManagement : public QObject, public BoardSessions {
     Q_OBJECT
 public:
-    // Takes its replies from routes (the process's table when none is given).
-    explicit AuthenticationManagement(ReplyRoutes* routes = nullptr);
+    // Takes its replies from routes; auth is the login state it reads the
+    // user from and asks for synchronisations.
+    AuthenticationManagement(ReplyRoutes& routes, Auth& auth);
 
     // What this manager needs of the login state, the in-app log and the
     // file transfer. Unset login-state entries use Auth; unset file-transfer
@@ -112,6 +114,7 @@ private:
     // forced update done.
     void uploadDatabase(KnxDevice& board, const QByteArray& bytes, const QString& path);
 
+    Auth& auth_;
     Services services_;
     ReplyRoutes::Subscription routes_;
 

@@ -8,14 +8,14 @@
 
 namespace mahal {
 
-GsmManagement::GsmManagement() {
-    route_ = ReplyRoutes::instance().subscribe(
+GsmManagement::GsmManagement(ReplyRoutes& routes, Auth& auth) : auth_(auth) {
+    route_ = routes.subscribe(
         {CommandTypes::COMM_SYS_GET_GSM_INFO}, QStringLiteral("GSM module"),
         [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
 }
 
 void GsmManagement::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
-    if (!Auth::instance().user() || !Auth::instance().user()->hasDevice(board) || type != CommandTypes::COMM_SYS_GET_GSM_INFO) return;
+    if (!auth_.user() || !auth_.user()->hasDevice(board) || type != CommandTypes::COMM_SYS_GET_GSM_INFO) return;
     onGsmInfo.notify("the GSM information's screen", json, board);
 }
 

@@ -7,17 +7,20 @@
 
 namespace mahal {
 
+class Auth;
 class KnxDevice;
 
 class GsmManagement {
 public:
-    GsmManagement();
+    // Takes its replies from routes; the board must be one of auth's user.
+    GsmManagement(ReplyRoutes& routes, Auth& auth);
 
     CallbackSlot<const Json& /*info*/, KnxDevice& /*board*/> onGsmInfo;
 
     void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);
 
 private:
+    Auth& auth_;
     ReplyRoutes::Subscription route_;
 };
 

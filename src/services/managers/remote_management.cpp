@@ -9,14 +9,14 @@
 
 namespace mahal {
 
-RemoteManagement::RemoteManagement() {
-    route_ = ReplyRoutes::instance().subscribe(
+RemoteManagement::RemoteManagement(ReplyRoutes& routes, Auth& auth) : auth_(auth) {
+    route_ = routes.subscribe(
         {CommandTypes::COMM_SYS_REMOTE_CAPTURED, CommandTypes::COMM_SYS_GET_REMOTES}, QStringLiteral("remotes"),
         [this](const BoardReply& reply) { handleCommand(reply.board, reply.type(), reply.requireObject()); });
 }
 
 void RemoteManagement::handleCommand(KnxDevice& board, CommandTypes type, const Json& json) {
-    if (!Auth::instance().user() || !Auth::instance().user()->hasDevice(board)) return;
+    if (!auth_.user() || !auth_.user()->hasDevice(board)) return;
     if (type == CommandTypes::COMM_SYS_REMOTE_CAPTURED) {
         onRemoteCaptured.notify("the remote-adding dialog", board, json);
     } else if (type == CommandTypes::COMM_SYS_GET_REMOTES) {

@@ -8,11 +8,13 @@
 
 namespace mahal {
 
+class Auth;
 class KnxDevice;
 
 class RemoteManagement {
 public:
-    RemoteManagement();
+    // Takes its replies from routes; the board must be one of auth's user.
+    RemoteManagement(ReplyRoutes& routes, Auth& auth);
 
     CallbackSlot<const KnxDevice& /*board*/, const Json& /*reply*/> onRemoteCaptured;
     CallbackSlot<> onLearn;
@@ -20,6 +22,7 @@ public:
     void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);
 
 private:
+    Auth& auth_;
     ReplyRoutes::Subscription route_;
 };
 

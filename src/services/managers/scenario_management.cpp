@@ -51,8 +51,8 @@ void dropUnusableIds(std::vector<std::shared_ptr<T>>& page, const char* what, co
 QString idText(const Json& id) { return id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump()); }
 }  // namespace
 
-ScenarioManagement::ScenarioManagement() {
-    route_ = ReplyRoutes::instance().subscribe(
+ScenarioManagement::ScenarioManagement(ReplyRoutes& routes, Auth& auth) : auth_(auth) {
+    route_ = routes.subscribe(
         {CommandTypes::COMM_BR_GET_SCENES, CommandTypes::COMM_BR_GET_SMART_SCENES,
          CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE, CommandTypes::COMM_FTP_DELETE_FILES},
         QStringLiteral("scenario lists"),
@@ -87,7 +87,7 @@ void ScenarioManagement::handleGetSceneCommand(const Json& json, KnxDevice& boar
     dropUnusableIds(page, "scene", board);
     merge(building->scenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onScenesLoaded.isSet()) {
-        Auth::instance().save();
+        auth_.save();
         onScenesLoaded.notify("the scene list's screen");
     }
 }
@@ -122,7 +122,7 @@ void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice&
     dropUnusableIds(page, "program", board);
     merge(building->smartScenarios, std::move(page), reply.append == 1);
     if (reply.done == 1 && onSmartScenesLoaded.isSet()) {
-        Auth::instance().save();
+        auth_.save();
         onSmartScenesLoaded.notify("the smart-scene list's screen");
         onSmartScenesLoadedForView.notify("the smart-scene view");
     }

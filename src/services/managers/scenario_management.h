@@ -15,11 +15,13 @@
 
 namespace mahal {
 
+class Auth;
 class KnxDevice;
 
 class ScenarioManagement {
 public:
-    ScenarioManagement();
+    // Takes its replies from routes; the lists are stored with auth.
+    ScenarioManagement(ReplyRoutes& routes, Auth& auth);
 
     // Set by the scenario and smart-scenario dialogs.
     CallbackSlot<> onScenesLoaded;
@@ -37,6 +39,7 @@ private:
     // A deletion the board answered: the scene list is asked again.
     void handleDeleteFilesCommand(const Json& json, KnxDevice& board);
 
+    Auth& auth_;
     ReplyRoutes::Subscription route_;
 };
 

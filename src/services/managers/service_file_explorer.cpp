@@ -11,8 +11,8 @@
 
 namespace mahal {
 
-ServiceFileExplorer::ServiceFileExplorer() {
-    route_ = ReplyRoutes::instance().subscribe(
+ServiceFileExplorer::ServiceFileExplorer(ReplyRoutes& routes) {
+    route_ = routes.subscribe(
         {CommandTypes::COMM_FTP_SCAN_PATH, CommandTypes::COMM_FTP_NEW_FOLDER, CommandTypes::COMM_FTP_DELETE_FOLDER,
          CommandTypes::COMM_FTP_RENAME},
         QStringLiteral("SD-card file explorer"),

@@ -13,7 +13,8 @@ class MusicPlayer;
 
 class ServiceFileExplorer {
 public:
-    ServiceFileExplorer();
+    // Takes its replies from routes.
+    explicit ServiceFileExplorer(ReplyRoutes& routes);
 
     // Handles the reply once for each music player of the board, in order.
     void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);

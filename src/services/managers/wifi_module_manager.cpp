@@ -10,8 +10,8 @@
 
 namespace mahal {
 
-WifiModuleManager::WifiModuleManager() {
-    route_ = ReplyRoutes::instance().subscribe(
+WifiModuleManager::WifiModuleManager(ReplyRoutes& routes) {
+    route_ = routes.subscribe(
         {CommandTypes::COMM_SYS_WIFI_INFO, CommandTypes::COMM_SYS_WIFI_INFO_RESPONSE,
          CommandTypes::COMM_SYS_WIFI_CONNECT, CommandTypes::COMM_SYS_WIFI_DISCONNECT,
          CommandTypes::COMM_SYS_WIFI_CHANGE_PASS},

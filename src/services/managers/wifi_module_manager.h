@@ -17,7 +17,8 @@ class KnxDevice;
 class WifiModuleManager : public QObject {
     Q_OBJECT
 public:
-    WifiModuleManager();
+    // Takes its replies from routes.
+    explicit WifiModuleManager(ReplyRoutes& routes);
 
     void handleCommand(KnxDevice& board, CommandTypes type, const Json& json);
 

@@ -66,7 +66,7 @@ std::function<QStringList(QWidget*)>& TicketConversationPage::filePicker() {
 }
 
 void openTicketConversation(ShellContext& ctx, const Building& building) {
-    auto* controller = ctx.controllers ? ctx.controllers->find<TicketConversationPageController>() : nullptr;
+    TicketConversationPageController* controller = ctx.engine.tickets;
     if (!controller || !ctx.router) return;
     controller->setBuilding(building);
     ctx.router->push(TicketConversationPage::kName, new TicketConversationPage(ctx, controller));

@@ -9,8 +9,6 @@
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/snackbar.h"
-#include "services/item_share_controller.h"
-#include "services/ticket_conversation.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -179,13 +177,8 @@ void MyApp::defaultBinding() {
     });
     controllers_.put(std::make_unique<RegionController>(), "RegionController");
     controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
-    // The support ticket's conversation, shared by every opening of its page.
-    auto* tickets = controllers_.put(std::make_unique<TicketConversationPageController>(),
-                                     "TicketConversationPageController");
-    TicketConversationPageController::setInstance(tickets);
-    // Item sharing: the program gives it the broker road (setServer).
-    auto* shares = controllers_.put(std::make_unique<ItemShareController>(), "ItemShareController");
-    ItemShareController::setInstance(shares);
+    // The support ticket's conversation (shared by every opening of its page)
+    // and item sharing are the engine's.
     share_ui::installSharedItemsOpener();
     // The alarm panels open through their security password.
     installSecurityOpener();

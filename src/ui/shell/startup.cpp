@@ -30,9 +30,7 @@ namespace mahal {
 
 Startup::Startup(QObject* parent) : QObject(parent) {}
 
-Startup::~Startup() {
-    if (TouchPanelManager::instance() == touchPanel_) TouchPanelManager::setInstance(nullptr);
-}
+Startup::~Startup() = default;
 
 void Startup::unhandledError(const char* what) {
     std::fprintf(stderr, "Unhandled error: %s\n", what ? what : "(unknown)");
@@ -83,9 +81,8 @@ void Startup::run(StartupOptions options) {
     notifier_->setUpLater(QStringLiteral("Corvello"));
 
     trace("touchPanel");
-    touchPanel_ = new TouchPanelManager(kTouchPanelFindAddress.get(), this);
-    TouchPanelManager::setInstance(touchPanel_);
-    touchPanel_->attach(CommunicationManager::instance().localUDP());
+    touchPanel_ = options_.engine.touchPanel;
+    if (touchPanel_) touchPanel_->attach(CommunicationManager::instance().localUDP());
 
     trace("ui");
     MyApp::Options o;

@@ -16,6 +16,7 @@
 #include "support/temp_store.h"
 #include "support/test_paths.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ inline Json loadFixture(const char* name) {
     return Json::parse(f.readAll().toStdString());
 }
 
+// A request with the test's engine's login state and messages.
+inline ApiManager accountRequest(Urls url, bool auth = true) {
+    return ApiManager(test::engine().auth(), test::engine().messages(), url, auth);
+}
+
 struct ShownMessage {
     QString title;
     QString text;
@@ -50,15 +56,15 @@ protected:
         ASSERT_TRUE(server->start());
         settings.reset();
         test::useAccountServer(settings, *server);
-        Auth::instance().resetForTest();
-        QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &context,
+        test::engine().auth().resetForTest();
+        QObject::connect(&test::engine().messages(), &UserMessages::showMessage, &context,
                          [this](const QString& t, const QString& m) { messages.push_back({t, m}); });
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, &context,
+        QObject::connect(&test::engine().auth(), &Auth::navigateTo, &context,
                          [this](const QString& r) { routes << r; });
     }
     void TearDown() override {
         server->stop();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
 
     template <typename Pred>
@@ -91,13 +97,13 @@ protected:
         user->mobile = QString::fromStdString(server->account.mobile);
         user->token = QString::fromStdString(
             AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().setUser(user);
-        Auth::instance().mobile = user->mobile;
+        test::engine().auth().setUser(user);
+        test::engine().auth().mobile = user->mobile;
     }
 
     bool sync() {
         std::optional<bool> ok;
-        Auth::instance().synchronize({}, [&ok](bool r) { ok = r; });
+        test::engine().auth().synchronize({}, [&ok](bool r) { ok = r; });
         if (!waitFor([&] { return ok.has_value(); })) return false;
         return *ok;
     }

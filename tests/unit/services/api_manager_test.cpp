@@ -18,7 +18,7 @@ class ApiManagerTest : public AccountFixture {};
 const QString kErrorTitle = QStringLiteral("خطا");
 
 TEST_F(ApiManagerTest, RequestsWithoutTokenCarryNoHeadersOfTheirOwn) {
-    ApiManager api(Urls::checkPhone, false);
+    ApiManager api = accountRequest(Urls::checkPhone, false);
     api.parameters = Json{{"mobile", server->account.mobile}, {"addNewUser", "true"}};
     const auto reply = connect(api);
     ASSERT_TRUE(reply);
@@ -36,7 +36,7 @@ TEST_F(ApiManagerTest, RequestsWithoutTokenCarryNoHeadersOfTheirOwn) {
 
 TEST_F(ApiManagerTest, AuthorisedRequestsSendJsonHeadersAndThePlainBearerToken) {
     logInDirectly();
-    ApiManager api(Urls::getStatus);
+    ApiManager api = accountRequest(Urls::getStatus);
     const auto reply = connect(api);
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->isEmpty());
@@ -50,7 +50,7 @@ TEST_F(ApiManagerTest, AuthorisedRequestsSendJsonHeadersAndThePlainBearerToken) 
 
 TEST_F(ApiManagerTest, JsonBodyReplacesTheQuery) {
     logInDirectly();
-    ApiManager api(Urls::guestAdminConfirmation);
+    ApiManager api = accountRequest(Urls::guestAdminConfirmation);
     api.parameters = Json{{"building_id", 11}, {"id", "u-1"}, {"name", "مهمان"}};
     ASSERT_TRUE(connect(api, {true, {}}));
     const auto recs = server->requestsTo("/api/building/guest/adminConfirmation");
@@ -65,7 +65,7 @@ TEST_F(ApiManagerTest, QueryValuesArriveByteExact) {
         {"amp", "a&b"},      {"plus", "1+1 = 2"}, {"hash", "#top"},     {"pct", "100%"},
         {"fa", "سلام دنیا"}, {"mix", "x=y&z+#%"}, {"k&=+", "key chars"}, {"empty", ""},
     };
-    ApiManager api(Urls::getHelpList);
+    ApiManager api = accountRequest(Urls::getHelpList);
     api.parameters = Json::object();
     for (const auto& [k, v] : values) (*api.parameters)[k] = v;
     ASSERT_TRUE(connect(api));
@@ -93,14 +93,14 @@ TEST_F(ApiManagerTest, UrlParameterIsOnePathSegment) {
         {Urls::getSharedItemDevices, QStringLiteral("..%"), "/api/building/items/shareItems/getSharedItemDevices/..%25"},
     };
     for (const auto& c : cases) {
-        ApiManager api(c.url);
+        ApiManager api = accountRequest(c.url);
         ASSERT_TRUE(connect(api, {false, c.param}));
         const auto all = server->requests();
         ASSERT_FALSE(all.empty());
         EXPECT_EQ(all.back().path, c.path);
     }
     // A path stored without its leading slash still gets one.
-    ApiManager api(Urls::ticketDownload);
+    ApiManager api = accountRequest(Urls::ticketDownload);
     EXPECT_EQ(api.requestUrl(urls::path(Urls::ticketDownload), {}, false).path(),
               QStringLiteral("/api/tickets/download"));
 }
@@ -132,7 +132,7 @@ TEST_F(ApiManagerTest, StatusesGiveTheirResultsAndMessages) {
         SCOPED_TRACE(c.status);
         server->setReply("/api/getStatus", c.status, c.body, c.contentType);
         messages.clear();
-        ApiManager api(Urls::getStatus);
+        ApiManager api = accountRequest(Urls::getStatus);
         const auto reply = connect(api);
         ASSERT_TRUE(reply);
         EXPECT_EQ(*reply, c.result);
@@ -144,13 +144,13 @@ TEST_F(ApiManagerTest, StatusesGiveTheirResultsAndMessages) {
             EXPECT_TRUE(messages.empty());
         }
     }
-    ASSERT_TRUE(Auth::instance().user());  // none of these logged out
+    ASSERT_TRUE(test::engine().auth().user());  // none of these logged out
 }
 
 TEST_F(ApiManagerTest, MaintenanceReplyShowsTheMaintenanceTexts) {
     logInDirectly();
     server->setReply("/api/getStatus", 503, "down", "text/plain");
-    ApiManager api(Urls::getStatus);
+    ApiManager api = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(api).value_or("x"), QString());
     EXPECT_TRUE(shown(QStringLiteral("سرور در حال بروز رسانی است"),
                       QStringLiteral("لطفا پس از دقایقی دوباره امتحان کنید ...")));
@@ -158,24 +158,24 @@ TEST_F(ApiManagerTest, MaintenanceReplyShowsTheMaintenanceTexts) {
 
 TEST_F(ApiManagerTest, UnauthorisedFromTheMainServerLogsOutOnlyWhenTheTokenWent) {
     logInDirectly();
-    ASSERT_TRUE(Auth::instance().save());
+    ASSERT_TRUE(test::engine().auth().save());
     server->setReply("/api/tickets/index", 401, "{}");
-    ApiManager crm(Urls::tickets);
+    ApiManager crm = accountRequest(Urls::tickets);
     EXPECT_EQ(connect(crm).value_or("x"), QString());
-    EXPECT_TRUE(Auth::instance().user());
+    EXPECT_TRUE(test::engine().auth().user());
     EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
 
     // A request that went without the token learns nothing of it from a 401.
     server->setReply("/api/checkVersion", 401, "{}");
-    ApiManager anonymous(Urls::checkVersion, false);
+    ApiManager anonymous = accountRequest(Urls::checkVersion, false);
     EXPECT_EQ(connect(anonymous).value_or("x"), QString());
-    EXPECT_TRUE(Auth::instance().user());
+    EXPECT_TRUE(test::engine().auth().user());
     EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
 
     server->setReply("/api/getStatus", 401, "{}");
-    ApiManager main(Urls::getStatus);
+    ApiManager main = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(main).value_or("x"), QString());
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
     EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
     EXPECT_FALSE(StorageManager().containsKey(store_keys::kMobile));
     settle();
@@ -187,34 +187,34 @@ TEST_F(ApiManagerTest, BrokenTransportsGiveTheEmptyText) {
     LogCapture log;
     // A reply cut off in the middle of its body.
     server->setTruncated("/api/getStatus");
-    ApiManager cut(Urls::getStatus);
+    ApiManager cut = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(cut).value_or("x"), QString());
 
     // A certificate nobody trusts: verification stays on.
     settings.unset("account.extraCaFile");
-    ApiManager untrusted(Urls::getStatus);
+    ApiManager untrusted = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(untrusted).value_or("x"), QString());
     settings.set("account.extraCaFile", server->caFile().toStdString());
 
     // Nobody listening.
     server->stop();
-    ApiManager down(Urls::getStatus);
+    ApiManager down = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(down).value_or("x"), QString());
     EXPECT_TRUE(log.contains(QStringLiteral("Urls.getStatus")));
     EXPECT_FALSE(log.contains(QStringLiteral("127.0.0.1")));  // no address in the log
 }
 
 TEST_F(ApiManagerTest, TouchPanelRequestsAreWrappedAndEnciphered) {
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     auth.setTouchPanel(true);
     auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
     auth.tpRegistration().pk = QStringLiteral("Pk0123456789abcd");
     server->panelUid = "QZ-TPA01SERIAL0000000022";
     server->panelPk = "Pk0123456789abcd";
 
-    ApiManager status(Urls::getStatus);
+    ApiManager status = accountRequest(Urls::getStatus);
     ASSERT_TRUE(connect(status));
-    ApiManager withParams(Urls::getUsers);
+    ApiManager withParams = accountRequest(Urls::getUsers);
     withParams.parameters = Json{{"building_id", "11"}, {"q", "a+b"}};
     ASSERT_TRUE(connect(withParams));
 
@@ -236,7 +236,7 @@ TEST_F(ApiManagerTest, TouchPanelRequestsAreWrappedAndEnciphered) {
               R"("parameters":{"building_id":"11","q":"a+b"}})");
 
     // The crm server is never wrapped.
-    ApiManager crm(Urls::tickets);
+    ApiManager crm = accountRequest(Urls::tickets);
     connect(crm);
     EXPECT_EQ(server->requestsTo("/api/tickets/index").size(), 1u);
 }
@@ -250,7 +250,7 @@ TEST_F(ApiManagerTest, PickedFilesGoAsNumberedParts) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    ApiManager api(Urls::ticketAnswer);
+    ApiManager api = accountRequest(Urls::ticketAnswer);
     api.fileField = QStringLiteral("files");
     api.files = {{a, QStringLiteral("first.png")}, {b, QStringLiteral("دوم.txt")}};
     api.parameters = Json{{"ticket_id", "5"}};
@@ -268,7 +268,7 @@ TEST_F(ApiManagerTest, PickedFilesGoAsNumberedParts) {
     EXPECT_EQ(recs[0].header("Authorization").value_or(""), "Bearer " + server->account.token);
 
     // An unreadable file fails the request without sending it.
-    ApiManager missing(Urls::ticketAnswer);
+    ApiManager missing = accountRequest(Urls::ticketAnswer);
     missing.files = {{dir.filePath(QStringLiteral("none")), QStringLiteral("none")}};
     EXPECT_EQ(connect(missing).value_or("x"), QString());
     EXPECT_EQ(server->requestsTo("/api/tickets/answer").size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(ApiManagerTest, DownloadUsesTheEndpointsMethodAndGivesBytesOnlyFor200) {
     const std::string image("\x00\x01\x02png", 6);
     server->setReply("/api/building/floors/displayImage/31/plan%201.png", 200, image, "image/png");
     std::optional<std::optional<QByteArray>> got;
-    ApiManager api(Urls::displayImage);
+    ApiManager api = accountRequest(Urls::displayImage);
     api.parameters = Json{{"v", "1"}};
     api.download(QStringLiteral("31"), QStringLiteral("plan 1.png"), [&](const auto& b) { got = b; });
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
@@ -293,7 +293,7 @@ TEST_F(ApiManagerTest, DownloadUsesTheEndpointsMethodAndGivesBytesOnlyFor200) {
     for (int status : {204, 404, 500}) {
         server->setReply("/api/building/apiStorage/downloadFile", status, "{}");
         got.reset();
-        ApiManager post(Urls::downloadApiFile);
+        ApiManager post = accountRequest(Urls::downloadApiFile);
         post.parameters = Json{{"building_id", "11"}};
         post.download({}, {}, [&](const auto& b) { got = b; });
         ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
@@ -321,7 +321,7 @@ TEST_F(ApiManagerTest, UploadFileSendsFieldsAndOneTextPart) {
         server->setReply("/api/building/apiStorage/saveFile", c.status, "{}");
         messages.clear();
         std::optional<QString> got;
-        ApiManager api(Urls::saveToApiStorage);
+        ApiManager api = accountRequest(Urls::saveToApiStorage);
         api.parameters = Json{{"building_id", "11"}, {"folder_name", "Settings"}, {"history_file_count", "1"}};
         api.uploadFile(QStringLiteral("file"), QByteArray("{\"v\":1}"), [&](const QString& r) { got = r; });
         ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
@@ -352,13 +352,13 @@ TEST_F(ApiManagerTest, UploadFileSendsFieldsAndOneTextPart) {
 namespace {
 
 TEST_F(ApiManagerTest, TouchPanelDownloadKeepsTheQueryAndTheExtraSegments) {
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     auth.setTouchPanel(true);
     auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
     auth.tpRegistration().pk = QStringLiteral("Pk0123456789abcd");
     server->setReply("/api/deviceRequests/31/plan.png", 200, "img", "image/png");
     std::optional<std::optional<QByteArray>> got;
-    ApiManager api(Urls::displayImage);
+    ApiManager api = accountRequest(Urls::displayImage);
     api.parameters = Json{{"w", "200"}};
     api.download(QStringLiteral("31"), QStringLiteral("plan.png"), [&](const auto& b) { got = b; });
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
@@ -373,7 +373,7 @@ TEST_F(ApiManagerTest, TouchPanelDownloadKeepsTheQueryAndTheExtraSegments) {
 }
 
 TEST_F(ApiManagerTest, CheckPhoneGivesTheWholeReplyOrItsContent) {
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     for (bool loginPage : {true, false}) {
         std::optional<std::optional<Json>> got;
         auth.checkPhone(QString::fromStdString(server->account.mobile), false, loginPage,

@@ -18,7 +18,7 @@ namespace {
 class AuthTest : public AccountFixture {
 protected:
     bool logIn(const QString& code = {}) {
-        auto& auth = Auth::instance();
+        auto& auth = test::engine().auth();
         std::optional<std::optional<Json>> phone;
         auth.checkPhone(QString::fromStdString(server->account.mobile), true, true,
                         [&](std::optional<Json> r) { phone = std::move(r); });
@@ -33,7 +33,7 @@ protected:
 
     std::vector<std::int64_t> buildingIds() const {
         std::vector<std::int64_t> ids;
-        if (auto* u = Auth::instance().user())
+        if (auto* u = test::engine().auth().user())
             for (const auto& b : u->buildings) ids.push_back(b ? b->id : -1);
         return ids;
     }
@@ -50,10 +50,10 @@ protected:
     // Restarts the login state as a new process would and runs the start
     // decision.
     void restart() {
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         routes.clear();
         bool done = false;
-        Auth::instance().auth([&] { done = true; });
+        test::engine().auth().auth([&] { done = true; });
         EXPECT_TRUE(done);
         settle();
     }
@@ -62,7 +62,7 @@ protected:
 TEST_F(AuthTest, CheckPhoneLoginAndSynchronisationLoadTheUsersBuildings) {
     LogCapture log;
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     ASSERT_TRUE(auth.user());
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
     EXPECT_EQ(auth.user()->getToken(), QString::fromStdString(server->account.token));
@@ -104,7 +104,7 @@ TEST_F(AuthTest, StartRestoresTheStoredUserAndChoosesTheRoute) {
     ASSERT_TRUE(logIn());
     int started = 0;
     restart();
-    Auth::instance().hooks.afterStart = [&] { ++started; };
+    test::engine().auth().hooks.afterStart = [&] { ++started; };
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
     EXPECT_EQ(routes, QStringList{QStringLiteral("/dashboard")});
 
@@ -117,7 +117,7 @@ TEST_F(AuthTest, StartRestoresTheStoredUserAndChoosesTheRoute) {
         ASSERT_TRUE(sync());
         restart();
         EXPECT_EQ(routes, QStringList{QLatin1String(route)}) << status;
-        EXPECT_EQ(Auth::instance().selectedBuildingId.value_or(0), 11);
+        EXPECT_EQ(test::engine().auth().selectedBuildingId.value_or(0), 11);
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(AuthTest, StartWithoutAStoredUser) {
     StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
     restart();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/tpRegistration")});
-    EXPECT_TRUE(Auth::instance().isTouchPanel());
+    EXPECT_TRUE(test::engine().auth().isTouchPanel());
 }
 
 TEST_F(AuthTest, StoredUserWithoutTokenIsLoggedOutAndGoesNoFurther) {
@@ -139,14 +139,14 @@ TEST_F(AuthTest, StoredUserWithoutTokenIsLoggedOutAndGoesNoFurther) {
         store_keys::kUser,
         *Cipher(User::userKey(QString::fromStdString(server->account.mobile))).encryptString(dumpCompactQ(stored)));
     int prepared = 0;
-    Auth::instance().resetForTest();
-    Auth::instance().hooks.prepareMqtt = [&] { ++prepared; };
+    test::engine().auth().resetForTest();
+    test::engine().auth().hooks.prepareMqtt = [&] { ++prepared; };
     routes.clear();
-    Auth::instance().auth();
+    test::engine().auth().auth();
     settle();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
     EXPECT_EQ(prepared, 0);
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
     EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
 }
 
@@ -168,7 +168,7 @@ TEST_F(AuthTest, UnreadableStoredRecordLogsOut) {
     ASSERT_TRUE(logIn());
     StorageManager().writeString(store_keys::kUser, QStringLiteral("bm90IGEgcmVjb3Jk"));
     restart();
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
     EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
 }
@@ -177,18 +177,18 @@ TEST_F(AuthTest, LogoutErasesTheStoreOnceAndStopsTheTransports) {
     ASSERT_TRUE(logIn());
     StorageManager().writeString(store_keys::kLocale, QStringLiteral("en"));
     int stopped = 0;
-    Auth::instance().hooks.stopTransports = [&] { ++stopped; };
+    test::engine().auth().hooks.stopTransports = [&] { ++stopped; };
     routes.clear();
-    Auth::instance().logout();
+    test::engine().auth().logout();
     settle();
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
     for (const char* key : {store_keys::kUser, store_keys::kMobile, store_keys::kForceSync, store_keys::kLocale})
         EXPECT_FALSE(StorageManager().containsKey(key)) << key;
-    EXPECT_TRUE(Auth::instance().forceSync());
+    EXPECT_TRUE(test::engine().auth().forceSync());
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
     // Already logged out: nothing more happens.
-    Auth::instance().logout();
+    test::engine().auth().logout();
     settle();
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(routes.size(), 1);
@@ -196,7 +196,7 @@ TEST_F(AuthTest, LogoutErasesTheStoreOnceAndStopsTheTransports) {
 
 TEST_F(AuthTest, TouchPanelLogoutKeepsTheRecord) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     auth.setTouchPanel(true);
     routes.clear();
     auth.logout();
@@ -230,7 +230,7 @@ TEST_F(AuthTest, FailedLoginsCompleteAsFalseAndStoreNothing) {
         routes.clear();
         messages.clear();
         EXPECT_FALSE(logIn());
-        EXPECT_FALSE(Auth::instance().user());
+        EXPECT_FALSE(test::engine().auth().user());
         EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
         EXPECT_TRUE(routes.isEmpty());  // stays on the check-phone page
     }
@@ -250,7 +250,7 @@ TEST_F(AuthTest, WrongCodeShowsTheServersMessage) {
 
 TEST_F(AuthTest, OneSynchronisationAtATime) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     int firstDone = 0, secondDone = 0;
     std::optional<bool> first, second;
     auth.synchronize([&] { ++firstDone; }, [&](bool ok) { first = ok; });
@@ -267,7 +267,7 @@ TEST_F(AuthTest, OneSynchronisationAtATime) {
 
 TEST_F(AuthTest, UnreadableSynchronisationKeepsTheTreeTheTimersAndTheStore) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     Building* before = auth.user()->buildings.front().get();
     KnxDevice* board = before->devices.front().get();
     board->timerDisconnectStart();
@@ -301,7 +301,7 @@ TEST_F(AuthTest, UnreadableSynchronisationKeepsTheTreeTheTimersAndTheStore) {
 
 TEST_F(AuthTest, SynchronisationReplacesTheTreeAndStopsTheOldBoards) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     KnxDevice* oldBoard = auth.user()->buildings.front()->devices.front().get();
     oldBoard->timerDisconnectStart();
     int prepared = 0;
@@ -316,7 +316,7 @@ TEST_F(AuthTest, SynchronisationReplacesTheTreeAndStopsTheOldBoards) {
 
 TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     std::optional<bool> result;
     auth.synchronize({}, [&](bool ok) { result = ok; });
     auth.logout();
@@ -328,7 +328,7 @@ TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
 
 TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
     ASSERT_TRUE(logIn());
-    auto& auth = Auth::instance();
+    auto& auth = test::engine().auth();
     auth.tpRegistration().uid = QStringLiteral("QZ-TPA01SERIAL0000000022");
     auth.tpRegistration().pk = QStringLiteral("OwnPk00000000000");
     server->panelPk = "k22kkkkkkkkkkkkk";  // the server's pk for the panel's board
@@ -400,7 +400,7 @@ TEST_F(AuthTest, ModelFixtureUserLoadsAndFindsItsSharedBoards) {
     server->setReply("/api/building/items/shareItems/getSharedItemDevices/5", 200,
                      R"({"sharedItems":[{"id":77,"building_device_id":9,"item_device_id":9,)"
                      R"("devices":[{"id":8,"uid":"QZ-OTHER","pk":"p8"},{"id":9,"uid":"QZ-SRC9","pk":"p9"}]}]})");
-    Building* home = Auth::instance().user()->findBuilding(5);
+    Building* home = test::engine().auth().user()->findBuilding(5);
     ASSERT_TRUE(home);
     bool done = false;
     home->fillSharedDevices([&] { done = true; });

@@ -76,7 +76,7 @@ protected:
         settings.set("stores.settingsReadDelayMs", 600000);
         settings.set("stores.settingsCheckDelayMs", 600000);
         logInDirectly();
-        Auth::instance().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), kHome));
+        test::engine().auth().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), kHome));
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back({title, text});
             return true;
@@ -87,7 +87,7 @@ protected:
         AccountFixture::TearDown();
     }
 
-    Building& home() const { return *Auth::instance().user()->buildings[0]; }
+    Building& home() const { return *test::engine().auth().user()->buildings[0]; }
     BuildingRemotes& remotes() const { return *home().remotes; }
     BuildingSetting& setting() const { return *home().setting; }
 
@@ -364,13 +364,13 @@ TEST_F(StoresTest, TheScheduledCheckRunsOnlyWithRemoteItemsAndNotForGuests) {
     EXPECT_EQ(versionChecks(), 0u);
     // A guest: no check either.
     addRemoteItem();
-    Auth::instance().user()->guest = true;
+    test::engine().auth().user()->guest = true;
     remotes().loadRemotes();
     QTest::qWait(300);
     EXPECT_EQ(versionChecks(), 0u);
     EXPECT_TRUE(remotes().remotes.empty());
     // The user with a remote item: the check runs once and fetches the list.
-    Auth::instance().user()->guest = false;
+    test::engine().auth().user()->guest = false;
     remotes().loadRemotes();
     ASSERT_TRUE(waitFor([&] { return !remotes().remotes.empty(); }));
     EXPECT_EQ(versionChecks(), 1u);
@@ -429,7 +429,7 @@ TEST_F(StoresTest, AGuestSavesAndDeletesNoRemote) {
     cache(sealed(dumpCompactQ(Json::array({remoteJson("2000001"), remoteJson("2000002")}))), 1);
     server->setRemotes(kHome, 1, sealedBytes(Json::array()));
     remotes().loadRemotes();
-    User& u = *Auth::instance().user();
+    User& u = *test::engine().auth().user();
     struct Case {
         const char* who;
         bool login;

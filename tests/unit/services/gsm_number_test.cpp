@@ -8,6 +8,7 @@
 #include "model/items/security/gsm.h"
 #include "model/user.h"
 #include "services/gsm_number.h"
+#include "support/world.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -27,13 +28,13 @@ protected:
         ASSERT_TRUE(sync());
     }
     std::shared_ptr<Gsm> gsm() const {
-        for (const auto& i : Auth::instance().user()->findBuilding(11)->items)
+        for (const auto& i : test::engine().auth().user()->findBuilding(11)->items)
             if (i && i->id == 58) return std::dynamic_pointer_cast<Gsm>(i);
         return nullptr;
     }
     std::optional<bool> save(const QString& mobile) {
         std::optional<bool> done;
-        gsm_number::save(11, 58, mobile, [&](bool ok) { done = ok; });
+        gsm_number::save(test::engine().auth(), test::engine().messages(), 11, 58, mobile, [&](bool ok) { done = ok; });
         waitFor([&] { return done.has_value(); });
         return done;
     }

@@ -49,7 +49,7 @@ protected:
     // Runs the guest start decision and lets its navigation happen.
     void start(const QString& uuid) {
         bool done = false;
-        Auth::instance().authGuest(uuid, [&] { done = true; });
+        test::engine().auth().authGuest(uuid, [&] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         settle();
     }
@@ -60,9 +60,9 @@ protected:
         guest->token = QString::fromStdString(AccountServer::sealToken(kGuestToken, kGuestMobile));
         guest->guest = true;
         guest->waiting = waiting;
-        Auth::instance().setUser(guest);
-        ASSERT_TRUE(Auth::instance().saveGuest(uuid));
-        Auth::instance().resetForTest();
+        test::engine().auth().setUser(guest);
+        ASSERT_TRUE(test::engine().auth().saveGuest(uuid));
+        test::engine().auth().resetForTest();
     }
 
     std::optional<Json> storedGuest(const QString& uuid) const {
@@ -83,10 +83,10 @@ TEST_F(GuestLoginTest, AStoredGuestWithTheSameCodeIsRestoredWithoutARequest) {
         routes.clear();
         start(kLink);
         EXPECT_EQ(routes, QStringList{QLatin1String(route)}) << waiting;
-        ASSERT_TRUE(Auth::instance().user());
-        EXPECT_TRUE(Auth::instance().user()->guest);
-        EXPECT_EQ(Auth::instance().user()->buildings.size(), 1u);
-        EXPECT_EQ(Auth::instance().user()->getToken(), QString::fromStdString(kGuestToken));
+        ASSERT_TRUE(test::engine().auth().user());
+        EXPECT_TRUE(test::engine().auth().user()->guest);
+        EXPECT_EQ(test::engine().auth().user()->buildings.size(), 1u);
+        EXPECT_EQ(test::engine().auth().user()->getToken(), QString::fromStdString(kGuestToken));
     }
     EXPECT_TRUE(server->requests().empty());
 }
@@ -107,8 +107,8 @@ TEST_F(GuestLoginTest, ADifferentCodeLogsInAnewEvenWithAStoredGuest) {
     EXPECT_TRUE(shown(QStringLiteral("لطفا شکیبا باشید"), QStringLiteral("در حال دریافت اطلاعات ...")));
     // Waiting for approval: the login's id is kept, nothing is stored.
     EXPECT_EQ(routes, QStringList{QStringLiteral("/guestWaiting")});
-    ASSERT_TRUE(Auth::instance().user());
-    const User& u = *Auth::instance().user();
+    ASSERT_TRUE(test::engine().auth().user());
+    const User& u = *test::engine().auth().user();
     EXPECT_TRUE(u.guest && u.waiting);
     EXPECT_EQ(u.uuid, QStringLiteral("L-9"));
     EXPECT_EQ(u.buildingId, 11);
@@ -121,13 +121,13 @@ TEST_F(GuestLoginTest, ANullReplyOpensTheExpiredPageAndAnEmptyOneStaysOnTheSplas
     server->setReply("/api/guest/login", 200, "null");
     start(kLink);
     EXPECT_EQ(routes, QStringList{QStringLiteral("/guestExpired")});
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
 
     routes.clear();
     server->setReply("/api/guest/login", 503, "");
     start(kLink);
     EXPECT_TRUE(routes.isEmpty());
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
 }
 
 TEST_F(GuestLoginTest, AnAdmittedGuestIsSynchronisedStoredAndSentOn) {
@@ -137,9 +137,9 @@ TEST_F(GuestLoginTest, AnAdmittedGuestIsSynchronisedStoredAndSentOn) {
     ASSERT_EQ(sync.size(), 1u);
     EXPECT_EQ(sync[0].header("Authorization").value_or(""), "Bearer " + kGuestToken);
     EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});  // one usable building
-    ASSERT_TRUE(Auth::instance().user());
-    EXPECT_TRUE(Auth::instance().user()->guest);
-    EXPECT_EQ(Auth::instance().user()->buildings.size(), 1u);
+    ASSERT_TRUE(test::engine().auth().user());
+    EXPECT_TRUE(test::engine().auth().user()->guest);
+    EXPECT_EQ(test::engine().auth().user()->buildings.size(), 1u);
 
     // "uuid" plain, "guest" sealed under the code's key, and "user" as for any user.
     StorageManager s;
@@ -159,8 +159,8 @@ TEST_F(GuestLoginTest, AnAdmittedGuestIsSynchronisedStoredAndSentOn) {
 TEST_F(GuestLoginTest, AFailedGuestSynchronisationKeepsTheBuildingsAndStoresNothing) {
     storeGuest(kLink, false);
     start(kLink);
-    ASSERT_EQ(Auth::instance().user()->buildings.size(), 1u);
-    const Building* before = Auth::instance().user()->buildings.front().get();
+    ASSERT_EQ(test::engine().auth().user()->buildings.size(), 1u);
+    const Building* before = test::engine().auth().user()->buildings.front().get();
     const QString storedBefore = StorageManager().readString(store_keys::kGuest);
 
     for (const std::string& body : {std::string("null"), std::string("{\"user\":5}"), std::string("{}"),
@@ -168,13 +168,13 @@ TEST_F(GuestLoginTest, AFailedGuestSynchronisationKeepsTheBuildingsAndStoresNoth
         server->setReply("/api/guest/synchronization", 200, body);
         std::optional<bool> ok;
         bool ran = false;
-        Auth::instance().synchronize([&] { ran = true; }, [&](bool r) { ok = r; });
+        test::engine().auth().synchronize([&] { ran = true; }, [&](bool r) { ok = r; });
         ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
         EXPECT_FALSE(*ok) << body;
         EXPECT_FALSE(ran) << body;
-        ASSERT_TRUE(Auth::instance().user());
-        ASSERT_EQ(Auth::instance().user()->buildings.size(), 1u) << body;
-        EXPECT_EQ(Auth::instance().user()->buildings.front().get(), before) << body;
+        ASSERT_TRUE(test::engine().auth().user());
+        ASSERT_EQ(test::engine().auth().user()->buildings.size(), 1u) << body;
+        EXPECT_EQ(test::engine().auth().user()->buildings.front().get(), before) << body;
     }
     EXPECT_EQ(StorageManager().readString(store_keys::kGuest), storedBefore);
 }
@@ -188,7 +188,7 @@ TEST_F(GuestLoginTest, AnUnreadableStoredGuestLogsInAnewWithTheLink) {
     start(kLink);
     EXPECT_EQ(loginRequests(), 1u);
     EXPECT_TRUE(routes.isEmpty());
-    EXPECT_FALSE(Auth::instance().user());
+    EXPECT_FALSE(test::engine().auth().user());
     EXPECT_EQ(StorageManager().readString(store_keys::kGuest), unreadable);
     // Admitted: the new record takes its place.
     serveLogin(loginReply());
@@ -201,11 +201,11 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     useBroker(broker);
-    BrokerRoad& road = BrokerRoad::instance();
+    BrokerRoad& road = test::engine().broker();
     road.install([&broker] { return std::optional<Json>(brokerSettingsFor(broker)); });
     struct Stop {
         ~Stop() {
-            BrokerRoad::instance().server().stopListening();
+            test::engine().broker().server().stopListening();
             CommunicationManager::instance().setMqttRoad(nullptr);
         }
     } stop;
@@ -244,9 +244,9 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
     const auto stored = storedGuest(QStringLiteral("L-1"));
     ASSERT_TRUE(stored && stored->is_object());
     EXPECT_EQ((*stored)["buildings"].size(), 1u);
-    ASSERT_TRUE(Auth::instance().user());
-    EXPECT_TRUE(Auth::instance().user()->guest);
-    EXPECT_FALSE(Auth::instance().user()->waiting);
+    ASSERT_TRUE(test::engine().auth().user());
+    EXPECT_TRUE(test::engine().auth().user()->guest);
+    EXPECT_FALSE(test::engine().auth().user()->waiting);
     manager.disconnectFromBroker();
 }
 

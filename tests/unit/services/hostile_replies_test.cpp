@@ -43,7 +43,7 @@ const QString kTooDeep = QStringLiteral("nests deeper than");
 class HostileReplies : public AccountFixture {
 protected:
     void TearDown() override {
-        MainService::instance().resetForTest();
+        test::engine().mainService().resetForTest();
         AccountFixture::TearDown();
     }
 };
@@ -60,7 +60,7 @@ TEST_F(HostileReplies, ADeepUpdateReplyIsRefusedAndTheCheckEndsQuietly) {
         UpdateCheck check;
         check.internetTest = [](std::function<void(bool)> done) { done(true); };
         check.request = [&received](std::function<void(QByteArray)> done) {
-            ApiManager api(Urls::checkVersion, false);
+            ApiManager api = accountRequest(Urls::checkVersion, false);
             api.connect([done, &received](const QString& reply) {
                 received = reply.toUtf8();
                 done(reply.toUtf8());
@@ -87,17 +87,17 @@ TEST_F(HostileReplies, DeepRepliesElsewhereAreRefusedWithALogLine) {
         server->setReply(urls::path(Urls::synchronization).toStdString(), 200, "{\"user\":" + deep + "}");
         LogCapture log;
         std::optional<bool> ok;
-        Auth::instance().synchronize({}, [&ok](bool r) { ok = r; });
+        test::engine().auth().synchronize({}, [&ok](bool r) { ok = r; });
         ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
         EXPECT_FALSE(*ok);
-        EXPECT_TRUE(Auth::instance().user());  // the user is kept as it was
+        EXPECT_TRUE(test::engine().auth().user());  // the user is kept as it was
         EXPECT_TRUE(log.contains(kTooDeep));
     }
     {
         SCOPED_TRACE("a 422 error body");
         server->setReply("/api/getStatus", 422, "{\"errors\":" + deep + "}");
         LogCapture log;
-        ApiManager api(Urls::getStatus);
+        ApiManager api = accountRequest(Urls::getStatus);
         EXPECT_EQ(connect(api).value_or("x"), QString());
         ASSERT_FALSE(messages.empty());
         EXPECT_FALSE(messages.back().text.isEmpty());  // the status code's message instead
@@ -108,9 +108,9 @@ TEST_F(HostileReplies, DeepRepliesElsewhereAreRefusedWithALogLine) {
         server->setReply(urls::path(Urls::downloadConfig).toStdString(), 200, deep);
         LogCapture log;
         bool done = false;
-        MainService::instance().downloadServerSettings([&done] { done = true; });
+        test::engine().mainService().downloadServerSettings([&done] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
-        EXPECT_FALSE(MainService::instance().serverSettings.has_value());
+        EXPECT_FALSE(test::engine().mainService().serverSettings.has_value());
         EXPECT_TRUE(log.contains(kTooDeep));
     }
 }
@@ -129,27 +129,27 @@ TEST_F(HostileReplies, RepliesPastTheirLimitAreGivenUpBeforeTheyAreParsed) {
     {
         LogCapture log;
         bool done = false;
-        MainService::instance().downloadServerSettings([&done] { done = true; });
+        test::engine().mainService().downloadServerSettings([&done] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
-        EXPECT_FALSE(MainService::instance().serverSettings.has_value());
+        EXPECT_FALSE(test::engine().mainService().serverSettings.has_value());
         EXPECT_TRUE(log.contains(QStringLiteral("reply given up: it passes"))) << log.joined().toStdString();
     }
     // A reply just under the limit is taken as before.
     server->setReply("/api/getStatus", 200, "[\"" + std::string(1000 * 1000, 'x') + "\"]");
-    ApiManager under(Urls::getStatus);
+    ApiManager under = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(under).value_or(QString()).size(), 1000 * 1000 + 4);
 
     // A file download has its own, larger limit.
     const std::string image(3 * 1024 * 1024, 'p');
     server->setReply("/api/building/floors/displayImage/31/big.png", 200, image, "image/png");
     std::optional<std::optional<QByteArray>> got;
-    ApiManager big(Urls::displayImage);
+    ApiManager big = accountRequest(Urls::displayImage);
     big.download(QStringLiteral("31"), QStringLiteral("big.png"), [&](const auto& b) { got = b; });
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     EXPECT_FALSE(got->has_value());
     Settings::instance().set("account.downloadLimitBytes", 4 * 1024 * 1024);
     got.reset();
-    ApiManager fits(Urls::displayImage);
+    ApiManager fits = accountRequest(Urls::displayImage);
     fits.download(QStringLiteral("31"), QStringLiteral("big.png"), [&](const auto& b) { got = b; });
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     ASSERT_TRUE(got->has_value());
@@ -213,7 +213,7 @@ TEST_F(HostileReplies, ATrickledReplyEndsAtTheRequestDeadline) {
     QElapsedTimer clock;
     clock.start();
     std::optional<QString> result;
-    ApiManager api(Urls::checkVersion, false);
+    ApiManager api = accountRequest(Urls::checkVersion, false);
     api.connect([&result](const QString& text) { result = text; });
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 8000)) << "still open after 8 s";
     EXPECT_EQ(*result, QString());
@@ -223,7 +223,7 @@ TEST_F(HostileReplies, ATrickledReplyEndsAtTheRequestDeadline) {
     // A server that answers at once is not held to anything.
     TricklingServer quick("[1]", 0, 1);
     Settings::instance().set("account.mainHost", quick.hostSetting());
-    ApiManager fast(Urls::checkVersion, false);
+    ApiManager fast = accountRequest(Urls::checkVersion, false);
     EXPECT_EQ(connect(fast).value_or(QString()), QStringLiteral("[1]"));
 }
 

@@ -86,7 +86,7 @@ protected:
     }
 
     Building& building(std::int64_t id) {
-        Building* b = Auth::instance().user()->findBuilding(id);
+        Building* b = test::engine().auth().user()->findBuilding(id);
         EXPECT_NE(b, nullptr);
         return *b;
     }
@@ -149,8 +149,8 @@ protected:
     MosquittoBroker broker;
     MQTTServer roadA;  // the offering application
     MQTTServer roadB;  // the receiving one
-    ItemShareController offerer{&roadA};
-    ItemShareController receiver{&roadB};
+    ItemShareController offerer{test::engine().auth(), test::engine().messages(), &roadA};
+    ItemShareController receiver{test::engine().auth(), test::engine().messages(), &roadB};
     std::unique_ptr<ShareTopicWatcher> watcher;
 };
 
@@ -487,7 +487,7 @@ TEST_F(ItemSharing, RemovingAShareSynchronisesOnlyWhenTheServerSaysOk) {
 TEST(ItemShareSteps, TextFormsAndEditsOfOneEntry) {
     EXPECT_EQ(addSharedItemStepText(AddSharedItemStep::step1), QStringLiteral("AddSharedItemStep.step1"));
     EXPECT_EQ(addSharedItemStepText(AddSharedItemStep::step3), QStringLiteral("AddSharedItemStep.step3"));
-    ItemShareController c;
+    ItemShareController c{test::engine().auth(), test::engine().messages()};
     EXPECT_FALSE(c.receivedItems().has_value());
     c.reset();
     ASSERT_TRUE(c.receivedItems().has_value());
@@ -606,7 +606,7 @@ TEST(ShareOffers, CodesAreRandomTenDigitsAndAnOfferEndsAfterOneAskOrAFewWrongTex
     }
     EXPECT_EQ(codes.size(), 200);
 
-    ItemShareController c;
+    ItemShareController c{test::engine().auth(), test::engine().messages()};
     c.insertItems({QStringLiteral("4821739056"), 11, {}});
     c.insertItems({QStringLiteral("5930284617"), 12, {}});
     c.listenToMqtt(QStringLiteral("ShareItem/4821739056"), QStringLiteral("requested"));

@@ -10,6 +10,7 @@
 #include "model/user.h"
 #include "support/log_capture.h"
 #include "unit/services/account_fixture.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,16 @@ protected:
     void SetUp() override
     {
         AccountFixture::SetUp();
-        MainService::instance().resetForTest();
-        MainService::instance().prepareMqtt = [this] { ++prepared; };
+        test::engine().mainService().resetForTest();
+        test::engine().mainService().prepareMqtt = [this] { ++prepared; };
         logInDirectly();
         StorageManager().writeString(store_keys::kMobile, QString::fromStdString(server->account.mobile));
         auto building = std::make_unique<Building>(QStringLiteral("Home"), 12);
-        Auth::instance().user()->buildings.push_back(std::move(building));
+        test::engine().auth().user()->buildings.push_back(std::move(building));
     }
     void TearDown() override
     {
-        MainService::instance().resetForTest();
+        test::engine().mainService().resetForTest();
         AccountFixture::TearDown();
     }
     template <typename F>
@@ -54,7 +55,7 @@ TEST_F(MainServiceTest, SettingsAreDownloadedKeptEncipheredAndReadBack)
 {
     LogCapture log;
     server->setReply("/api/downloadConfig", 200, kSettings);
-    MainService& ms = MainService::instance();
+    MainService& ms = test::engine().mainService();
     ASSERT_TRUE(run([&](auto done) { ms.downloadServerSettings(done); }));
     ASSERT_TRUE(ms.serverSettings.has_value());
     EXPECT_EQ((*ms.serverSettings)["mqtt"]["password"], "brk-secret-77");
@@ -80,10 +81,10 @@ TEST_F(MainServiceTest, SettingsAreDownloadedKeptEncipheredAndReadBack)
 TEST_F(MainServiceTest, ANewerBrokerVersionDownloadsAgain)
 {
     server->setReply("/api/downloadConfig", 200, kSettings);
-    MainService& ms = MainService::instance();
+    MainService& ms = test::engine().mainService();
     ASSERT_TRUE(run([&](auto done) { ms.downloadServerSettings(done); }));
     for (auto [mqVersion, downloads] : {std::pair{3, 1u}, std::pair{4, 2u}}) {
-        Auth::instance().user()->mqttVersion = mqVersion;
+        test::engine().auth().user()->mqttVersion = mqVersion;
         ASSERT_TRUE(run([&](auto done) { ms.loadServerSettings(done); }));
         EXPECT_EQ(server->requestsTo("/api/downloadConfig").size(), downloads) << mqVersion;
     }
@@ -91,7 +92,7 @@ TEST_F(MainServiceTest, ANewerBrokerVersionDownloadsAgain)
 
 TEST_F(MainServiceTest, UnreadableRepliesStoreNothing)
 {
-    MainService& ms = MainService::instance();
+    MainService& ms = test::engine().mainService();
     for (const char* body : {"", "not json", "[1,2]"}) {
         server->setReply("/api/downloadConfig", 200, body);
         ASSERT_TRUE(run([&](auto done) { ms.downloadServerSettings(done); }));
@@ -131,8 +132,8 @@ TEST_F(MainServiceTest, TicketBadgesAndTheUpdatedApplicationCheck)
 {
     server->setReply("/api/initData", 200,
                      R"({"ticketBagdeCount":[{"qz_building_id":12,"c":0},{"qz_building_id":99,"c":4}]})");
-    MainService& ms = MainService::instance();
-    Building* b = Auth::instance().user()->findBuilding(12);
+    MainService& ms = test::engine().mainService();
+    Building* b = test::engine().auth().user()->findBuilding(12);
     ASSERT_TRUE(run([&](auto done) { ms.getCrmInfo(done); }));
     EXPECT_FALSE(b->hasNewTicket);
     server->setReply("/api/initData", 200, R"({"ticketBagdeCount":[{"qz_building_id":12,"c":2}]})");
@@ -160,7 +161,7 @@ TEST_F(MainServiceTest, TicketBadgesAndTheUpdatedApplicationCheck)
 
 TEST_F(MainServiceTest, StatusPollTakesVersionsAndMessagesUnlessABuildingIsUnknown)
 {
-    MainService& ms = MainService::instance();
+    MainService& ms = test::engine().mainService();
     ms.hiddenMessages = {5};
     ms.writeHiddenMessages();
     ms.hiddenMessages.clear();
@@ -170,7 +171,7 @@ TEST_F(MainServiceTest, StatusPollTakesVersionsAndMessagesUnlessABuildingIsUnkno
                      R"({"msg":"ok","mqVersion":6,"buildings":[{"id":12,"status":"ok","version":1}],"messages":[)" + msg +
                          "]}");
     ASSERT_TRUE(run([&](auto done) { ms.getStatus(done); }));
-    User* u = Auth::instance().user();
+    User* u = test::engine().auth().user();
     EXPECT_EQ(u->mqttVersion, 6);
     ASSERT_EQ(u->messages.size(), 1u);
     EXPECT_TRUE(u->messages[0]->hide);

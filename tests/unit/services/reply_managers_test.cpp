@@ -19,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/model_support.h"
 #include "support/temp_store.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ class ReplyManagersTest : public ::testing::Test {
 protected:
     ReplyManagersTest() : login(std::shared_ptr<User>(User::fromJson(fixtureJson()).release())) {}
     void SetUp() override {
-        services = &ServiceManager::instance();
+        services = &test::engine().services();
         home().scenarios.clear();
         home().smartScenarios.clear();
     }
@@ -50,7 +51,7 @@ protected:
     KnxDevice& mainBoard() { return *home().getDevice(); }
     // A reply of a board, routed as the transports route it.
     void receive(CommandTypes type, const std::string& body, KnxDevice* board = nullptr) {
-        ReplyRoutes::instance().route(board ? *board : mainBoard(), replyFrame(type), QString::fromStdString(body));
+        test::engine().replyRoutes().route(board ? *board : mainBoard(), replyFrame(type), QString::fromStdString(body));
     }
     std::vector<std::string> sceneIds() {
         std::vector<std::string> ids;

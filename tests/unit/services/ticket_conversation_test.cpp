@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         AccountFixture::SetUp();
         logInDirectly();
-        User* u = Auth::instance().user();
+        User* u = test::engine().auth().user();
         u->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), 12));
         u->buildings.back()->hasNewTicket = true;
         setSnackbarSink([this](const QString& t, const QString& m) {
@@ -44,7 +44,7 @@ protected:
         setSnackbarSink({});
         AccountFixture::TearDown();
     }
-    Building& building() { return *Auth::instance().user()->buildings.back(); }
+    Building& building() { return *test::engine().auth().user()->buildings.back(); }
 
     // A ticket 55 of the user 501 and its messages, newest first.
     void serveTicket(std::vector<OJson> messages) {
@@ -82,7 +82,8 @@ protected:
 
     ClockGuard clock{QDateTime(QDate(2026, 12, 16), QTime(12, 0))};
     QTemporaryDir downloads, files;
-    TicketConversationPageController controller;
+    TicketConversationPageController controller{test::engine().auth(), test::engine().mainService(),
+                                                test::engine().messages()};
     std::vector<ShownMessage> snacks;
     QList<QUrl> opened;
 };
@@ -105,7 +106,7 @@ TEST_F(TicketTest, LoadsTheBuildingsTicketAndLaysOutTodayAndYesterdayFromTheBott
     EXPECT_EQ(pages[0].queryValue("ticket_id"), "55");
     EXPECT_EQ(pages[0].queryValue("page"), "1");
 
-    EXPECT_EQ(Auth::instance().user()->crmId, 501);
+    EXPECT_EQ(test::engine().auth().user()->crmId, 501);
     EXPECT_EQ(bottomUp(), (QStringList{"t3", "t2", "t1", u'[' + kToday + u']', "y2", "y1", u'[' + kYesterday + u']'}));
     const auto& e = controller.messageWidgets();
     EXPECT_TRUE(e[0].mine);
@@ -312,18 +313,22 @@ TEST_F(TicketTest, AServerGivenAddressNeverLeavesTheDownloadsFolder) {
     EXPECT_FALSE(QFile::exists(up.filePath(QStringLiteral("evil.sh"))));
 }
 
+// The broker road hands the engine's conversation the notices.
 TEST_F(TicketTest, ATicketNoticeForTheOpenTicketReadsItAgain) {
+    TicketConversationPageController& shown = test::engine().tickets();
     serveTicket({message(1, 9, Clock::now(), "hi")});
-    controller.setBuilding(building());
-    ASSERT_TRUE(loaded());
+    shown.setBuilding(building());
+    ASSERT_TRUE(waitFor([&] { return shown.ticket() && !shown.isLoading() && !shown.ticket()->loading; }));
     server->ticketMessages.insert(server->ticketMessages.begin(), message(2, 9, Clock::now(), "new"));
-    TicketConversationPageController::deliverTicketMessage(QStringLiteral("server/user/7"),
-                                                           QStringLiteral(R"({"user_id":9,"ticket_id":54})"));
+    const auto& notice = test::engine().broker().server().onTicketMessage;
+    ASSERT_TRUE(notice);
+    notice(QStringLiteral("server/user/7"), QStringLiteral(R"({"user_id":9,"ticket_id":54})"));
     settle();
     EXPECT_EQ(server->requestsTo("/api/tickets/getConversation").size(), 1u);
-    TicketConversationPageController::deliverTicketMessage(QStringLiteral("server/user/7"),
-                                                           QStringLiteral(R"({"user_id":9,"ticket_id":55})"));
-    ASSERT_TRUE(waitFor([&] { return bottomUp().value(0) == "new"; }));
+    notice(QStringLiteral("server/user/7"), QStringLiteral(R"({"user_id":9,"ticket_id":55})"));
+    ASSERT_TRUE(waitFor([&] {
+        return !shown.messageWidgets().empty() && shown.messageWidgets().front().text == QLatin1String("new");
+    }));
 }
 
 TEST(TicketRecords, ReadAndWriteTheServersKeys) {

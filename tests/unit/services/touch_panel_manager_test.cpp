@@ -13,6 +13,7 @@
 #include "support/model_support.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>
@@ -47,8 +48,8 @@ protected:
         boardPort = freeUdpPort(QHostAddress("127.0.0.7"));
         settings.set("udp.localPort", freeUdpPort());
         settings.set("udp.boardPort", boardPort);
-        Auth::instance().resetForTest();
-        Auth::instance().tpRegistration().uid = QString::fromLatin1(kOwnUid);
+        test::engine().auth().resetForTest();
+        test::engine().auth().tpRegistration().uid = QString::fromLatin1(kOwnUid);
         communication = std::make_unique<CommunicationManager>();
         communication->initReceiver();
         ASSERT_TRUE(communication->localUDP().isListening());
@@ -61,7 +62,7 @@ protected:
     void TearDown() override {
         touchPanelRoads() = previousRoads;
         communication.reset();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
 
     // A find as the receiver hands it over, from an address.
@@ -76,7 +77,7 @@ protected:
     TempStore store;
     quint16 boardPort = 0;
     std::unique_ptr<CommunicationManager> communication;
-    TouchPanelManager manager{QStringLiteral("127.0.0.7")};
+    TouchPanelManager manager{QStringLiteral("127.0.0.7"), test::engine().auth()};
     TouchPanelRoads previousRoads;
     std::vector<std::pair<std::string, Json>> answers;
 };
@@ -86,8 +87,8 @@ TEST_F(TouchPanelManagerTest, ThePingLeavesEveryFiveSecondsWithItsExactBytes) {
     Listener at(QHostAddress("127.0.0.7"), boardPort);
     EXPECT_FALSE(manager.pingRunning());
     // The login state's start in touch-panel mode starts it through its hook.
-    ASSERT_TRUE(Auth::instance().hooks.touchPanelPingStart);
-    Auth::instance().hooks.touchPanelPingStart();
+    ASSERT_TRUE(test::engine().auth().hooks.touchPanelPingStart);
+    test::engine().auth().hooks.touchPanelPingStart();
     EXPECT_TRUE(manager.pingRunning());
     EXPECT_EQ(manager.pingTimer().interval(), 5000);
     QElapsedTimer clock;
@@ -107,13 +108,13 @@ TEST_F(TouchPanelManagerTest, ThePingLeavesEveryFiveSecondsWithItsExactBytes) {
 TEST_F(TouchPanelManagerTest, ThePingsOwnBroadcastComingBackMakesThisAPanel) {
     // The panel listens on the port it sends its finds to: it hears itself.
     settings.set("udp.boardPort", int(communication->localUDP().localPort()));
-    TouchPanelManager panel{QStringLiteral("127.0.0.1")};
+    TouchPanelManager panel{QStringLiteral("127.0.0.1"), test::engine().auth()};
     panel.attach(communication->localUDP());
     EXPECT_FALSE(storedIsTP());
     panel.sendPing();
     ASSERT_TRUE(waitFor([&] { return storedIsTP().has_value(); }));
     EXPECT_EQ(storedIsTP(), QStringLiteral("true"));
-    EXPECT_TRUE(Auth::instance().isTouchPanel());
+    EXPECT_TRUE(test::engine().auth().isTouchPanel());
 }
 
 // Anyone on the network can put this program's uid in a find; only one
@@ -122,7 +123,7 @@ TEST_F(TouchPanelManagerTest, OnlyAFindFromThisMachineMakesThisAPanel) {
     LogCapture log;
     find(Json{{"uid", kOwnUid}, {"fromTP", true}}, "192.0.2.44");
     find(Json{{"uid", kOwnUid}}, "::ffff:198.51.100.7");
-    EXPECT_FALSE(Auth::instance().isTouchPanel());
+    EXPECT_FALSE(test::engine().auth().isTouchPanel());
     EXPECT_FALSE(storedIsTP());
     EXPECT_TRUE(log.contains(QStringLiteral("not from this machine")));
     // Other uids and no uid change nothing from anywhere.
@@ -130,7 +131,7 @@ TEST_F(TouchPanelManagerTest, OnlyAFindFromThisMachineMakesThisAPanel) {
     find(Json{{"fromTP", true}}, "127.0.0.1");
     EXPECT_FALSE(storedIsTP());
     find(Json{{"uid", kOwnUid}}, "::1");
-    EXPECT_TRUE(Auth::instance().isTouchPanel());
+    EXPECT_TRUE(test::engine().auth().isTouchPanel());
     // A master's answer changes nothing on the panel, whatever it asks.
     find(Json{{"uid", kOwnUid}, {"fromMaster", true}, {"forceSync", true}, {"version", 99}}, "127.0.0.1");
     EXPECT_TRUE(answers.empty());
@@ -150,7 +151,7 @@ TEST(TouchPanelMachineAddress, LoopbackAndOwnAddressesOnly) {
 
 TEST_F(TouchPanelManagerTest, APanelsFindReachesTheFirstItemOfItsBoardInEachBuilding) {
     test::LoggedIn login{master()};
-    Auth::instance().setUser(Session::current().sharedUser());
+    test::engine().auth().setUser(test::engine().session().sharedUser());
     // Without a user nothing happens; with one, each building's first item.
     find(Json{{"uid", "QZ-TPA01panel"}, {"fromTP", true}}, "127.0.0.8");
     ASSERT_EQ(answers.size(), 2u);

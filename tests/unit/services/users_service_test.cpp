@@ -17,7 +17,7 @@ protected:
         AccountFixture::SetUp();
         logInDirectly();
         ASSERT_TRUE(sync());
-        home = Auth::instance().user()->findBuilding(11);
+        home = test::engine().auth().user()->findBuilding(11);
         ASSERT_NE(home, nullptr);
         home->users.clear();
         home->users.push_back(User::fromJson(Json{{"id", 501}, {"name", "old"}}));
@@ -26,7 +26,7 @@ protected:
 
     std::optional<QString> refresh(std::int64_t buildingId = 11) {
         std::optional<std::optional<QString>> r;
-        UsersService::instance().refreshUsers(buildingId, [&](std::optional<QString> v) { r = std::move(v); });
+        test::engine().users().refreshUsers(buildingId, [&](std::optional<QString> v) { r = std::move(v); });
         EXPECT_TRUE(waitFor([&] { return r.has_value(); }));
         return r.value_or(std::nullopt);
     }
@@ -71,7 +71,7 @@ TEST_F(UsersServiceTest, RefreshPutsTheAdminFirstThenTheListAndStores) {
 }
 
 TEST_F(UsersServiceTest, AReplyWithoutAUsersListLeavesTheBuildingsUsersAndTheStore) {
-    Auth::instance().save();
+    test::engine().auth().save();
     const QString storedBefore = StorageManager().readString(store_keys::kUser);
     for (const char* body :
          {R"({"admin":{"id":9}})", R"({"admin":{"id":9},"users":{"id":3}})", "null", "[]", "not json"}) {
@@ -91,7 +91,7 @@ TEST_F(UsersServiceTest, AReplyWithoutAUsersListLeavesTheBuildingsUsersAndTheSto
 TEST_F(UsersServiceTest, RemoveIsOkOnlyWhenTheServerSaysSo) {
     auto remove = [&] {
         std::optional<std::optional<QString>> r;
-        UsersService::instance().removeUser(11, 3, [&](std::optional<QString> v) { r = std::move(v); });
+        test::engine().users().removeUser(11, 3, [&](std::optional<QString> v) { r = std::move(v); });
         EXPECT_TRUE(waitFor([&] { return r.has_value(); }));
         return r.value_or(std::nullopt);
     };

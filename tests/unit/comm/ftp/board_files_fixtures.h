@@ -19,6 +19,7 @@
 #include "support/wait.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
+#include "support/world.h"
 
 #include <functional>
 #include <memory>
@@ -65,7 +66,7 @@ protected:
         // Saving asks for the list through the program's sender.
         previousSender = CommandSender::install(&CommunicationManager::instance());
         BrokerRoad& r = installRoad();
-        wiring::installFileTransfer(&CommunicationManager::instance(), &r);
+        test::engine().installFileTransfer(CommunicationManager::instance(), &r);
         r.prepareMqtt();
         ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
         auto version = std::make_shared<Version>();

@@ -14,6 +14,7 @@
 #include "peers/board_peer_ftp.h"
 #include "support/wait.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
+#include "support/world.h"
 
 #include <QRandomGenerator>
 
@@ -55,7 +56,7 @@ TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     });
 
     BrokerRoad& road = installRoad();
-    wiring::installFileTransfer(&CommunicationManager::instance(), &road);
+    test::engine().installFileTransfer(CommunicationManager::instance(), &road);
     road.prepareMqtt();
     ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
 

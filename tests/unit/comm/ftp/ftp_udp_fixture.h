@@ -16,6 +16,7 @@
 #include "services/service_manager.h"
 #include "support/state_guards.h"
 #include "support/test_paths.h"
+#include "support/world.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -65,7 +66,7 @@ protected:
         previousSender = CommandSender::install(manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
-        wiring::installFileTransfer(manager.get());
+        test::engine().installFileTransfer(*manager);
 
         peerMain = makePeer(*main, "127.0.0.2");
         peerSecond = makePeer(*second, "127.0.0.3");
