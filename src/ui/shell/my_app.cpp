@@ -115,8 +115,10 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
         if (host) host->closeIf(t, m);
     });
     // Messages of the engine (the account client, the login) become snackbars.
-    connect(&UserMessages::instance(), &UserMessages::showMessage, this,
+    connect(options_.engine.messages, &UserMessages::showMessage, this,
             [](const QString& t, const QString& m) { displaySnackbar(t, m); });
+    // The map tiles' fetching and caches, for the maps of this window.
+    tiles_ = new TileSource(this);
     context_.router = router_;
     context_.theme = theme_.get();
     context_.controllers = &controllers_;
@@ -126,7 +128,8 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.programEditors = &ProgramEditorRegistry::instance();
     context_.shimmer = &MusicShimmer::instance();
     context_.musicUploads = &MusicUploadState::instance();
-    context_.tiles = &TileSource::instance();
+    context_.tiles = tiles_;
+    context_.touchPanel = options_.touchPanel;
     context_.snackbars = snackbars_;
     context_.initReceiver = options_.initReceiver;
     context_.openUrl = options_.openUrl;
@@ -135,7 +138,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
     addRoutes();
     watchLifecycle();
-    showBluetoothRequests(this);
+    showBluetoothRequests(this, *options_.engine.services, *options_.engine.session);
 }
 
 void MyApp::watchLifecycle() {
@@ -186,7 +189,7 @@ void MyApp::defaultBinding() {
     // Item sharing: the program gives it the broker road (setServer).
     auto* shares = controllers_.put(std::make_unique<ItemShareController>(), "ItemShareController");
     ItemShareController::setInstance(shares);
-    share_ui::installSharedItemsOpener();
+    share_ui::installSharedItemsOpener(context_, *shares);
     // The alarm panels open through their security password.
     installSecurityOpener();
     // The building's programs.

@@ -20,6 +20,7 @@ class MusicShimmer;
 class MusicUploadState;
 class ProgramEditorRegistry;
 class TileSource;
+class TouchPanelManager;
 class Router;
 class ThemeManager;
 class SnackbarHost;
@@ -38,6 +39,9 @@ struct ShellContext {
     MusicShimmer* shimmer = nullptr;
     MusicUploadState* musicUploads = nullptr;
     TileSource* tiles = nullptr;
+    // The wall panel's finder and registration (made by the start-up
+    // sequence; none in a window made without it).
+    TouchPanelManager* touchPanel = nullptr;
     // (Re)starts the local UDP receiver; errors are the receiver's to report.
     std::function<void()> initReceiver;
     // Switches the language (stores the choice, rebuilds the open page).

@@ -31,6 +31,7 @@ namespace mahal {
 Startup::Startup(QObject* parent) : QObject(parent) {}
 
 Startup::~Startup() {
+    // The process-wide slot, for the readers not yet handed the context.
     if (TouchPanelManager::instance() == touchPanel_) TouchPanelManager::setInstance(nullptr);
 }
 
@@ -84,13 +85,14 @@ void Startup::run(StartupOptions options) {
 
     trace("touchPanel");
     touchPanel_ = new TouchPanelManager(kTouchPanelFindAddress.get(), this);
-    TouchPanelManager::setInstance(touchPanel_);
-    touchPanel_->attach(CommunicationManager::instance().localUDP());
+    TouchPanelManager::setInstance(touchPanel_);  // the window gets it through its context
+    touchPanel_->attach(options_.engine.communication->localUDP());
 
     trace("ui");
     MyApp::Options o;
     o.login = options_.login;
     o.engine = options_.engine;
+    o.touchPanel = touchPanel_;
     o.initReceiver = options_.initReceiver;
     o.readStored = options_.readStored;
     o.writeStored = options_.writeStored;
@@ -104,7 +106,8 @@ void Startup::run(StartupOptions options) {
     // fills its screen from the first page it shows as a panel.
     connect(&app_->router(), &Router::routeChanged, this, [this](const QString& route) {
         qCInfo(lcUiShell).noquote() << "route" << route;
-        if (!options_.showWindow || !app_ || !Session::current().isTouchPanel() || app_->isFullScreen()) return;
+        if (!options_.showWindow || !app_ || !options_.engine.session->isTouchPanel() || app_->isFullScreen())
+            return;
         // Also without a window manager to honour the state (a bare kiosk
         // display): the window takes the screen's whole area itself.
         // (The area first: a geometry set afterwards would end the state.)
