@@ -174,6 +174,7 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

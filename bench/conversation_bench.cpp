@@ -81,6 +81,7 @@ void scrollThrough(QScrollBar* bar) {
 void BM_ConversationPageVsBareList(benchmark::State& state) {
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

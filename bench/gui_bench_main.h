@@ -1,8 +1,12 @@
 #pragma once
 // The entry of a benchmark that builds widgets: a QApplication on the
-// offscreen platform, then every registered benchmark.
+// offscreen platform and the program's engine (a window is handed its parts
+// through test::parts()), then every registered benchmark.
 //
 //     MAHAL_GUI_BENCHMARK_MAIN()
+
+#include "app/engine.h"
+#include "support/world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +16,11 @@
     int main(int argc, char** argv) {              \
         qputenv("QT_QPA_PLATFORM", "offscreen");   \
         QApplication app(argc, argv);              \
+        mahal::Engine engine;                      \
+        mahal::test::setEngine(&engine);           \
         benchmark::Initialize(&argc, argv);        \
         benchmark::RunSpecifiedBenchmarks();       \
         benchmark::Shutdown();                     \
+        mahal::test::setEngine(nullptr);           \
         return 0;                                  \
     }

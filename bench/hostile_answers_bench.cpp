@@ -133,6 +133,7 @@ std::shared_ptr<User> benchUser() {
 // The program's window, shown at size in language.
 std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize size = kWindow) {
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     auto app = std::make_unique<MyApp>(o);
     app->applyLanguage(language);

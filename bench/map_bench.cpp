@@ -31,7 +31,8 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 
 void BM_MapDragOverCachedTiles(benchmark::State& state) {
     Settings::instance().set("map.tileServer", "https://127.0.0.1:1");
-    TileMapView map;
+    TileSource tiles;
+    TileMapView map(tiles);
     map.resize(kMapSize);
     map.moveTo({35.7, 51.4}, 12);
     // Every tile the drag passes, held in memory.
@@ -43,7 +44,7 @@ void BM_MapDragOverCachedTiles(benchmark::State& state) {
         for (int x = tx0; x <= tx1; ++x) {
             QPixmap tile(256, 256);
             tile.fill(QColor(200 + (x + y) % 40, 220, 200));
-            TileSource::instance().put({12, ((x % n) + n) % n, y}, tile);
+            tiles.put({12, ((x % n) + n) % n, y}, tile);
         }
     QImage target(kMapSize, QImage::Format_ARGB32_Premultiplied);
     bench::Rounds rounds;
@@ -68,7 +69,7 @@ void BM_MapDragOverCachedTiles(benchmark::State& state) {
                 const int x0 = int(std::floor(left / 256)), y0 = int(std::floor(top / 256));
                 for (int row = 0; (y0 + row) * 256 - top < kMapSize.height(); ++row)
                     for (int col = 0; (x0 + col) * 256 - left < kMapSize.width(); ++col) {
-                        const auto tile = TileSource::instance().cached({12, ((x0 + col) % n + n) % n, y0 + row});
+                        const auto tile = tiles.cached({12, ((x0 + col) % n + n) % n, y0 + row});
                         if (tile)
                             p.drawPixmap(QPointF((x0 + col) * 256 - left, (y0 + row) * 256 - top).toPoint(), *tile);
                     }

@@ -67,6 +67,7 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
@@ -141,6 +142,7 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

@@ -18,7 +18,6 @@
 #include "ui/shell/router.h"
 #include "ui/shell/staff_notices.h"
 #include "ui/shell/startup.h"
-#include "ui/widgets/connection_status.h"
 
 #include <QDesktopServices>
 #include <QIcon>
@@ -55,7 +54,6 @@ int main(int argc, char** argv) {
     // completed login; a logout stops it.
     options.initReceiver = [&engine] { engine.communication().initReceiver(); };
     options.wireUi = [&engine](MyApp& ui) {
-        ServerConnectionStatus::setDefaultProbe([&engine] { return engine.broker().server().anyConnected(); });
         Router* router = &ui.router();
         QObject::connect(&engine.auth(), &Auth::navigateTo, router,
                          [router](const QString& route) { router->offAllNamed(route); });

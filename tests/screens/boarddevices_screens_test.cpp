@@ -76,7 +76,7 @@ protected:
 
 TEST_F(BoardScreens, DevicesDialog) {
     forEachWindow(QStringLiteral("/dashboard"), [&] {
-        auto* d = openDialog<DevicesDialog>(app->router().currentPage(), *user->buildings[0]);
+        auto* d = openDialog<DevicesDialog>(app->router().currentPage(), app->context(), *user->buildings[0]);
         ASSERT_NE(d, nullptr);
         finish(d);
         save("boards", "devices");
@@ -104,7 +104,7 @@ TEST_F(BoardScreens, PackageManager) {
             "subVersions": [],
             "reservedDevices": [{"uid": "Orvanta_Gateway_2-0002", "id": 61}]})");
     forEachWindow(QStringLiteral("/dashboard"), [&] {
-        auto* d = openDialog<PackageManagerDialog>(app->router().currentPage());
+        auto* d = openDialog<PackageManagerDialog>(app->router().currentPage(), app->context());
         ASSERT_NE(d, nullptr);
         settle();
         for (QChar c : QStringLiteral("Orvanta_Relay_8-0001"))
@@ -123,7 +123,8 @@ TEST_F(BoardScreens, PackageUploader) {
                      R"({"versionDefaultItemType": [{"version_default_id": 4, "item_type_id": 101, "default_add_count": 2}]})");
     const Json device{{"id", 60}, {"uid", "Orvanta_Relay_8-0001"}, {"pk", "0123456789abcdef"}, {"version_default_id", 4}};
     forEachWindow(QStringLiteral("/dashboard"), [&] {
-        auto* d = openDialog<PackageDatabaseUploaderDialog>(app->router().currentPage(), device, std::vector<Json>{});
+        auto* d = openDialog<PackageDatabaseUploaderDialog>(app->router().currentPage(), app->context(), device,
+                                                            std::vector<Json>{});
         ASSERT_NE(d, nullptr);
         ASSERT_TRUE(waitFor([&] { return d->prepared() == std::optional<bool>(true); }));
         finish(d);

@@ -32,7 +32,7 @@ protected:
     void TearDown() override { ScreenRenders::TearDown(); }
     QWidget* page() const { return app->router().currentPage(); }
     GuestManagerDialog* openList() {
-        auto* list = openDialog<GuestManagerDialog>(page(), world.home());
+        auto* list = openDialog<GuestManagerDialog>(page(), app->context(), world.home());
         EXPECT_TRUE(waitFor([&] { return list->tiles().size() == 3; }));
         settle();
         return list;
@@ -54,8 +54,9 @@ TEST_F(GuestMgmtScreens, GuestList) {
 TEST_F(GuestMgmtScreens, NewGuestProfile) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         GuestManagerDialog* list = openList();
-        auto* editor = openDialog<CreateUserDialog>(list, world.home(), nullptr, std::make_shared<User>(),
-                                                    CreateUserDialog::Options{.addGuest = true});
+        auto* editor =
+            openDialog<CreateUserDialog>(list, *app->context().engine.session, world.home(), nullptr,
+                                         std::make_shared<User>(), CreateUserDialog::Options{.addGuest = true});
         for (ExpandableSection* s : {editor->accessSection(), editor->regionsSection()})
             s->animation()->setCurrentTime(s->animation()->duration());
         settle();

@@ -47,7 +47,7 @@ TEST_F(LocationCameraScreens, LocationTab) {
     TileServer tiles(world.server->certificates());
     ASSERT_TRUE(tiles.start());
     world.settings.set("map.tileServer", tiles.baseUrl().toStdString());
-    TileSource::instance().clearCaches();
+    TileSource().clearCaches();  // the tiles kept on disk; each window's own start empty
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         auto* d = open(SettingPages::Location);
         SettingsWorld::routeReply(
@@ -60,7 +60,7 @@ TEST_F(LocationCameraScreens, LocationTab) {
         waitFor([&] {
             settle();
             for (const TileId& t : map->visibleTiles())
-                if (!TileSource::instance().cached(t)) return false;
+                if (!app->context().tiles->cached(t)) return false;
             return true;
         }, 10000);
         settle();
@@ -98,7 +98,7 @@ TEST_F(LocationCameraScreens, CameraViewInTheRegionPopUpAndFullScreen) {
     ASSERT_NE(region, nullptr);
     region->allowed = true;
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<RegionDialog>(app->router().currentPage(), region, world.home());
+        openDialog<RegionDialog>(app->router().currentPage(), app->context(), region, world.home());
         settle();
         save("settings", "camera_region");
     });

@@ -2,6 +2,7 @@
 // dialogs, and the shared views (week view, colour ring, small views) over a
 // page, in Persian, English and Arabic at a desktop and a phone window.
 #include "core/cipher.h"
+#include "support/world.h"
 #include "model/building.h"
 #include "model/items/security/security.h"
 #include "model/user.h"
@@ -125,20 +126,20 @@ TEST_F(PadScreens, SecurityPassword) {
     auto panel = std::dynamic_pointer_cast<Security>(b.items[0]);
     ASSERT_NE(panel, nullptr);
     renderAll("login", [&](QWidget* page) {
-        openDialog<LoginDialog>(page, nullptr, panel, b, inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password",
-                                                                    "أدخل كلمة المرور الأمنية"),
-                                true, [] {});
+        openDialog<LoginDialog>(
+            page, *test::parts().session, nullptr, panel, b,
+            inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), true, [] {});
     });
     renderAll("login_wrong", [&](QWidget* page) {
         auto* d = openDialog<LoginDialog>(
-            page, nullptr, panel, b,
+            page, *test::parts().session, nullptr, panel, b,
             inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), false);
         typeOn(d->keypad(), "1111");
         QTest::mouseClick(d->keypad()->submitButton(), Qt::LeftButton);
     });
     renderAll("login_typing", [&](QWidget* page) {
         auto* d = openDialog<LoginDialog>(
-            page, nullptr, panel, b,
+            page, *test::parts().session, nullptr, panel, b,
             inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), false);
         typeOn(d->keypad(), "12");
     });
@@ -148,8 +149,9 @@ TEST_F(PadScreens, BluetoothRequest) {
     test::LoggedIn login(userWithPanelAndPlayer());
     Building& b = *login.user().buildings[0];
     renderAll("bluetooth", [&](QWidget* page) {
-        auto* d = openDialog<BluetoothRequestDialog>(page, b, [] {}, Json::parse(R"({"name":"سارا","id":70,"port":2})"),
-                                                     *b.findDevice(7));
+        auto* d = openDialog<BluetoothRequestDialog>(
+            page, *test::parts().session, b, [] {}, Json::parse(R"({"name":"سارا","id":70,"port":2})"),
+            *b.findDevice(7));
         QTest::keyClicks(d->codeField(), QStringLiteral("4821"));
     });
 }

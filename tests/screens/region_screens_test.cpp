@@ -133,7 +133,7 @@ TEST_F(RegionScreens, ItemSelectors) {
         app->dialogs().closeAll();
         settle();
         auto outlet = addItem(b, ItemTypes::OUTLET, 57, 11, QStringLiteral("پریز"));
-        openDialog<ItemViewSelectorDialog>(app.get(), outlet, [] {});
+        openDialog<ItemViewSelectorDialog>(app.get(), *app->context().engine.session, outlet, [] {});
         save("region", "itempictures");
         b.items.pop_back();
     });

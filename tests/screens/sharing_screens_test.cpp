@@ -89,15 +89,15 @@ protected:
 
 TEST_F(SharingScreens, SharedItemsDialog) {
     renderAll("sharing", "received", QStringLiteral("/dashboard"), [this](MyApp&) {
-        openDialog<SharedItemsDialog>(page(), controller, 12);
+        openDialog<SharedItemsDialog>(page(), app->context(), controller, 12);
     });
     renderAll("sharing", "shared_none", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<SharedItemsDialog>(page(), controller, 11);
+        auto* d = openDialog<SharedItemsDialog>(page(), app->context(), controller, 11);
         d->tabs()->setCurrentIndex(1);
     });
     offerAll();
     renderAll("sharing", "shared_offer", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<SharedItemsDialog>(page(), controller, 11);
+        auto* d = openDialog<SharedItemsDialog>(page(), app->context(), controller, 11);
         d->tabs()->setCurrentIndex(1);
     });
 }
@@ -105,7 +105,7 @@ TEST_F(SharingScreens, SharedItemsDialog) {
 TEST_F(SharingScreens, Offering) {
     offerAll();
     renderAll("sharing", "selector", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<ShareItemItemSelectorDialog>(page(), controller, 11);
+        auto* d = openDialog<ShareItemItemSelectorDialog>(page(), *app->context().engine.session, controller, 11);
         d->regionHeaders().front()->click();
         finishSections(d);
     });
@@ -117,20 +117,20 @@ TEST_F(SharingScreens, Offering) {
 TEST_F(SharingScreens, Receiving) {
     controller.reset();
     renderAll("sharing", "receive_step1", QStringLiteral("/dashboard"), [this](MyApp&) {
-        finishSections(openDialog<ShareItemAddDialog>(page(), controller, 12));
+        finishSections(openDialog<ShareItemAddDialog>(page(), *app->context().engine.session, controller, 12));
     });
     receiving(false);
     renderAll("sharing", "receive_step2", QStringLiteral("/dashboard"), [this](MyApp&) {
-        finishSections(openDialog<ShareItemAddDialog>(page(), controller, 12));
+        finishSections(openDialog<ShareItemAddDialog>(page(), *app->context().engine.session, controller, 12));
     });
     renderAll("sharing", "edit_entry", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<ShareItemAddDialog>(page(), controller, 12);
+        auto* d = openDialog<ShareItemAddDialog>(page(), *app->context().engine.session, controller, 12);
         finishSections(d);
         d->editButtons().back()->click();
     });
     receiving(true);
     renderAll("sharing", "receive_step3", QStringLiteral("/dashboard"), [this](MyApp&) {
-        finishSections(openDialog<ShareItemAddDialog>(page(), controller, 12));
+        finishSections(openDialog<ShareItemAddDialog>(page(), *app->context().engine.session, controller, 12));
     });
 }
 

@@ -30,7 +30,9 @@ ShellContext& shell() {
     context.programEditors = &ProgramEditorRegistry::instance();
     context.shimmer = &MusicShimmer::instance();
     context.musicUploads = &MusicUploadState::instance();
-    context.tiles = &TileSource::instance();
+    // The shell's own map tiles, for the program's run (as MyApp makes its own).
+    static TileSource* tiles = new TileSource(QCoreApplication::instance());
+    context.tiles = tiles;
     return context;
 }
 }  // namespace mahal::test

@@ -9,6 +9,7 @@
 //     MusicPlayerPage* page = openPage(window);  // the page's openers installed
 //     frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"name": "Song", ...})");
 #include "model/building.h"
+#include "support/world.h"
 #include "model/items/music_player/music_player.h"
 #include "peers/account_server.h"
 #include "support/fake_login.h"
@@ -29,6 +30,7 @@ namespace mahal::test {
 inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& login, Building& building,
                                         QSize size = {1024, 700}) {
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     app = std::make_unique<MyApp>(o);
     app->resize(size);

@@ -3,6 +3,7 @@
 // stored record hold after the server's answer, and where back and refresh
 // lead.
 #include "building_page_support.h"
+#include "support/world.h"
 
 #include "core/cipher.h"
 #include "core/l10n/texts_management.h"
@@ -75,15 +76,15 @@ protected:
         b.items[0]->log = true;  // 201
         addRegion(b, {15, 2, QStringLiteral("انباری")});
         server->syncUser = user->toJson();
-        Auth::instance().setUser(user);
-        Auth::instance().mobile = user->mobile;
-        Auth::instance().selectedBuildingId = 102;  // another building was open before
+        test::engine().auth().setUser(user);
+        test::engine().auth().mobile = user->mobile;
+        test::engine().auth().selectedBuildingId = 102;  // another building was open before
     }
     void TearDown() override {
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         server->stop();
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
     }
 
     Building& home() const { return *user->buildings[0]; }
@@ -190,7 +191,7 @@ TEST_F(BuildingManagerTest, TheTitleFollowsTheTabAndBackOpensThisBuildingsPageAl
     DashboardWindow::settle();
     EXPECT_EQ(w.app->router().currentRoute(), QStringLiteral("/building"));
     EXPECT_EQ(w.app->router().depth(), 1);
-    EXPECT_EQ(Auth::instance().selectedBuildingId.value_or(0), 101);
+    EXPECT_EQ(test::engine().auth().selectedBuildingId.value_or(0), 101);
     auto* building = qobject_cast<BuildingPage*>(w.app->router().currentPage());
     ASSERT_NE(building, nullptr);
     EXPECT_EQ(building->buildingId(), 101);

@@ -2,6 +2,7 @@
 // requests reach the main board in their order, the scenes 5 s later, and
 // an item report redraws the one region tile that shows the item, once.
 #include "unit/comm/udp_fixture.h"
+#include "support/world.h"
 
 #include "model/items/family_registry.h"
 #include "model/items/lighting/dimmer/dimmer.h"
@@ -34,7 +35,7 @@ protected:
         auto version = std::make_shared<Version>();
         version->id = 1;
         version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
+        test::engine().auth().user()->versions.push_back(version);
         boardA->version_id = 1;
         boardA->deviceMode = DeviceMode::Building;
         building->device_id = boardA->id;
@@ -57,12 +58,12 @@ protected:
             generic.region_id = region;
             generic.device_id = boardA->id;
             generic.storedName = QStringLiteral("Light %1").arg(id);
-            auto d = std::dynamic_pointer_cast<Dimmer>(FamilyRegistry::instance().make(ItemTypes::DIM_LIGHT, generic));
+            auto d = std::dynamic_pointer_cast<Dimmer>(test::engine().families().make(ItemTypes::DIM_LIGHT, generic));
             ASSERT_NE(d, nullptr);
             building->items.push_back(d);
             dimmers.push_back(d);
         }
-        Auth::instance().selectedBuildingId = 5;
+        test::engine().auth().selectedBuildingId = 5;
         ctx.router = &router;
     }
     void TearDown() override {
@@ -85,7 +86,7 @@ protected:
     }
 
     Router router;
-    ShellContext ctx;
+    ShellContext ctx = test::shell();  // the test's parts and tables; its own router
     std::unique_ptr<BuildingPage> page;
     std::vector<std::shared_ptr<Dimmer>> dimmers;
 };

@@ -2,6 +2,7 @@
 // A logged-in user with buildings, made in the test, and the program's
 // window over it with a store and a browser the test can read.
 #include "core/storage_manager.h"
+#include "support/world.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/server_message.h"
@@ -110,6 +111,7 @@ public:
 
     void open(QSize size = {1024, 700}, Language language = Language::Fa, const QString& route = QStringLiteral("/dashboard")) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [this](const QUrl& u) { opened << u; };
         o.readStored = [this](const QString& k) -> std::optional<QString> {

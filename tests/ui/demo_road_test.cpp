@@ -10,6 +10,7 @@
 // kept across a restart of the peers. And what the built screens ask the
 // demo's account server: each is answered, and its screen shows the answer.
 #include "app/broker_road.h"
+#include "support/world.h"
 #include "app/engine.h"
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
@@ -116,25 +117,25 @@ protected:
         startPeers();
         if (HasFatalFailure()) return;
         settings.reset();
-        ASSERT_TRUE(Settings::instance().loadFile(settingsFile)) << settingsFile.toStdString();
+        ASSERT_TRUE(test::parts().settings->loadFile(settingsFile)) << settingsFile.toStdString();
         // The store where the program, started with XDG_DATA_HOME = data,
         // keeps its own (<data>/<organisation>/<application>/store.sqlite).
         storeFile = dir.filePath(QStringLiteral("data/mahal/mahal/store.sqlite"));
         ASSERT_TRUE(openStore());
         // A fresh login state; the engine's wiring stays as the program made it.
-        const Auth::Hooks hooks = Auth::instance().hooks;
-        Auth::instance().resetForTest();
-        Auth::instance().hooks = hooks;
-        Engine::current().wire();
+        const Auth::Hooks hooks = test::engine().auth().hooks;
+        test::engine().auth().resetForTest();
+        test::engine().auth().hooks = hooks;
+        test::engine().wire();
     }
 
     void TearDown() override {
         app.reset();
-        Auth::instance().setUser(nullptr);
-        Engine::current().communication().localUDP().stopListening();
-        BrokerRoad::instance().server().stopListening();
-        MainService::instance().serverSettings.reset();
-        MainService::instance().serverSettingsText.reset();
+        test::engine().auth().setUser(nullptr);
+        test::engine().communication().localUDP().stopListening();
+        test::engine().broker().server().stopListening();
+        test::engine().mainService().serverSettings.reset();
+        test::engine().mainService().serverSettingsText.reset();
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished(5000);
@@ -234,11 +235,11 @@ protected:
         ASSERT_TRUE(waitForRoute(QStringLiteral("/dashboard")))
             << "on " << app->router().currentRoute().toStdString() << "; code field holds "
             << page->codeField()->code().toStdString();
-        ASSERT_NE(Auth::instance().user(), nullptr);
+        ASSERT_NE(test::engine().auth().user(), nullptr);
     }
 
     KnxDevice* board(const char* uid) const {
-        const User* u = Auth::instance().user();
+        const User* u = test::engine().auth().user();
         if (!u) return nullptr;
         for (KnxDevice* d : u->devices())
             if (d && d->uid == QLatin1String(uid)) return d;
@@ -246,7 +247,7 @@ protected:
     }
 
     Item* item(std::int64_t buildingId, std::int64_t id) const {
-        const User* u = Auth::instance().user();
+        const User* u = test::engine().auth().user();
         const Building* b = u ? u->findBuilding(buildingId) : nullptr;
         return b ? b->findItem(id) : nullptr;
     }
@@ -282,15 +283,15 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     logInThroughThePage();
     if (HasFatalFailure()) return;
     // The broker settings come a second after the login, and are stored.
-    ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); }));
+    ASSERT_TRUE(waitFor([] { return test::engine().mainService().serverSettings.has_value(); }));
     ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
 
     // The program ends; the next start is the program itself, on the same
     // settings file and store.
     app.reset();
-    Auth::instance().setUser(nullptr);
-    Engine::current().communication().localUDP().stopListening();
-    BrokerRoad::instance().server().stopListening();
+    test::engine().auth().setUser(nullptr);
+    test::engine().communication().localUDP().stopListening();
+    test::engine().broker().server().stopListening();
     StorageManager::shutdown();
     // As a second scripts/run --demo: the peers end with the first run and
     // start again on the demo's folder, its ports and records as they were.
@@ -416,7 +417,7 @@ TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
     });
     setPcmPlayerFactory([] { return std::make_unique<SilentPcmPlayer>(); });
     {
-        User* u = Auth::instance().user();
+        User* u = test::engine().auth().user();
         Building* home = u ? u->findBuilding(101) : nullptr;
         ASSERT_NE(home, nullptr);
         MicrophoneStreamingController c(*home);
@@ -550,7 +551,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     }
 
     // The support server's count: the home is marked.
-    Building* home = Auth::instance().user()->findBuilding(101);
+    Building* home = test::engine().auth().user()->findBuilding(101);
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(waitFor([&] { return home->hasNewTicket; }, 15000)) << "no unread mark from /api/initData";
 
@@ -620,7 +621,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
         << "the page stays after an accepted save";
 
     // A package: looked up, a relay added and saved, its database made.
-    auto* packages = openDialog<PackageManagerDialog>(app.get());
+    auto* packages = openDialog<PackageManagerDialog>(app.get(), app->context());
     ASSERT_NE(packages, nullptr);
     QApplication::processEvents();
     packages->uidField()->setFocus();
@@ -643,7 +644,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     from = peersLog.size();
     QTest::mouseClick(packages->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(served(from, QStringLiteral("POST /api/device/getVersionDefaultItemTypes 200")));
-    EXPECT_TRUE(waitFor([&] { return !Auth::instance().user()->extraDevices.empty(); }, 15000))
+    EXPECT_TRUE(waitFor([&] { return !test::engine().auth().user()->extraDevices.empty(); }, 15000))
         << "no package board from the default item types";
     dialogs.closeAll();
     QApplication::processEvents();
@@ -663,7 +664,7 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     KnxDevice* main = board("de3001a2b3c4d5e6f7a8b9c0");
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(waitFor([&] { return main->connectionMode() == ConnectionMode::Local; }, kRoadMs));
-    Building* home = Auth::instance().user()->findBuilding(101);
+    Building* home = test::engine().auth().user()->findBuilding(101);
     ASSERT_NE(home, nullptr);
     std::shared_ptr<Dimmer> dimmer;
     std::shared_ptr<FanCoilCommonInterface> fanCoil;
@@ -776,19 +777,19 @@ TEST_F(DemoRoad, AGuestLinkLogsInAndSynchronises) {
     launch();
     ASSERT_TRUE(waitForRoute(QStringLiteral("/checkPhone")));
     const qsizetype from = peersLog.size();
-    Auth::instance().authGuest(QStringLiteral("demo-guest-link"));
+    test::engine().auth().authGuest(QStringLiteral("demo-guest-link"));
     ASSERT_TRUE(waitFor([&] { return requestsSince(from).filter(QStringLiteral("/api/guest/synchronization 200")).size() > 0; },
                         15000))
         << requestsSince(from).join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return app->router().currentRoute() == QStringLiteral("/building"); }, 20000))
         << app->router().currentRoute().toStdString();
-    const User* guest = Auth::instance().user();
+    const User* guest = test::engine().auth().user();
     ASSERT_NE(guest, nullptr);
     EXPECT_TRUE(guest->guest);
     ASSERT_EQ(guest->buildings.size(), 1u);
     EXPECT_EQ(guest->buildings[0]->id, 101);
     // A link the server no longer holds: the guest's page for it.
-    Auth::instance().authGuest(QStringLiteral("no-such-link"));
+    test::engine().auth().authGuest(QStringLiteral("no-such-link"));
     EXPECT_TRUE(waitFor([&] { return app->router().currentRoute() == QStringLiteral("/guestExpired"); }, 20000))
         << app->router().currentRoute().toStdString();
 }

@@ -2,6 +2,7 @@
 // which strip lengths, rights, roles and item kinds, the menu's sizes and
 // columns, and the apps button opening the menu over the building page.
 #include "building_page_support.h"
+#include "support/world.h"
 
 #include "core/l10n/texts_building.h"
 #include "model/session.h"
@@ -55,12 +56,12 @@ std::shared_ptr<User> userWithRights(const Rights& r, const QString& role = QStr
 class MenuTables : public ::testing::Test {
 protected:
     void TearDown() override {
-        Session::current().setTouchPanel(false);
-        Auth::instance().setUser(nullptr);
+        test::engine().session().setTouchPanel(false);
+        test::engine().auth().setUser(nullptr);
     }
     Building& use(std::shared_ptr<User> u) {
         user = std::move(u);
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
         return *user->buildings[0];
     }
     SettingsGuard settings;
@@ -108,7 +109,7 @@ TEST_F(MenuTables, TheStripsButtonsFollowItsLengthAndTheRights) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session::current().setTouchPanel(c.touchPanel);
+        test::engine().session().setTouchPanel(c.touchPanel);
         Building& b = use(userWithRights(c.rights));
         EXPECT_EQ(flowMenuButtons(b, c.length), c.buttons);
         b.scenarioMode = true;
@@ -150,7 +151,7 @@ TEST_F(MenuTables, TheFeatureMenusEntriesFollowRightsRolesAndItemKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session::current().setTouchPanel(c.touchPanel);
+        test::engine().session().setTouchPanel(c.touchPanel);
         Building& b = use(userWithRights(c.rights, c.role));
         EXPECT_EQ(featureMenuEntries(b, user.get()), c.entries);
     }
@@ -178,8 +179,8 @@ protected:
     void open(QSize size) {
         auto u = fixtureHome();
         u->role = QStringLiteral("admin");
-        Auth::instance().setUser(u);
-        Auth::instance().selectedBuildingId = 101;
+        test::engine().auth().setUser(u);
+        test::engine().auth().selectedBuildingId = 101;
         w.open(size, Language::Fa, QStringLiteral("/dashboard"));
         // The controllers the started program has.
         w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");

@@ -37,8 +37,8 @@ protected:
 
         logInDirectly();
         ASSERT_TRUE(sync());  // the admin's buildings 11 and 12
-        BrokerRoad::instance().install([this] { return std::optional<Json>(brokerSettingsFor(broker)); });
-        BrokerRoad::instance().prepareMqtt();
+        test::engine().broker().install([this] { return std::optional<Json>(brokerSettingsFor(broker)); });
+        test::engine().broker().prepareMqtt();
 
         MyApp::Options o;
         o.engine = test::parts();
@@ -62,11 +62,11 @@ protected:
         if (manager) manager->disconnectFromBroker();
         manager.reset();
         road().server().stopListening();
-        CommunicationManager::instance().setMqttRoad(nullptr);
+        test::engine().communication().setMqttRoad(nullptr);
         app.reset();
         AccountFixture::TearDown();
     }
-    static BrokerRoad& road() { return BrokerRoad::instance(); }
+    static BrokerRoad& road() { return test::engine().broker(); }
 
     void ask(const QString& topic, const Json& value) {
         const Json command = {{"command", 20}, {"value", dumpCompact(value)}};

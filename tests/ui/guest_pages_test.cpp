@@ -2,6 +2,7 @@
 // link's code, the real guest login against the account-server peer, and the
 // page it lands on, which neither keys nor clicks lead away from.
 #include "unit/services/account_fixture.h"
+#include "support/world.h"
 
 #include "services/auth_login_port.h"
 #include "ui/pages/guest_pages.h"
@@ -27,6 +28,7 @@ protected:
     // The application opened by a guest link carrying code.
     void openLink(const QString& code, QSize size = {800, 700}) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &port;
         app = std::make_unique<MyApp>(o);
         Router* router = &app->router();

@@ -2,6 +2,7 @@
 // account-server peer: a stored user lands on the dashboard, no stored user
 // on check-phone, and a typed number and code log in.
 #include "unit/services/account_fixture.h"
+#include "support/world.h"
 
 #include "services/auth_login_port.h"
 #include "support/log_capture.h"
@@ -32,13 +33,14 @@ protected:
     // A new application, as a new process starts it, on the splash page.
     void launch() {
         app.reset();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &port;
         o.initReceiver = [this] { ++receiverStarts; };
         app = std::make_unique<MyApp>(o);
         Router* router = &app->router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+        QObject::connect(&test::engine().auth(), &Auth::navigateTo, router,
                          [router](const QString& r) { router->offAllNamed(r); });
         app->resize(800, 700);
         app->show();
@@ -76,7 +78,7 @@ TEST_F(LoginFlow, NoStoredUserGoesToCheckPhoneThenLogsInToTheDashboard) {
     QTest::keyClicks(page->codeField(), QString::fromStdString(server->account.code));
     ASSERT_TRUE(waitForRoute(QStringLiteral("/dashboard")));
     EXPECT_EQ(receiverStarts, 2);  // and a completed login starts it again
-    ASSERT_NE(Auth::instance().user(), nullptr);
+    ASSERT_NE(test::engine().auth().user(), nullptr);
     const auto check = server->requestsTo("/api/newCheckPhone");
     ASSERT_EQ(check.size(), 1u);
     EXPECT_EQ(check[0].queryValue("mobile").value_or(""), server->account.mobile);
@@ -98,7 +100,7 @@ TEST_F(LoginFlow, WrongCodeFromTheServerShowsTheLineAndStays) {
     EXPECT_TRUE(page->codeErrorLine()->isVisible());
     EXPECT_EQ(page->codeField()->code(), QString());
     EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/checkPhone"));
-    EXPECT_EQ(Auth::instance().user(), nullptr);
+    EXPECT_EQ(test::engine().auth().user(), nullptr);
 }
 
 }  // namespace

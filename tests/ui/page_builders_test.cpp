@@ -2,6 +2,7 @@
 // rows start at the language's start edge, labels never read markup, the
 // back button goes back one page.
 #include "core/l10n/localization.h"
+#include "support/world.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/theme/page_builders.h"
@@ -50,7 +51,9 @@ QWidget* samplePage(ShellContext& ctx) {
 class PageBuilders : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = std::make_unique<MyApp>(MyApp::Options{});
+        MyApp::Options o;
+        o.engine = test::parts();
+        app = std::make_unique<MyApp>(o);
         app->router().addRoute(kSample, [this](const QVariantMap&) { return samplePage(app->context()); });
         app->resize(600, 500);
         app->show();

@@ -4,6 +4,7 @@
 // colour selector and the rename; and the item selectors.
 #include "building_page_support.h"
 #include "dialogs/dialog_host.h"
+#include "support/world.h"
 
 #include "model/building_setting.h"
 #include "model/camera.h"
@@ -97,12 +98,12 @@ protected:
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         RegionDialog::setRenameRequest(nullptr);
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
     }
     void open(std::shared_ptr<User> u, QSize size = {480, 800}) {
         user = u;
-        Auth::instance().setUser(u);
-        Auth::instance().selectedBuildingId = 101;
+        test::engine().auth().setUser(u);
+        test::engine().auth().selectedBuildingId = 101;
         w.open(size, Language::Fa, QStringLiteral("/building"));
         ASSERT_TRUE(w.exposed);
         ASSERT_NE(page(), nullptr);
@@ -748,7 +749,7 @@ TEST_F(ItemSelectorTest, WithoutACandidateInAnyRegionTheListsAreEmpty) {
 TEST_F(ItemSelectorTest, AnOutletsPictureIsStoredUnderItsIdAndResetRemovesIt) {
     auto outlet = addItem(home(), ItemTypes::OUTLET, 57, 21, QStringLiteral("پریز"));
     int changed = 0;
-    auto* selector = openDialog<ItemViewSelectorDialog>(page(), outlet, [&] { ++changed; });
+    auto* selector = openDialog<ItemViewSelectorDialog>(page(), *test::parts().session, outlet, [&] { ++changed; });
     DashboardWindow::settle();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->titleLabel()->text(), QStringLiteral("انتخاب تصویر آیتم"));
@@ -762,7 +763,7 @@ TEST_F(ItemSelectorTest, AnOutletsPictureIsStoredUnderItsIdAndResetRemovesIt) {
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(home().setting->itemViews.at(QStringLiteral("57")), 4);
 
-    selector = openDialog<ItemViewSelectorDialog>(page(), outlet, [&] { ++changed; });
+    selector = openDialog<ItemViewSelectorDialog>(page(), *test::parts().session, outlet, [&] { ++changed; });
     DashboardWindow::settle();
     click(selector->resetButton());
     EXPECT_EQ(changed, 2);

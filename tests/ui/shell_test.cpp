@@ -82,8 +82,10 @@ TEST_F(StartupTest, RunsItsStepsInOrder) {
     EXPECT_EQ(steps, (QStringList{"errorHandler", "uiBinding", "updateTimer", "httpFactory", "store", "notifications",
                                   "touchPanel", "ui", "systemUi", "employeeTimer"}));
     for (const QString& r : reads) EXPECT_TRUE(r.endsWith(QStringLiteral("@open"))) << r.toStdString();
-    ASSERT_NE(TouchPanelManager::instance(), nullptr);
-    EXPECT_EQ(TouchPanelManager::instance()->findAddress(), QStringLiteral("255.255.255.255"));
+    // The start-up's panel finder, handed to the window through its context.
+    ASSERT_NE(startup->touchPanel(), nullptr);
+    EXPECT_EQ(startup->app()->context().engine.touchPanel, startup->touchPanel());
+    EXPECT_EQ(startup->touchPanel()->findAddress(), QStringLiteral("255.255.255.255"));
     EXPECT_TRUE(startup->updateTimer().isSingleShot());
     EXPECT_EQ(startup->updateTimer().interval(), 5000);
     EXPECT_FALSE(startup->employeeTimer().isSingleShot());
@@ -183,7 +185,7 @@ TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
     MyApp* app = startup->app();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app));
     struct NoPanel {
-        ~NoPanel() { Session::current().setTouchPanel(false); }
+        ~NoPanel() { test::engine().session().setTouchPanel(false); }
     } noPanel;
     test::LogCapture log;
     app->router().offAllNamed(QStringLiteral("/guestWaiting"));
@@ -191,7 +193,7 @@ TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
     EXPECT_FALSE(app->isFullScreen()) << "no panel: the window keeps its size";
     EXPECT_EQ(app->size(), QSize(1024, 700));
 
-    Session::current().setTouchPanel(true);
+    test::engine().session().setTouchPanel(true);
     app->router().offAllNamed(QStringLiteral("/guestExpired"));
     EXPECT_TRUE(app->isFullScreen());
     ASSERT_NE(app->screen(), nullptr);
@@ -206,7 +208,9 @@ TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
 }
 
 TEST(DefaultBinding, RegistersTheShellControllers) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.start();
     const auto& order = app.controllers().registrationOrder();
     ASSERT_GE(order.size(), 3u);
@@ -220,7 +224,9 @@ TEST(DefaultBinding, RegistersTheShellControllers) {
 }
 
 TEST(Routes, EightNamedRoutesAndStackReplacement) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     EXPECT_EQ(MyApp::routeTable(),
               (QStringList{"/", "/dashboard", "/building", "/update", "/checkPhone", "/guestWaiting", "/guestExpired",
                            "/tpRegistration"}));
@@ -252,7 +258,9 @@ TEST(Routes, EightNamedRoutesAndStackReplacement) {
 }
 
 TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.resize(600, 400);
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
@@ -281,10 +289,12 @@ TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
 }
 
 TEST(Snackbar, EngineMessagesBecomeSnackbars) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
-    UserMessages::instance().show(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط"));
+    test::parts().messages->show(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط"));
     ASSERT_NE(app.snackbars().current(), nullptr);
     EXPECT_EQ(app.snackbars().current()->message(), QStringLiteral("قطع ارتباط"));
 }
@@ -370,6 +380,7 @@ class Splash : public ::testing::Test {
 protected:
     void SetUp() override {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.initReceiver = [this] { ++receiverStarts; };
         app = std::make_unique<MyApp>(o);
@@ -470,6 +481,7 @@ TEST_F(Splash, VersionWordPerLanguage) {
 TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
     QList<QUrl> opened;
     MyApp::Options o;
+    o.engine = test::parts();
     o.openUrl = [&](const QUrl& u) { opened << u; };
     MyApp app(o);
     app.resize(800, 600);

@@ -4,6 +4,7 @@
 // whole window, the logout setting) and the help button; driven with real
 // mouse and key events.
 #include "dashboard_support.h"
+#include "support/world.h"
 
 #include "core/statics.h"
 #include "peers/account_server.h"
@@ -39,7 +40,7 @@ namespace {
 class SideMenuTest : public ::testing::Test, public DashboardWindow {
 protected:
     void TearDown() override {
-        Auth::instance().setTouchPanel(false);
+        test::engine().auth().setTouchPanel(false);
         Statics::setServerVersion(QStringLiteral("0.0.0"));
     }
     DashboardPage* page() const { return qobject_cast<DashboardPage*>(app->router().currentPage()); }
@@ -88,8 +89,8 @@ TEST_F(SideMenuTest, RowsByTouchPanelModeGuestStatusAndRole) {
         auto u = userWith({{101, QStringLiteral("خانه")}, {102, QStringLiteral("ویلا")}}, QLatin1String(c.role));
         u->guest = c.guest;
         if (c.messages) u->messages = {serverMessage(1, QStringLiteral("خبر"))};
-        Auth::instance().setUser(u);
-        Auth::instance().setTouchPanel(c.touchPanel);
+        test::engine().auth().setUser(u);
+        test::engine().auth().setTouchPanel(c.touchPanel);
         stored.clear();
         if (c.showLogout) stored[QStringLiteral("showLogout")] = *c.showLogout;
         open();
@@ -99,12 +100,12 @@ TEST_F(SideMenuTest, RowsByTouchPanelModeGuestStatusAndRole) {
         EXPECT_EQ(menu->row(QStringLiteral("name"))->label()->text(),
                   c.touchPanel ? QStringLiteral("تاچ پنل") : u->name);
         app.reset();
-        Auth::instance().setTouchPanel(false);
+        test::engine().auth().setTouchPanel(false);
     }
 }
 
 TEST_F(SideMenuTest, TheDrawerOpensAtTheStartEdgeAndATapOutsideClosesIt) {
-    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}));
+    test::engine().auth().setUser(userWith({{101, QStringLiteral("خانه")}}));
     for (Language lang : {Language::Fa, Language::En}) {
         open({1024, 700}, lang);
         SideMenu* menu = openMenu();
@@ -138,7 +139,7 @@ TEST_F(SideMenuTest, EmailLabelsAndTheNewerVersionsDownloadRow) {
         auto u = userWith({{101, QStringLiteral("خانه")}});
         u->email = c.email;
         u->email_verified = c.verified;
-        Auth::instance().setUser(u);
+        test::engine().auth().setUser(u);
         open({1024, 700}, Language::En);
         SideMenu* menu = openMenu();
         EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), c.label);
@@ -157,7 +158,7 @@ TEST_F(SideMenuTest, EmailLabelsAndTheNewerVersionsDownloadRow) {
 }
 
 TEST_F(SideMenuTest, LogoutAsksFirstAndSettingsOpenInNormalOrAdvancedMode) {
-    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}));
+    test::engine().auth().setUser(userWith({{101, QStringLiteral("خانه")}}));
     open();
     SideMenu* menu = openMenu();
     click(menu->row(QStringLiteral("logout")));
@@ -166,7 +167,7 @@ TEST_F(SideMenuTest, LogoutAsksFirstAndSettingsOpenInNormalOrAdvancedMode) {
     EXPECT_EQ(question->question()->text(), QStringLiteral("خروج از حساب کاربری"));
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     settle();
-    EXPECT_NE(Auth::instance().user(), nullptr) << "cancelled: still logged in";
+    EXPECT_NE(test::engine().auth().user(), nullptr) << "cancelled: still logged in";
 
     click(menu->row(QStringLiteral("settings")));
     auto* normal = qobject_cast<ApplicationSettingsDialog*>(top());
@@ -201,7 +202,7 @@ TEST_F(SideMenuTest, TheLogoutSettingTurnsOnEachPressOfItsRowOnly) {
     const Case cases[] = {{std::nullopt, true, QStringLiteral("false"), QStringLiteral("true")},
                           {QStringLiteral("yes"), true, QStringLiteral("false"), QStringLiteral("true")},
                           {QStringLiteral("false"), false, QStringLiteral("true"), QStringLiteral("false")}};
-    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}));
+    test::engine().auth().setUser(userWith({{101, QStringLiteral("خانه")}}));
     for (const Case& c : cases) {
         stored.clear();
         if (c.stored) stored[QStringLiteral("showLogout")] = *c.stored;
@@ -222,7 +223,7 @@ TEST_F(SideMenuTest, TheLogoutSettingTurnsOnEachPressOfItsRowOnly) {
 }
 
 TEST_F(SideMenuTest, ChoosingALanguageRedrawsTheWholeWindowWithoutARestart) {
-    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}, {102, QStringLiteral("ویلا")}}));
+    test::engine().auth().setUser(userWith({{101, QStringLiteral("خانه")}, {102, QStringLiteral("ویلا")}}));
     open();
     click(openMenu()->row(QStringLiteral("settings")));
     auto* settings = qobject_cast<ApplicationSettingsDialog*>(top());
@@ -278,8 +279,8 @@ protected:
         settings.set("help.siteAddress", "https://help.corvello.example/");
         auto u = userWith({{101, QStringLiteral("خانه")}});
         u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().setUser(u);
-        Auth::instance().mobile = u->mobile;
+        test::engine().auth().setUser(u);
+        test::engine().auth().mobile = u->mobile;
     }
     void TearDown() override {
         app.reset();
@@ -387,8 +388,8 @@ TEST_F(HelpTest, TheProfileNameAndEmailChangeOnlyOnOk) {
         QTest::qWait(300);
         settle();
         const bool ok = QByteArray(reply).contains("ok");
-        EXPECT_EQ(Auth::instance().user()->name, ok ? QStringLiteral("Sara") : QStringLiteral("سارا احمدی"));
-        EXPECT_EQ(menu->row(QStringLiteral("name"))->label()->text(), Auth::instance().user()->name);
+        EXPECT_EQ(test::engine().auth().user()->name, ok ? QStringLiteral("Sara") : QStringLiteral("سارا احمدی"));
+        EXPECT_EQ(menu->row(QStringLiteral("name"))->label()->text(), test::engine().auth().user()->name);
     }
     EXPECT_EQ(server->requestsTo("/api/user/editProfile").back().queryValue("name").value_or(""), "Sara");
 }
@@ -414,14 +415,14 @@ TEST_F(HelpTest, TheNewEmailIsConfirmedByTheCodeSentToIt) {
     ASSERT_EQ(edit.size(), 1u);
     EXPECT_EQ(edit[0].queryValue("email").value_or(""), "new@example.com");
     EXPECT_EQ(edit[0].queryValue("sendVerification").value_or(""), "1");
-    EXPECT_EQ(Auth::instance().user()->email, QStringLiteral("new@example.com"));
-    EXPECT_EQ(Auth::instance().user()->email_verified, 0);
+    EXPECT_EQ(test::engine().auth().user()->email, QStringLiteral("new@example.com"));
+    EXPECT_EQ(test::engine().auth().user()->email_verified, 0);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("Confirm Email"));
     EXPECT_EQ(server->emailCodesSent, 1);
     CodePadDialog* code = codePad();
     QTest::keyClicks(code->keypad(), QString::fromStdString(server->emailCode));
     QTest::keyClick(code->keypad(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return Auth::instance().user()->email_verified == 1; }));
+    ASSERT_TRUE(waitFor([&] { return test::engine().auth().user()->email_verified == 1; }));
     EXPECT_EQ(server->requestsTo("/api/user/verifyEmail").at(0).queryValue("code").value_or(""), server->emailCode);
     EXPECT_EQ(server->userRecord().value("email_verified", 0), 1);
     EXPECT_EQ(menu->row(QStringLiteral("email"))->label()->text(), QStringLiteral("new@example.com"));
@@ -434,12 +435,12 @@ TEST_F(HelpTest, SynchronizeSaysSoAndAsksTheServer) {
     EXPECT_EQ(app->snackbars().current()->title(), QStringLiteral("لطفا شکیبا باشید"));
     EXPECT_EQ(app->snackbars().current()->message(), QStringLiteral("دستگاه در حال دریافت اطلاعات شما از سرور می باشد"));
     EXPECT_TRUE(waitFor([&] { return !server->requestsTo("/api/synchronization").empty(); }));
-    EXPECT_TRUE(waitFor([&] { return !Auth::instance().isSyncing(); }));
+    EXPECT_TRUE(waitFor([&] { return !test::engine().auth().isSyncing(); }));
 }
 
 
 TEST_F(SideMenuTest, ThePackageManagerRowOpensItsDialog) {
-    Auth::instance().setUser(userWith({{101, QStringLiteral("خانه")}}, QStringLiteral("employee_devices")));
+    test::engine().auth().setUser(userWith({{101, QStringLiteral("خانه")}}, QStringLiteral("employee_devices")));
     open();
     SideMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);

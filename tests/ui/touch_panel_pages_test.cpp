@@ -3,6 +3,7 @@
 // page with its tab guard, the save body, cancelling region edits, the
 // combined panel's send actions and the online mark of an Android panel.
 #include "touch_panel_support.h"
+#include "support/world.h"
 
 #include "core/json.h"
 #include "core/storage_manager.h"
@@ -50,6 +51,7 @@ protected:
         useLoopbackAddresses(settings);
         Auth::instance().resetForTest();
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

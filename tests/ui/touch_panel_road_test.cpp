@@ -17,6 +17,7 @@
 //   unshare --net bash -c 'ip link set lo up; export MAHAL_ROAD_SHOTS=/tmp/shots
 //     QT_QPA_PLATFORM=offscreen; build/tests/ui_tests --gtest_filter=PanelBuildingRoad.*'
 #include "app/broker_road.h"
+#include "support/world.h"
 #include "app/engine.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "core/settings.h"
@@ -165,13 +166,10 @@ protected:
 
     void TearDown() override {
         stopPanel();
-        if (manager) {
-            if (TouchPanelManager::instance() == manager.get()) TouchPanelManager::setInstance(nullptr);
-            manager.reset();
-        }
-        Auth::instance().setUser(nullptr);
-        Engine::current().communication().localUDP().stopListening();
-        Auth::instance().hooks = savedHooks;
+        manager.reset();
+        test::engine().auth().setUser(nullptr);
+        test::engine().communication().localUDP().stopListening();
+        test::engine().auth().hooks = savedHooks;
     }
 
     // The panel program's own settings: every address it sends to on
@@ -229,7 +227,7 @@ protected:
     std::unique_ptr<QProcess> panel;
     QString log;
     std::unique_ptr<TouchPanelManager> manager;
-    Auth::Hooks savedHooks = Auth::instance().hooks;
+    Auth::Hooks savedHooks = test::engine().auth().hooks;
 };
 
 TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
@@ -348,12 +346,11 @@ TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
     userJson["buildings"][0]["devices"][0]["uid"] = toStd(kRegisteredUid);
     userJson["buildings"][0]["devices"][0]["pk"] = toStd(kRegisteredPk);
     std::shared_ptr<User> user(User::fromJson(userJson).release());
-    Auth::instance().setUser(user);
-    Engine::current().wire();  // the items' roads, as the program wires them
+    test::engine().auth().setUser(user);
+    test::engine().wire();  // the items' roads, as the program wires them
     manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
-    TouchPanelManager::setInstance(manager.get());
-    manager->attach(Engine::current().communication().localUDP());
-    LocalUDP& udp = Engine::current().communication().localUDP();
+    manager->attach(test::engine().communication().localUDP());
+    LocalUDP& udp = test::engine().communication().localUDP();
     udp.stopListening();
     udp.initReceiver();
     ASSERT_TRUE(waitFor([&] { return udp.isListening() && udp.localPort() == installerPort; }));
@@ -394,9 +391,9 @@ TEST(TouchPanelDemo, TheDemoHouseHoldsAnAndroidPanelOnItsOwnBoard) {
     auto* panel = dynamic_cast<TouchPanel*>(panels.front());
     ASSERT_TRUE(panel);
     // An item finds its board through the logged-in user.
-    Auth::instance().setUser(u);
+    test::engine().auth().setUser(u);
     struct LoggedOut {
-        ~LoggedOut() { Auth::instance().setUser(nullptr); }
+        ~LoggedOut() { test::engine().auth().setUser(nullptr); }
     } loggedOut;
     panel->initItem();
     EXPECT_EQ(panel->id, 2201);
@@ -440,21 +437,18 @@ protected:
         masterPort = freeUdpPort(QHostAddress::LocalHost);
         ASSERT_TRUE(panelPort != 0 && masterPort != 0 && panelPort != masterPort);
         settings.reset();
-        ASSERT_TRUE(Settings::instance().loadFile(demoSettingsFile)) << demoSettingsFile.toStdString();
+        ASSERT_TRUE(test::parts().settings->loadFile(demoSettingsFile)) << demoSettingsFile.toStdString();
     }
 
     void TearDown() override {
         app.reset();
-        Auth::instance().setUser(nullptr);
-        Session::current().setTouchPanel(false);
-        Engine::current().communication().localUDP().stopListening();
-        BrokerRoad::instance().server().stopListening();
-        MainService::instance().serverSettings.reset();
-        MainService::instance().serverSettingsText.reset();
-        if (manager) {
-            if (TouchPanelManager::instance() == manager.get()) TouchPanelManager::setInstance(nullptr);
-            manager.reset();
-        }
+        test::engine().auth().setUser(nullptr);
+        test::engine().session().setTouchPanel(false);
+        test::engine().communication().localUDP().stopListening();
+        test::engine().broker().server().stopListening();
+        test::engine().mainService().serverSettings.reset();
+        test::engine().mainService().serverSettingsText.reset();
+        manager.reset();
         stopProgram();
         if (display) {
             display->terminate();
@@ -466,7 +460,7 @@ protected:
         }
         StorageManager::shutdown();
         openProcessStore();
-        Auth::instance().hooks = savedHooks;
+        test::engine().auth().hooks = savedHooks;
     }
 
     void startPeers() {
@@ -508,22 +502,22 @@ protected:
         o.path = storeOf(who);
         o.useKeychain = false;
         ASSERT_TRUE(StorageManager::init(o));
-        const Auth::Hooks hooks = Auth::instance().hooks;
-        Auth::instance().resetForTest();
-        Auth::instance().hooks = hooks;
-        Engine::current().wire();
+        const Auth::Hooks hooks = test::engine().auth().hooks;
+        test::engine().auth().resetForTest();
+        test::engine().auth().hooks = hooks;
+        test::engine().wire();
     }
 
     void launch() { program_road::launch(app, port); }
 
     void closeInProcessProgram() {
         app.reset();
-        Auth::instance().setUser(nullptr);
-        Session::current().setTouchPanel(false);
-        Engine::current().communication().localUDP().stopListening();
-        BrokerRoad::instance().server().stopListening();
-        MainService::instance().serverSettings.reset();
-        MainService::instance().serverSettingsText.reset();
+        test::engine().auth().setUser(nullptr);
+        test::engine().session().setTouchPanel(false);
+        test::engine().communication().localUDP().stopListening();
+        test::engine().broker().server().stopListening();
+        test::engine().mainService().serverSettings.reset();
+        test::engine().mainService().serverSettingsText.reset();
         StorageManager::shutdown();
     }
 
@@ -622,7 +616,7 @@ protected:
     std::unique_ptr<QProcess> program;
     std::unique_ptr<QProcess> display;
     QString panelLog, shots, displayName;
-    Auth::Hooks savedHooks = Auth::instance().hooks;
+    Auth::Hooks savedHooks = test::engine().auth().hooks;
 };
 
 TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingFullScreen) {
@@ -637,7 +631,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     {
         // What the installer's registration stores, with a key of its own:
         // the account server's pk for the board replaces it below.
-        TouchPanelRegistration& id = Auth::instance().tpRegistration();
+        TouchPanelRegistration& id = test::engine().auth().tpRegistration();
         id.uid = kDemoPanelUid;
         id.qrCode = kDemoPanelSerial;
         id.pk = QStringLiteral("Rg2201Installer1");
@@ -654,20 +648,20 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     // as a device request, narrowed to the panel's building.
     ASSERT_TRUE(waitFor(
         [&] {
-            const User* u = Auth::instance().user();
-            return Auth::instance().isTouchPanel() && u && u->buildings.size() == 1 &&
+            const User* u = test::engine().auth().user();
+            return test::engine().auth().isTouchPanel() && u && u->buildings.size() == 1 &&
                    app->router().currentRoute() == QStringLiteral("/building");
         },
         kPanelRoadMs))
         << app->router().currentRoute().toStdString() << "\n"
         << context();
-    EXPECT_EQ(Auth::instance().user()->buildings.front()->id, kDemoPanelBuilding);
-    EXPECT_EQ(Auth::instance().tpRegistration().pk, kDemoPanelBoardPk);
+    EXPECT_EQ(test::engine().auth().user()->buildings.front()->id, kDemoPanelBuilding);
+    EXPECT_EQ(test::engine().auth().tpRegistration().pk, kDemoPanelBoardPk);
     EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
-    ASSERT_TRUE(waitFor([&] { return !Auth::instance().isSyncing(); }));
+    ASSERT_TRUE(waitFor([&] { return !test::engine().auth().isSyncing(); }));
     // The broker settings come a second after the login, as a device
     // request too, and are stored for the panel's next start.
-    ASSERT_TRUE(waitFor([] { return MainService::instance().serverSettings.has_value(); })) << context();
+    ASSERT_TRUE(waitFor([] { return test::engine().mainService().serverSettings.has_value(); })) << context();
     ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
     // Once in touch-panel mode every request to the main server went as a
     // device request, without the user's token. The narrowed
@@ -707,15 +701,14 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     openStoreOf("master");
     if (HasFatalFailure()) return;
     manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
-    TouchPanelManager::setInstance(manager.get());
-    manager->attach(Engine::current().communication().localUDP());
+    manager->attach(test::engine().communication().localUDP());
     launch();
     if (HasFatalFailure()) return;
     logInThroughThePage();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(atRoute(QStringLiteral("/dashboard"))) << context();
-    ASSERT_FALSE(Auth::instance().isTouchPanel()) << "the building user's program is no panel";
-    const User* user = Auth::instance().user();
+    ASSERT_FALSE(test::engine().auth().isTouchPanel()) << "the building user's program is no panel";
+    const User* user = test::engine().auth().user();
     ASSERT_NE(user, nullptr);
     const QString token = user->token;
     ASSERT_FALSE(token.isEmpty());
@@ -732,7 +725,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     EXPECT_EQ(item->ip, QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(panelLogged(QStringLiteral("process Master Command"), 0, kPingWaitMs)) << context();
     // Both programs on the broker before the token goes.
-    ASSERT_TRUE(waitFor([] { return BrokerRoad::instance().server().anyConnected(); }, kPanelRoadMs)) << context();
+    ASSERT_TRUE(waitFor([] { return test::engine().broker().server().anyConnected(); }, kPanelRoadMs)) << context();
 
     // What travels on the panel's login topic, on both brokers.
     std::vector<std::unique_ptr<test::ShareTopicWatcher>> watchers;
@@ -785,7 +778,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
 
     // The token was never printed by either program, in either of its
     // forms (as the server hands it out and as it is sent).
-    const QString bearer = Auth::instance().bearerToken(Servers::corvello);
+    const QString bearer = test::engine().auth().bearerToken(Servers::corvello);
     ASSERT_FALSE(bearer.isEmpty());
     ASSERT_TRUE(ownLog.contains(QStringLiteral(": connected to 127.0.0.1"))) << "info lines are captured";
     for (const QString& t : {token, bearer}) {

@@ -56,12 +56,12 @@ QString BluetoothRequestDialog::message(const QString& name, const QString& play
            player + QString::fromUtf8(texts::bluetoothMessageEnd);
 }
 
-BluetoothRequestDialog::BluetoothRequestDialog(const Building& building, std::function<void()> done,
-                                               const Json& request, const KnxDevice& board)
+BluetoothRequestDialog::BluetoothRequestDialog(const Session& session, const Building& building,
+                                               std::function<void()> done, const Json& request, const KnxDevice& board)
     : BaseDialogStructure({.title = AppLocalizations::current().text(texts::bluetoothAccessTitle),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      done_(std::move(done)), buildingId_(building.id), boardId_(board.id),
+      session_(session), done_(std::move(done)), buildingId_(building.id), boardId_(board.id),
       port_(request.is_object() ? integerOr(request, "port", 0) : 0) {
     setObjectName(QStringLiteral("bluetoothRequestDialog"));
     const ThemeManager& t = theme();
@@ -130,7 +130,7 @@ void BluetoothRequestDialog::answer(bool accept) {
     if (!isOpen()) return;
     const QString code = filterCode(code_->text());
     if (accept && code.isEmpty()) return;
-    User* user = Session::current().user();
+    User* user = session_.user();
     Building* building = user ? user->findBuilding(buildingId_) : nullptr;
     KnxDevice* board = building ? building->findDevice(boardId_) : nullptr;
     if (board) {
@@ -143,10 +143,10 @@ void BluetoothRequestDialog::answer(bool accept) {
     closeThen(nullptr);  // done runs as the dialog closes
 }
 
-void showBluetoothRequests(QWidget* window) {
+void showBluetoothRequests(QWidget* window, ServiceManager& services, const Session& session) {
     QObject::connect(
-        &ServiceManager::instance(), &ServiceManager::bluetoothRequested, window,
-        [window](Building* building, KnxDevice* board, const std::optional<Json>& body,
+        &services, &ServiceManager::bluetoothRequested, window,
+        [window, &session](Building* building, KnxDevice* board, const std::optional<Json>& body,
                  const std::function<void()>& done) {
             DialogStack* stack = DialogStack::application();
             if (stack && stack->window() != window) return;  // another window's business
@@ -155,7 +155,7 @@ void showBluetoothRequests(QWidget* window) {
                 if (done) done();
                 return;
             }
-            if (!stack || !openDialog<BluetoothRequestDialog>(window, *building, done, *body, *board)) {
+            if (!stack || !openDialog<BluetoothRequestDialog>(window, session, *building, done, *body, *board)) {
                 if (done) done();
             }
         });

@@ -20,14 +20,16 @@ namespace mahal {
 
 class Building;
 class KnxDevice;
+class ServiceManager;
+class Session;
 
 class BluetoothRequestDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static constexpr int kCodeDigits = 6;
 
-    BluetoothRequestDialog(const Building& building, std::function<void()> done, const Json& request,
-                           const KnxDevice& board);
+    BluetoothRequestDialog(const Session& session, const Building& building, std::function<void()> done,
+                           const Json& request, const KnxDevice& board);
     ~BluetoothRequestDialog() override;
 
     // 350 × 300 in both orientations.
@@ -49,6 +51,7 @@ private:
     void answer(bool accept);
     void finish();
 
+    const Session& session_;
     std::function<void()> done_;
     std::int64_t buildingId_;
     std::int64_t boardId_;
@@ -62,6 +65,6 @@ private:
 // Opens a BluetoothRequestDialog over window for every request the service
 // manager reports while window is the application's window; a request that
 // cannot be shown is ended at once. The connection goes with window.
-void showBluetoothRequests(QWidget* window);
+void showBluetoothRequests(QWidget* window, ServiceManager& services, const Session& session);
 
 }  // namespace mahal

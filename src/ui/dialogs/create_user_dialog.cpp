@@ -8,7 +8,7 @@
 #include "model/building.h"
 #include "model/feature.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 #include "services/guest_profiles.h"
 #include "services/snackbar.h"
 #include "ui/theme/page_builders.h"
@@ -50,8 +50,8 @@ DialogOverlay* dialogBeneath(const DialogOverlay* dialog) {
 }
 }  // namespace
 
-CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onDone, std::shared_ptr<User> user,
-                                   Options options)
+CreateUserDialog::CreateUserDialog(const Session& session, Building& building, std::function<void()> onDone,
+                                   std::shared_ptr<User> user, Options options)
     : BaseDialogStructure({.title = say(options.addGuest ? texts::setUserAccess : texts::addUserTitle)}),
       buildingId_(building.id), onDone_(std::move(onDone)), user_(user ? std::move(user) : std::make_shared<User>()),
       options_(options) {
@@ -60,13 +60,13 @@ CreateUserDialog::CreateUserDialog(Building& building, std::function<void()> onD
 
     // What the editor opens with.
     scene_ = user_->scene == 1;
-    if (const User* me = Auth::instance().user(); me && me->buildingUserGuestAccess) {
+    if (const User* me = session.user(); me && me->buildingUserGuestAccess) {
         const auto& ids = *me->buildingUserGuestAccess;
         guest_ = std::find(ids.begin(), ids.end(), user_->building_user_id) != ids.end();
     }
     sms_ = user_->sms == 1;
     hasGsm_ = !building.itemsOfKind(ItemTypes::GSM_Module).empty();
-    if (const User* me = Auth::instance().user()) {
+    if (const User* me = session.user()) {
         for (Feature* f : building.getFeatures()) {
             if (!f || f->building_user_role != 1) continue;
             for (const auto& held : me->features)

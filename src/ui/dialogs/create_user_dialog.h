@@ -35,6 +35,7 @@ namespace mahal {
 class Building;
 class ExpandableSection;
 class Region;
+class Session;
 class User;
 struct Feature;
 
@@ -50,7 +51,9 @@ public:
         bool closeBeneath = true;
     };
 
-    CreateUserDialog(Building& building, std::function<void()> onDone, std::shared_ptr<User> user, Options options);
+    // session: whose logged-in user grants the access.
+    CreateUserDialog(const Session& session, Building& building, std::function<void()> onDone,
+                     std::shared_ptr<User> user, Options options);
 
     // The request the done button sends now (its query parameters).
     Json parameters() const;

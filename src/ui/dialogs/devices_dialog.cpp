@@ -17,6 +17,7 @@
 #include "services/snackbar.h"
 #include "services/urls.h"
 #include "ui/images/images_list.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/connection_status.h"
@@ -136,11 +137,11 @@ QUrl DevicesDialog::productPicture(std::int64_t productId) {
     return QUrl(QStringLiteral("https://%1/api/products/displayImage/%2").arg(urls::host(Servers::corvello)).arg(productId));
 }
 
-DevicesDialog::DevicesDialog(const Building& building)
+DevicesDialog::DevicesDialog(ShellContext& ctx, const Building& building)
     : BaseDialogStructure({.title = devicesText(texts::featureDevices),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      buildingId_(building.id) {
+      auth_(*ctx.engine.auth), services_(*ctx.engine.services), buildingId_(building.id) {
     setObjectName(QStringLiteral("devicesDialog"));
     syncRotation_ = new QVariantAnimation(this);
     syncRotation_->setStartValue(0.0);
@@ -180,7 +181,7 @@ DevicesDialog::DevicesDialog(const Building& building)
     timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this, &DevicesDialog::rebuild);
     timer_->start();
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &DevicesDialog::refreshStatus);
+    connect(ctx.engine.knx, &KnxDeviceController::changed, this, &DevicesDialog::refreshStatus);
     connect(this, &DialogOverlay::closed, this, [this] {
         timer_->stop();
         syncRotation_->stop();
@@ -192,7 +193,7 @@ DevicesDialog::DevicesDialog(const Building& building)
 DevicesDialog::~DevicesDialog() = default;
 
 Building* DevicesDialog::building() const {
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     return u ? u->findBuilding(buildingId_) : nullptr;
 }
 
@@ -406,7 +407,7 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
             CommandSender::dispatch(*target, COMM_BR_IDENTIFY_DEVICE(board->uid));
     });
     actions->addWidget(identify);
-    if (mayConfigureServer(building, Auth::instance().user(), board)) {
+    if (mayConfigureServer(building, auth_.user(), board)) {
         QPushButton* rescue = devicesActionButton(LineIcon::cloudUpload, devicesText(texts::boardRescue),
                                                   QStringLiteral("rescueButton"), card);
         connect(rescue, &QPushButton::clicked, this, [this, boardNow] {
@@ -416,7 +417,7 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
             if (!board || !mainBoard) return;
             CommandSender::dispatch(*mainBoard, COMM_SYS_SET_RESCUE_CONFIG(board->uid));
             QPointer<DevicesDialog> self(this);
-            ServiceManager::instance().authenticationManagement.sendServerConfig(*board, [self] {
+            services_.authenticationManagement.sendServerConfig(*board, [self] {
                 if (self && self->isOpen()) self->rebuild();
             });
         });

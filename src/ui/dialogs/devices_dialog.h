@@ -24,8 +24,11 @@ class QVBoxLayout;
 
 namespace mahal {
 
+class Auth;
 class Building;
 class KnxDevice;
+class ServiceManager;
+struct ShellContext;
 class User;
 
 class DevicesDialog : public BaseDialogStructure {
@@ -36,7 +39,7 @@ public:
 
     // The building is looked up by its id among the logged-in user's on
     // every redraw, so a synchronisation that replaces it is followed.
-    explicit DevicesDialog(const Building& building);
+    DevicesDialog(ShellContext& ctx, const Building& building);
     ~DevicesDialog() override;
 
     // 500 × 800 in both orientations (cut to the window).
@@ -76,6 +79,8 @@ private:
     void setExpanded(int index, bool expand);
     void refreshStatus();
 
+    Auth& auth_;
+    ServiceManager& services_;
     std::int64_t buildingId_;
     QTimer* timer_ = nullptr;
     QVariantAnimation* syncRotation_ = nullptr;

@@ -142,11 +142,11 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
     }
     using F = BuildingFeature;
     if (feature == F::Guest) {
-        openDialog<GuestManagerDialog>(owner, building);
+        openDialog<GuestManagerDialog>(owner, ctx, building);
         return;
     }
     if (feature == F::Devices) {
-        openDialog<DevicesDialog>(owner, building);
+        openDialog<DevicesDialog>(owner, ctx, building);
         return;
     }
     if (feature == F::Logs && ctx.controllers && ctx.controllers->isRegistered<LoggerController>()) {
@@ -156,7 +156,7 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
     if (feature == F::Power || feature == F::TempHum) {
         Item* item = firstOfKind(building, feature == F::Power ? ItemTypes::POWER : ItemTypes::Thermostat);
         for (const auto& held : building.items)
-            if (held.get() == item && ItemViewRegistry::instance().openDialog(held, owner)) return;
+            if (held.get() == item && ctx.itemViews->openDialog(held, owner)) return;
     }
     if (feature == F::Settings) {
         openDialog<BuildingSettingsDialog>(owner, ctx, building);
@@ -194,7 +194,7 @@ void FlowMenuDialog::rebuild() {
     for (QPushButton* b : sections_) b->deleteLater();
     sections_.clear();
     entries_.clear();
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     Building* b = nullptr;
     if (u) {
         int selected = 0;
@@ -232,7 +232,7 @@ QPushButton* FlowMenuDialog::section(BuildingFeature feature) {
     col->addWidget(label);
     const std::int64_t id = buildingId_;
     connect(button, &QPushButton::clicked, this, [this, feature, id] {
-        const User* u = Auth::instance().user();
+        const User* u = ctx_.engine.auth->user();
         if (Building* b = u ? u->findBuilding(id) : nullptr) openFeature(ctx_, feature, *b, this);
     });
     return button;

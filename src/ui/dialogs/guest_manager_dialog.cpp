@@ -4,7 +4,7 @@
 #include "core/l10n/texts_guestmgmt.h"
 #include "model/building.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 #include "services/guest_profiles.h"
 #include "services/users_service.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -12,6 +12,7 @@
 #include "ui/dialogs/guest_qr_code_dialog.h"
 #include "ui/dialogs/guest_settings_dialog.h"
 #include "ui/images/images_list.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -45,15 +46,16 @@ std::int64_t integerOf(const Json& record, const char* key) {
     return it != record.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
 }
 
-Building* buildingOf(std::int64_t id) {
-    const User* u = Auth::instance().user();
+Building* buildingOf(const Session& session, std::int64_t id) {
+    const User* u = session.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 }  // namespace
 
-GuestView::GuestView(std::shared_ptr<Json> guest, std::function<void()> reload, std::int64_t buildingId,
-                     QWidget* parent)
-    : QPushButton(parent), guest_(std::move(guest)), reload_(std::move(reload)), buildingId_(buildingId) {
+GuestView::GuestView(UsersService& users, std::shared_ptr<Json> guest, std::function<void()> reload,
+                     std::int64_t buildingId, QWidget* parent)
+    : QPushButton(parent), users_(users), guest_(std::move(guest)), reload_(std::move(reload)),
+      buildingId_(buildingId) {
     setObjectName(QStringLiteral("guestView"));
     const ThemeManager& t = DialogOverlay::theme();
     t.applyButton(this, t.simpleButtonStyle);
@@ -95,33 +97,33 @@ void GuestView::showDeleteUserDialog() {
     QPointer<GuestView> self(this);
     openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self](bool ok) {
         if (!ok || !self) return;
-        UsersService::instance().removeUser(self->buildingId_, integerOf(*self->guest_, "id"),
-                                            [self](std::optional<QString> result) {
-                                                if (!self || result != QStringLiteral("ok")) return;
-                                                guest_profiles::disableForceSync();
-                                                if (self->reload_) self->reload_();
-                                                self->update();
-                                            });
+        self->users_.removeUser(self->buildingId_, integerOf(*self->guest_, "id"),
+                                [self](std::optional<QString> result) {
+                                    if (!self || result != QStringLiteral("ok")) return;
+                                    guest_profiles::disableForceSync();
+                                    if (self->reload_) self->reload_();
+                                    self->update();
+                                });
     });
 }
 
 QSize GuestManagerDialog::dialogSize(QSize) { return {400, 600}; }
 
-GuestManagerDialog::GuestManagerDialog(Building& building)
+GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure(
           {.title = say(texts::guestListTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      buildingId_(building.id) {
+      session_(*ctx.engine.session), users_(*ctx.engine.users), buildingId_(building.id) {
     setObjectName(QStringLiteral("guestManagerDialog"));
     const ThemeManager& t = theme();
     add_ = page::barButton(lineIcon(LineIcon::plus, t.textColor, m.menuIcon), say(texts::addTip), QStringLiteral("addGuest"),
                            surface());
     leftBar()->addWidget(add_, 0, Qt::AlignVCenter);
     connect(add_, &QPushButton::clicked, this, [this] {
-        Building* b = buildingOf(buildingId_);
+        Building* b = buildingOf(session_, buildingId_);
         if (!b) return;
         QPointer<GuestManagerDialog> self(this);
         openDialog<CreateUserDialog>(
-            this, *b,
+            this, session_, *b,
             [self] {
                 guest_profiles::disableForceSync();
                 if (self) self->getGuests();
@@ -157,7 +159,7 @@ void GuestManagerDialog::usersView() {
     const auto reload = [self] {
         if (self) self->getGuests();
     };
-    for (const auto& g : guests_) tiles_ << new GuestView(g, reload, buildingId_, body_);
+    for (const auto& g : guests_) tiles_ << new GuestView(users_, g, reload, buildingId_, body_);
     layOut();
 }
 

@@ -23,13 +23,17 @@ class QGridLayout;
 namespace mahal {
 
 class Building;
+class Session;
+struct ShellContext;
+class UsersService;
 
 // One guest profile's tile: the user picture, then a row with the delete
 // button, the name and the settings button.
 class GuestView : public QPushButton {
     Q_OBJECT
 public:
-    GuestView(std::shared_ptr<Json> guest, std::function<void()> reload, std::int64_t buildingId, QWidget* parent);
+    GuestView(UsersService& users, std::shared_ptr<Json> guest, std::function<void()> reload, std::int64_t buildingId,
+              QWidget* parent);
 
     const std::shared_ptr<Json>& guest() const { return guest_; }
     QPushButton* deleteButton() const { return delete_; }
@@ -42,6 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    UsersService& users_;
     std::shared_ptr<Json> guest_;
     std::function<void()> reload_;
     std::int64_t buildingId_;
@@ -53,7 +58,7 @@ private:
 class GuestManagerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit GuestManagerDialog(Building& building);
+    GuestManagerDialog(ShellContext& ctx, Building& building);
 
     // At most 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);
@@ -74,6 +79,8 @@ private:
     void usersView();
     void layOut();
 
+    const Session& session_;
+    UsersService& users_;
     std::int64_t buildingId_;
     std::vector<std::shared_ptr<Json>> guests_;
     QList<GuestView*> tiles_;

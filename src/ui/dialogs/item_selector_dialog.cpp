@@ -6,7 +6,7 @@
 #include "model/building_setting.h"
 #include "model/item.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -30,8 +30,8 @@ using theme_metrics::m;
 constexpr int kChoiceRadius = 12;
 constexpr int kChoicePx = 20;
 
-Building* findBuilding(std::int64_t id) {
-    const User* u = Auth::instance().user();
+Building* findBuilding(const Session& session, std::int64_t id) {
+    const User* u = session.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 }  // namespace
@@ -169,11 +169,13 @@ void ItemSelectorDialog::fill() {
 
 QSize ItemViewSelectorDialog::dialogSize(QSize) { return {400, 500}; }
 
-ItemViewSelectorDialog::ItemViewSelectorDialog(const std::shared_ptr<Item>& item, std::function<void()> onChanged)
+ItemViewSelectorDialog::ItemViewSelectorDialog(const Session& session, const std::shared_ptr<Item>& item,
+                                               std::function<void()> onChanged)
     : BaseDialogStructure({.title = AppLocalizations::current().text(texts::selectItemIcon),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      itemId_(item ? item->id : 0), buildingId_(item ? item->building_id : 0), onChanged_(std::move(onChanged)) {
+      session_(session), itemId_(item ? item->id : 0), buildingId_(item ? item->building_id : 0),
+      onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("itemViewSelector"));
     const ThemeManager& t = theme();
     reset_ = page::textButton(t, AppLocalizations::current().text(texts::resetChoice), surface());
@@ -215,7 +217,7 @@ ItemViewSelectorDialog::ItemViewSelectorDialog(const std::shared_ptr<Item>& item
 }
 
 void ItemViewSelectorDialog::choose(std::optional<ItemViews> view) {
-    if (Building* b = findBuilding(buildingId_))
+    if (Building* b = findBuilding(session_, buildingId_))
         storeItemView(*b, itemId_, view);
     else
         qCInfo(lcUiDialogs) << "item picture: building" << buildingId_ << "has gone";

@@ -28,6 +28,7 @@ namespace mahal {
 class Building;
 class Item;
 class Region;
+class Session;
 
 // Stores view as the item's picture in the building's display settings; none
 // removes the item's entry. Saves the settings.
@@ -72,7 +73,8 @@ class ItemViewSelectorDialog : public BaseDialogStructure {
 public:
     static QSize dialogSize(QSize window);  // 400 × 500
 
-    ItemViewSelectorDialog(const std::shared_ptr<Item>& item, std::function<void()> onChanged);
+    // The item's building is found again in session's user when a picture is chosen.
+    ItemViewSelectorDialog(const Session& session, const std::shared_ptr<Item>& item, std::function<void()> onChanged);
 
     // One button per picture, in the pictures' order, and the reset button.
     const QList<QPushButton*>& pictures() const { return pictures_; }
@@ -81,6 +83,7 @@ public:
     void choose(std::optional<ItemViews> view);
 
 private:
+    const Session& session_;
     std::int64_t itemId_;
     std::int64_t buildingId_;
     std::function<void()> onChanged_;

@@ -30,10 +30,11 @@ bool sameCode(const QString& a, const QString& b) {
 
 QSize LoginDialog::dialogSize(QSize) { return {400, 600}; }
 
-LoginDialog::LoginDialog(std::function<void(bool)> result, std::shared_ptr<Security> panel, const Building& building,
-                         const QString& title, bool offerChange, std::function<void()> changeAction)
+LoginDialog::LoginDialog(const Session& session, std::function<void(bool)> result, std::shared_ptr<Security> panel,
+                         const Building& building, const QString& title, bool offerChange,
+                         std::function<void()> changeAction)
     : PadDialog({.title = title, .size = dialogSize, .length = kLength, .masked = true}),
-      result_(std::move(result)), panel_(panel), buildingId_(building.id) {
+      session_(session), result_(std::move(result)), panel_(panel), buildingId_(building.id) {
     setObjectName(QStringLiteral("loginDialog"));
     if (offerChange && !building.isEmployee()) {
         const ThemeManager& t = theme();
@@ -50,7 +51,7 @@ LoginDialog::LoginDialog(std::function<void(bool)> result, std::shared_ptr<Secur
 }
 
 Building* LoginDialog::building() const {
-    User* user = Session::current().user();
+    User* user = session_.user();
     return user ? user->findBuilding(buildingId_) : nullptr;
 }
 
@@ -58,7 +59,7 @@ void LoginDialog::submitted(const QString& code) {
     if (!isOpen() || code.size() != kLength) return;
     const std::shared_ptr<Security> panel = panel_.lock();
     Building* home = building();
-    const User* me = Session::current().user();
+    const User* me = session_.user();
     if (!panel || !home || !me) return;
     panel->fillOptions();
     const bool employee = home->isEmployee();

@@ -21,14 +21,17 @@ namespace mahal {
 
 class Building;
 class Security;
+class Session;
 
 class LoginDialog : public PadDialog {
     Q_OBJECT
 public:
     static constexpr int kLength = 4;
 
-    LoginDialog(std::function<void(bool)> result, std::shared_ptr<Security> panel, const Building& building,
-                const QString& title, bool offerChange, std::function<void()> changeAction = {});
+    // session: whose user the password is checked for.
+    LoginDialog(const Session& session, std::function<void(bool)> result, std::shared_ptr<Security> panel,
+                const Building& building, const QString& title, bool offerChange,
+                std::function<void()> changeAction = {});
 
     // 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);
@@ -40,6 +43,7 @@ private:
     void submitted(const QString& code) override;
     Building* building() const;
 
+    const Session& session_;
     std::function<void(bool)> result_;
     std::weak_ptr<Security> panel_;
     std::int64_t buildingId_;

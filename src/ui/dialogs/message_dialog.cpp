@@ -33,8 +33,8 @@ namespace {
 using theme_metrics::m;
 bool closedFlag = false;
 
-std::vector<std::shared_ptr<ServerMessage>> userMessages() {
-    const User* u = Auth::instance().user();
+std::vector<std::shared_ptr<ServerMessage>> userMessages(const Auth& auth) {
+    const User* u = auth.user();
     if (!u) return {};
     std::vector<std::shared_ptr<ServerMessage>> out;
     for (const auto& msg : u->messages)
@@ -79,8 +79,8 @@ QPixmap rounded(const QPixmap& src, int size, int radius) {
 }
 }  // namespace
 
-bool MessageDialog::hasVisibleMessages() {
-    const auto all = userMessages();
+bool MessageDialog::hasVisibleMessages(const ShellContext& ctx) {
+    const auto all = userMessages(*ctx.engine.auth);
     return std::any_of(all.begin(), all.end(), [](const auto& msg) { return !msg->hide; });
 }
 
@@ -113,9 +113,9 @@ MessageDialog::MessageDialog(ShellContext& ctx, std::int64_t id)
     : BaseDialogStructure({.title = AppLocalizations::current().text(texts::messagesTitle),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      ctx_(ctx) {
+      ctx_(ctx), mainService_(*ctx.engine.mainService) {
     setObjectName(QStringLiteral("messageDialog"));
-    for (const auto& msg : userMessages())
+    for (const auto& msg : userMessages(*ctx.engine.auth))
         if (id == kAllVisible ? !msg->hide : msg->id == id) messages_.push_back(msg);
     const ThemeManager& t = theme();
     const auto& loc = AppLocalizations::current();
@@ -190,9 +190,9 @@ const ServerMessage* MessageDialog::current() const {
 void MessageDialog::hideMessage() {
     const ServerMessage* msg = current();
     if (!msg || !msg->onceShow) return;
-    auto& hidden = MainService::instance().hiddenMessages;
+    auto& hidden = mainService_.hiddenMessages;
     if (std::find(hidden.begin(), hidden.end(), msg->id) == hidden.end()) hidden.push_back(msg->id);
-    MainService::instance().writeHiddenMessages();
+    mainService_.writeHiddenMessages();
 }
 
 void MessageDialog::showNext() {
@@ -271,7 +271,7 @@ InboxDialog::InboxDialog(ShellContext& ctx)
     QWidget* body = page::scrollBody(col, QStringLiteral("inboxBody"));
     auto* list = page::column(body, m.gap, QMargins());
     ShellContext* c = &ctx;
-    for (const auto& msg : userMessages()) {
+    for (const auto& msg : userMessages(*ctx.engine.auth)) {
         const QString text = msg->text.simplified();
         auto* b = new MessageTile(text, body);
         b->setObjectName(QStringLiteral("inboxMessage"));

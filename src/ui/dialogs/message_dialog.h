@@ -23,6 +23,7 @@ class QProgressBar;
 
 namespace mahal {
 
+class MainService;
 struct ShellContext;
 
 // The host the messages' pictures come from ("/images/messages/<name>").
@@ -38,7 +39,7 @@ public:
     ~MessageDialog() override;
 
     // The messages the dashboard would show on its own (none hidden).
-    static bool hasVisibleMessages();
+    static bool hasVisibleMessages(const ShellContext& ctx);
     // Whether any message dialog has closed in this run of the program.
     static bool closedThisRun();
     static void resetForTest();
@@ -67,6 +68,7 @@ private:
     void loadImage(const QString& name);
 
     ShellContext& ctx_;
+    MainService& mainService_;
     std::vector<std::shared_ptr<ServerMessage>> messages_;
     int index_ = 0;
     QPushButton* next_ = nullptr;

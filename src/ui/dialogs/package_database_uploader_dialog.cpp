@@ -12,6 +12,7 @@
 #include "services/user_messages.h"
 #include "model/board_db/package_db.h"
 #include "ui/images/images_list.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -40,17 +41,19 @@ QString PackageDatabaseUploaderDialog::markOf(std::optional<bool> state) {
     return *state ? QStringLiteral("done") : QStringLiteral("busy");
 }
 
-PackageDatabaseUploaderDialog::PackageDatabaseUploaderDialog(Json device, std::vector<Json> subDevices)
+PackageDatabaseUploaderDialog::PackageDatabaseUploaderDialog(ShellContext& ctx, Json device,
+                                                             std::vector<Json> subDevices)
     : BaseDialogStructure({.title = uploaderText(texts::uploaderTitle),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      device_(std::move(device)), subDevices_(std::move(subDevices)) {
+      auth_(*ctx.engine.auth), services_(*ctx.engine.services), transfers_(*ctx.engine.transfers),
+      messages_(*ctx.engine.messages), device_(std::move(device)), subDevices_(std::move(subDevices)) {
     setObjectName(QStringLiteral("packageUploaderDialog"));
     rows_ = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
     rows_->addStretch(1);
 
     // What the connection logic reports about the temporary board.
-    auto& auth = ServiceManager::instance().authenticationManagement;
+    auto& auth = services_.authenticationManagement;
     connect(&auth, &AuthenticationManagement::boardLoggedIn, this, [this](const QString& uid) {
         if (!isOpen() || !package_.board || uid != package_.board->uid) return;
         // The login is told before its reply has been applied to the board.
@@ -82,7 +85,7 @@ void PackageDatabaseUploaderDialog::boardLoggedIn() {
     // needs its default database.
     KnxDevice& board = *package_.board;
     if (!board.dbUploaded && !FtpData::existsBefore(QString::fromLatin1(kBoardDefaultDbPath), board))
-        ServiceManager::instance().authenticationManagement.updateDevice(board);
+        services_.authenticationManagement.updateDevice(board);
 }
 
 PackageDatabaseUploaderDialog::~PackageDatabaseUploaderDialog() { dropBoard(); }
@@ -103,10 +106,10 @@ void PackageDatabaseUploaderDialog::tick() {
 void PackageDatabaseUploaderDialog::dropBoard() {
     KnxDevice* board = package_.board;
     if (!board) return;
-    if (User* u = Auth::instance().user()) std::erase(u->extraDevices, board);
+    if (User* u = auth_.user()) std::erase(u->extraDevices, board);
     // A transfer still running to the board ends here, before the board does.
-    for (const FtpDataPtr& r : std::vector<FtpDataPtr>(FtpDataList::instance().items()))
-        if (r && r->device == board) FtpDataList::instance().fail(*r, kFtpCancelled, true);
+    for (const FtpDataPtr& r : std::vector<FtpDataPtr>(transfers_.items()))
+        if (r && r->device == board) transfers_.fail(*r, kFtpCancelled, true);
     board->timerDisconnectStop();
 }
 
@@ -141,18 +144,18 @@ void PackageDatabaseUploaderDialog::getDefaultItems() {
 }
 
 void PackageDatabaseUploaderDialog::generateBoardDB() {
-    const User* user = Auth::instance().user();
+    const User* user = auth_.user();
     if (!user) return;
     try {
         const BoardDb db = package_db::build(device_, subDevices_, defaultItemTypes_, *user);
         bytes_ = package_db::bytes(db);
         package_ = package_db::makeBoard(device_, bytes_);
-        Auth::instance().user()->extraDevices.push_back(package_.board);
+        auth_.user()->extraDevices.push_back(package_.board);
         prepared_ = true;
         package_.board->sendLogin();
     } catch (const package_db::TooManyItems& e) {
         qCInfo(lcUiDialogs) << "package database not built:" << e.what();
-        UserMessages::instance().show(QString(), uploaderText(texts::uploaderTooManyItems));
+        messages_.show(QString(), uploaderText(texts::uploaderTooManyItems));
         package_ = {};
         bytes_.clear();
     } catch (const std::exception& e) {

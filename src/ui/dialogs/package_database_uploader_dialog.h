@@ -22,7 +22,12 @@ class QVBoxLayout;
 
 namespace mahal {
 
+class Auth;
+class FtpDataList;
 class KnxDevice;
+class ServiceManager;
+struct ShellContext;
+class UserMessages;
 
 class PackageDatabaseUploaderDialog : public BaseDialogStructure {
     Q_OBJECT
@@ -31,7 +36,7 @@ public:
 
     // device: the main board's object from the account server; subDevices:
     // the reserved boards. Their "address" values are numbered here.
-    PackageDatabaseUploaderDialog(Json device, std::vector<Json> subDevices);
+    PackageDatabaseUploaderDialog(ShellContext& ctx, Json device, std::vector<Json> subDevices);
     ~PackageDatabaseUploaderDialog() override;
 
     // 400 × 600 in both orientations.
@@ -59,6 +64,10 @@ private:
     void dropBoard();
     void boardLoggedIn();
 
+    Auth& auth_;
+    ServiceManager& services_;
+    FtpDataList& transfers_;
+    UserMessages& messages_;
     Json device_;
     std::vector<Json> subDevices_;
     std::vector<Json> defaultItemTypes_;

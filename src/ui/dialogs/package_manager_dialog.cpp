@@ -12,6 +12,7 @@
 #include "ui/dialogs/package_database_uploader_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -64,10 +65,11 @@ const Version* PackageManagerDialog::findFromUIDVersion(const User* user, const 
     return nullptr;
 }
 
-PackageManagerDialog::PackageManagerDialog()
+PackageManagerDialog::PackageManagerDialog(ShellContext& ctx)
     : BaseDialogStructure({.title = packageText(texts::packageTitle),
                            .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}) {
+                           .landscapeSize = dialogSize}),
+      ctx_(ctx), auth_(*ctx.engine.auth) {
     setObjectName(QStringLiteral("packageManagerDialog"));
     const ThemeManager& t = theme();
     // The bar's buttons share a 400-wide header with the title: their
@@ -82,7 +84,7 @@ PackageManagerDialog::PackageManagerDialog()
     send_->setObjectName(QStringLiteral("packageSend"));
     connect(send_, &QPushButton::clicked, this, [this] {
         if (!device_ || reservedDevices_.empty() || !savedOnServer_) return;
-        openDialog<PackageDatabaseUploaderDialog>(this, *device_, reservedDevices_);
+        openDialog<PackageDatabaseUploaderDialog>(this, ctx_, *device_, reservedDevices_);
     });
     save_ = barButton(packageText(texts::packageSave));
     save_->setObjectName(QStringLiteral("packageSave"));
@@ -98,13 +100,13 @@ PackageManagerDialog::PackageManagerDialog()
 }
 
 bool PackageManagerDialog::validateMainDevice(const QString& uid) const {
-    const Version* v = findFromUIDVersion(Auth::instance().user(), uid);
+    const Version* v = findFromUIDVersion(auth_.user(), uid);
     return v && v->subsetDevice == 1;
 }
 
 bool PackageManagerDialog::validateSubDevice(const QString& uid) const {
     if (subVersions_.empty()) return true;
-    const Version* v = findFromUIDVersion(Auth::instance().user(), uid);
+    const Version* v = findFromUIDVersion(auth_.user(), uid);
     if (!v) return false;
     return std::any_of(subVersions_.begin(), subVersions_.end(), [v](const Json& s) {
         const auto id = s.find("id");
@@ -143,7 +145,7 @@ void PackageManagerDialog::checkMainDevice(const QString& uid) {
                     if (!e.is_object()) continue;
                     Json entry = e;
                     const QString subUid = json_read::requiredText(entry, "uid");
-                    const Version* v = findFromUIDVersion(Auth::instance().user(), subUid);
+                    const Version* v = findFromUIDVersion(d.auth_.user(), subUid);
                     if (!v) throw std::runtime_error("no board type for a reserved board");
                     entry["version"] = v->toJson();
                     list.push_back(std::move(entry));
@@ -160,7 +162,7 @@ void PackageManagerDialog::checkMainDevice(const QString& uid) {
 }
 
 void PackageManagerDialog::addSubDevice(const QString& uid) {
-    const Version* v = findFromUIDVersion(Auth::instance().user(), uid);
+    const Version* v = findFromUIDVersion(auth_.user(), uid);
     if (!v || !validateSubDevice(uid)) {
         displaySnackbar(QString(), packageText(texts::packageCannotAdd));
         return;
@@ -246,7 +248,7 @@ QWidget* PackageManagerDialog::versionCard(const QString& name, const QString& u
     row->setSpacing(m.gap);
     const QPixmap fallback = imagePixmap(ImagesList::Device, QSize(kPictureSide, kPictureSide));
     QWidget* picture = nullptr;
-    if (const User* u = Auth::instance().user(); const Version* v = u ? u->findVersion(versionId) : nullptr) {
+    if (const User* u = auth_.user(); const Version* v = u ? u->findVersion(versionId) : nullptr) {
         picture = NetworkImageIO::createClient()->getImage(DevicesDialog::productPicture(v->product_id),
                                                            {.defaultPicture = fallback, .fit = ImageFit::Contain},
                                                            card);
@@ -280,7 +282,7 @@ QWidget* PackageManagerDialog::mainDeviceCard(QWidget* parent) {
         const auto vid = d.find("version_id");
         if (vid != d.end() && vid->is_number_integer()) versionId = vid->get<std::int64_t>();
     }
-    if (const User* u = Auth::instance().user(); const Version* v = u ? u->findVersion(versionId) : nullptr)
+    if (const User* u = auth_.user(); const Version* v = u ? u->findVersion(versionId) : nullptr)
         typeName = v->persian_name;
     QWidget* card = versionCard(QStringLiteral("packageMainCard"), uid, typeName, versionId, false, parent);
     QPushButton* remove = packageIconButton(LineIcon::trash, QStringLiteral("packageMainDelete"), card);

@@ -15,13 +15,15 @@ class QVBoxLayout;
 
 namespace mahal {
 
+class Auth;
+struct ShellContext;
 class User;
 struct Version;
 
 class PackageManagerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    PackageManagerDialog();
+    explicit PackageManagerDialog(ShellContext& ctx);
 
     // 400 × 600 in both orientations.
     static QSize dialogSize(QSize window);
@@ -56,6 +58,8 @@ private:
     void removeSubDevice(const QString& uid);
     void clearMainDevice();
 
+    ShellContext& ctx_;
+    Auth& auth_;
     bool checking_ = false;
     bool deviceFound_ = false;
     bool hasChanges_ = false;

@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/user.h"
-#include "services/auth.h"
+#include "model/session.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/region_colors.h"
 #include "ui/theme/theme_manager.h"
@@ -46,12 +46,13 @@ void storeRegionColor(Building& building, std::int64_t regionId, std::optional<s
 
 QSize RegionColorSelector::dialogSize(QSize) { return {400, 500}; }
 
-RegionColorSelector::RegionColorSelector(const std::shared_ptr<Region>& region, Building& building,
-                                         std::function<void()> onChanged)
+RegionColorSelector::RegionColorSelector(const Session& session, const std::shared_ptr<Region>& region,
+                                         Building& building, std::function<void()> onChanged)
     : BaseDialogStructure({.title = AppLocalizations::current().text(texts::selectRegionColor),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      region_(region), regionId_(region ? region->id : 0), buildingId_(building.id), onChanged_(std::move(onChanged)) {
+      session_(session), region_(region), regionId_(region ? region->id : 0), buildingId_(building.id),
+      onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("regionColorSelector"));
     const ThemeManager& t = theme();
     reset_ = page::textButton(t, AppLocalizations::current().text(texts::resetChoice), surface());
@@ -83,7 +84,7 @@ RegionColorSelector::RegionColorSelector(const std::shared_ptr<Region>& region, 
 }
 
 void RegionColorSelector::choose(std::optional<std::uint32_t> colour) {
-    const User* u = Auth::instance().user();
+    const User* u = session_.user();
     Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) {
         qCInfo(lcUiDialogs) << "region colour: building" << buildingId_ << "has gone";

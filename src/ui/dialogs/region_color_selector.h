@@ -16,6 +16,7 @@ namespace mahal {
 
 class Building;
 class Region;
+class Session;
 
 // Stores colour (ARGB) as the region's colour in the building's display
 // settings; none removes the region's entry. Saves the settings.
@@ -27,7 +28,9 @@ public:
     static constexpr int kColumns = 4;
     static QSize dialogSize(QSize window);  // 400 × 500
 
-    RegionColorSelector(const std::shared_ptr<Region>& region, Building& building, std::function<void()> onChanged);
+    // The building is found again in session's user when a colour is chosen.
+    RegionColorSelector(const Session& session, const std::shared_ptr<Region>& region, Building& building,
+                        std::function<void()> onChanged);
 
     // The colour buttons, in the palette's order, and the reset button.
     const QList<QPushButton*>& colorButtons() const { return colors_; }
@@ -36,6 +39,7 @@ public:
     void choose(std::optional<std::uint32_t> colour);
 
 private:
+    const Session& session_;
     std::weak_ptr<Region> region_;
     std::int64_t regionId_;
     std::int64_t buildingId_;

@@ -25,6 +25,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/building_setting.h"
 #include "model/knx_device.h"
+#include "model/session.h"
 #include "model/user.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/api_manager.h"
@@ -35,6 +36,7 @@
 #include "ui/dialogs/region_color_selector.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -81,8 +83,8 @@ bool visibleItem(const Item& item) {
     }
 }
 
-Building* findBuilding(std::int64_t id) {
-    const User* u = Auth::instance().user();
+Building* findBuilding(const Session& session, std::int64_t id) {
+    const User* u = session.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
@@ -297,8 +299,9 @@ QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& build
 
 // ---- the group tile -------------------------------------------------------------
 
-GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent)
-    : QWidget(parent), group_(group), thumbnail_(thumbnail) {
+GroupView::GroupView(ItemViewRegistry& views, const std::shared_ptr<ItemGroup>& group, bool thumbnail,
+                     QWidget* parent)
+    : QWidget(parent), views_(views), group_(group), thumbnail_(thumbnail) {
     setObjectName(QStringLiteral("groupView"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.tight, QMargins());
@@ -313,7 +316,7 @@ GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QW
     Item* master = group ? groupMaster(*group) : nullptr;
     const Building* b = master ? master->getBuilding() : nullptr;
     if (const auto item = b ? sharedItem(*b, master) : nullptr) {
-        tile_ = ItemViewRegistry::instance().makeThumbnail(item, button);
+        tile_ = views_.makeThumbnail(item, button);
         if (tile_) {
             tile_->setAttribute(Qt::WA_TransparentForMouseEvents);
             inside->addWidget(tile_);
@@ -386,7 +389,7 @@ void GroupView::longPress() {
     if (members.empty()) return;
     const Building* b = members.front()->getBuilding();
     const auto first = b ? sharedItem(*b, members.front()) : nullptr;
-    if (first) ItemViewRegistry::instance().openDialog(first, this);
+    if (first) views_.openDialog(first, this);
 }
 
 // ---- the item tile --------------------------------------------------------------
@@ -434,7 +437,8 @@ void ItemView::showEvent(QShowEvent* e) {
 
 int RegionDialogContent::columnsFor(int width) { return std::max(1, int(std::ceil(double(width) / kColumnWidth))); }
 
-RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, Building& building, QWidget* parent)
+RegionDialogContent::RegionDialogContent(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                                         QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("regionContent"));
     auto* col = page::column(this, 0, QMargins());
@@ -467,8 +471,8 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
         for (const auto& link : camera->getCameraRegions(building))
             if (link->region_id == region->id) cameras_ << new CameraView(building, link, false, portrait, body_);
     }
-    for (const auto& g : regionGroups(*region, building)) tiles_ << new GroupView(g, false, body_);
-    const auto& views = ItemViewRegistry::instance();
+    for (const auto& g : regionGroups(*region, building)) tiles_ << new GroupView(*ctx.itemViews, g, false, body_);
+    const auto& views = *ctx.itemViews;
     for (const auto& item : regionItems(*region, building)) {
         const auto kind = item->kind();
         const ItemViewRegistry::Views* family = kind ? views.viewsOf(*kind) : nullptr;
@@ -526,14 +530,15 @@ void RegionDialogContent::layOut() {
 
 // ---- the frame ------------------------------------------------------------------
 
-RegionDialogFrame::RegionDialogFrame(const std::shared_ptr<Region>& region, Building& building, QWidget* parent)
-    : QWidget(parent), region_(region), buildingId_(building.id) {
+RegionDialogFrame::RegionDialogFrame(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                                     QWidget* parent)
+    : QWidget(parent), ctx_(ctx), region_(region), buildingId_(building.id) {
     setObjectName(QStringLiteral("regionFrame"));
     build();
 }
 
 std::shared_ptr<Region> RegionDialogFrame::region() const { return region_.lock(); }
-Building* RegionDialogFrame::building() const { return findBuilding(buildingId_); }
+Building* RegionDialogFrame::building() const { return findBuilding(*ctx_.engine.session, buildingId_); }
 
 QList<QWidget*> RegionDialogFrame::views() const {
     QList<QWidget*> out;
@@ -592,7 +597,7 @@ void RegionDialogFrame::build() {
         connect(input_, &QPushButton::clicked, this, &RegionDialogFrame::openInput);
         actions_ << input_;
     }
-    content_ = new RegionDialogContent(r, *b, this);
+    content_ = new RegionDialogContent(ctx_, r, *b, this);
     // Built again in a frame on screen, the new parts are shown explicitly.
     content_->show();
     if (actions_.isEmpty()) {
@@ -718,8 +723,9 @@ BaseDialogStructure::Options RegionDialog::optionsFor(const Region* region, cons
     return o;
 }
 
-RegionDialog::RegionDialog(const std::shared_ptr<Region>& region, Building& building)
-    : BaseDialogStructure(optionsFor(region.get(), building)), region_(region), buildingId_(building.id) {
+RegionDialog::RegionDialog(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building)
+    : BaseDialogStructure(optionsFor(region.get(), building)), ctx_(ctx), auth_(*ctx.engine.auth), region_(region),
+      buildingId_(building.id) {
     setObjectName(QStringLiteral("regionDialog"));
     setProperty("heroTag", heroTag(region ? region->id : 0));
     if (building.isAdmin) {
@@ -731,12 +737,12 @@ RegionDialog::RegionDialog(const std::shared_ptr<Region>& region, Building& buil
     connect(edit_, &QPushButton::clicked, this, &RegionDialog::startRename);
     leftBar()->addWidget(edit_, 0, Qt::AlignVCenter);
     auto* col = page::column(content(), 0, QMargins(m.gap, 0, m.gap, m.gap));
-    frame_ = new RegionDialogFrame(region, building, content());
+    frame_ = new RegionDialogFrame(ctx_, region, building, content());
     col->addWidget(frame_, 1);
 }
 
 std::shared_ptr<Region> RegionDialog::region() const { return region_.lock(); }
-Building* RegionDialog::building() const { return findBuilding(buildingId_); }
+Building* RegionDialog::building() const { return findBuilding(*ctx_.engine.session, buildingId_); }
 
 void RegionDialog::setRenameRequest(RenameRequest request) { renameRequest() = std::move(request); }
 
@@ -745,7 +751,7 @@ void RegionDialog::openColors() {
     Building* b = building();
     if (!r || !b) return;
     QPointer<RegionDialog> self(this);
-    openDialog<RegionColorSelector>(this, r, *b, [self] {
+    openDialog<RegionColorSelector>(this, *ctx_.engine.session, r, *b, [self] {
         if (self) self->rebuild();
     });
 }
@@ -756,28 +762,32 @@ void RegionDialog::startRename() {
     QPointer<RegionDialog> self(this);
     const std::int64_t id = r->id;
     const std::weak_ptr<Region> weak = r;
-    openDialog<RenameDialog>(this, r->name, say(texts::enterRegionName), 0, [self, id, weak](const QString& name) {
-        displaySnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
-        Json params = Json::object();
-        params["id"] = std::to_string(id);
-        params["name"] = toStd(name);
-        renameRequest()(std::move(params), [self, weak, name](const QString& reply) {
-            // The wait ends with its request; a reply taken shows its own message.
-            endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
-            if (self) {
-                self->applyRename(name, reply);
-                return;
-            }
-            // The pop-up has closed: the model still takes the new name.
-            if (const auto region = weak.lock()) {
-                const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
-                if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
-                    region->name = name;
-                    Auth::instance().save();
+    Auth* auth = &auth_;
+    openDialog<RenameDialog>(
+        this, r->name, say(texts::enterRegionName), 0,
+        [self, id, weak, auth](const QString& name) {
+            displaySnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
+            Json params = Json::object();
+            params["id"] = std::to_string(id);
+            params["name"] = toStd(name);
+            renameRequest()(std::move(params), [self, weak, auth, name](const QString& reply) {
+                // The wait ends with its request; a reply taken shows its own message.
+                endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
+                if (self) {
+                    self->applyRename(name, reply);
+                    return;
                 }
-            }
-        });
-    }, RenameDialog::nameEntry());
+                // The pop-up has closed: the model still takes the new name.
+                if (const auto region = weak.lock()) {
+                    const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
+                    if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
+                        region->name = name;
+                        auth->save();
+                    }
+                }
+            });
+        },
+        RenameDialog::nameEntry());
 }
 
 void RegionDialog::applyRename(const QString& name, const QString& reply) {
@@ -792,7 +802,7 @@ void RegionDialog::applyRename(const QString& name, const QString& reply) {
     const auto r = region();
     if (!r) return;
     r->name = name;
-    Auth::instance().save();
+    auth_.save();
     rebuild();
     displaySnackbar(QString(), say(texts::changesDone));
 }
@@ -806,7 +816,7 @@ void RegionDialog::rebuild() {
     setBorderColor(*o.borderColor);
     auto* col = static_cast<QVBoxLayout*>(content()->layout());
     RegionDialogFrame* old = frame_;
-    frame_ = new RegionDialogFrame(r, *b, content());
+    frame_ = new RegionDialogFrame(ctx_, r, *b, content());
     col->replaceWidget(old, frame_);
     old->hide();
     old->deleteLater();

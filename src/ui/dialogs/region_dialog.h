@@ -47,12 +47,16 @@ class QPropertyAnimation;
 
 namespace mahal {
 
+class Auth;
 class Building;
 class CameraView;
 class Item;
 class ItemGroup;
+class ItemViewRegistry;
 class MusicPlayer;
 class Region;
+class Session;
+struct ShellContext;
 class URRemote;
 
 // The items a region lists, in the building's order: of a class shown in
@@ -99,7 +103,9 @@ MusicPlayer* regionInputPlayer(const Region& region, const Building& building);
 class GroupView : public QWidget {
     Q_OBJECT
 public:
-    GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent = nullptr);
+    // The master's tile and the group's dialog come from views.
+    GroupView(ItemViewRegistry& views, const std::shared_ptr<ItemGroup>& group, bool thumbnail,
+              QWidget* parent = nullptr);
 
     QAbstractButton* button() const { return button_; }
     QLabel* name() const { return name_; }
@@ -116,6 +122,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    ItemViewRegistry& views_;
     std::weak_ptr<ItemGroup> group_;
     bool thumbnail_;
     QAbstractButton* button_ = nullptr;
@@ -159,7 +166,8 @@ public:
     // ceil(width / 140), at least 1.
     static int columnsFor(int width);
 
-    RegionDialogContent(const std::shared_ptr<Region>& region, Building& building, QWidget* parent = nullptr);
+    RegionDialogContent(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                        QWidget* parent = nullptr);
 
     // Every tile, in order: groups, items, remotes.
     const QList<QWidget*>& tiles() const { return tiles_; }
@@ -187,7 +195,8 @@ public:
     static constexpr int kBarRevealMs = 500;
     static constexpr int kBarFadeMs = 300;
 
-    RegionDialogFrame(const std::shared_ptr<Region>& region, Building& building, QWidget* parent = nullptr);
+    RegionDialogFrame(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                      QWidget* parent = nullptr);
 
     RegionDialogContent* content() const { return content_; }
     // The items' main views, in order (what the content shows of the items).
@@ -218,6 +227,7 @@ private:
     std::shared_ptr<Region> region() const;
     Building* building() const;
 
+    ShellContext& ctx_;
     std::weak_ptr<Region> region_;
     std::int64_t buildingId_;
     QBoxLayout* root_ = nullptr;
@@ -245,7 +255,7 @@ public:
     // The pop-up's frame options for the region.
     static Options optionsFor(const Region* region, const Building& building);
 
-    RegionDialog(const std::shared_ptr<Region>& region, Building& building);
+    RegionDialog(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building);
 
     RegionDialogFrame* frame() const { return frame_; }
     QPushButton* paletteButton() const { return palette_; }
@@ -266,6 +276,8 @@ private:
     std::shared_ptr<Region> region() const;
     Building* building() const;
 
+    ShellContext& ctx_;
+    Auth& auth_;
     std::weak_ptr<Region> region_;
     std::int64_t buildingId_;
     RegionDialogFrame* frame_ = nullptr;

@@ -61,12 +61,13 @@ void styleField(QLineEdit* field) {
 
 // ---------------------------------------------------------------- receiving
 
-ShareItemAddDialog::ShareItemAddDialog(ItemShareController& controller, std::int64_t destinationBuildingId)
+ShareItemAddDialog::ShareItemAddDialog(const Session& session, ItemShareController& controller,
+                                       std::int64_t destinationBuildingId)
     : AutoHeightDialog(say(texts::shareAddTitle), kWidth,
                        [c = QPointer<ItemShareController>(&controller)] {
                            if (c) c->reset();
                        }),
-      controller_(&controller), buildingId_(destinationBuildingId) {
+      session_(session), controller_(&controller), buildingId_(destinationBuildingId) {
     setObjectName(QStringLiteral("shareItemAddDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.blockGap, 0, m.blockGap, m.blockGap));
@@ -134,7 +135,7 @@ QWidget* ShareItemAddDialog::initialFocus() const { return code_; }
 
 void ShareItemAddDialog::press() {
     ItemShareController* c = controller_;
-    Building* b = share_ui::buildingOf(buildingId_);
+    Building* b = share_ui::buildingOf(session_, buildingId_);
     if (!c || !b || c->busy()) return;
     c->setBusy(true);
     QTimer::singleShot(kReleaseMs, c, [c] { c->setBusy(false); });
@@ -168,7 +169,7 @@ void ShareItemAddDialog::fillList() {
         delete it;
     }
     ItemShareController* c = controller_;
-    const Building* b = share_ui::buildingOf(buildingId_);
+    const Building* b = share_ui::buildingOf(session_, buildingId_);
     if (!c || !c->receivedItems()) return;
     const ThemeManager& t = theme();
     for (const ReceivedShareEntry& e : *c->receivedItems()) {
@@ -185,7 +186,7 @@ void ShareItemAddDialog::fillList() {
         l->addWidget(texts, 1);
         auto* edit = share_ui::iconButton(int(LineIcon::pencil), QStringLiteral("editEntry"), row);
         connect(edit, &QPushButton::clicked, this, [this, item = e.item] {
-            if (controller_) openDialog<ShareItemEditItemDialog>(this, *controller_, item, buildingId_);
+            if (controller_) openDialog<ShareItemEditItemDialog>(this, session_, *controller_, item, buildingId_);
         });
         l->addWidget(edit);
         edits_ << edit;
@@ -201,17 +202,17 @@ void ShareItemAddDialog::fillList() {
 
 // ---------------------------------------------------------------- one entry
 
-ShareItemEditItemDialog::ShareItemEditItemDialog(ItemShareController& controller, std::shared_ptr<Item> item,
-                                                 std::int64_t destinationBuildingId)
-    : AutoHeightDialog(say(texts::shareEditTitle), kWidth), controller_(&controller), item_(std::move(item)),
-      buildingId_(destinationBuildingId) {
+ShareItemEditItemDialog::ShareItemEditItemDialog(const Session& session, ItemShareController& controller,
+                                                 std::shared_ptr<Item> item, std::int64_t destinationBuildingId)
+    : AutoHeightDialog(say(texts::shareEditTitle), kWidth), session_(session), controller_(&controller),
+      item_(std::move(item)), buildingId_(destinationBuildingId) {
     setObjectName(QStringLiteral("shareItemEditDialog"));
     const ThemeManager& t = theme();
     std::int64_t regionId = 0;
     if (controller.receivedItems())
         for (const ReceivedShareEntry& e : *controller.receivedItems())
             if (e.item && item_ && e.item->id == item_->id) regionId = e.regionId;
-    if (const Building* b = share_ui::buildingOf(buildingId_))
+    if (const Building* b = share_ui::buildingOf(session_, buildingId_))
         for (const auto& r : b->regions)
             if (r && regionId != 0 && r->id == regionId) chosen_ = r;
 
@@ -229,7 +230,7 @@ ShareItemEditItemDialog::ShareItemEditItemDialog(ItemShareController& controller
     t.applyButton(region_, t.simpleButtonStyle);
     col->addWidget(region_);
     connect(region_, &QPushButton::clicked, this, [this] {
-        const Building* b = share_ui::buildingOf(buildingId_);
+        const Building* b = share_ui::buildingOf(session_, buildingId_);
         if (!b) return;
         std::vector<std::shared_ptr<Region>> regions;
         for (const auto& r : b->regions)

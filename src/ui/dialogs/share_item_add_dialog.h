@@ -28,6 +28,7 @@ class Item;
 class ItemShareController;
 class OtpField;
 class Region;
+class Session;
 
 class ShareItemAddDialog : public AutoHeightDialog {
     Q_OBJECT
@@ -36,7 +37,8 @@ public:
     static constexpr int kReleaseMs = 5000;
     static constexpr int kButtonWidth = 80;
 
-    ShareItemAddDialog(ItemShareController& controller, std::int64_t destinationBuildingId);
+    // The destination building is the session's user's.
+    ShareItemAddDialog(const Session& session, ItemShareController& controller, std::int64_t destinationBuildingId);
 
     QLineEdit* codeField() const { return code_; }
     QPushButton* pasteButton() const { return paste_; }
@@ -56,6 +58,7 @@ private:
     void press();
     void fillList();
 
+    const Session& session_;
     QPointer<ItemShareController> controller_;
     std::int64_t buildingId_;
     QLineEdit* code_ = nullptr;
@@ -76,7 +79,8 @@ public:
     static constexpr int kWidth = 360;
 
     // The entry of the item's id in the controller's received list.
-    ShareItemEditItemDialog(ItemShareController& controller, std::shared_ptr<Item> item, std::int64_t destinationBuildingId);
+    ShareItemEditItemDialog(const Session& session, ItemShareController& controller, std::shared_ptr<Item> item,
+                            std::int64_t destinationBuildingId);
 
     QLineEdit* nameField() const { return name_; }
     QPushButton* regionButton() const { return region_; }
@@ -89,6 +93,7 @@ public:
 private:
     void showRegion();
 
+    const Session& session_;
     QPointer<ItemShareController> controller_;
     std::shared_ptr<Item> item_;
     std::int64_t buildingId_;

@@ -37,7 +37,8 @@ constexpr int kSelectorHeight = 800;
 
 QSize ShareItemItemSelectorDialog::dialogSize(QSize) { return {kSelectorWidth, kSelectorHeight}; }
 
-ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& controller, std::int64_t buildingId)
+ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(const Session& session, ItemShareController& controller,
+                                                         std::int64_t buildingId)
     : BaseDialogStructure({.title = say(texts::shareSelectItemsTitle), .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
       controller_(&controller), buildingId_(buildingId), code_(ItemShareController::newShareCode()) {
@@ -46,7 +47,7 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& co
     // The offer's items as the building holds them now (a synchronisation
     // since the offer was made has replaced the records), in the offer's order.
     if (const ShareOffer* offer = controller.offerOf(buildingId))
-        if (Building* b = share_ui::buildingOf(buildingId))
+        if (Building* b = share_ui::buildingOf(session, buildingId))
             for (const auto& offered : offer->items)
                 for (const auto& item : b->items)
                     if (offered && item && item->id == offered->id) selection_.push_back(item);
@@ -61,7 +62,7 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(ItemShareController& co
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("selectorItems"));
     auto* list = page::column(body, m.rowGap, QMargins());
-    if (Building* b = share_ui::buildingOf(buildingId)) {
+    if (Building* b = share_ui::buildingOf(session, buildingId)) {
         for (const auto& region : b->regions) {
             if (!region) continue;
             std::vector<std::shared_ptr<Item>> items;

@@ -25,13 +25,15 @@ namespace mahal {
 class Item;
 class ItemShareController;
 class QrCodeView;
+class Session;
 
 class ShareItemItemSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static QSize dialogSize(QSize window);  // 400 x 800, cut to the window
 
-    ShareItemItemSelectorDialog(ItemShareController& controller, std::int64_t buildingId);
+    // The building is the session's user's.
+    ShareItemItemSelectorDialog(const Session& session, ItemShareController& controller, std::int64_t buildingId);
 
     const QString& shareCode() const { return code_; }
     const std::vector<std::shared_ptr<Item>>& selection() const { return selection_; }

@@ -4,6 +4,7 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "model/shared_item.h"
+#include "model/session.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/item_share_controller.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs/share_item_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -77,8 +79,8 @@ QWidget* twoLineText(const QString& title, const QString& subtitle, QWidget* par
 
 namespace share_ui {
 
-Building* buildingOf(std::int64_t id) {
-    const User* u = Auth::instance().user();
+Building* buildingOf(const Session& session, std::int64_t id) {
+    const User* u = session.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
@@ -92,9 +94,9 @@ QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent) {
     return f;
 }
 
-QWidget* itemTile(const std::shared_ptr<Item>& item, QWidget* parent) {
+QWidget* itemTile(ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent) {
     const int side = SharedItemsDialog::kTileSide;
-    QWidget* tile = item ? ItemViewRegistry::instance().makeThumbnail(item, parent) : nullptr;
+    QWidget* tile = item ? views.makeThumbnail(item, parent) : nullptr;
     if (!tile) {
         auto* picture = new QLabel(parent);
         picture->setPixmap(imagePixmap(ImagesList::SharedItem, QSize(side, side)));
@@ -127,19 +129,20 @@ void copyShareCode(const QString& code) {
     displaySnackbar(say(texts::sharedCopyTitle), say(texts::sharedCopyText));
 }
 
-void installSharedItemsOpener() {
-    setFeatureOpener(BuildingFeature::SharedItems, [](Building& building, QWidget* owner) {
-        if (ItemShareController* c = ItemShareController::instance())
-            openDialog<SharedItemsDialog>(owner, *c, building.id);
-    });
+void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller) {
+    setFeatureOpener(BuildingFeature::SharedItems,
+                     [&ctx, c = QPointer<ItemShareController>(&controller)](Building& building, QWidget* owner) {
+                         if (c) openDialog<SharedItemsDialog>(owner, ctx, *c, building.id);
+                     });
 }
 
 }  // namespace share_ui
 
 // ---------------------------------------------------------------- the dialog
 
-SharedItemsDialog::SharedItemsDialog(ItemShareController& controller, std::int64_t buildingId)
-    : BaseDialogStructure({.title = say(texts::sharedItemsTitle)}), controller_(&controller), buildingId_(buildingId) {
+SharedItemsDialog::SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId)
+    : BaseDialogStructure({.title = say(texts::sharedItemsTitle)}), session_(*ctx.engine.session),
+      views_(*ctx.itemViews), controller_(&controller), buildingId_(buildingId) {
     setObjectName(QStringLiteral("sharedItemsDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
@@ -165,13 +168,13 @@ SharedItemsDialog::SharedItemsDialog(ItemShareController& controller, std::int64
     col->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     connect(&controller, &ItemShareController::changed, this, &SharedItemsDialog::rebuild);
-    connect(&Auth::instance(), &Auth::buildingsChanged, this, &SharedItemsDialog::rebuild);
-    connect(&Auth::instance(), &Auth::userChanged, this, &SharedItemsDialog::rebuild);
+    connect(ctx.engine.auth, &Auth::buildingsChanged, this, &SharedItemsDialog::rebuild);
+    connect(ctx.engine.auth, &Auth::userChanged, this, &SharedItemsDialog::rebuild);
     rebuild();
 }
 
 void SharedItemsDialog::rebuild() {
-    Building* b = share_ui::buildingOf(buildingId_);
+    Building* b = share_ui::buildingOf(session_, buildingId_);
     if (!b || !controller_) {
         // The building went with a synchronisation or a logout.
         if (isOpen()) dismiss();
@@ -192,7 +195,7 @@ QWidget* SharedItemsDialog::receivedWidget(Building& building, QWidget* parent) 
         if (s) col->addWidget(sharedItemView(building, *s, body));
     auto* receive = actionCard(LineIcon::plus, texts::sharedReceive, QStringLiteral("receiveCard"), body);
     connect(receive, &QPushButton::clicked, this, [this] {
-        if (controller_) openDialog<ShareItemAddDialog>(this, *controller_, buildingId_);
+        if (controller_) openDialog<ShareItemAddDialog>(this, session_, *controller_, buildingId_);
     });
     col->addWidget(receive);
     col->addStretch(1);
@@ -238,7 +241,7 @@ QWidget* SharedItemsDialog::sharedWidget(Building& building, QWidget* parent) {
         });
         auto* edit = actionCard(LineIcon::pencil, texts::sharedEditItems, QStringLiteral("editItemsButton"), body);
         connect(edit, &QPushButton::clicked, this, [this] {
-            if (controller_) openDialog<ShareItemItemSelectorDialog>(this, *controller_, buildingId_);
+            if (controller_) openDialog<ShareItemItemSelectorDialog>(this, session_, *controller_, buildingId_);
         });
         buttons->addWidget(remove, 1);
         buttons->addWidget(edit, 1);
@@ -246,7 +249,7 @@ QWidget* SharedItemsDialog::sharedWidget(Building& building, QWidget* parent) {
     } else {
         auto* share = actionCard(LineIcon::plus, texts::sharedShare, QStringLiteral("shareCard"), body);
         connect(share, &QPushButton::clicked, this, [this] {
-            if (controller_) openDialog<ShareItemItemSelectorDialog>(this, *controller_, buildingId_);
+            if (controller_) openDialog<ShareItemItemSelectorDialog>(this, session_, *controller_, buildingId_);
         });
         col->addWidget(share);
     }
@@ -262,7 +265,7 @@ QWidget* SharedItemsDialog::sharedItemView(Building& building, const SharedItem&
     std::shared_ptr<Item> tileItem;
     for (const auto& it : building.items)
         if (it && it->id == shared.item_id) tileItem = it;
-    l->addWidget(share_ui::itemTile(tileItem, row));
+    l->addWidget(share_ui::itemTile(views_, tileItem, row));
     l->addWidget(twoLineText(shared.name, shared.src_building_name, row), 1);
     auto* del = share_ui::iconButton(int(LineIcon::trash), QStringLiteral("deleteShare"), row);
     connect(del, &QPushButton::clicked, this, [this, id = shared.id] {
@@ -280,7 +283,7 @@ QWidget* SharedItemsDialog::pendingShareItemView(const std::shared_ptr<Item>& it
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, m.tight, 0, m.tight);
     l->setSpacing(m.gap);
-    l->addWidget(share_ui::itemTile(item, row));
+    l->addWidget(share_ui::itemTile(views_, item, row));
     QString regionName;
     try {
         regionName = item->getRegion().name;

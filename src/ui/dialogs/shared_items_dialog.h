@@ -8,7 +8,7 @@
 // once. The building is held by id (a synchronisation replaces the tree);
 // when it is gone the dialog closes.
 //
-//     openDialog<SharedItemsDialog>(owner, *ItemShareController::instance(), building.id);
+//     openDialog<SharedItemsDialog>(owner, ctx, controller, building.id);
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPointer>
@@ -27,22 +27,26 @@ namespace mahal {
 class Building;
 class Item;
 class ItemShareController;
+class ItemViewRegistry;
+class Session;
 struct SharedItem;
+struct ShellContext;
 
 // Pieces the sharing dialogs have in common.
 namespace share_ui {
-// The building of the logged-in user with that id, or null.
-Building* buildingOf(std::int64_t id);
+// The building of the session's user with that id, or null.
+Building* buildingOf(const Session& session, std::int64_t id);
 // A rounded card in colour, with a row or column laid on it by the caller.
 QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent);
 // The item's tile at 50 x 50 (a plain picture when its family has none).
-QWidget* itemTile(const std::shared_ptr<Item>& item, QWidget* parent);
+QWidget* itemTile(ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent);
 // A flat square button with a line icon.
 QPushButton* iconButton(int lineIcon, const QString& objectName, QWidget* parent);
 // Puts the code on the clipboard and says so.
 void copyShareCode(const QString& code);
-// Opens the feature menu's sharing entry on SharedItemsDialog.
-void installSharedItemsOpener();
+// Opens the feature menu's sharing entry on SharedItemsDialog, for the
+// controller while it lives.
+void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller);
 }  // namespace share_ui
 
 class SharedItemsDialog : public BaseDialogStructure {
@@ -50,7 +54,7 @@ class SharedItemsDialog : public BaseDialogStructure {
 public:
     static constexpr int kTileSide = 50;
 
-    SharedItemsDialog(ItemShareController& controller, std::int64_t buildingId);
+    SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId);
 
     QTabBar* tabs() const { return tabs_; }
     QStackedWidget* pages() const { return pages_; }
@@ -65,6 +69,8 @@ private:
     QWidget* sharedItemView(Building& building, const SharedItem& shared, QWidget* parent);
     QWidget* pendingShareItemView(const std::shared_ptr<Item>& item, QWidget* parent);
 
+    const Session& session_;
+    ItemViewRegistry& views_;
     QPointer<ItemShareController> controller_;
     std::int64_t buildingId_;
     QTabBar* tabs_ = nullptr;

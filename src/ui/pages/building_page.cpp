@@ -480,7 +480,7 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
     Auth& auth = Auth::instance();
     const User* u = auth.user();
     const bool recording = b.scenarioMode;
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
 
     back_ = nullptr;
     if (recording) {
@@ -610,7 +610,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
     const ThemeManager& t = page::theme(ctx_);
     const auto& loc = AppLocalizations::current();
     if (const auto single = singleRegion(b)) {
-        inline_ = new RegionDialogFrame(single, b, this);
+        inline_ = new RegionDialogFrame(ctx_, single, b, this);
         return inline_;
     }
     auto* scroll = new QScrollArea(this);

@@ -157,7 +157,7 @@ DashboardPage::DashboardPage(ShellContext& ctx, QWidget* parent) : QWidget(paren
     Auth& auth = Auth::instance();
 
     auto* root = page::column(this, 0, QMargins());
-    const page::AppBar appBar = page::appBar(this, t);
+    const page::AppBar appBar = page::appBar(this, t, *ctx_.engine.auth);
     appBar_ = appBar.bar;
     QHBoxLayout* bar = appBar.row;
     menu_ = barButton(t, LineIcon::menu, loc.text(texts::menuTooltip), QStringLiteral("menuButton"), appBar_);
@@ -204,7 +204,7 @@ DashboardPage::~DashboardPage() = default;
 
 void DashboardPage::checkMessages(ShellContext& ctx) {
     try {
-        if (MessageDialog::closedThisRun() || !MessageDialog::hasVisibleMessages()) return;
+        if (MessageDialog::closedThisRun() || !MessageDialog::hasVisibleMessages(ctx)) return;
         QWidget* owner = ctx.router ? ctx.router->window() : nullptr;
         if (auto* d = openDialog<MessageDialog>(owner, ctx, MessageDialog::kAllVisible)) d->setDismissible(false);
     } catch (const std::exception& e) {

@@ -118,7 +118,7 @@ void RegionView::populate() {
         for (const auto& g : regionGroups(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (groupMembers(*g).empty()) continue;
-            tiles_ << new GroupView(g, true, gridBox_);
+            tiles_ << new GroupView(*ctx_.itemViews, g, true, gridBox_);
         }
         for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
@@ -186,7 +186,7 @@ void RegionView::open() {
     // The pop-up belongs to the page, not to this tile: the page draws its
     // tiles again on every change of the building (a motion report among
     // them), which must not close the pop-up.
-    HeroDialogRoute::push(this, new RegionDialog(r, *b), DialogStack::lastingOwner(this));
+    HeroDialogRoute::push(this, new RegionDialog(ctx_, r, *b), DialogStack::lastingOwner(this));
 }
 
 QSize RegionView::sizeHint() const { return {m.regionColumnWidth, int(m.regionColumnWidth / kRegionTileRatio)}; }

@@ -80,7 +80,7 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     auto* root = page::column(this, 0, QMargins());
 
     // The app bar: back, the title, the refresh that turns once.
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
     auto* back = page::barButton(endward(lineIcon(LineIcon::arrowBack, t.textColor, m.menuIcon), m.menuIcon,
                                          layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight),
                                  local(texts::ticketBack), QStringLiteral("backButton"), bar);

@@ -56,7 +56,7 @@ TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidge
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("tpRegistrationPage"), t);
     auto* root = page::column(this, 0, QMargins());
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
     auto* title = page::plainLabel(say(texts::tpTitle), bar, {.points = m.subtitlePt, .color = t.textColor});
     title->setObjectName(QStringLiteral("tpRegistrationTitle"));
     // At the start edge even where the text itself is English.

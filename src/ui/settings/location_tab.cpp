@@ -14,6 +14,7 @@
 #include "services/snackbar.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
@@ -76,7 +77,7 @@ QList<QWidget*> LocationTab::barControls(QWidget* parent) {
 }
 
 QWidget* LocationTab::mainPage(QWidget* parent) {
-    page_ = new LocationTabMain(parent);
+    page_ = new LocationTabMain(*dialog().context().tiles, parent);
     connect(page_->map(), &TileMapView::viewChanged, this,
             [this](GeoPosition centre, int, bool) { onMapPositionChanged(centre); });
     // A position that came before the page (a source may answer at once).
@@ -169,11 +170,11 @@ void LocationTab::setLocationToServer(const GeoPoint& position) {
     });
 }
 
-LocationTabMain::LocationTabMain(QWidget* parent) : QWidget(parent) {
+LocationTabMain::LocationTabMain(TileSource& tiles, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("locationTabMain"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    map_ = new TileMapView(this);
+    map_ = new TileMapView(tiles, this);
     col->addWidget(map_, 1);
 }
 

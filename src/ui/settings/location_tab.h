@@ -25,6 +25,7 @@ namespace mahal {
 
 class LocationTabMain;
 class TileMapView;
+class TileSource;
 struct GeoPosition;
 
 class LocationTab : public SettingsTab {
@@ -70,7 +71,7 @@ private:
 class LocationTabMain : public QWidget {
     Q_OBJECT
 public:
-    explicit LocationTabMain(QWidget* parent);
+    LocationTabMain(TileSource& tiles, QWidget* parent);
     TileMapView* map() const { return map_; }
 
 private:

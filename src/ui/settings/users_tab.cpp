@@ -221,7 +221,8 @@ void UserTab::showCreateUserDialog(const User* user) {
     // The edit opens straight over the settings, which stay open.
     o.closeBeneath = !editing;
     QWidget* over = DialogStack::of(&dialog()) ? DialogStack::of(&dialog())->top() : nullptr;
-    openDialog<CreateUserDialog>(over ? over : &dialog(), *b, done, editedUser_, o);
+    openDialog<CreateUserDialog>(over ? over : &dialog(), *dialog().context().engine.session, *b, done, editedUser_,
+                                 o);
 }
 
 UserTabMain::UserTabMain(UserTab& tab, QWidget* parent) : QWidget(parent), tab_(tab) {

@@ -113,8 +113,10 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
         if (host) host->closeIf(t, m);
     });
     // Messages of the engine (the account client, the login) become snackbars.
-    connect(&UserMessages::instance(), &UserMessages::showMessage, this,
+    connect(options_.engine.messages, &UserMessages::showMessage, this,
             [](const QString& t, const QString& m) { displaySnackbar(t, m); });
+    // The map tiles' fetching and caches, for the maps of this window.
+    tiles_ = new TileSource(this);
     context_.router = router_;
     context_.theme = theme_.get();
     context_.controllers = &controllers_;
@@ -124,7 +126,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.programEditors = &ProgramEditorRegistry::instance();
     context_.shimmer = &MusicShimmer::instance();
     context_.musicUploads = &MusicUploadState::instance();
-    context_.tiles = &TileSource::instance();
+    context_.tiles = tiles_;
     context_.snackbars = snackbars_;
     context_.initReceiver = options_.initReceiver;
     context_.openUrl = options_.openUrl;
@@ -133,7 +135,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
     addRoutes();
     watchLifecycle();
-    showBluetoothRequests(this);
+    showBluetoothRequests(this, *options_.engine.services, *options_.engine.session);
 }
 
 void MyApp::watchLifecycle() {
@@ -179,7 +181,7 @@ void MyApp::defaultBinding() {
     controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
     // The support ticket's conversation (shared by every opening of its page)
     // and item sharing are the engine's.
-    share_ui::installSharedItemsOpener();
+    share_ui::installSharedItemsOpener(context_, *context_.engine.shares);
     // The alarm panels open through their security password.
     installSecurityOpener();
     // The building's programs.

@@ -1,7 +1,8 @@
 #pragma once
 // The root of the user interface: the window with its router and named
-// routes, the theme, the language, the snackbar host, the dialog stack and
-// the registry of the long-lived controllers.
+// routes, the theme, the language, the snackbar host, the dialog stack, the
+// registry of the long-lived controllers and the shell's own tables. The
+// engine's parts come in its options and are handed on through the context.
 #include "core/l10n/localization.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/shell/shell_context.h"
@@ -18,6 +19,8 @@ class DialogStack;
 class Router;
 class SnackbarHost;
 class ThemeManager;
+class TileSource;
+class TouchPanelManager;
 
 // The language the application starts in for a stored "locale" text:
 // Persian when nothing is stored; a code outside the offered list falls to
@@ -29,6 +32,7 @@ class MyApp : public QMainWindow {
 public:
     struct Options {
         LoginPort* login = nullptr;
+        // None null: the window, its pages and dialogs use them.
         EngineParts engine;
         std::function<void()> initReceiver;
         std::function<std::optional<QString>(const QString& key)> readStored;
@@ -65,6 +69,7 @@ private:
     Router* router_ = nullptr;
     SnackbarHost* snackbars_ = nullptr;
     DialogStack* dialogs_ = nullptr;
+    TileSource* tiles_ = nullptr;
     ShellContext context_;
 };
 

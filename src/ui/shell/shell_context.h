@@ -20,6 +20,7 @@ class MusicShimmer;
 class MusicUploadState;
 class ProgramEditorRegistry;
 class TileSource;
+class TouchPanelManager;
 class Router;
 class ThemeManager;
 class SnackbarHost;

@@ -82,7 +82,7 @@ void Startup::run(StartupOptions options) {
 
     trace("touchPanel");
     touchPanel_ = options_.engine.touchPanel;
-    if (touchPanel_) touchPanel_->attach(CommunicationManager::instance().localUDP());
+    if (touchPanel_) touchPanel_->attach(options_.engine.communication->localUDP());
 
     trace("ui");
     MyApp::Options o;
@@ -101,7 +101,8 @@ void Startup::run(StartupOptions options) {
     // fills its screen from the first page it shows as a panel.
     connect(&app_->router(), &Router::routeChanged, this, [this](const QString& route) {
         qCInfo(lcUiShell).noquote() << "route" << route;
-        if (!options_.showWindow || !app_ || !Session::current().isTouchPanel() || app_->isFullScreen()) return;
+        if (!options_.showWindow || !app_ || !options_.engine.session->isTouchPanel() || app_->isFullScreen())
+            return;
         // Also without a window manager to honour the state (a bare kiosk
         // display): the window takes the screen's whole area itself.
         // (The area first: a geometry set afterwards would end the state.)

@@ -234,9 +234,8 @@ QWidget* scrollBody(QBoxLayout* into, const QString& bodyName) {
     return body;
 }
 
-AppBar appBar(QWidget* parent, const ThemeManager& t) {
+AppBar appBar(QWidget* parent, const ThemeManager& t, const Auth& auth) {
     const ThemeMetrics& m = ThemeManager::metrics;
-    const Auth& auth = Auth::instance();
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setAttribute(Qt::WA_StyledBackground);

@@ -34,6 +34,7 @@ namespace mahal {
 
 enum class LineIcon;
 
+class Auth;
 class ThemeManager;
 struct ShellContext;
 
@@ -109,7 +110,7 @@ struct AppBar {
     QWidget* bar;
     QHBoxLayout* row;
 };
-AppBar appBar(QWidget* parent, const ThemeManager& theme);
+AppBar appBar(QWidget* parent, const ThemeManager& theme, const Auth& auth);
 
 // A flat icon button of an app bar.
 QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& name, QWidget* parent);

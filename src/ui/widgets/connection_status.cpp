@@ -15,11 +15,6 @@ namespace {
 
 using theme_metrics::m;
 
-ServerConnectionStatus::Probe& defaultProbe() {
-    static ServerConnectionStatus::Probe probe;
-    return probe;
-}
-
 void prepare(QToolButton* b) {
     b->setAutoRaise(true);
     b->setFixedSize(m.statusIcon + 2 * m.itemViewPadding, m.statusIcon + 2 * m.itemViewPadding);
@@ -137,10 +132,8 @@ void ConnectionStatus::paintEvent(QPaintEvent*) {
     }
 }
 
-void ServerConnectionStatus::setDefaultProbe(Probe probe) { defaultProbe() = std::move(probe); }
-
 ServerConnectionStatus::ServerConnectionStatus(QWidget* parent, Probe probe)
-    : QToolButton(parent), probe_(probe ? std::move(probe) : defaultProbe()) {
+    : QToolButton(parent), probe_(std::move(probe)) {
     setObjectName(QStringLiteral("serverConnectionStatus"));
     prepare(this);
     timer_.setInterval(kIntervalMs);

@@ -51,11 +51,9 @@ class ServerConnectionStatus : public QToolButton {
     Q_OBJECT
 public:
     using Probe = std::function<bool()>;  // whether a broker client is connected
-    // The probe of the program's broker road (the wiring installs it); none:
-    // never connected.
-    static void setDefaultProbe(Probe probe);
     static constexpr int kIntervalMs = 2000;
 
+    // probe: the program's broker road's (none: never connected).
     explicit ServerConnectionStatus(QWidget* parent = nullptr, Probe probe = {});
     bool connected() const { return connected_; }
     // Looks at the clients again (the timer's tick).

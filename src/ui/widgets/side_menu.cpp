@@ -102,7 +102,7 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     const ThemeManager& t = page::theme(ctx_);
     setStyleSheet(QStringLiteral("#sideMenu{background-color:%1;}").arg(ThemeManager::css(t.dialogBackground)));
     const auto& loc = AppLocalizations::current();
-    Auth& auth = Auth::instance();
+    Auth& auth = *ctx_.engine.auth;
     const User* user = auth.user();
     const bool tp = auth.isTouchPanel();
     const bool guest = user && (user->guest || user->isGuest());
@@ -140,7 +140,7 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
                 &MenuRow::activated, this, [this] { openDialog<FindDeviceDialog>(window(), ctx_); });
         if (user && (user->isEmployeeDevices() || user->isAdminRole()))
             connect(addRow(QStringLiteral("packageManager"), LineIcon::archive, loc.text(texts::packageManager)),
-                    &MenuRow::activated, this, [this] { openDialog<PackageManagerDialog>(this); });
+                    &MenuRow::activated, this, [this] { openDialog<PackageManagerDialog>(this, ctx_); });
     }
     // The version reads left to right after its word.
     addRow(QStringLiteral("version"), LineIcon::tiles,
@@ -189,16 +189,17 @@ MenuRow* SideMenu::row(const QString& name) const {
 }
 
 void SideMenu::renameUser() {
-    User* user = Auth::instance().user();
+    Auth* auth = ctx_.engine.auth;
+    User* user = auth->user();
     if (!user) return;
     const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
-    openDialog<RenameDialog>(this, user->name, loc.text(texts::changeUserName), 0, [self](const QString& name) {
-        profileRequest(Urls::editProfile, Json{{"name", name.toStdString()}}, [self, name](bool ok) {
-            User* u = Auth::instance().user();
+    openDialog<RenameDialog>(this, user->name, loc.text(texts::changeUserName), 0, [self, auth](const QString& name) {
+        profileRequest(Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
+            User* u = auth->user();
             if (!ok || !u) return;
             u->name = name;
-            Auth::instance().save();
+            auth->save();
             if (self)
                 if (MenuRow* r = self->row(QStringLiteral("name"))) r->label()->setText(name);
         });
@@ -206,21 +207,22 @@ void SideMenu::renameUser() {
 }
 
 void SideMenu::editEmail() {
-    User* user = Auth::instance().user();
+    Auth* auth = ctx_.engine.auth;
+    User* user = auth->user();
     if (!user) return;
     const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
     openDialog<RenameDialog>(
         this, user->email, loc.text(texts::enterYourEmail), 0,
-        [self](const QString& email) {
+        [self, auth](const QString& email) {
             profileRequest(Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
-                           [self, email](bool ok) {
-                               User* u = Auth::instance().user();
+                           [self, auth, email](bool ok) {
+                               User* u = auth->user();
                                if (!ok || !u) return;
                                // A new address is not verified until its code is.
                                if (u->email != email) u->email_verified = 0;
                                u->email = email;
-                               Auth::instance().save();
+                               auth->save();
                                if (!self) return;
                                if (MenuRow* r = self->row(QStringLiteral("email")))
                                    r->label()->setText(u->email_verified == 1
@@ -235,14 +237,15 @@ void SideMenu::editEmail() {
 void SideMenu::verifyEmail() {
     // The five digits sent to the address, on the digit pad.
     QPointer<SideMenu> self(this);
+    Auth* auth = ctx_.engine.auth;
     openDialog<CodePadDialog>(
         this,
-        [self](const QString& code) {
-            profileRequest(Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self](bool ok) {
-                User* u = Auth::instance().user();
+        [self, auth](const QString& code) {
+            profileRequest(Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self, auth](bool ok) {
+                User* u = auth->user();
                 if (!ok || !u) return;
                 u->email_verified = 1;
-                Auth::instance().save();
+                auth->save();
                 if (self)
                     if (MenuRow* r = self->row(QStringLiteral("email"))) r->label()->setText(u->email);
             });
@@ -253,7 +256,8 @@ void SideMenu::verifyEmail() {
 void SideMenu::synchronize() {
     const auto& loc = AppLocalizations::current();
     displaySnackbar(loc.text(texts::pleaseWait), loc.text(texts::downloadingFromServer));
-    Auth::instance().synchronize([] { Auth::instance().navigateToDashboard(); });
+    Auth* auth = ctx_.engine.auth;
+    auth->synchronize([auth] { auth->navigateToDashboard(); });
 }
 
 void SideMenu::openSettings(bool advanced) {
@@ -263,8 +267,9 @@ void SideMenu::openSettings(bool advanced) {
 }
 
 void SideMenu::confirmLogout() {
-    openDialog<ConfirmationDialog>(this, AppLocalizations::current().text(texts::logout), [](bool ok) {
-        if (ok) Auth::instance().logout();
+    Auth* auth = ctx_.engine.auth;
+    openDialog<ConfirmationDialog>(this, AppLocalizations::current().text(texts::logout), [auth](bool ok) {
+        if (ok) auth->logout();
     });
 }
 

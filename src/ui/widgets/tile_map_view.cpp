@@ -7,7 +7,6 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -72,16 +71,7 @@ constexpr int kMemoryTiles = 512;
 
 // ---- the tiles ------------------------------------------------------------------
 
-TileSource& TileSource::instance() {
-    static TileSource* source = [] {
-        auto* s = new TileSource;
-        s->setParent(QCoreApplication::instance());
-        return s;
-    }();
-    return *source;
-}
-
-TileSource::TileSource() = default;
+TileSource::TileSource(QObject* parent) : QObject(parent) {}
 
 QNetworkAccessManager& TileSource::network() {
     if (!network_) {
@@ -187,7 +177,8 @@ void TileSource::done(const TileId& t, QNetworkReply* reply) {
 
 // ---- the view -------------------------------------------------------------------
 
-TileMapView::TileMapView(QWidget* parent) : QWidget(parent), retry_(new QTimer(this)) {
+TileMapView::TileMapView(TileSource& tiles, QWidget* parent)
+    : QWidget(parent), tiles_(tiles), retry_(new QTimer(this)) {
     setObjectName(QStringLiteral("tileMapView"));
     // A map reads the same in every language.
     setLayoutDirection(Qt::LeftToRight);
@@ -197,7 +188,7 @@ TileMapView::TileMapView(QWidget* parent) : QWidget(parent), retry_(new QTimer(t
     const ThemeManager& t = DialogOverlay::theme();
     pinIcon_ = iconPixmap(Icon::location_on, t.mapPin, kMarkerIcon);
     houseIcon_ = iconPixmap(Icon::home, t.mapHouse, kMarkerIcon);
-    connect(&TileSource::instance(), &TileSource::tileArrived, this, [this](const TileId& id) {
+    connect(&tiles_, &TileSource::tileArrived, this, [this](const TileId& id) {
         if (id.z == zoom_) update();
     });
     retry_->setInterval(1000);
@@ -249,13 +240,13 @@ QPointF TileMapView::toView(const GeoPosition& p) const {
 std::vector<TileId> TileMapView::visibleTiles() const { return web_mercator::tilesFor(centre_, zoom_, size()); }
 
 void TileMapView::retryFailed() {
-    TileSource::instance().forgetDueFailures();
+    tiles_.forgetDueFailures();
     request();
 }
 
 void TileMapView::request() {
     if (!isVisible() || width() <= 0 || height() <= 0) return;
-    TileSource::instance().want(visibleTiles());
+    tiles_.want(visibleTiles());
 }
 
 void TileMapView::changed(bool gesture) {
@@ -267,7 +258,7 @@ void TileMapView::changed(bool gesture) {
 void TileMapView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const ThemeManager& t = DialogOverlay::theme();
-    const TileSource& tiles = TileSource::instance();
+    const TileSource& tiles = tiles_;
     const QPointF c = web_mercator::project(centre_, zoom_);
     const double left = c.x() - width() / 2.0, top = c.y() - height() / 2.0;
     const int n = int(web_mercator::worldSize(zoom_) / web_mercator::kTileSize);

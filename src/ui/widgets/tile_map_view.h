@@ -2,7 +2,7 @@
 // A slippy map of the program's own: spherical Web Mercator, 256-pixel PNG
 // tiles at "<map.tileServer>/{z}/{x}/{y}.png", zoom levels 0 to 19.
 //
-//     auto* map = new TileMapView(parent);
+//     auto* map = new TileMapView(*ctx.tiles, parent);
 //     map->moveTo({35.70, 51.40}, 13);
 //     map->setMarkers(pin, house);
 //     connect(map, &TileMapView::viewChanged, ...);   // every change of view
@@ -68,12 +68,13 @@ TileId tileAt(const GeoPosition& p, int zoom);
 std::vector<TileId> tilesFor(const GeoPosition& centre, int zoom, QSize size);
 }  // namespace web_mercator
 
-// The tiles' fetching and their caches, one per process, for the one map
-// on screen at a time (a want() cancels what the last one left out).
+// The tiles' fetching and their caches, one per shell (it makes and owns
+// it), for the one map on screen at a time (a want() cancels what the last
+// one left out).
 class TileSource : public QObject {
     Q_OBJECT
 public:
-    static TileSource& instance();
+    explicit TileSource(QObject* parent = nullptr);
 
     // The tile if it is held in memory.
     std::optional<QPixmap> cached(const TileId& t) const;
@@ -99,7 +100,6 @@ Q_SIGNALS:
     void tileArrived(const TileId& t);
 
 private:
-    TileSource();
     QNetworkAccessManager& network();
     void done(const TileId& t, QNetworkReply* reply);
 
@@ -119,7 +119,7 @@ public:
     static constexpr int kKeyStepPx = 64;
     static constexpr int kPinSide = 120, kHouseSide = 80, kMarkerIcon = 50;
 
-    explicit TileMapView(QWidget* parent = nullptr);
+    explicit TileMapView(TileSource& tiles, QWidget* parent = nullptr);
 
     GeoPosition centre() const { return centre_; }
     int zoom() const { return zoom_; }
@@ -158,6 +158,7 @@ private:
     void changed(bool gesture);
     void request();
 
+    TileSource& tiles_;
     GeoPosition centre_ = kFirstCentre;
     int zoom_ = kFirstZoom;
     std::optional<GeoPosition> pin_, house_;

@@ -3,6 +3,7 @@
 // the test clock); the code field's digit limit; the exact answers sent to
 // the board; and the request ended however the dialog ends.
 #include "ui/dialogs/dialog_host.h"
+#include "support/world.h"
 
 #include "model/building.h"
 #include "model/knx_device.h"
@@ -46,7 +47,7 @@ ReceivedCommand frame(CommandTypes t) {
 class BluetoothRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiceManager::instance();  // its route is in the table from here on
+        test::engine().services();  // its route is in the table from here on
         board = login.user().buildings[0]->findDevice(7);
         ASSERT_NE(board, nullptr);
         ASSERT_TRUE(host.exposed);
@@ -54,7 +55,7 @@ protected:
     // The board asks; returns the dialog that opened, if any.
     BluetoothRequestDialog* request(const char* body = R"({"name":"Sara","id":70,"port":2})") {
         const int before = host.stack().depth();
-        ReplyRoutes::instance().route(*board, frame(CommandTypes::COMM_AUDIO_BT_KEY_REQUEST),
+        test::engine().replyRoutes().route(*board, frame(CommandTypes::COMM_AUDIO_BT_KEY_REQUEST),
                                       QString::fromUtf8(body));
         DialogHost::settle();
         if (host.stack().depth() == before) return nullptr;

@@ -3,6 +3,7 @@
 // refresh until the main board answers, and a late answer after closing;
 // the Wi-Fi action opens the board's Wi-Fi dialog.
 #include "ui/dialogs/dialog_host.h"
+#include "support/world.h"
 
 #include "model/building.h"
 #include "model/knx_device.h"
@@ -53,7 +54,7 @@ protected:
 
     DevicesDialog* open() {
         sender.sent.clear();
-        auto* d = host->open<DevicesDialog>(*home);
+        auto* d = host->open<DevicesDialog>(test::shell(), *home);
         finishAnimations(d);
         return d;
     }
@@ -294,7 +295,7 @@ TEST_F(DevicesDialogTest, ConnectionIconsFollowBoardChanges) {
     main->setIp(QHostAddress(QStringLiteral("127.0.0.2")));
     main->setNetworkConnected(true);
     second->devicesInfoMode = ConnectionMode::Wire;
-    KnxDeviceController::instance().notify();
+    test::parts().knx->notify();
     DialogHost::settle();
     EXPECT_EQ(icon(7)->picture(), ConnectionStatus::Picture::Wifi);
     EXPECT_EQ(icon(8)->picture(), ConnectionStatus::Picture::Tree);
@@ -304,7 +305,7 @@ void wifiReplyFrom(KnxDevice& board, const Json& body) {
     const auto pair = groupIDcommandID(CommandTypes::COMM_SYS_WIFI_INFO);
     QByteArray bytes;
     bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
-    ReplyRoutes::instance().route(board, ReceivedCommand(bytes), QString::fromStdString(body.dump()));
+    test::engine().replyRoutes().route(board, ReceivedCommand(bytes), QString::fromStdString(body.dump()));
     DialogHost::settle();
 }
 

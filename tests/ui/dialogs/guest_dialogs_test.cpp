@@ -5,6 +5,7 @@
 // renewal on the clock, pushed codes, the link read back from the picture,
 // the sessions page); and the guest settings with the minutes they store.
 #include "dialog_host.h"
+#include "support/world.h"
 #include "guest_support.h"
 
 #include "services/guest_profiles.h"
@@ -99,7 +100,7 @@ protected:
         DialogHost::settle();
     }
     GuestManagerDialog* openList() {
-        auto* list = host.open<GuestManagerDialog>(world.home());
+        auto* list = host.open<GuestManagerDialog>(test::shell(), world.home());
         EXPECT_TRUE(waitFor([&] { return list->tiles().size() == 3; }));
         DialogHost::settle();
         return list;
@@ -240,7 +241,7 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
         if (c.gsm) addItem(world.home(), ItemTypes::GSM_Module, 290, 11, QStringLiteral("GSM"));
         auto u = std::make_shared<User>();
         c.record(*u);
-        auto* d = host.open<CreateUserDialog>(world.home(), nullptr, u, c.options);
+        auto* d = host.open<CreateUserDialog>(*test::parts().session, world.home(), nullptr, u, c.options);
         ASSERT_NE(d, nullptr);
         opened(d);
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Add user"));
@@ -359,12 +360,12 @@ TEST_F(GuestDialogs, TheListShowsTheServersRecordsInOrderAndDeletesAfterTheQuest
     // Entries that are not records are skipped; an empty list shows no tile.
     world.server->setReply("/api/building/getUsers", 200,
                            R"({"users":[7,{"id":5,"name":"B","building_user_id":6},"x",null,{"id":9,"name":"A"}]})");
-    auto* other = host.open<GuestManagerDialog>(world.home());
+    auto* other = host.open<GuestManagerDialog>(test::shell(), world.home());
     ASSERT_TRUE(waitFor([&] { return other->tiles().size() == 2; }));
     EXPECT_EQ(other->guests()[0]->at("name"), "B");
     host.stack().closeAll();
     world.server->setReply("/api/building/getUsers", 200, R"({"users":[]})");
-    auto* empty = host.open<GuestManagerDialog>(world.home());
+    auto* empty = host.open<GuestManagerDialog>(test::shell(), world.home());
     QTest::qWait(300);
     EXPECT_TRUE(empty->tiles().isEmpty());
     EXPECT_TRUE(empty->addButton()->isVisible());
@@ -610,7 +611,7 @@ TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
 
     // Another answer closes the settings alone.
     world.server->setReply("/api/building/addUser", 200, R"({"msg":"nope"})");
-    auto* list = host.open<GuestManagerDialog>(world.home());
+    auto* list = host.open<GuestManagerDialog>(test::shell(), world.home());
     auto* again = openDialog<GuestSettingsDialog>(list, g, 101, nullptr);
     DialogHost::settle();
     clickInView(again->doneButton());
@@ -654,7 +655,7 @@ TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
     GuestManagerDialog* list = openList();
     // Each dialog sends its request and is closed before the answer comes.
     auto* editor = openDialog<CreateUserDialog>(
-        list, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
+        list, *test::parts().session, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
         CreateUserDialog::Options{.addGuest = true});
     DialogHost::settle();
     editor->nameField()->setText(QStringLiteral("Guest"));

@@ -3,6 +3,7 @@
 // peer, with regions, offered features and, on the server, guest profiles:
 // what the guest dialogs' tests and renders open their dialogs on.
 #include "../building_page_support.h"
+#include "support/world.h"
 
 #include "model/feature.h"
 #include "peers/account_server.h"
@@ -56,7 +57,7 @@ public:
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         user->features = {offeredFeature(1, "camera", "دوربین"), offeredFeature(2, "remote", "ریموت"),
                           offeredFeature(3, "internal", "داخلی", 0)};
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
         server->guests[101] = {guestRecord(801, "مهمانی شام", 1, "active", 15),
                                guestRecord(802, "Cleaner", 0, "with_confirm", 120),
                                guestRecord(803, "خانواده", 0, "deactive", 1440)};
@@ -65,7 +66,7 @@ public:
     }
     ~GuestWorld() {
         server->stop();
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
     }
     GuestWorld(const GuestWorld&) = delete;
     GuestWorld& operator=(const GuestWorld&) = delete;

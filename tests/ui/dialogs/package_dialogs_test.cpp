@@ -3,6 +3,7 @@
 // server, the database built and sent to a board peer over the file
 // transfer, and read back.
 #include "ui/dialogs/dialog_host.h"
+#include "support/world.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 
 #include "model/board_db/package_db.h"
@@ -49,7 +50,7 @@ struct PackageServer {
         started = server->start();
         useAccountServer(settings, *server);
         user.token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user.mobile;
+        test::engine().auth().mobile = user.mobile;
     }
     ~PackageServer() { server->stop(); }
     // Waits until path has been asked n times.
@@ -122,7 +123,7 @@ protected:
 };
 
 TEST_F(PackageManagerTest, ABoardThatTakesNoSubDevicesIsRefusedBeforeAnyRequest) {
-    auto* d = host->open<PackageManagerDialog>();
+    auto* d = host->open<PackageManagerDialog>(test::shell());
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("مدیریت پکیج"));
     for (const char* uid : {kGatewayUid, "NoSuchType-1"}) {
         inquire(d, QString::fromLatin1(uid));
@@ -148,7 +149,7 @@ TEST_F(PackageManagerTest, APartlyConfirmedSaveSaysSoBeforeItsSuccess) {
         R"({"device": {"id": 60, "uid": "Orvanta_Relay_8-0001", "version_id": 2, "version_default_id": 4},
             "subVersions": [{"id": 1}],
             "reservedDevices": [{"uid": "Orvanta_Gateway_2-0002", "id": 61, "version_default_id": 5}]})");
-    auto* d = host->open<PackageManagerDialog>();
+    auto* d = host->open<PackageManagerDialog>(test::shell());
     EXPECT_FALSE(d->sendButton()->isEnabled());
     inquire(d, QString::fromLatin1(kMainUid));
     waitUntilIdle(d);
@@ -207,7 +208,7 @@ TEST_F(PackageManagerTest, APartlyConfirmedSaveSaysSoBeforeItsSuccess) {
     EXPECT_TRUE(user->extraDevices.empty());
 
     // Deleting a board; deleting the main board brings the field back.
-    d = host->open<PackageManagerDialog>();
+    d = host->open<PackageManagerDialog>(test::shell());
     inquire(d, QString::fromLatin1(kMainUid));
     waitUntilIdle(d);
     pressButton(d->findChild<QPushButton*>(QStringLiteral("packageSubDelete")));
@@ -237,7 +238,7 @@ protected:
         keyOf.pk = QString::fromLatin1(kPackageKey);
         peerPackage = makePeer(keyOf, "127.0.0.4");
         ftpPackage = new BoardPeerFtp(*peerPackage);
-        auto& am = ServiceManager::instance().authenticationManagement;
+        auto& am = test::engine().services().authenticationManagement;
         am.services().forceDbUpdate = [] { return false; };
         am.services().forceDbUpdateDone = [] {};
         am.services().syncedThisRun = [] { return true; };
@@ -258,7 +259,7 @@ protected:
         for (int s = 0; s < seconds; ++s) {
             if (QTest::qWaitFor(done, 300)) return true;
             clock.advance(1000);
-            for (const auto& r : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
+            for (const auto& r : std::vector<FtpDataPtr>(test::parts().transfers->items())) {
                 r->retryTick();
                 r->timerTick();
             }
@@ -284,7 +285,7 @@ TEST_F(PackageUploaderTest, TheDefaultDatabaseReachesTheBoardAndReadsBackIdentic
     const std::vector<Json> subs{{{"id", 61}, {"uid", kGatewayUid}, {"version_default_id", 5}, {"version_id", 1}},
                                  {{"id", 62}, {"uid", "Orvanta_Gateway_2-0003"}, {"version_default_id", 5},
                                   {"version_id", 1}}};
-    uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, subs);
+    uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), test::shell(), device, subs);
     ASSERT_FALSE(uploader.isNull());
     EXPECT_EQ(uploader->prepared(), std::optional<bool>(false));
     EXPECT_EQ(uploader->connected(), std::nullopt);  // no board yet: no mark
@@ -343,7 +344,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
                                    "default_add_count": 1}]})"}) {
         server->server->setReply("/api/device/getVersionDefaultItemTypes", 200, answer);
         const auto before = server->server->requestsTo("/api/device/getVersionDefaultItemTypes").size();
-        uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
+        uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), test::shell(), device, std::vector<Json>{});
         ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
         ASSERT_TRUE(waitFor([&] { return uploader->prepared().has_value(); })) << answer;
         EXPECT_EQ(uploader->prepared(), std::optional<bool>(false)) << answer;
@@ -356,7 +357,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
     // made (not even the first of them) and the user is told.
     QStringList told;
     QObject scope;
-    QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &scope,
+    QObject::connect(test::parts().messages, &UserMessages::showMessage, &scope,
                      [&](const QString&, const QString& text) { told << text; });
     settings.set("packages.maxItemsPerBoard", 64);
     for (const char* count : {"100000000", "65"}) {
@@ -365,7 +366,7 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
                                      "default_add_count": %1}]})").arg(QLatin1String(count)).toStdString());
         const auto before = server->server->requestsTo("/api/device/getVersionDefaultItemTypes").size();
         told.clear();
-        uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
+        uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), test::shell(), device, std::vector<Json>{});
         ASSERT_TRUE(server->askedTimes("/api/device/getVersionDefaultItemTypes", before + 1));
         ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); })) << count;
         EXPECT_EQ(told, QStringList{QStringLiteral("تعداد آیتم های پیش فرض بیش از ظرفیت دستگاه است")});
@@ -378,13 +379,13 @@ TEST_F(PackageUploaderTest, AFailedAnswerOrAnUnknownItemTypeAddsNoBoardAndClosin
 
     // A late login or upload report for a closed dialog reaches nothing.
     server->server->setReply("/api/device/getVersionDefaultItemTypes", 200, R"({"versionDefaultItemType": []})");
-    uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), device, std::vector<Json>{});
+    uploader = openDialog<PackageDatabaseUploaderDialog>(window.get(), test::shell(), device, std::vector<Json>{});
     ASSERT_TRUE(runWithPackage([&] { return uploader->board() != nullptr; }, 15));
     EXPECT_EQ(user->extraDevices.size(), 1u);
     QPointer<PackageDatabaseUploaderDialog> closed = uploader;
     closed->dismiss();
     EXPECT_TRUE(user->extraDevices.empty());
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     Q_EMIT am.databaseUploaded(QString::fromLatin1(kMainUid));
     Q_EMIT am.boardLoggedIn(QString::fromLatin1(kMainUid));
     if (closed) { EXPECT_NE(closed->sent(), std::optional<bool>(true)); }

@@ -4,6 +4,7 @@
 // that neither the typed code nor the deciphered password stays behind; a
 // password's digits shown as dots as they are typed, a code's as digits.
 #include "ui/dialogs/dialog_host.h"
+#include "support/world.h"
 
 #include "core/cipher.h"
 #include "model/building.h"
@@ -206,8 +207,9 @@ TEST(LoginDialogTest, ChecksAgainstThePanelUserOfThePersonLoggedIn) {
         DialogHost host({1024, 700});
         test::LogCapture log;
         std::vector<bool> got;
-        auto* d = host.open<LoginDialog>([&](bool ok) { got.push_back(ok); }, f.panel, *f.building,
-                                         QStringLiteral("Enter Security Password"), false);
+        auto* d = host.open<LoginDialog>(
+            *test::parts().session, [&](bool ok) { got.push_back(ok); }, f.panel, *f.building,
+            QStringLiteral("Enter Security Password"), false);
         EXPECT_EQ(d->surface()->size(), QSize(400, 600));
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Enter Security Password"));
         typeOn(d->keypad(), "123");
@@ -236,7 +238,7 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     PanelFixture f(false);
     DialogHost host({480, 800}, Language::Ar);
     int calls = 0;
-    auto* d = host.open<LoginDialog>([&](bool) { ++calls; }, f.panel, *f.building,
+    auto* d = host.open<LoginDialog>(*test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building,
                                      QStringLiteral("أدخل كلمة المرور الأمنية"), false);
     typeText(d->keypad(), QStringLiteral("١٢٣٤"));  // Arabic-Indic digits
     EXPECT_EQ(d->keypad()->text(), QStringLiteral("1234"));
@@ -244,7 +246,8 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     EXPECT_EQ(calls, 1);
     EXPECT_NE(d->keypad()->text(), QStringLiteral("1234"));  // forgotten as it closed
     // Closing by the close button calls nothing and forgets too.
-    auto* again = host.open<LoginDialog>([&](bool) { ++calls; }, f.panel, *f.building, QStringLiteral("t"), false);
+    auto* again = host.open<LoginDialog>(
+        *test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building, QStringLiteral("t"), false);
     typeOn(again->keypad(), "12");
     tap(again->closeButton());
     EXPECT_EQ(calls, 1);
@@ -262,7 +265,8 @@ TEST(PadDialogsTest, APasswordShowsDotsAsItIsTypedAndACodeItsDigits) {
     const Pad pads[] = {
         {"the security password",
          [&]() -> PadDialog* {
-             return host.open<LoginDialog>([](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
+             return host.open<LoginDialog>(
+                 *test::parts().session, [](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
          },
          true},
         {"a new security password",
@@ -294,8 +298,9 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
         PanelFixture f(employee);
         DialogHost host({1024, 700}, Language::En);
         int changes = 0, results = 0;
-        auto* offered = host.open<LoginDialog>([&](bool) { ++results; }, f.panel, *f.building, QStringLiteral("t"),
-                                               true, [&] { ++changes; });
+        auto* offered = host.open<LoginDialog>(
+            *test::parts().session, [&](bool) { ++results; }, f.panel, *f.building, QStringLiteral("t"), true,
+            [&] { ++changes; });
         if (employee) {
             EXPECT_EQ(offered->changeButton(), nullptr);
         } else {
@@ -309,8 +314,8 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
             EXPECT_EQ(results, 0);
         }
         host.stack().closeAll();
-        auto* notOffered =
-            host.open<LoginDialog>([&](bool) {}, f.panel, *f.building, QStringLiteral("t"), false, [&] { ++changes; });
+        auto* notOffered = host.open<LoginDialog>(
+            *test::parts().session, [&](bool) {}, f.panel, *f.building, QStringLiteral("t"), false, [&] { ++changes; });
         EXPECT_EQ(notOffered->changeButton(), nullptr);
     }
 }

@@ -2,6 +2,7 @@
 // items dialog's two tabs, making and withdrawing an offer, the offer's QR
 // code, and the receive flow's steps with the entry editor.
 #include "dialog_host.h"
+#include "support/world.h"
 
 #include "core/l10n/texts_sharing.h"
 #include "model/building.h"
@@ -74,9 +75,9 @@ protected:
         logInSharingUser();
         ASSERT_TRUE(host.exposed);
     }
-    void TearDown() override { Auth::instance().setUser(nullptr); }
+    void TearDown() override { test::engine().auth().setUser(nullptr); }
 
-    Building& building(std::int64_t id) { return *Auth::instance().user()->findBuilding(id); }
+    Building& building(std::int64_t id) { return *test::engine().auth().user()->findBuilding(id); }
 
     SettingsGuard settings;
     DialogHost host{QSize(1024, 700)};
@@ -84,7 +85,7 @@ protected:
 };
 
 TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {
-    auto* d = host.open<SharedItemsDialog>(controller, 11);
+    auto* d = host.open<SharedItemsDialog>(test::shell(), controller, 11);
     EXPECT_EQ(d->titleLabel()->text(), QString::fromUtf8(texts::sharedItemsTitle.fa));
     EXPECT_EQ(d->tabs()->tabText(0), QStringLiteral("دریافت شده"));
     EXPECT_EQ(d->tabs()->tabText(1), QStringLiteral("به اشتراک گذاشته شده"));
@@ -162,7 +163,7 @@ TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {
 }
 
 TEST_F(SharingDialogs, TheReceivedTabListsSharesAndAsksBeforeDeleting) {
-    auto* d = host.open<SharedItemsDialog>(controller, 12);
+    auto* d = host.open<SharedItemsDialog>(test::shell(), controller, 12);
     QWidget* received = d->pages()->currentWidget();
     EXPECT_TRUE(labelTexts(received).contains(QStringLiteral("چراغ حیاط")));
     EXPECT_TRUE(labelTexts(received).contains(QStringLiteral("ویلا")));
@@ -179,7 +180,7 @@ TEST_F(SharingDialogs, TheReceivedTabListsSharesAndAsksBeforeDeleting) {
 
 TEST_F(SharingDialogs, TheArabicTitleIsTheEnglishOne) {
     DialogHost arabic(QSize(1024, 700), Language::Ar);
-    auto* d = arabic.open<SharedItemsDialog>(controller, 11);
+    auto* d = arabic.open<SharedItemsDialog>(test::shell(), controller, 11);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Shared Items"));
     EXPECT_EQ(d->tabs()->tabText(0), QStringLiteral("دریافت شده"));
     controller.insertItems({QStringLiteral("1765880000"), 11, {}});
@@ -189,7 +190,7 @@ TEST_F(SharingDialogs, TheArabicTitleIsTheEnglishOne) {
 
 TEST_F(SharingDialogs, TheReceiveFlowStepByStep) {
     controller.reset();
-    auto* d = host.open<ShareItemAddDialog>(controller, 12);
+    auto* d = host.open<ShareItemAddDialog>(*test::parts().session, controller, 12);
     finishAnimations(d);
     // Step 1: the code field is the only input.
     EXPECT_TRUE(d->codeField()->isEnabled());

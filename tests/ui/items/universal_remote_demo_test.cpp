@@ -7,6 +7,7 @@
 // in the remote's format and raises its version, and closing the learning
 // dialog turns learning off on the board.
 #include "ui/items/items_on_both_roads.h"
+#include "support/world.h"
 
 #include "core/l10n/texts_remotes.h"
 #include "model/building_setting.h"
@@ -97,7 +98,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     DialogHost host({1024, 700}, Language::Fa);
 
     // The living room's pop-up holds the television's tile.
-    auto* popUp = host.open<RegionDialog>(region, *building);
+    auto* popUp = host.open<RegionDialog>(test::shell(), region, *building);
     ASSERT_NE(popUp, nullptr);
     URRemoteView* tile = nullptr;
     for (auto* t : popUp->findChildren<URRemoteView*>())

@@ -75,6 +75,7 @@ protected:
     }
     void openWindow(QSize size) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

@@ -97,6 +97,7 @@ protected:
     MusicPlayerPageController* controller() { return musicPageController(app->controllers()); }
     void openWindow(QSize size = {1024, 700}) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

@@ -33,6 +33,7 @@ protected:
         settleAfterReport = true;
         takeTokenOf(*server);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

@@ -56,6 +56,7 @@ protected:
         user().id = server->musicCatalogue().userId;
         takeTokenOf(*server);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

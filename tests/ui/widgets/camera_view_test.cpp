@@ -5,6 +5,7 @@
 // per link of the building's cameras to its region (allowed regions only),
 // its full-screen button only in a landscape window.
 #include "ui/dialogs/dialog_host.h"
+#include "support/world.h"
 
 #include "model/building.h"
 #include "model/camera.h"
@@ -47,11 +48,11 @@ protected:
         }
         building = b.get();
         user->buildings.push_back(std::move(b));
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
     }
     void TearDown() override {
         host.reset();
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
     }
     static void wheel(QWidget* w, QPoint at, int steps) {
         QWheelEvent e(QPointF(at), w->mapToGlobal(QPointF(at)), {}, QPoint(0, 120 * steps), Qt::NoButton,
@@ -121,7 +122,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         SCOPED_TRACE(window.width());
         host = std::make_unique<DialogHost>(window, Language::En);
         camera->clearCameraRegions();
-        auto* d = host->open<RegionDialog>(building->regions[0], *building);
+        auto* d = host->open<RegionDialog>(test::shell(), building->regions[0], *building);
         ASSERT_NE(d, nullptr);
         const auto views = d->findChildren<CameraView*>();
         ASSERT_EQ(views.size(), 2);
@@ -131,7 +132,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         // The region the user may not see shows none.
         host->stack().top()->dismiss();
         DialogHost::settle();
-        auto* other = host->open<RegionDialog>(building->regions[1], *building);
+        auto* other = host->open<RegionDialog>(test::shell(), building->regions[1], *building);
         EXPECT_TRUE(other->findChildren<CameraView*>().isEmpty());
     }
 }

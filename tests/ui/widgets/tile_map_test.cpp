@@ -75,20 +75,22 @@ TEST(TileMapProjection, TheTilesOfAWindowWrapAroundTheWorldAndStopAtItsEdges) {
 class TileMapViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TileSource::instance().clearCaches();
+        source.clearCaches();
         settings.set("map.tileServer", "https://127.0.0.1:1");  // nothing listens: no tile
-        map = std::make_unique<TileMapView>();
+        map = std::make_unique<TileMapView>(source);
         map->resize(600, 400);
         map->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(map.get()));
     }
     void TearDown() override {
         map.reset();
-        TileSource::instance().want({});
-        TileSource::instance().clearCaches();
+        source.want({});
+        source.clearCaches();
     }
     ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC)};
     SettingsGuard settings;
+    // The test's own tiles, as a shell holds them.
+    TileSource source;
     std::unique_ptr<TileMapView> map;
 };
 
@@ -143,7 +145,7 @@ TEST_F(TileMapViewTest, TheWheelZoomsAboutTheCursorAndTheMarkersStandOnTheirPoin
 
 TEST_F(TileMapViewTest, IsNeverMirrored) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    TileMapView rtl;
+    TileMapView rtl(source);
     QApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(rtl.layoutDirection(), Qt::LeftToRight);
 }
@@ -180,7 +182,7 @@ TEST_F(TileMapOverTheNetwork, OnlyTheTilesInViewAreAskedWithTheProgramsNameAndNo
     const auto visible = map->visibleTiles();
     ASSERT_TRUE(waitFor([&] {
         for (const TileId& t : visible)
-            if (!TileSource::instance().cached(t)) return false;
+            if (!source.cached(t)) return false;
         return true;
     }));
     std::set<std::string> expected;
@@ -205,7 +207,6 @@ TEST_F(TileMapOverTheNetwork, OnlyTheTilesInViewAreAskedWithTheProgramsNameAndNo
 
 TEST_F(TileMapOverTheNetwork, ATileThatLeavesTheViewIsCancelledAndAFailedOneAskedAgainLater) {
     map->hide();  // the source alone: no map asks for its own view meanwhile
-    TileSource& source = TileSource::instance();
     const TileId a{9, 100, 200}, b{9, 101, 200};
     source.want({a, b});
     EXPECT_TRUE(source.pending(a));

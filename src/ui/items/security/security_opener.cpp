@@ -78,7 +78,7 @@ LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* 
     std::weak_ptr<Security> weak = panel;
     QPointer<QWidget> opener(owner);
     LoginDialog* d = openDialog<LoginDialog>(
-        owner,
+        owner, Session::current(),
         [weak, opener](bool right) {
             auto p = weak.lock();
             if (!right || !p || !opener) return;

@@ -94,7 +94,7 @@ TouchPanelPage::TouchPanelPage(ShellContext& ctx, std::shared_ptr<TouchPanel> it
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("touchPanelPage"), t);
     auto* root = page::column(this, 0, QMargins());
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
     row->addWidget(page::backButton(ctx_, bar));
     auto* title = page::plainLabel(say(texts::tpPageTitle), bar, {.points = m.subtitlePt, .color = t.textColor});
     title->setObjectName(QStringLiteral("touchPanelTitle"));

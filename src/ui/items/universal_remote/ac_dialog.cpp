@@ -93,7 +93,7 @@ void ACDialog::build() {
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("acPage"), t);
     auto* root = page::column(this, 0, QMargins());
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
     row->addWidget(page::backButton(ctx_, bar));
     title_ = page::plainLabel(remote_->name, bar, {.points = m.subtitlePt, .color = t.textColor});
     title_->setObjectName(QStringLiteral("acTitle"));

@@ -99,7 +99,7 @@ BuildingManagerPage::BuildingManagerPage(ShellContext& ctx, std::int64_t buildin
     });
 
     auto* root = page::column(this, 0, QMargins());
-    const auto [bar, row] = page::appBar(this, t);
+    const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
     QIcon arrow = lineIcon(LineIcon::arrowBack, t.textColor, m.menuIcon);
     // The arrow points to the start edge, the right one here.
     arrow = QIcon(arrow.pixmap(m.menuIcon, m.menuIcon).transformed(QTransform().scale(-1, 1)));

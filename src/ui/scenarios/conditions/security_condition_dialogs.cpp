@@ -115,7 +115,7 @@ void SecurityChoiceDialog::askPassword() {
     if (!panel || !home) return;
     QPointer<SecurityChoiceDialog> self(this);
     openDialog<LoginDialog>(
-        this,
+        this, Session::current(),
         [self](bool right) {
             if (!right || !self) return;
             const auto panel = self->selected_.lock();

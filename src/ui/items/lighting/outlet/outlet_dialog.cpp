@@ -6,6 +6,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/items/lighting/outlet/outlet.h"
+#include "model/session.h"
 #include "ui/dialogs/item_selector_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -94,7 +95,8 @@ ItemDialog* openOutletDialog(QWidget* owner, const std::shared_ptr<Outlet>& outl
         QPointer<QWidget> bulbOwner(bulb);
         QObject::connect(bulb, &QToolButton::clicked, bulb, [bulbOwner, outlet] {
             if (!bulbOwner) return;
-            openDialog<ItemViewSelectorDialog>(bulbOwner, outlet, [outlet] { outlet->updateViews(); });
+            openDialog<ItemViewSelectorDialog>(bulbOwner, Session::current(), outlet,
+                                               [outlet] { outlet->updateViews(); });
         });
         header.push_back(bulb);
     }
