@@ -8,6 +8,7 @@
 #include "peers/tile_server.h"
 #include "support/screen_renders.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/settings/camera_dialogs.h"
 #include "ui/settings/camera_tab.h"
@@ -98,7 +99,7 @@ TEST_F(LocationCameraScreens, CameraViewInTheRegionPopUpAndFullScreen) {
     ASSERT_NE(region, nullptr);
     region->allowed = true;
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<RegionDialog>(app->router().currentPage(), region, world.home());
+        openDialog<RegionDialog>(app->router().currentPage(), mahal::test::shell(), region, world.home());
         settle();
         save("settings", "camera_region");
     });

@@ -16,6 +16,7 @@
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/widgets/expandable_section.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +90,15 @@ protected:
 
 TEST_F(SharingScreens, SharedItemsDialog) {
     renderAll("sharing", "received", QStringLiteral("/dashboard"), [this](MyApp&) {
-        openDialog<SharedItemsDialog>(page(), controller, 12);
+        openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 12);
     });
     renderAll("sharing", "shared_none", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<SharedItemsDialog>(page(), controller, 11);
+        auto* d = openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 11);
         d->tabs()->setCurrentIndex(1);
     });
     offerAll();
     renderAll("sharing", "shared_offer", QStringLiteral("/dashboard"), [this](MyApp&) {
-        auto* d = openDialog<SharedItemsDialog>(page(), controller, 11);
+        auto* d = openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 11);
         d->tabs()->setCurrentIndex(1);
     });
 }

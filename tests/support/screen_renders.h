@@ -12,6 +12,7 @@
 
 #include "core/l10n/localization.h"
 #include "support/fake_login.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -65,6 +66,7 @@ protected:
     void openApp(const RenderLanguage& lang, QSize size, const QString& route = {})
     {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

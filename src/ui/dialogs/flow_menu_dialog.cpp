@@ -156,7 +156,7 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
     if (feature == F::Power || feature == F::TempHum) {
         Item* item = firstOfKind(building, feature == F::Power ? ItemTypes::POWER : ItemTypes::Thermostat);
         for (const auto& held : building.items)
-            if (held.get() == item && ItemViewRegistry::instance().openDialog(held, owner)) return;
+            if (held.get() == item && ctx.itemViews->openDialog(held, owner)) return;
     }
     if (feature == F::Settings) {
         openDialog<BuildingSettingsDialog>(owner, ctx, building);

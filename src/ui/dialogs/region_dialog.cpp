@@ -35,6 +35,7 @@
 #include "ui/dialogs/region_color_selector.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -290,15 +291,16 @@ bool hasUniversalRemote(const Building& building) {
     return std::any_of(building.items.begin(), building.items.end(), [](const auto& i) { return i && isRemote(*i); });
 }
 
-QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent) {
+QWidget* makeRemoteTile(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail,
+                        QWidget* parent) {
     if (!remote || !remote->getRemote(building)) return nullptr;
-    return new URRemoteView(remote, building, thumbnail, nullptr, parent);
+    return new URRemoteView(ctx, remote, building, thumbnail, nullptr, parent);
 }
 
 // ---- the group tile -------------------------------------------------------------
 
-GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent)
-    : QWidget(parent), group_(group), thumbnail_(thumbnail) {
+GroupView::GroupView(ShellContext& ctx, const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), group_(group), thumbnail_(thumbnail) {
     setObjectName(QStringLiteral("groupView"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.tight, QMargins());
@@ -313,7 +315,7 @@ GroupView::GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QW
     Item* master = group ? groupMaster(*group) : nullptr;
     const Building* b = master ? master->getBuilding() : nullptr;
     if (const auto item = b ? sharedItem(*b, master) : nullptr) {
-        tile_ = ItemViewRegistry::instance().makeThumbnail(item, button);
+        tile_ = ctx_.itemViews->makeThumbnail(item, button);
         if (tile_) {
             tile_->setAttribute(Qt::WA_TransparentForMouseEvents);
             inside->addWidget(tile_);
@@ -386,7 +388,7 @@ void GroupView::longPress() {
     if (members.empty()) return;
     const Building* b = members.front()->getBuilding();
     const auto first = b ? sharedItem(*b, members.front()) : nullptr;
-    if (first) ItemViewRegistry::instance().openDialog(first, this);
+    if (first) ctx_.itemViews->openDialog(first, this);
 }
 
 // ---- the item tile --------------------------------------------------------------
@@ -434,7 +436,8 @@ void ItemView::showEvent(QShowEvent* e) {
 
 int RegionDialogContent::columnsFor(int width) { return std::max(1, int(std::ceil(double(width) / kColumnWidth))); }
 
-RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, Building& building, QWidget* parent)
+RegionDialogContent::RegionDialogContent(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                                         QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("regionContent"));
     auto* col = page::column(this, 0, QMargins());
@@ -467,8 +470,8 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
         for (const auto& link : camera->getCameraRegions(building))
             if (link->region_id == region->id) cameras_ << new CameraView(building, link, false, portrait, body_);
     }
-    for (const auto& g : regionGroups(*region, building)) tiles_ << new GroupView(g, false, body_);
-    const auto& views = ItemViewRegistry::instance();
+    for (const auto& g : regionGroups(*region, building)) tiles_ << new GroupView(ctx, g, false, body_);
+    const auto& views = *ctx.itemViews;
     for (const auto& item : regionItems(*region, building)) {
         const auto kind = item->kind();
         const ItemViewRegistry::Views* family = kind ? views.viewsOf(*kind) : nullptr;
@@ -481,7 +484,7 @@ RegionDialogContent::RegionDialogContent(const std::shared_ptr<Region>& region, 
     if (!hasUniversalRemote(building) || !building.remotes) return;
     for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
         if (!remote || !remote->isvalid(building)) continue;
-        if (QWidget* tile = makeRemoteTile(remote, building, false, body_)) tiles_ << tile;
+        if (QWidget* tile = makeRemoteTile(ctx, remote, building, false, body_)) tiles_ << tile;
     }
 }
 
@@ -526,8 +529,9 @@ void RegionDialogContent::layOut() {
 
 // ---- the frame ------------------------------------------------------------------
 
-RegionDialogFrame::RegionDialogFrame(const std::shared_ptr<Region>& region, Building& building, QWidget* parent)
-    : QWidget(parent), region_(region), buildingId_(building.id) {
+RegionDialogFrame::RegionDialogFrame(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                                     QWidget* parent)
+    : QWidget(parent), ctx_(ctx), region_(region), buildingId_(building.id) {
     setObjectName(QStringLiteral("regionFrame"));
     build();
 }
@@ -592,7 +596,7 @@ void RegionDialogFrame::build() {
         connect(input_, &QPushButton::clicked, this, &RegionDialogFrame::openInput);
         actions_ << input_;
     }
-    content_ = new RegionDialogContent(r, *b, this);
+    content_ = new RegionDialogContent(ctx_, r, *b, this);
     // Built again in a frame on screen, the new parts are shown explicitly.
     content_->show();
     if (actions_.isEmpty()) {
@@ -718,8 +722,8 @@ BaseDialogStructure::Options RegionDialog::optionsFor(const Region* region, cons
     return o;
 }
 
-RegionDialog::RegionDialog(const std::shared_ptr<Region>& region, Building& building)
-    : BaseDialogStructure(optionsFor(region.get(), building)), region_(region), buildingId_(building.id) {
+RegionDialog::RegionDialog(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building)
+    : BaseDialogStructure(optionsFor(region.get(), building)), ctx_(ctx), region_(region), buildingId_(building.id) {
     setObjectName(QStringLiteral("regionDialog"));
     setProperty("heroTag", heroTag(region ? region->id : 0));
     if (building.isAdmin) {
@@ -731,7 +735,7 @@ RegionDialog::RegionDialog(const std::shared_ptr<Region>& region, Building& buil
     connect(edit_, &QPushButton::clicked, this, &RegionDialog::startRename);
     leftBar()->addWidget(edit_, 0, Qt::AlignVCenter);
     auto* col = page::column(content(), 0, QMargins(m.gap, 0, m.gap, m.gap));
-    frame_ = new RegionDialogFrame(region, building, content());
+    frame_ = new RegionDialogFrame(ctx_, region, building, content());
     col->addWidget(frame_, 1);
 }
 
@@ -806,7 +810,7 @@ void RegionDialog::rebuild() {
     setBorderColor(*o.borderColor);
     auto* col = static_cast<QVBoxLayout*>(content()->layout());
     RegionDialogFrame* old = frame_;
-    frame_ = new RegionDialogFrame(r, *b, content());
+    frame_ = new RegionDialogFrame(ctx_, r, *b, content());
     col->replaceWidget(old, frame_);
     old->hide();
     old->deleteLater();

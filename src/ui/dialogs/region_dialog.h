@@ -54,6 +54,7 @@ class ItemGroup;
 class MusicPlayer;
 class Region;
 class URRemote;
+struct ShellContext;
 
 // The items a region lists, in the building's order: of a class shown in
 // regions, visible, an alarm panel only with the building's security access,
@@ -76,7 +77,8 @@ bool hasUniversalRemote(const Building& building);
 // name under its icon; in thumbnail form (a region tile's entry) the picture
 // alone. Null when it cannot be built (the remote's item is not in the
 // building): the caller skips it, and the remote stays stored.
-QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent);
+QWidget* makeRemoteTile(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail,
+                        QWidget* parent);
 
 // The packets of the region's all-on (on) or all-off command: the on/off
 // telegram of each item of the region whose class is exactly a switch light,
@@ -99,7 +101,7 @@ MusicPlayer* regionInputPlayer(const Region& region, const Building& building);
 class GroupView : public QWidget {
     Q_OBJECT
 public:
-    GroupView(const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent = nullptr);
+    GroupView(ShellContext& ctx, const std::shared_ptr<ItemGroup>& group, bool thumbnail, QWidget* parent = nullptr);
 
     QAbstractButton* button() const { return button_; }
     QLabel* name() const { return name_; }
@@ -116,6 +118,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    ShellContext& ctx_;
     std::weak_ptr<ItemGroup> group_;
     bool thumbnail_;
     QAbstractButton* button_ = nullptr;
@@ -159,7 +162,8 @@ public:
     // ceil(width / 140), at least 1.
     static int columnsFor(int width);
 
-    RegionDialogContent(const std::shared_ptr<Region>& region, Building& building, QWidget* parent = nullptr);
+    RegionDialogContent(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                        QWidget* parent = nullptr);
 
     // Every tile, in order: groups, items, remotes.
     const QList<QWidget*>& tiles() const { return tiles_; }
@@ -187,7 +191,8 @@ public:
     static constexpr int kBarRevealMs = 500;
     static constexpr int kBarFadeMs = 300;
 
-    RegionDialogFrame(const std::shared_ptr<Region>& region, Building& building, QWidget* parent = nullptr);
+    RegionDialogFrame(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building,
+                      QWidget* parent = nullptr);
 
     RegionDialogContent* content() const { return content_; }
     // The items' main views, in order (what the content shows of the items).
@@ -218,6 +223,7 @@ private:
     std::shared_ptr<Region> region() const;
     Building* building() const;
 
+    ShellContext& ctx_;
     std::weak_ptr<Region> region_;
     std::int64_t buildingId_;
     QBoxLayout* root_ = nullptr;
@@ -245,7 +251,7 @@ public:
     // The pop-up's frame options for the region.
     static Options optionsFor(const Region* region, const Building& building);
 
-    RegionDialog(const std::shared_ptr<Region>& region, Building& building);
+    RegionDialog(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building);
 
     RegionDialogFrame* frame() const { return frame_; }
     QPushButton* paletteButton() const { return palette_; }
@@ -266,6 +272,7 @@ private:
     std::shared_ptr<Region> region() const;
     Building* building() const;
 
+    ShellContext& ctx_;
     std::weak_ptr<Region> region_;
     std::int64_t buildingId_;
     RegionDialogFrame* frame_ = nullptr;

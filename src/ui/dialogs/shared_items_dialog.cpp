@@ -14,6 +14,7 @@
 #include "ui/dialogs/share_item_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -92,9 +93,9 @@ QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent) {
     return f;
 }
 
-QWidget* itemTile(const std::shared_ptr<Item>& item, QWidget* parent) {
+QWidget* itemTile(const ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent) {
     const int side = SharedItemsDialog::kTileSide;
-    QWidget* tile = item ? ItemViewRegistry::instance().makeThumbnail(item, parent) : nullptr;
+    QWidget* tile = item ? views.makeThumbnail(item, parent) : nullptr;
     if (!tile) {
         auto* picture = new QLabel(parent);
         picture->setPixmap(imagePixmap(ImagesList::SharedItem, QSize(side, side)));
@@ -127,10 +128,10 @@ void copyShareCode(const QString& code) {
     displaySnackbar(say(texts::sharedCopyTitle), say(texts::sharedCopyText));
 }
 
-void installSharedItemsOpener() {
-    setFeatureOpener(BuildingFeature::SharedItems, [](Building& building, QWidget* owner) {
+void installSharedItemsOpener(ShellContext& ctx) {
+    setFeatureOpener(BuildingFeature::SharedItems, [shell = &ctx](Building& building, QWidget* owner) {
         if (ItemShareController* c = ItemShareController::instance())
-            openDialog<SharedItemsDialog>(owner, *c, building.id);
+            openDialog<SharedItemsDialog>(owner, *shell, *c, building.id);
     });
 }
 
@@ -138,8 +139,9 @@ void installSharedItemsOpener() {
 
 // ---------------------------------------------------------------- the dialog
 
-SharedItemsDialog::SharedItemsDialog(ItemShareController& controller, std::int64_t buildingId)
-    : BaseDialogStructure({.title = say(texts::sharedItemsTitle)}), controller_(&controller), buildingId_(buildingId) {
+SharedItemsDialog::SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId)
+    : BaseDialogStructure({.title = say(texts::sharedItemsTitle)}), ctx_(ctx), controller_(&controller),
+      buildingId_(buildingId) {
     setObjectName(QStringLiteral("sharedItemsDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
@@ -262,7 +264,7 @@ QWidget* SharedItemsDialog::sharedItemView(Building& building, const SharedItem&
     std::shared_ptr<Item> tileItem;
     for (const auto& it : building.items)
         if (it && it->id == shared.item_id) tileItem = it;
-    l->addWidget(share_ui::itemTile(tileItem, row));
+    l->addWidget(share_ui::itemTile(*ctx_.itemViews, tileItem, row));
     l->addWidget(twoLineText(shared.name, shared.src_building_name, row), 1);
     auto* del = share_ui::iconButton(int(LineIcon::trash), QStringLiteral("deleteShare"), row);
     connect(del, &QPushButton::clicked, this, [this, id = shared.id] {
@@ -280,7 +282,7 @@ QWidget* SharedItemsDialog::pendingShareItemView(const std::shared_ptr<Item>& it
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, m.tight, 0, m.tight);
     l->setSpacing(m.gap);
-    l->addWidget(share_ui::itemTile(item, row));
+    l->addWidget(share_ui::itemTile(*ctx_.itemViews, item, row));
     QString regionName;
     try {
         regionName = item->getRegion().name;

@@ -27,7 +27,9 @@ namespace mahal {
 class Building;
 class Item;
 class ItemShareController;
+class ItemViewRegistry;
 struct SharedItem;
+struct ShellContext;
 
 // Pieces the sharing dialogs have in common.
 namespace share_ui {
@@ -35,14 +37,16 @@ namespace share_ui {
 Building* buildingOf(std::int64_t id);
 // A rounded card in colour, with a row or column laid on it by the caller.
 QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent);
-// The item's tile at 50 x 50 (a plain picture when its family has none).
-QWidget* itemTile(const std::shared_ptr<Item>& item, QWidget* parent);
+// The item's tile at 50 x 50 from views (a plain picture when its family has
+// none).
+QWidget* itemTile(const ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent);
 // A flat square button with a line icon.
 QPushButton* iconButton(int lineIcon, const QString& objectName, QWidget* parent);
 // Puts the code on the clipboard and says so.
 void copyShareCode(const QString& code);
-// Opens the feature menu's sharing entry on SharedItemsDialog.
-void installSharedItemsOpener();
+// Opens the feature menu's sharing entry on SharedItemsDialog, in ctx (which
+// outlives the entry).
+void installSharedItemsOpener(ShellContext& ctx);
 }  // namespace share_ui
 
 class SharedItemsDialog : public BaseDialogStructure {
@@ -50,7 +54,8 @@ class SharedItemsDialog : public BaseDialogStructure {
 public:
     static constexpr int kTileSide = 50;
 
-    SharedItemsDialog(ItemShareController& controller, std::int64_t buildingId);
+    // The items' tiles are ctx's family views.
+    SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId);
 
     QTabBar* tabs() const { return tabs_; }
     QStackedWidget* pages() const { return pages_; }
@@ -65,6 +70,7 @@ private:
     QWidget* sharedItemView(Building& building, const SharedItem& shared, QWidget* parent);
     QWidget* pendingShareItemView(const std::shared_ptr<Item>& item, QWidget* parent);
 
+    ShellContext& ctx_;
     QPointer<ItemShareController> controller_;
     std::int64_t buildingId_;
     QTabBar* tabs_ = nullptr;

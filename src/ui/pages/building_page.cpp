@@ -610,7 +610,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
     const ThemeManager& t = page::theme(ctx_);
     const auto& loc = AppLocalizations::current();
     if (const auto single = singleRegion(b)) {
-        inline_ = new RegionDialogFrame(single, b, this);
+        inline_ = new RegionDialogFrame(ctx_, single, b, this);
         return inline_;
     }
     auto* scroll = new QScrollArea(this);

@@ -118,11 +118,11 @@ void RegionView::populate() {
         for (const auto& g : regionGroups(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
             if (groupMembers(*g).empty()) continue;
-            tiles_ << new GroupView(g, true, gridBox_);
+            tiles_ << new GroupView(ctx_, g, true, gridBox_);
         }
         for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
-            if (QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, gridBox_)) {
+            if (QWidget* tile = ctx_.itemViews->makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
             }
@@ -131,7 +131,7 @@ void RegionView::populate() {
             for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
                 if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
-                QWidget* tile = makeRemoteTile(remote, *building, true, gridBox_);
+                QWidget* tile = makeRemoteTile(ctx_, remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
                 if (!tile) {
@@ -186,7 +186,7 @@ void RegionView::open() {
     // The pop-up belongs to the page, not to this tile: the page draws its
     // tiles again on every change of the building (a motion report among
     // them), which must not close the pop-up.
-    HeroDialogRoute::push(this, new RegionDialog(r, *b), DialogStack::lastingOwner(this));
+    HeroDialogRoute::push(this, new RegionDialog(ctx_, r, *b), DialogStack::lastingOwner(this));
 }
 
 QSize RegionView::sizeHint() const { return {m.regionColumnWidth, int(m.regionColumnWidth / kRegionTileRatio)}; }

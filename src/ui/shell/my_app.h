@@ -15,6 +15,7 @@
 namespace mahal {
 
 class DialogStack;
+class ItemViewRegistry;
 class Router;
 class SnackbarHost;
 class ThemeManager;
@@ -66,6 +67,8 @@ private:
     SnackbarHost* snackbars_ = nullptr;
     DialogStack* dialogs_ = nullptr;
     ShellContext context_;
+    // The device families' views and dialogs, made over context_.
+    std::unique_ptr<ItemViewRegistry> itemViews_;
 };
 
 }  // namespace mahal

@@ -14,6 +14,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "peers/board_remote.h"
 #include "support/model_support.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
@@ -97,7 +98,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     DialogHost host({1024, 700}, Language::Fa);
 
     // The living room's pop-up holds the television's tile.
-    auto* popUp = host.open<RegionDialog>(region, *building);
+    auto* popUp = host.open<RegionDialog>(mahal::test::shell(), region, *building);
     ASSERT_NE(popUp, nullptr);
     URRemoteView* tile = nullptr;
     for (auto* t : popUp->findChildren<URRemoteView*>())

@@ -11,6 +11,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/widgets/camera_view.h"
 #include "ui/widgets/toggle_switch.h"
@@ -121,7 +122,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         SCOPED_TRACE(window.width());
         host = std::make_unique<DialogHost>(window, Language::En);
         camera->clearCameraRegions();
-        auto* d = host->open<RegionDialog>(building->regions[0], *building);
+        auto* d = host->open<RegionDialog>(mahal::test::shell(), building->regions[0], *building);
         ASSERT_NE(d, nullptr);
         const auto views = d->findChildren<CameraView*>();
         ASSERT_EQ(views.size(), 2);
@@ -131,7 +132,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         // The region the user may not see shows none.
         host->stack().top()->dismiss();
         DialogHost::settle();
-        auto* other = host->open<RegionDialog>(building->regions[1], *building);
+        auto* other = host->open<RegionDialog>(mahal::test::shell(), building->regions[1], *building);
         EXPECT_TRUE(other->findChildren<CameraView*>().isEmpty());
     }
 }
