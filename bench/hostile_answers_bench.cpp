@@ -13,6 +13,7 @@
 // loopback only (run inside unshare --net).
 #include "gui_bench_main.h"
 
+#include "app/engine.h"
 #include "core/json.h"
 #include "core/l10n/localization.h"
 #include "model/building.h"
@@ -51,6 +52,17 @@
 using namespace mahal;
 
 namespace {
+
+// The shell the screens open in, over an engine of the benchmark's own.
+ShellContext& benchShell() {
+    static Engine engine;
+    static ShellContext ctx = [] {
+        ShellContext c;
+        c.engine = engine.parts();
+        return c;
+    }();
+    return ctx;
+}
 
 const QSize kWindow(1024, 700);
 
@@ -174,7 +186,7 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     const auto open = [&](const nlohmann::ordered_json& list) {
         server.irBrands = list;
         IRRemoteBrandSelectorDialog* dialog = nullptr;
-        const Figures f = onTheLoop([&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, 1, [](const Json&) {}); },
+        const Figures f = onTheLoop([&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, benchShell(), 1, [](const Json&) {}); },
                                     [&] { return dialog && !dialog->loading(); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);

@@ -8,6 +8,7 @@
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
 
+#include "app/engine.h"
 #include "core/l10n/localization.h"
 #include "model/building.h"
 #include "model/items/family_registry.h"
@@ -17,6 +18,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
+#include "ui/shell/shell_context.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -32,6 +34,17 @@
 using namespace mahal;
 
 namespace {
+
+// The shell the screens open in, over an engine of the benchmark's own.
+ShellContext& benchShell() {
+    static Engine engine;
+    static ShellContext ctx = [] {
+        ShellContext c;
+        c.engine = engine.parts();
+        return c;
+    }();
+    return ctx;
+}
 
 constexpr int kRows = 40;
 const QSize kWindow(1024, 700);
@@ -119,7 +132,7 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
     for (auto _ : state) {
         {
             const auto t0 = std::chrono::steady_clock::now();
-            auto* d = openDialog<IRRemoteDialog>(&window, item.get(), remote, building);
+            auto* d = openDialog<IRRemoteDialog>(&window, benchShell(), item.get(), remote, building);
             QApplication::processEvents();
             (void)window.grab();
             rounds.add("key dialog", secondsSince(t0));

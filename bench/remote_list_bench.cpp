@@ -8,6 +8,7 @@
 
 #include "ui/building_page_support.h"
 
+#include "app/engine.h"
 #include "core/l10n/localization.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/ur_remote.h"
@@ -16,6 +17,7 @@
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
+#include "ui/shell/shell_context.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,6 +32,17 @@
 using namespace mahal;
 
 namespace {
+
+// The shell the screens open in, over an engine of the benchmark's own.
+ShellContext& benchShell() {
+    static Engine engine;
+    static ShellContext ctx = [] {
+        ShellContext c;
+        c.engine = engine.parts();
+        return c;
+    }();
+    return ctx;
+}
 
 constexpr int kRemotes = 500;
 const QSize kWindow(1024, 700);
@@ -52,7 +65,7 @@ void BM_RemoteListVsBareButtons(benchmark::State& state) {
     QWidget window;
     window.resize(kWindow);
     window.show();
-    auto* list = openDialog<UniversalRemoteDialog>(&window, b);
+    auto* list = openDialog<UniversalRemoteDialog>(&window, benchShell(), b);
     QApplication::processEvents();
     const QSize area = list->grid()->parentWidget()->size();  // the scroll area's viewport
     bench::Rounds rounds;

@@ -3,8 +3,10 @@
 // view, the item's name under each: the item families' render suites show
 // their frames on it.
 #include "model/item.h"
+#include "support/world.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -30,8 +32,8 @@ public:
         int index = 0;
         for (const auto& item : items) {
             const int column = index % 3, row = 3 * (index / 3);
-            QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, content());
-            QWidget* main = ItemViewRegistry::instance().makeView(item, content());
+            QWidget* tile = mahal::test::shell().itemViews->makeThumbnail(item, content());
+            QWidget* main = mahal::test::shell().itemViews->makeView(item, content());
             for (QWidget* w : {tile, main})
                 if (w) w->setFixedSize(80, 80);
             grid->addWidget(tile, row, column, Qt::AlignCenter);

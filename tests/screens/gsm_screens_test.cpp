@@ -13,6 +13,7 @@
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/gsm_dialog.h"
@@ -56,7 +57,7 @@ protected:
             R"({"signal":20,"operator":"Operator A","enableInternet":1,"hexResult":"0645064806CC064806CC"})"));
         item<VoiceRecorder>(63)->onUpdateItem(
             Json::parse(R"({"files":[{"name":"خوش آمدید.mp3"},{"name":"هشدار.mp3"}]})"));
-        auto* dialog = openDialog<GsmDialog>(window.router().currentPage(), nullptr, gsm);
+        auto* dialog = openDialog<GsmDialog>(window.router().currentPage(), mahal::test::shell(), gsm);
         dialog->controller().ussdCommand = QStringLiteral("*141#");
         dialog->redraw();
         test::settle();

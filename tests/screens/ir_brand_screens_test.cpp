@@ -21,6 +21,7 @@
 #include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,7 +68,7 @@ protected:
         return Json();
     }
     IRBrandTesterDialog* tester(MyApp& window, std::int64_t brandId) {
-        auto* t = openDialog<IRBrandTesterDialog>(owner(window), brand(brandId), *ir(), [](const Json&, const Json&, bool) {});
+        auto* t = openDialog<IRBrandTesterDialog>(owner(window), mahal::test::shell(), brand(brandId), *ir(), [](const Json&, const Json&, bool) {});
         EXPECT_TRUE(mahal::test::waitFor([&] { return !t->loading(); }));
         test::settle();
         return t;
@@ -99,8 +100,9 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
         enter();
         // The whole chooser: the air conditioner's wizard offered too.
         const RemoteScreens saved = remoteScreens();
-        remoteScreens().createAc = [](UniversalRemote&, Building&, QWidget*, std::function<void(std::shared_ptr<URRemote>)>) {};
-        auto* list = openDialog<UniversalRemoteDialog>(owner(window), *building);
+        remoteScreens().createAc = [](ShellContext&, UniversalRemote&, Building&, QWidget*,
+                                      std::function<void(std::shared_ptr<URRemote>)>) {};
+        auto* list = openDialog<UniversalRemoteDialog>(owner(window), mahal::test::shell(), *building);
         auto* c = openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
         remoteScreens() = saved;
         ASSERT_TRUE(mahal::test::waitFor([&] { return !c->loading(); }));
@@ -109,7 +111,7 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
     });
     renderAll("irbrands", "brands", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* b = openDialog<IRRemoteBrandSelectorDialog>(owner(window), 1, [](const Json&) {});
+        auto* b = openDialog<IRRemoteBrandSelectorDialog>(owner(window), mahal::test::shell(), 1, [](const Json&) {});
         ASSERT_TRUE(mahal::test::waitFor([&] { return !b->loading(); }));
         test::settle();
         ASSERT_EQ(b->tiles().size(), 3u);

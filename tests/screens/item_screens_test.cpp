@@ -10,6 +10,7 @@
 #include "support/model_support.h"
 #include "screens/frames_showcase.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/climate/simple_sensors/sensor_views.h"
 #include "model/items/lighting/dimmer/dimmer.h"
@@ -153,7 +154,7 @@ TEST_F(ItemScreens, DeviceDialogs) {
             logInModel();
             auto shownItem = item(c.index);
             QWidget* face =
-                c.index == 0 ? new KeyView(shownItem) : ItemViewRegistry::instance().makeView(shownItem, nullptr);
+                c.index == 0 ? new KeyView(shownItem) : mahal::test::shell().itemViews->makeView(shownItem, nullptr);
             ASSERT_NE(face, nullptr);
             // The dimmer's dialog shows the shared sensor and key pages,
             // the motion sensor linked and no key.
@@ -172,7 +173,7 @@ TEST_F(ItemScreens, DeviceDialogs) {
                 pages = {sensor.page, key.page};
             }
             openDialog<ItemDialog>(window.router().currentPage(),
-                                   ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
+                                   mahal::test::shell(), ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
             test::settle();
             ASSERT_EQ(window.dialogs().depth(), 1);
         });

@@ -8,6 +8,7 @@
 #include "peers/tile_server.h"
 #include "support/screen_renders.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/settings/camera_dialogs.h"
 #include "ui/settings/camera_tab.h"

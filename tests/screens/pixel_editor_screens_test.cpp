@@ -9,6 +9,7 @@
 #include "support/model_support.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/pixel/pixel_program_editor.h"
 #include "ui/items/pixel/pixel_range_picker.h"
@@ -89,7 +90,7 @@ protected:
     }
 
     PixelProgramEditor* openEditor(MyApp& window, int stripIndex, PixelProgram program) {
-        openPixelProgramEditor(owner(window), *strip(stripIndex), std::move(program), [] {});
+        openPixelProgramEditor(mahal::test::shell(), owner(window), *strip(stripIndex), std::move(program), [] {});
         test::settle();
         return dynamic_cast<PixelProgramEditor*>(window.dialogs().top());
     }

@@ -9,6 +9,7 @@
 #include "support/model_support.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/pixel/pixel_dialog.h"
@@ -56,7 +57,7 @@ protected:
     }
     std::shared_ptr<Pixel> strip(int index) const { return itemAt<Pixel>(index); }
     PixelDialog* openStrip(MyApp& window, int index) {
-        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(window.router().currentPage(), strip(index)));
+        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(mahal::test::shell(), window.router().currentPage(), strip(index)));
         if (d) d->updateDialog();  // as the board's first report does
         return d;
     }

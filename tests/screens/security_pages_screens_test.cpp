@@ -10,6 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/security_world.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/security/numbers_tab.h"
 #include "ui/items/security/recover_password_dialog.h"
@@ -52,7 +53,7 @@ protected:
         building->items[2]->storedName = inLanguage("آشپزخانه", "Kitchen", "المطبخ");
         board->setNetworkConnected(true);
         item<VoiceRecorder>(80)->files = {{QStringLiteral("door.mp3")}};
-        installSecurityOpener();
+        installSecurityOpener(mahal::test::shell());
         report(R"([{"id":60,"status":0,"enableDelay":30,"alarmOff":600,"voice":"door.mp3",
                     "zones":[{"id":70,"status":1},{"id":71,"status":0}],
                     "remotes":[{"index":1,"code":77,"name":")" +
@@ -61,7 +62,7 @@ protected:
     }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
     SecurityDialog* dialogAt(MyApp& window, int tab) {
-        auto* d = openDialog<SecurityDialog>(owner(window), &window.context(), item<Security>(60));
+        auto* d = openDialog<SecurityDialog>(owner(window), window.context(), item<Security>(60));
         if (!d) return nullptr;
         d->setDismissible(false);
         test::settle();
@@ -89,7 +90,7 @@ TEST_F(SecurityPageRenders, Pages) {
 TEST_F(SecurityPageRenders, RecoverySteps) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         enter();
-        auto* d = openDialog<SecurityRecoverPasswordDialog>(owner(*app), 5, 60);
+        auto* d = openDialog<SecurityRecoverPasswordDialog>(owner(*app), mahal::test::shell(), 5, 60);
         ASSERT_NE(d, nullptr);
         test::settle();
         for (int digit : {2, 4, 6}) d->keypad()->pressDigit(digit);
@@ -122,7 +123,7 @@ TEST_F(SecurityPageRenders, LearningSteps) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         enter();
         ASSERT_NE(dialogAt(*app, 2), nullptr);
-        auto* learning = openDialog<RemoteAddDialog>(owner(*app), 5, 60);
+        auto* learning = openDialog<RemoteAddDialog>(owner(*app), mahal::test::shell(), 5, 60);
         ASSERT_NE(learning, nullptr);
         test::settle();
         save("security", "learning_enable");

@@ -9,6 +9,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/security_world.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_opener.h"
@@ -32,7 +33,7 @@ protected:
             building->items[2]->storedName = inLanguage("آشپزخانه", "Kitchen", "المطبخ");
         }
         board->setNetworkConnected(true);
-        installSecurityOpener();
+        installSecurityOpener(mahal::test::shell());
     }
     QWidget* owner(MyApp& window) const { return window.router().currentPage(); }
     void TearDown() override {
@@ -55,13 +56,13 @@ TEST_F(SecurityRenders, Tiles) {
 TEST_F(SecurityRenders, PromptAndPicker) {
     renderAll("security", "prompt", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openSecuritySelector(*building, owner(window));
+        openSecuritySelector(mahal::test::shell(), *building, owner(window));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("security", "picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter(2);
-        openSecuritySelector(*building, owner(window));
+        openSecuritySelector(mahal::test::shell(), *building, owner(window));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
@@ -72,7 +73,7 @@ TEST_F(SecurityRenders, DialogDisarmedAndArmed) {
         enter();
         report(R"([{"id":60,"status":0,"zones":[{"id":70,"status":1},{"id":71,"status":1},{"id":72,"status":0}],
                     "faults":[6]}])");
-        auto* d = openDialog<SecurityDialog>(owner(window), &window.context(), item<Security>(60));
+        auto* d = openDialog<SecurityDialog>(owner(window), window.context(), item<Security>(60));
         ASSERT_NE(d, nullptr);
         d->setDismissible(false);
         test::settle();
@@ -80,7 +81,7 @@ TEST_F(SecurityRenders, DialogDisarmedAndArmed) {
     renderAll("security", "dialog_armed", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         report(R"([{"id":60,"status":1,"zones":[{"id":70,"status":1},{"id":71,"status":0}]}])");
-        ASSERT_NE(openDialog<SecurityDialog>(owner(window), &window.context(), item<Security>(60)), nullptr);
+        ASSERT_NE(openDialog<SecurityDialog>(owner(window), window.context(), item<Security>(60)), nullptr);
         test::settle();
     });
 }

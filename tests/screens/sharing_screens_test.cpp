@@ -16,6 +16,7 @@
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/widgets/expandable_section.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 

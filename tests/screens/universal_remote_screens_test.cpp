@@ -13,6 +13,7 @@
 #include "screens/frames_showcase.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "model/items/family_registry.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
@@ -44,7 +45,7 @@ public:
         int index = 0;
         for (const auto& r : remotes) {
             const int column = index % 3, row = index / 3;
-            if (auto* tile = makeURRemoteView(r, false, nullptr, content())) {
+            if (auto* tile = makeURRemoteView(mahal::test::shell(), r, false, nullptr, content())) {
                 tile->setFixedSize(110, 110);
                 grid->addWidget(tile, row, column, Qt::AlignCenter);
             }
@@ -53,7 +54,7 @@ public:
         const int thumbs = (index + 2) / 3;
         index = 0;
         for (const auto& r : remotes) {
-            if (auto* tile = makeURRemoteView(r, true, nullptr, content())) {
+            if (auto* tile = makeURRemoteView(mahal::test::shell(), r, true, nullptr, content())) {
                 tile->setFixedSize(36, 36);
                 grid->addWidget(tile, thumbs + index / 6, index % 6 / 2, index % 2 ? Qt::AlignLeft : Qt::AlignRight);
             }
@@ -165,7 +166,7 @@ TEST_F(RemoteRenders, TransmittersAndRemoteTiles) {
 TEST_F(RemoteRenders, ActionsDialog) {
     renderAll("remotes", "actions", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<RemoteActionsDialog>(owner(window), remotes[0], *building);
+        openDialog<RemoteActionsDialog>(owner(window), mahal::test::shell(), remotes[0], *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
@@ -196,13 +197,13 @@ TEST_F(RemoteRenders, KeyDialog) {
         enter();
         auto tv = fill();
         building->items[0]->updateViews();
-        openDialog<IRRemoteDialog>(owner(window), tv->getRemote(*building), tv, *building);
+        openDialog<IRRemoteDialog>(owner(window), mahal::test::shell(), tv->getRemote(*building), tv, *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("remotes", "keydialog_noitem", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<IRRemoteDialog>(owner(window), nullptr, fill(), *building);
+        openDialog<IRRemoteDialog>(owner(window), mahal::test::shell(), nullptr, fill(), *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

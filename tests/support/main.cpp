@@ -25,8 +25,12 @@
 namespace mahal::test {
 ShellContext& shell() {
     static ShellContext context;
+    // The device families' views, made over this context once.
+    static ItemViewRegistry itemViews(context);
+    static const bool filled = (registerBuiltInItemViews(itemViews), true);
+    (void)filled;
     context.engine = parts();
-    context.itemViews = &ItemViewRegistry::instance();
+    context.itemViews = &itemViews;
     context.programEditors = &ProgramEditorRegistry::instance();
     context.shimmer = &MusicShimmer::instance();
     context.musicUploads = &MusicUploadState::instance();

@@ -13,6 +13,7 @@
 #include "core/l10n/localization.h"
 #include "support/world.h"
 #include "support/fake_login.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"

@@ -27,6 +27,7 @@
 #include "ui/shell/router.h"
 #include "ui/widgets/qr_code_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
 TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
     logIn();
     auto item = panelItem(*Auth::instance().user(), 42);
-    QWidget* view = ItemViewRegistry::instance().makeView(item, app->router().currentPage());
+    QWidget* view = mahal::test::shell().itemViews->makeView(item, app->router().currentPage());
     ASSERT_TRUE(view);
     view->resize(150, 150);
     view->show();
@@ -230,7 +231,7 @@ TEST_F(TouchPanelPages, ATapInAPopUpShowsThePageAtOnce) {
     QApplication::processEvents();
     auto* popUp = openDialog<BaseDialogStructure>(app->router().currentPage(),
                                                   BaseDialogStructure::Options{.title = QStringLiteral("Hall")});
-    QWidget* view = ItemViewRegistry::instance().makeView(item, popUp->content());
+    QWidget* view = mahal::test::shell().itemViews->makeView(item, popUp->content());
     ASSERT_TRUE(view);
     (new QVBoxLayout(popUp->content()))->addWidget(view);
     QApplication::processEvents();

@@ -292,9 +292,10 @@ bool hasUniversalRemote(const Building& building) {
     return std::any_of(building.items.begin(), building.items.end(), [](const auto& i) { return i && isRemote(*i); });
 }
 
-QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent) {
+QWidget* makeRemoteTile(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail,
+                        QWidget* parent) {
     if (!remote || !remote->getRemote(building)) return nullptr;
-    return new URRemoteView(remote, building, thumbnail, nullptr, parent);
+    return new URRemoteView(ctx, remote, building, thumbnail, nullptr, parent);
 }
 
 // ---- the group tile -------------------------------------------------------------
@@ -485,7 +486,7 @@ RegionDialogContent::RegionDialogContent(ShellContext& ctx, const std::shared_pt
     if (!hasUniversalRemote(building) || !building.remotes) return;
     for (const auto& remote : building.remotes->remotesOfRegion(region->id)) {
         if (!remote || !remote->isvalid(building)) continue;
-        if (QWidget* tile = makeRemoteTile(remote, building, false, body_)) tiles_ << tile;
+        if (QWidget* tile = makeRemoteTile(ctx, remote, building, false, body_)) tiles_ << tile;
     }
 }
 

@@ -80,7 +80,8 @@ bool hasUniversalRemote(const Building& building);
 // name under its icon; in thumbnail form (a region tile's entry) the picture
 // alone. Null when it cannot be built (the remote's item is not in the
 // building): the caller skips it, and the remote stays stored.
-QWidget* makeRemoteTile(const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail, QWidget* parent);
+QWidget* makeRemoteTile(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, bool thumbnail,
+                        QWidget* parent);
 
 // The packets of the region's all-on (on) or all-off command: the on/off
 // telegram of each item of the region whose class is exactly a switch light,

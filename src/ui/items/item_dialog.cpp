@@ -12,6 +12,7 @@
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/rename_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -250,12 +251,12 @@ void PageIndicator::mousePressEvent(QMouseEvent* e) {
 
 // ----- dialog
 
-ItemDialog::ItemDialog(Options o)
+ItemDialog::ItemDialog(ShellContext& ctx, Options o)
     : BaseDialogStructure({.title = QStringLiteral(" "),
                            .fullScreenWhen = &ItemDialog::fullScreenIn,
                            .portraitSize = [n = !o.pages.empty()](QSize w) { return dialogSize(w, n); },
                            .landscapeSize = [n = !o.pages.empty()](QSize w) { return dialogSize(w, n); }}),
-      options_(std::move(o)) {
+      ctx_(ctx), options_(std::move(o)) {
     setObjectName(QStringLiteral("itemDialog"));
     refreshTitle();
 
@@ -384,7 +385,7 @@ void ItemDialog::applyRename(const QString& name, const QString& reply) {
         options_.group->name = name;
     else if (options_.item)
         options_.item->storedName = name;
-    Auth::instance().save();
+    ctx_.engine.auth->save();
     refreshTitle();
     displaySnackbar(QString(), say(texts::doneSuccessfully));
 }

@@ -12,7 +12,7 @@
 // its owner, so once the dialog has closed it is never called again, while
 // the item's other listeners still are.
 //
-//     auto* d = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = dimmer, .face = face, .pages = {...}});
+//     auto* d = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = dimmer, .face = face, .pages = {...}});
 //     d->watch(*dimmer, [face] { face->refresh(); });
 #include "core/json.h"
 #include "services/urls.h"
@@ -37,6 +37,7 @@ namespace mahal {
 
 class Item;
 class ItemGroup;
+struct ShellContext;
 
 // A titled card of entries, scrolling when they do not fit.
 // Runs send for each of a dialog's items in turn; one whose telegram cannot go
@@ -130,7 +131,9 @@ public:
         std::vector<QWidget*> extraHeader{};
     };
 
-    explicit ItemDialog(Options options);
+    // ctx: the shell the dialog is opened in (a rename is stored through
+    // its login state).
+    ItemDialog(ShellContext& ctx, Options options);
 
     // Width min(0.9 × window, 900 with pages, 400 without); height min(0.9 ×
     // window, 1000); the whole window when it is narrower than 600.
@@ -148,6 +151,7 @@ public:
     // Sends a rename through that request (the music page's too).
     static void sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done);
 
+    ShellContext& context() const { return ctx_; }
     QWidget* face() const { return face_; }
     QStackedWidget* pager() const { return pager_; }
     PageIndicator* indicator() const { return indicator_; }
@@ -164,6 +168,7 @@ private:
     void startRename();
     void applyRename(const QString& name, const QString& reply);
 
+    ShellContext& ctx_;
     Options options_;
     QBoxLayout* body_ = nullptr;
     QWidget* face_ = nullptr;

@@ -2,7 +2,8 @@
 // The items a group dialog drives: the members of the group that are of the
 // family, in the group's order, and its master (the group's master when it
 // is of the family, else the first such member). A member of another kind
-// is left out with a log line; a group without any gives none.
+// is left out with a log line; a group without any gives none. The group's
+// building is the one session's user holds.
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/item_group.h"
@@ -22,8 +23,8 @@ struct GroupMembers {
 };
 
 template <typename T>
-std::optional<GroupMembers<T>> groupMembers(const ItemGroup& group) {
-    const User* user = Session::current().user();
+std::optional<GroupMembers<T>> groupMembers(const Session& session, const ItemGroup& group) {
+    const User* user = session.user();
     Building* building = user ? user->findBuilding(group.buildingId) : nullptr;
     if (!building) return std::nullopt;
     GroupMembers<T> out;

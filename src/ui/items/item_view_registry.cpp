@@ -12,15 +12,6 @@
 
 namespace mahal {
 
-ItemViewRegistry& ItemViewRegistry::instance() {
-    static ItemViewRegistry* registry = [] {
-        auto* r = new ItemViewRegistry();  // lives for the process
-        registerBuiltInItemViews(*r);
-        return r;
-    }();
-    return *registry;
-}
-
 void ItemViewRegistry::add(Views views) {
     for (const Views& e : entries_)
         for (ItemTypes k : views.kinds)
@@ -54,14 +45,14 @@ QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* 
         empty->setObjectName(QStringLiteral("emptyItemView"));
         return empty;
     }
-    ItemViewChild* child = views->view(item);
+    ItemViewChild* child = views->view(context_, item);
     if (!child) return nullptr;
     ItemMainView::Gestures gestures;
     if (views->dialog) {
         // A view is built again with its tile or pop-up at the building's
         // reports: the dialog it opens belongs to what holds the view.
-        auto open = [opener = views->dialog, weak = std::weak_ptr<Item>(item)](QWidget* view) {
-            if (auto it = weak.lock()) opener(it, DialogStack::lastingOwner(view));
+        auto open = [ctx = &context_, opener = views->dialog, weak = std::weak_ptr<Item>(item)](QWidget* view) {
+            if (auto it = weak.lock()) opener(*ctx, it, DialogStack::lastingOwner(view));
         };
         (views->dialogOnTap ? gestures.afterTap : gestures.afterLongPress) = open;
         if (views->dialogOnBoth) gestures.afterTap = gestures.afterLongPress = open;
@@ -72,14 +63,14 @@ QWidget* ItemViewRegistry::makeView(const std::shared_ptr<Item>& item, QWidget* 
 QWidget* ItemViewRegistry::makeThumbnail(const std::shared_ptr<Item>& item, QWidget* parent) const {
     const Views* views = viewsOf(item);
     if (!views || !views->view) return nullptr;
-    ItemViewChild* child = views->tileView ? views->tileView(item) : views->view(item);
+    ItemViewChild* child = views->tileView ? views->tileView(context_, item) : views->view(context_, item);
     return child ? new ItemThumbnailView(item, child, parent) : nullptr;
 }
 
 bool ItemViewRegistry::openDialog(const std::shared_ptr<Item>& item, QWidget* owner) const {
     const Views* views = viewsOf(item);
     if (!views || !views->dialog) return false;
-    views->dialog(item, DialogStack::lastingOwner(owner));
+    views->dialog(context_, item, DialogStack::lastingOwner(owner));
     return true;
 }
 
@@ -94,7 +85,7 @@ bool ItemViewRegistry::openGroupDialog(const std::shared_ptr<ItemGroup>& group, 
     }
     const Views* views = kind ? viewsOf(*kind) : nullptr;
     if (!views || !views->groupDialog) return false;
-    views->groupDialog(group, DialogStack::lastingOwner(owner));
+    views->groupDialog(context_, group, DialogStack::lastingOwner(owner));
     return true;
 }
 

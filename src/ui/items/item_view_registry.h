@@ -9,10 +9,12 @@
 //
 // The table wraps a new family view in the item's frames: its tile
 // (ItemThumbnailView) and its main view (ItemMainView, whose gestures call
-// the item and then open the family's dialog where it has one). The build
-// finds every "*_views.cpp" under src/ui/items/ and calls each registration
-// once, when the table is first used. The model knows nothing of this
-// table: an item only says its kind.
+// the item and then open the family's dialog where it has one). The shell
+// owns the table and fills it once, when it is made: the build finds every
+// "*_views.cpp" under src/ui/items/ and registerBuiltInItemViews calls each
+// registration on the table it is handed. The table holds the shell's
+// context it was made with and hands it to every view and dialog it makes.
+// The model knows nothing of this table: an item only says its kind.
 
 #include "model/item_types.h"
 
@@ -20,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QWidget;
@@ -29,15 +32,17 @@ namespace mahal {
 class Item;
 class ItemGroup;
 class ItemViewChild;
+struct ShellContext;
 
 class ItemViewRegistry {
 public:
     // A new family view of item; null when the item is not of the family.
-    using ChildFactory = std::function<ItemViewChild*(const std::shared_ptr<Item>& item)>;
+    using ChildFactory = std::function<ItemViewChild*(ShellContext& ctx, const std::shared_ptr<Item>& item)>;
     // Opens the family's dialog for item, for owner (openDialog).
-    using DialogOpener = std::function<void(const std::shared_ptr<Item>& item, QWidget* owner)>;
+    using DialogOpener = std::function<void(ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner)>;
     // Opens the family's dialog for a whole group (ItemGroup::dialogKind).
-    using GroupDialogOpener = std::function<void(const std::shared_ptr<ItemGroup>& group, QWidget* owner)>;
+    using GroupDialogOpener =
+        std::function<void(ShellContext& ctx, const std::shared_ptr<ItemGroup>& group, QWidget* owner)>;
 
     struct Views {
         QString family{};
@@ -51,10 +56,13 @@ public:
         ChildFactory tileView = {};  // the tile's own view, where it differs from the main view's
     };
 
-    static ItemViewRegistry& instance();
-    ItemViewRegistry() = default;
+    // Empty; the views and dialogs it makes are handed context, which
+    // outlives the table.
+    explicit ItemViewRegistry(ShellContext& context) : context_(context) {}
     ItemViewRegistry(const ItemViewRegistry&) = delete;
     ItemViewRegistry& operator=(const ItemViewRegistry&) = delete;
+
+    ShellContext& context() const { return context_; }
 
     // Throws std::logic_error for a kind that has views already.
     void add(Views views);
@@ -74,25 +82,32 @@ public:
 
 private:
     const Views* viewsOf(const std::shared_ptr<Item>& item) const;
+    ShellContext& context_;
     std::vector<Views> entries_;
 };
 
-// The usual view factory: V made on the item when it is a T.
+// The usual view factory: V made on the item when it is a T, with the
+// shell's context first where V takes it.
 template <typename V, typename T>
 ItemViewRegistry::ChildFactory childOf() {
-    return [](const std::shared_ptr<Item>& item) -> ItemViewChild* {
+    return [](ShellContext& ctx, const std::shared_ptr<Item>& item) -> ItemViewChild* {
         auto typed = std::dynamic_pointer_cast<T>(item);
-        return typed ? new V(typed) : nullptr;
+        if (!typed) return nullptr;
+        if constexpr (std::is_constructible_v<V, ShellContext&, const std::shared_ptr<T>&>)
+            return new V(ctx, typed);
+        else
+            return new V(typed);
     };
 }
 
-// Called once for every family's views in the build (see above).
+// Fills registry with every family's views in the build (see above); the
+// shell calls it once on the table it makes.
 void registerBuiltInItemViews(ItemViewRegistry& registry);
 
 }  // namespace mahal
 
 // Written at file scope; the body sees namespace mahal and the table as
-// "registry".
+// "registry" (its context: registry.context()).
 #define MAHAL_ITEM_VIEWS(name) \
     namespace mahal::item_views { \
     void name(ItemViewRegistry& registry); \

@@ -122,7 +122,7 @@ void RegionView::populate() {
         }
         for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
-            if (QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, gridBox_)) {
+            if (QWidget* tile = ctx_.itemViews->makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
             }
@@ -131,7 +131,7 @@ void RegionView::populate() {
             for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
                 if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
-                QWidget* tile = makeRemoteTile(remote, *building, true, gridBox_);
+                QWidget* tile = makeRemoteTile(ctx_, remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
                 if (!tile) {

@@ -122,7 +122,9 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.controllers = &controllers_;
     context_.login = options_.login;
     context_.engine = options_.engine;
-    context_.itemViews = &ItemViewRegistry::instance();
+    itemViews_ = std::make_unique<ItemViewRegistry>(context_);
+    registerBuiltInItemViews(*itemViews_);
+    context_.itemViews = itemViews_.get();
     context_.programEditors = &ProgramEditorRegistry::instance();
     context_.shimmer = &MusicShimmer::instance();
     context_.musicUploads = &MusicUploadState::instance();
@@ -183,14 +185,14 @@ void MyApp::defaultBinding() {
     // and item sharing are the engine's.
     share_ui::installSharedItemsOpener(context_, *context_.engine.shares);
     // The alarm panels open through their security password.
-    installSecurityOpener();
+    installSecurityOpener(context_);
     // The building's programs.
     installProgramsOpener();
     // The building's scenes, and the music step editor of scenes and programs.
     installScenariosOpener();
     installMusicStepEditor();
     // The universal remotes' list, from the feature menu and the transmitters.
-    installRemoteListScreens();
+    installRemoteListScreens(context_);
     // The music player page and the players' volume sheet.
     installMusicPage(context_);
     // Live announcements over the music players.

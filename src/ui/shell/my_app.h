@@ -16,6 +16,7 @@
 namespace mahal {
 
 class DialogStack;
+class ItemViewRegistry;
 class Router;
 class SnackbarHost;
 class ThemeManager;
@@ -71,6 +72,8 @@ private:
     DialogStack* dialogs_ = nullptr;
     TileSource* tiles_ = nullptr;
     ShellContext context_;
+    // The device families' views and dialogs, made over context_.
+    std::unique_ptr<ItemViewRegistry> itemViews_;
 };
 
 }  // namespace mahal

@@ -22,6 +22,7 @@
 #include "ui/widgets/otp_field.h"
 #include "ui/widgets/qr_code_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "support/family_world.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -101,10 +102,10 @@ protected:
 };
 
 TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
-    ItemViewRegistry::instance();
+    mahal::test::shell();  // its family views install the air conditioners' screens
     ASSERT_TRUE(remoteScreens().createAc);
     std::vector<std::shared_ptr<URRemote>> done;
-    remoteScreens().createAc(*ir, *building, host->page(), [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
+    remoteScreens().createAc(mahal::test::shell(), *ir, *building, host->page(), [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
     DialogHost::settle();
     auto* name = dynamic_cast<RenameDialog*>(host->stack().top());
     ASSERT_NE(name, nullptr);
@@ -388,9 +389,9 @@ TEST_F(ACDialogs, TheEditDialogRenamesAndMovesTheRemoteStoringOnDoneOnly) {
     r->viewType = 9;
     r->regionId = 3;
     building->remotes->remotes = {r};
-    ItemViewRegistry::instance();
+    mahal::test::shell();  // its family views install the air conditioners' screens
     ASSERT_TRUE(remoteScreens().openAcEditor);
-    remoteScreens().openAcEditor(r, *building, host->page());
+    remoteScreens().openAcEditor(mahal::test::shell(), r, *building, host->page());
     DialogHost::settle();
     auto* d = dynamic_cast<ACEditDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);

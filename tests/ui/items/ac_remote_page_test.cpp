@@ -13,6 +13,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/universal_remote/ac_dialog.h"
@@ -107,12 +108,12 @@ protected:
 };
 
 TEST_F(ACPage, ATilesTapOpensThePageWithItsTitleAndTheBoardsState) {
-    ItemViewRegistry::instance();  // installs the air conditioners' screens
+    mahal::test::shell();  // its family views install the air conditioners' screens
     ASSERT_TRUE(remoteScreens().openAcPage);
     ASSERT_TRUE(remoteScreens().openAcEditor);
     ASSERT_TRUE(remoteScreens().createAc);
     ac->acButtons = brandButtons({"Power", "f_c_a_24", "f_h_2_26"});
-    auto* tile = makeURRemoteView(ac, false, nullptr, host->page());
+    auto* tile = makeURRemoteView(mahal::test::shell(), ac, false, nullptr, host->page());
     tile->resize(110, 110);
     tile->show();
     QTest::mouseClick(tile->button(), Qt::LeftButton);
@@ -410,7 +411,7 @@ TEST_F(ACSinglePage, AGuestUsesThePresetsButTeachesNone) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->message(), "Code not defined");
     int created = 0;
-    createACRemote(*ir, *building, host->page(), [&](std::shared_ptr<URRemote>) { ++created; });
+    createACRemote(mahal::test::shell(), *ir, *building, host->page(), [&](std::shared_ptr<URRemote>) { ++created; });
     DialogHost::settle();
     EXPECT_EQ(host->stack().depth(), 0) << "no new air conditioner for a guest";
     user().guest = false;

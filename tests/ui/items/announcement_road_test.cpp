@@ -24,6 +24,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "support/account_settings.h"
+#include "support/world.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,11 +96,11 @@ protected:
     void startServer() {
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
-        server->account.mobile = Auth::instance().user()->mobile.toStdString();
-        Auth::instance().mobile = Auth::instance().user()->mobile;
+        server->account.mobile = mahal::test::engine().auth().user()->mobile.toStdString();
+        mahal::test::engine().auth().mobile = mahal::test::engine().auth().user()->mobile;
         ASSERT_TRUE(server->start());
         test::useAccountServer(settings, *server);
-        Auth::instance().user()->token =
+        mahal::test::engine().auth().user()->token =
             QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
     }
 

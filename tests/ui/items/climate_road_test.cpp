@@ -24,6 +24,7 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_child.h"
 #include "ui/items/item_view_registry.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -60,10 +61,10 @@ protected:
 TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(fan, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(fan, nullptr));
     auto* tileView = dynamic_cast<FanView*>(childOf(tile.get()));
     ASSERT_NE(tileView, nullptr);
-    auto* dialog = openFanDialog(host.page(), fan);
+    auto* dialog = openFanDialog(mahal::test::shell(), host.page(), fan);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<ClimateFace*>();
@@ -78,7 +79,7 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
     host.stack().closeAll();
     DialogHost::settle();
 
-    auto* doorDialog = openDoorDialog(host.page(), door);
+    auto* doorDialog = openDoorDialog(mahal::test::shell(), host.page(), door);
     ASSERT_NE(doorDialog, nullptr);
     DialogHost::settle();
     QTest::mouseClick(doorDialog->findChild<ItemDialogButton*>(QStringLiteral("openEntry"))->button(), Qt::LeftButton);
@@ -106,7 +107,7 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
 TEST_P(ClimateOnBothRoads, TheLockOpensWithASwipeAndTheCurtainRuns) {
     logIn();
     DialogHost host({1024, 700}, Language::Fa);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(lock, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(lock, nullptr));
     auto* dialog = host.open<DoorLockDialog>(lock);
     ASSERT_NE(dialog, nullptr);
     SwipeConfirm* swipe = dialog->swipe();
@@ -125,7 +126,7 @@ TEST_P(ClimateOnBothRoads, TheLockOpensWithASwipeAndTheCurtainRuns) {
     host.stack().closeAll();
     DialogHost::settle();
 
-    auto* curtainDialog = openCurtainDialog(host.page(), curtain);
+    auto* curtainDialog = openCurtainDialog(mahal::test::shell(), host.page(), curtain);
     ASSERT_NE(curtainDialog, nullptr);
     DialogHost::settle();
     QTest::mouseClick(curtainDialog->findChild<ItemDialogButton*>(QStringLiteral("openEntry"))->button(),

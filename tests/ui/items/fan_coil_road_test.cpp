@@ -18,6 +18,7 @@
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/gradient_slider.h"
 #include "ui/widgets/number_wheel.h"
+#include "support/world.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -52,10 +53,10 @@ protected:
 TEST_P(FanCoilsOnBothRoads, TheFanCoilsDialogAndTileFollowTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(coil, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(coil, nullptr));
     auto* tileView = tileChild<FanCoilCommonView>(tile.get());
     ASSERT_NE(tileView, nullptr);
-    ItemDialog* dialog = openFanCoilCommonDialog(host.page(), coil);
+    ItemDialog* dialog = openFanCoilCommonDialog(mahal::test::shell(), host.page(), coil);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* on = dialog->findChild<QPushButton*>(QStringLiteral("powerOn"));
@@ -94,10 +95,10 @@ TEST_P(FanCoilsOnBothRoads, TheFanCoilsDialogAndTileFollowTheBoard) {
 TEST_P(FanCoilsOnBothRoads, TheControllersDialogAndTileFollowTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::Fa);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(control, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(control, nullptr));
     auto* tileView = tileChild<THControlView>(tile.get());
     ASSERT_NE(tileView, nullptr);
-    ItemDialog* dialog = openTHControlDialog(host.page(), control);
+    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), control);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* autoSwitch = dialog->findChild<QAbstractButton*>(QStringLiteral("autoSwitch"));

@@ -8,6 +8,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/security/gsm_dialog.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QTest>
@@ -31,7 +32,7 @@ protected:
 TEST_P(GsmOnBothRoads, TheBoardAnswersInformationCodesAndTheSimSetting) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(nullptr, gsm);
+    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), gsm);
     gsm->onClick(nullptr);
     ASSERT_TRUE(waitFor([&] { return gsm->signal == 23; }));
     EXPECT_EQ(dialog->operatorLabel()->text(), QStringLiteral("Operator A"));

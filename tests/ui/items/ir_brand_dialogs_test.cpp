@@ -7,6 +7,7 @@
 // and the list making the remote: the editor for a television, the name
 // and the frame's buttons for an air conditioner.
 #include "ui/items/ir_brand_world.h"
+#include "support/world.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,7 +74,7 @@ TEST_F(IRBrandDialogs, AFailedOrRefusedLoadOffersARetryInPlaceOfTheSpinner) {
 
     // The brands and the tester alike.
     server->setReply("/api/remotes/getBrands", 500, "{}");
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [](const Json&) {});
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [](const Json&) {});
     ASSERT_TRUE(waitFor([&] { return brands->failed(); }));
     server->clearReplies();
     click(brands->retryButton());
@@ -103,7 +104,7 @@ TEST_F(IRBrandDialogs, ADeviceKindOrBrandWithoutAnIntegerIdIsRefused) {
     EXPECT_EQ(messages.back(), "This entry of the remote database cannot be used");
     chooser->dismiss();
 
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [&](const Json&) { choices.push_back(1); });
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json&) { choices.push_back(1); });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     ASSERT_EQ(brands->tiles().size(), 4u);
@@ -126,7 +127,7 @@ TEST_F(IRBrandDialogs, AHugeBrandListIsCutAtTheLimitAndItsTilesMadeAsTheyComeInS
     for (int i = 1; i <= 20000; ++i)
         server->irBrands.push_back({{"id", i}, {"name", "Brand " + std::to_string(i)}, {"device_id", 1}});
     std::optional<Json> chosen;
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [&](const Json& b) { chosen = b; });
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json& b) { chosen = b; });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     ASSERT_EQ(brands->brands().size(), 2000u);
@@ -152,7 +153,7 @@ TEST_F(IRBrandDialogs, AHugeBrandListIsCutAtTheLimitAndItsTilesMadeAsTheyComeInS
 TEST_F(IRBrandDialogs, TheBrandChoiceAddsAndRenamesForAnAdministrator) {
     enter("admin");
     std::optional<Json> chosen;
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [&](const Json& b) { chosen = b; });
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json& b) { chosen = b; });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     EXPECT_EQ(brands->titleLabel()->text(), "Select brand");
@@ -198,7 +199,7 @@ TEST_F(IRBrandDialogs, TheBrandChoiceAddsAndRenamesForAnAdministrator) {
 
 TEST_F(IRBrandDialogs, AnOrdinaryUserNeitherAddsNorRenamesBrands) {
     enter("user");
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(1, [](const Json&) {});
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [](const Json&) {});
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     EXPECT_EQ(brands->addButton(), nullptr);
@@ -362,8 +363,8 @@ TEST_F(IRBrandDialogs, AnAgentEditsButHasNoAdministratorControls) {
 TEST_F(IRBrandDialogs, WorkedHandsOverTheFramesButtonsAndTheListMakesTheRemote) {
     enter("user");
     auto saved = remoteScreens();
-    installRemoteListScreens();
-    auto* list = host->open<UniversalRemoteDialog>(*building, ir());
+    installRemoteListScreens(mahal::test::shell());
+    auto* list = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building, ir());
     // A television: kind 1, Acme, the second frame worked.
     click(list->addButton());
     auto* chooser = top<AddIRRemoteDialog>();

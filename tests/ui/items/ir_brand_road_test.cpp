@@ -15,6 +15,7 @@
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "support/account_settings.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,11 +34,11 @@ protected:
         ASSERT_TRUE(server->start());
         HttpClient::manager().clearConnectionCache();
         test::useAccountServer(settings, *server);
-        User* u = Auth::instance().user();
+        User* u = mahal::test::engine().auth().user();
         ASSERT_NE(u, nullptr);
         u->role = QStringLiteral("agent");
         u->mobile = QString::fromStdString(server->account.mobile);
-        Auth::instance().mobile = u->mobile;
+        mahal::test::engine().auth().mobile = u->mobile;
         u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
     }
     void TearDown() override {
@@ -66,7 +67,7 @@ TEST_P(IRBrandOnBothRoads, ThePowerTestSendsTheFramesTestCodesToTheBoard) {
     Json polar;
     for (const auto& b : server->irBrands)
         if (b["id"] == 21) polar = b;
-    auto* tester = host.open<IRBrandTesterDialog>(polar, *ir, [](const Json&, const Json&, bool) {});
+    auto* tester = host.open<IRBrandTesterDialog>(mahal::test::shell(), polar, *ir, [](const Json&, const Json&, bool) {});
     ASSERT_TRUE(waitFor([&] { return !tester->loading(); }, 15000));
     DialogHost::settle();
     click(tester->powerButton());

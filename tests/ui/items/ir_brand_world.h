@@ -29,6 +29,7 @@
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/widgets/fit_text.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ public:
         logIn(record);
         user().role = QString::fromLatin1(role);
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user().mobile;
+        mahal::test::engine().auth().mobile = user().mobile;
         previous = BuildingStoreServer::current();
         BuildingStoreServer::install(&BuildingStoreServices::install());
         host = std::make_unique<DialogHost>(window, Language::En);
@@ -105,7 +106,7 @@ public:
         return Json();
     }
     IRBrandTesterDialog* openTester(std::int64_t brandId) {
-        auto* t = host->open<IRBrandTesterDialog>(brand(brandId), *ir(), [this](const Json& b, const Json& f, bool ac) {
+        auto* t = host->open<IRBrandTesterDialog>(mahal::test::shell(), brand(brandId), *ir(), [this](const Json& b, const Json& f, bool ac) {
             result = {b, f, ac};
         });
         EXPECT_TRUE(waitFor([&] { return !t->loading(); }));

@@ -14,6 +14,7 @@
 #include "services/snackbar.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -54,7 +55,7 @@ protected:
     std::shared_ptr<Item> item() { return login.user().buildings[0]->items[0]; }
     ItemDialog* open(DialogHost& host, int pageCount, std::shared_ptr<ItemGroup> group = nullptr) {
         auto* face = new QLabel(QStringLiteral("face"));
-        return host.open<ItemDialog>(
+        return host.open<ItemDialog>(mahal::test::shell(), 
             ItemDialog::Options{.item = item(), .group = group, .face = face, .pages = pages(pageCount)});
     }
     // Group 3 "Lights" of building 8.

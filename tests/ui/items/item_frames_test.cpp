@@ -18,6 +18,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/paint_cache.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QTest>
@@ -65,7 +66,7 @@ protected:
         return std::unique_ptr<W>(typed);
     }
     std::unique_ptr<ItemMainView> mainView() {
-        return shown<ItemMainView>(ItemViewRegistry::instance().makeView(dimmer, nullptr));
+        return shown<ItemMainView>(mahal::test::shell().itemViews->makeView(dimmer, nullptr));
     }
     void report(const char* packet) { knx_device_report(Json::parse(packet)); }
     void knx_device_report(const Json& packet) { dimmer->onUpdateItem(packet); }
@@ -125,7 +126,7 @@ TEST_F(ItemFramesTest, TheDimmersPictureFollowsItsState) {
 
 TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
     auto plain = mainView();
-    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    auto tile = shown<ItemThumbnailView>(mahal::test::shell().itemViews->makeThumbnail(dimmer, nullptr));
     ASSERT_TRUE(plain && tile);
     EXPECT_TRUE(!tile->sharedDot() || !tile->sharedDot()->isVisible());
     const QColor blue = ThemeManager().sharedItem;
@@ -143,7 +144,7 @@ TEST_F(ItemFramesTest, ASharedItemIsBlueInItsMainViewAndDottedOnItsTile) {
 }
 
 TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhileItAnimates) {
-    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    auto tile = shown<ItemThumbnailView>(mahal::test::shell().itemViews->makeThumbnail(dimmer, nullptr));
     ASSERT_TRUE(tile);
     // The picture is made after the second frame without a change.
     auto frame = [&] {
@@ -194,7 +195,7 @@ TEST_F(ItemFramesTest, ATileKeepsItsViewsPictureFromOneReportToTheNextAndNotWhil
 
 TEST_F(ItemFramesTest, ARecordingThatHoldsTheItemShakesItUntilTheBadgeTakesItOut) {
     auto view = mainView();
-    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    auto tile = shown<ItemThumbnailView>(mahal::test::shell().itemViews->makeThumbnail(dimmer, nullptr));
     ASSERT_TRUE(view && tile);
     auto scene = std::make_shared<Scenario>();
     scene->packets = {Json::parse(R"({"id":40,"com":2,"st":1,"br":50})"), Json::parse(R"({"id":41,"com":2})")};
@@ -244,22 +245,22 @@ TEST_F(ItemFramesTest, TheTableGivesEachKindItsFamilysFrames) {
     ASSERT_NE(std::dynamic_pointer_cast<QzKey>(key), nullptr);
     // The key has a tile but no main view of its own: the empty box, which
     // does nothing.
-    std::unique_ptr<QWidget> keyView(ItemViewRegistry::instance().makeView(key, nullptr));
+    std::unique_ptr<QWidget> keyView(mahal::test::shell().itemViews->makeView(key, nullptr));
     ASSERT_TRUE(keyView);
     EXPECT_EQ(keyView->objectName(), QStringLiteral("emptyItemView"));
     EXPECT_EQ(dynamic_cast<ItemMainView*>(keyView.get()), nullptr);
-    auto tile = shown<ItemThumbnailView>(ItemViewRegistry::instance().makeThumbnail(key, nullptr));
+    auto tile = shown<ItemThumbnailView>(mahal::test::shell().itemViews->makeThumbnail(key, nullptr));
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->child()->picture(), ImagesList::Key);
-    EXPECT_FALSE(ItemViewRegistry::instance().openDialog(key, nullptr));
+    EXPECT_FALSE(mahal::test::shell().itemViews->openDialog(key, nullptr));
 
     Item generic;
-    auto light = FamilyRegistry::instance().make(ItemTypes::CoolerKey, generic);  // a family without screens
+    auto light = mahal::test::engine().families().make(ItemTypes::CoolerKey, generic);  // a family without screens
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(ItemViewRegistry::instance().makeView(light, nullptr), nullptr);
-    EXPECT_EQ(ItemViewRegistry::instance().makeView(nullptr, nullptr), nullptr);
+    EXPECT_EQ(mahal::test::shell().itemViews->makeView(light, nullptr), nullptr);
+    EXPECT_EQ(mahal::test::shell().itemViews->makeView(nullptr, nullptr), nullptr);
     EXPECT_THROW(
-        ItemViewRegistry::instance().add({.family = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}}),
+        mahal::test::shell().itemViews->add({.family = QStringLiteral("second"), .kinds = {ItemTypes::DIM_LIGHT}}),
         std::logic_error);
 }
 

@@ -10,6 +10,7 @@
 #include "protocol/command.h"
 #include "services/snackbar.h"
 #include "support/model_support.h"
+#include "support/world.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -95,7 +96,7 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
                                     }},
                                nullptr);
     ASSERT_TRUE(sensor.page && key.page);
-    auto* d = host.open<ItemDialog>(
+    auto* d = host.open<ItemDialog>(mahal::test::shell(), 
         ItemDialog::Options{.item = dimmers[0], .face = new QWidget, .pages = {sensor.page, key.page}});
     d->watch(*dimmers[0], sensor.refresh);
     d->watch(*dimmers[0], key.refresh);

@@ -10,6 +10,7 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_child.h"
 #include "ui/items/item_view_registry.h"
+#include "support/world.h"
 
 #include <QTest>
 
@@ -44,7 +45,7 @@ protected:
 
 TEST_P(ItemOnBothRoads, ATapSendsOnePacketAndTheViewRedrawsOnceOnTheReport) {
     logIn();
-    std::unique_ptr<QWidget> widget(ItemViewRegistry::instance().makeView(dimmer, nullptr));
+    std::unique_ptr<QWidget> widget(mahal::test::shell().itemViews->makeView(dimmer, nullptr));
     auto* view = dynamic_cast<ItemMainView*>(widget.get());
     ASSERT_NE(view, nullptr);
     view->resize(120, 120);

@@ -7,6 +7,7 @@
 #include "model/items/family_registry.h"
 #include "model/user.h"
 #include "services/auth.h"
+#include "support/world.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ protected:
         auto version = std::make_shared<Version>();
         version->id = 1;
         version->communication_mode = VersionCommunicationMode::ip;
-        Auth::instance().user()->versions.push_back(version);
+        mahal::test::engine().auth().user()->versions.push_back(version);
         boardA->version_id = 1;
     }
 
@@ -43,7 +44,7 @@ protected:
         generic.device_id = boardA->id;
         generic.storedName = name;
         if (options.is_object() && !options.empty()) generic.options = std::make_shared<Json>(options);
-        auto item = FamilyRegistry::instance().make(kind, generic);
+        auto item = mahal::test::engine().families().make(kind, generic);
         building->items.push_back(item);
         return std::dynamic_pointer_cast<T>(item);
     }

@@ -23,6 +23,7 @@
 #include "ui/items/lighting/swl/swl_dialog.h"
 #include "ui/widgets/arc_slider.h"
 #include "ui/widgets/week_view.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,9 +51,9 @@ protected:
 TEST_P(LightsOnBothRoads, TheDimmerDialogAndTileFollowTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(dimmer, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(dimmer, nullptr));
     ASSERT_NE(tile, nullptr);
-    auto* dialog = openDimmerDialog(host.page(), dimmer);
+    auto* dialog = openDimmerDialog(mahal::test::shell(), host.page(), dimmer);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<LightFace*>();
@@ -78,7 +79,7 @@ TEST_P(LightsOnBothRoads, SchedulesAreListedSavedReadAndDeletedByTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
     swl->onLongClick(nullptr);  // the state, then the (empty) list
-    auto* dialog = openSwlDialog(host.page(), swl);
+    auto* dialog = openSwlDialog(mahal::test::shell(), host.page(), swl);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto entries = [&] {

@@ -21,6 +21,7 @@
 #include "protocol/command.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/climate/meters/meter_dialogs.h"
 #include "ui/items/climate/meters/meter_gauges.h"
@@ -319,7 +320,7 @@ TEST_F(MetersDialogs, ReadOutsOfTheViewsAndTheLevelDialog) {
     auto lux = item<LuxMeter>(63);
     report(R"([{"id":63,"lux":50,"offset":4}])");
     sender.sent.clear();
-    ASSERT_TRUE(ItemViewRegistry::instance().openDialog(lux, host.page()));
+    ASSERT_TRUE(mahal::test::shell().itemViews->openDialog(lux, host.page()));
     DialogHost::settle();
     auto* picker = dynamic_cast<SliderPickerDialog*>(host.stack().top());
     ASSERT_NE(picker, nullptr);

@@ -16,6 +16,7 @@
 #include "ui/items/item_view_registry.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/number_wheel.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,8 +56,8 @@ protected:
 
 TEST_P(MetersOnBothRoads, TheMultiMetersReportsRedrawItsTileAndMainView) {
     logIn();
-    std::unique_ptr<QWidget> tileWidget(ItemViewRegistry::instance().makeThumbnail(multi, nullptr));
-    std::unique_ptr<QWidget> mainWidget(ItemViewRegistry::instance().makeView(multi, nullptr));
+    std::unique_ptr<QWidget> tileWidget(mahal::test::shell().itemViews->makeThumbnail(multi, nullptr));
+    std::unique_ptr<QWidget> mainWidget(mahal::test::shell().itemViews->makeView(multi, nullptr));
     auto* tile = dynamic_cast<ItemThumbnailView*>(tileWidget.get());
     auto* main = dynamic_cast<ItemMainView*>(mainWidget.get());
     ASSERT_TRUE(tile && main);

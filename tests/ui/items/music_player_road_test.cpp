@@ -16,6 +16,7 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/music_player/music_player_view.h"
+#include "support/world.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,9 +39,9 @@ protected:
         living->on = 1;
         kitchen->on = 2;
         for (const auto& p : {living, kitchen}) {
-            views.emplace_back(ItemViewRegistry::instance().makeView(p, nullptr));
+            views.emplace_back(mahal::test::shell().itemViews->makeView(p, nullptr));
             faces.push_back(dynamic_cast<MusicPlayerView*>(static_cast<ItemMainView*>(views.back().get())->child()));
-            views.emplace_back(ItemViewRegistry::instance().makeThumbnail(p, nullptr));
+            views.emplace_back(mahal::test::shell().itemViews->makeThumbnail(p, nullptr));
             faces.push_back(dynamic_cast<MusicPlayerView*>(static_cast<ItemThumbnailView*>(views.back().get())->child()));
         }
         for (MusicPlayerView* f : faces) ASSERT_NE(f, nullptr);

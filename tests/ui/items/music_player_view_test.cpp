@@ -8,6 +8,7 @@
 #include "model/scenarios/scenario_music.h"
 #include "protocol/command.h"
 #include "support/family_world.h"
+#include "support/world.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/music_player/music_player_view.h"
@@ -29,7 +30,7 @@ protected:
             Json::parse(R"([{"id": 61, "item_type_id": 12, "on": 2, "name": "Living"}])")));
         player = item<MusicPlayer>(61);
         ASSERT_TRUE(player);
-        auto* v = dynamic_cast<ItemMainView*>(ItemViewRegistry::instance().makeView(player, nullptr));
+        auto* v = dynamic_cast<ItemMainView*>(mahal::test::shell().itemViews->makeView(player, nullptr));
         ASSERT_NE(v, nullptr);
         view.reset(v);
         view->resize(120, 120);

@@ -18,6 +18,7 @@
 #include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/pixel_transfer_standin.h"
+#include "support/world.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -236,7 +237,7 @@ protected:
         logOut();
     }
     PixelProgramEditor* open(std::int64_t stripId, PixelProgram program) {
-        openPixelProgramEditor(host->page(), *item<Pixel>(stripId), std::move(program), [this] { ++savedCalls; });
+        openPixelProgramEditor(mahal::test::shell(), host->page(), *item<Pixel>(stripId), std::move(program), [this] { ++savedCalls; });
         return topDialog<PixelProgramEditor>(*host);
     }
     template <class W = QWidget>
@@ -698,7 +699,7 @@ protected:
 
 TEST_F(PixelEditorOnBoard, SaveWritesTheFileByteExactAndAFailedOneKeepsTheEditor) {
     int saved = 0;
-    openPixelProgramEditor(window.get(), *strip, PixelProgram(2701, QStringLiteral("راه‌پله"), QStringLiteral("136000")),
+    openPixelProgramEditor(mahal::test::shell(), window.get(), *strip, PixelProgram(2701, QStringLiteral("راه‌پله"), QStringLiteral("136000")),
                            [&] { ++saved; });
     DialogStack* stack = DialogStack::of(window.get());
     auto* e = dynamic_cast<PixelProgramEditor*>(stack->top());
@@ -763,7 +764,7 @@ TEST(PixelEditorLanguages, EnglishAndArabicTexts) {
         p.rc = 0;
         p.rows.push_back(PixelProgramEditor::newEffect(*dim, dim->devices[0]));
         p.rows[0].offsetOff = 20;
-        openPixelProgramEditor(host.page(), *dim, p, [] {});
+        openPixelProgramEditor(mahal::test::shell(), host.page(), *dim, p, [] {});
         auto* e = topDialog<PixelProgramEditor>(host);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->titleLabel()->text(), QString::fromUtf8(x.title));

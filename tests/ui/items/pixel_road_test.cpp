@@ -12,6 +12,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/pixel/pixel_dialog.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(PixelRoad, AProgramSavedOnTheBoardShowsInTheDialogAndOpensPlaysAndGoes) {
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = dynamic_cast<PixelDialog*>(openPixelDialog(host.page(), strip));
+    auto* dialog = dynamic_cast<PixelDialog*>(openPixelDialog(mahal::test::shell(), host.page(), strip));
     ASSERT_NE(dialog, nullptr);
     dialog->showPage(1);
     EXPECT_TRUE(dialog->programRows().empty());

@@ -25,6 +25,7 @@
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -50,7 +51,7 @@ protected:
         logIn(familyUser(Json::parse(R"([{"id": 24, "name": "IR", "persian_name": "i", "dt": 1, "ot": 24, "log": 0}])"),
                          Json::parse(R"([{"id": 61, "item_type_id": 24, "region_id": 11}])")));
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user().mobile;
+        mahal::test::engine().auth().mobile = user().mobile;
         previous = BuildingStoreServer::current();
         BuildingStoreServer::install(&BuildingStoreServices::install());
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
@@ -58,7 +59,7 @@ protected:
             messages.push_back(title + "|" + text);
             return true;
         });
-        QObject::connect(&UserMessages::instance(), &UserMessages::showMessage, &listener,
+        QObject::connect(mahal::test::parts().messages, &UserMessages::showMessage, &listener,
                          [this](const QString& title, const QString& text) { messages.push_back(title + "|" + text); });
     }
     void TearDown() override {
@@ -206,7 +207,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
 }
 
 TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefresh) {
-    auto* list = host->open<UniversalRemoteDialog>(*building);
+    auto* list = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building);
     ASSERT_TRUE(waitFor([&] { return building->remotes->listKnown(); })) << "the opening's check";
     EXPECT_TRUE(list->tiles().empty());
     // Another device stores a remote: the server's copy is at version 4.

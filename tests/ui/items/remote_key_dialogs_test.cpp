@@ -21,6 +21,7 @@
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +63,7 @@ protected:
         logOut();
     }
     IRRemoteDialog* keyDialog(UniversalRemote* item) {
-        auto* d = host->open<IRRemoteDialog>(item, tv, *building);
+        auto* d = host->open<IRRemoteDialog>(mahal::test::shell(), item, tv, *building);
         DialogHost::settle();
         return d;
     }

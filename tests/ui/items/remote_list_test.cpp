@@ -28,6 +28,7 @@
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ protected:
         building->remotes->remotes = {tv, gate, orphan};
         saved = remoteScreens();
         remoteScreens().createAc = nullptr;
-        installRemoteListScreens();  // as the program's start does
+        installRemoteListScreens(mahal::test::shell());  // as the program's start does
         // The stores' requests find nothing listening.
         settings.set("account.mainHost", "127.0.0.1:9");
         settings.set("account.crmHost", "127.0.0.1:9");
@@ -102,7 +103,7 @@ protected:
         DialogHost::settle();
     }
     UniversalRemoteDialog* openList(UniversalRemote* item = nullptr) {
-        auto* d = host->open<UniversalRemoteDialog>(*building, item);
+        auto* d = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building, item);
         return d;
     }
     UniversalRemote* transmitter(std::int64_t id) { return item<UniversalRemote>(id).get(); }
@@ -276,7 +277,8 @@ TEST_F(RemoteList, TheInfraredRawRemoteGetsItsNameThenTheEditor) {
 
 TEST_F(RemoteList, TheAirConditionerIsOfferedOnlyOnceItsScreensAreInstalled) {
     int asked = 0;
-    remoteScreens().createAc = [&](UniversalRemote& t, Building&, QWidget*, std::function<void(std::shared_ptr<URRemote>)> done) {
+    remoteScreens().createAc = [&](ShellContext&, UniversalRemote& t, Building&, QWidget*,
+                                   std::function<void(std::shared_ptr<URRemote>)> done) {
         EXPECT_EQ(t.id, 61);
         ++asked;
         done(nullptr);

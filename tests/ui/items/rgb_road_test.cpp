@@ -16,6 +16,7 @@
 #include "ui/items/lighting/rgb/rgb_dialog.h"
 #include "ui/items/lighting/rgb/rgb_view.h"
 #include "ui/widgets/color_channel_slider.h"
+#include "support/world.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -41,11 +42,11 @@ protected:
 TEST_P(RgbOnBothRoads, AColourSetInTheDialogComesBackFromTheBoardAndRedrawsTheTile) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(rgb, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(rgb, nullptr));
     ASSERT_NE(tile, nullptr);
     auto* tileView = static_cast<RgbView*>(static_cast<ItemThumbnailView*>(tile.get())->child());
     EXPECT_FALSE(tileView->diskColour().has_value());
-    auto* dialog = openRgbDialog(host.page(), rgb);
+    auto* dialog = openRgbDialog(mahal::test::shell(), host.page(), rgb);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<RgbFace*>();

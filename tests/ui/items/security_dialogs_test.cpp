@@ -15,6 +15,7 @@
 #include "services/auth.h"
 #include "support/family_world.h"
 #include "support/security_world.h"
+#include "support/world.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/item_view_registry.h"
@@ -51,7 +52,7 @@ protected:
     void enter(const test::SecurityWorld& world) {
         logIn(test::securityUser(world));
         settleAfterReport = true;
-        installSecurityOpener();  // as the shell does when it starts
+        installSecurityOpener(mahal::test::shell());  // as the shell does when it starts
         sender.sent.clear();
     }
     void TearDown() override {
@@ -65,7 +66,7 @@ protected:
     SnackbarView* snack(DialogHost& host) const { return host.app->snackbars().current(); }
     // The panel's dialog, past its password prompt.
     SecurityDialog* openPanel(DialogHost& host, const char* password = "1234") {
-        openSecuritySelector(*building, host.page());
+        openSecuritySelector(mahal::test::shell(), *building, host.page());
         auto* prompt = top<LoginDialog>(host);
         if (!prompt) return nullptr;
         typeOn(prompt->keypad(), password);
@@ -95,7 +96,7 @@ TEST_F(SecurityScreens, TheOpenerOffersThePanelsOfThePersonAndAsksTheirPassword)
         SCOPED_TRACE(c.what);
         enter(c.world);
         DialogHost host({1024, 700}, Language::En);
-        openSecuritySelector(*building, host.page());
+        openSecuritySelector(mahal::test::shell(), *building, host.page());
         LoginDialog* prompt = nullptr;
         if (c.picker) {
             auto* picker = top<PickerDialogBase>(host);
@@ -139,7 +140,7 @@ TEST_F(SecurityScreens, FromTheFlowMenuThePanelOutlivesThePageItsReportsBuildAga
     // The controller the started program has, which the panel's reports
     // notify and the page is built again at.
     host.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
-    Auth::instance().selectedBuildingId = building->id;
+    mahal::test::engine().auth().selectedBuildingId = building->id;
     host.app->router().offAllNamed(QStringLiteral("/building"));
     DialogHost::settle();
     auto* page = qobject_cast<BuildingPage*>(host.page());
@@ -201,7 +202,7 @@ TEST_F(SecurityScreens, FromTheFlowMenuThePanelOutlivesThePageItsReportsBuildAga
 TEST_F(SecurityScreens, ATileOpensItsOwnPanel) {
     enter({.panels = 2});
     DialogHost host({1024, 700}, Language::Fa);
-    QWidget* tile = ItemViewRegistry::instance().makeView(item<Item>(61), host.page());
+    QWidget* tile = mahal::test::shell().itemViews->makeView(item<Item>(61), host.page());
     ASSERT_NE(tile, nullptr);
     tile->resize(120, 120);
     tile->show();
@@ -351,7 +352,7 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
     for (const bool change : {false, true}) {
         SCOPED_TRACE(change ? "changed" : "unchanged");
         enter({});
-        setSecurityPageFactory(SecurityPageKind::Users, [](const SecurityPageArgs& a, QWidget* parent) {
+        setSecurityPageFactory(SecurityPageKind::Users, [](ShellContext&, const SecurityPageArgs& a, QWidget* parent) {
             return new ChangingPage(a, parent);
         });
         DialogHost host({1024, 700}, Language::En);
@@ -368,7 +369,7 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
         DialogHost::settle();
         EXPECT_EQ(host.app->router().currentRoute(), change ? QStringLiteral("/building") : QStringLiteral("/dashboard"));
         if (change) {
-            EXPECT_EQ(Auth::instance().selectedBuildingId, std::optional<std::int64_t>(5));
+            EXPECT_EQ(mahal::test::engine().auth().selectedBuildingId, std::optional<std::int64_t>(5));
         }
     }
 }

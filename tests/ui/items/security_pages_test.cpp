@@ -37,6 +37,7 @@
 #include "ui/widgets/keypad.h"
 #include "ui/widgets/toggle_switch.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,10 @@ protected:
         logIn(record);
         user().token =
             QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user().mobile;
+        mahal::test::engine().auth().mobile = user().mobile;
         server->syncUser = record;
         settleAfterReport = true;
-        installSecurityOpener();
+        installSecurityOpener(mahal::test::shell());
         sender.sent.clear();
     }
     void TearDown() override {
@@ -112,7 +113,7 @@ protected:
     // caught.
     bool settled() {
         DialogHost::settle();
-        const bool done = mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); });
+        const bool done = mahal::test::waitFor([&] { return !mahal::test::engine().auth().isSyncing(); });
         DialogHost::settle();
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
@@ -127,8 +128,8 @@ protected:
         return dynamic_cast<D*>(host.stack().top());
     }
     LoginDialog* prompt(DialogHost& host) {
-        Building* b = Auth::instance().user()->findBuilding(5);
-        openSecuritySelector(*b, host.page());
+        Building* b = mahal::test::engine().auth().user()->findBuilding(5);
+        openSecuritySelector(mahal::test::shell(), *b, host.page());
         return top<LoginDialog>(host);
     }
     SecurityDialog* openPanel(DialogHost& host, const char* password = "1234") {
@@ -149,13 +150,13 @@ protected:
     bool waitIdle(SecurityServerPage* page) {
         QPointer<SecurityServerPage> guard(page);
         const bool done =
-            mahal::test::waitFor([&] { return !guard || (!guard->busy() && !Auth::instance().isSyncing()); });
+            mahal::test::waitFor([&] { return !guard || (!guard->busy() && !mahal::test::engine().auth().isSyncing()); });
         DialogHost::settle();
         return done;
     }
-    std::shared_ptr<Security> panel() const { return findSecurityPanel(5, 60); }
+    std::shared_ptr<Security> panel() const { return findSecurityPanel(*mahal::test::parts().session, 5, 60); }
     // The building as the user holds it now (a synchronisation replaces it).
-    Building* home() const { return Auth::instance().user()->findBuilding(5); }
+    Building* home() const { return mahal::test::engine().auth().user()->findBuilding(5); }
     template <typename T>
     std::shared_ptr<T> now(std::int64_t id) const {
         for (const auto& i : home()->items)
@@ -380,7 +381,7 @@ TEST_F(SecurityPagesTest, TheRecoverySetsANewPasswordThatThePromptThenTakes) {
     }
     ASSERT_TRUE(mahal::test::waitFor([&] { return host.app->router().currentRoute() == QStringLiteral("/building"); }));
     EXPECT_EQ(host.stack().depth(), 0);
-    EXPECT_EQ(Auth::instance().selectedBuildingId, std::optional<std::int64_t>(5));
+    EXPECT_EQ(mahal::test::engine().auth().selectedBuildingId, std::optional<std::int64_t>(5));
     DialogHost::settle();
 
     // The prompt compares with the synchronised options: the old password
@@ -602,8 +603,8 @@ TEST_F(SecurityPagesTest, NumbersAreAddedRewrittenAndDeletedOnTheServer) {
     // Every non-guest building user a panel user: the add button is still offered.
     Json& users = server->syncUser["buildings"][0]["items"][0]["options"]["users"];
     users.push_back({{"user_id", 31}, {"is_admin", 0}, {"plainPassword", "1111"}, {"call", 0}});
-    Auth::instance().synchronize();
-    ASSERT_TRUE(mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); }));
+    mahal::test::engine().auth().synchronize();
+    ASSERT_TRUE(mahal::test::waitFor([&] { return !mahal::test::engine().auth().isSyncing(); }));
     auto* dialog = openPanel(host);
     ASSERT_NE(dialog, nullptr);
     auto* numbers = openTab<NumbersTab>(host, dialog, 4);

@@ -17,6 +17,7 @@
 #include "support/family_world.h"
 #include "support/security_world.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -54,7 +55,7 @@ protected:
     void SetUp() override {
         logIn(remotesRecord());
         settleAfterReport = true;
-        installSecurityOpener();
+        installSecurityOpener(mahal::test::shell());
         building->findDevice(8)->setNetworkConnected(true);
         sender.sent.clear();
     }
@@ -71,7 +72,7 @@ protected:
             snacks.push_back(title + "|" + text);
             return true;
         });
-        openSecuritySelector(*building, host.page());
+        openSecuritySelector(mahal::test::shell(), *building, host.page());
         auto* prompt = top<LoginDialog>(host);
         if (!prompt) return nullptr;
         QTest::keyClicks(prompt->keypad(), QStringLiteral("1234"));
@@ -89,7 +90,7 @@ protected:
         DialogHost::settle();
     }
     std::vector<test::RecordingSender::Sent> endFrames() const { return sender.ofType(CommandTypes::COMM_SYS_SET_REMOTE); }
-    static bool slotSet() { return ServiceManager::instance().remoteManagement.onRemoteCaptured.isSet(); }
+    static bool slotSet() { return mahal::test::engine().services().remoteManagement.onRemoteCaptured.isSet(); }
 
     std::vector<QString> snacks;
 };

@@ -12,6 +12,7 @@
 #include "services/managers/remote_management.h"
 #include "services/service_manager.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_P(SecurityOnBothRoads, TheBoardLearnsKeepsAndForgetsRemotes) {
     // Presses the board captures reach the capture slot, with their board.
     std::vector<std::string> caught;
     QObject owner;
-    ServiceManager::instance().remoteManagement.onRemoteCaptured.set(
+    mahal::test::engine().services().remoteManagement.onRemoteCaptured.set(
         &owner, [&](const KnxDevice& from, const Json& press) { caught.push_back(from.uid.toStdString() + " " + press.dump()); });
     for (const auto& key : {3, 4}) {
         const BoardReply r = BoardSecurity::capturedKey(90, key);
@@ -102,7 +103,7 @@ TEST_P(SecurityOnBothRoads, TheBoardLearnsKeepsAndForgetsRemotes) {
     }
     ASSERT_TRUE(waitFor([&] { return caught.size() == 2; }, 15000));
     EXPECT_EQ(caught[0], std::string(kUidA) + R"( {"code":90,"key":3})");
-    ServiceManager::instance().remoteManagement.onRemoteCaptured.clear();
+    mahal::test::engine().services().remoteManagement.onRemoteCaptured.clear();
 
     // Stored (which ends the learning), listed, forgotten.
     panel->setRemote({QStringLiteral("Gate"), 90, 3, 4});

@@ -35,6 +35,7 @@
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/step_slider.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
         logOut();
     }
     // The building as the user now holds it (a synchronisation replaces it).
-    static Building* home() { return Auth::instance().user()->findBuilding(5); }
+    static Building* home() { return mahal::test::engine().auth().user()->findBuilding(5); }
     std::shared_ptr<Stair> stair(std::int64_t id) const {
         for (const auto& i : home()->items)
             if (i->id == id) return std::dynamic_pointer_cast<Stair>(i);
@@ -136,7 +137,7 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
     DialogHost host({1024, 700}, Language::En);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        auto* dialog = openStairDialog(host.page(), stair(c.id));
+        auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(c.id));
         ASSERT_NE(dialog, nullptr);
         DialogHost::settle();
         auto* face = dialog->findChild<StairFace*>();
@@ -155,7 +156,7 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
 
     // The picture: dark while off, lit while on, on its tile as well.
     auto up = stair(40);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(up, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(up, nullptr));
     ASSERT_TRUE(tile);
     auto* view = tile->findChild<StairView*>();
     ASSERT_NE(view, nullptr);
@@ -167,7 +168,7 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
 
     // The main view: a tap toggles, the keyboard's long press asks the
     // whole state and opens the dialog.
-    std::unique_ptr<QWidget> main(ItemViewRegistry::instance().makeView(up, host.page()));
+    std::unique_ptr<QWidget> main(mahal::test::shell().itemViews->makeView(up, host.page()));
     auto* frame = qobject_cast<ItemMainView*>(main.get());
     ASSERT_NE(frame, nullptr);
     main->show();
@@ -201,7 +202,7 @@ TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {
     // Dim: the slider stands at 100 for a brightness above it; dragging
     // shows the value in the item; letting go sends it, switching on.
     auto down = stair(41);
-    auto* dialog = openStairDialog(host.page(), down);
+    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), down);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<StairFace*>();
@@ -236,7 +237,7 @@ TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {
 
     // Rgb: the sliders start from the reported colour; a drag sends once,
     // the item's colour with that channel replaced.
-    dialog = openStairDialog(host.page(), stair(40));
+    dialog = openStairDialog(mahal::test::shell(), host.page(), stair(40));
     DialogHost::settle();
     face = dialog->findChild<StairFace*>();
     ColorChannelSlider* green = face->channel(1);
@@ -268,7 +269,7 @@ TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
     report(
         R"([{"id":41,"sensorState":1,"stepDelay":40,"deactiveTime":90000,"on_br":70,"off_br":20,"effect":1,"effectsCount":4}])");
     auto down = stair(41);
-    auto* dialog = openStairDialog(host.page(), down);
+    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), down);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     const std::string levels = R"("on_br":70,"off_br":20,"on_color":4294967295,"off_color":4278190080)";
@@ -384,7 +385,7 @@ TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
 TEST_F(StairDialogs, AnRgbStairSetsItsColoursInThePicker) {
     DialogHost host({1024, 700}, Language::En);
     report(R"([{"id":40,"on_color":4278255360,"off_color":4278190335}])");
-    auto* dialog = openStairDialog(host.page(), stair(40));
+    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(40));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* absence = entry(dialog, "absenceEntry");
@@ -424,7 +425,7 @@ protected:
         user.token =
             QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
         user.mobile = QString::fromStdString(server->account.mobile);
-        Auth::instance().mobile = user.mobile;
+        mahal::test::engine().auth().mobile = user.mobile;
         server->syncUser = user.toJson();
     }
     void TearDown() override {
@@ -435,7 +436,7 @@ protected:
     // window has one) is over; the snackbars are caught.
     bool settled() {
         DialogHost::settle();
-        const bool done = mahal::test::waitFor([&] { return !Auth::instance().isSyncing(); });
+        const bool done = mahal::test::waitFor([&] { return !mahal::test::engine().auth().isSyncing(); });
         DialogHost::settle();
         syncsBefore = server->requestsTo("/api/synchronization").size();
         // In place of the window's own snackbar.
@@ -447,7 +448,7 @@ protected:
     }
     std::size_t syncsSince() const { return server->requestsTo("/api/synchronization").size() - syncsBefore; }
     StairConfigDialog* openConfig(DialogHost& host, std::int64_t id) {
-        auto* dialog = openStairDialog(host.page(), stair(id));
+        auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(id));
         EXPECT_NE(dialog, nullptr);
         DialogHost::settle();
         auto* settingsButton = dialog->findChild<QPushButton*>(QStringLiteral("stairSettingsButton"));
@@ -599,7 +600,7 @@ TEST_F(StairConfig, ASaveGoesToTheServerAndComesBackWithTheSynchronisation) {
     EXPECT_EQ(snacks, (std::vector<QString>{QStringLiteral("|تغییرات با موفقیت ذخیره شد")}))
         << "Persian also in English";
     // The reloaded stair carries the new configuration; the others keep theirs.
-    Building* reloaded = Auth::instance().user()->findBuilding(5);
+    Building* reloaded = mahal::test::engine().auth().user()->findBuilding(5);
     ASSERT_NE(reloaded, nullptr);
     auto* up = dynamic_cast<Stair*>(reloaded->findItem(40));
     ASSERT_NE(up, nullptr);

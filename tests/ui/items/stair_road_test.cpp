@@ -14,6 +14,7 @@
 #include "ui/items/item_view_registry.h"
 #include "ui/items/lighting/stair/stair_dialog.h"
 #include "ui/items/lighting/stair/stair_view.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -36,11 +37,11 @@ protected:
 TEST_P(StairOnBothRoads, TheDialogsChangesComeBackFromTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(stair, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(stair, nullptr));
     ASSERT_NE(tile, nullptr);
     auto* tileView = static_cast<StairView*>(static_cast<ItemThumbnailView*>(tile.get())->child());
     EXPECT_EQ(tileView->picture(), ImagesList::StairsOff);
-    auto* dialog = openStairDialog(host.page(), stair);
+    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<StairFace*>();

@@ -8,6 +8,7 @@
 #include "protocol/command.h"
 #include "services/shell_controllers.h"
 #include "support/model_support.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/items/item_view_registry.h"
@@ -27,17 +28,17 @@ namespace {
 class NotedThermostatDialog {
 public:
     NotedThermostatDialog() {
-        auto& registry = ItemViewRegistry::instance();
+        auto& registry = *mahal::test::shell().itemViews;
         if (const auto* views = registry.viewsOf(ItemTypes::Thermostat)) saved_ = *views;
         ItemViewRegistry::Views stub = saved_.value_or(ItemViewRegistry::Views{});
         if (stub.family.isEmpty()) stub = {.family = QStringLiteral("thermostat"), .kinds = {ItemTypes::Thermostat}};
         registry.remove(stub.family);
-        stub.dialog = [this](const std::shared_ptr<Item>& item, QWidget*) { opened.push_back(item->id); };
+        stub.dialog = [this](ShellContext&, const std::shared_ptr<Item>& item, QWidget*) { opened.push_back(item->id); };
         family_ = stub.family;
         registry.add(stub);
     }
     ~NotedThermostatDialog() {
-        auto& registry = ItemViewRegistry::instance();
+        auto& registry = *mahal::test::shell().itemViews;
         registry.remove(family_);
         if (saved_) registry.add(*saved_);
     }
@@ -57,10 +58,10 @@ protected:
         addItem(b, ItemTypes::FanCoil, 601, 0, QStringLiteral("فن کویل"));
         addItem(b, ItemTypes::Thermostat, 602, 0, QStringLiteral("دماسنج سالن"));
         addItem(b, ItemTypes::Thermostat, 603, 0, QStringLiteral("دماسنج اتاق"));
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = 101;
+        mahal::test::engine().auth().setUser(user);
+        mahal::test::engine().auth().selectedBuildingId = 101;
     }
-    void TearDown() override { Auth::instance().setUser(nullptr); }
+    void TearDown() override { mahal::test::engine().auth().setUser(nullptr); }
 
     SettingsGuard settings;
     std::shared_ptr<User> user;

@@ -22,6 +22,7 @@
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/line_slider.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -370,7 +371,7 @@ protected:
 TEST_F(OneThermostatDialogTest, NoChoiceWithOneThermostatAndATapOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
     auto hall = item<Thermostat>(90);
-    QWidget* view = ItemViewRegistry::instance().makeView(hall, host.page());
+    QWidget* view = mahal::test::shell().itemViews->makeView(hall, host.page());
     ASSERT_NE(view, nullptr);
     view->resize(120, 120);
     view->show();

@@ -16,6 +16,7 @@
 #include "ui/items/item_view_registry.h"
 #include "ui/widgets/line_slider.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QDate>
 #include <QLabel>
@@ -61,7 +62,7 @@ TEST_P(ThermostatOnBothRoads, TheBoardsLogsFillTheChartAndACalibrationComesBack)
     EXPECT_EQ(thermostat->getLogs().size(), 4u);
 
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> tile(ItemViewRegistry::instance().makeThumbnail(thermostat, nullptr));
+    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(thermostat, nullptr));
     auto* tileView = dynamic_cast<ThermostatView*>(static_cast<ItemThumbnailView*>(tile.get())->child());
     ASSERT_NE(tileView, nullptr);
     ThermostatDialog* dialog = openThermostatDialog(host.page(), thermostat);

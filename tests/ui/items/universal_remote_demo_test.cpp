@@ -15,6 +15,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "peers/board_remote.h"
 #include "support/model_support.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"

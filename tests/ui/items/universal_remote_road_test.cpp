@@ -12,8 +12,10 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "peers/board_remote.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
@@ -138,7 +140,7 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
     remote->rows = {row};
     remote->isRaw = false;
     building->remotes->remotes.push_back(remote);
-    auto* keys = host.open<IRRemoteDialog>(ir.get(), remote, *building);
+    auto* keys = host.open<IRRemoteDialog>(mahal::test::shell(), ir.get(), remote, *building);
     ASSERT_NE(keys, nullptr);
     auto boardLearning = [&] {
         bool on = false;
@@ -176,7 +178,7 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
 
 TEST_P(RemoteOnBothRoads, ATapAsksTheStateAndSendsTheRemotesListThenOpensTheList) {
     logIn();
-    ItemViewRegistry::instance();  // the screens install the list's opener
+    installRemoteListScreens(mahal::test::shell());  // as the shell's start does
     ASSERT_TRUE(universalRemoteRoads().openRemoteList);
     auto savedRoads = universalRemoteRoads();
     int opened = 0;

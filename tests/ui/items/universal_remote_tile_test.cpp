@@ -24,6 +24,7 @@
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +56,7 @@ protected:
     }
     URRemoteView* tile(const std::shared_ptr<URRemote>& r, std::function<void()> onPressed = nullptr,
                        bool thumbnail = false) {
-        auto* t = makeURRemoteView(r, thumbnail, std::move(onPressed), host->page());
+        auto* t = makeURRemoteView(mahal::test::shell(), r, thumbnail, std::move(onPressed), host->page());
         if (t) {
             t->resize(140, 140);
             t->show();
@@ -91,7 +92,9 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     const RemoteScreens saved = remoteScreens();
     tv->viewType = 9;
     std::vector<std::shared_ptr<URRemote>> acPages;
-    remoteScreens().openAcPage = [&](const std::shared_ptr<URRemote>& r, Building&, QWidget*) { acPages.push_back(r); };
+    remoteScreens().openAcPage = [&](ShellContext&, const std::shared_ptr<URRemote>& r, Building&, QWidget*) {
+        acPages.push_back(r);
+    };
     QTest::mouseClick(t->button(), Qt::LeftButton);
     DialogHost::settle();
     EXPECT_EQ(acPages, std::vector<std::shared_ptr<URRemote>>{tv});
@@ -118,7 +121,7 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
 
     // A remote whose building has gone gets no tile.
     auto gone = std::make_shared<URRemote>(404, 61, QStringLiteral("x"));
-    EXPECT_EQ(makeURRemoteView(gone, false, nullptr, host->page()), nullptr);
+    EXPECT_EQ(makeURRemoteView(mahal::test::shell(), gone, false, nullptr, host->page()), nullptr);
 }
 
 TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {

@@ -3,6 +3,7 @@
 #include "model/items/family_registry.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "ui/items/universal_remote/remote_icon.h"
+#include "support/world.h"
 #include "ui/items/universal_remote/universal_remote_view.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ TEST(RemoteIcons, TheIconTableAndItsDefault) {
 TEST(RemoteIcons, EachTransmitterShowsItsOwnPicture) {
     Item generic;
     generic.id = 5;
-    auto ir = FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic);
-    auto rf = FamilyRegistry::instance().make(ItemTypes::UniversalRFRemote, generic);
+    auto ir = mahal::test::engine().families().make(ItemTypes::UniversalIRRemote, generic);
+    auto rf = mahal::test::engine().families().make(ItemTypes::UniversalRFRemote, generic);
     EXPECT_EQ(UniversalRemoteView(ir).picture(), ImagesList::UniversalRemote);
     EXPECT_EQ(UniversalRemoteView(rf).picture(), ImagesList::RFRemote);
 }

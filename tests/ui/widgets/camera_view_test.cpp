@@ -12,6 +12,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/widgets/camera_view.h"
 #include "ui/widgets/toggle_switch.h"

@@ -17,6 +17,7 @@
 #include "ui/items/pixel/pixel_program_editor.h"
 #include "ui/items/pixel/pixel_view.h"
 #include "ui/shell/my_app.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/color_channel_slider.h"
@@ -129,7 +130,8 @@ QPushButton* pixelIconButton(const ThemeManager& t, LineIcon icon, const QString
 void PixelDialog::setEditorOpener(EditorOpener opener) { editorOpener() = std::move(opener); }
 void PixelDialog::setHelpOpener(HelpOpener opener) { helpOpener() = std::move(opener); }
 
-PixelDialog::PixelDialog(std::shared_ptr<Pixel> pixel) : ItemDialog(pixelOptions(pixel)), pixel_(std::move(pixel)) {
+PixelDialog::PixelDialog(ShellContext& ctx, std::shared_ptr<Pixel> pixel)
+    : ItemDialog(ctx, pixelOptions(pixel)), pixel_(std::move(pixel)) {
     setObjectName(QStringLiteral("pixelDialog"));
     help_ = findChild<QPushButton*>(QStringLiteral("helpButton"));
     connect(help_, &QPushButton::clicked, this, [this] {
@@ -489,7 +491,7 @@ void PixelDialog::openEditor(PixelProgram program) {
     if (editorOpener())
         editorOpener()(this, *pixel_, std::move(program), onSaved);
     else
-        openPixelProgramEditor(this, *pixel_, std::move(program), onSaved);
+        openPixelProgramEditor(context(), this, *pixel_, std::move(program), onSaved);
 }
 
 // ----- drawing
@@ -538,9 +540,9 @@ void PixelDialog::redraw() {
     refreshPrograms();
 }
 
-ItemDialog* openPixelDialog(QWidget* owner, const std::shared_ptr<Pixel>& pixel) {
+ItemDialog* openPixelDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Pixel>& pixel) {
     if (!pixel) return nullptr;
-    return openDialog<PixelDialog>(owner, pixel);
+    return openDialog<PixelDialog>(owner, ctx, pixel);
 }
 
 }  // namespace mahal

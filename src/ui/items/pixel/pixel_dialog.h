@@ -34,6 +34,7 @@ class GradientSlider;
 class Pixel;
 class PixelProgram;
 class PixelView;
+struct ShellContext;
 
 class PixelDialog : public ItemDialog {
     Q_OBJECT
@@ -46,7 +47,7 @@ public:
     static void setEditorOpener(EditorOpener opener);
     static void setHelpOpener(HelpOpener opener);
 
-    explicit PixelDialog(std::shared_ptr<Pixel> pixel);
+    PixelDialog(ShellContext& ctx, std::shared_ptr<Pixel> pixel);
 
     // Sets the colour values from the strip and redraws every part.
     void updateDialog();
@@ -115,6 +116,6 @@ private:
     std::vector<std::pair<QString, QString>> shownPrograms_;  // id and name of each row
 };
 
-ItemDialog* openPixelDialog(QWidget* owner, const std::shared_ptr<Pixel>& pixel);
+ItemDialog* openPixelDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Pixel>& pixel);
 
 }  // namespace mahal

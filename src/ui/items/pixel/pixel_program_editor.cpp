@@ -15,6 +15,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/pixel/pixel_range_picker.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -208,8 +209,8 @@ QString transmissionName(std::int64_t tr) {
 
 // The strip as its building holds it, so that the editor keeps it while it
 // is open; a strip outside every building is the opener's to keep.
-std::shared_ptr<Pixel> heldStrip(Pixel& pixel) {
-    if (User* user = Auth::instance().user())
+std::shared_ptr<Pixel> heldStrip(Auth& auth, Pixel& pixel) {
+    if (User* user = auth.user())
         for (const auto& b : user->buildings)
             if (b)
                 for (const auto& i : b->items)
@@ -222,9 +223,10 @@ std::shared_ptr<Pixel> heldStrip(Pixel& pixel) {
 // (The parts are taken inside each function: sources are compiled in
 // batches, and a using-directive here would reach the files after this one.)
 
-void openPixelProgramEditor(QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> onSaved) {
+void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program,
+                            std::function<void()> onSaved) {
     using namespace pixel_editor_parts;
-    openDialog<PixelProgramEditor>(owner, heldStrip(pixel), std::move(program), std::move(onSaved));
+    openDialog<PixelProgramEditor>(owner, heldStrip(*ctx.engine.auth, pixel), std::move(program), std::move(onSaved));
 }
 
 PixelRowProgram PixelProgramEditor::newEffect(const Pixel& pixel, const PixelRow& row) {

@@ -7,7 +7,7 @@
 // the opener's callback and closes. A save that is refused or fails leaves
 // the editor open with every edit.
 //
-//     openPixelProgramEditor(this, strip, strip.newProgram(name), [this] { redraw(); });
+//     openPixelProgramEditor(ctx, this, strip, strip.newProgram(name), [this] { redraw(); });
 #include "model/items/pixel/pixel.h"
 #include "model/items/pixel/pixel_program.h"
 #include "ui/dialogs/base_dialog_structure.h"
@@ -25,8 +25,10 @@ class QVBoxLayout;
 namespace mahal {
 
 class BusyIndicator;
+struct ShellContext;
 
-void openPixelProgramEditor(QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> onSaved);
+// The strip is taken as the logged-in user's building holds it.
+void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> onSaved);
 
 class PixelProgramEditor : public BaseDialogStructure {
     Q_OBJECT

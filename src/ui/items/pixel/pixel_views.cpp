@@ -9,7 +9,7 @@ MAHAL_ITEM_VIEWS(pixel) {
     registry.add({.family = QStringLiteral("pixel strip"),
                   .kinds = {ItemTypes::Pixel},
                   .view = childOf<PixelView, Pixel>(),
-                  .dialog = [](const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openPixelDialog(owner, std::dynamic_pointer_cast<Pixel>(item));
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
+                      openPixelDialog(ctx, owner, std::dynamic_pointer_cast<Pixel>(item));
                   }});
 }

@@ -17,6 +17,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/security/voice_recorder_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -40,7 +41,7 @@ using theme_metrics::m;
 
 
 std::shared_ptr<Gsm> GsmDialogController::gsm() const {
-    const User* me = Session::current().user();
+    const User* me = session_->user();
     Building* b = me ? me->findBuilding(buildingId) : nullptr;
     if (!b) return nullptr;
     for (const auto& item : b->items)
@@ -97,20 +98,18 @@ QSize GsmDialog::dialogSize(QSize window) {
     return {std::min(400, int(window.width() * 0.95)), std::min(900, int(window.height() * 0.95))};
 }
 
-GsmDialog::GsmDialog(ShellContext* ctx, const std::shared_ptr<Gsm>& gsm)
+GsmDialog::GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm)
     : BaseDialogStructure({.title = gsm ? gsm->name() : QStringLiteral(" "),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      ctx_(ctx), controller_(gsm ? gsm->building_id : 0, gsm ? gsm->id : 0) {
+      ctx_(ctx), controller_(*ctx.engine.session, gsm ? gsm->building_id : 0, gsm ? gsm->id : 0) {
     setObjectName(QStringLiteral("gsmDialog"));
     const ThemeManager& t = theme();
 
     help_ = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), QString(), QStringLiteral("gsmHelp"),
                             this);
     leftBar()->addWidget(help_);
-    connect(help_, &QPushButton::clicked, this, [this] {
-        if (ctx_) showHelp(*ctx_, help_, QStringLiteral("simTab"));
-    });
+    connect(help_, &QPushButton::clicked, this, [this] { showHelp(ctx_, help_, QStringLiteral("simTab")); });
     operator_ = page::plainLabel(QString(), this, {.points = m.bodyPt, .color = t.textColor});
     operator_->setObjectName(QStringLiteral("gsmOperator"));
     leftBar()->addWidget(operator_);
@@ -145,7 +144,7 @@ GsmDialog::GsmDialog(ShellContext* ctx, const std::shared_ptr<Gsm>& gsm)
     }
 
     watch(gsm);
-    connect(&Auth::instance(), &Auth::buildingsChanged, this, [this] {
+    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, [this] {
         watch(controller_.gsm());
         if (recorder_) recorder_->follow(controller_.voiceRecorder());
         redraw();

@@ -27,6 +27,7 @@ class QTabBar;
 namespace mahal {
 
 class Gsm;
+class Session;
 class ToggleSwitch;
 class VoiceRecorder;
 class VoiceRecorderGsmWidgetRecord;
@@ -36,10 +37,12 @@ struct ShellContext;
 inline constexpr const char* kOperatorCodes[3] = {"*555*1*2#", "*140*11#", "*140#"};
 
 // What the open dialog holds besides its item: the last typed code and
-// whether the operator row shows. It goes with the dialog.
+// whether the operator row shows. It goes with the dialog. The module is
+// looked up in the building of session's user.
 class GsmDialogController {
 public:
-    GsmDialogController(std::int64_t buildingId, std::int64_t itemId) : buildingId(buildingId), itemId(itemId) {}
+    GsmDialogController(const Session& session, std::int64_t buildingId, std::int64_t itemId)
+        : buildingId(buildingId), itemId(itemId), session_(&session) {}
     std::shared_ptr<Gsm> gsm() const;
     // The first voice recorder among the items of the module's board.
     std::shared_ptr<VoiceRecorder> voiceRecorder() const;
@@ -50,6 +53,9 @@ public:
     std::int64_t buildingId, itemId;
     QString ussdCommand;
     bool showOperators = false;
+
+private:
+    const Session* session_;
 };
 
 // Four bars filled in proportion to a signal of 0 to 31.
@@ -73,7 +79,7 @@ private:
 class GsmDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    GsmDialog(ShellContext* ctx, const std::shared_ptr<Gsm>& gsm);
+    GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm);
 
     // 400 × 900, within the window.
     static QSize dialogSize(QSize window);
@@ -108,7 +114,7 @@ private:
     QWidget* mainSection();
     void saveNumber(const QString& text);
 
-    ShellContext* ctx_;
+    ShellContext& ctx_;
     GsmDialogController controller_;
     QPushButton* help_ = nullptr;
     QLabel* operator_ = nullptr;

@@ -109,8 +109,8 @@ void AddNumberDialog::confirm() {
     });
 }
 
-NumbersTab::NumbersTab(const SecurityPageArgs& args, QWidget* parent)
-    : SecurityServerPage(args, QStringLiteral("securityNumbersTab"), parent) {
+NumbersTab::NumbersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent)
+    : SecurityServerPage(ctx, args, QStringLiteral("securityNumbersTab"), parent) {
     const ThemeManager& t = DialogOverlay::theme();
     auto* row = securityHeaderRow(header());
     row->addWidget(page::plainLabel(say(texts::securityNumbersTitle), header(),

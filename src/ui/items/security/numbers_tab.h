@@ -48,7 +48,7 @@ private:
 class NumbersTab : public SecurityServerPage {
     Q_OBJECT
 public:
-    NumbersTab(const SecurityPageArgs& args, QWidget* parent = nullptr);
+    NumbersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent = nullptr);
 
     void refresh() override;
 

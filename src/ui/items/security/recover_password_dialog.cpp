@@ -8,6 +8,7 @@
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/items/security/security_pages.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/keypad.h"
@@ -27,11 +28,12 @@ constexpr int kStepDigits[] = {0, 5, 4, 4};
 
 QSize SecurityRecoverPasswordDialog::dialogSize(QSize) { return {500, 600}; }
 
-SecurityRecoverPasswordDialog::SecurityRecoverPasswordDialog(std::int64_t buildingId, std::int64_t panelId)
+SecurityRecoverPasswordDialog::SecurityRecoverPasswordDialog(ShellContext& ctx, std::int64_t buildingId,
+                                                             std::int64_t panelId)
     : BaseDialogStructure({.title = say(texts::securityRecoverTitle),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      buildingId_(buildingId), panelId_(panelId) {
+      ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("securityRecoverPasswordDialog"));
     const ThemeManager& t = theme();
     counter_ = page::plainLabel(QString(), this, {.color = t.textColor});
@@ -108,7 +110,8 @@ void SecurityRecoverPasswordDialog::recoverPassword() {
         }
         QPointer<QWidget> from = self->owner() ? self->owner() : self->window();
         // Once the synchronisation has finished, whatever its outcome.
-        Auth::instance().synchronize({}, [from, building](bool) { reopenBuildingPage(from.data(), building); });
+        ShellContext* ctx = &self->ctx_;
+        ctx->engine.auth->synchronize({}, [ctx, from, building](bool) { reopenBuildingPage(*ctx, from.data(), building); });
     });
 }
 

@@ -15,11 +15,12 @@ class QVBoxLayout;
 namespace mahal {
 
 class Keypad;
+struct ShellContext;
 
 class SecurityRecoverPasswordDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    SecurityRecoverPasswordDialog(std::int64_t buildingId, std::int64_t panelId);
+    SecurityRecoverPasswordDialog(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId);
 
     // 500 × 600 in both orientations.
     static QSize dialogSize(QSize window);
@@ -37,6 +38,7 @@ private:
     void showStep();
     void recoverPassword();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::int64_t panelId_;
     int step_ = 1;

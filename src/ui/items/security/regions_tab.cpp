@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "services/snackbar.h"
 #include "ui/items/security/security_pages.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -52,8 +53,8 @@ QString sensorName(const SecurityZone& zone, const Building* building) {
 
 }  // namespace
 
-RegionsTab::RegionsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent)
-    : SecurityPage(parent), buildingId_(buildingId), panelId_(panelId) {
+RegionsTab::RegionsTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId, QWidget* parent)
+    : SecurityPage(parent), ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("regionsTab"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.gap, QMargins());
@@ -90,7 +91,7 @@ void RegionsTab::refresh() {
         r.button->deleteLater();
     }
     rows_.clear();
-    const auto panel = findSecurityPanel(buildingId_, panelId_);
+    const auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     const Building* building = panel->getBuilding();
     if (panel->zones.empty()) panel->fillOptions();
@@ -132,7 +133,7 @@ void RegionsTab::refresh() {
 }
 
 void RegionsTab::tapped(std::int64_t zoneId) {
-    const auto panel = findSecurityPanel(buildingId_, panelId_);
+    const auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     // The switch shows the reported state until the board answers.
     const std::vector<SecurityZone>& shown = panel->zones.empty() ? panel->sensors : panel->zones;

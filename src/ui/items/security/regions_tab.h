@@ -18,7 +18,7 @@ class ToggleSwitch;
 class RegionsTab : public SecurityPage {
     Q_OBJECT
 public:
-    RegionsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
+    RegionsTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -34,6 +34,7 @@ public:
 private:
     void tapped(std::int64_t zoneId);
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::int64_t panelId_;
     QWidget* list_ = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/security_pages.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -54,8 +55,8 @@ void logged(const char* what, const Security& panel, F&& send) {
 
 // ---- the page ----
 
-RemotesTab::RemotesTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent)
-    : SecurityPage(parent), buildingId_(buildingId), panelId_(panelId) {
+RemotesTab::RemotesTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId, QWidget* parent)
+    : SecurityPage(parent), ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("securityRemotesTab"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.gap, QMargins());
@@ -97,16 +98,16 @@ RemotesTab::RemotesTab(std::int64_t buildingId, std::int64_t panelId, QWidget* p
     connect(turning_, &QVariantAnimation::finished, this, [this] { turn_ = 0; });
 
     connect(refresh_, &QPushButton::clicked, this, [this] {
-        auto panel = findSecurityPanel(buildingId_, panelId_);
+        auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
         if (!panel || recording(*panel)) return;
         turning_->stop();
         turning_->start();
         logged("remotes request", *panel, [&] { panel->getRemotes(); });
     });
     connect(add_, &QPushButton::clicked, this, [this] {
-        auto panel = findSecurityPanel(buildingId_, panelId_);
+        auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
         if (!panel || recording(*panel)) return;
-        openDialog<RemoteAddDialog>(this, buildingId_, panelId_);
+        openDialog<RemoteAddDialog>(this, ctx_, buildingId_, panelId_);
     });
     refresh();
 }
@@ -118,7 +119,7 @@ void RemotesTab::refresh() {
         c.card->deleteLater();
     }
     cards_.clear();
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     const bool offered = !recording(*panel);
     refresh_->setVisible(offered);
@@ -141,7 +142,7 @@ void RemotesTab::refresh() {
             QPointer<RemotesTab> self(this);
             openDialog<ConfirmationDialog>(this, say(texts::securityDeleteRemote), [self, remote](bool ok) {
                 if (!ok || !self) return;
-                auto panel = findSecurityPanel(self->buildingId_, self->panelId_);
+                auto panel = findSecurityPanel(*self->ctx_.engine.session, self->buildingId_, self->panelId_);
                 if (panel) logged("remote deletion", *panel, [&] { panel->removeRemote(remote); });
             });
         });
@@ -220,11 +221,11 @@ QSize RemoteAddDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 250), std::min(window.height(), 350)};
 }
 
-RemoteAddDialog::RemoteAddDialog(std::int64_t buildingId, std::int64_t panelId)
+RemoteAddDialog::RemoteAddDialog(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId)
     : BaseDialogStructure({.title = say(texts::securityAddRemote),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      buildingId_(buildingId), panelId_(panelId) {
+      ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("remoteAddDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -253,9 +254,9 @@ RemoteAddDialog::RemoteAddDialog(std::int64_t buildingId, std::int64_t panelId)
     testTimer_.setInterval(50);
     connect(&testTimer_, &QTimer::timeout, this, &RemoteAddDialog::tick);
 
-    if (auto panel = findSecurityPanel(buildingId_, panelId_))
+    if (auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_))
         logged("learning", *panel, [&] { panel->enableLearn(1); });
-    ServiceManager::instance().remoteManagement.onRemoteCaptured.set(
+    ctx_.engine.services->remoteManagement.onRemoteCaptured.set(
         this, [this](const KnxDevice& board, const Json& press) { captured(board, press); });
     showStep();
 }
@@ -273,7 +274,7 @@ void RemoteAddDialog::showStep() {
 }
 
 void RemoteAddDialog::captured(const KnxDevice& board, const Json& press) {
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel || !isOpen()) return;
     // The panel's own board does the learning; other boards' presses are not its.
     const KnxDevice* own = panel->getDevice();
@@ -329,13 +330,13 @@ void RemoteAddDialog::tick() {
 
 void RemoteAddDialog::store() {
     if (step_ != Step::Finish) return;
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     const QString proposal = say(texts::securityRemotePrefix) + QString::number(panel->remotes.size() + 1);
     QPointer<RemoteAddDialog> self(this);
     auto* name = openDialog<RenameDialog>(this, proposal, say(texts::securityRemoteName), 0, [self](const QString& text) {
         if (!self) return;
-        auto panel = findSecurityPanel(self->buildingId_, self->panelId_);
+        auto panel = findSecurityPanel(*self->ctx_.engine.session, self->buildingId_, self->panelId_);
         if (!panel) return;
         self->remote_.name = text;
         logged("remote", *panel, [&] { panel->setRemote(self->remote_); });
@@ -346,11 +347,11 @@ void RemoteAddDialog::store() {
 }
 
 void RemoteAddDialog::endLearning() {
-    ServiceManager::instance().remoteManagement.onRemoteCaptured.clear();
+    ctx_.engine.services->remoteManagement.onRemoteCaptured.clear();
     testTimer_.stop();
     if (ended_) return;
     ended_ = true;
-    if (auto panel = findSecurityPanel(buildingId_, panelId_))
+    if (auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_))
         logged("end of learning", *panel, [&] { panel->cancelLearn(); });
 }
 

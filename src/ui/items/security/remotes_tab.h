@@ -33,7 +33,7 @@ class KnxDevice;
 class RemotesTab : public SecurityPage {
     Q_OBJECT
 public:
-    RemotesTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
+    RemotesTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -55,6 +55,7 @@ private:
     // Every card five times as wide as high, at the list's width now.
     void fitCardHeights();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::int64_t panelId_;
     QPushButton* refresh_ = nullptr;
@@ -92,7 +93,8 @@ class RemoteAddDialog : public BaseDialogStructure {
 public:
     enum class Step { Enable, Disable, Finish };
 
-    RemoteAddDialog(std::int64_t buildingId, std::int64_t panelId);
+    // Learns through ctx's boards' captured presses.
+    RemoteAddDialog(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId);
 
     // min(window width, 250) × min(window height, 350).
     static QSize dialogSize(QSize window);
@@ -117,6 +119,7 @@ private:
     void store();
     void endLearning();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::int64_t panelId_;
     Step step_ = Step::Enable;

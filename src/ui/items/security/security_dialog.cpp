@@ -90,8 +90,8 @@ QPushButton* actionButton(const Tr& text, ImagesList picture, const QString& nam
 
 }  // namespace
 
-std::shared_ptr<Security> findSecurityPanel(std::int64_t buildingId, std::int64_t panelId) {
-    const User* me = Session::current().user();
+std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t buildingId, std::int64_t panelId) {
+    const User* me = session.user();
     Building* b = me ? me->findBuilding(buildingId) : nullptr;
     if (!b) return nullptr;
     for (const auto& item : b->items)
@@ -118,28 +118,28 @@ QSize SecurityDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 500), int(std::lround(window.height() * 0.9))};
 }
 
-SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security>& panel)
+SecurityDialog::SecurityDialog(ShellContext& ctx, const std::shared_ptr<Security>& panel)
     : SecurityDialog(ctx, panel, std::make_shared<bool>(false)) {}
 
 // Closing after the users or numbers page changed the panel opens the
 // building page anew.
-SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security>& panel, std::shared_ptr<bool> changed)
+SecurityDialog::SecurityDialog(ShellContext& ctx, const std::shared_ptr<Security>& panel, std::shared_ptr<bool> changed)
     : BaseDialogStructure({.title = QStringLiteral(" "),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize,
                            .onClose =
-                               [changed, id = panel ? panel->building_id : 0,
-                                router = QPointer<Router>(ctx ? ctx->router : nullptr)] {
+                               [changed, id = panel ? panel->building_id : 0, auth = ctx.engine.auth,
+                                router = QPointer<Router>(ctx.router)] {
                                    if (!*changed) return;
-                                   Auth::instance().selectedBuildingId = id;
+                                   auth->selectedBuildingId = id;
                                    if (router) router->offAllNamed(routes::building);
                                }}),
       ctx_(ctx), buildingId_(panel ? panel->building_id : 0), panelId_(panel ? panel->id : 0),
       changed_(std::move(changed)) {
     setObjectName(QStringLiteral("securityDialog"));
     const ThemeManager& t = theme();
-    if (ctx_ && ctx_->controllers && ctx_->controllers->isRegistered<BuildingController>())
-        controller_ = ctx_->controllers->find<BuildingController>();
+    if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
+        controller_ = ctx_.controllers->find<BuildingController>();
 
     state_ = page::plainLabel(QString(), this, {.points = m.headlinePt, .color = t.textColor});
     state_->setObjectName(QStringLiteral("securityState"));
@@ -147,9 +147,7 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
     help_ = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), QString(),
                             QStringLiteral("securityHelp"), this);
     leftBar()->addWidget(help_);
-    connect(help_, &QPushButton::clicked, this, [this] {
-        if (ctx_) showHelp(*ctx_, help_, QStringLiteral("security"));
-    });
+    connect(help_, &QPushButton::clicked, this, [this] { showHelp(ctx_, help_, QStringLiteral("security")); });
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
     auto* actions = new QHBoxLayout;
@@ -193,7 +191,7 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
     pages_ = new QStackedWidget(tabbed_);
     tabCol->addWidget(pages_, 1);
     if (const auto p = panel) {
-        const User* me = Session::current().user();
+        const User* me = ctx_.engine.session->user();
         if (Building* b = me ? me->findBuilding(buildingId_) : nullptr) kinds_ = securityPageKinds(*b);
     }
     QPointer<SecurityDialog> self(this);
@@ -201,9 +199,9 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
     for (SecurityPageKind kind : kinds_) {
         SecurityPage* pageWidget = nullptr;
         if (kind == SecurityPageKind::Zones) {
-            pageWidget = new RegionsTab(buildingId_, panelId_, pages_);
+            pageWidget = new RegionsTab(ctx_, buildingId_, panelId_, pages_);
         } else if (auto it = factories().find(kind); it != factories().end()) {
-            pageWidget = it->second(args, pages_);
+            pageWidget = it->second(ctx_, args, pages_);
         }
         if (!pageWidget) pageWidget = new StandInPage(pages_);
         pageWidget->setProperty("securityPage", pageName(kind));
@@ -214,7 +212,7 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
     }
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     body_->addWidget(tabbed_);
-    armedZones_ = new RegionsTab(buildingId_, panelId_, body_);
+    armedZones_ = new RegionsTab(ctx_, buildingId_, panelId_, body_);
     armedZones_->setObjectName(QStringLiteral("armedZones"));
     body_->addWidget(armedZones_);
 
@@ -228,11 +226,13 @@ SecurityDialog::SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security
     }
     if (controller_) connect(controller_.data(), &BuildingController::changed, this, &SecurityDialog::redraw);
     // A synchronisation rebuilds the building, and the pages read it afresh.
-    connect(&Auth::instance(), &Auth::buildingsChanged, this, &SecurityDialog::redraw);
+    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, &SecurityDialog::redraw);
     redraw();
 }
 
-std::shared_ptr<Security> SecurityDialog::panel() const { return findSecurityPanel(buildingId_, panelId_); }
+std::shared_ptr<Security> SecurityDialog::panel() const {
+    return findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
+}
 
 void SecurityDialog::hookPanel(Security& panel) {
     QPointer<SecurityDialog> self(this);

@@ -37,6 +37,7 @@ class Building;
 class BuildingController;
 class RegionsTab;
 class Security;
+class Session;
 struct ShellContext;
 
 // A page of the dialog; refresh() runs at each redraw.
@@ -47,8 +48,8 @@ public:
     virtual void refresh() {}
 };
 
-// The panel of that id in the logged-in user's building, or null.
-std::shared_ptr<Security> findSecurityPanel(std::int64_t buildingId, std::int64_t panelId);
+// The panel of that id in the building of session's user, or null.
+std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t buildingId, std::int64_t panelId);
 
 enum class SecurityPageKind { Zones, Settings, Remotes, Users, Numbers };
 
@@ -59,7 +60,8 @@ struct SecurityPageArgs {
     // configuration on the account server.
     std::function<void(bool changed)> onChanged;
 };
-using SecurityPageFactory = std::function<SecurityPage*(const SecurityPageArgs& args, QWidget* parent)>;
+using SecurityPageFactory =
+    std::function<SecurityPage*(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent)>;
 // Installs (or, with none, removes) the screen of a page; the zones page is
 // the dialog's own.
 void setSecurityPageFactory(SecurityPageKind kind, SecurityPageFactory factory);
@@ -72,9 +74,9 @@ std::vector<SecurityPageKind> securityPageKinds(const Building& building);
 class SecurityDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // ctx: the shell (the building controller, the help, the router); none
-    // in a bare window.
-    SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security>& panel);
+    // ctx: the shell (the session and login state, the building controller,
+    // the help, the router); a bare window's has no controllers or router.
+    SecurityDialog(ShellContext& ctx, const std::shared_ptr<Security>& panel);
 
     // min(0.9 × window width, 500) × 0.9 × window height.
     static QSize dialogSize(QSize window);
@@ -95,12 +97,12 @@ public:
     void redraw();
 
 private:
-    SecurityDialog(ShellContext* ctx, const std::shared_ptr<Security>& panel, std::shared_ptr<bool> changed);
+    SecurityDialog(ShellContext& ctx, const std::shared_ptr<Security>& panel, std::shared_ptr<bool> changed);
     std::shared_ptr<Security> panel() const;
     void hookPanel(Security& panel);
     void notifyOrRedraw();
 
-    ShellContext* ctx_;
+    ShellContext& ctx_;
     QPointer<BuildingController> controller_;
     std::int64_t buildingId_;
     std::int64_t panelId_;

@@ -16,7 +16,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/shell_context.h"
 
 #include <QPointer>
 
@@ -52,9 +52,9 @@ void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::fu
     });
 }
 
-std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building) {
+std::vector<std::shared_ptr<Security>> securityPanelsFor(const Session& session, Building& building) {
     std::vector<std::shared_ptr<Security>> out;
-    const User* me = Session::current().user();
+    const User* me = session.user();
     const bool employee = building.isEmployee();
     for (const auto& item : building.items) {
         auto panel = std::dynamic_pointer_cast<Security>(item);
@@ -68,7 +68,7 @@ std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building) {
     return out;
 }
 
-LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner) {
+LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security>& panel, QWidget* owner) {
     Building* building = panel ? panel->getBuilding() : nullptr;
     if (!building) return nullptr;
     // The road goes on after the password: it is held by what outlasts the
@@ -77,27 +77,26 @@ LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* 
     auto prompt = std::make_shared<QPointer<LoginDialog>>();
     std::weak_ptr<Security> weak = panel;
     QPointer<QWidget> opener(owner);
+    ShellContext* c = &ctx;
     LoginDialog* d = openDialog<LoginDialog>(
-        owner, Session::current(),
-        [weak, opener](bool right) {
+        owner, *c->engine.session,
+        [c, weak, opener](bool right) {
             auto p = weak.lock();
             if (!right || !p || !opener) return;
-            ShellContext* ctx = nullptr;
-            if (auto* app = qobject_cast<MyApp*>(opener->window())) ctx = &app->context();
-            if (auto* dialog = openDialog<SecurityDialog>(opener.data(), ctx, p)) dialog->setDismissible(false);
+            if (auto* dialog = openDialog<SecurityDialog>(opener.data(), *c, p)) dialog->setDismissible(false);
         },
         panel, *building, say(texts::enterSecurityPassword), true,
-        [prompt, weak] {
+        [c, prompt, weak] {
             auto p = weak.lock();
             if (!p || !*prompt) return;
-            requestSecurityVerification(p, [prompt = *prompt, weak] {
+            requestSecurityVerification(p, [c, prompt = *prompt, weak] {
                 auto panel = weak.lock();
                 if (!prompt || !prompt->isOpen() || !panel) return;
                 QWidget* owner = prompt->owner();
                 prompt->dismiss();
                 Building* b = panel->getBuilding();
                 if (!b) return;
-                if (recoveryOpener()) recoveryOpener()(*b, panel, owner);
+                if (recoveryOpener()) recoveryOpener()(*c, *b, panel, owner);
                 else displaySnackbar(QString(), say(texts::notAvailableYet));
             });
         });
@@ -105,30 +104,30 @@ LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* 
     return d;
 }
 
-void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Security> selected) {
+void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner, std::shared_ptr<Security> selected) {
     if (selected) {
-        showSecurityLogin(selected, owner);
+        showSecurityLogin(ctx, selected, owner);
         return;
     }
-    std::vector<std::shared_ptr<Security>> panels = securityPanelsFor(building);
+    std::vector<std::shared_ptr<Security>> panels = securityPanelsFor(*ctx.engine.session, building);
     if (panels.size() == 1) {
-        showSecurityLogin(panels.front(), owner);
+        showSecurityLogin(ctx, panels.front(), owner);
         return;
     }
     QPointer<QWidget> opener(DialogStack::lastingOwner(owner));
     openDialog<PickerDialog<std::shared_ptr<Security>>>(
         opener.data(), say(texts::securitySelect), std::move(panels),
         [](const std::shared_ptr<Security>& p) { return panelName(*p); },
-        [opener](const std::shared_ptr<Security>& p) {
-            if (opener) showSecurityLogin(p, opener.data());
+        [c = &ctx, opener](const std::shared_ptr<Security>& p) {
+            if (opener) showSecurityLogin(*c, p, opener.data());
         });
 }
 
 void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener() = std::move(opener); }
 
-void installSecurityOpener() {
+void installSecurityOpener(ShellContext& ctx) {
     setFeatureOpener(BuildingFeature::Security,
-                     [](Building& building, QWidget* owner) { openSecuritySelector(building, owner); });
+                     [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); });
     setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
     installSecurityPages();
 }

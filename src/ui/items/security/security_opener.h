@@ -21,16 +21,19 @@ namespace mahal {
 class Building;
 class LoginDialog;
 class Security;
+class Session;
+struct ShellContext;
 
-// The panels of building the logged-in user may open, in item order (their
+// The panels of building session's user may open, in item order (their
 // options parsed).
-std::vector<std::shared_ptr<Security>> securityPanelsFor(Building& building);
+std::vector<std::shared_ptr<Security>> securityPanelsFor(const Session& session, Building& building);
 
 // Opens the prompt for selected, else for the only panel listed, else the
-// picker over the list.
-void openSecuritySelector(Building& building, QWidget* owner, std::shared_ptr<Security> selected = {});
+// picker over the list; the panel's dialog opens in ctx.
+void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
+                          std::shared_ptr<Security> selected = {});
 // The password prompt for one panel; null without a window.
-LoginDialog* showSecurityLogin(const std::shared_ptr<Security>& panel, QWidget* owner);
+LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security>& panel, QWidget* owner);
 
 // Asks the account server to send the panel's verification code; onOk runs
 // on its "ok" (any other answer: the request's own messages only).
@@ -38,12 +41,13 @@ void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::fu
 
 // What opens the password recovery for a panel, once the verification code
 // has been sent.
-using SecurityRecoveryOpener =
-    std::function<void(Building& building, const std::shared_ptr<Security>& panel, QWidget* owner)>;
+using SecurityRecoveryOpener = std::function<void(ShellContext& ctx, Building& building,
+                                                  const std::shared_ptr<Security>& panel, QWidget* owner)>;
 void setSecurityRecoveryOpener(SecurityRecoveryOpener opener);
 
-// Joins the flow menu's and the feature menu's security entries, the
-// panels' messages to the snackbar, and the dialog's pages.
-void installSecurityOpener();
+// Joins the flow menu's and the feature menu's security entries (opening in
+// ctx, which outlives them), the panels' messages to the snackbar, and the
+// dialog's pages.
+void installSecurityOpener(ShellContext& ctx);
 
 }  // namespace mahal

@@ -18,6 +18,7 @@
 #include "ui/items/security/users_tab.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -122,8 +123,8 @@ QPushButton* securityAddButton(const QString& name, QWidget* parent) {
 
 MyApp* securityAppOf(QWidget* widget) { return widget ? qobject_cast<MyApp*>(widget->window()) : nullptr; }
 
-void reopenBuildingPage(QWidget* from, std::int64_t buildingId) {
-    Auth::instance().selectedBuildingId = buildingId;
+void reopenBuildingPage(ShellContext& ctx, QWidget* from, std::int64_t buildingId) {
+    ctx.engine.auth->selectedBuildingId = buildingId;
     MyApp* app = securityAppOf(from);
     // The widget it was asked from may have gone with its page.
     if (!app && DialogStack::application()) app = qobject_cast<MyApp*>(DialogStack::application()->window());
@@ -133,8 +134,9 @@ void reopenBuildingPage(QWidget* from, std::int64_t buildingId) {
     }
 }
 
-SecurityServerPage::SecurityServerPage(const SecurityPageArgs& args, const QString& name, QWidget* parent)
-    : SecurityPage(parent), args_(args) {
+SecurityServerPage::SecurityServerPage(ShellContext& ctx, const SecurityPageArgs& args, const QString& name,
+                                       QWidget* parent)
+    : SecurityPage(parent), ctx_(ctx), args_(args) {
     setObjectName(name);
     auto* col = page::column(this, 0, QMargins());
     stack_ = new QStackedWidget(this);
@@ -168,10 +170,12 @@ void SecurityServerPage::clearList() {
     }
 }
 
-std::shared_ptr<Security> SecurityServerPage::panel() const { return findSecurityPanel(args_.buildingId, args_.panelId); }
+std::shared_ptr<Security> SecurityServerPage::panel() const {
+    return findSecurityPanel(*ctx_.engine.session, args_.buildingId, args_.panelId);
+}
 
 Building* SecurityServerPage::building() const {
-    const User* me = Session::current().user();
+    const User* me = ctx_.engine.session->user();
     return me ? me->findBuilding(args_.buildingId) : nullptr;
 }
 
@@ -196,7 +200,8 @@ void SecurityServerPage::send(const Request& r) {
     api.parameters = r.parameters;
     QPointer<SecurityServerPage> self(this);
     const auto onChanged = args_.onChanged;
-    api.connect({.urlParam = r.suffix}, [self, r, onChanged](const QString& reply) {
+    Auth* auth = ctx_.engine.auth;
+    api.connect({.urlParam = r.suffix}, [self, r, onChanged, auth](const QString& reply) {
         const std::optional<Json> j = parseJson(reply);
         const bool passed = j && j->is_object() && (!r.needsOk || j->value("msg", Json()) == "ok");
         if (!passed) {
@@ -205,26 +210,29 @@ void SecurityServerPage::send(const Request& r) {
         }
         if (!r.busyUntilSynced && self) self->setBusy(false);
         if (onChanged) onChanged(true);
-        Auth::instance().synchronize({}, [self, r](bool) {
+        auth->synchronize({}, [self, r](bool) {
             if (self && r.busyUntilSynced) self->setBusy(false);
         });
     });
 }
 
 void installSecurityPages() {
-    setSecurityPageFactory(SecurityPageKind::Settings, [](const SecurityPageArgs& a, QWidget* parent) {
-        return new SecuritySettingsTab(a.buildingId, a.panelId, parent);
+    setSecurityPageFactory(SecurityPageKind::Settings, [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
     });
-    setSecurityPageFactory(SecurityPageKind::Remotes, [](const SecurityPageArgs& a, QWidget* parent) {
-        return new RemotesTab(a.buildingId, a.panelId, parent);
+    setSecurityPageFactory(SecurityPageKind::Remotes, [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
     });
-    setSecurityPageFactory(SecurityPageKind::Users,
-                           [](const SecurityPageArgs& a, QWidget* parent) { return new UsersTab(a, parent); });
-    setSecurityPageFactory(SecurityPageKind::Numbers,
-                           [](const SecurityPageArgs& a, QWidget* parent) { return new NumbersTab(a, parent); });
-    setSecurityRecoveryOpener([](Building& building, const std::shared_ptr<Security>& panel, QWidget* owner) {
-        openDialog<SecurityRecoverPasswordDialog>(owner, building.id, panel->id);
+    setSecurityPageFactory(SecurityPageKind::Users, [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new UsersTab(ctx, a, parent);
     });
+    setSecurityPageFactory(SecurityPageKind::Numbers, [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new NumbersTab(ctx, a, parent);
+    });
+    setSecurityRecoveryOpener(
+        [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel, QWidget* owner) {
+            openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
+        });
 }
 
 }  // namespace mahal

@@ -79,14 +79,15 @@ QPushButton* securityAddButton(const QString& name, QWidget* parent);
 // The application window widget is in, or null (a bare window).
 MyApp* securityAppOf(QWidget* widget);
 
-// Opens the building page anew for the building: every dialog goes.
-void reopenBuildingPage(QWidget* from, std::int64_t buildingId);
+// Opens the building page anew for the building (ctx's login state selects
+// it): every dialog goes.
+void reopenBuildingPage(ShellContext& ctx, QWidget* from, std::int64_t buildingId);
 
 // A page whose changes are requests to the account server.
 class SecurityServerPage : public SecurityPage {
     Q_OBJECT
 public:
-    SecurityServerPage(const SecurityPageArgs& args, const QString& name, QWidget* parent);
+    SecurityServerPage(ShellContext& ctx, const SecurityPageArgs& args, const QString& name, QWidget* parent);
 
     bool busy() const { return busy_; }
     // The panel and its building, looked up afresh (null when gone).
@@ -114,6 +115,7 @@ protected:
     void send(const Request& request);
     void setBusy(bool busy);
 
+    ShellContext& ctx_;
     SecurityPageArgs args_;
 
 private:

@@ -9,11 +9,11 @@ MAHAL_ITEM_VIEWS(security) {
                   .kinds = {ItemTypes::Security},
                   .view = childOf<SecurityView, Security>(),
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
                           auto panel = std::dynamic_pointer_cast<Security>(item);
                           if (!panel) return;
                           if (Building* building = panel->getBuilding())
-                              openSecuritySelector(*building, owner, panel);
+                              openSecuritySelector(ctx, *building, owner, panel);
                       },
                   .dialogOnTap = true});
 }

@@ -11,6 +11,7 @@
 #include "ui/items/security/recover_password_dialog.h"
 #include "ui/items/security/security_opener.h"
 #include "ui/items/security/security_pages.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -74,8 +75,9 @@ QString SecuritySettingsTab::cutOffText(std::int64_t seconds) {
     return durationText(seconds, texts::securityImmediately) + say(texts::securityBeOff);
 }
 
-SecuritySettingsTab::SecuritySettingsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent)
-    : SecurityPage(parent), buildingId_(buildingId), panelId_(panelId) {
+SecuritySettingsTab::SecuritySettingsTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId,
+                                         QWidget* parent)
+    : SecurityPage(parent), ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("securitySettingsTab"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, m.gap, QMargins());
@@ -105,7 +107,7 @@ SecuritySettingsTab::SecuritySettingsTab(std::int64_t buildingId, std::int64_t p
     connect(password_, &QPushButton::clicked, this, &SecuritySettingsTab::forgetPassword);
     connect(voice_, &QPushButton::clicked, this, &SecuritySettingsTab::pickVoice);
     connect(voiceDelete_, &QPushButton::clicked, this, [this] {
-        auto panel = findSecurityPanel(buildingId_, panelId_);
+        auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
         if (!panel) return;
         panel->voice.clear();
         sendLogged(*panel);
@@ -113,7 +115,7 @@ SecuritySettingsTab::SecuritySettingsTab(std::int64_t buildingId, std::int64_t p
     });
 
     // The recorder's list of files, fresh for the voice picker.
-    if (auto panel = findSecurityPanel(buildingId_, panelId_)) {
+    if (auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_)) {
         try {
             if (Item* recorder = panel->getRecorder()) recorder->fullStateRequest();
         } catch (const std::exception& e) {
@@ -124,7 +126,7 @@ SecuritySettingsTab::SecuritySettingsTab(std::int64_t buildingId, std::int64_t p
 }
 
 void SecuritySettingsTab::refresh() {
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     delay_->setCaption(delayText(panel->enableDelay));
     cutOff_->setCaption(cutOffText(panel->alarmOff));
@@ -139,10 +141,11 @@ void SecuritySettingsTab::refresh() {
 void SecuritySettingsTab::pickDuration(const Tr& title, std::vector<std::pair<QString, std::int64_t>> entries,
                                        std::int64_t Security::*field, std::int64_t scale) {
     const std::int64_t b = buildingId_, p = panelId_;
+    const Session* session = ctx_.engine.session;
     openDialog<PickerDialog<std::pair<QString, std::int64_t>>>(
         this, say(title), std::move(entries), [](const std::pair<QString, std::int64_t>& e) { return e.first; },
-        [b, p, field, scale](const std::pair<QString, std::int64_t>& e) {
-            if (auto panel = findSecurityPanel(b, p)) {
+        [session, b, p, field, scale](const std::pair<QString, std::int64_t>& e) {
+            if (auto panel = findSecurityPanel(*session, b, p)) {
                 (*panel).*field = e.second * scale;
                 sendLogged(*panel);
             }
@@ -154,15 +157,16 @@ void SecuritySettingsTab::pickDelay() { pickDuration(texts::securityActiveAfter,
 void SecuritySettingsTab::pickCutOff() { pickDuration(texts::securityOffAfter, cutOffEntries(), &Security::alarmOff, 60); }
 
 void SecuritySettingsTab::pickVoice() {
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     Item* recorder = panel ? panel->getRecorder() : nullptr;
     if (!recorder) return;
     QPointer<SecuritySettingsTab> self(this);
     const std::int64_t b = buildingId_, p = panelId_;
+    const Session* session = ctx_.engine.session;
     openDialog<PickerDialog<QString>>(
         this, say(texts::securityChooseVoice), recordedNames(recorder), [](const QString& name) { return name; },
-        [self, b, p](const QString& name) {
-            auto panel = findSecurityPanel(b, p);
+        [self, session, b, p](const QString& name) {
+            auto panel = findSecurityPanel(*session, b, p);
             if (!panel) return;
             panel->voice = name;
             sendLogged(*panel);
@@ -171,11 +175,11 @@ void SecuritySettingsTab::pickVoice() {
 }
 
 void SecuritySettingsTab::forgetPassword() {
-    auto panel = findSecurityPanel(buildingId_, panelId_);
+    auto panel = findSecurityPanel(*ctx_.engine.session, buildingId_, panelId_);
     if (!panel) return;
     QPointer<SecuritySettingsTab> self(this);
     const std::int64_t b = buildingId_, p = panelId_;
-    requestSecurityVerification(panel, [self, b, p] {
+    requestSecurityVerification(panel, [self, ctx = &ctx_, b, p] {
         if (!self) return;
         // The security dialog goes without its close button's follow-up.
         QPointer<QWidget> owner = self->window();
@@ -184,7 +188,7 @@ void SecuritySettingsTab::forgetPassword() {
             dialog = qobject_cast<SecurityDialog*>(w);
         if (dialog && dialog->owner()) owner = dialog->owner();
         if (dialog) dialog->dismiss();
-        if (owner) openDialog<SecurityRecoverPasswordDialog>(owner.data(), b, p);
+        if (owner) openDialog<SecurityRecoverPasswordDialog>(owner.data(), *ctx, b, p);
     });
 }
 

@@ -25,7 +25,7 @@ struct Tr;
 class SecuritySettingsTab : public SecurityPage {
     Q_OBJECT
 public:
-    SecuritySettingsTab(std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
+    SecuritySettingsTab(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId, QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -51,6 +51,7 @@ private:
     void pickVoice();
     void forgetPassword();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::int64_t panelId_;
     SecurityRow* delay_ = nullptr;

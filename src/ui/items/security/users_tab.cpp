@@ -40,8 +40,8 @@ std::function<QString(const std::int64_t&)> nameIn(QPointer<UsersTab> tab) {
 
 }  // namespace
 
-UsersTab::UsersTab(const SecurityPageArgs& args, QWidget* parent)
-    : SecurityServerPage(args, QStringLiteral("securityUsersTab"), parent) {
+UsersTab::UsersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent)
+    : SecurityServerPage(ctx, args, QStringLiteral("securityUsersTab"), parent) {
     const ThemeManager& t = DialogOverlay::theme();
     auto* row = securityHeaderRow(header());
     changeAdmin_ = page::button(t, say(texts::securityChangeAdmin), header());

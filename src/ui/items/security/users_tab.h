@@ -15,7 +15,7 @@ class User;
 class UsersTab : public SecurityServerPage {
     Q_OBJECT
 public:
-    UsersTab(const SecurityPageArgs& args, QWidget* parent = nullptr);
+    UsersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent = nullptr);
 
     void refresh() override;
 

@@ -492,8 +492,9 @@ void TouchPanelPage::save() {
             return;
         }
         if (auto item = weak.lock()) item->sendSyncCommand();
-        Auth::instance().save();
-        Auth::instance().synchronize({}, [self](bool) {
+        Auth& auth = *self->ctx_.engine.auth;
+        auth.save();
+        auth.synchronize({}, [self](bool) {
             displaySnackbar(QString(), say(texts::tpSaved));
             if (!self) return;
             self->saving_ = false;

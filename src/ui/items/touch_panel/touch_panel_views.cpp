@@ -9,7 +9,7 @@ MAHAL_ITEM_VIEWS(touch_panel) {
     registry.add({.family = QStringLiteral("touch panel"),
                   .kinds = {ItemTypes::TouchPanel},
                   .view = childOf<TouchPanelView, TouchPanel>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
+                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
                                QWidget* owner) { openTouchPanelPage(owner, std::dynamic_pointer_cast<TouchPanel>(item)); },
                   .dialogOnTap = true});
 }

@@ -395,7 +395,7 @@ void ACDialog::presetPress(int n) {
                 return;
             }
     // Guests use the presets but do not teach them.
-    if (remoteUserIsGuest()) {
+    if (remoteUserIsGuest(*ctx_.engine.session)) {
         displaySnackbar(QString(), say(texts::learnNoCode));
         return;
     }
@@ -403,7 +403,7 @@ void ACDialog::presetPress(int n) {
 }
 
 void ACDialog::presetLongPress(int n) {
-    if (multi_ || !item_ || !longPressAllowed_ || remoteUserIsGuest()) return;
+    if (multi_ || !item_ || !longPressAllowed_ || remoteUserIsGuest(*ctx_.engine.session)) return;
     openPreset(n);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -493,9 +494,10 @@ void ACEditDialog::rebuild() {
 
 // ---- a new air conditioner ----
 
-void createACRemote(UniversalRemote& transmitter, Building& building, QWidget* owner, RemoteSaved saved) {
+void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
+                    RemoteSaved saved) {
     // Guests use remotes but do not add them.
-    if (!owner || remoteUserIsGuest()) return;
+    if (!owner || remoteUserIsGuest(*ctx.engine.session)) return;
     auto remote = std::make_shared<URRemote>(building.id, transmitter.id, say(texts::acNewRemoteName),
                                              transmitter.region_id);
     remote->type = RemoteType::IR;

@@ -174,7 +174,8 @@ private:
 };
 
 // A new air conditioner on transmitter: its name, then the wizard; saved
-// gets the stored remote.
-void createACRemote(UniversalRemote& transmitter, Building& building, QWidget* owner, RemoteSaved saved);
+// gets the stored remote. None for a guest of ctx's session.
+void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
+                    RemoteSaved saved);
 
 }  // namespace mahal

@@ -11,14 +11,14 @@
 MAHAL_ITEM_VIEWS(ac_remote) {
     (void)registry;
     RemoteScreens& screens = remoteScreens();
-    screens.openAcPage = [](const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
-        openACPage(remote, building, owner);
-    };
-    screens.openAcEditor = [](const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
+    screens.openAcPage = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+                            QWidget* owner) { openACPage(remote, building, owner); };
+    screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+                              QWidget* owner) {
         if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);
     };
-    screens.createAc = [](UniversalRemote& transmitter, Building& building, QWidget* owner,
+    screens.createAc = [](ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
                           std::function<void(std::shared_ptr<URRemote>)> done) {
-        createACRemote(transmitter, building, owner, std::move(done));
+        createACRemote(ctx, transmitter, building, owner, std::move(done));
     };
 }

@@ -13,6 +13,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/remote_grid.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -136,19 +137,20 @@ void irSwapBody(QWidget* content, QWidget*& body, QWidget* next) {
     if (body) content->layout()->addWidget(body);
 }
 
-bool irUserIsAdmin() {
-    const User* u = Session::current().user();
+bool irUserIsAdmin(const Session& session) {
+    const User* u = session.user();
     return u && u->isAdminRole();
 }
 
 // ---- the brands ----
 
-IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(std::int64_t deviceId, std::function<void(const Json&)> chosen)
+IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std::int64_t deviceId,
+                                                         std::function<void(const Json&)> chosen)
     : BaseDialogStructure({.title = say(texts::irSelectBrand), .portraitSize = irChooserSize, .landscapeSize = irChooserSize}),
-      deviceId_(deviceId), chosen_(std::move(chosen)) {
+      ctx_(ctx), deviceId_(deviceId), chosen_(std::move(chosen)) {
     setObjectName(QStringLiteral("irBrandSelector"));
     const ThemeManager& t = theme();
-    if (irUserIsAdmin()) {
+    if (irUserIsAdmin(*ctx_.engine.session)) {
         add_ = irSideButton(t, texts::irAddBrand, "irAddBrand", this);
         leftBar()->addWidget(add_);
         leftBar()->addSpacing(m.gap);
@@ -215,7 +217,7 @@ void IRRemoteBrandSelectorDialog::rebuild() {
 }
 
 void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
-    if (!irUserIsAdmin()) return;
+    if (!irUserIsAdmin(*ctx_.engine.session)) return;
     const auto id = irRecordId(brand);
     if (!id) return irRefuseRecord();
     QPointer<IRRemoteBrandSelectorDialog> self(this);
@@ -234,13 +236,13 @@ QSize IRBrandTesterDialog::dialogSize(QSize w) {
     return {std::min(w.width(), kIrTesterWidth), std::min(w.height(), kIrTesterHeight)};
 }
 
-IRBrandTesterDialog::IRBrandTesterDialog(Json brand, UniversalRemote& item, Result result)
+IRBrandTesterDialog::IRBrandTesterDialog(ShellContext& ctx, Json brand, UniversalRemote& item, Result result)
     : BaseDialogStructure({.title = say(texts::irTestTitle) + irRecordName(brand),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      brand_(std::move(brand)), item_(&item), result_(std::move(result)) {
+      ctx_(ctx), brand_(std::move(brand)), item_(&item), result_(std::move(result)) {
     setObjectName(QStringLiteral("irBrandTester"));
-    if (irUserIsAdmin()) {
+    if (irUserIsAdmin(*ctx_.engine.session)) {
         add_ = irSideButton(theme(), texts::irAdd, "irAddFrame", this);
         leftBar()->addWidget(add_);
         leftBar()->addSpacing(m.gap);
@@ -367,7 +369,7 @@ void IRBrandTesterDialog::afterChange(bool taken) {
 }
 
 void IRBrandTesterDialog::renameFrame() {
-    if (!irUserIsAdmin()) return;
+    if (!irUserIsAdmin(*ctx_.engine.session)) return;
     const auto brandId = irRecordId(brand_);
     const auto id = currentId();
     if (!id) return;
@@ -481,7 +483,7 @@ void IRBrandTesterDialog::rebuild() {
     }
     col->addLayout(nameRow);
 
-    if (irUserIsAdmin()) {
+    if (irUserIsAdmin(*ctx_.engine.session)) {
         auto* accessRow = new QHBoxLayout();
         accessRow->setSpacing(m.gap);
         active_ = irColouredButton(t, say(texts::irActiveAccess), t.irYes, "irActiveAccess", body_);

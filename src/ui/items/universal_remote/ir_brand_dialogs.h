@@ -37,7 +37,9 @@ class QVBoxLayout;
 namespace mahal {
 
 class RemoteGrid;
+class Session;
 class UniversalRemote;
+struct ShellContext;
 
 // What the brand dialogs show in place of content while a load runs, and
 // when it failed: the failure's line and a retry button.
@@ -69,7 +71,8 @@ void irSwapBody(QWidget* content, QWidget*& body, QWidget* next);
 class IRRemoteBrandSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    IRRemoteBrandSelectorDialog(std::int64_t deviceId, std::function<void(const Json& brand)> chosen);
+    // Administrators of ctx's session edit the brands.
+    IRRemoteBrandSelectorDialog(ShellContext& ctx, std::int64_t deviceId, std::function<void(const Json& brand)> chosen);
 
     bool loading() const { return brands_.loading; }
     bool failed() const { return brands_.failed; }
@@ -87,6 +90,7 @@ private:
     void rebuild();
     void rename(const Json& brand);
 
+    ShellContext& ctx_;
     std::int64_t deviceId_;
     std::function<void(const Json&)> chosen_;
     IRLoadedList brands_;
@@ -101,7 +105,8 @@ class IRBrandTesterDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     using Result = std::function<void(const Json& buttons, const Json& frame, bool isAC)>;
-    IRBrandTesterDialog(Json brand, UniversalRemote& item, Result result);
+    // Administrators of ctx's session edit the frames.
+    IRBrandTesterDialog(ShellContext& ctx, Json brand, UniversalRemote& item, Result result);
 
     // min(width, 300) × min(height, 500).
     static QSize dialogSize(QSize window);
@@ -150,6 +155,7 @@ private:
     void openEditor();
     void afterChange(bool taken);
 
+    ShellContext& ctx_;
     Json brand_;
     QPointer<UniversalRemote> item_;
     Result result_;
@@ -177,7 +183,7 @@ private:
     QPushButton* retry_ = nullptr;
 };
 
-// Whether the logged-in user is an administrator of the brand database.
-bool irUserIsAdmin();
+// Whether session's user is an administrator of the brand database.
+bool irUserIsAdmin(const Session& session);
 
 }  // namespace mahal

@@ -174,7 +174,8 @@ void AddIRRemoteDialog::showDevices() {
 
 // ---- the radio chooser ----
 
-AddRFRemoteDialog::AddRFRemoteDialog(Building& building, UniversalRemote& item, std::shared_ptr<URRemote> newRemote,
+AddRFRemoteDialog::AddRFRemoteDialog(ShellContext& ctx, Building& building, UniversalRemote& item,
+                                     std::shared_ptr<URRemote> newRemote,
                                      std::function<void(std::shared_ptr<URRemote>)> handler)
     : BaseDialogStructure(
           {.title = remote_add_ui::say(texts::remoteAddRfTitle), .portraitSize = remote_add_ui::chooserSize, .landscapeSize = remote_add_ui::chooserSize}) {
@@ -192,10 +193,10 @@ AddRFRemoteDialog::AddRFRemoteDialog(Building& building, UniversalRemote& item, 
     });
     Building* b = &building;
     QPointer<UniversalRemote> target(&item);
-    connect(copy_, &QPushButton::clicked, this, [this, b, target] {
-        closeThen([b, target, owner = QPointer<QWidget>(owner())] {
+    connect(copy_, &QPushButton::clicked, this, [this, c = &ctx, b, target] {
+        closeThen([c, b, target, owner = QPointer<QWidget>(owner())] {
             if (!target || !owner) return;
-            auto* copy = openDialog<IRCopyRemoteDialog>(owner, RemoteType::RF, *target, *b);
+            auto* copy = openDialog<IRCopyRemoteDialog>(owner, *c, RemoteType::RF, *target, *b);
             if (copy) copy->setDismissible(false);
         });
     });
@@ -247,7 +248,8 @@ AddRFRemoteDialog::AddRFRemoteDialog(Building& building, UniversalRemote& item, 
 
 QSize IRCopyRemoteDialog::dialogSize(QSize w) { return {std::min(w.width(), 400), std::min(w.height(), 800)}; }
 
-IRCopyRemoteDialog::IRCopyRemoteDialog(RemoteType type, UniversalRemote& target, Building& building)
+IRCopyRemoteDialog::IRCopyRemoteDialog(ShellContext& ctx, RemoteType type, UniversalRemote& target,
+                                       Building& building)
     : BaseDialogStructure(
           {.title = remote_add_ui::say(texts::remoteSelect), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       type_(type), target_(&target), building_(&building) {
@@ -263,7 +265,7 @@ IRCopyRemoteDialog::IRCopyRemoteDialog(RemoteType type, UniversalRemote& target,
             if (!r || r->type != type) continue;
             std::shared_ptr<URRemote> source = r;
             QPointer<IRCopyRemoteDialog> self(this);
-            URRemoteView* tile = makeURRemoteView(r, false, [self, source] {
+            URRemoteView* tile = makeURRemoteView(ctx, r, false, [self, source] {
                 if (self) self->askName(source);
             }, grid_);
             if (!tile) continue;

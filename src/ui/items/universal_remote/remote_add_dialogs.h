@@ -31,6 +31,8 @@ class QPushButton;
 
 namespace mahal {
 
+struct ShellContext;
+
 class Building;
 class RemoteGrid;
 class UniversalRemote;
@@ -76,7 +78,7 @@ private:
 class AddRFRemoteDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    AddRFRemoteDialog(Building& building, UniversalRemote& item, std::shared_ptr<URRemote> newRemote,
+    AddRFRemoteDialog(ShellContext& ctx, Building& building, UniversalRemote& item, std::shared_ptr<URRemote> newRemote,
                       std::function<void(std::shared_ptr<URRemote>)> handler);
 
     QPushButton* rawButton() const { return raw_; }
@@ -97,7 +99,8 @@ private:
 class IRCopyRemoteDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    IRCopyRemoteDialog(RemoteType type, UniversalRemote& target, Building& building);
+    // The tiles' long presses open in ctx.
+    IRCopyRemoteDialog(ShellContext& ctx, RemoteType type, UniversalRemote& target, Building& building);
 
     const std::vector<URRemoteView*>& tiles() const { return tiles_; }
     RemoteGrid* grid() const { return grid_; }

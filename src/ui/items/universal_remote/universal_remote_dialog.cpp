@@ -20,6 +20,7 @@
 #include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -51,8 +52,8 @@ namespace {
 using theme_metrics::m;
 }  // namespace
 
-UniversalRemoteDialog::UniversalRemoteDialog(Building& building, UniversalRemote* item)
-    : BaseDialogStructure({.title = QStringLiteral(" ")}), building_(&building) {
+UniversalRemoteDialog::UniversalRemoteDialog(ShellContext& ctx, Building& building, UniversalRemote* item)
+    : BaseDialogStructure({.title = QStringLiteral(" ")}), ctx_(ctx), building_(&building) {
     setObjectName(QStringLiteral("universalRemoteDialog"));
     const ThemeManager& t = theme();
     if (!item) {
@@ -85,7 +86,7 @@ UniversalRemoteDialog::UniversalRemoteDialog(Building& building, UniversalRemote
 
     refresh_ = remote_list_ui::barSign(t, LineIcon::sync, "remotesRefresh", this);
     leftBar()->addWidget(refresh_);
-    if (!remoteUserIsGuest()) {
+    if (!remoteUserIsGuest(*ctx_.engine.session)) {
         add_ = remote_list_ui::barSign(t, LineIcon::plus, "remotesAdd", this);
         leftBar()->addWidget(add_);
         connect(add_, &QPushButton::clicked, this, [this] { startAdd(); });
@@ -185,8 +186,8 @@ void UniversalRemoteDialog::rebuild() {
     if (item && building_->remotes)
         for (const auto& r : building_->remotes->remotes)
             if (r && r->itemId == item->id) shown.push_back(r);
-    grid_->setTiles(int(shown.size()), [shown](int i, QWidget* grid) -> QWidget* {
-        return makeURRemoteView(shown[std::size_t(i)], false, nullptr, grid);
+    grid_->setTiles(int(shown.size()), [ctx = &ctx_, shown](int i, QWidget* grid) -> QWidget* {
+        return makeURRemoteView(*ctx, shown[std::size_t(i)], false, nullptr, grid);
     });
 }
 
@@ -233,7 +234,7 @@ void UniversalRemoteDialog::openEditor(const std::shared_ptr<URRemote>& remote, 
 
 void UniversalRemoteDialog::startAdd() {
     // Guests use remotes but do not add them, however the flow is reached.
-    if (remoteUserIsGuest()) return;
+    if (remoteUserIsGuest(*ctx_.engine.session)) return;
     UniversalRemote* item = selectedItem();
     if (!item) return;
     newRemote_ = std::make_shared<URRemote>(building_->id, item->id, remote_list_ui::say(texts::remoteNew), item->region_id);
@@ -255,10 +256,11 @@ void UniversalRemoteDialog::startAdd() {
                                                  self->openEditor(remote, true);
                                              });
             } else if (choice == AddIRRemoteDialog::kCopy) {
-                if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), RemoteType::IR, *target, *self->building_))
+                if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), self->ctx_, RemoteType::IR, *target,
+                                                                *self->building_))
                     copy->setDismissible(false);
             } else if (choice == AddIRRemoteDialog::kNewAc && remoteScreens().createAc) {
-                remoteScreens().createAc(*target, *self->building_, self.data(),
+                remoteScreens().createAc(self->ctx_, *target, *self->building_, self.data(),
                                          [self](const std::shared_ptr<URRemote>&) {
                                              if (self) self->rebuild();
                                          });
@@ -271,7 +273,7 @@ void UniversalRemoteDialog::startAdd() {
     remote->type = RemoteType::RF;
     remote->deepLearn = true;
     remote->viewType = 19;
-    openDialog<AddRFRemoteDialog>(this, *building_, *item, remote, [self](std::shared_ptr<URRemote> chosen) {
+    openDialog<AddRFRemoteDialog>(this, ctx_, *building_, *item, remote, [self](std::shared_ptr<URRemote> chosen) {
         if (self && chosen) self->openEditor(chosen, false);
     });
 }
@@ -282,10 +284,10 @@ void UniversalRemoteDialog::addFromBrands(const std::shared_ptr<URRemote>& remot
     remote->formatFixed = true;
     remote->deepLearn = true;
     QPointer<UniversalRemoteDialog> self(this);
-    openDialog<IRRemoteBrandSelectorDialog>(this, deviceKind, [self, remote](const Json& brand) {
+    openDialog<IRRemoteBrandSelectorDialog>(this, ctx_, deviceKind, [self, remote](const Json& brand) {
         UniversalRemote* target = self ? self->selectedItem() : nullptr;
         if (!target) return;
-        openDialog<IRBrandTesterDialog>(self.data(), brand, *target,
+        openDialog<IRBrandTesterDialog>(self.data(), self->ctx_, brand, *target,
                                         [self, remote, brand](const Json& buttons, const Json& frame, bool isAC) {
                                             if (self) self->takeFrame(remote, brand, buttons, frame, isAC);
                                         });
@@ -320,19 +322,21 @@ void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, c
                              });
 }
 
-void installRemoteListScreens() {
-    universalRemoteRoads().openRemoteList = [](UniversalRemote& item, QObject* context) {
+void installRemoteListScreens(ShellContext& ctx) {
+    universalRemoteRoads().openRemoteList = [c = &ctx](UniversalRemote& item, QObject* context) {
         auto* owner = qobject_cast<QWidget*>(context);
         Building* b = item.getBuilding();
         if (!owner || !b) {
             qCInfo(lcUiItems) << "transmitter" << item.id << "has no building or screen for its remotes";
             return;
         }
-        openDialog<UniversalRemoteDialog>(owner, *b, &item);
+        openDialog<UniversalRemoteDialog>(owner, *c, *b, &item);
     };
-    setFeatureOpener(BuildingFeature::Remotes,
-                     [](Building& building, QWidget* owner) { openDialog<UniversalRemoteDialog>(owner, building); });
-    remoteScreens().openEditor = [](const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
+    setFeatureOpener(BuildingFeature::Remotes, [c = &ctx](Building& building, QWidget* owner) {
+        openDialog<UniversalRemoteDialog>(owner, *c, building);
+    });
+    remoteScreens().openEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+                                    QWidget* owner) {
         openDialog<URRemoteEditDialog>(owner, remote, remote->getRemote(building), building);
     };
 }

@@ -35,6 +35,7 @@ namespace mahal {
 
 class Building;
 class RemoteGrid;
+struct ShellContext;
 class UniversalRemote;
 class URRemote;
 class URRemoteView;
@@ -45,8 +46,9 @@ public:
     static constexpr int kCheckEveryMs = 2000;
     static constexpr int kTurnMs = 1500;
 
-    // Without an item: the building's first transmitter.
-    explicit UniversalRemoteDialog(Building& building, UniversalRemote* item = nullptr);
+    // Without an item: the building's first transmitter. The list and what
+    // it opens open in ctx.
+    UniversalRemoteDialog(ShellContext& ctx, Building& building, UniversalRemote* item = nullptr);
 
     UniversalRemote* selectedItem() const;
     QPushButton* selectorButton() const { return selector_; }
@@ -78,6 +80,7 @@ private:
                    bool isAC);
     std::vector<UniversalRemote*> transmitters() const;
 
+    ShellContext& ctx_;
     Building* building_;
     std::int64_t itemId_ = 0;
     std::int64_t dialogVersion_ = 0;
@@ -93,7 +96,8 @@ private:
 };
 
 // Puts the list behind the transmitter's tap and the feature menu's
-// remotes entry, and the editor behind a remote's Edit.
-void installRemoteListScreens();
+// remotes entry (opening in ctx, which outlives them), and the editor
+// behind a remote's Edit.
+void installRemoteListScreens(ShellContext& ctx);
 
 }  // namespace mahal

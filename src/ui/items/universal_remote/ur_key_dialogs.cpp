@@ -13,6 +13,7 @@
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -200,11 +201,12 @@ QSize IRRemoteDialog::sizeFor(QSize window, std::size_t rows) {
             std::min(window.height(), rows < 2 ? kShortRemoteHeight : kTallRemoteHeight)};
 }
 
-IRRemoteDialog::IRRemoteDialog(UniversalRemote* item, std::shared_ptr<URRemote> remote, Building& building)
+IRRemoteDialog::IRRemoteDialog(ShellContext& ctx, UniversalRemote* item, std::shared_ptr<URRemote> remote,
+                               Building& building)
     : BaseDialogStructure({.title = remote->name,
                            .portraitSize = [n = remote->rows.size()](QSize w) { return sizeFor(w, n); },
                            .landscapeSize = [n = remote->rows.size()](QSize w) { return sizeFor(w, n); }}),
-      item_(item), remote_(std::move(remote)), building_(&building), connected_(item != nullptr) {
+      ctx_(ctx), item_(item), remote_(std::move(remote)), building_(&building), connected_(item != nullptr) {
     setObjectName(QStringLiteral("remoteKeyDialog"));
     progress_ = new URProgressView(item);
     leftBar()->addWidget(progress_);
@@ -252,7 +254,7 @@ void IRRemoteDialog::rebuild() {
         device_->setObjectName(QStringLiteral("remoteDeviceButton"));
         t.applyButton(device_, t.simpleButtonStyle);
         // Guests use remotes but do not change them.
-        device_->setEnabled(!remoteUserIsGuest());
+        device_->setEnabled(!remoteUserIsGuest(*ctx_.engine.session));
         connect(device_, &QPushButton::clicked, this, [this] { chooseDevice(); });
         line->addWidget(device_, 1);
         col->addLayout(line);
@@ -265,7 +267,7 @@ void IRRemoteDialog::rebuild() {
 void IRRemoteDialog::keyPressed(URKey& key, bool longPress) {
     if (!item_) return;
     if (key.data.empty()) {
-        if (remoteUserIsGuest()) {
+        if (remoteUserIsGuest(*ctx_.engine.session)) {
             displaySnackbar(QString(), keyText(texts::learnNoCode));
             return;
         }
@@ -281,7 +283,7 @@ void IRRemoteDialog::keyPressed(URKey& key, bool longPress) {
 }
 
 void IRRemoteDialog::chooseDevice() {
-    if (remoteUserIsGuest()) return;
+    if (remoteUserIsGuest(*ctx_.engine.session)) return;
     std::vector<UniversalRemote*> items;
     for (const auto& it : building_->items)
         if (auto* u = dynamic_cast<UniversalRemote*>(it.get())) items.push_back(u);

@@ -33,6 +33,7 @@ namespace mahal {
 
 class Building;
 class UniversalRemote;
+struct ShellContext;
 class URLayoutView;
 class URProgressView;
 class URRemote;
@@ -91,7 +92,7 @@ private:
 class IRRemoteDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    IRRemoteDialog(UniversalRemote* item, std::shared_ptr<URRemote> remote, Building& building);
+    IRRemoteDialog(ShellContext& ctx, UniversalRemote* item, std::shared_ptr<URRemote> remote, Building& building);
 
     bool connected() const { return connected_; }
     URProgressView* progressView() const { return progress_; }
@@ -108,6 +109,7 @@ private:
     void keyPressed(URKey& key, bool longPress);
     void chooseDevice();
 
+    ShellContext& ctx_;
     QPointer<UniversalRemote> item_;
     std::shared_ptr<URRemote> remote_;
     Building* building_;

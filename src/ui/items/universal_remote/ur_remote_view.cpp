@@ -16,6 +16,8 @@
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -41,17 +43,23 @@ constexpr int kNamePx = 14;
 
 }  // namespace
 
-bool remoteUserIsGuest() { return Session::current().isGuest(); }
+bool remoteUserIsGuest(const Session& session) { return session.isGuest(); }
 
-URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
+URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {
     if (!remote) return nullptr;
     try {
-        return new URRemoteView(remote, remote->getBuilding(), thumbnail, std::move(onPressed), parent);
+        return new URRemoteView(ctx, remote, remote->getBuilding(), thumbnail, std::move(onPressed), parent);
     } catch (const std::exception& e) {
         qCInfo(lcUiItems) << "remote" << remote->id << "has no tile:" << e.what();
         return nullptr;
     }
+}
+
+URRemoteView::URRemoteView(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
+                           std::function<void()> onPressed, QWidget* parent)
+    : URRemoteView(std::move(remote), building, thumbnail, std::move(onPressed), parent) {
+    ctx_ = &ctx;
 }
 
 URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
@@ -162,28 +170,37 @@ void URRemoteView::resizeEvent(QResizeEvent* e) {
     if (badge_) placeCancelBadge(badge_, this);
 }
 
+ShellContext* URRemoteView::shell() const {
+    if (ctx_) return ctx_;
+    auto* app = qobject_cast<MyApp*>(window());
+    return app ? &app->context() : nullptr;
+}
+
 void URRemoteView::tap() {
     if (onPressed_) {
         onPressed_();
         return;
     }
+    ShellContext* ctx = shell();
+    if (!ctx) return;
     // The tile is built again with its list: what it opens belongs to what
     // holds the list.
     QWidget* owner = DialogStack::lastingOwner(this);
     if (remote_->isAc()) {
-        if (remoteScreens().openAcPage) remoteScreens().openAcPage(remote_, *building_, owner);
+        if (remoteScreens().openAcPage) remoteScreens().openAcPage(*ctx, remote_, *building_, owner);
         else notThereYet();
         return;
     }
-    openDialog<IRRemoteDialog>(owner, remote_->getRemote(*building_), remote_, *building_);
+    openDialog<IRRemoteDialog>(owner, *ctx, remote_->getRemote(*building_), remote_, *building_);
 }
 
 void URRemoteView::longPress() {
-    if (remoteUserIsGuest()) return;
-    openDialog<RemoteActionsDialog>(DialogStack::lastingOwner(this), remote_, *building_);
+    ShellContext* ctx = shell();
+    if (!ctx || remoteUserIsGuest(*ctx->engine.session)) return;
+    openDialog<RemoteActionsDialog>(DialogStack::lastingOwner(this), *ctx, remote_, *building_);
 }
 
-RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Building& building)
+RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building)
     : BaseDialogStructure({.title = AppLocalizations::current().text(texts::remoteActionsFor) +
                                     (remote->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName)
                                                             : remote->name),
@@ -225,10 +242,10 @@ RemoteActionsDialog::RemoteActionsDialog(std::shared_ptr<URRemote> remote, Build
                                        });
     });
     // The editor opens for what the actions were opened for.
-    connect(edit_, &QPushButton::clicked, this, [this, remote, b] {
-        closeThen([remote, b, owner = QPointer<QWidget>(owner())] {
+    connect(edit_, &QPushButton::clicked, this, [this, c = &ctx, remote, b] {
+        closeThen([c, remote, b, owner = QPointer<QWidget>(owner())] {
             const auto& opener = remote->isAc() ? remoteScreens().openAcEditor : remoteScreens().openEditor;
-            if (opener && owner) opener(remote, *b, owner);
+            if (opener && owner) opener(*c, remote, *b, owner);
             else notThereYet();
         });
     });

@@ -29,12 +29,19 @@ namespace mahal {
 
 class Building;
 class ItemShake;
+class Session;
 class URRemote;
 class UniversalRemote;
+struct ShellContext;
 
 class URRemoteView : public QWidget {
     Q_OBJECT
 public:
+    // What the tile opens opens in ctx.
+    URRemoteView(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
+                 std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
+    // A tile made where no shell is handed yet: what it opens opens in the
+    // shell of its window, and without one a long press does nothing.
     URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 
@@ -61,7 +68,10 @@ protected:
 private:
     void tap();
     void longPress();
+    // The shell it was handed, else its window's; null when neither.
+    ShellContext* shell() const;
 
+    ShellContext* ctx_ = nullptr;
     std::shared_ptr<URRemote> remote_;
     QPointer<QObject> alive_;
     Building* building_;
@@ -78,19 +88,20 @@ private:
     bool longPressed_ = false;
 };
 
-// Whether the logged-in user is a guest, who uses remotes but does not
-// change them.
-bool remoteUserIsGuest();
+// Whether session's user is a guest, who uses remotes but does not change
+// them.
+bool remoteUserIsGuest(const Session& session);
 
 // The tile, or none when the remote's building is gone.
-URRemoteView* makeURRemoteView(const std::shared_ptr<URRemote>& remote, bool thumbnail,
+URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 
-// The long press's dialog: Delete and Edit side by side.
+// The long press's dialog: Delete and Edit side by side; the editor opens
+// in ctx.
 class RemoteActionsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit RemoteActionsDialog(std::shared_ptr<URRemote> remote, Building& building);
+    RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building);
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* editButton() const { return edit_; }
 

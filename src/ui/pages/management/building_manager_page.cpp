@@ -204,7 +204,7 @@ QWidget* BuildingManagerPage::makeTab(Building& building, QWidget* parent) {
     const int width = builtWidth_;
     switch (tab_) {
     case 1: return new management::RegionPage(building, width, this, changed, parent);
-    case 2: return new management::ItemPage(building, width, this, changed, parent);
+    case 2: return new management::ItemPage(ctx_, building, width, this, changed, parent);
     default: return new management::FloorPage(building, width, this, changed, parent);
     }
 }

@@ -6,6 +6,7 @@
 #include "model/item.h"
 #include "services/auth.h"
 #include "ui/items/item_view_registry.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -38,10 +39,10 @@ bool keepsLog(const Item& item) {
 
 // ---- tile -----------------------------------------------------------------------
 
-ItemView::ItemView(std::shared_ptr<Item> item, int side, QWidget* parent)
+ItemView::ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent)
     : Tile(
           [&]() -> QWidget* {
-              if (QWidget* thumb = ItemViewRegistry::instance().makeThumbnail(item, nullptr)) return thumb;
+              if (QWidget* thumb = views.makeThumbnail(item, nullptr)) return thumb;
               return new QWidget;
           }(),
           item ? item->name() : QString(), side, parent),
@@ -51,7 +52,8 @@ ItemView::ItemView(std::shared_ptr<Item> item, int side, QWidget* parent)
 
 // ---- page -----------------------------------------------------------------------
 
-ItemPage::ItemPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed, QWidget* parent)
+ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
+                   QWidget* parent)
     : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("itemPage"));
     auto* col = page::column(this, 0, QMargins());
@@ -64,7 +66,7 @@ ItemPage::ItemPage(Building& building, int windowWidth, QWidget* owner, std::fun
         QList<QWidget*> tiles;
         for (const auto& item : building.items) {
             if (!item || item->region_id != r->id) continue;
-            auto* tile = new ItemView(item, side, card);
+            auto* tile = new ItemView(*ctx.itemViews, item, side, card);
             connect(tile, &QPushButton::clicked, this, [this, item] { showItemEditDialog(item); });
             tiles << tile;
         }

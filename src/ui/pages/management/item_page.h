@@ -15,15 +15,18 @@ class QLineEdit;
 namespace mahal {
 
 class Item;
+class ItemViewRegistry;
 class BusyIndicator;
 class TwoPartSwitch;
+struct ShellContext;
 
 namespace management {
 
 class ItemView : public Tile {
     Q_OBJECT
 public:
-    ItemView(std::shared_ptr<Item> item, int side, QWidget* parent);
+    // The item's tile from views.
+    ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent);
     const std::shared_ptr<Item>& item() const { return item_; }
 
 private:
@@ -33,7 +36,7 @@ private:
 class ItemPage : public QWidget {
     Q_OBJECT
 public:
-    ItemPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
+    ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
              QWidget* parent = nullptr);
     const QList<Card*>& cards() const { return cards_; }
     QList<ItemView*> tiles(int card) const;

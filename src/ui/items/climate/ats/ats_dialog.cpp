@@ -11,6 +11,7 @@
 #include "ui/items/climate/ats/ats_view.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -50,7 +51,7 @@ QPushButton* modeButton(const QString& text, const QString& name, QWidget* paren
 
 }  // namespace
 
-ItemDialog* openATSDialog(QWidget* owner, const std::shared_ptr<ATS>& ats) {
+ItemDialog* openATSDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ATS>& ats) {
     if (!ats) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     std::weak_ptr<ATS> weak = ats;
@@ -111,7 +112,7 @@ ItemDialog* openATSDialog(QWidget* owner, const std::shared_ptr<ATS>& ats) {
 
     auto* page = new ItemDialogPage(say(texts::climateStatus), {modes, start, count, standby});
     auto* face = new ClimateFace(new ATSView(ats), {});
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = ats, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = ats, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

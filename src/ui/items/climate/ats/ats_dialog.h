@@ -11,7 +11,8 @@ namespace mahal {
 
 class ATS;
 class ItemDialog;
+struct ShellContext;
 
-ItemDialog* openATSDialog(QWidget* owner, const std::shared_ptr<ATS>& ats);
+ItemDialog* openATSDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ATS>& ats);
 
 }  // namespace mahal

@@ -9,6 +9,7 @@
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/curtain/curtain_view.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,7 +19,7 @@ namespace mahal {
 
 using l10n_short::say;
 
-ItemDialog* openCurtainDialog(QWidget* owner, const std::shared_ptr<Curtain>& curtain) {
+ItemDialog* openCurtainDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Curtain>& curtain) {
     if (!curtain) return nullptr;
     std::weak_ptr<Curtain> weak = curtain;
     auto send = [weak](auto action) {
@@ -64,7 +65,7 @@ ItemDialog* openCurtainDialog(QWidget* owner, const std::shared_ptr<Curtain>& cu
     });
     auto* page = new ItemDialogPage(say(texts::shutterControl), {open, stop, close, runTime});
     auto* face = new ClimateFace(new CurtainView(curtain), {});
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = curtain, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = curtain, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

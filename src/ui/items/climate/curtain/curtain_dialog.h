@@ -11,7 +11,8 @@ namespace mahal {
 
 class Curtain;
 class ItemDialog;
+struct ShellContext;
 
-ItemDialog* openCurtainDialog(QWidget* owner, const std::shared_ptr<Curtain>& curtain);
+ItemDialog* openCurtainDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Curtain>& curtain);
 
 }  // namespace mahal

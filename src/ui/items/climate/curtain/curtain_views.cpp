@@ -8,7 +8,7 @@ MAHAL_ITEM_VIEWS(curtain) {
     registry.add({.family = QStringLiteral("curtain"),
                   .kinds = {ItemTypes::Curtain},
                   .view = childOf<CurtainView, Curtain>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openCurtainDialog(owner, std::dynamic_pointer_cast<Curtain>(item)); },
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openCurtainDialog(ctx, owner, std::dynamic_pointer_cast<Curtain>(item)); },
                   .dialogOnTap = true});
 }

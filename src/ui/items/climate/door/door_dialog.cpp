@@ -7,6 +7,7 @@
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/door/door_view.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -15,7 +16,7 @@ namespace mahal {
 
 using l10n_short::say;
 
-ItemDialog* openDoorDialog(QWidget* owner, const std::shared_ptr<Door>& door) {
+ItemDialog* openDoorDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Door>& door) {
     if (!door) return nullptr;
     std::weak_ptr<Door> weak = door;
     auto send = [weak](std::int64_t state) {
@@ -40,7 +41,7 @@ ItemDialog* openDoorDialog(QWidget* owner, const std::shared_ptr<Door>& door) {
     }
     auto* page = new ItemDialogPage(say(texts::climateStatus), rows);
     auto* face = new ClimateFace(new DoorView(door), {});
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = door, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = door, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;
@@ -49,7 +50,7 @@ ItemDialog* openDoorDialog(QWidget* owner, const std::shared_ptr<Door>& door) {
     // A tap on the picture is a tap on the door: a state request, and a
     // second dialog over this one.
     QPointer<ItemDialog> self(dialog);
-    QObject::connect(face->button(), &QPushButton::clicked, face, [weak, self] {
+    QObject::connect(face->button(), &QPushButton::clicked, face, [c = &ctx, weak, self] {
         auto d = weak.lock();
         if (!d || !self) return;
         try {
@@ -57,7 +58,7 @@ ItemDialog* openDoorDialog(QWidget* owner, const std::shared_ptr<Door>& door) {
         } catch (const std::exception& e) {
             qCWarning(lcUiItemsClimateDoor) << "door" << d->id << ":" << e.what();
         }
-        openDoorDialog(self, d);
+        openDoorDialog(*c, self, d);
     });
     dialog->watch(*door, [face] { face->refresh(); });
     return dialog;

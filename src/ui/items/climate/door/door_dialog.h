@@ -10,7 +10,8 @@ namespace mahal {
 
 class Door;
 class ItemDialog;
+struct ShellContext;
 
-ItemDialog* openDoorDialog(QWidget* owner, const std::shared_ptr<Door>& door);
+ItemDialog* openDoorDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Door>& door);
 
 }  // namespace mahal

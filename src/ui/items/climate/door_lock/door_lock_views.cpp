@@ -10,7 +10,7 @@ MAHAL_ITEM_VIEWS(door_lock) {
                   .kinds = {ItemTypes::DoorLock},
                   .view = childOf<DoorLockView, DoorLock>(),
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                           if (auto lock = std::dynamic_pointer_cast<DoorLock>(item))
                               openDialog<DoorLockDialog>(owner, lock);
                       },

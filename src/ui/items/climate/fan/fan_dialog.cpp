@@ -7,10 +7,11 @@
 #include "ui/items/climate/fan/fan_view.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/item_link_pages.h"
+#include "ui/shell/shell_context.h"
 
 namespace mahal {
 
-ItemDialog* openFanDialog(QWidget* owner, const std::shared_ptr<Fan>& fan) {
+ItemDialog* openFanDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Fan>& fan) {
     if (!fan) return nullptr;
     const std::vector<std::shared_ptr<Fan>> fans{fan};
     auto* face = new ClimateFace(new FanView(fan), [fans] {
@@ -39,7 +40,7 @@ ItemDialog* openFanDialog(QWidget* owner, const std::shared_ptr<Fan>& fan) {
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = fan, .face = face, .pages = pages});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = fan, .face = face, .pages = pages});
     if (!dialog) {
         delete face;
         for (ItemDialogPage* p : pages) delete p;

@@ -10,7 +10,8 @@ namespace mahal {
 
 class Fan;
 class ItemDialog;
+struct ShellContext;
 
-ItemDialog* openFanDialog(QWidget* owner, const std::shared_ptr<Fan>& fan);
+ItemDialog* openFanDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Fan>& fan);
 
 }  // namespace mahal

@@ -8,6 +8,7 @@
 #include "ui/items/climate/climate_marks.h"
 #include "ui/items/climate/fan_coil_common/fan_coil_common_view.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -205,7 +206,7 @@ private:
 
 int fanCoilSetPoint(std::int64_t minTemp, std::int64_t maxTemp) { return static_cast<int>((minTemp + maxTemp) / 2); }
 
-ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoilCommonInterface>& unit) {
+ItemDialog* openFanCoilCommonDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<FanCoilCommonInterface>& unit) {
     if (!unit) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     std::weak_ptr<FanCoilCommonInterface> weak = unit;
@@ -324,7 +325,7 @@ ItemDialog* openFanCoilCommonDialog(QWidget* owner, const std::shared_ptr<FanCoi
     }
 
     auto* page = new ItemDialogPage(say(texts::fanCoilStatus), rows);
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = unit, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = unit, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

@@ -12,7 +12,7 @@ namespace {
 
 template <typename V, typename T>
 mahal::ItemViewRegistry::ChildFactory meterForm(bool mainForm) {
-    return [mainForm](const std::shared_ptr<mahal::Item>& item) -> mahal::ItemViewChild* {
+    return [mainForm](mahal::ShellContext&, const std::shared_ptr<mahal::Item>& item) -> mahal::ItemViewChild* {
         auto meter = std::dynamic_pointer_cast<T>(item);
         return meter ? new V(meter, mainForm) : nullptr;
     };
@@ -30,7 +30,7 @@ MAHAL_ITEM_VIEWS(meters) {
                   .kinds = {ItemTypes::MultiMeter},
                   .view = meterForm<MultiMeterView, MultiMeter>(true),
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                           auto meter = std::dynamic_pointer_cast<MultiMeter>(item);
                           if (meter && meter->canConfigure()) openDialog<MultiMeterConfigDialog>(owner, meter);
                       },
@@ -39,7 +39,7 @@ MAHAL_ITEM_VIEWS(meters) {
                   .kinds = {ItemTypes::LevelMeter},
                   .view = meterForm<LevelMeterView, LevelMeter>(true),
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                           if (auto meter = std::dynamic_pointer_cast<LevelMeter>(item))
                               openDialog<LevelMeterDialog>(owner, meter);
                       },
@@ -48,23 +48,23 @@ MAHAL_ITEM_VIEWS(meters) {
     registry.add({.family = QStringLiteral("lux meter"),
                   .kinds = {ItemTypes::LuxMeter},
                   .view = childOf<LuxMeterView, LuxMeter>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
+                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
                                QWidget* owner) { openLuxCalibration(owner, std::dynamic_pointer_cast<LuxMeter>(item)); }});
     registry.add({.family = QStringLiteral("range meter"),
                   .kinds = {ItemTypes::RangeMeter},
                   .view = childOf<RangeMeterView, RangeMeter>(),
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                           if (auto meter = std::dynamic_pointer_cast<RangeMeter>(item))
                               openDialog<RangeMeterDialog>(owner, meter);
                       },
                   .dialogOnTap = true});
     registry.add({.family = QStringLiteral("power manager"),
                   .kinds = {ItemTypes::POWER},
-                  .view = [](const std::shared_ptr<Item>&) -> ItemViewChild* { return nullptr; },
+                  .view = [](ShellContext&, const std::shared_ptr<Item>&) -> ItemViewChild* { return nullptr; },
                   .mainView = false,
                   .dialog =
-                      [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                      [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                           if (auto power = std::dynamic_pointer_cast<Power>(item)) openDialog<PowerDialog>(owner, power);
                       }});
 }

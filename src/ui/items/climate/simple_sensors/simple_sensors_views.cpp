@@ -6,7 +6,7 @@ namespace {
 
 template <typename T>
 mahal::ItemViewRegistry::ChildFactory pictureOf(mahal::ImagesList shown) {
-    return [shown](const std::shared_ptr<mahal::Item>& item) -> mahal::ItemViewChild* {
+    return [shown](mahal::ShellContext&, const std::shared_ptr<mahal::Item>& item) -> mahal::ItemViewChild* {
         return std::dynamic_pointer_cast<T>(item) ? new mahal::SensorPictureView(item, shown) : nullptr;
     };
 }

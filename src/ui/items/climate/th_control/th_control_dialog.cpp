@@ -8,6 +8,7 @@
 #include "ui/items/climate/th_control/th_control_view.h"
 #include "ui/items/climate/th_control/th_picker_dialog.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/toggle_switch.h"
@@ -112,7 +113,7 @@ THPickerRange thPickerRange(THLimit limit, bool humidity, double minValue, doubl
     return {lowest, highest};
 }
 
-ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>& control) {
+ItemDialog* openTHControlDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<THControl>& control) {
     if (!control) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     std::weak_ptr<THControl> weak = control;
@@ -213,7 +214,7 @@ ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>
     }
     col->addWidget(limits);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = control, .face = face});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = control, .face = face});
     if (!dialog) {
         delete face;  // the cards with it: their sections hold them
         return nullptr;

@@ -13,9 +13,10 @@ class QWidget;
 namespace mahal {
 
 class ItemDialog;
+struct ShellContext;
 class THControl;
 
-ItemDialog* openTHControlDialog(QWidget* owner, const std::shared_ptr<THControl>& control);
+ItemDialog* openTHControlDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<THControl>& control);
 
 // The tolerance slider's range for the controller's quantity: humidity 1 to
 // 20 in whole steps, temperature 0.2 to 5 in tenths.

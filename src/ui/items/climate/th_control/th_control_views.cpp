@@ -8,8 +8,8 @@ MAHAL_ITEM_VIEWS(th_control) {
     registry.add({.family = QStringLiteral("temperature and humidity controller"),
                   .kinds = {ItemTypes::THControl},
                   .view = childOf<THControlView, THControl>(),
-                  .dialog = [](const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openTHControlDialog(owner, std::dynamic_pointer_cast<THControl>(item));
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
+                      openTHControlDialog(ctx, owner, std::dynamic_pointer_cast<THControl>(item));
                   },
                   .dialogOnTap = true});
 }

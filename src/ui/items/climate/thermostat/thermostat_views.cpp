@@ -8,7 +8,7 @@ MAHAL_ITEM_VIEWS(thermostat) {
     registry.add({.family = QStringLiteral("thermostat"),
                   .kinds = {ItemTypes::Thermostat},
                   .view = childOf<ThermostatView, Thermostat>(),
-                  .dialog = [](const std::shared_ptr<Item>& item, QWidget* owner) {
+                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
                       openThermostatDialog(owner, std::dynamic_pointer_cast<Thermostat>(item));
                   },
                   .dialogOnTap = true});

@@ -7,12 +7,13 @@
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/wac/wac_view.h"
 #include "ui/items/item_dialog.h"
+#include "ui/shell/shell_context.h"
 
 namespace mahal {
 
 using l10n_short::say;
 
-ItemDialog* openWacDialog(QWidget* owner, const std::shared_ptr<Wac>& wac) {
+ItemDialog* openWacDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Wac>& wac) {
     if (!wac) return nullptr;
     std::weak_ptr<Wac> weak = wac;
     // The cooler shows what it sends at once: each action redraws it.
@@ -39,7 +40,7 @@ ItemDialog* openWacDialog(QWidget* owner, const std::shared_ptr<Wac>& wac) {
     pump->setObjectName(QStringLiteral("pumpEntry"));
     speed->setObjectName(QStringLiteral("speedEntry"));
     auto* page = new ItemDialogPage(say(texts::climateStatus), {autoOn, pump, speed});
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = wac, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = wac, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

@@ -8,8 +8,9 @@ class QWidget;
 namespace mahal {
 
 class ItemDialog;
+struct ShellContext;
 class Wac;
 
-ItemDialog* openWacDialog(QWidget* owner, const std::shared_ptr<Wac>& wac);
+ItemDialog* openWacDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Wac>& wac);
 
 }  // namespace mahal

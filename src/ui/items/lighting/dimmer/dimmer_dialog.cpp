@@ -11,6 +11,7 @@
 #include "ui/items/item_link_pages.h"
 #include "ui/items/lighting/dimmer/dimmer_view.h"
 #include "ui/items/lighting/light_face.h"
+#include "ui/shell/shell_context.h"
 #include "ui/widgets/arc_slider.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ using Dimmers = std::vector<std::shared_ptr<Dimmer>>;
 
 using l10n_short::say;
 
-ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Dimmer>& master, const Dimmers& dimmers,
+ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Dimmer>& master, const Dimmers& dimmers,
                     const std::shared_ptr<ItemGroup>& group) {
     auto* face = new LightFace(new DimmerView(master), true, double(master->br));
     QObject::connect(face->slider(), &ArcSlider::released, face, [dimmers](double v) {
@@ -76,7 +77,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Dimmer>& master, const
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
     if (!dialog) {  // no window to open it in
         delete face;
         for (ItemDialogPage* p : pages) delete p;
@@ -97,16 +98,16 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Dimmer>& master, const
 
 }  // namespace
 
-ItemDialog* openDimmerDialog(QWidget* owner, const std::shared_ptr<Dimmer>& dimmer) {
+ItemDialog* openDimmerDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Dimmer>& dimmer) {
     if (!dimmer) return nullptr;
-    return openFor(owner, dimmer, {dimmer}, nullptr);
+    return openFor(ctx, owner, dimmer, {dimmer}, nullptr);
 }
 
-ItemDialog* openDimmerGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
+ItemDialog* openDimmerGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
     if (!group) return nullptr;
-    auto members = groupMembers<Dimmer>(*group);
+    auto members = groupMembers<Dimmer>(*ctx.engine.session, *group);
     if (!members) return nullptr;
-    return openFor(owner, members->master, members->items, group);
+    return openFor(ctx, owner, members->master, members->items, group);
 }
 
 }  // namespace mahal

@@ -13,10 +13,11 @@ namespace mahal {
 
 class Dimmer;
 class ItemDialog;
+struct ShellContext;
 class ItemGroup;
 
-ItemDialog* openDimmerDialog(QWidget* owner, const std::shared_ptr<Dimmer>& dimmer);
+ItemDialog* openDimmerDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Dimmer>& dimmer);
 // None when the group has no dimmer.
-ItemDialog* openDimmerGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group);
+ItemDialog* openDimmerGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group);
 
 }  // namespace mahal

@@ -8,8 +8,8 @@ MAHAL_ITEM_VIEWS(dimmer) {
     registry.add({.family = QStringLiteral("dimmer"),
                   .kinds = {ItemTypes::DIM_LIGHT},
                   .view = childOf<DimmerView, Dimmer>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openDimmerDialog(owner, std::dynamic_pointer_cast<Dimmer>(item)); },
-                  .groupDialog = [](const std::shared_ptr<ItemGroup>& group,
-                                    QWidget* owner) { openDimmerGroupDialog(owner, group); }});
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openDimmerDialog(ctx, owner, std::dynamic_pointer_cast<Dimmer>(item)); },
+                  .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
+                                    QWidget* owner) { openDimmerGroupDialog(ctx, owner, group); }});
 }

@@ -11,6 +11,7 @@
 #include "ui/items/item_link_pages.h"
 #include "ui/items/lighting/light_face.h"
 #include "ui/items/lighting/new_light/new_light_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/arc_slider.h"
@@ -89,7 +90,7 @@ NewLightPickerDialog::NewLightPickerDialog(const QString& title, NewLightPickerM
     });
 }
 
-ItemDialog* openNewLightDialog(QWidget* owner, const std::shared_ptr<NewLight>& light) {
+ItemDialog* openNewLightDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<NewLight>& light) {
     if (!light) return nullptr;
     const auto master = light;
     const Lights lights{light};
@@ -174,7 +175,7 @@ ItemDialog* openNewLightDialog(QWidget* owner, const std::shared_ptr<NewLight>& 
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = master, .face = face, .pages = pages});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .face = face, .pages = pages});
     if (!dialog) {
         delete face;
         for (ItemDialogPage* p : pages) delete p;

@@ -19,6 +19,7 @@ namespace mahal {
 class ArcSlider;
 class GradientSlider;
 class ItemDialog;
+struct ShellContext;
 class NewLight;
 
 struct NewLightPickerModel {
@@ -48,6 +49,6 @@ private:
     QPushButton* ok_;
 };
 
-ItemDialog* openNewLightDialog(QWidget* owner, const std::shared_ptr<NewLight>& light);
+ItemDialog* openNewLightDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<NewLight>& light);
 
 }  // namespace mahal

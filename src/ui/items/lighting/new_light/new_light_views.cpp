@@ -9,7 +9,7 @@ MAHAL_ITEM_VIEWS(new_light) {
     registry.add({.family = QStringLiteral("new light"),
                   .kinds = {ItemTypes::NewLight},
                   .view = childOf<NewLightView, NewLight>(),
-                  .dialog = [](const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openNewLightDialog(owner, std::dynamic_pointer_cast<NewLight>(item));
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
+                      openNewLightDialog(ctx, owner, std::dynamic_pointer_cast<NewLight>(item));
                   }});
 }

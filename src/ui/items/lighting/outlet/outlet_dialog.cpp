@@ -11,6 +11,7 @@
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/outlet/outlet_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -37,7 +38,7 @@ void send(const std::shared_ptr<Outlet>& outlet, const Outlet::Change& change) {
 
 }  // namespace
 
-ItemDialog* openOutletDialog(QWidget* owner, const std::shared_ptr<Outlet>& outlet) {
+ItemDialog* openOutletDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Outlet>& outlet) {
     if (!outlet) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
 
@@ -102,7 +103,7 @@ ItemDialog* openOutletDialog(QWidget* owner, const std::shared_ptr<Outlet>& outl
     }
 
     auto* dialog = openDialog<ItemDialog>(
-        owner, ItemDialog::Options{.item = outlet, .face = face, .pages = {status}, .extraHeader = header});
+        owner, ctx, ItemDialog::Options{.item = outlet, .face = face, .pages = {status}, .extraHeader = header});
     if (!dialog) {
         delete face;
         delete status;

@@ -13,8 +13,9 @@ class QWidget;
 namespace mahal {
 
 class ItemDialog;
+struct ShellContext;
 class Outlet;
 
-ItemDialog* openOutletDialog(QWidget* owner, const std::shared_ptr<Outlet>& outlet);
+ItemDialog* openOutletDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Outlet>& outlet);
 
 }  // namespace mahal

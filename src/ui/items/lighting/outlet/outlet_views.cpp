@@ -9,7 +9,7 @@ MAHAL_ITEM_VIEWS(outlet) {
     registry.add({.family = QStringLiteral("outlet"),
                   .kinds = {ItemTypes::OUTLET},
                   .view = childOf<OutletView, Outlet>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openOutletDialog(owner, std::dynamic_pointer_cast<Outlet>(item)); },
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openOutletDialog(ctx, owner, std::dynamic_pointer_cast<Outlet>(item)); },
                   .dialogOnBoth = true});
 }

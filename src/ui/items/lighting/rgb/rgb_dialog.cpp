@@ -13,6 +13,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/items/item_group_members.h"
 #include "ui/items/item_link_pages.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/circle_color_picker.h"
 #include "ui/widgets/color_channel_slider.h"
@@ -153,7 +154,7 @@ void RgbFace::resizeEvent(QResizeEvent*) {
 
 namespace {
 
-ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const RgbLights& lights,
+ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb>& master, const RgbLights& lights,
                     const std::shared_ptr<ItemGroup>& group) {
     const ThemeManager& t = DialogOverlay::theme();
     auto* face = new RgbFace(master, lights);
@@ -295,7 +296,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Rg
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
     if (!dialog) {  // no window to open it in
         delete face;
         for (ItemDialogPage* p : pages) delete p;
@@ -340,16 +341,16 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Rgb>& master, const Rg
 
 }  // namespace
 
-ItemDialog* openRgbDialog(QWidget* owner, const std::shared_ptr<Rgb>& rgb) {
+ItemDialog* openRgbDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb>& rgb) {
     if (!rgb) return nullptr;
-    return openFor(owner, rgb, {rgb}, nullptr);
+    return openFor(ctx, owner, rgb, {rgb}, nullptr);
 }
 
-ItemDialog* openRgbGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
+ItemDialog* openRgbGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
     if (!group) return nullptr;
-    auto members = groupMembers<Rgb>(*group);
+    auto members = groupMembers<Rgb>(*ctx.engine.session, *group);
     if (!members) return nullptr;
-    return openFor(owner, members->master, members->items, group);
+    return openFor(ctx, owner, members->master, members->items, group);
 }
 
 }  // namespace mahal

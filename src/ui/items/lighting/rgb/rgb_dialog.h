@@ -28,6 +28,7 @@ class CircleColorPicker;
 class ColorChannelSlider;
 class ColorSwatch;
 class ItemDialog;
+struct ShellContext;
 class ItemGroup;
 class Rgb;
 
@@ -64,8 +65,8 @@ private:
     QTimer* rest_ = nullptr;  // not the face's child: it outlives a closed dialog while it runs
 };
 
-ItemDialog* openRgbDialog(QWidget* owner, const std::shared_ptr<Rgb>& rgb);
+ItemDialog* openRgbDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb>& rgb);
 // None when the group has no RGB light.
-ItemDialog* openRgbGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group);
+ItemDialog* openRgbGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group);
 
 }  // namespace mahal

@@ -10,8 +10,8 @@ MAHAL_ITEM_VIEWS(rgb) {
     registry.add({.family = QStringLiteral("rgb light"),
                   .kinds = {ItemTypes::RGB_LIGHT},
                   .view = childOf<RgbView, Rgb>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openRgbDialog(owner, std::dynamic_pointer_cast<Rgb>(item)); },
-                  .groupDialog = [](const std::shared_ptr<ItemGroup>& group,
-                                    QWidget* owner) { openRgbGroupDialog(owner, group); }});
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openRgbDialog(ctx, owner, std::dynamic_pointer_cast<Rgb>(item)); },
+                  .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
+                                    QWidget* owner) { openRgbGroupDialog(ctx, owner, group); }});
 }

@@ -21,6 +21,7 @@
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/stair/stair_view.h"
 #include "ui/shell/my_app.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -211,7 +212,7 @@ void StairFace::refresh() {
 
 // ---- the control dialog -----------------------------------------------------------
 
-ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair) {
+ItemDialog* openStairDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Stair>& stair) {
     if (!stair) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     auto* face = new StairFace(stair);
@@ -308,7 +309,7 @@ ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair)
     });
 
     auto* dialog = openDialog<ItemDialog>(
-        owner, ItemDialog::Options{.item = stair, .face = face, .pages = {status}, .extraHeader = {settings, help}});
+        owner, ctx, ItemDialog::Options{.item = stair, .face = face, .pages = {status}, .extraHeader = {settings, help}});
     if (!dialog) {  // no window to open it in
         delete face;
         delete status;

@@ -34,6 +34,7 @@ namespace mahal {
 class Building;
 class ColorChannelSlider;
 class ItemDialog;
+struct ShellContext;
 class ItemDialogButton;
 class StairView;
 class StepSlider;
@@ -72,7 +73,7 @@ private:
     std::array<double, 3> values_{};
 };
 
-ItemDialog* openStairDialog(QWidget* owner, const std::shared_ptr<Stair>& stair);
+ItemDialog* openStairDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Stair>& stair);
 
 class StairConfigDialog : public BaseDialogStructure {
     Q_OBJECT

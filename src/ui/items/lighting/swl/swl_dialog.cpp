@@ -12,6 +12,7 @@
 #include "ui/items/item_link_pages.h"
 #include "ui/items/lighting/swl/schedule_dialogs.h"
 #include "ui/items/lighting/swl/swl_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/week_view.h"
@@ -201,7 +202,7 @@ void SwlFace::rebuildSchedule() {
 
 namespace {
 
-ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Outputs& outputs,
+ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Swl>& master, const Outputs& outputs,
                     const std::shared_ptr<ItemGroup>& group) {
     const bool single = outputs.size() == 1 && !group;
     const ThemeManager& t = DialogOverlay::theme();
@@ -245,7 +246,7 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
     }
 
     auto* dialog = openDialog<ItemDialog>(
-        owner, ItemDialog::Options{.item = master,
+        owner, ctx, ItemDialog::Options{.item = master,
                                    .group = group,
                                    .face = face,
                                    .pages = pages,
@@ -326,16 +327,16 @@ ItemDialog* openFor(QWidget* owner, const std::shared_ptr<Swl>& master, const Ou
 
 }  // namespace
 
-ItemDialog* openSwlDialog(QWidget* owner, const std::shared_ptr<Swl>& swl) {
+ItemDialog* openSwlDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Swl>& swl) {
     if (!swl) return nullptr;
-    return openFor(owner, swl, {swl}, nullptr);
+    return openFor(ctx, owner, swl, {swl}, nullptr);
 }
 
-ItemDialog* openSwlGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
+ItemDialog* openSwlGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group) {
     if (!group) return nullptr;
-    auto members = groupMembers<Swl>(*group);
+    auto members = groupMembers<Swl>(*ctx.engine.session, *group);
     if (!members) return nullptr;
-    return openFor(owner, members->master, members->items, group);
+    return openFor(ctx, owner, members->master, members->items, group);
 }
 
 }  // namespace mahal

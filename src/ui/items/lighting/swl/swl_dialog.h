@@ -17,6 +17,7 @@ class QStackedWidget;
 namespace mahal {
 
 class ItemDialog;
+struct ShellContext;
 class ItemGroup;
 class Swl;
 class WeekView;
@@ -67,8 +68,8 @@ private:
     QLabel* next_ = nullptr;
 };
 
-ItemDialog* openSwlDialog(QWidget* owner, const std::shared_ptr<Swl>& swl);
+ItemDialog* openSwlDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Swl>& swl);
 // None when the group has no on/off light.
-ItemDialog* openSwlGroupDialog(QWidget* owner, const std::shared_ptr<ItemGroup>& group);
+ItemDialog* openSwlGroupDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<ItemGroup>& group);
 
 }  // namespace mahal

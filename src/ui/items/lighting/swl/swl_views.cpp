@@ -10,8 +10,8 @@ MAHAL_ITEM_VIEWS(swl) {
     registry.add({.family = QStringLiteral("switch light"),
                   .kinds = {ItemTypes::SW_LIGHT},
                   .view = childOf<SwlView, Swl>(),
-                  .dialog = [](const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openSwlDialog(owner, std::dynamic_pointer_cast<Swl>(item)); },
-                  .groupDialog = [](const std::shared_ptr<ItemGroup>& group,
-                                    QWidget* owner) { openSwlGroupDialog(owner, group); }});
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                               QWidget* owner) { openSwlDialog(ctx, owner, std::dynamic_pointer_cast<Swl>(item)); },
+                  .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
+                                    QWidget* owner) { openSwlGroupDialog(ctx, owner, group); }});
 }

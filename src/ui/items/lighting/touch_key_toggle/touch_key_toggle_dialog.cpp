@@ -10,6 +10,7 @@
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/touch_key_toggle/touch_key_toggle_view.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/color_swatch.h"
@@ -73,7 +74,7 @@ QColor opaque(std::uint32_t argb) { return QColor::fromRgba(argb); }
 
 }  // namespace
 
-ItemDialog* openTouchKeyToggleDialog(QWidget* owner, const std::shared_ptr<TouchKeyToggle>& panel) {
+ItemDialog* openTouchKeyToggleDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<TouchKeyToggle>& panel) {
     if (!panel) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     auto* face = new TouchKeyToggleView(panel, false, true);
@@ -163,7 +164,7 @@ ItemDialog* openTouchKeyToggleDialog(QWidget* owner, const std::shared_ptr<Touch
     rows.push_back(regionKeys);
     auto* page = new ItemDialogPage(say(texts::keyStatusPage), rows);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ItemDialog::Options{.item = panel, .face = face, .pages = {page}});
+    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = panel, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

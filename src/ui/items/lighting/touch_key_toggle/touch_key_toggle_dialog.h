@@ -24,8 +24,9 @@ class QWidget;
 namespace mahal {
 
 class ItemDialog;
+struct ShellContext;
 
-ItemDialog* openTouchKeyToggleDialog(QWidget* owner, const std::shared_ptr<TouchKeyToggle>& panel);
+ItemDialog* openTouchKeyToggleDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<TouchKeyToggle>& panel);
 
 class TouchkeyLockDialog : public BaseDialogStructure {
     Q_OBJECT

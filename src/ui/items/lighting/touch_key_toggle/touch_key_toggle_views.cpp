@@ -19,11 +19,11 @@ ItemViewChild* touchKeyView(const std::shared_ptr<Item>& item, bool tile) {
 MAHAL_ITEM_VIEWS(touch_key_toggle) {
     registry.add({.family = QStringLiteral("touch key"),
                   .kinds = {ItemTypes::TouchKeyToggle},
-                  .view = [](const std::shared_ptr<Item>& item) { return touchKeyView(item, false); },
-                  .dialog = [](const std::shared_ptr<Item>& item,
+                  .view = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, false); },
+                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
                                QWidget* owner) {
-                      openTouchKeyToggleDialog(owner, std::dynamic_pointer_cast<TouchKeyToggle>(item));
+                      openTouchKeyToggleDialog(ctx, owner, std::dynamic_pointer_cast<TouchKeyToggle>(item));
                   },
                   .dialogOnBoth = true,
-                  .tileView = [](const std::shared_ptr<Item>& item) { return touchKeyView(item, true); }});
+                  .tileView = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, true); }});
 }
