@@ -133,6 +133,7 @@ std::shared_ptr<User> benchUser() {
 // The program's window, shown at size in language.
 std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize size = kWindow) {
     MyApp::Options o;
+    o.engine = bench::engine().parts();
     o.login = &login;
     auto app = std::make_unique<MyApp>(o);
     app->applyLanguage(language);
@@ -158,8 +159,8 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     auto user = benchUser();
     user->mobile = QString::fromStdString(server.account.mobile);
     user->token = QString::fromStdString(test::AccountServer::sealToken(server.account.token, server.account.mobile));
-    Auth::instance().setUser(user);
-    Auth::instance().mobile = user->mobile;
+    bench::engine().auth().setUser(user);
+    bench::engine().auth().mobile = user->mobile;
     test::FakeLogin login;
     const auto window = shownApp(login, Language::En);
     MyApp& app = *window;
@@ -185,7 +186,7 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
         hostile = open(hostileList);
     }
     report(state, "brand list of 200,000 against 300", hostile, normal);
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
     server.stop();
 }
 BENCHMARK(BM_HostileBrandListVsNormal)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -194,7 +195,7 @@ BENCHMARK(BM_HostileBrandListVsNormal)->Iterations(1)->Unit(benchmark::kMillisec
 
 void BM_HostileProgramFileVsNormal(benchmark::State& state) {
     auto user = benchUser();
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
     Building& home = *user->buildings[0];
     test::FakeLogin login;
     const auto window = shownApp(login, Language::Fa);
@@ -231,7 +232,7 @@ void BM_HostileProgramFileVsNormal(benchmark::State& state) {
         hostile = open(hostileFile);
     }
     report(state, "program file of 100,000 conditions against 10", hostile, normal);
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_HostileProgramFileVsNormal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -244,8 +245,8 @@ void BM_LongSceneNameEditedVsNormal(benchmark::State& state) {
         Building& home = *user->buildings[0];
         home.scenarioMode = true;
         home.recordingScenario->name = name;
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = home.id;
+        bench::engine().auth().setUser(user);
+        bench::engine().auth().selectedBuildingId = home.id;
         const auto window = shownApp(login, Language::Fa, QSize(480, 800));
         MyApp& app = *window;
         bool asked = false;
@@ -261,7 +262,7 @@ void BM_LongSceneNameEditedVsNormal(benchmark::State& state) {
             [&] { return asked && qobject_cast<RenameDialog*>(app.dialogs().top()); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);
-        Auth::instance().setUser(nullptr);
+        bench::engine().auth().setUser(nullptr);
         return f;
     };
     QString longName;

@@ -16,6 +16,7 @@
 #include "ui/dialogs/shared_items_dialog.h"
 #include "ui/widgets/expandable_section.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
     test::TempStore store;
     QTemporaryDir certs;
     std::unique_ptr<test::AccountServer> server;
-    ItemShareController controller;
+    ItemShareController controller{test::engine().auth(), test::engine().messages()};
 };
 
 TEST_F(SharingScreens, SharedItemsDialog) {

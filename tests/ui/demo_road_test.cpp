@@ -65,6 +65,7 @@
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
 #include "support/test_paths.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -125,13 +126,13 @@ protected:
         const Auth::Hooks hooks = Auth::instance().hooks;
         Auth::instance().resetForTest();
         Auth::instance().hooks = hooks;
-        Engine::current().wire();
+        test::engine().wire();
     }
 
     void TearDown() override {
         app.reset();
         Auth::instance().setUser(nullptr);
-        Engine::current().communication().localUDP().stopListening();
+        test::engine().communication().localUDP().stopListening();
         BrokerRoad::instance().server().stopListening();
         MainService::instance().serverSettings.reset();
         MainService::instance().serverSettingsText.reset();
@@ -258,7 +259,7 @@ protected:
     QString peersLog;
     QString mobile, code, settingsFile, storeFile;
     std::vector<quint16> brokerPorts;
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
     QProcess program;
 };
@@ -289,7 +290,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     // settings file and store.
     app.reset();
     Auth::instance().setUser(nullptr);
-    Engine::current().communication().localUDP().stopListening();
+    test::engine().communication().localUDP().stopListening();
     BrokerRoad::instance().server().stopListening();
     StorageManager::shutdown();
     // As a second scripts/run --demo: the peers end with the first run and

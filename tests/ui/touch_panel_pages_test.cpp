@@ -26,6 +26,7 @@
 #include "ui/shell/router.h"
 #include "ui/widgets/qr_code_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(TouchPanelPages, TheRegistrationPageShowsTheIdentityAndItsCode) {
 }
 
 TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
-    TouchPanelManager manager(QStringLiteral("127.0.0.7"));
+    TouchPanelManager manager(QStringLiteral("127.0.0.7"), test::engine().auth());
     TouchPanelManager::setInstance(&manager);
     std::vector<std::pair<std::string, std::string>> sent;
     manager.sendToIp = [&](const QByteArray& b, const QHostAddress& to) {

@@ -50,6 +50,7 @@
 #include "support/loopback.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ protected:
             manager.reset();
         }
         Auth::instance().setUser(nullptr);
-        Engine::current().communication().localUDP().stopListening();
+        test::engine().communication().localUDP().stopListening();
         Auth::instance().hooks = savedHooks;
     }
 
@@ -349,11 +350,11 @@ TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
     userJson["buildings"][0]["devices"][0]["pk"] = toStd(kRegisteredPk);
     std::shared_ptr<User> user(User::fromJson(userJson).release());
     Auth::instance().setUser(user);
-    Engine::current().wire();  // the items' roads, as the program wires them
-    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
+    test::engine().wire();  // the items' roads, as the program wires them
+    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"), test::engine().auth());
     TouchPanelManager::setInstance(manager.get());
-    manager->attach(Engine::current().communication().localUDP());
-    LocalUDP& udp = Engine::current().communication().localUDP();
+    manager->attach(test::engine().communication().localUDP());
+    LocalUDP& udp = test::engine().communication().localUDP();
     udp.stopListening();
     udp.initReceiver();
     ASSERT_TRUE(waitFor([&] { return udp.isListening() && udp.localPort() == installerPort; }));
@@ -447,7 +448,7 @@ protected:
         app.reset();
         Auth::instance().setUser(nullptr);
         Session::current().setTouchPanel(false);
-        Engine::current().communication().localUDP().stopListening();
+        test::engine().communication().localUDP().stopListening();
         BrokerRoad::instance().server().stopListening();
         MainService::instance().serverSettings.reset();
         MainService::instance().serverSettingsText.reset();
@@ -511,7 +512,7 @@ protected:
         const Auth::Hooks hooks = Auth::instance().hooks;
         Auth::instance().resetForTest();
         Auth::instance().hooks = hooks;
-        Engine::current().wire();
+        test::engine().wire();
     }
 
     void launch() { program_road::launch(app, port); }
@@ -520,7 +521,7 @@ protected:
         app.reset();
         Auth::instance().setUser(nullptr);
         Session::current().setTouchPanel(false);
-        Engine::current().communication().localUDP().stopListening();
+        test::engine().communication().localUDP().stopListening();
         BrokerRoad::instance().server().stopListening();
         MainService::instance().serverSettings.reset();
         MainService::instance().serverSettingsText.reset();
@@ -616,7 +617,7 @@ protected:
     QString peersOut, peersLog, mobile, code, demoSettingsFile;
     std::vector<int> brokerPorts;
     quint16 panelPort = 0, masterPort = 0;
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
     std::unique_ptr<TouchPanelManager> manager;
     std::unique_ptr<QProcess> program;
@@ -706,9 +707,9 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     settings.set("udp.boardPort", panelPort);
     openStoreOf("master");
     if (HasFatalFailure()) return;
-    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
+    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"), test::engine().auth());
     TouchPanelManager::setInstance(manager.get());
-    manager->attach(Engine::current().communication().localUDP());
+    manager->attach(test::engine().communication().localUDP());
     launch();
     if (HasFatalFailure()) return;
     logInThroughThePage();

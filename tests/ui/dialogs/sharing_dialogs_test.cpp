@@ -21,6 +21,7 @@
 #include "ui/widgets/otp_field.h"
 #include "ui/widgets/qr_code_view.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ protected:
 
     SettingsGuard settings;
     DialogHost host{QSize(1024, 700)};
-    ItemShareController controller;
+    ItemShareController controller{test::engine().auth(), test::engine().messages()};
 };
 
 TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {

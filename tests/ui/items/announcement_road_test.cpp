@@ -24,6 +24,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "support/account_settings.h"
+#include "support/world.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -221,7 +222,7 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
 TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromTheServersStorage) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     (void)ftp;
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     wiring::installSongTransfer(musicPlayerRoads());
     startServer();
     if (HasFatalFailure()) return;
@@ -286,7 +287,7 @@ class AnnouncementSavedOnTheCard : public AnnouncementsOnBothRoads {};
 
 TEST_P(AnnouncementSavedOnTheCard, SavesTheWaveCopyAndAsksBeforeReplacing) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     logIn();
     if (HasFatalFailure()) return;
     MicrophoneStreamingController c(*building);
@@ -336,7 +337,7 @@ protected:
 
 TEST_P(AnnouncementDialog, RecordsLiveShowsTheTimeAndSavesUnderAName) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     logIn();
     if (HasFatalFailure()) return;
     std::vector<QString> snacks;

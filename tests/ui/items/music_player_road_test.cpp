@@ -16,6 +16,7 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/music_player/music_player_view.h"
+#include "support/world.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -164,7 +165,7 @@ class LocalSongToTheBoard : public MusicPlayersOnBothRoads {};
 
 TEST_P(LocalSongToTheBoard, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     wiring::installSongTransfer(musicPlayerRoads());
     musicPlayerRoads().keepAwake = nullptr;
     logIn();
