@@ -63,7 +63,7 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
     building->items.push_back(player);
     Building* b = building.get();
     user->buildings.push_back(std::move(building));
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
 
     ToneVoiceInput* tone = nullptr;
     setVoiceInputFactory([&tone] {
@@ -112,7 +112,7 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
     rounds.report(state, "announcement", "chunk path", "bare send", "chunk_ratio");
     setVoiceInputFactory({});
     setPcmPlayerFactory({});
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 
 }  // namespace

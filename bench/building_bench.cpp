@@ -62,8 +62,8 @@ public:
 struct ProgramWindow {
     explicit ProgramWindow(std::shared_ptr<User> u, const QString& route = QStringLiteral("/building")) : user(u) {
         BuildingPage::setBackgroundIO(std::make_shared<NoPlan>());
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = 101;
+        bench::engine().auth().setUser(user);
+        bench::engine().auth().selectedBuildingId = 101;
         w.open(kDesk, Language::Fa, route);
         if (!w.app->controllers().isRegistered<BuildingController>())
             w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
@@ -76,7 +76,7 @@ struct ProgramWindow {
         motion::setSink(nullptr);
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
-        Auth::instance().setUser(nullptr);
+        bench::engine().auth().setUser(nullptr);
     }
     // Opens a route in place of the pages shown, and lets the pages that
     // went be deleted, as the program's event loop would (processEvents

@@ -170,11 +170,11 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
     }
     building->smartScenarios = {program, fixed};
     user->buildings.push_back(std::move(home));
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
 
     test::FakeLogin login;
     MyApp::Options o;
-    o.engine = test::parts();
+    o.engine = bench::engine().parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
@@ -204,7 +204,7 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
     rounds.report(state, "program view", "view", "fixed view", "view_ratio");
     app.dialogs().closeAll();
     QApplication::processEvents();
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_ProgramViewVsFixedTexts)->Iterations(9)->Unit(benchmark::kMillisecond);
 

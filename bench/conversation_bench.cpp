@@ -81,16 +81,17 @@ void scrollThrough(QScrollBar* bar) {
 void BM_ConversationPageVsBareList(benchmark::State& state) {
     test::FakeLogin login;
     MyApp::Options o;
-    o.engine = test::parts();
+    o.engine = bench::engine().parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
     app.resize(kWindow);
     app.show();
+    Engine& engine = bench::engine();
     bench::Rounds rounds;
     for (auto _ : state) {
         {
-            TicketConversationPageController controller;
+            TicketConversationPageController controller(engine.auth(), engine.mainService(), engine.messages());
             const QDateTime when = QDateTime::currentDateTime();
             // Newest first: the 2 MB word is the newest message.
             for (int i = 0; i < kMessages; ++i)

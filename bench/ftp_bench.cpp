@@ -87,12 +87,12 @@ struct Rig {
         board = d.get();
         building->devices.push_back(std::move(d));
         user->buildings.push_back(std::move(building));
-        Auth::instance().setUser(user);
+        bench::engine().auth().setUser(user);
 
         manager = std::make_unique<CommunicationManager>();
         CommandSender::install(manager.get());
         manager->initReceiver();
-        wiring::installFileTransfer(manager.get());
+        bench::engine().installFileTransfer(*manager);
 
         test::BoardPeerConfig c;
         c.uid = uid;
@@ -113,7 +113,7 @@ struct Rig {
         peer.reset();
         CommandSender::install(nullptr);
         manager.reset();
-        Auth::instance().setUser(nullptr);
+        bench::engine().auth().setUser(nullptr);
     }
 
     template <typename F>

@@ -1,26 +1,24 @@
 #pragma once
 // The entry of a benchmark that builds widgets: a QApplication on the
-// offscreen platform and the program's engine (a window is handed its parts
-// through test::parts()), then every registered benchmark.
+// offscreen platform, the program's engine (bench_engine.h), then every
+// registered benchmark.
 //
 //     MAHAL_GUI_BENCHMARK_MAIN()
 
-#include "app/engine.h"
-#include "support/world.h"
+#include "bench_engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
-#define MAHAL_GUI_BENCHMARK_MAIN()                 \
-    int main(int argc, char** argv) {              \
-        qputenv("QT_QPA_PLATFORM", "offscreen");   \
-        QApplication app(argc, argv);              \
-        mahal::Engine engine;                      \
-        mahal::test::setEngine(&engine);           \
-        benchmark::Initialize(&argc, argv);        \
-        benchmark::RunSpecifiedBenchmarks();       \
-        benchmark::Shutdown();                     \
-        mahal::test::setEngine(nullptr);           \
-        return 0;                                  \
+#define MAHAL_GUI_BENCHMARK_MAIN()                         \
+    int main(int argc, char** argv) {                      \
+        qputenv("QT_QPA_PLATFORM", "offscreen");           \
+        QApplication app(argc, argv);                      \
+        mahal::Engine engine;                              \
+        mahal::bench::EngineHandOver handOver(engine);     \
+        benchmark::Initialize(&argc, argv);                \
+        benchmark::RunSpecifiedBenchmarks();               \
+        benchmark::Shutdown();                             \
+        return 0;                                          \
     }

@@ -13,7 +13,6 @@
 // loopback only (run inside unshare --net).
 #include "gui_bench_main.h"
 
-#include "app/engine.h"
 #include "core/json.h"
 #include "core/l10n/localization.h"
 #include "model/building.h"
@@ -52,17 +51,6 @@
 using namespace mahal;
 
 namespace {
-
-// The shell the screens open in, over an engine of the benchmark's own.
-ShellContext& benchShell() {
-    static Engine engine;
-    static ShellContext ctx = [] {
-        ShellContext c;
-        c.engine = engine.parts();
-        return c;
-    }();
-    return ctx;
-}
 
 const QSize kWindow(1024, 700);
 
@@ -145,7 +133,7 @@ std::shared_ptr<User> benchUser() {
 // The program's window, shown at size in language.
 std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize size = kWindow) {
     MyApp::Options o;
-    o.engine = test::parts();
+    o.engine = bench::engine().parts();
     o.login = &login;
     auto app = std::make_unique<MyApp>(o);
     app->applyLanguage(language);
@@ -171,8 +159,8 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     auto user = benchUser();
     user->mobile = QString::fromStdString(server.account.mobile);
     user->token = QString::fromStdString(test::AccountServer::sealToken(server.account.token, server.account.mobile));
-    Auth::instance().setUser(user);
-    Auth::instance().mobile = user->mobile;
+    bench::engine().auth().setUser(user);
+    bench::engine().auth().mobile = user->mobile;
     test::FakeLogin login;
     const auto window = shownApp(login, Language::En);
     MyApp& app = *window;
@@ -186,7 +174,7 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     const auto open = [&](const nlohmann::ordered_json& list) {
         server.irBrands = list;
         IRRemoteBrandSelectorDialog* dialog = nullptr;
-        const Figures f = onTheLoop([&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, benchShell(), 1, [](const Json&) {}); },
+        const Figures f = onTheLoop([&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, 1, [](const Json&) {}); },
                                     [&] { return dialog && !dialog->loading(); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);
@@ -198,7 +186,7 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
         hostile = open(hostileList);
     }
     report(state, "brand list of 200,000 against 300", hostile, normal);
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
     server.stop();
 }
 BENCHMARK(BM_HostileBrandListVsNormal)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -207,7 +195,7 @@ BENCHMARK(BM_HostileBrandListVsNormal)->Iterations(1)->Unit(benchmark::kMillisec
 
 void BM_HostileProgramFileVsNormal(benchmark::State& state) {
     auto user = benchUser();
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
     Building& home = *user->buildings[0];
     test::FakeLogin login;
     const auto window = shownApp(login, Language::Fa);
@@ -244,7 +232,7 @@ void BM_HostileProgramFileVsNormal(benchmark::State& state) {
         hostile = open(hostileFile);
     }
     report(state, "program file of 100,000 conditions against 10", hostile, normal);
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_HostileProgramFileVsNormal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -257,8 +245,8 @@ void BM_LongSceneNameEditedVsNormal(benchmark::State& state) {
         Building& home = *user->buildings[0];
         home.scenarioMode = true;
         home.recordingScenario->name = name;
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = home.id;
+        bench::engine().auth().setUser(user);
+        bench::engine().auth().selectedBuildingId = home.id;
         const auto window = shownApp(login, Language::Fa, QSize(480, 800));
         MyApp& app = *window;
         bool asked = false;
@@ -274,7 +262,7 @@ void BM_LongSceneNameEditedVsNormal(benchmark::State& state) {
             [&] { return asked && qobject_cast<RenameDialog*>(app.dialogs().top()); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);
-        Auth::instance().setUser(nullptr);
+        bench::engine().auth().setUser(nullptr);
         return f;
     };
     QString longName;

@@ -110,7 +110,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
     auto user = std::make_shared<User>();
     user->mobile = QString::fromStdString(server.account.mobile);
     user->token = QString::fromStdString(test::AccountServer::sealToken(server.account.token, server.account.mobile));
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
     (void)server.musicCatalogue();  // generated before the first case
 
     // The hostile replies are made before they are timed, so that the peer's
@@ -147,7 +147,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         report(state, "music page", "served_600", under);
         report(state, "music page", "served_58000", hostile);
     }
-    Auth::instance().resetForTest();
+    bench::engine().auth().resetForTest();
     server.stop();
 }
 

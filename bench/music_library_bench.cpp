@@ -80,7 +80,7 @@ struct World : test::MusicPageWorld {
         logInPlayers();
         board->setNetworkConnected(true);
         MyApp::Options o;
-        o.engine = test::parts();
+        o.engine = bench::engine().parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

@@ -62,12 +62,12 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
         building->smartScenarios.push_back(s);
     }
     user->buildings.push_back(std::move(home));
-    Auth::instance().setUser(user);
-    ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
+    bench::engine().auth().setUser(user);
+    ScenarioManagement& scenarios = bench::engine().services().scenarioManagement;
 
     test::FakeLogin login;
     MyApp::Options o;
-    o.engine = test::parts();
+    o.engine = bench::engine().parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
@@ -116,7 +116,7 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
     rounds.report(state, "programs", "programs step", "bare list step", "state_step_ratio");
     app.dialogs().closeAll();
     QApplication::processEvents();
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_ProgramsStateRepliesVsBareList)->Iterations(7)->Unit(benchmark::kMillisecond);
 
@@ -138,11 +138,11 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
         building->scenarios.push_back(s);
     }
     user->buildings.push_back(std::move(home));
-    Auth::instance().setUser(user);
+    bench::engine().auth().setUser(user);
 
     test::FakeLogin login;
     MyApp::Options o;
-    o.engine = test::parts();
+    o.engine = bench::engine().parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
@@ -182,7 +182,7 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
     rounds.report(state, "scene list", "scene tick", "bare comparison", "tick_ratio");
     app.dialogs().closeAll();
     QApplication::processEvents();
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_SceneListTickVsBareComparison)->Iterations(9)->Unit(benchmark::kMillisecond);
 

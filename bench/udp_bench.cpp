@@ -32,6 +32,7 @@
 
 #include "bare_frames.h"
 #include "bench_rounds.h"
+#include "bench_engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ struct World {
         settings.set("udp.accessPointAddress", "127.0.0.2");
         settings.set("udp.broadcastAddress", "127.0.0.2");
         settings.set("udp.fallbackLastAddress", "127.0.0.2");
-        auto& services = ServiceManager::instance().authenticationManagement.services();
+        auto& services = bench::engine().services().authenticationManagement.services();
         services.forceDbUpdate = [] { return false; };
         services.syncedThisRun = [] { return true; };
 
@@ -138,7 +139,7 @@ struct World {
             building->items.push_back(item);
         }
         user->buildings.push_back(std::move(building));
-        Auth::instance().setUser(user);
+        bench::engine().auth().setUser(user);
 
         manager = std::make_unique<CommunicationManager>();
         CommandSender::install(manager.get());
@@ -452,10 +453,12 @@ BENCHMARK(BM_ItemReportPacketsIntoModel);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    Engine engine;
+    bench::EngineHandOver handOver(engine);
     benchmark::Initialize(&argc, argv);
     world();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Auth::instance().setUser(nullptr);
+    bench::engine().auth().setUser(nullptr);
     return 0;
 }

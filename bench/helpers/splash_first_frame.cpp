@@ -3,6 +3,7 @@
 // prints "painted" after the first (blank: the page's elements are hidden for
 // its first second, and an opacity effect at 0 paints nothing under it),
 // "content" after the first frame that paints one of its texts, and ends.
+#include "app/engine.h"
 #include "core/storage_manager.h"
 #include "core/json.h"
 #include "services/login_port.h"
@@ -69,9 +70,13 @@ int main(int argc, char** argv) {
     SilentLogin login;
     FirstPaint paint;
     app.installEventFilter(&paint);
+    // The program's parts, made as main makes them (the splash needs none of
+    // its joints).
+    Engine engine;
     Startup startup;
     StartupOptions o;
     o.login = &login;
+    o.engine = engine.parts();
     o.openStore = [&dir] {
         StoreOptions s;
         s.path = dir.filePath(QStringLiteral("store.sqlite"));

@@ -85,7 +85,7 @@ protected:
     test::TempStore store;
     QTemporaryDir certs;
     std::unique_ptr<test::AccountServer> server;
-    ItemShareController controller;
+    ItemShareController controller{test::engine().auth(), test::engine().messages()};
 };
 
 TEST_F(SharingScreens, SharedItemsDialog) {

@@ -15,6 +15,7 @@
 #include "services/ticket_conversation.h"
 #include "ui/pages/ticket_conversation_page.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -69,7 +70,8 @@ protected:
 
 TEST_F(TicketScreens, Conversation) {
     forEachWindow({}, [&] {
-        TicketConversationPageController c;
+        TicketConversationPageController c{test::engine().auth(), test::engine().mainService(),
+                                           test::engine().messages()};
         fill(c);
         open(c);
         save("tickets", "conversation");
@@ -78,7 +80,8 @@ TEST_F(TicketScreens, Conversation) {
 
 TEST_F(TicketScreens, ALongMessageShortenedAndOpenedWhole) {
     forEachWindow({}, [&] {
-        TicketConversationPageController c;
+        TicketConversationPageController c{test::engine().auth(), test::engine().mainService(),
+                                           test::engine().messages()};
         fill(c);
         QString text;
         for (int i = 1; i <= 80; ++i)
@@ -113,7 +116,8 @@ TEST_F(TicketScreens, AnswerWithFilesBeingSent) {
         f.write("x");
     }
     forEachWindow({}, [&] {
-        TicketConversationPageController c;
+        TicketConversationPageController c{test::engine().auth(), test::engine().mainService(),
+                                           test::engine().messages()};
         fill(c);
         c.addPickedFiles({a, b});
         c.answerText = inLanguage("لطفا نقشه را ببینید", "Please look at the plan", "يرجى إلقاء نظرة على المخطط");
@@ -124,7 +128,8 @@ TEST_F(TicketScreens, AnswerWithFilesBeingSent) {
 
 TEST_F(TicketScreens, WaitingAndWithoutATicket) {
     forEachWindow({}, [&] {
-        TicketConversationPageController c;
+        TicketConversationPageController c{test::engine().auth(), test::engine().mainService(),
+                                           test::engine().messages()};
         open(c);
         save("tickets", "waiting");
         // Nothing answers on loopback: the building has no ticket yet.

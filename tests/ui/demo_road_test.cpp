@@ -260,7 +260,7 @@ protected:
     QString peersLog;
     QString mobile, code, settingsFile, storeFile;
     std::vector<quint16> brokerPorts;
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
     QProcess program;
 };

@@ -91,7 +91,7 @@ protected:
     std::size_t answers() const { return server->requestsTo(kConfirmPath).size(); }
 
     MosquittoBroker broker;
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
     std::unique_ptr<MqttClient> manager;
 };

@@ -9,6 +9,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/busy_indicator.h"
+#include "support/world.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -60,7 +61,7 @@ protected:
         EXPECT_EQ(app->router().currentPage(), page);
     }
 
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
 };
 

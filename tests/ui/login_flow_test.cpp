@@ -10,6 +10,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return page->loginState() == LoginStates::authenticate && !page->isLoading(); }));
     }
 
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     int receiverStarts = 0;
     std::unique_ptr<MyApp> app;
 };

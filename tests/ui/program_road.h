@@ -36,7 +36,7 @@ inline void launch(std::unique_ptr<MyApp>& app, AuthLoginPort& port) {
     MyApp::Options o;
     o.engine = test::parts();
     o.login = &port;
-    o.initReceiver = [] { Engine::current().communication().initReceiver(); };
+    o.initReceiver = [] { test::engine().communication().initReceiver(); };
     o.readStored = [](const QString& key) -> std::optional<QString> {
         const QString v = StorageManager().readString(key);
         if (v.isEmpty()) return std::nullopt;

@@ -83,7 +83,8 @@ protected:
     SettingsGuard settings;
     FakeLogin login;
     std::unique_ptr<MyApp> app;
-    TicketConversationPageController controller;
+    TicketConversationPageController controller{test::engine().auth(), test::engine().mainService(),
+                                                test::engine().messages()};
     TicketConversationPage* page = nullptr;
     QStringList snacks;
     QList<QUrl> opened;
@@ -324,7 +325,7 @@ TEST_F(TicketPageRoad, AFileGoesUpAndComesBackWithProgressShown) {
     openTicketConversation(app->context(), *Auth::instance().user()->buildings.back());
     auto* page = qobject_cast<TicketConversationPage*>(app->router().currentPage());
     ASSERT_NE(page, nullptr);
-    auto* controller = app->controllers().find<TicketConversationPageController>();
+    auto* controller = app->context().engine.tickets;
     ASSERT_TRUE(waitFor([&] { return controller->ticket() && controller->ticket()->id == 55; }));
     QTemporaryDir dir, downloads;
     controller->downloadsFolder = downloads.path();

@@ -158,7 +158,7 @@ TEST_F(TouchPanelPages, TheRegistrationPageShowsTheIdentityAndItsCode) {
 }
 
 TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
-    TouchPanelManager manager(QStringLiteral("127.0.0.7"));
+    TouchPanelManager manager(QStringLiteral("127.0.0.7"), test::engine().auth());
     TouchPanelManager::setInstance(&manager);
     std::vector<std::pair<std::string, std::string>> sent;
     manager.sendToIp = [&](const QByteArray& b, const QHostAddress& to) {

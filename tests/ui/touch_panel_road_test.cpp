@@ -51,6 +51,7 @@
 #include "support/loopback.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
     std::shared_ptr<User> user(User::fromJson(userJson).release());
     test::engine().auth().setUser(user);
     test::engine().wire();  // the items' roads, as the program wires them
-    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
+    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"), test::engine().auth());
     manager->attach(test::engine().communication().localUDP());
     LocalUDP& udp = test::engine().communication().localUDP();
     udp.stopListening();
@@ -610,7 +611,7 @@ protected:
     QString peersOut, peersLog, mobile, code, demoSettingsFile;
     std::vector<int> brokerPorts;
     quint16 panelPort = 0, masterPort = 0;
-    AuthLoginPort port;
+    AuthLoginPort port{test::engine().auth()};
     std::unique_ptr<MyApp> app;
     std::unique_ptr<TouchPanelManager> manager;
     std::unique_ptr<QProcess> program;
@@ -700,7 +701,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     settings.set("udp.boardPort", panelPort);
     openStoreOf("master");
     if (HasFatalFailure()) return;
-    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"));
+    manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"), test::engine().auth());
     manager->attach(test::engine().communication().localUDP());
     launch();
     if (HasFatalFailure()) return;

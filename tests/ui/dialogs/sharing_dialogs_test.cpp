@@ -82,7 +82,7 @@ protected:
 
     SettingsGuard settings;
     DialogHost host{QSize(1024, 700)};
-    ItemShareController controller;
+    ItemShareController controller{test::engine().auth(), test::engine().messages()};
 };
 
 TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {

@@ -222,7 +222,7 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
 TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromTheServersStorage) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     (void)ftp;
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     wiring::installSongTransfer(musicPlayerRoads());
     startServer();
     if (HasFatalFailure()) return;
@@ -287,7 +287,7 @@ class AnnouncementSavedOnTheCard : public AnnouncementsOnBothRoads {};
 
 TEST_P(AnnouncementSavedOnTheCard, SavesTheWaveCopyAndAsksBeforeReplacing) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     logIn();
     if (HasFatalFailure()) return;
     MicrophoneStreamingController c(*building);
@@ -337,7 +337,7 @@ protected:
 
 TEST_P(AnnouncementDialog, RecordsLiveShowsTheTimeAndSavesUnderAName) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     logIn();
     if (HasFatalFailure()) return;
     std::vector<QString> snacks;

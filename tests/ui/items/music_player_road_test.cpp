@@ -165,7 +165,7 @@ class LocalSongToTheBoard : public MusicPlayersOnBothRoads {};
 
 TEST_P(LocalSongToTheBoard, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
-    wiring::installFileTransfer(manager.get());
+    test::engine().installFileTransfer(*manager);
     wiring::installSongTransfer(musicPlayerRoads());
     musicPlayerRoads().keepAwake = nullptr;
     logIn();

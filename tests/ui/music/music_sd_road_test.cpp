@@ -29,6 +29,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
+#include "support/world.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,7 +65,7 @@ protected:
             local = &ftp->board();
             keepCardFiles(*local, peerA->logic());
             syncCardFiles(*local, *peerA->logic());
-            wiring::installFileTransfer(manager.get());
+            test::engine().installFileTransfer(*manager);
         } else {
             FtpBoardConfig fc;
             fc.window = 4;
@@ -80,7 +81,7 @@ protected:
                 std::lock_guard<std::mutex> lock(m);
                 broker->receive(f.boardFrame);
             });
-            wiring::installFileTransfer(manager.get(), &BrokerRoad::instance());
+            test::engine().installFileTransfer(*manager, &test::engine().broker());
         }
         logIn();
     }
