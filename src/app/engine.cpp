@@ -39,11 +39,20 @@ Engine*& currentEngine() {
 }  // namespace
 
 Engine::Engine()
-    : session_(Session::current()), routes_(ReplyRoutes::instance()), families_(FamilyRegistry::instance()),
-      services_(ServiceManager::instance()), auth_(Auth::instance()), communication_(CommunicationManager::instance()),
+    : locale_(store_), session_(Session::current()), routes_(ReplyRoutes::instance()),
+      families_(FamilyRegistry::instance()), services_(ServiceManager::instance()), auth_(Auth::instance()),
+      communication_(settings_, session_, &services_.authenticationManagement), transfers_(communication_, session_),
       mainService_(MainService::instance()), broker_(BrokerRoad::instance()) {
     if (currentEngine()) throw std::logic_error("a second engine in one process");
+    // Code not yet handed its parts reaches these through their transitional
+    // accessors, which give the first one made: it must be this engine's.
+    if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_ ||
+        &LocaleNotifier::instance() != &locale_ || &ServerVersion::instance() != &serverVersion_ ||
+        &CommunicationManager::instance() != &communication_ || &FtpDataList::instance() != &transfers_)
+        throw std::logic_error("an engine part was made before the engine");
     currentEngine() = this;
+    // The model's commands leave through the communication manager.
+    CommandSender::install(&communication_);
 }
 
 void Engine::installMusicPlayerRoads() {
@@ -56,7 +65,10 @@ void Engine::installMusicPlayerRoads() {
 
 EngineParts Engine::parts() {
     EngineParts p;
-    p.settings = &Settings::instance();
+    p.settings = &settings_;
+    p.store = &store_;
+    p.locale = &locale_;
+    p.serverVersion = &serverVersion_;
     p.session = &session_;
     p.routes = &routes_;
     p.knx = &KnxDeviceController::instance();
@@ -65,7 +77,7 @@ EngineParts Engine::parts() {
     p.services = &services_;
     p.auth = &auth_;
     p.communication = &communication_;
-    p.transfers = &FtpDataList::instance();
+    p.transfers = &transfers_;
     p.mainService = &mainService_;
     p.users = &UsersService::instance();
     return p;
@@ -85,7 +97,7 @@ void Engine::wire() {
         communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
     };
     installMusicPlayerRoads();
-    auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
+    auth_.hooks.dropPendingTransfers = [this] { transfers_.dropAllButMusic(); };
     // The alarm panels' messages are snackbars.
     setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,

@@ -9,9 +9,12 @@ class Auth;
 class CommunicationManager;
 class FamilyRegistry;
 class FtpDataList;
+class KeyValueStore;
 class KnxDeviceController;
+class LocaleNotifier;
 class MainService;
 class ReplyRoutes;
+class ServerVersion;
 class ServiceManager;
 class Session;
 class Settings;
@@ -20,6 +23,9 @@ class UsersService;
 
 struct EngineParts {
     Settings* settings = nullptr;
+    KeyValueStore* store = nullptr;
+    LocaleNotifier* locale = nullptr;
+    ServerVersion* serverVersion = nullptr;
     Session* session = nullptr;
     ReplyRoutes* routes = nullptr;
     KnxDeviceController* knx = nullptr;

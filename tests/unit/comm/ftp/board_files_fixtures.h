@@ -17,6 +17,7 @@
 #include "services/service_manager.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
 
@@ -30,7 +31,7 @@ class BoardFilesOverUdp : public FtpOverUdp {
 protected:
     void SetUp() override {
         FtpOverUdp::SetUp();
-        ServiceManager::instance();
+        test::engine().services();
         auto logic = peerMain->logic();
         ftpMain->board().onStored = [logic](const std::string& path, const QByteArray& bytes) {
             logic->storeFile(path, bytes);
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         BrokerBoardFixture::SetUp();
         if (HasFatalFailure()) return;
-        ServiceManager::instance();
+        test::engine().services();
         FtpBoardConfig fc;
         fc.window = 4;
         ftp = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(kPk), fc);
@@ -63,9 +64,9 @@ protected:
             ftp->receive(f.boardFrame);
         });
         // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&CommunicationManager::instance());
+        previousSender = CommandSender::install(&test::engine().communication());
         BrokerRoad& r = installRoad();
-        wiring::installFileTransfer(&CommunicationManager::instance(), &r);
+        wiring::installFileTransfer(&test::engine().communication(), &r);
         r.prepareMqtt();
         ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
         auto version = std::make_shared<Version>();
@@ -77,7 +78,7 @@ protected:
     void TearDown() override {
         if (peer) peer->stop();
         file_loads::clear();
-        ftp_roads::uninstallFileTransfer();
+        test::engine().transfers().uninstallFileTransfer();
         CommandSender::install(previousSender);
         BrokerBoardFixture::TearDown();
     }
