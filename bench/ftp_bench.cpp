@@ -52,7 +52,7 @@ constexpr std::int64_t kWindow = 16;
 constexpr int kBytes = 1024 * 1024;
 
 struct Rig {
-    test::SettingsGuard settings;  // first, so that it goes last
+    test::SettingsGuard settings{Settings::instance()};  // first, so that it goes last (no engine here)
     std::shared_ptr<User> user;
     KnxDevice* board = nullptr;
     std::unique_ptr<CommunicationManager> manager;

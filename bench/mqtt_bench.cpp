@@ -306,7 +306,7 @@ struct CallingThreadRoundTrip {
 
 void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
 {
-    SettingsGuard overrides;
+    SettingsGuard overrides(Settings::instance());  // no engine here
     MosquittoBroker broker;
     if (!broker.start()) {
         state.SkipWithError("mosquitto did not start");

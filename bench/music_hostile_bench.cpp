@@ -96,7 +96,7 @@ void report(benchmark::State& state, const char* what, const char* name, const C
 }
 
 void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
-    test::TempStore store;
+    test::TempStore store{KeyValueStore::instance()};  // no engine here
     QTemporaryDir certs;
     test::AccountServer server(certs.path().toStdString());
     server.musicSongCount = 600;
@@ -104,7 +104,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         state.SkipWithError("the account server peer did not start");
         return;
     }
-    test::SettingsGuard settings;
+    test::SettingsGuard settings{Settings::instance()};  // no engine here
     test::useAccountServer(settings, server);
     settings.set("music.mediaHost", server.hostSetting().toStdString());
     auto user = std::make_shared<User>();
@@ -161,7 +161,7 @@ QByteArray packedTag(const char* id, const QByteArray& body, std::optional<quint
 }
 
 void BM_LocalScanHostileVsNormal(benchmark::State& state) {
-    test::TempStore store;
+    test::TempStore store{KeyValueStore::instance()};  // no engine here
     QTemporaryDir normal, hostile;
     const QByteArray mp3 = test::makeMp3(0.3);
     for (int i = 0; i < 20; ++i) {

@@ -97,7 +97,7 @@ struct World : test::MusicPageWorld {
 void BM_ScanShownVsTagLibAlone(benchmark::State& state) {
     AppLocalizations::setCurrent(Language::Fa);
     QStandardPaths::setTestModeEnabled(true);
-    test::TempStore store;
+    test::TempStore store{KeyValueStore::instance()};  // no engine here
     QTemporaryDir dir;
     const QStringList files = makeTree(dir.path());
     StorageManager().writeString(QStringLiteral("deviceFolders"),

@@ -74,7 +74,7 @@ public:
 };
 
 struct World {
-    test::SettingsGuard settings;  // first, so that it goes last
+    test::SettingsGuard settings{Settings::instance()};  // first, so that it goes last (no engine here)
     std::unique_ptr<CommunicationManager> manager;
     std::unique_ptr<BoardPeer> peer;
     KnxDevice* board = nullptr;

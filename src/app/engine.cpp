@@ -21,22 +21,34 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace mahal {
 
 Engine::Engine()
-    : session_(Session::current()),
+    : locale_(store_),
+      session_(Session::current()),
       routes_(ReplyRoutes::instance()),
       families_(FamilyRegistry::instance()),
       messages_(),
       auth_(session_, messages_),
       services_(routes_, auth_),
-      communication_(CommunicationManager::instance()),
+      communication_(settings_, session_, &services_.authenticationManagement),
+      transfers_(communication_, session_),
       mainService_(auth_, messages_),
       users_(auth_, messages_),
       tickets_(auth_, mainService_, messages_),
       broker_(auth_, messages_, services_, communication_, mainService_, tickets_),
       shares_(auth_, messages_),
-      touchPanel_(kTouchPanelFindAddress.get(), auth_) {
+      touchPanel_(kTouchPanelFindAddress.get(settings_), auth_) {
+    // Code not yet handed its parts reaches these through their transitional
+    // accessors: they must give this engine's.
+    if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_ ||
+        &LocaleNotifier::instance() != &locale_ || &ServerVersion::instance() != &serverVersion_ ||
+        &CommunicationManager::instance() != &communication_ || &FtpDataList::instance() != &transfers_)
+        throw std::logic_error("an engine part was made before the engine");
+    // The model's commands leave through the communication manager.
+    CommandSender::install(&communication_);
     // Every new command carries the logged-in user's id (0 when none).
     Command::setUserIdSource([this] {
         const User* user = auth_.user();
@@ -56,7 +68,10 @@ void Engine::installMusicPlayerRoads() {
 
 EngineParts Engine::parts() {
     EngineParts p;
-    p.settings = &Settings::instance();
+    p.settings = &settings_;
+    p.store = &store_;
+    p.locale = &locale_;
+    p.serverVersion = &serverVersion_;
     p.session = &session_;
     p.routes = &routes_;
     p.knx = &KnxDeviceController::instance();
@@ -65,7 +80,7 @@ EngineParts Engine::parts() {
     p.services = &services_;
     p.auth = &auth_;
     p.communication = &communication_;
-    p.transfers = &FtpDataList::instance();
+    p.transfers = &transfers_;
     p.mainService = &mainService_;
     p.users = &users_;
     p.tickets = &tickets_;
@@ -87,7 +102,7 @@ void Engine::wire() {
         communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
     };
     installMusicPlayerRoads();
-    auth_.hooks.dropPendingTransfers = [] { FtpDataList::instance().dropAllButMusic(); };
+    auth_.hooks.dropPendingTransfers = [this] { transfers_.dropAllButMusic(); };
     // The alarm panels' messages are snackbars.
     setSecurityMessageSink([this](const QString& title, const QString& message) { messages_.display(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,

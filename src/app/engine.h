@@ -4,16 +4,25 @@
 // it uses, destroyed in the reverse order, and joined by wire() the way the
 // program runs them.
 //
+//   settings, the key-value store (opened by start-up), the language choice,
+//   the server's reported version
 //   session and reply routing (model)  <-  families register their routes
 //   user messages (and the shell's snackbar sink)
 //   login state (Auth)
 //   service manager (the reply managers, the boards' session logic)
 //   communication manager (local road; command sender of the model)
+//   file transfers
 //   main service, users service, support ticket, broker road, item sharing,
 //   touch-panel manager
 
 #include "app/broker_road.h"
 #include "app/file_transfer_wiring.h"
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp.h"
+#include "core/l10n/app_locale.h"
+#include "core/settings.h"
+#include "core/statics.h"
+#include "core/storage_manager.h"
 #include "services/auth.h"
 #include "services/engine_parts.h"
 #include "services/item_share_controller.h"
@@ -26,7 +35,6 @@
 
 namespace mahal {
 
-class CommunicationManager;
 class FamilyRegistry;
 class ReplyRoutes;
 class Session;
@@ -38,6 +46,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    Settings& settings() { return settings_; }
+    KeyValueStore& store() { return store_; }
+    LocaleNotifier& locale() { return locale_; }
+    ServerVersion& serverVersion() { return serverVersion_; }
     Session& session() { return session_; }
     ReplyRoutes& replyRoutes() { return routes_; }
     FamilyRegistry& families() { return families_; }
@@ -45,6 +57,7 @@ public:
     Auth& auth() { return auth_; }
     ServiceManager& services() { return services_; }
     CommunicationManager& communication() { return communication_; }
+    FtpDataList& transfers() { return transfers_; }
     MainService& mainService() { return mainService_; }
     UsersService& users() { return users_; }
     TicketConversationPageController& tickets() { return tickets_; }
@@ -71,13 +84,18 @@ private:
     void installMusicPlayerRoads();
 
     // The parts, in start-up order (destroyed in the reverse order).
+    Settings settings_;
+    KeyValueStore store_;
+    LocaleNotifier locale_;
+    ServerVersion serverVersion_;
     Session& session_;
     ReplyRoutes& routes_;
     FamilyRegistry& families_;
     UserMessages messages_;
     Auth auth_;
     ServiceManager services_;
-    CommunicationManager& communication_;
+    CommunicationManager communication_;
+    FtpDataList transfers_;
     MainService mainService_;
     UsersService users_;
     TicketConversationPageController tickets_;

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
 
-    Settings::instance().loadFile(Settings::defaultFilePath());
     Engine engine;
+    engine.settings().loadFile(Settings::defaultFilePath());
     engine.wire();
 
     AuthLoginPort login(engine.auth());

@@ -7,16 +7,16 @@
 
 namespace mahal::board_lookup {
 
-std::vector<KnxDevice*> userBoards() {
-    const User* user = Session::current().user();
+std::vector<KnxDevice*> userBoards(const Session& session) {
+    const User* user = session.user();
     if (!user) return {};
     return user->devices();
 }
 
-KnxDevice* byAddress(const QHostAddress& sender) {
+KnxDevice* byAddress(const Session& session, const QHostAddress& sender) {
     // Asked for every datagram: walks the user's boards in place, in the
     // order userBoards() gives them, without a list of its own.
-    const User* user = Session::current().user();
+    const User* user = session.user();
     if (!user) return nullptr;
     auto at = [&](const KnxDevice* b) {
         const auto& ip = b->ip();
@@ -32,10 +32,14 @@ KnxDevice* byAddress(const QHostAddress& sender) {
     return nullptr;
 }
 
-KnxDevice* byUid(const QString& uid) {
-    for (KnxDevice* b : userBoards())
+KnxDevice* byUid(const Session& session, const QString& uid) {
+    for (KnxDevice* b : userBoards(session))
         if (b->uid == uid) return b;
     return nullptr;
 }
+
+std::vector<KnxDevice*> userBoards() { return userBoards(Session::current()); }
+KnxDevice* byAddress(const QHostAddress& sender) { return byAddress(Session::current(), sender); }
+KnxDevice* byUid(const QString& uid) { return byUid(Session::current(), uid); }
 
 }  // namespace mahal::board_lookup

@@ -10,14 +10,21 @@
 namespace mahal {
 
 class KnxDevice;
+class Session;
 
 namespace board_lookup {
-// Empty while nobody is logged in.
-std::vector<KnxDevice*> userBoards();
+// The boards of the session's user; empty while nobody is logged in.
+std::vector<KnxDevice*> userBoards(const Session& session);
 // The first board whose recorded address is sender (same address and
 // family); none when nobody matches or nobody is logged in.
-KnxDevice* byAddress(const QHostAddress& sender);
+KnxDevice* byAddress(const Session& session, const QHostAddress& sender);
 // The first board with this uid; none when there is none.
+KnxDevice* byUid(const Session& session, const QString& uid);
+
+// Transitional, for code not yet handed the session: the same in
+// Session::current().
+std::vector<KnxDevice*> userBoards();
+KnxDevice* byAddress(const QHostAddress& sender);
 KnxDevice* byUid(const QString& uid);
 }  // namespace board_lookup
 

@@ -1,11 +1,13 @@
 #include "comm/communication_manager.h"
 
+#include "comm/board_sessions.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/command.h"
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scenario.h"
+#include "model/session.h"
 
 namespace mahal {
 namespace {
@@ -27,20 +29,23 @@ bool atBroadcast(const KnxDevice& board) {
 
 }  // namespace
 
-CommunicationManager::CommunicationManager()
-    : recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
+CommunicationManager::CommunicationManager(const Settings& settings, Session& session, BoardSessions* sessions)
+    : localUDP_(settings, session, sessions), recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
 
-CommunicationManager::~CommunicationManager() {
-    if (CommandSender::current() == this) CommandSender::install(nullptr);
-}
+CommunicationManager::CommunicationManager()
+    : CommunicationManager(Settings::instance(), Session::current(), BoardSessions::current()) {}
+
+// A sender that goes uninstalls itself (CommandSender's destructor).
+CommunicationManager::~CommunicationManager() = default;
 
 CommunicationManager& CommunicationManager::instance() {
-    static CommunicationManager* manager = [] {
+    if (CommunicationManager* engines = firstMade()) return *engines;
+    static CommunicationManager* own = [] {
         auto* m = new CommunicationManager();  // lives for the whole process
         CommandSender::install(m);
         return m;
     }();
-    return *manager;
+    return *own;
 }
 
 void CommunicationManager::setMqttRoad(MqttRoad* road) { mqtt_ = road ? road : &standIn_; }

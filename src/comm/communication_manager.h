@@ -6,6 +6,7 @@
 
 #include "comm/local_udp.h"
 #include "comm/mqtt_road.h"
+#include "core/first_made.h"
 #include "model/command_sender.h"
 
 #include <functional>
@@ -13,15 +14,24 @@
 
 namespace mahal {
 
+class BoardSessions;
 class Building;
+class Session;
 
-class CommunicationManager : public CommandSender {
+class CommunicationManager : public CommandSender, public FirstMade<CommunicationManager> {
 public:
+    // settings: the local road's ports and addresses; session: whose boards
+    // the local road's frames are matched to; sessions: the boards' session
+    // logic (none: its frames are logged and dropped).
+    CommunicationManager(const Settings& settings, Session& session, BoardSessions* sessions);
+    // Transitional, for code not yet handed the parts: Settings::instance(),
+    // Session::current() and the installed board-session logic.
     CommunicationManager();
     ~CommunicationManager() override;
 
-    // The process's manager, made on first use and installed as the model's
-    // command sender.
+    // Transitional, for code not yet handed its owner's manager: the
+    // engine's (the first made); a program that makes no engine gets one of
+    // its own, installed as the model's command sender.
     static CommunicationManager& instance();
 
     // forcedRoad: none, NotConnected or Blocked route by the board's mode;

@@ -22,19 +22,6 @@
 namespace mahal {
 namespace {
 
-std::optional<QHostAddress> addressSetting(const Setting<QString>& s) {
-    const QString text = s.get().trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    QHostAddress a;
-    if (!a.setAddress(text)) {
-        qCWarning(lcComm) << "setting" << s.key << "is not an address:" << text;
-        return std::nullopt;
-    }
-    return a;
-}
-
-quint16 boardPort() { return static_cast<quint16>(kUdpBoardPort.get()); }
-
 // A decoded JSON object, or none.
 std::optional<Json> decodeObject(const QString& text) {
     auto j = parseJson(text);
@@ -50,7 +37,8 @@ bool wholeBlocks(const QByteArray& frame) {
 
 }  // namespace
 
-LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
+LocalUDP::LocalUDP(const Settings& settings, Session& session, BoardSessions* sessions, QObject* parent)
+    : QObject(parent), settings_(settings), session_(session), sessions_(sessions) {
     restartTimer_.setSingleShot(true);
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
@@ -58,6 +46,19 @@ LocalUDP::LocalUDP(QObject* parent) : QObject(parent) {
 }
 
 LocalUDP::~LocalUDP() = default;
+
+std::optional<QHostAddress> LocalUDP::addressSetting(const Setting<QString>& setting) const {
+    const QString text = setting.get(settings_).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    QHostAddress a;
+    if (!a.setAddress(text)) {
+        qCWarning(lcComm) << "setting" << setting.key << "is not an address:" << text;
+        return std::nullopt;
+    }
+    return a;
+}
+
+quint16 LocalUDP::boardPort() const { return static_cast<quint16>(kUdpBoardPort.get(settings_)); }
 
 void LocalUDP::initReceiver() { startListening(); }
 
@@ -76,7 +77,7 @@ void LocalUDP::startListening() {
         retire(socket_);
         socket_ = nullptr;
         Q_EMIT listeningChanged(false);
-        restartTimer_.start(std::max(0, kUdpRestartPauseMs.get()));
+        restartTimer_.start(std::max(0, kUdpRestartPauseMs.get(settings_)));
         return;
     }
     bindNow();
@@ -96,7 +97,7 @@ void LocalUDP::runRetryNow() {
 
 bool LocalUDP::bindNow() {
     auto* s = new QUdpSocket(this);
-    bool ok = s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kUdpLocalPort.get()),
+    bool ok = s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kUdpLocalPort.get(settings_)),
                       QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
     QString error = ok ? QString() : s->errorString();
     if (ok) {
@@ -126,7 +127,7 @@ bool LocalUDP::bindNow() {
             networkErrorShown_ = true;
             Q_EMIT networkError(AppLocalizations::current().text(texts::udpStartFailedTitle),
                                 AppLocalizations::current().text(texts::udpStartFailedText));
-            retryTimer_.start(std::max(0, kUdpBindRetryMs.get()));
+            retryTimer_.start(std::max(0, kUdpBindRetryMs.get(settings_)));
         }
         return false;
     }
@@ -161,7 +162,7 @@ bool LocalUDP::writeTo(const QByteArray& bytes, const QHostAddress& address) {
     return true;
 }
 
-std::vector<QHostAddress> LocalUDP::fallbackAddresses(bool accessPointOnly) {
+std::vector<QHostAddress> LocalUDP::fallbackAddresses(bool accessPointOnly) const {
     std::vector<QHostAddress> out;
     if (accessPointOnly) {
         if (auto ap = addressSetting(kUdpAccessPointAddress)) out.push_back(*ap);
@@ -292,11 +293,10 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
                  sender);
         return;
     }
-    KnxDevice* board = board_lookup::byAddress(sender);
-    BoardSessions* sessions = BoardSessions::current();
+    KnxDevice* board = board_lookup::byAddress(session_, sender);
     auto session = [&]() -> BoardSessions& {
-        if (!sessions) throw std::runtime_error("no session logic to take it");
-        return *sessions;
+        if (!sessions_) throw std::runtime_error("no session logic to take it");
+        return *sessions_;
     };
 
     switch (type) {
@@ -371,7 +371,7 @@ void LocalUDP::attributeSessionReply(const ReceivedCommand& command, const QHost
     // The board at the sender's address is tried first (the usual case:
     // one decipher, one parse); only when it is not that board are the
     // others' keys tried.
-    KnxDevice* atSender = board_lookup::byAddress(sender);
+    KnxDevice* atSender = board_lookup::byAddress(session_, sender);
     auto tryBoard = [&](KnxDevice& board) {
         QString text;
         try {
@@ -384,13 +384,12 @@ void LocalUDP::attributeSessionReply(const ReceivedCommand& command, const QHost
         const auto it = map->find("boardId");
         if (it == map->end() || !it->is_string()) return false;
         if (toQString(it->get<std::string>()) != board.uid) return false;
-        BoardSessions* sessions = BoardSessions::current();
-        if (!sessions) throw std::runtime_error("no session logic to take it");
-        sessions->handleCommand(board, command, *map, sender);
+        if (!sessions_) throw std::runtime_error("no session logic to take it");
+        sessions_->handleCommand(board, command, *map, sender);
         return true;
     };
     if (atSender && tryBoard(*atSender)) return;
-    for (KnxDevice* board : board_lookup::userBoards()) {
+    for (KnxDevice* board : board_lookup::userBoards(session_)) {
         if (board == atSender) continue;
         if (tryBoard(*board)) return;
     }
@@ -409,7 +408,7 @@ void LocalUDP::handleReconnect(KnxDevice* board, const QHostAddress& sender) {
         return;
     }
     try {
-        if (BoardSessions* sessions = BoardSessions::current()) sessions->handleReconnectCommand(*board);
+        if (sessions_) sessions_->handleReconnectCommand(*board);
     } catch (const std::exception& e) {
         drop_log::line(lcComm(), QtWarningMsg,
                        QStringLiteral("reconnect of board %1 failed: %2").arg(board->id).arg(QString::fromUtf8(e.what())));

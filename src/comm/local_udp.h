@@ -23,8 +23,10 @@ class QUdpSocket;
 
 namespace mahal {
 
+class BoardSessions;
 class Command;
 class KnxDevice;
+class Session;
 
 inline const Setting<int> kUdpLocalPort{"udp.localPort", 50123, kPortLowest, kPortHighest};
 inline const Setting<int> kUdpBoardPort{"udp.boardPort", 50123, kPortLowest, kPortHighest};
@@ -47,7 +49,10 @@ inline const Setting<int> kUdpBindRetryMs{"udp.bindRetryMs", 10000, 10, kDayMs};
 class LocalUDP : public QObject, public Communication {
     Q_OBJECT
 public:
-    explicit LocalUDP(QObject* parent = nullptr);
+    // settings: ports and addresses; session: whose boards frames are
+    // matched to; sessions: the boards' session logic (none: its frames are
+    // logged and dropped).
+    LocalUDP(const Settings& settings, Session& session, BoardSessions* sessions, QObject* parent = nullptr);
     ~LocalUDP() override;
 
     // Starts listening.
@@ -79,7 +84,7 @@ public:
     void sendToIp(const QByteArray& bytes, const QHostAddress& address);
 
     // The destinations of a board without an address, in order.
-    static std::vector<QHostAddress> fallbackAddresses(bool accessPointOnly);
+    std::vector<QHostAddress> fallbackAddresses(bool accessPointOnly) const;
 
     // One received datagram; what the socket's read handler calls for each.
     void handleDatagram(const QByteArray& bytes, const QHostAddress& sender);
@@ -114,7 +119,12 @@ private:
     void handleReconnect(KnxDevice* board, const QHostAddress& sender);
     bool writeTo(const QByteArray& bytes, const QHostAddress& address);
     void noteDrop(const QString& why, const QHostAddress& sender);
+    std::optional<QHostAddress> addressSetting(const Setting<QString>& setting) const;
+    quint16 boardPort() const;
 
+    const Settings& settings_;
+    Session& session_;
+    BoardSessions* sessions_;
     QUdpSocket* socket_ = nullptr;
     bool networkErrorShown_ = false;
     QTimer restartTimer_;

@@ -8,7 +8,8 @@
 
 namespace mahal {
 
-StreamUDP::StreamUDP(QObject* parent) : QObject(parent) {}
+StreamUDP::StreamUDP(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
+StreamUDP::StreamUDP(QObject* parent) : StreamUDP(Settings::instance(), parent) {}
 StreamUDP::~StreamUDP() = default;
 
 void StreamUDP::close() {
@@ -30,7 +31,7 @@ void StreamUDP::drain() {
 bool StreamUDP::asyncInit() {
     close();
     auto* s = new QUdpSocket(this);
-    if (!s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kMicrophonePort.get()),
+    if (!s->bind(QHostAddress::AnyIPv4, static_cast<quint16>(kMicrophonePort.get(settings_)),
                  QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         qCWarning(lcComm).noquote() << "microphone socket cannot bind:" << s->errorString();
         s->deleteLater();
@@ -51,7 +52,7 @@ void StreamUDP::sendTo(const QByteArray& bytes, const std::optional<QHostAddress
         qCWarning(lcComm) << "microphone chunk dropped: the socket is not bound";
         return;
     }
-    if (socket_->writeDatagram(bytes, *address, static_cast<quint16>(kMicrophonePort.get())) < 0)
+    if (socket_->writeDatagram(bytes, *address, static_cast<quint16>(kMicrophonePort.get(settings_))) < 0)
         qCWarning(lcComm).noquote() << "microphone chunk to" << address->toString()
                                     << "dropped:" << socket_->errorString();
 }

@@ -23,6 +23,10 @@ inline const Setting<int> kMicrophonePort{"udp.microphonePort", 50124, kPortLowe
 class StreamUDP : public QObject {
     Q_OBJECT
 public:
+    // settings: the microphone port.
+    explicit StreamUDP(const Settings& settings, QObject* parent = nullptr);
+    // Transitional, for code not yet handed its owner's settings:
+    // Settings::instance().
     explicit StreamUDP(QObject* parent = nullptr);
     ~StreamUDP() override;
 
@@ -42,6 +46,7 @@ public:
 private:
     void drain();
 
+    const Settings& settings_;
     QUdpSocket* socket_ = nullptr;
 };
 

@@ -16,8 +16,9 @@ Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::
 Settings::~Settings() = default;
 
 Settings& Settings::instance() {
-    static Settings settings;
-    return settings;
+    if (Settings* engines = firstMade()) return *engines;
+    static Settings own;
+    return own;
 }
 
 QString Settings::defaultFilePath() {
@@ -83,8 +84,8 @@ void wrongType(const char* key) {
 }  // namespace
 
 template <>
-int Setting<int>::get() const {
-    auto v = Settings::instance().override(key);
+int Setting<int>::get(const Settings& settings) const {
+    auto v = settings.override(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) {
         wrongType(key);
@@ -103,8 +104,8 @@ int Setting<int>::get() const {
 }
 
 template <>
-bool Setting<bool>::get() const {
-    auto v = Settings::instance().override(key);
+bool Setting<bool>::get(const Settings& settings) const {
+    auto v = settings.override(key);
     if (!v) return fallback;
     if (v->is_boolean()) return v->get<bool>();
     wrongType(key);
@@ -112,8 +113,8 @@ bool Setting<bool>::get() const {
 }
 
 template <>
-QString Setting<QString>::get() const {
-    auto v = Settings::instance().override(key);
+QString Setting<QString>::get(const Settings& settings) const {
+    auto v = settings.override(key);
     if (!v) return fallback;
     if (v->is_string()) return QString::fromStdString(v->get<std::string>());
     wrongType(key);

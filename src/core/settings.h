@@ -3,7 +3,11 @@
 // ports, host names and fixed key pieces. Each has a compiled-in default
 // (declared beside the code that uses it, as a Setting<T> constant) and may
 // be overridden from settings.json in the application's configuration folder,
-// or in process (tests).
+// or in process (tests). The engine owns the program's one Settings; main
+// loads the file into it before the parts start, and each part reads its
+// values from the Settings it is handed.
+
+#include "core/first_made.h"
 
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
@@ -15,11 +19,16 @@
 
 namespace mahal {
 
-class Settings {
+class Settings : public FirstMade<Settings> {
 public:
     Settings();
     ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
+    // Transitional, for code not yet handed its owner's settings: the
+    // engine's (the first Settings made); a program that makes no engine
+    // gets one of its own on first use.
     static Settings& instance();
 
     // Reads overrides from a JSON object file. A missing file is no error;
@@ -58,15 +67,19 @@ struct Setting {
     long long lowest = std::numeric_limits<int>::min();
     long long highest = std::numeric_limits<int>::max();
 
-    T get() const;
+    // The value in settings.
+    T get(const Settings& settings) const;
+    // Transitional: the value in Settings::instance(), for readers not yet
+    // handed their owner's settings.
+    T get() const { return get(Settings::instance()); }
 };
 
 // The ranges the integer settings share.
 inline constexpr long long kPortLowest = 1, kPortHighest = 65535;
 inline constexpr long long kDayMs = 24LL * 3600 * 1000;
 
-template <> int Setting<int>::get() const;
-template <> bool Setting<bool>::get() const;
-template <> QString Setting<QString>::get() const;
+template <> int Setting<int>::get(const Settings& settings) const;
+template <> bool Setting<bool>::get(const Settings& settings) const;
+template <> QString Setting<QString>::get(const Settings& settings) const;
 
 }  // namespace mahal

@@ -3,12 +3,12 @@
 #include "core/app_version.h"
 
 namespace mahal {
-namespace {
-QString& serverVersionRef() {
-    static QString v = QStringLiteral("0.0.0");
-    return v;
+
+ServerVersion& ServerVersion::instance() {
+    if (ServerVersion* engines = firstMade()) return *engines;
+    static ServerVersion own;
+    return own;
 }
-}  // namespace
 
 bool versionBiggerThan(const QString& a, const QString& b) {
     try {
@@ -18,7 +18,7 @@ bool versionBiggerThan(const QString& a, const QString& b) {
     }
 }
 
-QString Statics::serverVersion() { return serverVersionRef(); }
-void Statics::setServerVersion(const QString& v) { serverVersionRef() = v; }
+QString Statics::serverVersion() { return ServerVersion::instance().value(); }
+void Statics::setServerVersion(const QString& v) { ServerVersion::instance().set(v); }
 
 }  // namespace mahal

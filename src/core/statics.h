@@ -1,6 +1,8 @@
 #pragma once
-// Process-wide values of the shell: the running version, the newest version
-// the account server reported.
+// Values of the shell: the running version, the newest version the account
+// server reported.
+#include "core/first_made.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -15,8 +17,28 @@ struct VersionFormatError : std::runtime_error {
 // VersionFormatError.
 bool versionBiggerThan(const QString& a, const QString& b);
 
+// The newest version the account server reported ("0.0.0" until it reports
+// one); the engine keeps it.
+class ServerVersion : public FirstMade<ServerVersion> {
+public:
+    ServerVersion() = default;
+    ServerVersion(const ServerVersion&) = delete;
+    ServerVersion& operator=(const ServerVersion&) = delete;
+
+    // Transitional, for code not yet handed its owner's: the engine's (the
+    // first made); a program that makes no engine gets one of its own.
+    static ServerVersion& instance();
+
+    const QString& value() const { return value_; }
+    void set(const QString& version) { value_ = version; }
+
+private:
+    QString value_ = QStringLiteral("0.0.0");
+};
+
 struct Statics {
     static QString appVersion() { return QStringLiteral("10.0.9"); }
+    // Transitional: ServerVersion::instance()'s.
     static QString serverVersion();
     static void setServerVersion(const QString& v);
 };

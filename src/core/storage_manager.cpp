@@ -33,7 +33,7 @@ QString settings(qint64 buildingId) { return QStringLiteral("Settings_%1").arg(b
 QString boardPingTick(const QString& uid) { return QStringLiteral("boardTick_%1").arg(uid); }
 }  // namespace store_keys
 
-namespace {
+namespace store_detail {
 
 // Marks the file as this application's store ("MHKV").
 constexpr int kApplicationId = 0x4D484B56;
@@ -58,10 +58,6 @@ struct Stmt {
 
 class Container {
 public:
-    static Container& instance() {
-        static Container c;
-        return c;
-    }
     ~Container() { close(); }
 
     std::recursive_mutex mutex;
@@ -384,7 +380,7 @@ bool Container::open(const StoreOptions& options) {
     attempted_ = true;
     options_ = options;
     setAside_.clear();
-    const QString path = options.path.isEmpty() ? StorageManager::defaultFilePath() : options.path;
+    const QString path = options.path.isEmpty() ? KeyValueStore::defaultFilePath() : options.path;
     if (!ensureFolder(QFileInfo(path).absolutePath())) return false;
 
     QString why;
@@ -589,7 +585,7 @@ const store_seal::KeyRing* Container::keys() {
 // and sealed in place, once.
 std::optional<QString> plainValue(Container& c, const QString& key) {
     std::optional<QString> raw = c.readRaw(key);
-    if (!raw || !StorageManager::isSealedKey(key)) return raw;
+    if (!raw || !KeyValueStore::isSealedKey(key)) return raw;
     if (!store_seal::looksSealed(*raw)) {
         const store_seal::KeyRing* ring = c.isWritable() ? c.keys() : nullptr;
         if (ring && !ring->primary.isEmpty())
@@ -606,72 +602,84 @@ std::optional<QString> plainValue(Container& c, const QString& key) {
     return std::nullopt;
 }
 
-}  // namespace
+}  // namespace store_detail
 
-bool StorageManager::init() { return init(StoreOptions{}); }
+using store_detail::Container;
 
-bool StorageManager::init(const StoreOptions& options) {
-    auto& c = Container::instance();
+KeyValueStore::KeyValueStore() : container_(std::make_unique<Container>()) {}
+
+KeyValueStore::~KeyValueStore() = default;
+
+KeyValueStore& KeyValueStore::instance() {
+    if (KeyValueStore* engines = firstMade()) return *engines;
+    static KeyValueStore own;
+    return own;
+}
+
+bool KeyValueStore::open() { return open(StoreOptions{}); }
+
+bool KeyValueStore::open(const StoreOptions& options) {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.open(options);
 }
 
-bool StorageManager::syncNewStore() {
-    auto& c = Container::instance();
+bool KeyValueStore::syncNewStore() {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.syncLayout();
 }
 
-void StorageManager::shutdown() {
-    auto& c = Container::instance();
+void KeyValueStore::close() {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     c.close();
 }
 
-bool StorageManager::isOpen() {
-    auto& c = Container::instance();
+bool KeyValueStore::isOpen() const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.isOpen();
 }
 
-bool StorageManager::isWritable() {
-    auto& c = Container::instance();
+bool KeyValueStore::isWritable() const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.isWritable();
 }
 
-QString StorageManager::defaultFilePath() {
+QString KeyValueStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/store.sqlite");
 }
 
-QString StorageManager::damagedStoreSetAside() {
-    auto& c = Container::instance();
+QString KeyValueStore::damagedStoreSetAside() const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.setAside();
 }
 
-QString StorageManager::filePath() {
-    auto& c = Container::instance();
+QString KeyValueStore::filePath() const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.path();
 }
 
-bool StorageManager::isSealedKey(const QString& key) {
+bool KeyValueStore::isSealedKey(const QString& key) {
     return key == QLatin1String(store_keys::kUser) || key == QLatin1String(store_keys::kMobile) ||
            key == QLatin1String(store_keys::kGuest) ||
            key == QLatin1String(store_keys::kServerConfigs) ||
            key == QLatin1String(store_keys::kTpConfig);
 }
 
-QString StorageManager::readString(const QString& key) const {
-    auto& c = Container::instance();
+QString KeyValueStore::readString(const QString& key) const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
-    return plainValue(c, key).value_or(QString());
+    return store_detail::plainValue(c, key).value_or(QString());
 }
 
-bool StorageManager::writeString(const QString& key, const QString& value) {
-    auto& c = Container::instance();
+bool KeyValueStore::writeString(const QString& key, const QString& value) {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     if (!isSealedKey(key)) return c.writeRaw(key, value);
     const store_seal::KeyRing* ring = c.keys();
@@ -687,13 +695,13 @@ bool StorageManager::writeString(const QString& key, const QString& value) {
     return c.writeRaw(key, *sealed);
 }
 
-bool StorageManager::containsKey(const QString& key) const {
-    auto& c = Container::instance();
+bool KeyValueStore::containsKey(const QString& key) const {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
-    return plainValue(c, key).has_value();
+    return store_detail::plainValue(c, key).has_value();
 }
 
-Json StorageManager::readJson(const QString& key) const {
+Json KeyValueStore::readJson(const QString& key) const {
     const QString text = readString(key);
     std::optional<Json> j = parseJson(text);
     if (!j || !j->is_object())
@@ -702,25 +710,41 @@ Json StorageManager::readJson(const QString& key) const {
     return *j;
 }
 
-Json StorageManager::readJson(const char* key) const { return readJson(QString::fromUtf8(key)); }
+Json KeyValueStore::readJson(const char* key) const { return readJson(QString::fromUtf8(key)); }
 
-bool StorageManager::readBool(const QString& key, bool fallback) const {
+bool KeyValueStore::readBool(const QString& key, bool fallback) const {
     const QString text = readString(key);
     if (text == QLatin1String("true")) return true;
     if (text == QLatin1String("false")) return false;
     return fallback;
 }
 
-bool StorageManager::remove(const QString& key) {
-    auto& c = Container::instance();
+bool KeyValueStore::remove(const QString& key) {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.removeRaw(key);
 }
 
-bool StorageManager::clear() {
-    auto& c = Container::instance();
+bool KeyValueStore::clear() {
+    auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.clearAll();
 }
+
+// ---- the transitional handle ----------------------------------------------
+
+StorageManager::StorageManager() : store_(&KeyValueStore::instance()) {}
+
+bool StorageManager::init() { return KeyValueStore::instance().open(); }
+bool StorageManager::init(const StoreOptions& options) { return KeyValueStore::instance().open(options); }
+void StorageManager::shutdown() { KeyValueStore::instance().close(); }
+bool StorageManager::syncNewStore() { return KeyValueStore::instance().syncNewStore(); }
+bool StorageManager::isOpen() { return KeyValueStore::instance().isOpen(); }
+bool StorageManager::isWritable() { return KeyValueStore::instance().isWritable(); }
+QString StorageManager::damagedStoreSetAside() { return KeyValueStore::instance().damagedStoreSetAside(); }
+QString StorageManager::filePath() { return KeyValueStore::instance().filePath(); }
+
+Json StorageManager::readJson(const QString& key) const { return store_->readJson(key); }
+Json StorageManager::readJson(const char* key) const { return store_->readJson(key); }
 
 }  // namespace mahal

@@ -3,13 +3,15 @@
 // runs (the logged-in user, the touch-panel identity, the server settings,
 // display choices and per-building caches).
 //
-// One container, one SQLite file in the application data folder, opened once
-// per process. Every StorageManager object is a cheap handle on that same
-// container: create one where you need it and drop it afterwards.
+// One SQLite file in the application data folder, opened once per run: the
+// engine owns the program's KeyValueStore (start-up opens it) and hands it
+// to the parts that keep state.
 //
-//     StorageManager store;
 //     if (!store.writeString(store_keys::kLocale, "en")) { ... }
 //     const QString locale = store.readString(store_keys::kLocale);
+//
+// A StorageManager is a cheap handle on a store, for code that is not yet
+// handed the store: made without one, it is a handle on the engine's.
 //
 // Every write is committed (and synced to disk) before it reports success, so
 // a value a call reported as written survives a crash or a kill right after.
@@ -17,13 +19,15 @@
 // authenticated seal under a per-installation key; readers and writers see
 // the plain value and never notice.
 //
-// All calls normally come from the UI thread; the handle is safe to use from
+// All calls normally come from the UI thread; the store is safe to use from
 // other threads as well (one lock around the connection).
 
+#include "core/first_made.h"
 #include "core/json_fwd.h"
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace mahal {
@@ -74,13 +78,25 @@ struct StoreOptions {
     int keychainTimeoutMs = 3000;
 };
 
-class StorageManager {
-public:
-    // A handle. Used before any init, the first call opens the default
-    // container.
-    StorageManager() = default;
+namespace store_detail {
+class Container;
+}
 
-    // Opens the container (creating file and folder owner-only). A store file
+class KeyValueStore : public FirstMade<KeyValueStore> {
+public:
+    // A closed store: until open() (or the first use, which opens the
+    // default file) nothing is stored.
+    KeyValueStore();
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Transitional, for code not yet handed its owner's store: the engine's
+    // (the first KeyValueStore made); a program that makes no engine gets
+    // one of its own on first use.
+    static KeyValueStore& instance();
+
+    // Opens the file (creating file and folder owner-only). A store file
     // that SQLite reads as damaged (it fails its integrity check, or is no
     // database) or that is another program's database is moved aside as
     // "<file>.corrupt-<yyyyMMdd-HHmmss>" (with its -wal/-shm companions) and
@@ -90,26 +106,26 @@ public:
     // (reads work, writes fail), else closed. Either is logged as critical.
     // Returns false only when no usable store could be opened at all; every
     // operation then fails (reads give "", writes false).
-    // Calling init again (with another path) closes the current container.
-    static bool init();
-    static bool init(const StoreOptions& options);
-    // Closes the container (tests; the application keeps it open). Until the
-    // next init every operation fails.
-    static void shutdown();
-    // Makes a store that init has just created durable now rather than
+    // Opening again (with another path) closes the current file.
+    bool open();
+    bool open(const StoreOptions& options);
+    // Closes the file (tests; the application keeps it open). Until the
+    // next open every operation fails.
+    void close();
+    // Makes a store that open has just created durable now rather than
     // before its first write (start-up calls it after its first frame);
     // false when that sync failed.
-    static bool syncNewStore();
-    static bool isOpen();
+    bool syncNewStore();
+    bool isOpen() const;
     // Open and taking writes (false when closed or read-only for this run).
-    static bool isWritable();
+    bool isWritable() const;
     // <AppDataLocation>/store.sqlite
     static QString defaultFilePath();
-    // Where the last init moved a damaged store file aside ("" when it
+    // Where the last open moved a damaged store file aside ("" when it
     // found none), so that the user can be told.
-    static QString damagedStoreSetAside();
-    // The file of the open container ("" when none is open).
-    static QString filePath();
+    QString damagedStoreSetAside() const;
+    // The open file ("" when none is open).
+    QString filePath() const;
 
     // The text stored under key; "" when the key holds nothing, when the
     // store cannot be read, or when a sealed value cannot be opened.
@@ -125,7 +141,7 @@ public:
     Json readJson(const QString& key) const;
     // Removes one key; true when the key is gone afterwards.
     bool remove(const QString& key);
-    // Erases every key of the container.
+    // Erases every key of the store.
     bool clear();
 
     // A flag stored as "true" or "false"; any other text, or none, gives
@@ -148,6 +164,48 @@ public:
     bool readBool(const char* key, bool fallback) const {
         return readBool(QString::fromUtf8(key), fallback);
     }
+
+private:
+    std::unique_ptr<store_detail::Container> container_;
+};
+
+// A handle on a store, for code not yet handed one: every call goes to the
+// store it was made on. Transitional, with the statics below.
+class StorageManager {
+public:
+    // A handle on KeyValueStore::instance() (the engine's).
+    StorageManager();
+    explicit StorageManager(KeyValueStore& store) : store_(&store) {}
+
+    // Transitional: open(), close() and the rest of KeyValueStore::instance().
+    static bool init();
+    static bool init(const StoreOptions& options);
+    static void shutdown();
+    static bool syncNewStore();
+    static bool isOpen();
+    static bool isWritable();
+    static QString defaultFilePath() { return KeyValueStore::defaultFilePath(); }
+    static QString damagedStoreSetAside();
+    static QString filePath();
+
+    QString readString(const QString& key) const { return store_->readString(key); }
+    bool writeString(const QString& key, const QString& value) { return store_->writeString(key, value); }
+    bool containsKey(const QString& key) const { return store_->containsKey(key); }
+    Json readJson(const QString& key) const;
+    bool remove(const QString& key) { return store_->remove(key); }
+    bool clear() { return store_->clear(); }
+    bool readBool(const QString& key, bool fallback) const { return store_->readBool(key, fallback); }
+    static bool isSealedKey(const QString& key) { return KeyValueStore::isSealedKey(key); }
+
+    QString readString(const char* key) const { return store_->readString(key); }
+    bool writeString(const char* key, const QString& value) { return store_->writeString(key, value); }
+    bool containsKey(const char* key) const { return store_->containsKey(key); }
+    Json readJson(const char* key) const;
+    bool remove(const char* key) { return store_->remove(key); }
+    bool readBool(const char* key, bool fallback) const { return store_->readBool(key, fallback); }
+
+private:
+    KeyValueStore* store_;
 };
 
 }  // namespace mahal

@@ -10,9 +10,12 @@ class CommunicationManager;
 class FamilyRegistry;
 class FtpDataList;
 class ItemShareController;
+class KeyValueStore;
 class KnxDeviceController;
+class LocaleNotifier;
 class MainService;
 class ReplyRoutes;
+class ServerVersion;
 class ServiceManager;
 class Session;
 class Settings;
@@ -23,6 +26,9 @@ class UsersService;
 
 struct EngineParts {
     Settings* settings = nullptr;
+    KeyValueStore* store = nullptr;
+    LocaleNotifier* locale = nullptr;
+    ServerVersion* serverVersion = nullptr;
     Session* session = nullptr;
     ReplyRoutes* routes = nullptr;
     KnxDeviceController* knx = nullptr;

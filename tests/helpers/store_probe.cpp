@@ -21,13 +21,13 @@ int main(int argc, char** argv) {
     mahal::StoreOptions options;
     options.path = QString::fromLocal8Bit(argv[1]);
     options.useKeychain = false;
-    mahal::StorageManager::init(options);
-    std::printf("state %s\n", mahal::StorageManager::isOpen() ? "open" : "closed");
-    mahal::StorageManager store;
+    mahal::KeyValueStore store;
+    store.open(options);
+    std::printf("state %s\n", store.isOpen() ? "open" : "closed");
     const QString key = QString::fromLocal8Bit(argv[2]);
     std::printf("value %s\n",
                 store.containsKey(key) ? store.readString(key).toUtf8().constData() : "(none)");
     std::printf("write %s\n", store.writeString(QStringLiteral("probe"), QStringLiteral("p")) ? "ok" : "failed");
-    mahal::StorageManager::shutdown();
+    store.close();
     return 0;
 }

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     mahal::StoreOptions options;
     options.path = QString::fromLocal8Bit(argv[1]);
     options.useKeychain = false;
-    if (!mahal::StorageManager::init(options)) return 1;
-    mahal::StorageManager store;
+    mahal::KeyValueStore store;
+    if (!store.open(options)) return 1;
     const bool limited = argc == 4;
     // Padding makes a limited run reach its limit after a few writes.
     const QString padding = limited ? QString(2000, u'p') : QString();

@@ -56,9 +56,9 @@ int main(int argc, char** argv) {
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("mahal-tests"));
     QCoreApplication::setOrganizationName(QStringLiteral("mahal"));
-    mahal::test::openProcessStore();
     mahal::Engine engine;
     mahal::test::setEngine(&engine);
+    mahal::test::openProcessStore(engine.store());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,32 +1,39 @@
 #include "support/temp_store.h"
 
+#include "support/world.h"
+
 namespace mahal::test {
 namespace {
 QTemporaryDir& processDir() {
     static QTemporaryDir dir;
     return dir;
 }
-StoreOptions options(const QString& path) {
+}  // namespace
+
+StoreOptions storeOptions(const QString& path) {
     StoreOptions o;
     o.path = path;
     o.useKeychain = false;
     return o;
 }
-}  // namespace
 
-void openProcessStore() {
-    StorageManager::init(options(processDir().filePath(QStringLiteral("store.sqlite"))));
+void openProcessStore(KeyValueStore& store) {
+    store.open(storeOptions(processDir().filePath(QStringLiteral("store.sqlite"))));
 }
 
-TempStore::TempStore() : path_(dir_.filePath(QStringLiteral("store.sqlite"))) {
-    StorageManager::init(options(path_));
+void openProcessStore() { openProcessStore(engine().store()); }
+
+TempStore::TempStore() : TempStore(engine().store()) {}
+
+TempStore::TempStore(KeyValueStore& store) : store_(store), path_(dir_.filePath(QStringLiteral("store.sqlite"))) {
+    store_.open(storeOptions(path_));
 }
 
 TempStore::~TempStore() {
-    StorageManager::shutdown();
-    openProcessStore();
+    store_.close();
+    openProcessStore(store_);
 }
 
-bool TempStore::reopen() { return StorageManager::init(options(path_)); }
+bool TempStore::reopen() { return store_.open(storeOptions(path_)); }
 
 }  // namespace mahal::test

@@ -1,5 +1,7 @@
 #include "comm/ftp/ftp.h"
 
+#include "comm/communication_manager.h"
+#include "comm/ftp/ftp_roads.h"
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "protocol/commands/ftp/transfer_commands.h"
@@ -48,14 +50,16 @@ bool sameBoard(const FtpData& d, const QString& uid) { return d.uid == uid; }
 
 // ---- FTP ----------------------------------------------------------------------
 
+FTP::FTP(KnxDevice& device) : FTP(FtpDataList::instance(), device) {}
+
 bool FTP::send(bool replace, const QString& path, const QByteArray& bytes, std::function<void(int)> done,
                std::function<void(int)> onProgressChanged, bool crc, bool encrypt) {
-    if (!device) return false;
-    if (FtpData::existsBefore(path, *device)) {
+    if (!device || !list) return false;
+    if (list->hasTransfer(path, *device)) {
         qCInfo(lcCommFtp).noquote() << "a transfer of" << path << "to board" << device->id << "is running; not started";
         return false;
     }
-    auto& list = FtpDataList::instance();
+    auto& list = *this->list;
     rw = 1;
     if (done) onDone = std::move(done);
     QByteArray copy = bytes;
@@ -68,12 +72,12 @@ bool FTP::send(bool replace, const QString& path, const QByteArray& bytes, std::
 }
 
 bool FTP::receive(const QString& path, std::function<void(QByteArray)> received, std::function<void(int)> failed) {
-    if (!device) return false;
-    if (FtpData::existsBefore(path, *device)) {
+    if (!device || !list) return false;
+    if (list->hasTransfer(path, *device)) {
         qCInfo(lcCommFtp).noquote() << "a transfer of" << path << "from board" << device->id << "is running; not started";
         return false;
     }
-    auto& list = FtpDataList::instance();
+    auto& list = *this->list;
     rw = 0;
     if (received) onReceived = std::move(received);
     if (failed) onFailed = std::move(failed);
@@ -85,8 +89,8 @@ bool FTP::receive(const QString& path, std::function<void(QByteArray)> received,
 }
 
 std::int64_t FTP::playSong(const QByteArray& song, std::function<void(int)> done) {
-    if (!device) return 0;
-    auto& list = FtpDataList::instance();
+    if (!device || !list) return 0;
+    auto& list = *this->list;
     rw = 1;
     if (done) onDone = std::move(done);
     key = list.drawKey();
@@ -104,8 +108,8 @@ bool FTP::onResponseReceiver(CommandTypes type, const QString& text) {
     default:
         return false;  // progress, data and play answers change nothing here
     }
-    if (answerKey(text) != key) return false;
-    auto& list = FtpDataList::instance();
+    if (answerKey(text) != key || !list) return false;
+    auto& list = *this->list;
     const FtpDataPtr record = list.find(key);
     if (!record) return false;
     switch (type) {
@@ -161,14 +165,12 @@ FtpData::FtpData(FTP ftp_, QString path_, QByteArray data_, bool crc_, bool encr
 FtpData::~FtpData() = default;
 
 bool FtpData::existsBefore(const QString& path, const KnxDevice& board) {
-    const auto& items = FtpDataList::instance().items();
-    return std::any_of(items.begin(), items.end(),
-                       [&](const FtpDataPtr& d) { return d->path == path && d->uid == board.uid; });
+    return FtpDataList::instance().hasTransfer(path, board);
 }
 
 void FtpData::cancel() {
-    if (!device) return;
-    FtpDataList::instance().sendCommand(*device, COMM_FTP_CANCEL(tag, key));
+    if (!device || !ftp.list) return;
+    ftp.list->sendCommand(*device, COMM_FTP_CANCEL(tag, key));
 }
 
 qint64 FtpData::idleMs() const { return Clock::nowMs() - lastFrameMs_; }
@@ -187,7 +189,7 @@ void FtpData::timerTick() {
     if (isMusic || ended_) return;
     if (idleMs() < kFtpIdleLimitMs) return;
     qCInfo(lcCommFtp).noquote() << "transfer" << key << "of" << path << "idle for" << idleMs() / 1000 << "s; given up";
-    FtpDataList::instance().fail(*this, kFtpTimedOut, true);
+    if (ftp.list) ftp.list->fail(*this, kFtpTimedOut, true);
 }
 
 void FtpData::retryTick() {
@@ -240,9 +242,24 @@ bool FtpData::sendWindowStep() {
 
 // ---- FtpDataList --------------------------------------------------------------
 
+FtpDataList::FtpDataList(CommunicationManager& communication, Session& session)
+    : sender_(&communication), session_(&session), localRoad_(std::make_unique<LocalFtpRoad>()),
+      brokerRoad_(std::make_unique<BrokerFtpRoad>(&communication)) {}
+
+FtpDataList::FtpDataList()
+    : localRoad_(std::make_unique<LocalFtpRoad>()), brokerRoad_(std::make_unique<BrokerFtpRoad>()) {}
+
+FtpDataList::~FtpDataList() = default;
+
 FtpDataList& FtpDataList::instance() {
-    static FtpDataList* list = new FtpDataList();
-    return *list;
+    if (FtpDataList* engines = firstMade()) return *engines;
+    static FtpDataList* own = new FtpDataList();  // lives for the whole process
+    return *own;
+}
+
+bool FtpDataList::hasTransfer(const QString& path, const KnxDevice& board) const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [&](const FtpDataPtr& d) { return d->path == path && d->uid == board.uid; });
 }
 
 FtpDataPtr FtpDataList::find(std::int64_t key) const {
@@ -321,6 +338,7 @@ bool FtpDataList::dispatch(CommandTypes type, const QString& text) {
 void FtpDataList::sendCommand(KnxDevice& board, const Command& command) const {
     try {
         if (sink_) sink_(board, command);
+        else if (sender_) sender_->send(board, command, std::nullopt);
         else CommandSender::dispatch(board, command);
     } catch (const std::exception& e) {
         qCWarning(lcCommFtp) << "transfer command not sent:" << e.what();
@@ -341,6 +359,14 @@ void FtpDataList::dropAllButMusic() {
 // ---- frames -------------------------------------------------------------------
 
 void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& road) {
+    FtpDataList::instance().startFtp(text, uid, road);
+}
+
+void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road) {
+    FtpDataList::instance().readFtpData(bytes, board, road);
+}
+
+void FtpDataList::startFtp(const QString& text, const QString& uid, FtpRoad& road) {
     const auto j = parseJson(text);
     if (!j) throw JsonTypeError("file-transfer start answer is not JSON");
     const COMM_FTP_START answer = COMM_FTP_START::fromJson(*j);
@@ -349,8 +375,7 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
             qCInfo(lcCommFtp) << "board refused transfer" << answer.key << "with" << answer.r;
         return;
     }
-    auto& list = FtpDataList::instance();
-    const std::vector<FtpDataPtr> snapshot = list.items();
+    const std::vector<FtpDataPtr> snapshot = items_;
     for (const auto& d : snapshot) {
         if (d->ended_ || d->key != answer.key || !sameBoard(*d, uid)) continue;
         // A repeated answer must not throw away what a read has received.
@@ -363,7 +388,7 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
             if (answer.size < 0 || answer.size > kFtpMaxReadSize) {
                 if (drop_log::allow(lcCommFtp(), QtWarningMsg))
                     qCWarning(lcCommFtp) << "board announced" << answer.size << "bytes for transfer" << d->key << "; refused";
-                list.fail(*d, kFtpFailed, true);
+                fail(*d, kFtpFailed, true);
                 continue;
             }
             d->size = answer.size;
@@ -373,9 +398,9 @@ void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& ro
             d->readRoad = &road;
             d->lastProgressMs_ = Clock::nowMs();
             d->retryTimer_.start();
-            sendFtpData(*d, 0, road);
+            FtpTransport::sendFtpData(*d, 0, road);
         } else {
-            writeData(*d, 0, answer.tag, d->buff, answer.crc, road);
+            FtpTransport::writeData(*d, 0, answer.tag, d->buff, answer.crc, road);
         }
     }
 }
@@ -404,7 +429,7 @@ void FtpTransport::sendFtpData(FtpData& record, std::int64_t offset, FtpRoad& ro
     }
 }
 
-void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road) {
+void FtpDataList::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road) {
     ftp_chunk::Parsed p;
     try {
         p = ftp_chunk::parse(bytes, board.generateEncryptionKey());
@@ -413,8 +438,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
             qCWarning(lcCommFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
         return;
     }
-    auto& list = FtpDataList::instance();
-    const std::vector<FtpDataPtr> snapshot = list.items();
+    const std::vector<FtpDataPtr> snapshot = items_;
     for (const auto& d : snapshot) {
         if (d->ended_ || d->key != static_cast<std::int64_t>(p.header.word) || !sameBoard(*d, board.uid)) continue;
         d->touch();
@@ -423,7 +447,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
             d->setPercent(static_cast<int>(std::lround(double(std::min<std::int64_t>(off, d->data.size())) * 100.0 /
                                                        double(d->data.size()))));
         if (p.header.rw == 1) {
-            if (d->rw == 1 && d->accepted) writeData(*d, off, p.header.tag, d->buff, d->crc, road);
+            if (d->rw == 1 && d->accepted) FtpTransport::writeData(*d, off, p.header.tag, d->buff, d->crc, road);
             continue;
         }
         if (d->rw != 0 || !d->accepted || off != d->offset) continue;
@@ -434,7 +458,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
         const bool complete = off + carried >= d->size;
         if (!complete && d->chunkCount == d->buff) {
             d->chunkCount = 0;
-            sendFtpData(*d, d->offset, road);
+            FtpTransport::sendFtpData(*d, d->offset, road);
         }
         if (complete) {
             d->retryTimer_.stop();
@@ -443,7 +467,7 @@ void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoa
             } catch (const std::exception& ex) {
                 qCWarning(lcCommFtp) << "end of transfer" << d->key << "not sent:" << ex.what();
             }
-            list.completeRead(*d);
+            completeRead(*d);
         }
     }
 }

@@ -12,6 +12,7 @@
 // onDone (0 = the board has the file, anything else a failure), a read
 // through onReceived or onFailed. A busy path is refused without a callback.
 
+#include "core/first_made.h"
 #include "protocol/command_types.h"
 
 #include <QByteArray>
@@ -28,8 +29,13 @@
 
 namespace mahal {
 
+class BrokerFtpRoad;
 class Command;
+class CommandSender;
+class CommunicationManager;
 class KnxDevice;
+class LocalFtpRoad;
+class Session;
 
 // Result codes the application gives a failed transfer (the board's own
 // failure codes are passed on as they come; a board failure that carries 0
@@ -62,11 +68,16 @@ public:
 };
 
 class FtpData;
+class FtpDataList;
 
 // One transfer as its caller sees it.
 class FTP {
 public:
-    explicit FTP(KnxDevice& device) : device(&device) {}
+    // A transfer that runs in list.
+    FTP(FtpDataList& list, KnxDevice& device) : list(&list), device(&device) {}
+    // Transitional, for code not yet handed the transfers: one that runs in
+    // FtpDataList::instance().
+    explicit FTP(KnxDevice& device);
 
     // Writes data (a zero byte appended) to path on the board. False when a
     // transfer of path to this board is running (nothing is started and no
@@ -88,6 +99,7 @@ public:
     // True when it was this transfer's.
     bool onResponseReceiver(CommandTypes type, const QString& text);
 
+    FtpDataList* list = nullptr;
     KnxDevice* device = nullptr;
     std::int64_t key = 0;
     int rw = 0;
@@ -104,7 +116,7 @@ public:
             std::function<void(int)> onProgressChanged);
     ~FtpData() override;
 
-    // True when a transfer of path to a board of the same uid is running.
+    // Transitional: FtpDataList::instance().hasTransfer(path, board).
     static bool existsBefore(const QString& path, const KnxDevice& board);
 
     // Sends COMM_FTP_CANCEL with the record's tag and key; the record stays.
@@ -174,12 +186,25 @@ private:
 
 using FtpDataPtr = std::shared_ptr<FtpData>;
 
-// The process's running transfers.
-class FtpDataList {
+// The running transfers, and the two roads they travel.
+class FtpDataList : public FirstMade<FtpDataList> {
 public:
+    // communication: where COMM_FTP_START and COMM_FTP_CANCEL go while no
+    // sink is set, and the broker road while the wiring gave none; session:
+    // whose boards transfers may run to.
+    FtpDataList(CommunicationManager& communication, Session& session);
+    ~FtpDataList();
+    FtpDataList(const FtpDataList&) = delete;
+    FtpDataList& operator=(const FtpDataList&) = delete;
+
+    // Transitional, for code not yet handed its owner's transfers: the
+    // engine's (the first made); a program that makes no engine gets one of
+    // its own, which sends through the model's installed command sender.
     static FtpDataList& instance();
 
     const std::vector<FtpDataPtr>& items() const { return items_; }
+    // True when a transfer of path to a board of the same uid is running.
+    bool hasTransfer(const QString& path, const KnxDevice& board) const;
     FtpDataPtr find(std::int64_t key) const;
     bool keyInUse(std::int64_t key) const;
     // A key from 1000 to 9998 that no running transfer uses.
@@ -210,9 +235,39 @@ public:
     // boards they were for): each is cancelled on its board and its caller
     // hears kFtpCancelled.
     void dropAllButMusic();
+    // Ends, as cancelled, every transfer whose board is not among the
+    // logged-in user's boards any more (the wiring runs it whenever the user
+    // record changes).
+    void dropTransfersOfGoneBoards();
+
+    // The frame side, called by the transports: a board's COMM_FTP_START
+    // answer (its JSON text) on road, which throws for a body that cannot be
+    // read; a COMM_FTP_FILE_DATA frame from board on road, dropped with a
+    // log line when it cannot be read.
+    void startFtp(const QString& text, const QString& uid, FtpRoad& road);
+    void readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road);
+
+    // The local road (frames straight to the board's address, once the
+    // wiring binds it to the local transport) and the broker road (as the
+    // wiring provides it).
+    LocalFtpRoad& localRoad() { return *localRoad_; }
+    BrokerFtpRoad& brokerRoad() { return *brokerRoad_; }
+    // What the broker transport calls for a board's COMM_FTP_START answer
+    // and COMM_FTP_FILE_DATA frame.
+    void brokerStart(const QString& text, const QString& uid);
+    void brokerData(const QByteArray& frame, KnxDevice& board);
+    // Forgets the transports the wiring gave and gives every running
+    // transfer up without callbacks (before those transports go away).
+    void uninstallFileTransfer();
 
 private:
-    FtpDataList() = default;
+    // The transitional list of a program without an engine.
+    FtpDataList();
+
+    CommandSender* sender_ = nullptr;  // none: the model's installed sender
+    Session* session_ = nullptr;       // none: Session::current()
+    std::unique_ptr<LocalFtpRoad> localRoad_;
+    std::unique_ptr<BrokerFtpRoad> brokerRoad_;
     std::vector<FtpDataPtr> items_;
     CommandSink sink_;
 };
@@ -220,11 +275,8 @@ private:
 // The frame side of a transfer, called by the transports.
 class FtpTransport {
 public:
-    // A board's COMM_FTP_START answer (its JSON text) on road. Throws for a
-    // body that cannot be read.
+    // Transitional: FtpDataList::instance().startFtp / readFtpData.
     static void startFtp(const QString& text, const QString& uid, FtpRoad& road);
-    // A COMM_FTP_FILE_DATA frame from board on road; a frame that cannot be
-    // read is dropped with a log line.
     static void readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road);
     // One window of a write from offset.
     static void writeData(FtpData& record, std::int64_t offset, std::int64_t tag, std::int64_t buff, bool crc,

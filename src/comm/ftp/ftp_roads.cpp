@@ -30,50 +30,52 @@ void BrokerFtpRoad::sendDirectly(const QByteArray& frame, KnxDevice& board) {
 
 void BrokerFtpRoad::send(const Command& command, KnxDevice& board) {
     if (sendCommand) sendCommand(command, board);
-    else CommunicationManager::instance().mqttServer().send(command, board);
+    else (communication_ ? *communication_ : CommunicationManager::instance()).mqttServer().send(command, board);
 }
 
-namespace ftp_roads {
+// ---- FtpDataList: the roads -----------------------------------------------
 
-LocalFtpRoad& local() {
-    static LocalFtpRoad* road = new LocalFtpRoad();
-    return *road;
-}
-
-BrokerFtpRoad& broker() {
-    static BrokerFtpRoad* road = new BrokerFtpRoad();
-    return *road;
-}
-
-void brokerStart(const QString& text, const QString& uid) {
+void FtpDataList::brokerStart(const QString& text, const QString& uid) {
     try {
-        FtpTransport::startFtp(text, uid, broker());
+        startFtp(text, uid, brokerRoad());
     } catch (const std::exception& e) {
         if (drop_log::allow(lcCommFtp(), QtWarningMsg))
             qCWarning(lcCommFtp) << "file-transfer start answer dropped:" << e.what();
     }
 }
 
-void brokerData(const QByteArray& frame, KnxDevice& board) { FtpTransport::readFtpData(frame, board, broker()); }
+void FtpDataList::brokerData(const QByteArray& frame, KnxDevice& board) { readFtpData(frame, board, brokerRoad()); }
 
-void dropTransfersOfGoneBoards() {
-    const std::vector<KnxDevice*> boards = board_lookup::userBoards();
-    for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
+void FtpDataList::dropTransfersOfGoneBoards() {
+    const std::vector<KnxDevice*> boards =
+        session_ ? board_lookup::userBoards(*session_) : board_lookup::userBoards();
+    for (const auto& d : std::vector<FtpDataPtr>(items_)) {
         if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
         if (drop_log::allow(lcCommFtp(), QtInfoMsg))
             qCInfo(lcCommFtp) << "transfer" << d->key << "ends: its board is no longer the user's";
         d->device = nullptr;
         d->ftp.device = nullptr;
-        FtpDataList::instance().fail(*d, kFtpCancelled, false);
+        fail(*d, kFtpCancelled, false);
     }
 }
 
-void uninstallFileTransfer() {
-    FtpDataList::instance().clear();
-    local().rebind(nullptr);
-    broker().sendFrame = {};
-    broker().sendCommand = {};
+void FtpDataList::uninstallFileTransfer() {
+    clear();
+    localRoad().rebind(nullptr);
+    brokerRoad().sendFrame = {};
+    brokerRoad().sendCommand = {};
 }
+
+// ---- transitional ---------------------------------------------------------
+
+namespace ftp_roads {
+
+LocalFtpRoad& local() { return FtpDataList::instance().localRoad(); }
+BrokerFtpRoad& broker() { return FtpDataList::instance().brokerRoad(); }
+void brokerStart(const QString& text, const QString& uid) { FtpDataList::instance().brokerStart(text, uid); }
+void brokerData(const QByteArray& frame, KnxDevice& board) { FtpDataList::instance().brokerData(frame, board); }
+void dropTransfersOfGoneBoards() { FtpDataList::instance().dropTransfersOfGoneBoards(); }
+void uninstallFileTransfer() { FtpDataList::instance().uninstallFileTransfer(); }
 
 }  // namespace ftp_roads
 }  // namespace mahal

@@ -63,15 +63,15 @@ std::optional<std::int64_t> buildingTopicId(const QString& topic)
     return ok ? std::optional<std::int64_t>(id) : std::nullopt;
 }
 
-QString caFilePath()
+}  // namespace
+
+QString MQTTServer::caFilePath() const
 {
-    const QString configured = kMqttCaFile.get();
+    const QString configured = kMqttCaFile.get(settings_);
     if (QDir::isAbsolutePath(configured))
         return configured;
     return QDir(QCoreApplication::applicationDirPath()).filePath(configured);
 }
-
-}  // namespace
 
 int serverCommandNumber(ServerCommandTypes type)
 {
@@ -86,7 +86,9 @@ std::optional<ServerCommandTypes> serverCommandFromNumber(std::int64_t number)
     return std::nullopt;
 }
 
-MQTTServer::MQTTServer(QObject* parent) : QObject(parent) {}
+MQTTServer::MQTTServer(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
+
+MQTTServer::MQTTServer(QObject* parent) : MQTTServer(Settings::instance(), parent) {}
 
 MQTTServer::~MQTTServer()
 {
@@ -149,11 +151,11 @@ void MQTTServer::fillWithServerSettings(const Json& settings)
             const Json& wss = json_read::requireObject(settings.at(p.wss), p.wss);
             json_read::text(wss, "url");  // read for its type only; not used to connect
             json_read::integer(wss, "port", 0);
-            const QString host = json_read::text(mqtt, "url", kMqttDefaultHost.get());
-            const std::int64_t port = json_read::integer(mqtt, "port", kMqttDefaultPort.get());
+            const QString host = json_read::text(mqtt, "url", kMqttDefaultHost.get(settings_));
+            const std::int64_t port = json_read::integer(mqtt, "port", kMqttDefaultPort.get(settings_));
             if (port <= 0 || port > 65535)
                 throw JsonTypeError("\"port\" is out of range");
-            clients_.push_back(createClient(QString::fromLatin1(p.name), host.isEmpty() ? kMqttDefaultHost.get() : host,
+            clients_.push_back(createClient(QString::fromLatin1(p.name), host.isEmpty() ? kMqttDefaultHost.get(settings_) : host,
                                             int(port), json_read::text(mqtt, "username"),
                                             json_read::text(mqtt, "password")));
         } catch (const std::exception& e) {
@@ -175,10 +177,10 @@ MqttClient* MQTTServer::createClient(const QString& name, const QString& host, i
     o.password = password;
     o.tls = true;
     o.caFile = caFilePath();
-    o.keepAliveSeconds = kMqttKeepAliveSeconds.get();
-    o.connectTimeoutMs = kMqttConnectTimeoutMs.get();
-    o.reconnectMinMs = kMqttReconnectMinMs.get();
-    o.reconnectMaxMs = kMqttReconnectMaxMs.get();
+    o.keepAliveSeconds = kMqttKeepAliveSeconds.get(settings_);
+    o.connectTimeoutMs = kMqttConnectTimeoutMs.get(settings_);
+    o.reconnectMinMs = kMqttReconnectMinMs.get(settings_);
+    o.reconnectMaxMs = kMqttReconnectMaxMs.get(settings_);
     c->setOptions(o);
     // Exactly one handler per client, made once with the client.
     QObject::connect(c, &MqttClient::connected, this, [this, c] { onClientConnected(c); });

@@ -68,6 +68,10 @@ public:
     static constexpr const char* kMainName = "Corvello";
     static constexpr const char* kBackupName = "Mirabond";
 
+    // settings: the broker defaults and the clients' timings.
+    explicit MQTTServer(const Settings& settings, QObject* parent = nullptr);
+    // Transitional, for code not yet handed its owner's settings:
+    // Settings::instance().
     explicit MQTTServer(QObject* parent = nullptr);
     ~MQTTServer() override;
 
@@ -149,7 +153,9 @@ private:
     void handleBoardFrame(const MqttDelivery& message);
     bool isOwnEcho(const QString& topic, const QByteArray& payload);
     MqttBoard* findBoard(const QString& uid) const;
+    QString caFilePath() const;
 
+    const Settings& settings_;
     MqttDirectory* directory_ = nullptr;
     std::vector<MqttClient*> clients_;
     QStringList extraTopics_;

@@ -17,34 +17,37 @@ QLocale qtLocaleOf(Language language) {
     return QLocale(QLocale::Arabic);
 }
 
-void makeCurrent(const QString& declared) {
+}  // namespace
+
+LocaleNotifier::LocaleNotifier(KeyValueStore& store) : store_(store) {}
+
+LocaleNotifier& LocaleNotifier::instance() {
+    if (LocaleNotifier* engines = firstMade()) return *engines;
+    static LocaleNotifier own(KeyValueStore::instance());
+    return own;
+}
+
+void LocaleNotifier::makeCurrent(const QString& declared) {
     const Language language = languageFromCode(declared);
     AppLocalizations::setCurrent(language);
     QLocale::setDefault(qtLocaleOf(language));
-    Q_EMIT LocaleNotifier::instance().languageChanged(language, layoutDirectionFor(language));
+    Q_EMIT languageChanged(language, layoutDirectionFor(language));
 }
 
-}  // namespace
-
-LocaleNotifier& LocaleNotifier::instance() {
-    static LocaleNotifier notifier;
-    return notifier;
-}
-
-QString getDefaultLocale() {
-    const QString stored = StorageManager().readString(store_keys::kLocale).trimmed();
+QString LocaleNotifier::defaultLocale() const {
+    const QString stored = store_.readString(store_keys::kLocale).trimmed();
     return stored.isEmpty() ? QString::fromLatin1(kFallbackLocale) : stored;
 }
 
-QString applyStartupLocale() {
-    const QString declared = resolveLocale(getDefaultLocale());
+QString LocaleNotifier::applyStartupLocale() {
+    const QString declared = resolveLocale(defaultLocale());
     makeCurrent(declared);
     return declared;
 }
 
-bool changeLanguage(const QString& locale) {
+bool LocaleNotifier::changeLanguage(const QString& locale) {
     const QString code = languageCodeOf(locale);
-    const bool stored = StorageManager().writeString(store_keys::kLocale, code);
+    const bool stored = store_.writeString(store_keys::kLocale, code);
     if (!stored) qCWarning(lcCoreL10n) << "the language choice" << code << "could not be stored";
     makeCurrent(resolveLocale(code));
     return stored;

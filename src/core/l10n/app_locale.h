@@ -1,45 +1,56 @@
 #pragma once
 // The application's language: chosen at start-up from the stored "locale"
 // (Persian when there is none), changed by the language picker, which
-// stores the choice. The interface listens to LocaleNotifier to rebuild its
-// views, apply the layout direction and remake the theme.
+// stores the choice. The interface listens to the engine's LocaleNotifier
+// to rebuild its views, apply the layout direction and remake the theme.
 //
 //     // start-up, after the store is open:
-//     applyStartupLocale();
+//     locale.applyStartupLocale();
 //     qApp->setLayoutDirection(AppLocalizations::current().layoutDirection());
 
+#include "core/first_made.h"
 #include "core/l10n/localization.h"
 
 #include <QObject>
 
 namespace mahal {
 
-// The locale the application starts in: the stored "locale" text, or "fa"
-// when it is absent or cannot be read. Not yet matched against the declared
-// languages (see resolveLocale).
-QString getDefaultLocale();
+class KeyValueStore;
 
 // The locale used when nothing else gives one.
 inline constexpr const char* kFallbackLocale = "fa";
 
-// Makes the resolved start-up locale the current localisation (and Qt's
-// default locale, for the standard texts and formats of the controls).
-// Returns the locale in force ("fa" or "en").
-QString applyStartupLocale();
-
-// The language picker's choice: stores the locale under "locale", switches
-// the current localisation at once and notifies. Returns false (and still
-// switches) when the choice could not be stored.
-bool changeLanguage(const QString& locale);
-
-class LocaleNotifier : public QObject {
+class LocaleNotifier : public QObject, public FirstMade<LocaleNotifier> {
     Q_OBJECT
 public:
+    // The choice is kept in store.
+    explicit LocaleNotifier(KeyValueStore& store);
+
+    // Transitional, for code not yet handed its owner's: the engine's (the
+    // first made); a program that makes no engine gets one of its own.
     static LocaleNotifier& instance();
+
+    // The locale the application starts in: the stored "locale" text, or
+    // "fa" when it is absent or cannot be read. Not yet matched against the
+    // declared languages (see resolveLocale).
+    QString defaultLocale() const;
+    // Makes the resolved start-up locale the current localisation (and
+    // Qt's default locale, for the standard texts and formats of the
+    // controls). Returns the locale in force ("fa" or "en").
+    QString applyStartupLocale();
+    // The language picker's choice: stores the locale under "locale",
+    // switches the current localisation at once and notifies. Returns false
+    // (and still switches) when the choice could not be stored.
+    bool changeLanguage(const QString& locale);
 
 Q_SIGNALS:
     // The current localisation changed; direction is the new layout direction.
     void languageChanged(mahal::Language language, Qt::LayoutDirection direction);
+
+private:
+    void makeCurrent(const QString& declared);
+
+    KeyValueStore& store_;
 };
 
 }  // namespace mahal

@@ -7,6 +7,7 @@
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -53,7 +54,7 @@ protected:
             items.push_back(item.get());
             building->items.push_back(item);
         }
-        auto& s = ServiceManager::instance().authenticationManagement.services();
+        auto& s = test::engine().services().authenticationManagement.services();
         s.schedule = [this](int ms, std::function<void()> fn) { scheduled.emplace_back(ms, std::move(fn)); };
     }
     void runScheduled() {
@@ -109,7 +110,7 @@ TEST_F(BoardReplies, APingIsADebugLineAndARoadChangeOneLineAtTheDefaultLevel) {
     struct Rules {
         ~Rules() { QLoggingCategory::setFilterRules(QString()); }
     } restore;
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     am.services().appLog = nullptr;  // the program's terminal, no in-app log
     const QString ping = QStringLiteral(R"({"r":0,"dv":5,"uv":2,"connType":3,"signal":-61,"tick":950})");
     const auto roadLines = [](const LogCapture& log) {
@@ -174,7 +175,7 @@ TEST_F(BoardReplies, TheBoardListMarksWiredAndLocalBoards) {
 TEST_F(BoardReplies, NetDevicesClearUnlistedBoardsAndKeepThoseWithoutAddress) {
     boardA->setIp(QHostAddress("127.0.0.2"));
     boardB->setIp(QHostAddress("127.0.0.3"));
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     am.handleNetDevices(*boardA, Json::parse(R"({"netDevices":[{"id":31,"ip":"0.0.0.0","connected":true}],"r":0})"));
     EXPECT_EQ(boardA->ip(), QHostAddress("127.0.0.2"));  // "0.0.0.0": unchanged
     EXPECT_FALSE(boardB->ip().has_value());               // not listed: cleared
@@ -189,7 +190,7 @@ TEST_F(BoardReplies, NetDevicesClearUnlistedBoardsAndKeepThoseWithoutAddress) {
 }
 
 TEST_F(BoardReplies, ARefusedLoginBlocksTheBoardAndLogsInAgain) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     const auto login = frameOf(CommandTypes::COMM_SYS_LOGIN);
     // The refusal answers a login sent to the board: only such an answer may
     // teach the board an address.
@@ -212,7 +213,7 @@ TEST_F(BoardReplies, ARefusedLoginBlocksTheBoardAndLogsInAgain) {
 }
 
 TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
-    auto& s = ServiceManager::instance().authenticationManagement.services();
+    auto& s = test::engine().services().authenticationManagement.services();
     int syncs = 0, navigations = 0;
     bool synced = false;
     s.synchronize = [&](std::function<void()> done) {
@@ -231,9 +232,9 @@ TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
     };
     std::vector<QString> uploaded;
     QObject scope;  // the listener goes with the test
-    QObject::connect(&ServiceManager::instance().authenticationManagement, &AuthenticationManagement::databaseUploaded,
+    QObject::connect(&test::engine().services().authenticationManagement, &AuthenticationManagement::databaseUploaded,
                      &scope, [&](const QString& uid) { uploaded.push_back(uid); });
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     am.checkVersion(7, *boardA);  // newer on the board
     am.checkVersion(7, *boardA);
     EXPECT_EQ(syncs, 1);
@@ -254,9 +255,9 @@ TEST_F(BoardReplies, TheVersionCheckSynchronisesOnceOrUploadsTheDatabase) {
 }
 
 TEST_F(BoardReplies, BrokerRepliesMoveTheServerFlagAndTheBoardClock) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     std::vector<QString> logged;
-    ServiceManager::instance().authenticationManagement.services().appLog =
+    test::engine().services().authenticationManagement.services().appLog =
         [&](std::int64_t, const QString& t) { logged.push_back(t); };
     am.handleMqttLogin(*boardA, QStringLiteral(R"({"r":0,"sv":4,"dv":5,"uv":2,"tick":900})"),
                        QStringLiteral("Corvello"));
@@ -301,7 +302,7 @@ TEST_F(BoardReplies, BrokerRepliesMoveTheServerFlagAndTheBoardClock) {
 }
 
 TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedSentWhateverTheOutcome) {
-    auto& s = ServiceManager::instance().authenticationManagement.services();
+    auto& s = test::engine().services().authenticationManagement.services();
     std::vector<std::pair<QString, QByteArray>> uploads;
     s.serverSettingsText = [] {
         return std::optional<QString>(QStringLiteral(R"({"mqtt":{"url":"b.example"},"deviceUrl":"http://old/fw","x":"http://old/fw"})"));
@@ -311,12 +312,12 @@ TEST_F(BoardReplies, TheServerConfigurationCarriesTheFirmwareAddressAndIsMarkedS
         done(3);  // the transfer failed
     };
     settings.set("boards.firmwareDownloadAddress", "https://fw.example/");
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     int done = 0;
-    Auth::instance().user()->mqttVersion = 1;
+    test::engine().auth().user()->mqttVersion = 1;
     am.sendServerConfig(*boardA, [&] { ++done; });
     EXPECT_TRUE(uploads.empty());  // settings version 1: nothing
-    Auth::instance().user()->mqttVersion = 2;
+    test::engine().auth().user()->mqttVersion = 2;
     am.sendServerConfig(*boardA, [&] { ++done; });
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].first, QStringLiteral("/0:/serverConfig.txt"));

@@ -7,6 +7,7 @@
 #include "peers/broker_board_peer.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/udp_fixture.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
         brokerPeer = std::make_unique<BrokerBoardPeer>(o);
         QString error;
         ASSERT_TRUE(brokerPeer->start(&error)) << error.toStdString();
-        BrokerRoad& road = BrokerRoad::instance();
+        BrokerRoad& road = test::engine().broker();
         // One client (no backup broker): each publication of the board is
         // delivered once.
         road.install([this] {
@@ -59,8 +60,8 @@ protected:
 
     void TearDown() override {
         if (GetParam() == Road::Broker) {
-            BrokerRoad::instance().server().stopListening();
-            CommunicationManager::instance().setMqttRoad(nullptr);
+            test::engine().broker().server().stopListening();
+            test::engine().communication().setMqttRoad(nullptr);
             brokerPeer.reset();
         }
         UdpFixture::TearDown();
@@ -75,7 +76,7 @@ protected:
         if (GetParam() == Road::Local)
             boardA->sendLogin();
         else
-            BrokerRoad::instance().prepareMqtt();
+            test::engine().broker().prepareMqtt();
         ASSERT_TRUE(waitFor([&] { return boardA->connectionMode() == expectedMode(); }, 15000))
             << toString(boardA->connectionMode()).toStdString();
     }

@@ -8,6 +8,7 @@
 #include "model/knx_device_replies.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QFile>
 #include <QTimer>
@@ -212,7 +213,7 @@ TEST_F(UdpFixture, BoardsLogInBecomeLocalAndAnswerPings) {
 
     // A ping resets the local miss counter and keeps the board local.
     std::vector<QString> logged;
-    ServiceManager::instance().authenticationManagement.services().appLog =
+    test::engine().services().authenticationManagement.services().appLog =
         [&](std::int64_t, const QString& t) { logged.push_back(t); };
     boardA->disconnectLocalCounter = 3;
     peerA->sendPing();
@@ -602,7 +603,7 @@ TEST_F(UdpFixture, AnAddressIsLearntOnlyFromAFrameUnderThatBoardsKey) {
 
 TEST_F(UdpFixture, APlainGetInfoSetsAPlayersAddressOnlyWhenItNamesTheSender) {
     std::vector<std::pair<std::int64_t, QHostAddress>> set;
-    ServiceManager::instance().authenticationManagement.services().setMusicPlayerAddress =
+    test::engine().services().authenticationManagement.services().setMusicPlayerAddress =
         [&](Item& item, const QHostAddress& a) { set.emplace_back(item.id, a); };
     class Player : public Item {
     public:
@@ -910,7 +911,7 @@ TEST_F(UdpFixture, ABindFailureShowsTheMessageOnceAndRetriesOnce) {
 TEST_F(UdpFixture, AMulticastGroupThatCannotBeJoinedIsNamedWithTheReasonInOneLine) {
     manager->localUDP().stopListening();
     // Joining sends nothing; in the test namespace there is no multicast route.
-    Settings::instance().set("udp.multicastGroup", "232.15.11.12");
+    settings.set("udp.multicastGroup", "232.15.11.12");
     test::LogCapture log;
     manager->localUDP().startListening();
     EXPECT_TRUE(manager->localUDP().isListening());
@@ -920,5 +921,5 @@ TEST_F(UdpFixture, AMulticastGroupThatCannotBeJoinedIsNamedWithTheReasonInOneLin
     EXPECT_TRUE(lines[0].contains(QStringLiteral("did not join multicast group 232.15.11.12 ("))) << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains(QStringLiteral("Unknown error"))) << lines[0].toStdString();
     EXPECT_FALSE(lines[0].contains(QStringLiteral(" : "))) << lines[0].toStdString();
-    Settings::instance().set("udp.multicastGroup", "");
+    settings.set("udp.multicastGroup", "");
 }

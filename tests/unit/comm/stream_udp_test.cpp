@@ -30,7 +30,7 @@ TEST(StreamUDP, SendsEachChunkUnchangedToTheBoardsAddressOnceBound) {
     QByteArray chunk(640, '\0');
     for (int i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 7);
 
-    StreamUDP stream;
+    StreamUDP stream(settings.settings());
     {
         test::LogCapture log;
         stream.send(chunk, board);  // before the bind: dropped, said so
@@ -58,7 +58,7 @@ TEST(StreamUDP, ReadsAndDropsWhatArrivesAndSendsNothingOnceClosed) {
     const quint16 port = probe.localPort();
     probe.close();
     settings.set("udp.microphonePort", port);
-    StreamUDP stream;
+    StreamUDP stream(settings.settings());
     ASSERT_TRUE(stream.asyncInit());
     const quint64 before = drop_log::total();
     QUdpSocket sender;

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QProcess>
 
@@ -28,7 +29,7 @@ TEST_F(UdpFixture, DiscoveryTouchPanelAndFileFramesReachTheirTakers) {
     };
     std::vector<Json> searches;
     QObject scope;  // the listener goes with the test
-    QObject::connect(&ServiceManager::instance().authenticationManagement,
+    QObject::connect(&test::engine().services().authenticationManagement,
                      &AuthenticationManagement::boardSearchAnswered, &scope,
                      [&](const Json& j) { searches.push_back(j); });
 

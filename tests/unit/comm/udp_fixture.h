@@ -18,6 +18,7 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
@@ -96,7 +97,8 @@ protected:
         settings.reset();
         drop_log::resetWindow();
         // No board was heard in an earlier run.
-        for (const char* uid : {kUidA, kUidB}) StorageManager().remove(store_keys::boardPingTick(QString::fromLatin1(uid)));
+        for (const char* uid : {kUidA, kUidB})
+            test::engine().store().remove(store_keys::boardPingTick(QString::fromLatin1(uid)));
         settings.set("board.keySuffix", kSuffix);
         appPort = freeUdpPort();
         boardPort = freeUdpPort(QHostAddress("127.0.0.2"));
@@ -138,17 +140,22 @@ protected:
         building->items.push_back(itemOfB);
         this->building = building.get();
         user->buildings.push_back(std::move(building));
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
         previousUserIdSource = Command::setUserIdSource([] { return std::int64_t{12}; });
 
         // The login state's store plays no part here: no forced upload, and
         // a synchronisation has run.
-        auto& services = ServiceManager::instance().authenticationManagement.services();
+        auto& services = test::engine().services().authenticationManagement.services();
         services.forceDbUpdate = [] { return false; };
         services.syncedThisRun = [] { return true; };
 
-        manager = std::make_unique<CommunicationManager>();
+        Engine& engine = test::engine();
+        manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
+                                                         &engine.services().authenticationManagement);
         previousSender = CommandSender::install(manager.get());
+        // The file transfers' own commands go through this manager too.
+        engine.transfers().setCommandSink(
+            [this](KnxDevice& board, const Command& command) { manager->send(board, command, std::nullopt); });
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
 
@@ -160,10 +167,11 @@ protected:
         peerA.reset();
         peerB.reset();
         CommandSender::install(previousSender);
+        test::engine().transfers().setCommandSink({});
         manager.reset();
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
         Command::setUserIdSource(previousUserIdSource);
-        auto& am = ServiceManager::instance().authenticationManagement;
+        auto& am = test::engine().services().authenticationManagement;
         am.services() = {};
         QObject::disconnect(&am, nullptr, nullptr, nullptr);
     }

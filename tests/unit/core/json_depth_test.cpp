@@ -83,9 +83,9 @@ TEST(JsonDepthRefusal, SettingsFileAndItemOptionsNestedTooDeepAreRefused) {
     f.close();
     drop_log::resetWindow();
     test::LogCapture log;
-    Settings::instance().reset();
-    EXPECT_FALSE(Settings::instance().loadFile(path));
-    EXPECT_FALSE(Settings::instance().override("udp.localPort").has_value());
+    Settings settings;
+    EXPECT_FALSE(settings.loadFile(path));
+    EXPECT_FALSE(settings.override("udp.localPort").has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("nests deeper than")));
 
     Json record = Json{{"id", 5}, {"options", objects(10'000)}};
@@ -93,7 +93,6 @@ TEST(JsonDepthRefusal, SettingsFileAndItemOptionsNestedTooDeepAreRefused) {
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->options);  // refused: a default item, nothing copied
     EXPECT_TRUE(log.contains(QStringLiteral("unreadable item record")));
-    Settings::instance().reset();
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
     test::TempStore temp;
-    StorageManager store;
+    KeyValueStore& store = temp.store();
+    LocaleNotifier locale{store};
 };
 
 TEST_F(StartupLocale, StoredChoiceDecidesTheLanguageAndDirection) {
@@ -144,38 +145,38 @@ TEST_F(StartupLocale, StoredChoiceDecidesTheLanguageAndDirection) {
         if (c.stored) {
             ASSERT_TRUE(store.writeString(store_keys::kLocale, c.stored));
         }
-        EXPECT_EQ(getDefaultLocale(), c.defaultLocale);
-        applyStartupLocale();
+        EXPECT_EQ(locale.defaultLocale(), c.defaultLocale);
+        locale.applyStartupLocale();
         EXPECT_EQ(AppLocalizations::current().language(), c.shown);
         EXPECT_EQ(AppLocalizations::current().layoutDirection(), c.direction);
     }
 }
 
 TEST_F(StartupLocale, UnreadableStoreGivesPersian) {
-    StorageManager::shutdown();
+    store.close();
     QTemporaryDir dir;
     QFile blocker(dir.filePath("f"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     StoreOptions o;
     o.path = dir.filePath("f/store.sqlite");
     o.useKeychain = false;
-    ASSERT_FALSE(StorageManager::init(o));
-    EXPECT_EQ(getDefaultLocale(), "fa");
-    EXPECT_EQ(applyStartupLocale(), "fa");
+    ASSERT_FALSE(store.open(o));
+    EXPECT_EQ(locale.defaultLocale(), "fa");
+    EXPECT_EQ(locale.applyStartupLocale(), "fa");
 }
 
 TEST_F(StartupLocale, ChoosingEnglishStoresItAndTheNextStartIsEnglish) {
-    applyStartupLocale();
+    locale.applyStartupLocale();
     ASSERT_EQ(AppLocalizations::current().language(), Language::Fa);
 
     int notified = 0;
     Qt::LayoutDirection direction = Qt::RightToLeft;
-    const auto conn = QObject::connect(&LocaleNotifier::instance(), &LocaleNotifier::languageChanged,
+    const auto conn = QObject::connect(&locale, &LocaleNotifier::languageChanged,
                                        [&](Language, Qt::LayoutDirection d) {
                                            ++notified;
                                            direction = d;
                                        });
-    EXPECT_TRUE(changeLanguage(supportedLocales()[0].second));
+    EXPECT_TRUE(locale.changeLanguage(supportedLocales()[0].second));
     QObject::disconnect(conn);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(direction, Qt::LeftToRight);
@@ -186,13 +187,13 @@ TEST_F(StartupLocale, ChoosingEnglishStoresItAndTheNextStartIsEnglish) {
     // The next start.
     AppLocalizations::setCurrent(Language::Fa);
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(applyStartupLocale(), "en");
+    EXPECT_EQ(locale.applyStartupLocale(), "en");
     EXPECT_EQ(AppLocalizations::current().language(), Language::En);
     EXPECT_EQ(AppLocalizations::current().text(texts::name), "name");
 
     // Logging out clears the store: the start after it is Persian again.
     ASSERT_TRUE(store.clear());
-    EXPECT_EQ(applyStartupLocale(), "fa");
+    EXPECT_EQ(locale.applyStartupLocale(), "fa");
     EXPECT_EQ(QLocale().language(), QLocale::Persian);
 }
 

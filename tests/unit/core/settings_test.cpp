@@ -64,12 +64,12 @@ TEST(SettingsValues, AnIntegerOutsideItsRangeFallsBackToItsDefaultNamingTheKey) 
                                    {"70000", 50123}, {"0", 50123},       {"-5", 50123},
                                    {"18446744073709551615", 50123}, {"99999999999", 50123}, {"\"80\"", 50123}};
     const RangeCase delayCases[] = {{"0", 0}, {"-1", 1000}, {"86400001", 1000}, {"2000", 2000}};
-    auto run = [](const Setting<int>& s, const RangeCase& c) {
-        auto& settings = Settings::instance();
+    Settings settings;
+    auto run = [&settings](const Setting<int>& s, const RangeCase& c) {
         const auto before = settings.snapshot();
         test::LogCapture log;
         settings.set(s.key, nlohmann::json::parse(c.text));
-        EXPECT_EQ(s.get(), c.expected) << s.key << " = " << c.text;
+        EXPECT_EQ(s.get(settings), c.expected) << s.key << " = " << c.text;
         if (c.expected == s.fallback && std::string(c.text) != std::to_string(s.fallback)) {
             EXPECT_TRUE(log.contains(QString::fromLatin1(s.key))) << c.text;
         }

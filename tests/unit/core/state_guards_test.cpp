@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/settings.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@ using test::SettingsGuard;
 
 TEST(StateGuards, PutTheClockAndExactlyTheEarlierOverridesBackWhenAnExceptionEndsTheScope) {
     SettingsGuard outer;
+    Settings& settings = outer.settings();
+    EXPECT_EQ(&settings, &test::engine().settings()) << "a guard keeps the test's engine's settings";
     outer.reset().set("guard.kept", 1).set("guard.removed", "x");
-    const nlohmann::json before = Settings::instance().snapshot();
+    const nlohmann::json before = settings.snapshot();
     const QDateTime frozen(QDate(2001, 2, 3), QTime(4, 5, 6));
     try {
         ClockGuard clock(frozen);
@@ -24,13 +27,13 @@ TEST(StateGuards, PutTheClockAndExactlyTheEarlierOverridesBackWhenAnExceptionEnd
         inner.reset().set("guard.kept", 2).set("guard.added", true);
         clock.advance(1000);
         EXPECT_EQ(Clock::now(), frozen.addMSecs(1000));
-        EXPECT_FALSE(Settings::instance().override("guard.removed"));
+        EXPECT_FALSE(settings.override("guard.removed"));
         throw std::runtime_error("ends the scope");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(Settings::instance().snapshot(), before);
-    EXPECT_EQ(Settings::instance().override("guard.kept"), nlohmann::json(1));
-    EXPECT_FALSE(Settings::instance().override("guard.added"));
+    EXPECT_EQ(settings.snapshot(), before);
+    EXPECT_EQ(settings.override("guard.kept"), nlohmann::json(1));
+    EXPECT_FALSE(settings.override("guard.added"));
     // The system clock again: it reads now, not the frozen year.
     EXPECT_LE(qAbs(Clock::nowMs() - QDateTime::currentMSecsSinceEpoch()), 60'000);
 }

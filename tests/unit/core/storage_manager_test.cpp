@@ -21,7 +21,7 @@ namespace {
 class Store : public ::testing::Test {
 protected:
     test::TempStore temp;
-    StorageManager store;
+    KeyValueStore& store = temp.store();
 };
 
 // ---- reads of what was never written -----------------------------------
@@ -49,11 +49,11 @@ TEST_P(StoreRoundTrip, ValueIsReadBackByAnotherHandleAndAfterReopening) {
     const auto& c = GetParam();
     const QString value = QString::fromUtf8(c.value);
     ASSERT_TRUE(store.writeString(c.key, value));
-    EXPECT_EQ(StorageManager().readString(c.key), value);
-    EXPECT_TRUE(StorageManager().containsKey(c.key));
+    EXPECT_EQ(StorageManager(store).readString(c.key), value);
+    EXPECT_TRUE(StorageManager(store).containsKey(c.key));
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(StorageManager().readString(c.key), value);
-    EXPECT_TRUE(StorageManager().containsKey(c.key));
+    EXPECT_EQ(StorageManager(store).readString(c.key), value);
+    EXPECT_TRUE(StorageManager(store).containsKey(c.key));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +113,7 @@ TEST_F(Store, RemoveTakesOneKeyAndClearTakesAll) {
     ASSERT_TRUE(store.clear());
     for (const char* k : keys) EXPECT_FALSE(store.containsKey(k)) << k;
     ASSERT_TRUE(temp.reopen());
-    for (const char* k : keys) EXPECT_FALSE(StorageManager().containsKey(k)) << k;
+    for (const char* k : keys) EXPECT_FALSE(StorageManager(store).containsKey(k)) << k;
     // The store stays usable after a clear.
     ASSERT_TRUE(store.writeString("locale", "en"));
     EXPECT_EQ(store.readString("locale"), "en");
@@ -155,8 +155,8 @@ TEST(StoreFiles, FileAndFolderAreOwnerOnly) {
     StoreOptions o;
     o.path = path;
     o.useKeychain = false;
-    ASSERT_TRUE(StorageManager::init(o));
-    StorageManager store;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(o));
     ASSERT_TRUE(store.writeString("locale", "en"));
     ASSERT_TRUE(store.writeString("user", "{}"));
     EXPECT_EQ(modeOf(folder), 0700u);
@@ -165,8 +165,6 @@ TEST(StoreFiles, FileAndFolderAreOwnerOnly) {
         ASSERT_TRUE(QFileInfo::exists(f));
         EXPECT_EQ(modeOf(f), 0600u);
     }
-    StorageManager::shutdown();
-    test::openProcessStore();
 }
 
 // A new store is laid out in one go and folded into its file before the
@@ -178,7 +176,8 @@ TEST(StoreFiles, ANewStoreIsLaidOutInTheFileItself) {
     StoreOptions o;
     o.path = path;
     o.useKeychain = false;
-    ASSERT_TRUE(StorageManager::init(o));
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(o));
     const QString copy = dir.filePath("copy.sqlite");
     ASSERT_TRUE(QFile::copy(path, copy));
     EXPECT_FALSE(QFileInfo::exists(copy + "-wal"));
@@ -202,13 +201,10 @@ TEST(StoreFiles, ANewStoreIsLaidOutInTheFileItself) {
     EXPECT_EQ(int(h.at(19)), 2);
 
     // And it is used as every store is.
-    StorageManager store;
     ASSERT_TRUE(store.writeString("locale", "en"));
-    StorageManager::shutdown();
-    ASSERT_TRUE(StorageManager::init(o));
-    EXPECT_EQ(StorageManager().readString("locale"), QStringLiteral("en"));
-    StorageManager::shutdown();
-    test::openProcessStore();
+    store.close();
+    ASSERT_TRUE(store.open(o));
+    EXPECT_EQ(store.readString("locale"), QStringLiteral("en"));
 }
 
 // A new store is made durable after start-up's first frame, or before its
@@ -218,20 +214,20 @@ TEST(StoreFiles, ANewStoreIsSyncedBeforeItsFirstWriteOrWhenAsked) {
     QTemporaryDir dir;
     StoreOptions o;
     o.useKeychain = false;
+    KeyValueStore store;
     for (const bool askFirst : {false, true}) {
         SCOPED_TRACE(askFirst ? "synced when asked, then written" : "written before any request");
         o.path = dir.filePath(askFirst ? "asked.sqlite" : "unasked.sqlite");
-        ASSERT_TRUE(StorageManager::init(o));
-        if (askFirst) { EXPECT_TRUE(StorageManager::syncNewStore()); }
-        ASSERT_TRUE(StorageManager().writeString("locale", "fa"));
-        EXPECT_TRUE(StorageManager::syncNewStore());
-        StorageManager::shutdown();
-        EXPECT_TRUE(StorageManager::syncNewStore());
-        ASSERT_TRUE(StorageManager::init(o));
-        EXPECT_EQ(StorageManager().readString("locale"), QStringLiteral("fa"));
-        StorageManager::shutdown();
+        ASSERT_TRUE(store.open(o));
+        if (askFirst) { EXPECT_TRUE(store.syncNewStore()); }
+        ASSERT_TRUE(store.writeString("locale", "fa"));
+        EXPECT_TRUE(store.syncNewStore());
+        store.close();
+        EXPECT_TRUE(store.syncNewStore());
+        ASSERT_TRUE(store.open(o));
+        EXPECT_EQ(store.readString("locale"), QStringLiteral("fa"));
+        store.close();
     }
-    test::openProcessStore();
 }
 
 // ---- a store that cannot be opened at all ------------------------------
@@ -245,15 +241,13 @@ TEST(StoreFiles, UnusableLocationFailsWritesWithALogLine) {
     o.path = dir.filePath("blocker/store.sqlite");  // its folder is a file
     o.useKeychain = false;
     test::LogCapture log;
-    EXPECT_FALSE(StorageManager::init(o));
-    StorageManager store;
+    KeyValueStore store;
+    EXPECT_FALSE(store.open(o));
     EXPECT_FALSE(store.writeString("locale", "en"));
     EXPECT_EQ(store.readString("locale"), QString());
     EXPECT_FALSE(store.containsKey("locale"));
     EXPECT_FALSE(store.clear());
     EXPECT_TRUE(log.contains("store write of \"locale\" failed")) << log.joined().toStdString();
-    StorageManager::shutdown();
-    test::openProcessStore();
 }
 
 }  // namespace

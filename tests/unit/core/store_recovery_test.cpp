@@ -44,10 +44,10 @@ QStringList asideFiles(const QString& folder, bool companions = false) {
 
 // A real store file with a few values, closed (everything in the main file).
 QByteArray realStoreBytes(test::TempStore& temp) {
-    StorageManager store;
+    KeyValueStore& store = temp.store();
     for (int i = 0; i < 200; ++i)
         store.writeString(QStringLiteral("k%1").arg(i), QString(100, QChar(u'a' + i % 26)));
-    StorageManager::shutdown();
+    temp.store().close();
     return fileBytes(temp.path());
 }
 
@@ -74,11 +74,11 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndAnEmptyStoreStarts) {
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), damaged);
     EXPECT_TRUE(log.contains(aside.first()));
 
-    StorageManager store;
+    KeyValueStore& store = temp.store();
     EXPECT_FALSE(store.containsKey("k1"));
     ASSERT_TRUE(store.writeString("locale", "en"));
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(StorageManager().readString("locale"), "en");
+    EXPECT_EQ(temp.store().readString("locale"), "en");
     EXPECT_EQ(asideFiles(temp.folder()).size(), 1);  // the new store opens cleanly
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DamagedStore, ForeignDatabaseIsNotTakenOver) {
     test::TempStore temp;
-    StorageManager::shutdown();
+    temp.store().close();
     ASSERT_TRUE(QFile::remove(temp.path()));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(temp.path()).constData(), &db), SQLITE_OK);
@@ -120,12 +120,12 @@ TEST(DamagedStore, ForeignDatabaseIsNotTakenOver) {
     const QStringList aside = asideFiles(temp.folder());
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside.first()), original);
-    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+    EXPECT_TRUE(temp.store().writeString("locale", "fa"));
 }
 
 TEST(DamagedStore, CompanionLogGoesAsideWithIt) {
     test::TempStore temp;
-    StorageManager::shutdown();
+    temp.store().close();
     ASSERT_TRUE(writeBytes(temp.path(), QByteArray(4096, '\x5a')));
     ASSERT_TRUE(writeBytes(temp.path() + "-wal", QByteArray("log bytes")));
     ASSERT_TRUE(temp.reopen());
@@ -134,16 +134,16 @@ TEST(DamagedStore, CompanionLogGoesAsideWithIt) {
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[0]), QByteArray(4096, '\x5a'));
     EXPECT_EQ(aside[1], aside[0] + "-wal");
     EXPECT_EQ(fileBytes(temp.folder() + "/" + aside[1]), QByteArray("log bytes"));
-    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+    EXPECT_TRUE(temp.store().writeString("locale", "fa"));
 }
 
 TEST(DamagedStore, EmptyFileIsAFreshStore) {
     test::TempStore temp;
-    StorageManager::shutdown();
+    temp.store().close();
     ASSERT_TRUE(writeBytes(temp.path(), {}));
     ASSERT_TRUE(temp.reopen());
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
-    EXPECT_TRUE(StorageManager().writeString("locale", "fa"));
+    EXPECT_TRUE(temp.store().writeString("locale", "fa"));
 }
 
 // ---- stores that cannot be written now -------------------------------------
@@ -157,9 +157,9 @@ QString probeProgram() { return test::binaryPath(QStringLiteral("tests/store_pro
 
 // A store with the sealed "user" value, closed, with its key file.
 void makeStoreWithUser(test::TempStore& temp) {
-    ASSERT_TRUE(StorageManager().writeString("user", "u-kept"));
-    ASSERT_TRUE(StorageManager().writeString("locale", "fa"));
-    StorageManager::shutdown();
+    ASSERT_TRUE(temp.store().writeString("user", "u-kept"));
+    ASSERT_TRUE(temp.store().writeString("locale", "fa"));
+    temp.store().close();
     ASSERT_TRUE(QFile::exists(temp.path() + ".key"));
 }
 
@@ -260,7 +260,7 @@ QString writerProgram() { return test::binaryPath(QStringLiteral("tests/store_wr
 
 TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
     test::TempStore temp;
-    StorageManager::shutdown();
+    temp.store().close();
     auto* rng = QRandomGenerator::global();
     int next = 0;           // first key number of the next round
     QList<int> reported;    // every key a writer reported as written
@@ -298,7 +298,7 @@ TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
         test::LogCapture log;
         ASSERT_TRUE(temp.reopen());
         EXPECT_FALSE(log.contains("cannot be opened")) << log.joined().toStdString();
-        StorageManager store;
+        KeyValueStore& store = temp.store();
         for (int k : reported)
             ASSERT_EQ(store.readString(QStringLiteral("k%1").arg(k)), QStringLiteral("v%1").arg(k))
                 << "key k" << k;
@@ -308,7 +308,7 @@ TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
             ASSERT_TRUE(user.startsWith("u")) << user.toStdString();
             EXPECT_GE(user.mid(1).toInt(), lastUser.mid(1).toInt());
         }
-        StorageManager::shutdown();
+        temp.store().close();
     }
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty());
 }
@@ -317,7 +317,7 @@ TEST(StoreDurability, EveryReportedWriteSurvivesAKill) {
 // written before is lost.
 TEST(StoreDurability, FullDiskFailsWritesAndKeepsWhatWasWritten) {
     test::TempStore temp;
-    StorageManager::shutdown();
+    temp.store().close();
     QProcess writer;
     writer.start(writerProgram(), {temp.path(), "0", QString::number(256 * 1024)});
     ASSERT_TRUE(writer.waitForFinished(60000));
@@ -337,7 +337,7 @@ TEST(StoreDurability, FullDiskFailsWritesAndKeepsWhatWasWritten) {
     test::LogCapture log;
     ASSERT_TRUE(temp.reopen());
     EXPECT_TRUE(asideFiles(temp.folder()).isEmpty()) << log.joined().toStdString();
-    StorageManager store;
+    KeyValueStore& store = temp.store();
     for (int k : written)
         ASSERT_TRUE(store.readString(QStringLiteral("k%1").arg(k)).startsWith(QStringLiteral("v%1p").arg(k)))
             << "key k" << k;

@@ -68,7 +68,7 @@ const QString kSecret = QStringLiteral("{\"token\":\"SECRET-7f3a9c\",\"mobile\":
 class SealedStore : public ::testing::Test {
 protected:
     test::TempStore temp;
-    StorageManager store;
+    KeyValueStore& store = temp.store();
 };
 
 TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
@@ -76,7 +76,7 @@ TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
     test::LogCapture log;
     for (const char* key : sealed) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(StorageManager::isSealedKey(key));
+        EXPECT_TRUE(KeyValueStore::isSealedKey(key));
         ASSERT_TRUE(store.writeString(key, kSecret));
         EXPECT_EQ(store.readString(key), kSecret);
         EXPECT_TRUE(store.containsKey(key));
@@ -95,7 +95,7 @@ TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
 
     // Sealed again after a restart, and still readable.
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(StorageManager().readString("user"), kSecret);
+    EXPECT_EQ(store.readString("user"), kSecret);
     EXPECT_FALSE(log.joined().contains("SECRET"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(SealedStore, ValueMovedUnderAnotherSecretKeyDoesNotOpen) {
 TEST_F(SealedStore, LostKeyFileMakesSecretsAbsentAndKeepsTheRest) {
     ASSERT_TRUE(store.writeString("user", kSecret));
     ASSERT_TRUE(store.writeString("locale", "en"));
-    StorageManager::shutdown();
+    store.close();
     ASSERT_TRUE(QFile::remove(temp.path() + ".key"));
     ASSERT_TRUE(temp.reopen());
     test::LogCapture log;
@@ -162,7 +162,7 @@ TEST_F(SealedStore, LostKeyFileMakesSecretsAbsentAndKeepsTheRest) {
     EXPECT_TRUE(log.contains("cannot be opened"));
     ASSERT_TRUE(store.writeString("user", "{\"new\":1}"));
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(StorageManager().readString("user"), "{\"new\":1}");
+    EXPECT_EQ(store.readString("user"), "{\"new\":1}");
 }
 
 TEST_F(SealedStore, UnsealedValueUnderASecretKeyIsReadAsItIs) {
@@ -179,12 +179,12 @@ TEST_F(SealedStore, APlainPhoneNumberFromAnOlderStoreIsSealedOnFirstRead) {
     ASSERT_TRUE(setRaw(temp.path(), "mobile", "09127654321"));
     ASSERT_TRUE(temp.reopen());
     test::LogCapture log;
-    EXPECT_EQ(StorageManager().readString("mobile"), "09127654321");
+    EXPECT_EQ(store.readString("mobile"), "09127654321");
     const auto raw = rawValue(temp.path(), "mobile");
     ASSERT_TRUE(raw);
     EXPECT_TRUE(raw->startsWith("sealed:v1:"));
     ASSERT_TRUE(temp.reopen());
-    EXPECT_EQ(StorageManager().readString("mobile"), "09127654321");
+    EXPECT_EQ(store.readString("mobile"), "09127654321");
     EXPECT_FALSE(log.joined().contains("09127654321"));
 }
 
@@ -218,14 +218,12 @@ TEST(StoreSealKeychain, FallsBackToTheKeyFileWithoutAKeychain) {
     o.path = dir.filePath("store.sqlite");
     o.useKeychain = true;
     o.keychainTimeoutMs = 2000;
-    ASSERT_TRUE(StorageManager::init(o));
-    StorageManager store;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(o));
     ASSERT_TRUE(store.writeString("user", kSecret));
     EXPECT_TRUE(QFile::exists(o.path + ".key"));
-    ASSERT_TRUE(StorageManager::init(o));
-    EXPECT_EQ(StorageManager().readString("user"), kSecret);
-    StorageManager::shutdown();
-    test::openProcessStore();
+    ASSERT_TRUE(store.open(o));
+    EXPECT_EQ(store.readString("user"), kSecret);
 }
 
 }  // namespace

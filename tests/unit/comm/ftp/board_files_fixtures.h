@@ -17,9 +17,9 @@
 #include "services/service_manager.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
-#include "support/world.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +31,7 @@ class BoardFilesOverUdp : public FtpOverUdp {
 protected:
     void SetUp() override {
         FtpOverUdp::SetUp();
-        ServiceManager::instance();
+        test::engine().services();
         auto logic = peerMain->logic();
         ftpMain->board().onStored = [logic](const std::string& path, const QByteArray& bytes) {
             logic->storeFile(path, bytes);
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         BrokerBoardFixture::SetUp();
         if (HasFatalFailure()) return;
-        ServiceManager::instance();
+        test::engine().services();
         FtpBoardConfig fc;
         fc.window = 4;
         ftp = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(kPk), fc);
@@ -64,7 +64,7 @@ protected:
             ftp->receive(f.boardFrame);
         });
         // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&CommunicationManager::instance());
+        previousSender = CommandSender::install(&test::engine().communication());
         BrokerRoad& r = installRoad();
         test::engine().installFileTransfer(CommunicationManager::instance(), &r);
         r.prepareMqtt();
@@ -78,7 +78,7 @@ protected:
     void TearDown() override {
         if (peer) peer->stop();
         file_loads::clear();
-        ftp_roads::uninstallFileTransfer();
+        test::engine().transfers().uninstallFileTransfer();
         CommandSender::install(previousSender);
         BrokerBoardFixture::TearDown();
     }

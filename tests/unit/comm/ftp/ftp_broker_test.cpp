@@ -13,8 +13,8 @@
 #include "model/user.h"
 #include "peers/board_peer_ftp.h"
 #include "support/wait.h"
-#include "unit/comm/mqtt/broker_board_fixture.h"
 #include "support/world.h"
+#include "unit/comm/mqtt/broker_board_fixture.h"
 
 #include <QRandomGenerator>
 
@@ -29,7 +29,7 @@ class FtpOverBroker : public BrokerBoardFixture {
 protected:
     void TearDown() override {
         if (peer) peer->stop();  // the board side goes before the transfers
-        ftp_roads::uninstallFileTransfer();
+        test::engine().transfers().uninstallFileTransfer();
         BrokerBoardFixture::TearDown();
     }
 };
@@ -65,7 +65,7 @@ TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     for (auto& c : data) c = static_cast<char>(1 + rng.bounded(255));
     data[5000] = 0;  // a zero byte inside a write travels as it is
     std::vector<int> done;
-    FTP up(*device);
+    FTP up(test::engine().transfers(), *device);
     ASSERT_TRUE(up.send(true, "/0:/Scenes/9", data, [&](int r) { done.push_back(r); }));
     ASSERT_TRUE(waitFor([&] { return !done.empty(); }));
     EXPECT_EQ(done, std::vector<int>{0});
@@ -79,7 +79,7 @@ TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     }
 
     std::vector<QByteArray> got;
-    FTP downFtp(*device);
+    FTP downFtp(test::engine().transfers(), *device);
     ASSERT_TRUE(downFtp.receive("/0:/in", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(waitFor([&] { return !got.empty(); }));
     EXPECT_EQ(got.at(0), data.left(5000));

@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "peers/board_peer_ftp.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 
 #include <QCoreApplication>
 
@@ -74,18 +75,18 @@ protected:
 
     void SetUp() override {
         settings.reset();
-        FtpDataList::instance().clear();
+        test::engine().transfers().clear();
         a = std::make_unique<ScriptedBoard>(31, QStringLiteral("uid-a"), QString::fromLatin1(kPkA));
         b = std::make_unique<ScriptedBoard>(32, QStringLiteral("uid-b"), QString::fromLatin1(kPkB));
-        FtpDataList::instance().setCommandSink([this](KnxDevice& d, const Command& c) {
+        test::engine().transfers().setCommandSink([this](KnxDevice& d, const Command& c) {
             ScriptedBoard& s = boardOf(d);
             s.commandsSeen.push_back(c.toJson());
             s.road.toBoard.push_back(Communication::prepareMessage(c, d.generateEncryptionKey(), true));
         });
     }
     void TearDown() override {
-        FtpDataList::instance().clear();
-        FtpDataList::instance().setCommandSink({});
+        test::engine().transfers().clear();
+        test::engine().transfers().setCommandSink({});
         QCoreApplication::processEvents();
     }
 
@@ -111,7 +112,7 @@ protected:
                     moved = true;
                 }
             }
-            const auto records = FtpDataList::instance().items();
+            const auto records = test::engine().transfers().items();
             for (const auto& r : records)
                 if (r->windowsPending()) {
                     r->sendWindowStep();
@@ -124,21 +125,21 @@ protected:
 
     void deliver(ScriptedBoard& s, const ScriptedBoard::Out& o) {
         if (o.binary) {
-            FtpTransport::readFtpData(o.bytes, s.device, s.road);
+            test::engine().transfers().readFtpData(o.bytes, s.device, s.road);
         } else if (o.command == 1) {
             try {
-                FtpTransport::startFtp(QString::fromUtf8(o.bytes), s.device.uid, s.road);
+                test::engine().transfers().startFtp(QString::fromUtf8(o.bytes), s.device.uid, s.road);
             } catch (const std::exception&) {
             }
         } else {
-            FtpDataList::instance().dispatch(commandTypeFromPair(3, o.command), QString::fromUtf8(o.bytes));
+            test::engine().transfers().dispatch(commandTypeFromPair(3, o.command), QString::fromUtf8(o.bytes));
         }
     }
 
     // One second on the clock: every transfer's ticks and the boards' own.
     void second() {
         clock.advance(1000);
-        const auto records = FtpDataList::instance().items();
+        const auto records = test::engine().transfers().items();
         for (const auto& r : records) {
             r->retryTick();
             r->timerTick();
@@ -149,7 +150,7 @@ protected:
 
     // Pumps and lets seconds pass until no transfer runs (at most limit s).
     void runToEnd(int limit = 120) {
-        for (int s = 0; s < limit && (pump(), !FtpDataList::instance().items().empty()); ++s) second();
+        for (int s = 0; s < limit && (pump(), !test::engine().transfers().items().empty()); ++s) second();
         pump();
     }
 

@@ -56,17 +56,22 @@ protected:
         QFile f(test::testDataPath(QStringLiteral("user_record.json")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         user = User::fromJson(Json::parse(f.readAll().toStdString()));
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
         home = user->buildings.at(0).get();
         main = home->getDevice();
         second = home->findDevice(8);
         second->pk = QStringLiteral("0123456789abcdef");
 
-        manager = std::make_unique<CommunicationManager>();
+        Engine& engine = test::engine();
+        manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
+                                                         &engine.services().authenticationManagement);
         previousSender = CommandSender::install(manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
         test::engine().installFileTransfer(*manager);
+        // The transfers' own commands go through this manager too.
+        test::engine().transfers().setCommandSink(
+            [this](KnxDevice& board, const Command& command) { manager->send(board, command, std::nullopt); });
 
         peerMain = makePeer(*main, "127.0.0.2");
         peerSecond = makePeer(*second, "127.0.0.3");
@@ -79,13 +84,14 @@ protected:
     }
 
     void TearDown() override {
-        ftp_roads::uninstallFileTransfer();
+        test::engine().transfers().uninstallFileTransfer();
+        test::engine().transfers().setCommandSink({});
         peerMain.reset();
         peerSecond.reset();
         CommandSender::install(previousSender);
         manager.reset();
-        Auth::instance().setUser(nullptr);
-        ServiceManager::instance().authenticationManagement.services() = {};
+        test::engine().auth().setUser(nullptr);
+        test::engine().services().authenticationManagement.services() = {};
         QCoreApplication::processEvents();
         QLoggingCategory::setFilterRules(QString());
     }
@@ -109,7 +115,7 @@ protected:
         for (int s = 0; s < seconds; ++s) {
             if (QTest::qWaitFor(done, 300)) return true;
             clock.advance(1000);
-            for (const auto& r : std::vector<FtpDataPtr>(FtpDataList::instance().items())) {
+            for (const auto& r : std::vector<FtpDataPtr>(test::engine().transfers().items())) {
                 r->retryTick();
                 r->timerTick();
             }

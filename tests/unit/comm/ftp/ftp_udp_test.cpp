@@ -6,6 +6,7 @@
 
 #include "model/board_db/board_db.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QRandomGenerator>
 
@@ -26,7 +27,7 @@ QByteArray udpRandomBytes(int n, quint32 seed) {
 TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
     const QByteArray one = udpRandomBytes(40 * 1024 + 7, 1), two = udpRandomBytes(3 * 1024, 2);
     std::vector<int> doneMain, doneSecond;
-    FTP toMain(*main), toSecond(*second);
+    FTP toMain(test::engine().transfers(), *main), toSecond(test::engine().transfers(), *second);
     ASSERT_TRUE(toMain.send(true, "/0:/Scenes/1", one, [&](int r) { doneMain.push_back(r); }));
     ASSERT_TRUE(toSecond.send(true, "/0:/Scenes/1", two, [&](int r) { doneSecond.push_back(r); }));
     ASSERT_TRUE(runUntil([&] { return !doneMain.empty() && !doneSecond.empty(); }));
@@ -38,19 +39,19 @@ TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
 
     // Read back: the trailing zero byte ends the file.
     std::vector<QByteArray> got;
-    FTP back(*main);
+    FTP back(test::engine().transfers(), *main);
     ASSERT_TRUE(back.receive("/0:/Scenes/1", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got.at(0), one);
     EXPECT_TRUE(waitFor([&] { return ftpMain->board().donesSeen == 1; }));
-    EXPECT_TRUE(FtpDataList::instance().items().empty());
+    EXPECT_TRUE(test::engine().transfers().items().empty());
 }
 
 TEST_F(FtpOverUdp, TheBoardsFailureAndCancelReachTheCaller) {
     ftpMain->board().config().refuse = {{"/full", 5}, {"/gone", 4}};
     std::vector<int> full, gone;
     std::vector<int> missing;
-    FTP a(*main), b(*main), c(*main);
+    FTP a(test::engine().transfers(), *main), b(test::engine().transfers(), *main), c(test::engine().transfers(), *main);
     ASSERT_TRUE(a.send(true, "/full", "x", [&](int r) { full.push_back(r); }));
     ASSERT_TRUE(b.send(true, "/gone", "x", [&](int r) { gone.push_back(r); }));
     ASSERT_TRUE(c.receive("/none", [](QByteArray) {}, [&](int r) { missing.push_back(r); }));
@@ -71,7 +72,7 @@ TEST_F(FtpOverUdp, ALossyLinkEndsEveryTransferOnceAndNeverWithWrongBytes) {
         std::vector<int> done;
         std::vector<QByteArray> got;
         std::vector<int> failed;
-        FTP w(*main), r(*main);
+        FTP w(test::engine().transfers(), *main), r(test::engine().transfers(), *main);
         ASSERT_TRUE(w.send(true, "/out", data, [&](int code) { done.push_back(code); }));
         ASSERT_TRUE(r.receive("/in", [&](QByteArray b) { got.push_back(b); }, [&](int code) { failed.push_back(code); }));
         ASSERT_TRUE(runUntil([&] { return !done.empty() && got.size() + failed.size() == 1; }, 80));
@@ -89,7 +90,7 @@ TEST_F(FtpOverUdp, ALossyLinkEndsEveryTransferOnceAndNeverWithWrongBytes) {
 }
 
 TEST_F(FtpOverUdp, TheBoardDatabaseIsUploadedWhenTheBoardsIsOlderAndReadsBackIdentical) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     am.services().forceDbUpdate = [] { return false; };
     int forcedDone = 0;
     am.services().forceDbUpdateDone = [&] { ++forcedDone; };
@@ -114,7 +115,7 @@ TEST_F(FtpOverUdp, TheBoardDatabaseIsUploadedWhenTheBoardsIsOlderAndReadsBackIde
     EXPECT_EQ(ftpMain->board().startsSeen, starts);
 
     std::vector<QByteArray> got;
-    FTP back(*main);
+    FTP back(test::engine().transfers(), *main);
     ASSERT_TRUE(back.receive("/0:/db.json", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }, 10));
     EXPECT_EQ(got.at(0), expected);
@@ -141,7 +142,7 @@ private:
 };
 
 TEST_F(FtpOverUdp, TheDatabaseUploadWaitsForTheSharedItemsBoards) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     am.services().forceDbUpdate = [] { return true; };
     am.services().forceDbUpdateDone = [] {};
     am.services().schedule = [](int, std::function<void()> fn) { fn(); };
@@ -166,11 +167,11 @@ TEST_F(FtpOverUdp, TheDatabaseUploadWaitsForTheSharedItemsBoards) {
 }
 
 TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     ASSERT_TRUE(am.services().cancelUpload);
     ftpMain->board().config().answerStart = false;
     std::vector<int> done;
-    FTP up(*main);
+    FTP up(test::engine().transfers(), *main);
     ASSERT_TRUE(up.send(true, "/0:/db.json", "db", [&](int r) { done.push_back(r); }));
     am.services().cancelUpload(*main, "/0:/db.json");
     EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
@@ -181,7 +182,7 @@ TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
 TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
     ftpMain->board().config().answerStart = false;
     std::vector<int> done;
-    FTP up(*main);
+    FTP up(test::engine().transfers(), *main);
     ASSERT_TRUE(up.send(true, "/x", "x", [&](int r) { done.push_back(r); }));
     // A record without the board: the transfer ends, cancelled.
     auto kept = std::make_shared<User>();
@@ -189,14 +190,14 @@ TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
     auto building = std::make_unique<Building>(QStringLiteral("Other"), 99);
     building->devices.push_back(std::make_unique<KnxDevice>(1, 1, QStringLiteral("other")));
     kept->buildings.push_back(std::move(building));
-    Auth::instance().setUser(kept);
+    test::engine().auth().setUser(kept);
     EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
-    EXPECT_TRUE(FtpDataList::instance().items().empty());
-    Auth::instance().setUser(user);
+    EXPECT_TRUE(test::engine().transfers().items().empty());
+    test::engine().auth().setUser(user);
 }
 
 TEST_F(FtpOverUdp, AForcedUpdateUploadsEvenWhenTheVersionsAgreeAndOnlyOnceAtATime) {
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     bool forced = true;
     am.services().forceDbUpdate = [&] { return forced; };
     am.services().forceDbUpdateDone = [&] { forced = false; };

@@ -25,6 +25,7 @@
 #include "services/service_manager.h"
 #include "services/snackbar.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ struct ProgramRoad {
         std::vector<QString> gone;
         ASSERT_TRUE(broken->load(board, [&] { ++loaded; }));
         missing->loadAsync(board, [&](const QString& r) { gone.push_back(r); });
-        ASSERT_TRUE(waitUntil([&] { return FtpDataList::instance().items().empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return test::engine().transfers().items().empty(); }));
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(broken->name, QStringLiteral("kept"));
         EXPECT_FALSE(broken->loaded);

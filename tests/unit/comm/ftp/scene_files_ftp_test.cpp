@@ -18,6 +18,7 @@
 #include "services/scenario_saving.h"
 #include "services/service_manager.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 #include "support/world.h"
 
@@ -68,7 +69,7 @@ struct SceneRoad {
         std::vector<QString> done;
         scene->loadScenarioAsync(board, [&](const QString& t) { done.push_back(t); });
         // The board's failure report ends the transfer, not the read.
-        ASSERT_TRUE(waitUntil([&] { return FtpDataList::instance().items().empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return test::engine().transfers().items().empty(); }));
         EXPECT_TRUE(done.empty());
         advanceClock(Scenario::kLoadTimeoutMs);
         scene_loads::tick();

@@ -12,6 +12,7 @@
 #include "model/items/security/security.h"
 #include "support/log_capture.h"
 #include "support/security_world.h"
+#include "support/world.h"
 
 using namespace mahal;
 using namespace mahal::test;
@@ -39,10 +40,10 @@ protected:
             {"users", Json::array({Json{{"user_id", 901}, {"is_admin", admin ? 1 : 0}, {"password", toStd(pass)}, {"call", 1}},
                                    Json{{"user_id", 902}, {"is_admin", 0}, {"password", toStd(pass)}, {"call", 0}}})},
             {"contacts", Json::array({Json{{"id", 5}, {"call", 1}, {"mobile", "09121111111"}, {"name", "Guard"}}})}});
-        home->items.push_back(FamilyRegistry::instance().make(ItemTypes::Security, generic));
+        home->items.push_back(test::engine().families().make(ItemTypes::Security, generic));
     }
     void quietServices() {
-        auto& am = ServiceManager::instance().authenticationManagement;
+        auto& am = test::engine().services().authenticationManagement;
         am.services().forceDbUpdate = [] { return false; };
         am.services().forceDbUpdateDone = [] {};
         am.services().schedule = [](int, std::function<void()> fn) { fn(); };
@@ -53,7 +54,7 @@ TEST_F(PanelDatabaseUpload, ThePanelReachesTheBoardWithItsPasswordsInPlainText) 
     addPanel(true);
     quietServices();
     LogCapture log;
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = test::engine().services().authenticationManagement;
     std::vector<QString> uploaded;
     QObject scope;
     QObject::connect(&am, &AuthenticationManagement::databaseUploaded, &scope,
@@ -79,7 +80,7 @@ TEST_F(PanelDatabaseUpload, APanelWithoutAnAdminSendsNothing) {
     addPanel(false);
     quietServices();
     LogCapture log;
-    ServiceManager::instance().authenticationManagement.checkVersion(11, *main);
+    test::engine().services().authenticationManagement.checkVersion(11, *main);
     for (int i = 0; i < 5; ++i) ASSERT_FALSE(runUntil([&] { return ftpMain->board().startsSeen > 0; }, 1));
     EXPECT_EQ(ftpMain->board().files.count("/0:/db.json"), 0u);
     EXPECT_FALSE(main->dbUploaded);

@@ -16,6 +16,7 @@
 #include "peers/board_logic.h"
 #include "peers/board_peer_ftp.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<VoiceRecorder> addRecorder(Building& building, const KnxDevice& 
     generic.building_id = building.id;
     generic.device_id = board.id;
     generic.storedName = QStringLiteral("Voices");
-    auto item = std::dynamic_pointer_cast<VoiceRecorder>(FamilyRegistry::instance().make(ItemTypes::VoiceRecorder, generic));
+    auto item = std::dynamic_pointer_cast<VoiceRecorder>(test::engine().families().make(ItemTypes::VoiceRecorder, generic));
     building.items.push_back(item);
     return item;
 }

@@ -14,6 +14,7 @@
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
         home->devices.push_back(std::move(board));
         building = home.get();
         user->buildings.push_back(std::move(home));
-        Auth::instance().setUser(user);
+        test::engine().auth().setUser(user);
         previousUserSource = Command::setUserIdSource([] { return kUserId; });
 
         BrokerBoardPeer::Options po;
@@ -65,15 +66,15 @@ protected:
 
     void TearDown() override {
         if (peer) peer->stop();
-        BrokerRoad::instance().server().stopListening();
-        CommunicationManager::instance().setMqttRoad(nullptr);
-        Auth::instance().setUser(nullptr);
+        test::engine().broker().server().stopListening();
+        test::engine().communication().setMqttRoad(nullptr);
+        test::engine().auth().setUser(nullptr);
         Command::setUserIdSource(std::move(previousUserSource));
     }
 
     // The broker road with this broker as main and backup.
     BrokerRoad& installRoad() {
-        BrokerRoad& road = BrokerRoad::instance();
+        BrokerRoad& road = test::engine().broker();
         road.install([this] { return std::optional<Json>(brokerSettingsFor(broker)); });
         return road;
     }

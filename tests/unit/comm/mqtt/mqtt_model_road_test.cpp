@@ -15,6 +15,7 @@
 #include "support/loopback.h"
 #include "support/mosquitto_broker.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/mqtt/broker_board_fixture.h"
 #include "unit/comm/udp_fixture.h"
 
@@ -35,7 +36,7 @@ TEST_F(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
     ReportingItem* item = reporting.get();
     building->items.push_back(reporting);
 
-    CommunicationManager::instance();
+    test::engine().communication();
     BrokerRoad& road = installRoad();
     const QStringList topics = road.server().topics();
     EXPECT_TRUE(topics.contains(uid + QStringLiteral("/Building")));
@@ -54,12 +55,12 @@ TEST_F(MqttModelRoad, MainBoardLogsInThroughTheBrokerAndBecomesInternet)
 
     // A command routed by the board's mode now goes out on the broker.
     peer->clear();
-    CommunicationManager::instance().send(*device, FramedCommand(CommandTypes::COMM_SYS_GET_TIME), std::nullopt);
+    test::engine().communication().send(*device, FramedCommand(CommandTypes::COMM_SYS_GET_TIME), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return peer->framesOf(1, 22) == 1; }));
 
     // A telegram out through the broker, and the board's report back into the item.
     const Json telegram = {{"id", 101}, {"com", 1}, {"st", 1}};
-    CommunicationManager::instance().send(
+    test::engine().communication().send(
         *device, FramedCommand(CommandTypes::COMM_BR_SEND_TELEGRAM, Json{{"packets", Json::array({telegram})}}),
         std::nullopt);
     ASSERT_TRUE(waitFor([&] { return item->st == 1; }));

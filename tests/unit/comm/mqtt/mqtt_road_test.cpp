@@ -94,7 +94,7 @@ protected:
     }
 
     MosquittoBroker broker;
-    MQTTServer server;
+    MQTTServer server{settings.settings()};
     TestDirectory directory;
     TestBoard* board1 = nullptr;
     TestBoard* board2 = nullptr;
@@ -367,7 +367,7 @@ TEST(MqttRoadCredentials, BrokerCredentialsFromTheSettingsAreUsedAndNeverPrinted
     overrides.set("mqtt.reconnectMinMs", 50);
     LogCapture log;
     TestDirectory directory;
-    MQTTServer server;
+    MQTTServer server(overrides.settings());
     server.setDirectory(&directory);
     Json settings = settingsFor(broker);
     settings["mqtt"]["username"] = "corvello-app";

@@ -36,7 +36,7 @@ protected:
     }
 
     SettingsGuard settings;  // first, so that it goes last
-    MQTTServer server;
+    MQTTServer server{settings.settings()};
     TestDirectory directory;
     std::uint64_t serial = 1;
 };
