@@ -22,6 +22,7 @@
 #include "ui/images/images_list.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/shell/my_app.h"
+#include "support/world.h"
 
 #include <QApplication>
 
@@ -174,6 +175,7 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

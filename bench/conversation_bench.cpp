@@ -14,6 +14,7 @@
 #include "ui/widgets/row_list.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QListView>
@@ -81,6 +82,7 @@ void scrollThrough(QScrollBar* bar) {
 void BM_ConversationPageVsBareList(benchmark::State& state) {
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

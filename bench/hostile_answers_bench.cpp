@@ -34,6 +34,7 @@
 #include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,6 +134,7 @@ std::shared_ptr<User> benchUser() {
 // The program's window, shown at size in language.
 std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize size = kWindow) {
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     auto app = std::make_unique<MyApp>(o);
     app->applyLanguage(language);

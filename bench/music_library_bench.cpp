@@ -22,6 +22,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
+#include "support/world.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,7 @@ struct World : test::MusicPageWorld {
         logInPlayers();
         board->setNetworkConnected(true);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

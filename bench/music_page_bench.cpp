@@ -11,6 +11,7 @@
 #include "support/fake_login.h"
 #include "support/music_page_world.h"
 #include "ui/music/music_controllers.h"
+#include "support/world.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -61,6 +62,7 @@ struct World : test::MusicPageWorld {
     explicit World(int cards) {
         logInPlayers();
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

@@ -20,6 +20,7 @@
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/shell/my_app.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QListView>
@@ -67,6 +68,7 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);
@@ -141,6 +143,7 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
 
     test::FakeLogin login;
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     MyApp app(o);
     app.applyLanguage(Language::Fa);

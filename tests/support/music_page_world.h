@@ -16,6 +16,7 @@
 #include "ui/music/music_player_page.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,6 +30,7 @@ namespace mahal::test {
 inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& login, Building& building,
                                         QSize size = {1024, 700}) {
     MyApp::Options o;
+    o.engine = test::parts();
     o.login = &login;
     app = std::make_unique<MyApp>(o);
     app->resize(size);

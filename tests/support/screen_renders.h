@@ -17,6 +17,7 @@
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "support/test_paths.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ protected:
     void openApp(const RenderLanguage& lang, QSize size, const QString& route = {})
     {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

@@ -17,6 +17,7 @@
 #include "ui/widgets/hero_dialog_route.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -85,7 +86,7 @@ protected:
     }
 
     Router router;
-    ShellContext ctx;
+    ShellContext ctx = test::shell();  // the engine's parts and the shell's tables
     std::unique_ptr<BuildingPage> page;
     std::vector<std::shared_ptr<Dimmer>> dimmers;
 };

@@ -9,6 +9,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/otp_field.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ protected:
         app.reset();
         Auth::instance().resetForTest();
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &port;
         o.initReceiver = [this] { ++receiverStarts; };
         app = std::make_unique<MyApp>(o);

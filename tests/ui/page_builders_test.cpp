@@ -6,6 +6,7 @@
 #include "ui/shell/router.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,9 @@ QWidget* samplePage(ShellContext& ctx) {
 class PageBuilders : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = std::make_unique<MyApp>(MyApp::Options{});
+        MyApp::Options o;
+        o.engine = test::parts();
+        app = std::make_unique<MyApp>(o);
         app->router().addRoute(kSample, [this](const QVariantMap&) { return samplePage(app->context()); });
         app->resize(600, 500);
         app->show();

@@ -206,7 +206,9 @@ TEST_F(StartupTest, APanelsWindowFillsTheScreenFromItsNextPage) {
 }
 
 TEST(DefaultBinding, RegistersTheShellControllers) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.start();
     const auto& order = app.controllers().registrationOrder();
     ASSERT_GE(order.size(), 3u);
@@ -220,7 +222,9 @@ TEST(DefaultBinding, RegistersTheShellControllers) {
 }
 
 TEST(Routes, EightNamedRoutesAndStackReplacement) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     EXPECT_EQ(MyApp::routeTable(),
               (QStringList{"/", "/dashboard", "/building", "/update", "/checkPhone", "/guestWaiting", "/guestExpired",
                            "/tpRegistration"}));
@@ -252,7 +256,9 @@ TEST(Routes, EightNamedRoutesAndStackReplacement) {
 }
 
 TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.resize(600, 400);
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
@@ -281,7 +287,9 @@ TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
 }
 
 TEST(Snackbar, EngineMessagesBecomeSnackbars) {
-    MyApp app(MyApp::Options{});
+    MyApp::Options o;
+    o.engine = test::parts();
+    MyApp app(o);
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
     UserMessages::instance().show(QStringLiteral("اخطار"), QStringLiteral("قطع ارتباط"));
@@ -370,6 +378,7 @@ class Splash : public ::testing::Test {
 protected:
     void SetUp() override {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.initReceiver = [this] { ++receiverStarts; };
         app = std::make_unique<MyApp>(o);
@@ -470,6 +479,7 @@ TEST_F(Splash, VersionWordPerLanguage) {
 TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
     QList<QUrl> opened;
     MyApp::Options o;
+    o.engine = test::parts();
     o.openUrl = [&](const QUrl& u) { opened << u; };
     MyApp app(o);
     app.resize(800, 600);

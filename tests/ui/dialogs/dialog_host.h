@@ -6,6 +6,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +28,9 @@ inline void typeText(QWidget* w, const QString& text) {
 class DialogHost {
 public:
     explicit DialogHost(QSize size, Language language = Language::Fa) {
-        app = std::make_unique<MyApp>(MyApp::Options{});
+        MyApp::Options o;
+        o.engine = test::parts();
+        app = std::make_unique<MyApp>(o);
         app->applyLanguage(language);
         app->router().offAllNamed(QStringLiteral("/dashboard"));
         app->resize(size);

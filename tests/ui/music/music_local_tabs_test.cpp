@@ -19,6 +19,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
+#include "support/world.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -75,6 +76,7 @@ protected:
     }
     void openWindow(QSize size) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

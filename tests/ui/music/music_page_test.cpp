@@ -25,6 +25,7 @@
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/widgets/fade_label.h"
 #include "ui/widgets/hero_dialog_route.h"
+#include "support/world.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -97,6 +98,7 @@ protected:
     MusicPlayerPageController* controller() { return musicPageController(app->controllers()); }
     void openWindow(QSize size = {1024, 700}) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);

@@ -12,6 +12,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/now_playing_dialog.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ protected:
         settleAfterReport = true;
         takeTokenOf(*server);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);

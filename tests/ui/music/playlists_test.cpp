@@ -22,6 +22,7 @@
 #include "ui/music/playlist_tabs.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/two_part_switch.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,7 @@ protected:
         user().id = server->musicCatalogue().userId;
         takeTokenOf(*server);
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);
