@@ -15,6 +15,7 @@ class ReplyRoutes;
 class ServiceManager;
 class Session;
 class Settings;
+class TouchPanelManager;
 class UserMessages;
 class UsersService;
 
@@ -31,6 +32,9 @@ struct EngineParts {
     FtpDataList* transfers = nullptr;
     MainService* mainService = nullptr;
     UsersService* users = nullptr;
+    // The touch-panel manager the start-up sequence makes (null until then,
+    // and where none runs).
+    TouchPanelManager* touchPanels = nullptr;
 };
 
 }  // namespace mahal

@@ -8,6 +8,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
 #include "ui/widgets/busy_indicator.h"
+#include "support/world.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -27,10 +28,11 @@ protected:
     // The application opened by a guest link carrying code.
     void openLink(const QString& code, QSize size = {800, 700}) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &port;
         app = std::make_unique<MyApp>(o);
         Router* router = &app->router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+        QObject::connect(test::parts().auth, &Auth::navigateTo, router,
                          [router](const QString& r) { router->offAllNamed(r); });
         app->resize(size);
         app->show();

@@ -122,7 +122,7 @@ void RegionView::populate() {
         }
         for (const auto& item : regionItems(*region, *building)) {
             if (tiles_.size() == kMaxTiles) break;
-            if (QWidget* tile = ItemViewRegistry::instance().makeThumbnail(item, gridBox_)) {
+            if (QWidget* tile = ctx_.itemViews->makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
             }
@@ -162,7 +162,7 @@ std::shared_ptr<Region> RegionView::region() const {
 }
 
 Building* RegionView::building() const {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     return u ? u->findBuilding(buildingId_) : nullptr;
 }
 
