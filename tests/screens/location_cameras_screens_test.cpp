@@ -79,14 +79,16 @@ TEST_F(LocationCameraScreens, CameraTabAndDialogs) {
         save("settings", "camera_tab");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        auto* add = openDialog<AddCameraDialog>(app->router().currentPage(), world.home(), nullptr);
+        auto* add =
+            openDialog<AddCameraDialog>(app->router().currentPage(), *test::parts().auth, world.home(), nullptr);
         settle();
         QTest::mouseClick(add->saveButton(), Qt::LeftButton);
         settle();
         save("settings", "camera_add");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<AddToRegionDialog>(app->router().currentPage(), world.home(), world.home().cameras[0]);
+        openDialog<AddToRegionDialog>(app->router().currentPage(), *test::parts().auth, world.home(),
+                                      world.home().cameras[0]);
         settle();
         save("settings", "camera_link");
     });

@@ -151,8 +151,9 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
                              const std::function<void(ManualConnectionDialog*)>& then) {
         forEachWindow(QStringLiteral("/checkPhone"), [&] {
             world.home().lastWifiSsid.clear();
-            auto* d = openDialog<ManualConnectionDialog>(app->router().currentPage(), QStringLiteral("Home"),
-                                                         QStringLiteral("secret-pass"), board, main);
+            auto* d = openDialog<ManualConnectionDialog>(
+                app->router().currentPage(), *test::parts().auth, test::parts().services->wifiModuleManager,
+                QStringLiteral("Home"), QStringLiteral("secret-pass"), board, main);
             settle();
             if (then) then(d);
             settle();
@@ -172,7 +173,8 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
 TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
     KnxDevice& other = *world.home().findDevice(8);
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<DeviceWifiDialog>(app->router().currentPage(), other, &world.mainBoard());
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth,
+                                     test::parts().services->wifiModuleManager, other, &world.mainBoard());
         settle();
         SettingsWorld::routeReply(
             other, CommandTypes::COMM_SYS_WIFI_INFO,
@@ -183,7 +185,8 @@ TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
         save("settings", "device_wifi");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<DeviceWifiDialog>(app->router().currentPage(), other, &world.mainBoard());
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth,
+                                     test::parts().services->wifiModuleManager, other, &world.mainBoard());
         settle();
         save("settings", "device_wifi_no_reply");
     });

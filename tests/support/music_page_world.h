@@ -17,6 +17,7 @@
 #include "ui/music/music_player_page.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QTest>

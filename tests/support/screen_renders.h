@@ -19,6 +19,7 @@
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "support/test_paths.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 

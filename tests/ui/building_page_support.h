@@ -52,7 +52,7 @@ inline std::shared_ptr<Item> addItem(Building& b, ItemTypes kind, std::int64_t i
     generic.device_id = b.device_id;
     generic.storedName = name;
     generic.options = std::make_shared<Json>(std::move(options));
-    auto item = FamilyRegistry::instance().make(kind, generic);
+    auto item = test::parts().families->make(kind, generic);
     if (item) b.items.push_back(item);
     return item;
 }

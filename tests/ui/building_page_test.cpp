@@ -63,14 +63,14 @@ protected:
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         setScenarioFileWriter(nullptr);
-        Auth::instance().setUser(nullptr);
+        test::parts().auth->setUser(nullptr);
     }
 
     void open(std::shared_ptr<User> u, QSize size = {480, 800}, std::int64_t building = 101,
               Language language = Language::Fa) {
         user = u;
-        Auth::instance().setUser(u);
-        Auth::instance().selectedBuildingId = building;
+        test::parts().auth->setUser(u);
+        test::parts().auth->selectedBuildingId = building;
         w.open(size, language, QStringLiteral("/building"));
         ASSERT_TRUE(w.exposed);
         ASSERT_NE(page(), nullptr);
@@ -521,11 +521,11 @@ TEST_F(BuildingPageTest, AGuestLogsOutWithTheBackButtonAndHasNoFlowMenu) {
     u->role = QStringLiteral("guest");
     u->guest = true;
     open(u);
-    ASSERT_TRUE(Auth::instance().save());
+    ASSERT_TRUE(test::parts().auth->save());
     EXPECT_EQ(page()->flowMenu(), nullptr);
     QTest::mouseClick(page()->backButton(), Qt::LeftButton);
     DashboardWindow::settle();
-    EXPECT_EQ(Auth::instance().user(), nullptr);
+    EXPECT_EQ(test::parts().auth->user(), nullptr);
 }
 
 TEST_F(BuildingPageTest, BackGoesBackForManyBuildingsAndToTheDashboardForOne) {
@@ -694,7 +694,7 @@ protected:
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         server->stop();
-        Auth::instance().setUser(nullptr);
+        test::parts().auth->setUser(nullptr);
     }
     QTemporaryDir certDir, folder;
     DashboardWindow w;
@@ -705,9 +705,9 @@ protected:
 TEST_F(FloorPlanFromTheServer, ThePlanIsDownloadedAndItsRegionsPlacedOnIt) {
     auto u = fixtureHome();
     u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-    Auth::instance().setUser(u);
-    Auth::instance().mobile = u->mobile;
-    Auth::instance().selectedBuildingId = 101;
+    test::parts().auth->setUser(u);
+    test::parts().auth->mobile = u->mobile;
+    test::parts().auth->selectedBuildingId = 101;
     w.open({1024, 700}, Language::Fa, QStringLiteral("/building"));
     auto page = [&] { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); };
     ASSERT_NE(page(), nullptr);

@@ -18,6 +18,7 @@
 #include "ui/widgets/hero_dialog_route.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -86,7 +87,7 @@ protected:
     }
 
     Router router;
-    ShellContext ctx = test::shell();  // the test's parts and tables; its own router
+    ShellContext ctx = test::shell();  // the engine's parts and the shell's tables
     std::unique_ptr<BuildingPage> page;
     std::vector<std::shared_ptr<Dimmer>> dimmers;
 };

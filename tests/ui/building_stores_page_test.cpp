@@ -61,15 +61,15 @@ protected:
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         server->stop();
-        Auth::instance().setUser(nullptr);
+        test::parts().auth->setUser(nullptr);
     }
 
     Building& home() const { return *user->buildings[0]; }
     BuildingPage* page() const { return qobject_cast<BuildingPage*>(w.app->router().currentPage()); }
     void open() {
-        Auth::instance().setUser(user);
-        Auth::instance().mobile = user->mobile;
-        Auth::instance().selectedBuildingId = 101;
+        test::parts().auth->setUser(user);
+        test::parts().auth->mobile = user->mobile;
+        test::parts().auth->selectedBuildingId = 101;
         w.open({480, 800}, Language::Fa, QStringLiteral("/building"));
         ASSERT_TRUE(w.exposed);
         ASSERT_NE(page(), nullptr);

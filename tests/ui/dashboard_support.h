@@ -16,6 +16,7 @@
 #include "ui/dialogs/message_dialog.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QMap>
@@ -94,16 +95,16 @@ class DashboardWindow {
 public:
     DashboardWindow() {
         useLoopbackAddresses(settings);
-        Auth::instance().resetForTest();
+        test::parts().auth->resetForTest();
         // No forced synchronisation on arrival: it is not what these tests look at.
         StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
         MessageDialog::resetForTest();
-        MainService::instance().hiddenMessages.clear();
+        test::parts().mainService->hiddenMessages.clear();
     }
     ~DashboardWindow() {
         app.reset();
-        Auth::instance().resetForTest();
-        MainService::instance().hiddenMessages.clear();
+        test::parts().auth->resetForTest();
+        test::parts().mainService->hiddenMessages.clear();
         MessageDialog::resetForTest();
         AppLocalizations::setCurrent(Language::Fa);
         QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -124,7 +125,7 @@ public:
         app->resize(size);
         app->show();
         exposed = QTest::qWaitForWindowExposed(app.get());
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, &app->router(),
+        QObject::connect(test::parts().auth, &Auth::navigateTo, &app->router(),
                          [r = &app->router()](const QString& to) { r->offAllNamed(to); });
         app->router().offAllNamed(route);
         settle();

@@ -54,7 +54,7 @@ TEST(DashboardColumnsTable, WidthsAroundEachThreshold) {
 }
 
 TEST_F(DashboardTest, TheWindowsWidthPicksTheListOrTheGridColumns) {
-    Auth::instance().setUser(userWith(kFour));
+    test::parts().auth->setUser(userWith(kFour));
     open({599, 700});
     ASSERT_TRUE(exposed);
     const std::pair<int, int> cases[] = {{599, 1}, {600, 2}, {999, 2}, {1000, 3}, {1400, 3}, {1401, 4}};
@@ -76,7 +76,7 @@ TEST_F(DashboardTest, TheWindowsWidthPicksTheListOrTheGridColumns) {
 }
 
 TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTurns) {
-    Auth::instance().setUser(userWith(kFour));
+    test::parts().auth->setUser(userWith(kFour));
     open();
     ASSERT_NE(page(), nullptr);
     QPointer<UserDashboard> cards = page()->cards();
@@ -86,11 +86,11 @@ TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTu
     for (int i = 0; i < 5; ++i) cards->refreshCards();
     EXPECT_EQ(card(0)->arrowButton()->icon().cacheKey(), arrow);
     // A renamed building is read at the next refresh.
-    Auth::instance().user()->buildings[1]->name = QStringLiteral("باغ");
+    test::parts().auth->user()->buildings[1]->name = QStringLiteral("باغ");
     cards->refreshCards();
     EXPECT_EQ(card(1)->nameLabel()->text(), QStringLiteral("باغ"));
     // Under the building page the refresh stops, and starts again on the way back.
-    Auth::instance().selectedBuildingId = 101;
+    test::parts().auth->selectedBuildingId = 101;
     app->router().toNamed(QStringLiteral("/building"));
     settle();
     ASSERT_TRUE(cards);
@@ -106,7 +106,7 @@ TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTu
 }
 
 TEST_F(DashboardTest, CardsStartAtTheStartEdgeAndAnExpandedCardPushesOnlyItsColumn) {
-    Auth::instance().setUser(userWith(kFour));
+    test::parts().auth->setUser(userWith(kFour));
     for (Language lang : {Language::Fa, Language::En}) {
         SCOPED_TRACE(lang == Language::Fa ? "fa" : "en");
         open({800, 700}, lang);
@@ -175,7 +175,7 @@ TEST(StaggeredGrid, ItemsAreDealtToTheColumnsFromTheStartEdgeAndKeepTheirHeights
 }
 
 TEST_F(DashboardTest, AUserWithoutBuildingsSeesTheNoticeAndTheContactButton) {
-    Auth::instance().setUser(userWith({}));
+    test::parts().auth->setUser(userWith({}));
     open();
     ASSERT_NE(page(), nullptr);
     EXPECT_TRUE(page()->cards()->isEmptyNotice());
@@ -203,15 +203,16 @@ TEST_F(DashboardTest, TheOpenActionWarnsOrOpensTheBuilding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Auth::instance().resetForTest();
-        Auth::instance().setUser(userWith({{201, QStringLiteral("خانه"), c.member, c.employee, QLatin1String(c.status)},
-                                           {202, QStringLiteral("ویلا")}}));
+        test::parts().auth->resetForTest();
+        test::parts().auth->setUser(
+            userWith({{201, QStringLiteral("خانه"), c.member, c.employee, QLatin1String(c.status)},
+                      {202, QStringLiteral("ویلا")}}));
         open();
         press(card(0));
         settle();
         if (c.opens) {
             EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/building"));
-            EXPECT_EQ(Auth::instance().selectedBuildingId.value_or(0), 201);
+            EXPECT_EQ(test::parts().auth->selectedBuildingId.value_or(0), 201);
             auto* building = qobject_cast<BuildingPage*>(app->router().currentPage());
             ASSERT_NE(building, nullptr);
             EXPECT_EQ(building->title()->text(), QStringLiteral("خانه"));
@@ -238,7 +239,7 @@ TEST_F(DashboardTest, UnreadMessagesOpen2sOnOnlyOncePerRun) {
     auto user = userWith(kFour);
     user->messages = {serverMessage(5, QStringLiteral("پیام اول"), true), serverMessage(6, QStringLiteral("پیام دوم")),
                       serverMessage(7, QStringLiteral("پنهان"), false, true)};
-    Auth::instance().setUser(user);
+    test::parts().auth->setUser(user);
     open();
     QTimer* timer = page()->messageTimer();
     ASSERT_NE(timer, nullptr);
@@ -257,7 +258,7 @@ TEST_F(DashboardTest, UnreadMessagesOpen2sOnOnlyOncePerRun) {
     EXPECT_TRUE(dialog->dontShowAgain()->isChecked());
     ASSERT_TRUE(dialog->nextButton()->isVisible());
     QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
-    EXPECT_EQ(MainService::instance().hiddenMessages, (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(test::parts().mainService->hiddenMessages, (std::vector<std::int64_t>{5}));
     EXPECT_EQ(dialog->current()->id, 6);
     EXPECT_FALSE(dialog->nextButton()->isVisible()) << "the last message";
     EXPECT_FALSE(dialog->dontShowAgain()->isChecked());
@@ -265,7 +266,7 @@ TEST_F(DashboardTest, UnreadMessagesOpen2sOnOnlyOncePerRun) {
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(app->dialogs().depth(), 0);
-    EXPECT_EQ(MainService::instance().hiddenMessages, (std::vector<std::int64_t>{5})) << "6 was not ticked";
+    EXPECT_EQ(test::parts().mainService->hiddenMessages, (std::vector<std::int64_t>{5})) << "6 was not ticked";
     EXPECT_TRUE(MessageDialog::closedThisRun());
     EXPECT_EQ(StorageManager().readString(store_keys::kHiddenMessages), QStringLiteral("[5]"));
 
@@ -281,7 +282,7 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
     auto user = userWith(kFour);
     user->messages = {serverMessage(5, QStringLiteral("پیام اول")), serverMessage(6, QStringLiteral("پنهان"), true, true),
                       serverMessage(8, QStringLiteral("نسخه جدید"), false, false, ServerMessageType::update)};
-    Auth::instance().setUser(user);
+    test::parts().auth->setUser(user);
     MessageDialog::resetForTest();
     open();
     // The inbox alone: the page's own message check (2 s on) is not part of
@@ -310,7 +311,7 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
         QTest::keyClick(one, Qt::Key_Escape);
         settle();
         EXPECT_EQ(top(), inbox);
-        EXPECT_EQ(MainService::instance().hiddenMessages, (std::vector<std::int64_t>{5}));
+        EXPECT_EQ(test::parts().mainService->hiddenMessages, (std::vector<std::int64_t>{5}));
     }
     // An update announcement: the download button opens the download site.
     QTest::mouseClick(inbox->messageButtons()[2], Qt::LeftButton);
@@ -377,7 +378,7 @@ TEST(ExternalLinks, AServerTextLinksOnlyItsWebAndMailAddressesAndIsNeverMarkup) 
 TEST_F(DashboardTest, ALinkInAMessageGoesThroughTheOpener) {
     auto user = userWith(kFour);
     user->messages = {serverMessage(5, QStringLiteral("راهنما: https://corvello.example/guide"))};
-    Auth::instance().setUser(user);
+    test::parts().auth->setUser(user);
     open();
     auto* dialog = openDialog<MessageDialog>(page(), app->context(), MessageDialog::kAllVisible);
     settle();
@@ -399,7 +400,7 @@ TEST_F(DashboardTest, AMessagePictureThatCannotBeFetchedLeavesTheText) {
     auto msg = serverMessage(5, QStringLiteral("با تصویر"));
     msg->image = QStringLiteral("../../secret.png");
     user->messages = {msg};
-    Auth::instance().setUser(user);
+    test::parts().auth->setUser(user);
     open();
     auto* dialog = openDialog<MessageDialog>(page(), app->context(), MessageDialog::kAllVisible);
     settle();
@@ -422,17 +423,17 @@ TEST_F(DashboardTest, TheAppBarsColourFollowsTouchPanelModeAndTheAdminsToken) {
                           {true, true, &ThemeManager::panelBarSynced},
                           {true, false, &ThemeManager::panelBarUnsynced}};
     for (const Case& c : cases) {
-        Auth::instance().setUser(userWith(kFour));
-        Auth::instance().setTouchPanel(c.touchPanel);
-        Auth::instance().setAdminSynced(c.adminSynced);
+        test::parts().auth->setUser(userWith(kFour));
+        test::parts().auth->setTouchPanel(c.touchPanel);
+        test::parts().auth->setAdminSynced(c.adminSynced);
         open();
         const QColor want = app->theme().*c.color;
         EXPECT_TRUE(page()->appBar()->styleSheet().contains(ThemeManager::css(want)))
             << c.touchPanel << c.adminSynced << page()->appBar()->styleSheet().toStdString();
         EXPECT_EQ(page()->title()->text(), QStringLiteral("داشبورد"));
         app.reset();
-        Auth::instance().setTouchPanel(false);
-        Auth::instance().setAdminSynced(true);
+        test::parts().auth->setTouchPanel(false);
+        test::parts().auth->setAdminSynced(true);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
         o.login = &port;
         app = std::make_unique<MyApp>(o);
         Router* router = &app->router();
-        QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+        QObject::connect(test::parts().auth, &Auth::navigateTo, router,
                          [router](const QString& r) { router->offAllNamed(r); });
         app->resize(size);
         app->show();

@@ -7,6 +7,7 @@
 #include "ui/shell/router.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 

@@ -297,7 +297,7 @@ protected:
     void SetUp() override {
         AccountFixture::SetUp();
         logInDirectly();
-        Auth::instance().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), 12));
+        test::parts().auth->user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), 12));
         server->tickets = {{"authUserId", 501},
                            {"tickets", {{"data", nlohmann::ordered_json::array({{{"id", 55}, {"user_id", 501},
                                                                                  {"updated_at", "2026-12-16 09:00:00"},
@@ -322,7 +322,7 @@ protected:
 };
 
 TEST_F(TicketPageRoad, AFileGoesUpAndComesBackWithProgressShown) {
-    openTicketConversation(app->context(), *Auth::instance().user()->buildings.back());
+    openTicketConversation(app->context(), *test::parts().auth->user()->buildings.back());
     auto* page = qobject_cast<TicketConversationPage*>(app->router().currentPage());
     ASSERT_NE(page, nullptr);
     auto* controller = app->context().engine.tickets;
@@ -370,8 +370,8 @@ TEST_F(TicketPageRoad, AFileGoesUpAndComesBackWithProgressShown) {
 }
 
 TEST_F(TicketPageRoad, TheBuildingPagesTicketsButtonOpensTheConversationAndBackReturns) {
-    Auth::instance().selectedBuildingId = 12;
-    Auth::instance().user()->buildings.back()->hasNewTicket = true;
+    test::parts().auth->selectedBuildingId = 12;
+    test::parts().auth->user()->buildings.back()->hasNewTicket = true;
     app->router().offAllNamed(QStringLiteral("/building"));
     QTest::qWait(20);
     auto* tickets = app->router().currentPage()->findChild<QPushButton*>(QStringLiteral("ticketsButton"));
@@ -381,7 +381,7 @@ TEST_F(TicketPageRoad, TheBuildingPagesTicketsButtonOpensTheConversationAndBackR
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitFor([&] { return server->requestsTo("/api/tickets/getConversation").size() == 1u; }));
     EXPECT_EQ(OJsonOf(server->requestsTo("/api/tickets/index")[0].body)["qz_building_id"], 12);
-    ASSERT_TRUE(waitFor([&] { return !Auth::instance().user()->buildings.back()->hasNewTicket; }));
+    ASSERT_TRUE(waitFor([&] { return !test::parts().auth->user()->buildings.back()->hasNewTicket; }));
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("backButton")), Qt::LeftButton);
     EXPECT_EQ(app->router().currentRoute(), QStringLiteral("/building"));
 }

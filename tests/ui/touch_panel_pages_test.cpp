@@ -50,7 +50,7 @@ class TouchPanelPages : public ::testing::Test {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        Auth::instance().resetForTest();
+        test::parts().auth->resetForTest();
         MyApp::Options o;
         o.engine = test::parts();
         o.login = &login;
@@ -78,15 +78,15 @@ protected:
         touchPanelRoads() = previousRoads;
         setSnackbarSink({});
         app.reset();
-        Auth::instance().resetForTest();
+        test::parts().auth->resetForTest();
     }
 
     void logIn(bool withSecurity = true) {
-        Auth::instance().setUser(touchPanelUser(withSecurity));
-        Auth::instance().user()->initItems();
+        test::parts().auth->setUser(touchPanelUser(withSecurity));
+        test::parts().auth->user()->initItems();
     }
     TouchPanelPage* openPanel(std::int64_t id) {
-        auto item = panelItem(*Auth::instance().user(), id);
+        auto item = panelItem(*test::parts().auth->user(), id);
         EXPECT_TRUE(item);
         app->router().offAllNamed(routes::guestWaiting);  // the page to go back to
         auto* page = new TouchPanelPage(app->context(), item);
@@ -139,7 +139,7 @@ protected:
 
 
 TEST_F(TouchPanelPages, TheRegistrationPageShowsTheIdentityAndItsCode) {
-    TouchPanelRegistration& id = Auth::instance().tpRegistration();
+    TouchPanelRegistration& id = test::parts().auth->tpRegistration();
     settings.set("maker.webAddress", "https://iot.example.invalid/");
     id.uid = QStringLiteral("QZ-TPA01") + kSerial;
     id.qrCode = kSerial;
@@ -159,7 +159,7 @@ TEST_F(TouchPanelPages, TheRegistrationPageShowsTheIdentityAndItsCode) {
 
 TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
     TouchPanelManager manager(QStringLiteral("127.0.0.7"), test::engine().auth());
-    TouchPanelManager::setInstance(&manager);
+    app->context().engine.touchPanel = &manager;
     std::vector<std::pair<std::string, std::string>> sent;
     manager.sendToIp = [&](const QByteArray& b, const QHostAddress& to) {
         sent.push_back({to.toString().toStdString(), b.toStdString()});
@@ -192,13 +192,13 @@ TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(manager.hasRegistrationHandler());
-    TouchPanelManager::setInstance(nullptr);
+    app->context().engine.touchPanel = nullptr;
 }
 
 TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
     logIn();
-    auto item = panelItem(*Auth::instance().user(), 42);
-    QWidget* view = mahal::test::shell().itemViews->makeView(item, app->router().currentPage());
+    auto item = panelItem(*test::parts().auth->user(), 42);
+    QWidget* view = app->context().itemViews->makeView(item, app->router().currentPage());
     ASSERT_TRUE(view);
     view->resize(150, 150);
     view->show();
@@ -212,12 +212,12 @@ TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
         view->setParent(app->router().currentPage());
         view->show();
         item->getBuilding()->isAdmin = c.admin;
-        Session::current().setTouchPanel(c.panel);
+        test::parts().session->setTouchPanel(c.panel);
         click(view);
         QTest::qWait(50);
         EXPECT_EQ(app->router().currentRoute() == TouchPanelPage::kName, c.opens) << c.what;
     }
-    Session::current().setTouchPanel(false);
+    test::parts().session->setTouchPanel(false);
 }
 
 // Pages lie under the dialogs: a tap on the panel in a pop-up (the region's)
@@ -225,13 +225,13 @@ TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
 // press to uncover it.
 TEST_F(TouchPanelPages, ATapInAPopUpShowsThePageAtOnce) {
     logIn();
-    auto item = panelItem(*Auth::instance().user(), 42);
+    auto item = panelItem(*test::parts().auth->user(), 42);
     item->getBuilding()->isAdmin = true;
     app->router().offAllNamed(routes::guestWaiting);
     QApplication::processEvents();
     auto* popUp = openDialog<BaseDialogStructure>(app->router().currentPage(),
                                                   BaseDialogStructure::Options{.title = QStringLiteral("Hall")});
-    QWidget* view = mahal::test::shell().itemViews->makeView(item, popUp->content());
+    QWidget* view = app->context().itemViews->makeView(item, popUp->content());
     ASSERT_TRUE(view);
     (new QVBoxLayout(popUp->content()))->addWidget(view);
     QApplication::processEvents();

@@ -383,7 +383,8 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
             Building* b = this->building();
             KnxDevice* chosen = boardNow();
             if (!b || !chosen) return;
-            openDialog<DeviceWifiDialog>(this, *chosen, b->getDevice());
+            openDialog<DeviceWifiDialog>(this, Auth::instance(), ServiceManager::instance().wifiModuleManager, *chosen,
+                                         b->getDevice());
         });
         actions->addWidget(wifi);
     }

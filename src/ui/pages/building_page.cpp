@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "services/account_download.h"
 #include "services/auth.h"
+#include "services/service_manager.h"
 #include "services/managers/log_manager.h"
 #include "services/navigator.h"
 #include "services/scenario_saving.h"
@@ -175,10 +176,10 @@ void FloorMap::place() {
 
 // ---- the page -----------------------------------------------------------------
 
-Building* BuildingPage::selectedBuilding() {
-    const User* u = Auth::instance().user();
+Building* BuildingPage::selectedBuilding(const Auth& auth) {
+    const User* u = auth.user();
     if (!u) return nullptr;
-    if (const auto id = Auth::instance().selectedBuildingId)
+    if (const auto id = auth.selectedBuildingId)
         if (Building* b = u->findBuilding(*id)) return b;
     for (const auto& b : u->buildings)
         if (b) return b.get();
@@ -197,7 +198,7 @@ std::shared_ptr<BuildingBackgroundIO> BuildingPage::backgroundSource() {
 BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     page::setUp(this, QStringLiteral("buildingPage"), page::theme(ctx_));
     root_ = page::column(this, 0, QMargins());
-    Building* b = selectedBuilding();
+    Building* b = selectedBuilding(*ctx_.engine.auth);
     id_ = b ? b->id : 0;
     turn_.setDuration(kRefreshTurnMs);
     turn_.setStartValue(0.0);
@@ -243,9 +244,9 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     // Never early (a coarse timer may fire up to 5% before its time).
     timer->setTimerType(Qt::PreciseTimer);
     const std::int64_t id = id_;
-    connect(timer, &QTimer::timeout, timer, [timer, id] {
+    connect(timer, &QTimer::timeout, timer, [timer, id, auth = ctx_.engine.auth] {
         timer->deleteLater();
-        const User* u = Auth::instance().user();
+        const User* u = auth->user();
         const Building* building = u ? u->findBuilding(id) : nullptr;
         KnxDevice* main = building ? building->getDevice() : nullptr;
         if (!main) return;
@@ -274,7 +275,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
         b->localDataPending = false;
     }
     if (controller) connect(controller, &BuildingController::changed, this, &BuildingPage::rebuild);
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, [this] {
+    connect(ctx_.engine.knx, &KnxDeviceController::changed, this, [this] {
         Building* building = this->building();
         if (!statusHolder_ || !building) return;
         delete status_;
@@ -287,7 +288,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
 BuildingPage::~BuildingPage() = default;
 
 Building* BuildingPage::building() const {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     return u ? u->findBuilding(id_) : nullptr;
 }
 
@@ -336,7 +337,7 @@ void BuildingPage::selectFloor(const std::shared_ptr<Floor>& floor) {
     Building* b = building();
     if (!b || !floor) return;
     b->selectedFloor = floor;
-    Auth::instance().save();
+    ctx_.engine.auth->save();
     setFloorBackground();
     rebuild();
 }
@@ -364,9 +365,9 @@ void BuildingPage::refresh() {
 }
 
 void BuildingPage::back() {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     if (u && (u->guest || u->isGuest())) {
-        Auth::instance().logout();
+        ctx_.engine.auth->logout();
         return;
     }
     if (!ctx_.router) return;
@@ -408,7 +409,7 @@ void BuildingPage::endRecording() {
     if (!b) return;
     b->scenarioMode = false;
     b->recordingScenario = std::make_shared<Scenario>();
-    Auth::instance().selectedBuildingId = b->id;
+    ctx_.engine.auth->selectedBuildingId = b->id;
     if (ctx_.router) ctx_.router->offAllNamed(routes::building);
 }
 
@@ -477,7 +478,7 @@ QWidget* BuildingPage::makeStatus(Building& b, QWidget* parent) {
 QWidget* BuildingPage::makeAppBar(Building& b) {
     const ThemeManager& t = page::theme(ctx_);
     const auto& loc = AppLocalizations::current();
-    Auth& auth = Auth::instance();
+    Auth& auth = *ctx_.engine.auth;
     const User* u = auth.user();
     const bool recording = b.scenarioMode;
     const auto [bar, row] = page::appBar(this, t, *ctx_.engine.auth);
@@ -510,7 +511,7 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
                               loc.text(texts::ticketsTooltip), QStringLiteral("ticketsButton"), bar);
     tickets->setProperty("badge", b.hasNewTicket);
     connect(tickets, &QPushButton::clicked, this, [this, id = b.id] {
-        if (const User* user = Auth::instance().user())
+        if (const User* user = ctx_.engine.auth->user())
             if (const Building* building = user->findBuilding(id)) openTicketConversation(ctx_, *building);
     });
     row->addWidget(tickets);
@@ -560,7 +561,7 @@ QWidget* BuildingPage::makeAppBar(Building& b) {
 
 QWidget* BuildingPage::makeBody(Building& b) {
     const ThemeManager& t = page::theme(ctx_);
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     const bool guest = u && (u->guest || u->isGuest());
     const bool withMenu = !guest && !b.scenarioMode;
     auto* body = new QWidget(this);
@@ -626,7 +627,7 @@ QWidget* BuildingPage::makeContent(Building& b) {
     inner->setAttribute(Qt::WA_StyledBackground);
     inner->setStyleSheet(QStringLiteral("#buildingContentBody{background:transparent;}"));
     auto* col = page::column(inner, 0, QMargins());
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     const KnxDevice* main = b.getDevice();
     if (main && main->networkConnected() && !main->isLinked && b.isAdmin) {
         modem_ = page::button(t, loc.text(texts::connectToModem), inner);
@@ -637,10 +638,11 @@ QWidget* BuildingPage::makeContent(Building& b) {
                                   .arg(m.gap));
         const std::int64_t buildingId = b.id;
         connect(modem_, &QPushButton::clicked, this, [this, buildingId] {
-            User* user = Auth::instance().user();
+            User* user = ctx_.engine.auth->user();
             Building* now = user ? user->findBuilding(buildingId) : nullptr;
             if (KnxDevice* board = now ? now->getDevice() : nullptr)
-                openDialog<ManualConnectionDialog>(this, QString(), QString(), *board, nullptr);
+                openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, ctx_.engine.services->wifiModuleManager,
+                                                   QString(), QString(), *board, nullptr);
         });
         auto* r = new QHBoxLayout;
         r->setContentsMargins(m.gap, m.gap, m.gap, m.gap);

@@ -41,6 +41,7 @@ class QVBoxLayout;
 namespace mahal {
 
 struct ShellContext;
+class Auth;
 class Building;
 class BuildingBackgroundIO;
 class FlowMenu;
@@ -86,7 +87,7 @@ public:
     ~BuildingPage() override;
 
     // The building the page shows: the selected one, else the first.
-    static Building* selectedBuilding();
+    static Building* selectedBuilding(const Auth& auth);
     // ceil(width / 250) columns of region tiles.
     static int regionColumns(int width);
     // Where floor plans come from (tests; none: the account server).

@@ -100,7 +100,7 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setArrowTurn(v.toDouble()); });
     setArrowTurn(0);
     // The connection mark follows every recomputed connection mode.
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, &BuildingView::refresh);
+    connect(ctx_.engine.knx, &KnxDeviceController::changed, this, &BuildingView::refresh);
     refresh();
 }
 
@@ -160,7 +160,7 @@ QSize BuildingView::sizeHint() const { return layout()->sizeHint(); }
 QSize BuildingView::minimumSizeHint() const { return layout()->minimumSize(); }
 
 Building* BuildingView::building() const {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     return u ? u->findBuilding(id_) : nullptr;
 }
 
@@ -235,7 +235,7 @@ void BuildingView::refresh() {
 
 void BuildingView::open() {
     const Building* b = building();
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     if (!b || !u) return;
     const bool member = std::any_of(b->users.begin(), b->users.end(),
                                     [u](const std::unique_ptr<User>& bu) { return bu && bu->id == u->id; });
@@ -245,7 +245,7 @@ void BuildingView::open() {
         openDialog<DetailsDialog>(this, loc.text(texts::warningTitle), loc.text(texts::noBuildingAccess));
         return;
     }
-    Auth::instance().selectedBuildingId = b->id;
+    ctx_.engine.auth->selectedBuildingId = b->id;
     if (ctx_.controllers && ctx_.controllers->isRegistered<BuildingController>())
         ctx_.controllers->find<BuildingController>()->setSelectedBuildingId(int(b->id));
     if (ctx_.router && ctx_.router->currentRoute() != routes::building) ctx_.router->toNamed(routes::building);

@@ -60,7 +60,7 @@ UserDashboard::UserDashboard(ShellContext& ctx, QWidget* parent) : QWidget(paren
     refresh_.setInterval(kRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, &UserDashboard::refreshCards);
     // Started when the cards are shown (showEvent), stopped when hidden.
-    connect(&Auth::instance(), &Auth::buildingsChanged, this, &UserDashboard::rebuild);
+    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, &UserDashboard::rebuild);
     rebuild();
 }
 
@@ -78,7 +78,7 @@ void UserDashboard::rebuild() {
     body->setAutoFillBackground(false);
     body->setStyleSheet(QStringLiteral("#dashboardBody{background-color:%1;}").arg(ThemeManager::css(t.buildingBackground)) +
                         BuildingView::styleSheet(t));
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     const bool any = u && std::any_of(u->buildings.begin(), u->buildings.end(), [](const auto& b) { return b != nullptr; });
     if (any) {
         grid_ = new StaggeredGridLayout(body);
@@ -154,7 +154,7 @@ DashboardPage::DashboardPage(ShellContext& ctx, QWidget* parent) : QWidget(paren
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("dashboardPage"), t);
     const auto& loc = AppLocalizations::current();
-    Auth& auth = Auth::instance();
+    Auth& auth = *ctx_.engine.auth;
 
     auto* root = page::column(this, 0, QMargins());
     const page::AppBar appBar = page::appBar(this, t, *ctx_.engine.auth);

@@ -120,7 +120,7 @@ QPushButton* FlowMenu::button(FlowButton which) const {
 }
 
 void FlowMenu::press(FlowButton which) {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
     // The strip is built again with the page at every report of the

@@ -162,7 +162,7 @@ std::shared_ptr<Region> RegionView::region() const {
 }
 
 Building* RegionView::building() const {
-    const User* u = Auth::instance().user();
+    const User* u = ctx_.engine.auth->user();
     return u ? u->findBuilding(buildingId_) : nullptr;
 }
 

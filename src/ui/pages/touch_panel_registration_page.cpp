@@ -52,7 +52,7 @@ QWidget* infoCard(const ThemeManager& t, const QString& name, const QString& lab
 }  // namespace
 
 TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), registrar_(Auth::instance().tpRegistration()) {
+    : QWidget(parent), ctx_(ctx), registrar_(ctx.engine.auth->tpRegistration()) {
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("tpRegistrationPage"), t);
     auto* root = page::column(this, 0, QMargins());
@@ -71,7 +71,7 @@ TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidge
     root->addWidget(body_, 1);
 
     registrar_.changed = [this] { rebuild(); };
-    if (TouchPanelManager* manager = TouchPanelManager::instance()) {
+    if (TouchPanelManager* manager = ctx_.engine.touchPanel) {
         registrar_.send = [manager](const QByteArray& bytes, const QHostAddress& to) {
             if (!manager->sendToIp) throw std::runtime_error("no local road");
             manager->sendToIp(bytes, to);
@@ -85,12 +85,12 @@ TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidge
 }
 
 TouchPanelRegistrationPage::~TouchPanelRegistrationPage() {
-    if (TouchPanelManager* manager = TouchPanelManager::instance()) manager->clearRegistrationHandler(this);
+    if (TouchPanelManager* manager = ctx_.engine.touchPanel) manager->clearRegistrationHandler(this);
 }
 
 void TouchPanelRegistrationPage::rebuild() {
     const ThemeManager& t = page::theme(ctx_);
-    const TouchPanelRegistration& id = Auth::instance().tpRegistration();
+    const TouchPanelRegistration& id = ctx_.engine.auth->tpRegistration();
     delete body_->layout();
     for (QWidget* w : body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->deleteLater();
 

@@ -13,6 +13,7 @@
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
 #include "ui/settings/wifi_tab.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/line_icons.h"
@@ -78,8 +79,12 @@ QString toString(SettingPages page) {
 SettingsTab::SettingsTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
     : buildingId_(buildingId), dialog_(dialog) {}
 
+ShellContext& SettingsTab::context() const { return dialog_.context(); }
+
+Auth& SettingsTab::auth() const { return *dialog_.context().engine.auth; }
+
 Building* SettingsTab::building() const {
-    User* u = Auth::instance().user();
+    User* u = auth().user();
     return u ? u->findBuilding(buildingId_) : nullptr;
 }
 
@@ -143,10 +148,11 @@ BuildingSettingsDialog::~BuildingSettingsDialog() {
 }
 
 void BuildingSettingsDialog::buildBar() {
-    const User* u = Auth::instance().user();
+    const Auth& auth = *ctx_.engine.auth;
+    const User* u = auth.user();
     const Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
-    for (SettingPages p : tabPages(*b, Auth::instance().isTouchPanel())) {
+    for (SettingPages p : tabPages(*b, auth.isTouchPanel())) {
         const SettingsTabRow* row = settingsTabRow(p);
         auto* button = new QPushButton(barBody_);
         button->setObjectName(QStringLiteral("settingsTab_") + toString(p).mid(13));

@@ -80,15 +80,15 @@ Icon cameraTypeIcon(const CameraType& type) {
 }
 }  // namespace
 
-Building* cameraBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
+Building* cameraBuilding(const Auth& auth, std::int64_t id) {
+    User* u = auth.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
-bool takeCameraAnswer(const QString& reply, std::int64_t buildingId, const char* key) {
+bool takeCameraAnswer(Auth& auth, const QString& reply, std::int64_t buildingId, const char* key) {
     if (answerMsg(reply) != QStringLiteral("ok")) return false;
     const auto j = parseJson(reply);
-    Building* b = cameraBuilding(buildingId);
+    Building* b = cameraBuilding(auth, buildingId);
     if (!b || !j || !j->contains(key)) return false;
     try {
         if (std::string_view(key) == "cameras") {
@@ -102,7 +102,7 @@ bool takeCameraAnswer(const QString& reply, std::int64_t buildingId, const char*
         qCInfo(lcUiDialogs) << "cameras: the answer's" << key << "not read:" << e.what();
         return false;
     }
-    Auth::instance().save();
+    auth.save();
     return true;
 }
 
@@ -123,8 +123,9 @@ bool AddCameraDialog::portAccepted(const QString& port) {
 
 bool AddCameraDialog::passwordCharactersAccepted(const QString& text) { return cameraPasswordPattern().match(text).hasMatch(); }
 
-AddCameraDialog::AddCameraDialog(Building& building, std::function<void(bool)> result)
+AddCameraDialog::AddCameraDialog(Auth& auth, Building& building, std::function<void(bool)> result)
     : BaseDialogStructure({.title = say(texts::cameraAddTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      auth_(auth),
       buildingId_(building.id),
       result_(std::move(result)) {
     setObjectName(QStringLiteral("addCameraDialog"));
@@ -140,7 +141,7 @@ AddCameraDialog::AddCameraDialog(Building& building, std::function<void(bool)> r
     type_ = new QComboBox(content());
     type_->setObjectName(QStringLiteral("cameraType"));
     type_->setPlaceholderText(say(texts::cameraTypeLabel));
-    if (const User* u = Auth::instance().user())
+    if (const User* u = auth_.user())
         for (const auto& ct : u->cameraTypes)
             if (ct) type_->addItem(iconIcon(cameraTypeIcon(*ct), t.textColor, kCameraTypeIcon), ct->name, qlonglong(ct->id));
     type_->setCurrentIndex(-1);
@@ -205,8 +206,8 @@ void AddCameraDialog::addCamera() {
     QPointer<AddCameraDialog> self(this);
     const std::int64_t id = buildingId_;
     auto result = result_;
-    api.connect([self, id, result](const QString& reply) {
-        const bool taken = takeCameraAnswer(reply, id, "cameras");
+    api.connect([self, auth = &auth_, id, result](const QString& reply) {
+        const bool taken = takeCameraAnswer(*auth, reply, id, "cameras");
         if (self) {
             self->busy_ = false;
             self->spinner_->hide();
@@ -223,12 +224,13 @@ void AddCameraDialog::addCamera() {
 
 QSize AddToRegionDialog::dialogSize(QSize w) { return {capped(w.width(), 0.8, 350), capped(w.height(), 0.8, 350)}; }
 
-AddToRegionDialog::AddToRegionDialog(Building& building, std::shared_ptr<Camera> camera)
+AddToRegionDialog::AddToRegionDialog(Auth& auth, Building& building, std::shared_ptr<Camera> camera)
     : BaseDialogStructure({.title = say(texts::cameraLinkTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      auth_(auth),
       buildingId_(building.id),
       camera_(std::move(camera)) {
     setObjectName(QStringLiteral("addToRegionDialog"));
-    if (const User* u = Auth::instance().user(); u && camera_) type_ = camera_->getCameraType(*u);
+    if (const User* u = auth_.user(); u && camera_) type_ = camera_->getCameraType(*u);
     auto* col = page::column(content(), m.tight, QMargins(m.gap, m.gap, m.gap, m.gap));
     region_ = new QComboBox(content());
     region_->setObjectName(QStringLiteral("cameraRegion"));
@@ -276,8 +278,8 @@ void AddToRegionDialog::addCameraToRegion() {
                           {"cam_param_2", second_ ? second_->text().toStdString() : std::string()}};
     QPointer<AddToRegionDialog> self(this);
     const std::int64_t id = buildingId_;
-    api.connect([self, id](const QString& reply) {
-        const bool taken = takeCameraAnswer(reply, id, "cameraRegions");
+    api.connect([self, auth = &auth_, id](const QString& reply) {
+        const bool taken = takeCameraAnswer(*auth, reply, id, "cameraRegions");
         if (!self) return;
         self->busy_ = false;
         self->spinner_->hide();

@@ -26,24 +26,25 @@ class QPushButton;
 
 namespace mahal {
 
+class Auth;
 class Building;
 struct Camera;
 struct CameraType;
 class BusyIndicator;
 
 // The logged-in user's record of the building; none once it has gone.
-Building* cameraBuilding(std::int64_t id);
+Building* cameraBuilding(const Auth& auth, std::int64_t id);
 
 // A camera call's answer: when its "msg" is "ok", its list under key
 // ("cameras" or "cameraRegions") replaces the building's (a new link list
 // empties every camera's found links), the user's record is saved and true
 // is returned; any other answer, or one that cannot be read, changes nothing.
-bool takeCameraAnswer(const QString& reply, std::int64_t buildingId, const char* key);
+bool takeCameraAnswer(Auth& auth, const QString& reply, std::int64_t buildingId, const char* key);
 
 class AddCameraDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    AddCameraDialog(Building& building, std::function<void(bool)> result);
+    AddCameraDialog(Auth& auth, Building& building, std::function<void(bool)> result);
     // min(0.8 × width, 350) by min(0.8 × height, 650).
     static QSize dialogSize(QSize window);
 
@@ -68,6 +69,7 @@ public:
 
 private:
     void addCamera();
+    Auth& auth_;
     std::int64_t buildingId_;
     std::function<void(bool)> result_;
     bool busy_ = false;
@@ -80,7 +82,7 @@ private:
 class AddToRegionDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    AddToRegionDialog(Building& building, std::shared_ptr<Camera> camera);
+    AddToRegionDialog(Auth& auth, Building& building, std::shared_ptr<Camera> camera);
     // min(0.8 × width, 350) by min(0.8 × height, 350).
     static QSize dialogSize(QSize window);
 
@@ -95,6 +97,7 @@ public:
 
 private:
     void addCameraToRegion();
+    Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Camera> camera_;
     std::shared_ptr<CameraType> type_;

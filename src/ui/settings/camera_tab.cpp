@@ -61,11 +61,12 @@ private:
 
 // Calls the server with {"id": id}; done hears whether the answer's list
 // under key replaced the building's.
-void cameraCall(Urls url, std::int64_t buildingId, std::int64_t id, const char* key, std::function<void(bool)> done) {
+void cameraCall(Auth& auth, Urls url, std::int64_t buildingId, std::int64_t id, const char* key,
+                std::function<void(bool)> done) {
     ApiManager api(url);
     api.parameters = Json{{"id", std::to_string(id)}};
-    api.connect([buildingId, key, done = std::move(done)](const QString& reply) {
-        done(takeCameraAnswer(reply, buildingId, key));
+    api.connect([auth = &auth, buildingId, key, done = std::move(done)](const QString& reply) {
+        done(takeCameraAnswer(*auth, reply, buildingId, key));
     });
 }
 }  // namespace
@@ -82,7 +83,7 @@ QList<QWidget*> CameraTab::barControls(QWidget* parent) {
         Building* b = building();
         if (!b) return;
         QPointer<CameraTab> self(this);
-        openDialog<AddCameraDialog>(&dialog(), *b, [self](bool changed) {
+        openDialog<AddCameraDialog>(&dialog(), auth(), *b, [self](bool changed) {
             if (changed && self) self->dialog().rebuild();
         });
     });
@@ -90,7 +91,7 @@ QList<QWidget*> CameraTab::barControls(QWidget* parent) {
 }
 
 QWidget* CameraTab::mainPage(QWidget* parent) {
-    page_ = new CameraTabMain(buildingId(), parent);
+    page_ = new CameraTabMain(auth(), buildingId(), parent);
     return page_;
 }
 
@@ -98,7 +99,8 @@ void CameraTab::refreshPage() {
     if (page_) page_->rebuild();
 }
 
-CameraTabMain::CameraTabMain(std::int64_t buildingId, QWidget* parent) : QWidget(parent), buildingId_(buildingId) {
+CameraTabMain::CameraTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent)
+    : QWidget(parent), auth_(auth), buildingId_(buildingId) {
     setObjectName(QStringLiteral("cameraTabMain"));
     rows_ = settingsScrollRows(this, QStringLiteral("cameraTabBody"));
     rebuild();
@@ -106,7 +108,7 @@ CameraTabMain::CameraTabMain(std::int64_t buildingId, QWidget* parent) : QWidget
 
 void CameraTabMain::rebuild() {
     emptyLayout(rows_);
-    Building* b = cameraBuilding(buildingId_);
+    Building* b = cameraBuilding(auth_, buildingId_);
     if (!b) return;
     QWidget* body = rows_->parentWidget();
     if (!b->checkAccess(AccessTypes::Camera)) {
@@ -189,7 +191,7 @@ QWidget* CameraTabMain::panel(const std::shared_ptr<Camera>& camera, QWidget* pa
     head->addWidget(menu);
     col->addLayout(head);
     if (!expanded(id)) return box;
-    Building* b = cameraBuilding(buildingId_);
+    Building* b = cameraBuilding(auth_, buildingId_);
     if (!b) return box;
     for (const auto& link : camera->getCameraRegions(*b)) col->addWidget(entry(camera, link, box));
     return box;
@@ -213,10 +215,10 @@ QWidget* CameraTabMain::entry(const std::shared_ptr<Camera>& camera, const std::
     picture->setPixmap(imagePixmap(ImagesList::Cctv, QSize(kCameraEntryPicture, kCameraEntryPicture)));
     h->addWidget(picture);
     auto* texts = new QVBoxLayout;
-    Building* b = cameraBuilding(buildingId_);
+    Building* b = cameraBuilding(auth_, buildingId_);
     const auto region = b ? link->getRegion(*b) : nullptr;
     texts->addWidget(page::plainLabel(region ? region->name : QString(), row, {.bold = true}));
-    const User* u = Auth::instance().user();
+    const User* u = auth_.user();
     const auto type = u ? camera->getCameraType(*u) : nullptr;
     // Without the camera's type the titles are left out and the values shown.
     const QString line = type ? type->title_param_1 + QLatin1Char(' ') + link->cam_param_1 + QLatin1Char(' ') +
@@ -238,9 +240,9 @@ QWidget* CameraTabMain::entry(const std::shared_ptr<Camera>& camera, const std::
 }
 
 void CameraTabMain::openLinkDialog(const std::shared_ptr<Camera>& camera) {
-    Building* b = cameraBuilding(buildingId_);
+    Building* b = cameraBuilding(auth_, buildingId_);
     if (!b) return;
-    auto* d = openDialog<AddToRegionDialog>(this, *b, camera);
+    auto* d = openDialog<AddToRegionDialog>(this, auth_, *b, camera);
     if (d) connect(d, &DialogOverlay::closed, this, &CameraTabMain::rebuild);
 }
 
@@ -248,9 +250,10 @@ void CameraTabMain::removeCamera(const std::shared_ptr<Camera>& camera) {
     QPointer<CameraTabMain> self(this);
     const std::int64_t buildingId = buildingId_;
     const std::int64_t id = camera->id;
-    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveDeviceQuestion), [self, buildingId, id](bool ok) {
+    Auth* auth = &auth_;
+    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveDeviceQuestion), [self, auth, buildingId, id](bool ok) {
         if (!ok) return;
-        cameraCall(Urls::removeCamera, buildingId, id, "cameras", [self](bool taken) {
+        cameraCall(*auth, Urls::removeCamera, buildingId, id, "cameras", [self](bool taken) {
             if (taken) displaySnackbar(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
             if (self) self->rebuild();
         });
@@ -261,12 +264,13 @@ void CameraTabMain::removeCameraRegion(const std::shared_ptr<CameraRegion>& link
     QPointer<CameraTabMain> self(this);
     const std::int64_t buildingId = buildingId_;
     std::weak_ptr<CameraRegion> weak = link;
-    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveLinkQuestion), [self, buildingId, weak](bool ok) {
+    Auth* auth = &auth_;
+    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveLinkQuestion), [self, auth, buildingId, weak](bool ok) {
         const auto l = weak.lock();
         if (!ok || !l) return;
         l->busy = true;
         if (self) self->rebuild();
-        cameraCall(Urls::removeCameraFromRegion, buildingId, l->id, "cameraRegions", [self, weak](bool taken) {
+        cameraCall(*auth, Urls::removeCameraFromRegion, buildingId, l->id, "cameraRegions", [self, weak](bool taken) {
             if (taken) displaySnackbar(say(texts::cameraRemoveLinkTitle), say(texts::cameraLinkRemoved));
             else if (auto now = weak.lock()) now->busy = false;
             if (self) self->rebuild();

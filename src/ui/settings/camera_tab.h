@@ -49,7 +49,7 @@ private:
 class CameraTabMain : public QWidget {
     Q_OBJECT
 public:
-    CameraTabMain(std::int64_t buildingId, QWidget* parent);
+    CameraTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
     void rebuild();
 
     // The panels' headers and the link entries, as shown.
@@ -65,6 +65,7 @@ public:
 private:
     QWidget* panel(const std::shared_ptr<Camera>& camera, QWidget* parent);
     QWidget* entry(const std::shared_ptr<Camera>& camera, const std::shared_ptr<CameraRegion>& link, QWidget* parent);
+    Auth& auth_;
     std::int64_t buildingId_;
     QSet<std::int64_t> expanded_;
     QVBoxLayout* rows_ = nullptr;

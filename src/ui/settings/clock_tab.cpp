@@ -12,6 +12,7 @@
 #include "services/service_manager.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/analog_clock.h"
@@ -55,7 +56,7 @@ std::optional<QDateTime> clockDateTimeOf(const Json& obj, const char* const (&ke
 
 ClockTab::ClockTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
     : SettingsTab(buildingId, dialog), serverClock_(Clock::now()), timer_(new QTimer(this)) {
-    listening_ = connect(&ServiceManager::instance().authenticationManagement,
+    listening_ = connect(&dialog.context().engine.services->authenticationManagement,
                          &AuthenticationManagement::boardTimeReceived, this, &ClockTab::onBoardTime);
     connect(&dialog, &DialogOverlay::closed, this, &ClockTab::stopListening);
     timer_->setInterval(250);

@@ -5,7 +5,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "services/service_manager.h"
+#include "services/managers/wifi_module_manager.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/theme/page_builders.h"
@@ -26,14 +26,16 @@ using theme_metrics::m;
 constexpr int kDeviceWifiIcon = 26;
 constexpr int kDeviceWifiTurnMs = 2000;
 
-Building* deviceWifiBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
+Building* deviceWifiBuilding(const Auth& auth, std::int64_t id) {
+    User* u = auth.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 }  // namespace
 
-DeviceWifiDialog::DeviceWifiDialog(KnxDevice& board, KnxDevice* mainBoard)
+DeviceWifiDialog::DeviceWifiDialog(Auth& auth, WifiModuleManager& wifi, KnxDevice& board, KnxDevice* mainBoard)
     : BaseDialogStructure({.title = say(texts::settingsWifiTitle)}),
+      auth_(auth),
+      wifi_(wifi),
       buildingId_(board.building ? board.building->id : 0),
       boardId_(board.id),
       state_(WifiState::starting(say(texts::wifiSsidHint))) {
@@ -74,19 +76,19 @@ DeviceWifiDialog::DeviceWifiDialog(KnxDevice& board, KnxDevice* mainBoard)
 
     connect(disconnect_, &QPushButton::clicked, this, &DeviceWifiDialog::disconnectBoard);
     connect(refresh_, &QPushButton::clicked, this, &DeviceWifiDialog::refresh);
-    connect(&ServiceManager::instance().wifiModuleManager, &WifiModuleManager::wifiInfoReceived, this,
+    connect(&wifi_, &WifiModuleManager::wifiInfoReceived, this,
             &DeviceWifiDialog::onInfo);
     page_->display(state_, [self] { return self ? self->board() : nullptr; });
     query();
 }
 
 KnxDevice* DeviceWifiDialog::board() const {
-    Building* b = deviceWifiBuilding(buildingId_);
+    Building* b = deviceWifiBuilding(auth_, buildingId_);
     return b ? b->findDevice(boardId_) : nullptr;
 }
 
 KnxDevice* DeviceWifiDialog::mainBoard() const {
-    Building* b = hasMain_ ? deviceWifiBuilding(buildingId_) : nullptr;
+    Building* b = hasMain_ ? deviceWifiBuilding(auth_, buildingId_) : nullptr;
     return b ? b->findDevice(mainId_) : nullptr;
 }
 
@@ -124,7 +126,7 @@ void DeviceWifiDialog::disconnectBoard() {
 void DeviceWifiDialog::editDefault() {
     KnxDevice* b = board();
     if (!b) return;
-    openDialog<ManualConnectionDialog>(this, state_.defaultName, state_.defaultPass, *b, mainBoard());
+    openDialog<ManualConnectionDialog>(this, auth_, wifi_, state_.defaultName, state_.defaultPass, *b, mainBoard());
 }
 
 }  // namespace mahal

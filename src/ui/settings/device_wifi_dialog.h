@@ -15,10 +15,15 @@ class QVariantAnimation;
 
 namespace mahal {
 
+class Auth;
+class WifiModuleManager;
+
 class DeviceWifiDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    DeviceWifiDialog(KnxDevice& board, KnxDevice* mainBoard);
+    // auth: whose buildings hold the board; wifi: where the boards' answers
+    // come in.
+    DeviceWifiDialog(Auth& auth, WifiModuleManager& wifi, KnxDevice& board, KnxDevice* mainBoard);
 
     void query();
     void refresh();
@@ -35,6 +40,8 @@ private:
     KnxDevice* mainBoard() const;
     void onInfo(KnxDevice* from, const COMM_SYS_WIFI_INFO& info);
 
+    Auth& auth_;
+    WifiModuleManager& wifi_;
     std::int64_t buildingId_;
     std::int64_t boardId_;
     std::int64_t mainId_ = 0;

@@ -14,6 +14,7 @@
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/shell/external_links.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
@@ -46,8 +47,8 @@ std::unique_ptr<KnxDevice> freeBoardRecord(const QString& uid, const QString& qr
     return board;
 }
 
-bool ownBoard(const QString& uid) {
-    const User* u = Auth::instance().user();
+bool ownBoard(const Auth& auth, const QString& uid) {
+    const User* u = auth.user();
     if (!u) return false;
     for (const KnxDevice* d : u->devices())
         if (d && d->uid == uid) return true;
@@ -95,7 +96,7 @@ FindDeviceDialog::FindDeviceDialog(ShellContext& ctx)
     body_->setStyleSheet(QStringLiteral("#findDeviceBody{background:transparent;}"));
     list_ = page::column(body_, m.gap, QMargins());
 
-    connect(&ServiceManager::instance().authenticationManagement, &AuthenticationManagement::boardSearchAnswered,
+    connect(&ctx_.engine.services->authenticationManagement, &AuthenticationManagement::boardSearchAnswered,
             this, &FindDeviceDialog::onAnswer);
     searchBoard();
 }
@@ -133,7 +134,7 @@ QWidget* FindDeviceDialog::card(const Json& answer, QWidget* parent) {
         qr = QString::fromStdString(q->get<std::string>());
     const auto bid = answer.find("buildingID");
     const bool free = bid == answer.end() || (bid->is_number() && bid->get<double>() == 0);
-    const bool offered = free || ownBoard(uid);
+    const bool offered = free || ownBoard(*ctx_.engine.auth, uid);
 
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("foundBoard"));
@@ -162,7 +163,8 @@ QWidget* FindDeviceDialog::card(const Json& answer, QWidget* parent) {
         modem->setObjectName(QStringLiteral("foundBoardModem"));
         connect(modem, &QPushButton::clicked, this, [this, uid, qr] {
             std::shared_ptr<KnxDevice> board = freeBoardRecord(uid, qr);
-            openDialog<ManualConnectionDialog>(this, QString(), QString(), *board, nullptr, board);
+            openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, ctx_.engine.services->wifiModuleManager,
+                                               QString(), QString(), *board, nullptr, board);
         });
         row->addWidget(modem);
         col->addLayout(row);

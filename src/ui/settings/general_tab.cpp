@@ -52,15 +52,15 @@ bool mainBoardReachable(const KnxDevice* main) {
                     main->connectionMode() == ConnectionMode::Internet);
 }
 
-Building* generalBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
+Building* generalBuilding(const Auth& auth, std::int64_t id) {
+    User* u = auth.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
 // The support card is for everyone but an employee who does not own the
 // building.
-bool seesSupportCard(const Building& b) {
-    const User* u = Auth::instance().user();
+bool seesSupportCard(const Auth& auth, const Building& b) {
+    const User* u = auth.user();
     return !(b.isEmployee() && !(u && b.user_id == u->id));
 }
 }  // namespace
@@ -78,7 +78,7 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
         const std::int64_t id = buildingId();
         ShellContext* ctx = &dialog().context();
         QObject::connect(edit, &QPushButton::clicked, this, [ctx, id] {
-            if (Building* bd = generalBuilding(id)) openBuildingManager(*ctx, *bd);
+            if (Building* bd = generalBuilding(*ctx->engine.auth, id)) openBuildingManager(*ctx, *bd);
         });
         out << edit;
     }
@@ -99,9 +99,9 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
 
 void GeneralTab::restart() {
     const std::int64_t id = buildingId();
-    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion), [id](bool ok) {
+    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion), [id, auth = &auth()](bool ok) {
         if (!ok) return;
-        Building* b = generalBuilding(id);
+        Building* b = generalBuilding(*auth, id);
         KnxDevice* main = b ? b->getDevice() : nullptr;
         if (!main) return sayFailed(texts::noMainBoard);
         CommandSender::dispatch(*main, COMM_SYS_RESTART(true, 0));
@@ -109,7 +109,7 @@ void GeneralTab::restart() {
 }
 
 QWidget* GeneralTab::mainPage(QWidget* parent) {
-    page_ = new GeneralTabMain(buildingId(), parent);
+    page_ = new GeneralTabMain(auth(), buildingId(), parent);
     return page_;
 }
 
@@ -117,21 +117,21 @@ void GeneralTab::refreshPage() {
     if (page_) page_->rebuild();
 }
 
-GeneralTabMain::GeneralTabMain(std::int64_t buildingId, QWidget* parent)
-    : QWidget(parent), buildingId_(buildingId), rotation_(turningAnimation(this)) {
+GeneralTabMain::GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent)
+    : QWidget(parent), auth_(auth), buildingId_(buildingId), rotation_(turningAnimation(this)) {
     setObjectName(QStringLiteral("generalTabMain"));
     rows_ = settingsScrollRows(this, QStringLiteral("generalTabBody"));
     rebuild();
     getEmployeeAccessTime();
 }
 
-Building* GeneralTabMain::building() const { return generalBuilding(buildingId_); }
+Building* GeneralTabMain::building() const { return generalBuilding(auth_, buildingId_); }
 
 void GeneralTabMain::rebuild() {
     emptyLayout(rows_);
     Building* b = building();
     if (!b) return;
-    if (seesSupportCard(*b)) rows_->addWidget(supportCard());
+    if (seesSupportCard(auth_, *b)) rows_->addWidget(supportCard());
     const KnxDevice* main = b->getDevice();
     const QString unknown = say(texts::factUnknown);
     rows_->addWidget(section(say(texts::factBuildingId), QString::number(b->id), QStringLiteral("factBuildingId"), false));
@@ -230,10 +230,10 @@ void GeneralTabMain::getEmployeeAccessTime(bool userAsked) {
     api.parameters = Json{{"building_id", std::to_string(b->id)}};
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
-    api.connect([self, id, userAsked](const QString& reply) {
+    api.connect([self, auth = &auth_, id, userAsked](const QString& reply) {
         const auto j = parseJson(reply);
         const bool ok = j && j->is_object() && j->contains("msg") && (*j)["msg"] == "ok";
-        Building* bd = generalBuilding(id);
+        Building* bd = generalBuilding(*auth, id);
         if (!ok || !bd) {
             if (userAsked && self) sayFailed(texts::supportRequestFailed);
             return;
@@ -272,7 +272,7 @@ void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optiona
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
     const bool withCode = code.has_value();
-    api.connect([self, id, minutes, withCode](const QString& reply) {
+    api.connect([self, auth = &auth_, id, minutes, withCode](const QString& reply) {
         if (answerMsg(reply) != QStringLiteral("ok")) {
             if (self) sayFailed(texts::supportRequestFailed);
             return;
@@ -284,7 +284,7 @@ void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optiona
             }, kSupportCodeLength);
             return;
         }
-        if (Building* bd = generalBuilding(id)) bd->employeeAccessMinutes = minutes;
+        if (Building* bd = generalBuilding(*auth, id)) bd->employeeAccessMinutes = minutes;
         self->rebuild();
     });
 }
@@ -296,15 +296,15 @@ void GeneralTabMain::cancelEmployeeAccess() {
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
     // Runs once, on the main board's answer: the server is told only then.
-    main->onCancelSupport = [self, id] {
+    main->onCancelSupport = [self, auth = &auth_, id] {
         ApiManager api(Urls::cancelEmployeeAccess);
         api.parameters = Json{{"building_id", std::to_string(id)}};
-        api.connect([self, id](const QString& reply) {
+        api.connect([self, auth, id](const QString& reply) {
             if (answerMsg(reply) != QStringLiteral("ok")) {
                 if (self) sayFailed(texts::supportRequestFailed);
                 return;
             }
-            if (Building* bd = generalBuilding(id)) bd->employeeAccessMinutes = 0;
+            if (Building* bd = generalBuilding(*auth, id)) bd->employeeAccessMinutes = 0;
             if (self) self->rebuild();
         });
     };
@@ -316,11 +316,12 @@ void GeneralTabMain::renameBuilding() {
     const std::int64_t id = buildingId_;
     // An empty name is refused: the confirm button waits for a letter, and a
     // name of blanks only is refused where it is typed.
-    openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, id](const QString& text) {
+    Auth* auth = &auth_;
+    openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, auth, id](const QString& text) {
         if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
         ApiManager api(Urls::editBuilding);
         api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
-        api.connect([self, id, text](const QString& reply) {
+        api.connect([self, auth, id, text](const QString& reply) {
             const auto msg = answerMsg(reply);
             if (!msg || msg->toLower() != QStringLiteral("ok")) {
                 qCInfo(lcUiDialogs).noquote() << "RenameError => the server did not accept the name";
@@ -328,7 +329,7 @@ void GeneralTabMain::renameBuilding() {
                 return;
             }
             displaySnackbar(say(texts::factBuildingName), say(texts::doneSuccessfully));
-            if (Building* bd = generalBuilding(id)) bd->name = text;
+            if (Building* bd = generalBuilding(*auth, id)) bd->name = text;
             if (self) self->rebuild();
         });
     }, RenameDialog::nameEntry());

@@ -41,7 +41,7 @@ private:
 class GeneralTabMain : public QWidget {
     Q_OBJECT
 public:
-    GeneralTabMain(std::int64_t buildingId, QWidget* parent);
+    GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
 
     void rebuild();
     // The building's remaining support minutes from the server (only for a
@@ -60,6 +60,7 @@ private:
     QWidget* section(const QString& title, const QString& value, const QString& name, bool pressable);
     Building* building() const;
 
+    Auth& auth_;
     std::int64_t buildingId_;
     QVariantAnimation* rotation_;
     QVBoxLayout* rows_;

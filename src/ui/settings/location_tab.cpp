@@ -47,7 +47,7 @@ QString LocationTab::coordinateText(double value) {
 LocationTab::LocationTab(std::int64_t buildingId, BuildingSettingsDialog& dialog) : SettingsTab(buildingId, dialog) {
     Building* b = building();
     if (b && b->location && b->locationValid) board_ = b->location;
-    auto& am = ServiceManager::instance().authenticationManagement;
+    auto& am = dialog.context().engine.services->authenticationManagement;
     times_ = connect(&am, &AuthenticationManagement::boardTimeReceived, this, &LocationTab::onBoardTime);
     locations_ = connect(&am, &AuthenticationManagement::boardLocationReceived, this, &LocationTab::onBoardLocation);
     connect(&dialog, &DialogOverlay::closed, this, &LocationTab::stopListening);

@@ -6,7 +6,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "services/service_manager.h"
+#include "services/managers/wifi_module_manager.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/settings/wifi_views.h"
@@ -33,8 +33,8 @@ using theme_metrics::m;
 
 constexpr int kManualIcon = 24;
 
-Building* manualBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
+Building* manualBuilding(const Auth& auth, std::int64_t id) {
+    User* u = auth.user();
     return u && id != 0 ? u->findBuilding(id) : nullptr;
 }
 
@@ -73,11 +73,13 @@ bool ManualConnectionDialog::canContinue(bool useMain, const QString& ssid, Wifi
     return true;
 }
 
-ManualConnectionDialog::ManualConnectionDialog(const QString& ssid, const QString& pass, KnxDevice& board,
-                                               KnxDevice* mainBoard, std::shared_ptr<KnxDevice> freeBoard)
+ManualConnectionDialog::ManualConnectionDialog(Auth& auth, WifiModuleManager& wifi, const QString& ssid,
+                                               const QString& pass, KnxDevice& board, KnxDevice* mainBoard,
+                                               std::shared_ptr<KnxDevice> freeBoard)
     : BaseDialogStructure({.title = say(texts::wifiDefaultNetwork),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
+      auth_(auth),
       buildingId_(board.building && !freeBoard ? board.building->id : 0),
       boardId_(board.id),
       boardUid_(board.uid),
@@ -94,7 +96,7 @@ ManualConnectionDialog::ManualConnectionDialog(const QString& ssid, const QStrin
     // kept: the field holds only what the opener gives (the board's own
     // entry), masked and wholly selected, so that typing replaces it.
     QString startSsid = ssid;
-    if (Building* b = manualBuilding(buildingId_)) {
+    if (Building* b = manualBuilding(auth_, buildingId_)) {
         if (startSsid.isEmpty()) startSsid = b->lastWifiSsid;
     }
     reveal_ok_ = pass.isEmpty();
@@ -168,7 +170,7 @@ ManualConnectionDialog::ManualConnectionDialog(const QString& ssid, const QStrin
     });
     connect(security_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(confirm_, &QPushButton::clicked, this, &ManualConnectionDialog::confirmPressed);
-    connect(&ServiceManager::instance().wifiModuleManager, &WifiModuleManager::wifiConnected, this,
+    connect(&wifi, &WifiModuleManager::wifiConnected, this,
             &ManualConnectionDialog::onConnected);
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &ManualConnectionDialog::tick);
@@ -179,13 +181,13 @@ WifiSecurity ManualConnectionDialog::security() const { return WifiSecurity(secu
 
 KnxDevice* ManualConnectionDialog::board() const {
     if (freeBoard_) return freeBoard_.get();
-    Building* b = manualBuilding(buildingId_);
+    Building* b = manualBuilding(auth_, buildingId_);
     return b ? b->findDevice(boardId_) : nullptr;
 }
 
 KnxDevice* ManualConnectionDialog::mainBoard() const {
     if (!hasMain_) return nullptr;
-    Building* b = manualBuilding(buildingId_);
+    Building* b = manualBuilding(auth_, buildingId_);
     return b ? b->findDevice(mainId_) : nullptr;
 }
 
@@ -223,7 +225,7 @@ void ManualConnectionDialog::connectToWifi() {
     // With no security the password field is hidden: what it still holds is
     // not sent.
     const QString pass = security() == WifiSecurity::Open ? QString() : pass_->text();
-    if (Building* b = manualBuilding(buildingId_)) b->lastWifiSsid = ssid;
+    if (Building* b = manualBuilding(auth_, buildingId_)) b->lastWifiSsid = ssid;
     const std::int64_t auth = wifiSecurityCode(security());
     KnxDevice* target = board();
     if (!useMain_ && target) sendOnBothRoads(*target, COMM_SYS_WIFI_CONNECT(pass, ssid, boardUid_, auth, 0));

@@ -25,8 +25,10 @@ class QTimer;
 
 namespace mahal {
 
+class Auth;
 class BusyIndicator;
 class KnxDevice;
+class WifiModuleManager;
 
 class ManualConnectionDialog : public BaseDialogStructure {
     Q_OBJECT
@@ -35,8 +37,10 @@ public:
     static constexpr int kPasswordLength = 8;
 
     // board: of a building, or a free board, which the dialog then keeps.
-    ManualConnectionDialog(const QString& ssid, const QString& pass, KnxDevice& board, KnxDevice* mainBoard,
-                           std::shared_ptr<KnxDevice> freeBoard = {});
+    // auth: whose buildings hold the board; wifi: where the boards' answers
+    // come in.
+    ManualConnectionDialog(Auth& auth, WifiModuleManager& wifi, const QString& ssid, const QString& pass,
+                           KnxDevice& board, KnxDevice* mainBoard, std::shared_ptr<KnxDevice> freeBoard = {});
 
     // min(0.9 × window width, 500) × min(0.9 × window height, 300).
     static QSize dialogSize(QSize window);
@@ -67,6 +71,7 @@ private:
     void onConnected(KnxDevice* from);
     void refresh();
 
+    Auth& auth_;
     std::int64_t buildingId_ = 0;
     std::int64_t boardId_ = 0, mainId_ = 0;
     QString boardUid_, mainUid_;

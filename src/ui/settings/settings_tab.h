@@ -15,8 +15,10 @@ class QWidget;
 
 namespace mahal {
 
+class Auth;
 class Building;
 class BuildingSettingsDialog;
+struct ShellContext;
 
 enum class SettingPages { General, Users, Wifi, Camera, Clock, Location };
 // "SettingPages.General", ...
@@ -44,6 +46,9 @@ public:
     Building* building() const;
     std::int64_t buildingId() const { return buildingId_; }
     BuildingSettingsDialog& dialog() const { return dialog_; }
+    // The shell the dialog was opened in, and its login state.
+    ShellContext& context() const;
+    Auth& auth() const;
 
 private:
     std::int64_t buildingId_;

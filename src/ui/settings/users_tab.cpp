@@ -48,13 +48,13 @@ constexpr int kUserNamePx = 20;
 constexpr int kUserMobilePx = 16;
 constexpr int kUserHoldMs = 500;
 
-Building* usersBuilding(std::int64_t id) {
-    User* u = Auth::instance().user();
+Building* usersBuilding(const Auth& auth, std::int64_t id) {
+    User* u = auth.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 
-std::int64_t usersViewerId() {
-    const User* u = Auth::instance().user();
+std::int64_t usersViewerId(const Auth& auth) {
+    const User* u = auth.user();
     return u ? u->id : 0;
 }
 
@@ -104,7 +104,7 @@ void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
         }
         // The outcome only: the answer may carry codes and tokens.
         qCInfo(lcUiDialogs) << "admin change: accepted";
-        Auth::instance().synchronize([ctx] {
+        ctx->engine.auth->synchronize([ctx] {
             if (ctx && ctx->router) ctx->router->offAllNamed(routes::dashboard);
         });
     });
@@ -126,7 +126,7 @@ QList<QWidget*> UserTab::barControls(QWidget* parent) {
     Building* b = building();
     if (!b) return out;
     const ThemeManager& t = DialogOverlay::theme();
-    if (b->isAdmin && b->user_id == usersViewerId()) {
+    if (b->isAdmin && b->user_id == usersViewerId(auth())) {
         auto* add = settingsIconButton(Icon::add, t.textColor, kUsersBarIcon, QStringLiteral("addUserButton"),
                                        say(texts::addUserTip), parent);
         connect(add, &QPushButton::clicked, this, &UserTab::showMobilePadDialog);
@@ -155,7 +155,7 @@ void UserTab::refresh() {
         turn->start();
     }
     QPointer<UserTab> self(this);
-    UsersService::instance().refreshUsers(buildingId(), [self](std::optional<QString> r) {
+    context().engine.users->refreshUsers(buildingId(), [self](std::optional<QString> r) {
         if (!self) return;
         if (!r) sayFailed(texts::usersRequestFailed);
         self->dialog().rebuild();
@@ -169,17 +169,17 @@ void UserTab::showMobilePadDialog() {
         if (!self) return;
         const std::shared_ptr<User> edited = self->editedUser_;
         edited->mobile = number;
-        Auth::instance().checkPhone(number, /*addNewUser=*/true, /*useLoginPage=*/false,
-                                    [self, edited](std::optional<Json> result) {
-                                        // No answer: the pad stays for another number.
-                                        if (!self || !result || self->editedUser_ != edited) return;
-                                        if (result->is_object()) {
-                                            edited->id = json_read::integer(*result, "user_id", edited->id);
-                                            if (result->contains("name") && (*result)["name"].is_string())
-                                                edited->name = json_read::text(*result, "name");
-                                        }
-                                        self->showCodePadDialog();
-                                    });
+        self->auth().checkPhone(number, /*addNewUser=*/true, /*useLoginPage=*/false,
+                                [self, edited](std::optional<Json> result) {
+                                    // No answer: the pad stays for another number.
+                                    if (!self || !result || self->editedUser_ != edited) return;
+                                    if (result->is_object()) {
+                                        edited->id = json_read::integer(*result, "user_id", edited->id);
+                                        if (result->contains("name") && (*result)["name"].is_string())
+                                            edited->name = json_read::text(*result, "name");
+                                    }
+                                    self->showCodePadDialog();
+                                });
     });
 }
 
@@ -208,9 +208,9 @@ void UserTab::showCreateUserDialog(const User* user) {
     QPointer<UserTab> self(this);
     // The server has taken the user: the list shows it once it is read
     // again, without waiting for a refresh.
-    const auto done = [self, id] {
+    const auto done = [self, id, users = context().engine.users] {
         guest_profiles::disableForceSync();
-        UsersService::instance().refreshUsers(id, [self](std::optional<QString> r) {
+        users->refreshUsers(id, [self](std::optional<QString> r) {
             if (!self) return;
             if (!r) return sayFailed(texts::usersRequestFailed);
             if (self->page_) self->page_->rebuild();
@@ -231,7 +231,7 @@ UserTabMain::UserTabMain(UserTab& tab, QWidget* parent) : QWidget(parent), tab_(
     rebuild();
 }
 
-Building* UserTabMain::building() const { return usersBuilding(tab_.buildingId()); }
+Building* UserTabMain::building() const { return usersBuilding(tab_.auth(), tab_.buildingId()); }
 
 void UserTabMain::rebuild() {
     emptyLayout(rows_);
@@ -265,7 +265,7 @@ QWidget* UserTabMain::section(const User& user) {
     Building* b = building();
     const ThemeManager& t = DialogOverlay::theme();
     const bool manages = managesUsers(*b);
-    const bool mine = user.id == usersViewerId();
+    const bool mine = user.id == usersViewerId(tab_.auth());
     auto* row = new QPushButton(this);
     row->setObjectName(QStringLiteral("userRow"));
     row->setProperty("userId", qlonglong(user.id));
@@ -337,12 +337,13 @@ QWidget* UserTabMain::section(const User& user) {
 void UserTabMain::showDeleteUserDialog(std::int64_t userId) {
     QPointer<UserTabMain> self(this);
     const std::int64_t id = tab_.buildingId();
-    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self, id, userId](bool ok) {
+    UsersService* users = tab_.context().engine.users;
+    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self, users, id, userId](bool ok) {
         if (!ok) return;
-        UsersService::instance().removeUser(id, userId, [self, id](std::optional<QString> r) {
+        users->removeUser(id, userId, [self, users, id](std::optional<QString> r) {
             guest_profiles::disableForceSync();
             if (!r) return sayFailed(texts::userNotDeleted);
-            UsersService::instance().refreshUsers(id, [self](std::optional<QString>) {
+            users->refreshUsers(id, [self](std::optional<QString>) {
                 if (self) self->rebuild();
             });
         });
@@ -361,8 +362,8 @@ void UserTabMain::changeAdmin() {
         if (*pad) (*pad)->dismiss();
         if (!self) return;
         c->mobile = number;
-        Auth::instance().checkPhone(number, /*addNewUser=*/false, /*useLoginPage=*/false,
-                                    [self, c, ctx](std::optional<Json> result) {
+        ctx->engine.auth->checkPhone(number, /*addNewUser=*/false, /*useLoginPage=*/false,
+                                     [self, c, ctx](std::optional<Json> result) {
             if (!self || !result) return;
             if (result->is_object() && result->contains("name") && (*result)["name"].is_string()) {
                 c->name = json_read::text(*result, "name");

@@ -10,6 +10,7 @@
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/settings_parts.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
 #include "ui/widgets/turning_icon.h"
@@ -26,8 +27,8 @@ constexpr int kWifiBarIcon = 30;
 
 WifiTab::WifiTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
     : SettingsTab(buildingId, dialog), state_(WifiState::starting(say(texts::wifiNameStart))) {
-    listening_ = connect(&ServiceManager::instance().wifiModuleManager, &WifiModuleManager::wifiInfoReceived, this,
-                         &WifiTab::onInfo);
+    listening_ = connect(&dialog.context().engine.services->wifiModuleManager, &WifiModuleManager::wifiInfoReceived,
+                         this, &WifiTab::onInfo);
     connect(&dialog, &DialogOverlay::closed, this, &WifiTab::stopListening);
     query();
 }
@@ -85,8 +86,8 @@ QWidget* WifiTab::mainPage(QWidget* parent) {
 void WifiTab::refreshPage() {
     if (!page_) return;
     const std::int64_t id = buildingId();
-    page_->display(state_, [id]() -> KnxDevice* {
-        User* u = Auth::instance().user();
+    page_->display(state_, [id, auth = &auth()]() -> KnxDevice* {
+        User* u = auth->user();
         Building* b = u ? u->findBuilding(id) : nullptr;
         return b ? b->getDevice() : nullptr;
     });
@@ -111,7 +112,8 @@ void WifiTab::disconnectBoard() {
 void WifiTab::editDefault() {
     KnxDevice* main = mainBoard();
     if (!main) return;
-    openDialog<ManualConnectionDialog>(&dialog(), state_.defaultName, state_.defaultPass, *main, nullptr);
+    openDialog<ManualConnectionDialog>(&dialog(), auth(), context().engine.services->wifiModuleManager,
+                                       state_.defaultName, state_.defaultPass, *main, nullptr);
 }
 
 }  // namespace mahal

@@ -88,6 +88,7 @@ void Startup::run(StartupOptions options) {
     MyApp::Options o;
     o.login = options_.login;
     o.engine = options_.engine;
+    o.engine.touchPanel = touchPanel_;
     o.initReceiver = options_.initReceiver;
     o.readStored = options_.readStored;
     o.writeStored = options_.writeStored;

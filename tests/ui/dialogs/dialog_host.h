@@ -7,6 +7,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 
 #include <QApplication>
 #include <QTest>

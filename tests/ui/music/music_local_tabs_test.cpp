@@ -19,6 +19,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
+#include "support/world.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

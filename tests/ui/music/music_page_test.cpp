@@ -25,6 +25,7 @@
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/widgets/fade_label.h"
 #include "ui/widgets/hero_dialog_route.h"
+#include "support/world.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/now_playing_dialog.h"
+#include "support/world.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

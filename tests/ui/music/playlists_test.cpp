@@ -22,6 +22,7 @@
 #include "ui/music/playlist_tabs.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/two_part_switch.h"
+#include "support/world.h"
 
 #include <QLabel>
 #include <QLineEdit>

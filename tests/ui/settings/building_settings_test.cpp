@@ -62,7 +62,7 @@ TEST(BuildingSettingsFrame, TabButtonsFollowTheRoleAndThePanelMode) {
     };
     for (const Case& c : cases) {
         w.home().isAdmin = c.admin;
-        Auth::instance().setTouchPanel(c.panel);
+        test::parts().auth->setTouchPanel(c.panel);
         EXPECT_EQ(BuildingSettingsDialog::tabPages(w.home(), c.panel), c.pages) << c.admin << c.panel;
         auto* d = w.open(w.home());
         Pages shown;

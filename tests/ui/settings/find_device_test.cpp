@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { setDesktopLauncher({}); }
     static void answer(const Json& j) {
-        ServiceManager::instance().authenticationManagement.handleSearchBoardCommand(j);
+        test::parts().services->authenticationManagement.handleSearchBoardCommand(j);
         DialogHost::settle();
     }
     QWidget* card(int i) const { return d->cards().at(i); }

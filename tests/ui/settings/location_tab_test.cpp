@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(w.ok);
         w.settings.set("map.tileServer", "https://127.0.0.1:1");  // no tiles: the grid
         w.settings.set("location.nmeaFile", "/nonexistent/position.nmea");
-        w.host->app->context().tiles->clearCaches();
+        test::shell().tiles->clearCaches();
     }
     LocationTab* openLocation() {
         d = w.open(w.home());

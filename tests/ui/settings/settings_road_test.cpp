@@ -41,7 +41,7 @@ protected:
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
         test::useAccountServer(settings, *server);
-        User* user = Auth::instance().user();
+        User* user = test::parts().auth->user();
         server->account.mobile = user->mobile.toStdString();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         user->buildings[0]->user_id = user->id;

@@ -20,6 +20,7 @@
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "ui/settings/building_settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -44,22 +45,23 @@ public:
         user = std::shared_ptr<User>(User::fromJson(record));
         server->account.mobile = user->mobile.toStdString();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().setUser(user);
+        Auth& auth = *test::parts().auth;
+        auth.setUser(user);
         if (!withHost) return;
-        const bool syncs = Auth::instance().forceSync();
+        const bool syncs = auth.forceSync();
         host = std::make_unique<DialogHost>(window, language);
         ok = ok && host->exposed;
         // The dashboard's first synchronisation puts the server's copy of the
         // user in place: the tests work on that one.
-        if (syncs) ok = ok && served("/api/synchronization") && waitFor([] { return !Auth::instance().isSyncing(); });
-        user = Auth::instance().sharedUser();
+        if (syncs) ok = ok && served("/api/synchronization") && waitFor([&auth] { return !auth.isSyncing(); });
+        user = auth.sharedUser();
         ok = ok && user && user->buildings.size() == 2;
     }
     ~SettingsWorld() {
         host.reset();
         server->stop();
-        Auth::instance().setTouchPanel(false);
-        Auth::instance().setUser(nullptr);
+        test::parts().auth->setTouchPanel(false);
+        test::parts().auth->setUser(nullptr);
     }
     SettingsWorld(const SettingsWorld&) = delete;
     SettingsWorld& operator=(const SettingsWorld&) = delete;
@@ -101,7 +103,7 @@ public:
         const auto pair = groupIDcommandID(type);
         QByteArray bytes;
         bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
-        ReplyRoutes::instance().route(board, ReceivedCommand(bytes), QString::fromStdString(body.dump()));
+        test::parts().routes->route(board, ReceivedCommand(bytes), QString::fromStdString(body.dump()));
         DialogHost::settle();
     }
 

@@ -186,7 +186,7 @@ void BuildingManagerPage::rebuild() {
     auto* inner = new QWidget(scroll);
     inner->setObjectName(QStringLiteral("managerBodyInner"));
     auto* col = page::column(inner, 0, QMargins(m.gap, m.gap, m.gap, m.gap));
-    if (Building* b = management::findBuilding(id_)) {
+    if (Building* b = management::findBuilding(*ctx_.engine.auth, id_)) {
         tabPage_ = makeTab(*b, inner);
         col->addWidget(tabPage_, 0, Qt::AlignHCenter | Qt::AlignTop);
     }
@@ -203,14 +203,14 @@ QWidget* BuildingManagerPage::makeTab(Building& building, QWidget* parent) {
     };
     const int width = builtWidth_;
     switch (tab_) {
-    case 1: return new management::RegionPage(building, width, this, changed, parent);
+    case 1: return new management::RegionPage(ctx_, building, width, this, changed, parent);
     case 2: return new management::ItemPage(ctx_, building, width, this, changed, parent);
-    default: return new management::FloorPage(building, width, this, changed, parent);
+    default: return new management::FloorPage(ctx_, building, width, this, changed, parent);
     }
 }
 
 void BuildingManagerPage::back() {
-    Auth::instance().selectedBuildingId = id_;
+    ctx_.engine.auth->selectedBuildingId = id_;
     if (ctx_.router) ctx_.router->offAllNamed(routes::building);
 }
 
@@ -219,7 +219,7 @@ void BuildingManagerPage::refresh() {
     turn_.setCurrentTime(0);
     turn_.start();
     QPointer<BuildingManagerPage> self(this);
-    Auth::instance().synchronize([self] {
+    ctx_.engine.auth->synchronize([self] {
         // The refreshed building of the same id, when the user still has it.
         if (self) self->rebuild();
     });

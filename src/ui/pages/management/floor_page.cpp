@@ -7,6 +7,7 @@
 #include "core/files/file_manager.h"
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -79,9 +80,9 @@ FloorView::FloorView(const Building&, std::shared_ptr<Floor> floor, int side, QW
 
 // ---- page -----------------------------------------------------------------------
 
-FloorPage::FloorPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
-                     QWidget* parent)
-    : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
+FloorPage::FloorPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner,
+                     std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("floorPage"));
     auto* col = page::column(this, 0, QMargins());
     card_ = new Card(say(texts::manageFloorsCard), this);
@@ -109,7 +110,7 @@ void FloorPage::showItemEditDialog(const std::shared_ptr<Floor>& floor) {
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<FloorEditDialog>(owner_.data(), buildingId_, floor, [owner, changed](bool ok) {
+    openDialog<FloorEditDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, floor, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -120,11 +121,11 @@ QSize FloorEditDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 350), std::min(window.height(), 200)};
 }
 
-FloorEditDialog::FloorEditDialog(std::int64_t buildingId, std::shared_ptr<Floor> floor,
+FloorEditDialog::FloorEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Floor> floor,
                                  std::function<void(bool)> onResult)
     : BaseDialogStructure(
           {.title = say(texts::editFloorTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      buildingId_(buildingId), floor_(std::move(floor)), onResult_(std::move(onResult)) {
+      auth_(auth), buildingId_(buildingId), floor_(std::move(floor)), onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("floorEditDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -204,12 +205,13 @@ void FloorEditDialog::save() {
     const bool withPlan = !planPath_.isEmpty();
     request(
         Urls::storeFloor, std::move(params),
-        [this, alive, floor = floor_, name, withPlan, onResult = onResult_](const std::optional<Json>& reply) {
+        [this, alive, auth = &auth_, floor = floor_, name, withPlan,
+         onResult = onResult_](const std::optional<Json>& reply) {
             const bool ok = replyMessage(reply) == QLatin1String("ok");
             if (ok) {
                 floor->name = name;
                 if (withPlan) takePlanName(*floor, *reply);
-                Auth::instance().save();
+                auth->save();
             } else {
                 qCInfo(lcUiPagesManagement) << "floor" << floor->id << "not renamed";
             }

@@ -13,8 +13,10 @@ class QProgressBar;
 
 namespace mahal {
 
+class Auth;
 class Floor;
 class BusyIndicator;
+struct ShellContext;
 
 namespace management {
 
@@ -37,13 +39,14 @@ class FloorPage : public QWidget {
     Q_OBJECT
 public:
     // owner: what the edit dialog is opened for; changed: after a save.
-    FloorPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
+    FloorPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
               QWidget* parent = nullptr);
     Card* card() const { return card_; }
     QList<FloorView*> tiles() const;
     void showItemEditDialog(const std::shared_ptr<Floor>& floor);
 
 private:
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     QPointer<QWidget> owner_;
     std::function<void()> changed_;
@@ -53,7 +56,9 @@ private:
 class FloorEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    FloorEditDialog(std::int64_t buildingId, std::shared_ptr<Floor> floor, std::function<void(bool)> onResult);
+    // auth: the login state whose record a saved name goes into.
+    FloorEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Floor> floor,
+                    std::function<void(bool)> onResult);
     // The window's width capped at 350 by its height capped at 200.
     static QSize dialogSize(QSize window);
 
@@ -78,6 +83,7 @@ protected:
 
 private:
     void setSaving(bool on);
+    Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Floor> floor_;
     std::function<void(bool)> onResult_;

@@ -39,7 +39,7 @@ bool keepsLog(const Item& item) {
 
 // ---- tile -----------------------------------------------------------------------
 
-ItemView::ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent)
+ItemView::ItemView(ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent)
     : Tile(
           [&]() -> QWidget* {
               if (QWidget* thumb = views.makeThumbnail(item, nullptr)) return thumb;
@@ -52,9 +52,9 @@ ItemView::ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, in
 
 // ---- page -----------------------------------------------------------------------
 
-ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
-                   QWidget* parent)
-    : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
+ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner,
+                   std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("itemPage"));
     auto* col = page::column(this, 0, QMargins());
     const int available = windowWidth - 4 * m.gap;
@@ -66,7 +66,7 @@ ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidg
         QList<QWidget*> tiles;
         for (const auto& item : building.items) {
             if (!item || item->region_id != r->id) continue;
-            auto* tile = new ItemView(*ctx.itemViews, item, side, card);
+            auto* tile = new ItemView(*ctx_.itemViews, item, side, card);
             connect(tile, &QPushButton::clicked, this, [this, item] { showItemEditDialog(item); });
             tiles << tile;
         }
@@ -88,7 +88,7 @@ void ItemPage::showItemEditDialog(const std::shared_ptr<Item>& item) {
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<ItemEditDialog>(owner_.data(), buildingId_, item, [owner, changed](bool ok) {
+    openDialog<ItemEditDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, item, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -99,10 +99,11 @@ QSize ItemEditDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 350), std::min(window.height(), 320)};
 }
 
-ItemEditDialog::ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> item, std::function<void(bool)> onResult)
+ItemEditDialog::ItemEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Item> item,
+                               std::function<void(bool)> onResult)
     : BaseDialogStructure(
           {.title = say(texts::editItemTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      buildingId_(buildingId), item_(std::move(item)), onResult_(std::move(onResult)) {
+      auth_(auth), buildingId_(buildingId), item_(std::move(item)), onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("itemEditDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -115,7 +116,7 @@ ItemEditDialog::ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> it
     regions_ = new QComboBox(content());
     regions_->setObjectName(QStringLiteral("regionBox"));
     regions_->setMinimumHeight(m.fieldHeight);
-    if (const Building* b = findBuilding(buildingId_))
+    if (const Building* b = findBuilding(auth_, buildingId_))
         for (const auto& r : b->regions)
             if (r) regions_->addItem(r->name, QVariant::fromValue<qlonglong>(r->id));
     regions_->setCurrentIndex(item_ ? regions_->findData(QVariant::fromValue<qlonglong>(item_->region_id)) : -1);
@@ -196,14 +197,14 @@ void ItemEditDialog::save() {
     params["log"] = log ? "1" : "0";
     std::weak_ptr<const bool> alive = alive_;
     request(Urls::editItem, std::move(params),
-            [this, alive, item = item_, name, regionId = *region, log,
+            [this, alive, auth = &auth_, item = item_, name, regionId = *region, log,
              onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");
                 if (ok) {
                     item->storedName = name;
                     item->region_id = regionId;
                     item->log = log;
-                    Auth::instance().save();
+                    auth->save();
                 } else {
                     qCInfo(lcUiPagesManagement) << "item" << item->id << "not stored";
                 }

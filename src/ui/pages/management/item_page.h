@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace mahal {
 
+class Auth;
 class Item;
 class ItemViewRegistry;
 class BusyIndicator;
@@ -25,8 +26,8 @@ namespace management {
 class ItemView : public Tile {
     Q_OBJECT
 public:
-    // The item's tile from views.
-    ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent);
+    // views: where the item's live tile comes from.
+    ItemView(ItemViewRegistry& views, std::shared_ptr<Item> item, int side, QWidget* parent);
     const std::shared_ptr<Item>& item() const { return item_; }
 
 private:
@@ -43,6 +44,7 @@ public:
     void showItemEditDialog(const std::shared_ptr<Item>& item);
 
 private:
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     QPointer<QWidget> owner_;
     std::function<void()> changed_;
@@ -52,7 +54,9 @@ private:
 class ItemEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    ItemEditDialog(std::int64_t buildingId, std::shared_ptr<Item> item, std::function<void(bool)> onResult);
+    // auth: the login state whose record a saved edit goes into.
+    ItemEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Item> item,
+                   std::function<void(bool)> onResult);
     // The window's width capped at 350 by its height capped at 320.
     static QSize dialogSize(QSize window);
 
@@ -76,6 +80,7 @@ protected:
 
 private:
     void setSaving(bool on);
+    Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Item> item_;
     std::function<void(bool)> onResult_;

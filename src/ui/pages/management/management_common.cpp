@@ -38,8 +38,8 @@ int tileWidth(TileKind kind, int windowWidth, int available) {
     return std::min(full, windowWidth < 700 ? 270 : 310);
 }
 
-Building* findBuilding(std::int64_t id) {
-    const User* u = Auth::instance().user();
+Building* findBuilding(const Auth& auth, std::int64_t id) {
+    const User* u = auth.user();
     return u ? u->findBuilding(id) : nullptr;
 }
 

@@ -27,6 +27,7 @@ class QLineEdit;
 
 namespace mahal {
 
+class Auth;
 class Building;
 class BuildingBackgroundIO;
 class FitLabel;
@@ -40,7 +41,7 @@ enum class TileKind { Place, Item };
 int tileWidth(TileKind kind, int windowWidth, int available);
 
 // The building of the logged-in user with that id, or null.
-Building* findBuilding(std::int64_t id);
+Building* findBuilding(const Auth& auth, std::int64_t id);
 
 // Where plans come from: the building page's source.
 std::shared_ptr<BuildingBackgroundIO> planSource();

@@ -9,6 +9,7 @@
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
 #include "ui/pages/building_page.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -63,8 +64,8 @@ QIcon binIcon(const QColor& colour, int size) {
 
 // A region the server has just made: its record from the reply, else the
 // next synchronisation brings it.
-void addNewRegion(std::int64_t buildingId, const Json& reply) {
-    Building* b = findBuilding(buildingId);
+void addNewRegion(Auth& auth, std::int64_t buildingId, const Json& reply) {
+    Building* b = findBuilding(auth, buildingId);
     if (!b) return;
     std::shared_ptr<Region> made;
     try {
@@ -75,20 +76,20 @@ void addNewRegion(std::int64_t buildingId, const Json& reply) {
     }
     if (!made) {
         qCInfo(lcUiPagesManagement) << "new region without its record: synchronising";
-        Auth::instance().synchronize();
+        auth.synchronize();
         return;
     }
     made->allowed = true;
     b->regions.push_back(made);
-    Auth::instance().save();
+    auth.save();
 }
 }  // namespace
 
 // ---- tile -----------------------------------------------------------------------
 
-RegionView::RegionView(const Building& building, std::shared_ptr<Region> region, int side,
+RegionView::RegionView(Auth& auth, const Building& building, std::shared_ptr<Region> region, int side,
                        std::function<void()> deleted, QWidget* parent)
-    : Tile(new PlanArea, region ? region->name : QString(), side, parent), buildingId_(building.id),
+    : Tile(new PlanArea, region ? region->name : QString(), side, parent), auth_(auth), buildingId_(building.id),
       region_(std::move(region)), deleted_(std::move(deleted)) {
     setObjectName(QStringLiteral("regionView"));
     const ThemeManager& t = DialogOverlay::theme();
@@ -121,12 +122,13 @@ void RegionView::askToDelete() {
     const std::int64_t buildingId = buildingId_;
     std::shared_ptr<Region> region = region_;
     auto deleted = deleted_;
-    openDialog<ConfirmationDialog>(this, say(texts::deleteRegionQuestion), [buildingId, region, deleted](bool ok) {
+    Auth* auth = &auth_;
+    const auto answered = [auth, buildingId, region, deleted](bool ok) {
         if (!ok) return;
         Json params = Json::object();
         params["id"] = std::to_string(region->id);
         request(Urls::destroyRegion, std::move(params),
-                [buildingId, region, deleted](const std::optional<Json>& reply) {
+                [auth, buildingId, region, deleted](const std::optional<Json>& reply) {
                     const QString msg = replyMessage(reply);
                     if (msg == QLatin1String("exists")) {
                         displaySnackbar(QString(), say(texts::regionHoldsItems));
@@ -136,21 +138,22 @@ void RegionView::askToDelete() {
                         qCInfo(lcUiPagesManagement) << "region" << region->id << "not deleted";
                         return;
                     }
-                    if (Building* b = findBuilding(buildingId)) {
+                    if (Building* b = findBuilding(*auth, buildingId)) {
                         auto& list = b->regions;
                         list.erase(std::remove(list.begin(), list.end(), region), list.end());
-                        Auth::instance().save();
+                        auth->save();
                     }
                     if (deleted) deleted();
                 });
-    });
+    };
+    openDialog<ConfirmationDialog>(this, say(texts::deleteRegionQuestion), answered);
 }
 
 // ---- page -----------------------------------------------------------------------
 
-RegionPage::RegionPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
-                       QWidget* parent)
-    : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
+RegionPage::RegionPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner,
+                       std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("regionPage"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, 0, QMargins());
@@ -173,7 +176,7 @@ RegionPage::RegionPage(Building& building, int windowWidth, QWidget* owner, std:
         QList<QWidget*> tiles;
         for (const auto& r : building.regions) {
             if (!r || r->floor_id != floorId) continue;
-            auto* tile = new RegionView(building, r, side, rebuild, card);
+            auto* tile = new RegionView(*ctx_.engine.auth, building, r, side, rebuild, card);
             connect(tile, &QPushButton::clicked, this, [this, r] { showRegionDialog(r->floor_id, r); });
             tiles << tile;
         }
@@ -196,7 +199,7 @@ void RegionPage::showRegionDialog(std::int64_t floorId, const std::shared_ptr<Re
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<RegionDialog>(owner_.data(), buildingId_, region, floorId, [owner, changed](bool ok) {
+    openDialog<RegionDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, region, floorId, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -205,12 +208,13 @@ void RegionPage::showRegionDialog(std::int64_t floorId, const std::shared_ptr<Re
 
 QSize RegionDialog::dialogSize(QSize window) { return {std::min(window.width(), 400), std::min(window.height(), 400)}; }
 
-RegionDialog::RegionDialog(std::int64_t buildingId, std::shared_ptr<Region> region, std::int64_t floorId,
-                           std::function<void(bool)> onResult)
+RegionDialog::RegionDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Region> region,
+                           std::int64_t floorId, std::function<void(bool)> onResult)
     : BaseDialogStructure({.title = say(region ? texts::editRegionTitle : texts::addRegion),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      buildingId_(buildingId), region_(std::move(region)), floorId_(floorId), onResult_(std::move(onResult)) {
+      auth_(auth), buildingId_(buildingId), region_(std::move(region)), floorId_(floorId),
+      onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("manageRegionDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -234,7 +238,7 @@ RegionDialog::RegionDialog(std::int64_t buildingId, std::shared_ptr<Region> regi
     col->addWidget(save_, 0, Qt::AlignHCenter);
     col->addWidget(busy_, 0, Qt::AlignHCenter);
     connect(save_, &QPushButton::clicked, this, &RegionDialog::save);
-    if (const Building* b = findBuilding(buildingId_)) {
+    if (const Building* b = findBuilding(auth_, buildingId_)) {
         std::weak_ptr<const bool> alive = alive_;
         loadPlan(*b, floorId_, QSize(400, 400), [this, alive](QImage image) {
             if (alive.expired() || image.isNull()) return;
@@ -289,16 +293,16 @@ void RegionDialog::save() {
     params["y"] = decimalText(y);
     std::weak_ptr<const bool> alive = alive_;
     request(Urls::storeRegion, std::move(params),
-            [this, alive, region = region_, buildingId = buildingId_, name, x, y,
+            [this, alive, auth = &auth_, region = region_, buildingId = buildingId_, name, x, y,
              onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");
                 if (ok && region) {
                     region->name = name;
                     if (x) region->x = *x;
                     if (y) region->y = *y;
-                    Auth::instance().save();
+                    auth->save();
                 } else if (ok) {
-                    addNewRegion(buildingId, *reply);
+                    addNewRegion(*auth, buildingId, *reply);
                 } else {
                     qCInfo(lcUiPagesManagement) << "region not stored";
                 }

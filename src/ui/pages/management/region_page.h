@@ -18,16 +18,19 @@ class QLineEdit;
 
 namespace mahal {
 
+class Auth;
 class Region;
 class BusyIndicator;
+struct ShellContext;
 
 namespace management {
 
 class RegionView : public Tile {
     Q_OBJECT
 public:
-    RegionView(const Building& building, std::shared_ptr<Region> region, int side, std::function<void()> deleted,
-               QWidget* parent);
+    // auth: the login state whose record a deletion goes out of.
+    RegionView(Auth& auth, const Building& building, std::shared_ptr<Region> region, int side,
+               std::function<void()> deleted, QWidget* parent);
     const std::shared_ptr<Region>& region() const { return region_; }
     PlanArea* planArea() const { return area_; }
     QPushButton* deleteButton() const { return delete_; }
@@ -36,6 +39,7 @@ public:
     void askToDelete();
 
 private:
+    Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Region> region_;
     std::function<void()> deleted_;
@@ -47,7 +51,7 @@ private:
 class RegionPage : public QWidget {
     Q_OBJECT
 public:
-    RegionPage(Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
+    RegionPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
                QWidget* parent = nullptr);
     const QList<Card*>& cards() const { return cards_; }
     QList<RegionView*> tiles() const;
@@ -56,6 +60,7 @@ public:
     void showRegionDialog(std::int64_t floorId, const std::shared_ptr<Region>& region);
 
 private:
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     QPointer<QWidget> owner_;
     std::function<void()> changed_;
@@ -66,8 +71,9 @@ private:
 class RegionDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // region none: a new region of the floor.
-    RegionDialog(std::int64_t buildingId, std::shared_ptr<Region> region, std::int64_t floorId,
+    // region none: a new region of the floor. auth: the login state whose
+    // record a saved region goes into.
+    RegionDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Region> region, std::int64_t floorId,
                  std::function<void(bool)> onResult);
     // The window's width capped at 400 by its height capped at 400.
     static QSize dialogSize(QSize window);
@@ -89,6 +95,7 @@ protected:
 private:
     void setSaving(bool on);
     void fitArea();
+    Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Region> region_;
     std::int64_t floorId_;
