@@ -47,8 +47,8 @@ Engine::Engine()
     // Code not yet handed its parts reaches these through their transitional
     // accessors, which give the first one made: it must be this engine's.
     if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_ ||
-        &LocaleNotifier::instance() != &locale_ || &ServerVersion::instance() != &serverVersion_ ||
-        &CommunicationManager::instance() != &communication_ || &FtpDataList::instance() != &transfers_)
+        &ServerVersion::instance() != &serverVersion_ || &CommunicationManager::instance() != &communication_ ||
+        &FtpDataList::instance() != &transfers_)
         throw std::logic_error("an engine part was made before the engine");
     currentEngine() = this;
     // The model's commands leave through the communication manager.
