@@ -44,8 +44,8 @@ Engine::Engine()
     // Code not yet handed its parts reaches these through their transitional
     // accessors: they must give this engine's.
     if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_ ||
-        &LocaleNotifier::instance() != &locale_ || &ServerVersion::instance() != &serverVersion_ ||
-        &CommunicationManager::instance() != &communication_ || &FtpDataList::instance() != &transfers_)
+        &ServerVersion::instance() != &serverVersion_ || &CommunicationManager::instance() != &communication_ ||
+        &FtpDataList::instance() != &transfers_)
         throw std::logic_error("an engine part was made before the engine");
     // The model's commands leave through the communication manager.
     CommandSender::install(&communication_);

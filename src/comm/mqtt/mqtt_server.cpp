@@ -155,7 +155,8 @@ void MQTTServer::fillWithServerSettings(const Json& settings)
             const std::int64_t port = json_read::integer(mqtt, "port", kMqttDefaultPort.get(settings_));
             if (port <= 0 || port > 65535)
                 throw JsonTypeError("\"port\" is out of range");
-            clients_.push_back(createClient(QString::fromLatin1(p.name), host.isEmpty() ? kMqttDefaultHost.get(settings_) : host,
+            clients_.push_back(createClient(QString::fromLatin1(p.name),
+                                            host.isEmpty() ? kMqttDefaultHost.get(settings_) : host,
                                             int(port), json_read::text(mqtt, "username"),
                                             json_read::text(mqtt, "password")));
         } catch (const std::exception& e) {

@@ -21,12 +21,6 @@ QLocale qtLocaleOf(Language language) {
 
 LocaleNotifier::LocaleNotifier(KeyValueStore& store) : store_(store) {}
 
-LocaleNotifier& LocaleNotifier::instance() {
-    if (LocaleNotifier* engines = firstMade()) return *engines;
-    static LocaleNotifier own(KeyValueStore::instance());
-    return own;
-}
-
 void LocaleNotifier::makeCurrent(const QString& declared) {
     const Language language = languageFromCode(declared);
     AppLocalizations::setCurrent(language);

@@ -8,7 +8,6 @@
 //     locale.applyStartupLocale();
 //     qApp->setLayoutDirection(AppLocalizations::current().layoutDirection());
 
-#include "core/first_made.h"
 #include "core/l10n/localization.h"
 
 #include <QObject>
@@ -20,15 +19,11 @@ class KeyValueStore;
 // The locale used when nothing else gives one.
 inline constexpr const char* kFallbackLocale = "fa";
 
-class LocaleNotifier : public QObject, public FirstMade<LocaleNotifier> {
+class LocaleNotifier : public QObject {
     Q_OBJECT
 public:
     // The choice is kept in store.
     explicit LocaleNotifier(KeyValueStore& store);
-
-    // Transitional, for code not yet handed its owner's: the engine's (the
-    // first made); a program that makes no engine gets one of its own.
-    static LocaleNotifier& instance();
 
     // The locale the application starts in: the stored "locale" text, or
     // "fa" when it is absent or cannot be read. Not yet matched against the

@@ -75,18 +75,18 @@ protected:
 
     void SetUp() override {
         settings.reset();
-        test::engine().transfers().clear();
+        transfers.clear();
         a = std::make_unique<ScriptedBoard>(31, QStringLiteral("uid-a"), QString::fromLatin1(kPkA));
         b = std::make_unique<ScriptedBoard>(32, QStringLiteral("uid-b"), QString::fromLatin1(kPkB));
-        test::engine().transfers().setCommandSink([this](KnxDevice& d, const Command& c) {
+        transfers.setCommandSink([this](KnxDevice& d, const Command& c) {
             ScriptedBoard& s = boardOf(d);
             s.commandsSeen.push_back(c.toJson());
             s.road.toBoard.push_back(Communication::prepareMessage(c, d.generateEncryptionKey(), true));
         });
     }
     void TearDown() override {
-        test::engine().transfers().clear();
-        test::engine().transfers().setCommandSink({});
+        transfers.clear();
+        transfers.setCommandSink({});
         QCoreApplication::processEvents();
     }
 
@@ -112,7 +112,7 @@ protected:
                     moved = true;
                 }
             }
-            const auto records = test::engine().transfers().items();
+            const auto records = transfers.items();
             for (const auto& r : records)
                 if (r->windowsPending()) {
                     r->sendWindowStep();
@@ -125,21 +125,21 @@ protected:
 
     void deliver(ScriptedBoard& s, const ScriptedBoard::Out& o) {
         if (o.binary) {
-            test::engine().transfers().readFtpData(o.bytes, s.device, s.road);
+            transfers.readFtpData(o.bytes, s.device, s.road);
         } else if (o.command == 1) {
             try {
-                test::engine().transfers().startFtp(QString::fromUtf8(o.bytes), s.device.uid, s.road);
+                transfers.startFtp(QString::fromUtf8(o.bytes), s.device.uid, s.road);
             } catch (const std::exception&) {
             }
         } else {
-            test::engine().transfers().dispatch(commandTypeFromPair(3, o.command), QString::fromUtf8(o.bytes));
+            transfers.dispatch(commandTypeFromPair(3, o.command), QString::fromUtf8(o.bytes));
         }
     }
 
     // One second on the clock: every transfer's ticks and the boards' own.
     void second() {
         clock.advance(1000);
-        const auto records = test::engine().transfers().items();
+        const auto records = transfers.items();
         for (const auto& r : records) {
             r->retryTick();
             r->timerTick();
@@ -150,13 +150,14 @@ protected:
 
     // Pumps and lets seconds pass until no transfer runs (at most limit s).
     void runToEnd(int limit = 120) {
-        for (int s = 0; s < limit && (pump(), !test::engine().transfers().items().empty()); ++s) second();
+        for (int s = 0; s < limit && (pump(), !transfers.items().empty()); ++s) second();
         pump();
     }
 
     // First, so that they go last.
     ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
     SettingsGuard settings;
+    FtpDataList& transfers = test::engine().transfers();
     std::unique_ptr<ScriptedBoard> a, b;
 };
 

@@ -92,7 +92,7 @@ TEST_F(ScriptedFtp, WritingAnnouncesTheSizeWithItsZeroByteAndSendsPaddedChunks) 
             EXPECT_EQ(sent[i].header.offset, row.chunks[i].first);
             EXPECT_EQ(sent[i].header.word, row.chunks[i].second);
         }
-        EXPECT_TRUE(test::engine().transfers().items().empty());
+        EXPECT_TRUE(transfers.items().empty());
     }
 }
 
@@ -102,8 +102,8 @@ TEST_F(ScriptedFtp, AWriteWithWindowZeroSendsNothingUntilAsked) {
     ASSERT_TRUE(write(*a, "/0:/x", "abc", w));
     pump();
     EXPECT_TRUE(a->road.frames.empty());
-    ASSERT_EQ(test::engine().transfers().items().size(), 1u);
-    EXPECT_EQ(test::engine().transfers().items()[0]->tag, 100);
+    ASSERT_EQ(transfers.items().size(), 1u);
+    EXPECT_EQ(transfers.items()[0]->tag, 100);
 }
 
 TEST_F(ScriptedFtp, ChunksGoInClearOnlyInsideTheBrokerFrame) {
@@ -121,7 +121,7 @@ TEST_F(ScriptedFtp, ChunksGoInClearOnlyInsideTheBrokerFrame) {
         if (r.mode == ConnectionMode::Local) s.device.setNetworkConnected(true);
         else s.device.setServerConnected(true);
         ASSERT_EQ(s.device.connectionMode(), r.mode);
-        test::engine().transfers().setCommandSink([&s](KnxDevice& d, const Command& c) {
+        transfers.setCommandSink([&s](KnxDevice& d, const Command& c) {
             s.road.toBoard.push_back(Communication::prepareMessage(c, d.generateEncryptionKey(), true));
         });
         WriteResult w;
@@ -144,7 +144,7 @@ TEST_F(ScriptedFtp, ChunksGoInClearOnlyInsideTheBrokerFrame) {
             }
         }
         EXPECT_EQ(w.done, std::vector<int>{0});
-        test::engine().transfers().clear();
+        transfers.clear();
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ScriptedFtp, AReadWithWindowZeroFinishesThroughReRequests) {
     ASSERT_TRUE(read(*a, "/f", r));
     pump();
     // Only the first chunk has come: the window never fills, so no request.
-    EXPECT_EQ(test::engine().transfers().items().at(0)->offset, 1024);
+    EXPECT_EQ(transfers.items().at(0)->offset, 1024);
     int seconds = 0;
     while (r.calls() == 0 && seconds < 30) {
         second();
@@ -196,15 +196,15 @@ TEST_F(ScriptedFtp, AnEndOfReadBeforeTheLastChunkDeliversNothingYet) {
     ReadResult r;
     ASSERT_TRUE(read(*a, "/f", r));
     pump();
-    const FtpDataPtr rec = test::engine().transfers().items().at(0);
+    const FtpDataPtr rec = transfers.items().at(0);
     // The board's start answer once more (a repeated datagram) changes nothing.
-    test::engine().transfers().startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5000}, {"tag", rec->tag},
+    transfers.startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5000}, {"tag", rec->tag},
                                                                     {"rw", 0}, {"key", rec->key}, {"replace", false},
                                                                     {"path", "/f"}, {"crc", true}, {"r", 0}})),
                            a->device.uid, a->road);
     EXPECT_EQ(rec->offset, 1024);
     EXPECT_EQ(rec->buff, 0);
-    test::engine().transfers().dispatch(
+    transfers.dispatch(
         CommandTypes::COMM_FTP_DONE,
         QString::fromStdString(dumpCompact(Json{{"tag", rec->tag}, {"key", rec->key}, {"r", 0}})));
     EXPECT_EQ(r.calls(), 0);
@@ -216,14 +216,14 @@ TEST_F(ScriptedFtp, AnEndOfReadBeforeTheLastChunkDeliversNothingYet) {
 TEST_F(ScriptedFtp, AReadKeepsOnlyTheAnnouncedSize) {
     ReadResult r;
     ASSERT_TRUE(read(*a, "/short", r));
-    const auto key = test::engine().transfers().items().at(0)->key;
+    const auto key = transfers.items().at(0)->key;
     a->road.toBoard.clear();
-    test::engine().transfers().startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5}, {"tag", 3}, {"rw", 0},
+    transfers.startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5}, {"tag", 3}, {"rw", 0},
                                                                     {"key", key}, {"replace", false},
                                                                     {"path", "/short"}, {"crc", true}, {"r", 0}})),
                            a->device.uid, a->road);
     QByteArray chunk = ftp_chunk::request(3, static_cast<std::uint32_t>(key), 0) + QByteArray("abcdefgh");
-    test::engine().transfers().readFtpData(chunk, a->device, a->road);
+    transfers.readFtpData(chunk, a->device, a->road);
     ASSERT_EQ(r.received.size(), 1u);
     EXPECT_EQ(r.received[0], QByteArray("abcde"));
     ASSERT_FALSE(a->road.commands.empty());
@@ -235,8 +235,8 @@ TEST_F(ScriptedFtp, AReadKeepsOnlyTheAnnouncedSize) {
 TEST_F(ScriptedFtp, ABusyPathIsRefusedOnItsBoardButAllowedOnAnother) {
     WriteResult first, second, other;
     ASSERT_TRUE(write(*a, "/0:/db.json", "one", first));
-    EXPECT_TRUE(test::engine().transfers().hasTransfer("/0:/db.json", a->device));
-    EXPECT_FALSE(test::engine().transfers().hasTransfer("/0:/db.json", b->device));
+    EXPECT_TRUE(transfers.hasTransfer("/0:/db.json", a->device));
+    EXPECT_FALSE(transfers.hasTransfer("/0:/db.json", b->device));
     EXPECT_FALSE(write(*a, "/0:/db.json", "two", second));
     ReadResult readBusy;
     EXPECT_FALSE(read(*a, "/0:/db.json", readBusy));
@@ -261,19 +261,19 @@ TEST_F(ScriptedFtp, KeysAreNotSharedByRunningTransfersAndEndingOneLeavesTheOther
     std::vector<WriteResult> results(400);
     for (int i = 0; i < 400; ++i)
         ASSERT_TRUE(write(i % 2 ? *a : *b, QStringLiteral("/f%1").arg(i), "x", results[static_cast<std::size_t>(i)]));
-    for (const auto& d : test::engine().transfers().items()) keys.insert(d->key);
+    for (const auto& d : transfers.items()) keys.insert(d->key);
     EXPECT_EQ(keys.size(), 400u);
 
     // The board of one transfer confirms it: only that record goes.
-    const FtpDataPtr victim = test::engine().transfers().items()[7];
+    const FtpDataPtr victim = transfers.items()[7];
     const auto key = victim->key;
-    EXPECT_TRUE(test::engine().transfers().dispatch(
+    EXPECT_TRUE(transfers.dispatch(
         CommandTypes::COMM_FTP_DONE, QString::fromStdString(dumpCompact(Json{{"tag", 1}, {"key", key}, {"r", 0}}))));
-    EXPECT_EQ(test::engine().transfers().items().size(), 399u);
-    EXPECT_FALSE(test::engine().transfers().keyInUse(key));
+    EXPECT_EQ(transfers.items().size(), 399u);
+    EXPECT_FALSE(transfers.keyInUse(key));
     EXPECT_EQ(results[7].done, std::vector<int>{0});
     // The same answer again reaches nobody.
-    EXPECT_FALSE(test::engine().transfers().dispatch(
+    EXPECT_FALSE(transfers.dispatch(
         CommandTypes::COMM_FTP_DONE, QString::fromStdString(dumpCompact(Json{{"tag", 1}, {"key", key}, {"r", 0}}))));
     EXPECT_EQ(results[7].done.size(), 1u);
 }
@@ -301,7 +301,7 @@ TEST_F(ScriptedFtp, TheBoardsRefusalsReachTheCallerOnce) {
         const bool cancel = std::any_of(a->commandsSeen.begin(), a->commandsSeen.end(),
                                         [](const Json& j) { return !j.contains("path"); });
         EXPECT_EQ(cancel, row.cancelSent);
-        EXPECT_TRUE(test::engine().transfers().items().empty());
+        EXPECT_TRUE(transfers.items().empty());
     }
     // A read of a file the board does not have: the failure callback, once.
     ReadResult r;
@@ -314,8 +314,8 @@ TEST_F(ScriptedFtp, TheBoardsRefusalsReachTheCallerOnce) {
     a->board.config().answerStart = false;
     WriteResult zero;
     ASSERT_TRUE(write(*a, "/z", "d", zero));
-    const auto key = test::engine().transfers().items().at(0)->key;
-    test::engine().transfers().dispatch(CommandTypes::COMM_FTP_FAILED,
+    const auto key = transfers.items().at(0)->key;
+    transfers.dispatch(CommandTypes::COMM_FTP_FAILED,
                                      QString::fromStdString(dumpCompact(Json{{"tag", 0}, {"key", key}, {"r", 0}})));
     EXPECT_EQ(zero.done, std::vector<int>{kFtpFailed});
 }
@@ -326,19 +326,19 @@ TEST_F(ScriptedFtp, ASynchronisationDropsEveryTransferButTheMusicUpload) {
     ReadResult r;
     ASSERT_TRUE(write(*a, "/w", "data", w));
     ASSERT_TRUE(read(*a, "/r", r));
-    FTP song(test::engine().transfers(), a->device);
+    FTP song(transfers, a->device);
     int songDone = 0;
     song.playSong(randomBytes(5000, 1), [&](int) { ++songDone; });
     pump();
-    test::engine().transfers().dropAllButMusic();
+    transfers.dropAllButMusic();
     EXPECT_EQ(w.done, std::vector<int>{kFtpCancelled});
     EXPECT_EQ(r.failed, std::vector<int>{kFtpCancelled});
     EXPECT_EQ(songDone, 0);
-    ASSERT_EQ(test::engine().transfers().items().size(), 1u);
-    EXPECT_TRUE(test::engine().transfers().items()[0]->isMusic);
+    ASSERT_EQ(transfers.items().size(), 1u);
+    EXPECT_TRUE(transfers.items()[0]->isMusic);
     pump();
     EXPECT_EQ(a->board.cancelsSeen, 2);
-    test::engine().transfers().clear();
+    transfers.clear();
 }
 
 TEST_F(ScriptedFtp, AnIdleTransferIsGivenUpAfterTwentySecondsAndSaysSo) {
@@ -347,19 +347,19 @@ TEST_F(ScriptedFtp, AnIdleTransferIsGivenUpAfterTwentySecondsAndSaysSo) {
     ReadResult r;
     ASSERT_TRUE(write(*a, "/w", "data", w));
     ASSERT_TRUE(read(*a, "/r", r));
-    FTP song(test::engine().transfers(), a->device);
+    FTP song(transfers, a->device);
     int songDone = 0;
     const auto songKey = song.playSong(randomBytes(5000, 1), [&](int) { ++songDone; });
     EXPECT_GE(songKey, 1000);
     pump();
     for (int s = 0; s < 19; ++s) second();
-    EXPECT_EQ(test::engine().transfers().items().size(), 3u);
+    EXPECT_EQ(transfers.items().size(), 3u);
     EXPECT_TRUE(w.done.empty());
     second();
     EXPECT_EQ(w.done, std::vector<int>{kFtpTimedOut});
     EXPECT_EQ(r.failed, std::vector<int>{kFtpTimedOut});
-    ASSERT_EQ(test::engine().transfers().items().size(), 1u);  // the song never times out
-    EXPECT_TRUE(test::engine().transfers().items()[0]->isMusic);
+    ASSERT_EQ(transfers.items().size(), 1u);  // the song never times out
+    EXPECT_TRUE(transfers.items()[0]->isMusic);
     pump();
     EXPECT_EQ(a->board.cancelsSeen, 2);
     for (int s = 0; s < 100; ++s) second();
@@ -370,17 +370,17 @@ TEST_F(ScriptedFtp, AnIdleTransferIsGivenUpAfterTwentySecondsAndSaysSo) {
 
 TEST_F(ScriptedFtp, ASongIsPulledByTheBoardAfterThePlayersAnswer) {
     const QByteArray song = randomBytes(3000, 2);
-    FTP ftp(test::engine().transfers(), a->device);
+    FTP ftp(transfers, a->device);
     std::vector<int> done;
     const auto key = ftp.playSong(song, [&](int r) { done.push_back(r); });
-    FtpDataPtr rec = test::engine().transfers().find(key);
+    FtpDataPtr rec = transfers.find(key);
     ASSERT_TRUE(rec);
     rec->acceptSong(2, 77);
     // The board asks for each window; its chunks carry no CRC, in clear.
     for (std::uint32_t off : {0u, 2048u}) {
         QByteArray req = ftp_chunk::request(77, static_cast<std::uint32_t>(key), off);
         req[3] = 1;
-        test::engine().transfers().readFtpData(req, a->device, a->road);
+        transfers.readFtpData(req, a->device, a->road);
         while (rec->sendWindowStep()) {
         }
     }
@@ -394,7 +394,7 @@ TEST_F(ScriptedFtp, ASongIsPulledByTheBoardAfterThePlayersAnswer) {
     }
     EXPECT_EQ(a->road.frames.size(), 3u);
     EXPECT_EQ(got, song);
-    test::engine().transfers().dispatch(CommandTypes::COMM_FTP_DONE,
+    transfers.dispatch(CommandTypes::COMM_FTP_DONE,
                                      QString::fromStdString(dumpCompact(Json{{"tag", 77}, {"key", key}, {"r", 0}})));
     EXPECT_EQ(done, std::vector<int>{0});
 }
@@ -410,35 +410,35 @@ TEST_F(ScriptedFtp, ProgressIsReportedAsTheBoardAsks) {
 
 TEST_F(ScriptedFtp, UnreadableFramesAreDroppedWithALine) {
     LogCapture log;
-    test::engine().transfers().readFtpData(QByteArray::fromHex("000302"), a->device, a->road);
-    test::engine().transfers().readFtpData(QByteArray::fromHex("010302") + QByteArray(20, 'q'), a->device, a->road);
+    transfers.readFtpData(QByteArray::fromHex("000302"), a->device, a->road);
+    transfers.readFtpData(QByteArray::fromHex("010302") + QByteArray(20, 'q'), a->device, a->road);
     EXPECT_EQ(log.lines().filter(QStringLiteral("FTP Receive Error : ")).size(), 2);
 }
 
 TEST_F(ScriptedFtp, AnImplausibleReadSizeIsRefused) {
     ReadResult r;
     ASSERT_TRUE(read(*a, "/huge", r));
-    const auto key = test::engine().transfers().items().at(0)->key;
-    test::engine().transfers().startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", kFtpMaxReadSize + 1},
+    const auto key = transfers.items().at(0)->key;
+    transfers.startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", kFtpMaxReadSize + 1},
                                                                     {"tag", 3}, {"rw", 0}, {"key", key},
                                                                     {"replace", false}, {"path", "/huge"},
                                                                     {"crc", true}, {"r", 0}})),
                            a->device.uid, a->road);
     EXPECT_EQ(r.failed, std::vector<int>{kFtpFailed});
-    EXPECT_TRUE(test::engine().transfers().items().empty());
+    EXPECT_TRUE(transfers.items().empty());
 }
 
 TEST_F(ScriptedFtp, AnAnswerFromAnotherBoardIsNotTaken) {
     a->board.config().answerStart = false;
     WriteResult w;
     ASSERT_TRUE(write(*a, "/w", "data", w));
-    const auto key = test::engine().transfers().items().at(0)->key;
-    test::engine().transfers().startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5}, {"tag", 3}, {"rw", 1},
+    const auto key = transfers.items().at(0)->key;
+    transfers.startFtp(QString::fromStdString(dumpCompact(Json{{"buff", 4}, {"size", 5}, {"tag", 3}, {"rw", 1},
                                                                     {"key", key}, {"replace", true}, {"path", "/w"},
                                                                     {"crc", true}, {"r", 0}})),
                            b->device.uid, b->road);
     EXPECT_TRUE(b->road.frames.empty());
-    EXPECT_FALSE(test::engine().transfers().items().at(0)->accepted);
+    EXPECT_FALSE(transfers.items().at(0)->accepted);
 }
 
 TEST_F(ScriptedFtp, AFailingLinkEndsTheWindowAndTheBoardsNextRequestTakesOver) {
@@ -449,8 +449,8 @@ TEST_F(ScriptedFtp, AFailingLinkEndsTheWindowAndTheBoardsNextRequestTakesOver) {
     ASSERT_TRUE(write(*a, "/w", data, w));
     pump();
     EXPECT_TRUE(log.contains(QStringLiteral("link down")));
-    ASSERT_EQ(test::engine().transfers().items().size(), 1u);
-    EXPECT_FALSE(test::engine().transfers().items()[0]->windowsPending());
+    ASSERT_EQ(transfers.items().size(), 1u);
+    EXPECT_FALSE(transfers.items()[0]->windowsPending());
     a->road.failSends = false;
     runToEnd(30);
     EXPECT_EQ(w.done, std::vector<int>{0});
@@ -483,7 +483,7 @@ TEST_F(ScriptedFtp, ALossyLinkNeverYieldsWrongBytesAsSuccess) {
             ASSERT_TRUE(read(s, QStringLiteral("/r%1").arg(i), rr[i]));
         }
         runToEnd(200);
-        EXPECT_TRUE(test::engine().transfers().items().empty());
+        EXPECT_TRUE(transfers.items().empty());
         for (int i = 0; i < 4; ++i) {
             ScriptedBoard& s = i % 2 ? *a : *b;
             ASSERT_EQ(wr[i].done.size(), 1u) << "write " << i;

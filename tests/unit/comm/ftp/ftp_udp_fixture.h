@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(manager->localUDP().isListening());
         test::engine().installFileTransfer(*manager);
         // The transfers' own commands go through this manager too.
-        test::engine().transfers().setCommandSink(
+        transfers.setCommandSink(
             [this](KnxDevice& board, const Command& command) { manager->send(board, command, std::nullopt); });
 
         peerMain = makePeer(*main, "127.0.0.2");
@@ -84,8 +84,8 @@ protected:
     }
 
     void TearDown() override {
-        test::engine().transfers().uninstallFileTransfer();
-        test::engine().transfers().setCommandSink({});
+        transfers.uninstallFileTransfer();
+        transfers.setCommandSink({});
         peerMain.reset();
         peerSecond.reset();
         CommandSender::install(previousSender);
@@ -115,7 +115,7 @@ protected:
         for (int s = 0; s < seconds; ++s) {
             if (QTest::qWaitFor(done, 300)) return true;
             clock.advance(1000);
-            for (const auto& r : std::vector<FtpDataPtr>(test::engine().transfers().items())) {
+            for (const auto& r : std::vector<FtpDataPtr>(transfers.items())) {
                 r->retryTick();
                 r->timerTick();
             }
@@ -128,6 +128,7 @@ protected:
     // First, so that they go last.
     ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};
     SettingsGuard settings;
+    FtpDataList& transfers = test::engine().transfers();
     quint16 appPort = 0, boardPort = 0;
     std::shared_ptr<User> user;
     Building* home = nullptr;

@@ -27,7 +27,7 @@ QByteArray udpRandomBytes(int n, quint32 seed) {
 TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
     const QByteArray one = udpRandomBytes(40 * 1024 + 7, 1), two = udpRandomBytes(3 * 1024, 2);
     std::vector<int> doneMain, doneSecond;
-    FTP toMain(test::engine().transfers(), *main), toSecond(test::engine().transfers(), *second);
+    FTP toMain(transfers, *main), toSecond(transfers, *second);
     ASSERT_TRUE(toMain.send(true, "/0:/Scenes/1", one, [&](int r) { doneMain.push_back(r); }));
     ASSERT_TRUE(toSecond.send(true, "/0:/Scenes/1", two, [&](int r) { doneSecond.push_back(r); }));
     ASSERT_TRUE(runUntil([&] { return !doneMain.empty() && !doneSecond.empty(); }));
@@ -39,19 +39,19 @@ TEST_F(FtpOverUdp, TheSamePathToTwoBoardsAtOnceAndBack) {
 
     // Read back: the trailing zero byte ends the file.
     std::vector<QByteArray> got;
-    FTP back(test::engine().transfers(), *main);
+    FTP back(transfers, *main);
     ASSERT_TRUE(back.receive("/0:/Scenes/1", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got.at(0), one);
     EXPECT_TRUE(waitFor([&] { return ftpMain->board().donesSeen == 1; }));
-    EXPECT_TRUE(test::engine().transfers().items().empty());
+    EXPECT_TRUE(transfers.items().empty());
 }
 
 TEST_F(FtpOverUdp, TheBoardsFailureAndCancelReachTheCaller) {
     ftpMain->board().config().refuse = {{"/full", 5}, {"/gone", 4}};
     std::vector<int> full, gone;
     std::vector<int> missing;
-    FTP a(test::engine().transfers(), *main), b(test::engine().transfers(), *main), c(test::engine().transfers(), *main);
+    FTP a(transfers, *main), b(transfers, *main), c(transfers, *main);
     ASSERT_TRUE(a.send(true, "/full", "x", [&](int r) { full.push_back(r); }));
     ASSERT_TRUE(b.send(true, "/gone", "x", [&](int r) { gone.push_back(r); }));
     ASSERT_TRUE(c.receive("/none", [](QByteArray) {}, [&](int r) { missing.push_back(r); }));
@@ -72,7 +72,7 @@ TEST_F(FtpOverUdp, ALossyLinkEndsEveryTransferOnceAndNeverWithWrongBytes) {
         std::vector<int> done;
         std::vector<QByteArray> got;
         std::vector<int> failed;
-        FTP w(test::engine().transfers(), *main), r(test::engine().transfers(), *main);
+        FTP w(transfers, *main), r(transfers, *main);
         ASSERT_TRUE(w.send(true, "/out", data, [&](int code) { done.push_back(code); }));
         ASSERT_TRUE(r.receive("/in", [&](QByteArray b) { got.push_back(b); }, [&](int code) { failed.push_back(code); }));
         ASSERT_TRUE(runUntil([&] { return !done.empty() && got.size() + failed.size() == 1; }, 80));
@@ -115,7 +115,7 @@ TEST_F(FtpOverUdp, TheBoardDatabaseIsUploadedWhenTheBoardsIsOlderAndReadsBackIde
     EXPECT_EQ(ftpMain->board().startsSeen, starts);
 
     std::vector<QByteArray> got;
-    FTP back(test::engine().transfers(), *main);
+    FTP back(transfers, *main);
     ASSERT_TRUE(back.receive("/0:/db.json", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runUntil([&] { return !got.empty(); }, 10));
     EXPECT_EQ(got.at(0), expected);
@@ -171,7 +171,7 @@ TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
     ASSERT_TRUE(am.services().cancelUpload);
     ftpMain->board().config().answerStart = false;
     std::vector<int> done;
-    FTP up(test::engine().transfers(), *main);
+    FTP up(transfers, *main);
     ASSERT_TRUE(up.send(true, "/0:/db.json", "db", [&](int r) { done.push_back(r); }));
     am.services().cancelUpload(*main, "/0:/db.json");
     EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
@@ -182,7 +182,7 @@ TEST_F(FtpOverUdp, CancellingAnUploadReportsItAndFreesThePath) {
 TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
     ftpMain->board().config().answerStart = false;
     std::vector<int> done;
-    FTP up(test::engine().transfers(), *main);
+    FTP up(transfers, *main);
     ASSERT_TRUE(up.send(true, "/x", "x", [&](int r) { done.push_back(r); }));
     // A record without the board: the transfer ends, cancelled.
     auto kept = std::make_shared<User>();
@@ -192,7 +192,7 @@ TEST_F(FtpOverUdp, ATransferEndsWhenItsBoardLeavesTheUserRecord) {
     kept->buildings.push_back(std::move(building));
     test::engine().auth().setUser(kept);
     EXPECT_EQ(done, std::vector<int>{kFtpCancelled});
-    EXPECT_TRUE(test::engine().transfers().items().empty());
+    EXPECT_TRUE(transfers.items().empty());
     test::engine().auth().setUser(user);
 }
 

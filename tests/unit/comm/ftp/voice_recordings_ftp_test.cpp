@@ -37,7 +37,8 @@ std::shared_ptr<VoiceRecorder> addRecorder(Building& building, const KnxDevice& 
     generic.building_id = building.id;
     generic.device_id = board.id;
     generic.storedName = QStringLiteral("Voices");
-    auto item = std::dynamic_pointer_cast<VoiceRecorder>(test::engine().families().make(ItemTypes::VoiceRecorder, generic));
+    auto item =
+        std::dynamic_pointer_cast<VoiceRecorder>(test::engine().families().make(ItemTypes::VoiceRecorder, generic));
     building.items.push_back(item);
     return item;
 }
