@@ -99,7 +99,7 @@ TEST_F(LocationCameraScreens, CameraViewInTheRegionPopUpAndFullScreen) {
     ASSERT_NE(region, nullptr);
     region->allowed = true;
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<RegionDialog>(app->router().currentPage(), mahal::test::shell(), region, world.home());
+        openDialog<RegionDialog>(app->router().currentPage(), app->context(), region, world.home());
         settle();
         save("settings", "camera_region");
     });

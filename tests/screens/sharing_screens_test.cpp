@@ -89,9 +89,8 @@ protected:
 };
 
 TEST_F(SharingScreens, SharedItemsDialog) {
-    renderAll("sharing", "received", QStringLiteral("/dashboard"), [this](MyApp&) {
-        openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 12);
-    });
+    renderAll("sharing", "received", QStringLiteral("/dashboard"),
+              [this](MyApp&) { openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 12); });
     renderAll("sharing", "shared_none", QStringLiteral("/dashboard"), [this](MyApp&) {
         auto* d = openDialog<SharedItemsDialog>(page(), mahal::test::shell(), controller, 11);
         d->tabs()->setCurrentIndex(1);

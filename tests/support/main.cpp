@@ -23,14 +23,24 @@
 #include "ui/widgets/tile_map_view.h"
 
 namespace mahal::test {
-ShellContext& shell() {
+namespace {
+ShellContext& worldContext() {
     static ShellContext context;
-    // The device families' views, made over this context once.
-    static ItemViewRegistry itemViews(context);
+    return context;
+}
+// The device families' views, made over the world's context and filled once.
+ItemViewRegistry& worldItemViews() {
+    static ItemViewRegistry itemViews(worldContext());
     static const bool filled = (registerBuiltInItemViews(itemViews), true);
     (void)filled;
+    return itemViews;
+}
+}  // namespace
+
+ShellContext& shell() {
+    ShellContext& context = worldContext();
     context.engine = parts();
-    context.itemViews = &itemViews;
+    context.itemViews = &worldItemViews();
     context.programEditors = &ProgramEditorRegistry::instance();
     context.shimmer = &MusicShimmer::instance();
     context.musicUploads = &MusicUploadState::instance();
@@ -57,6 +67,11 @@ int main(int argc, char** argv) {
     mahal::test::openProcessStore();
     mahal::Engine engine;
     mahal::test::setEngine(&engine);
+#ifdef MAHAL_GUI_TESTS
+    // The family views' table is filled before any test, as the program's
+    // shell fills its own when it is made.
+    mahal::test::worldItemViews();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

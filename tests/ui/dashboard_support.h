@@ -12,6 +12,7 @@
 #include "support/loopback.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "support/world.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -110,6 +111,7 @@ public:
 
     void open(QSize size = {1024, 700}, Language language = Language::Fa, const QString& route = QStringLiteral("/dashboard")) {
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [this](const QUrl& u) { opened << u; };
         o.readStored = [this](const QString& k) -> std::optional<QString> {

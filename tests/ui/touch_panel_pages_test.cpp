@@ -51,6 +51,7 @@ protected:
         useLoopbackAddresses(settings);
         Auth::instance().resetForTest();
         MyApp::Options o;
+        o.engine = test::parts();
         o.login = &login;
         o.openUrl = [](const QUrl&) {};
         app = std::make_unique<MyApp>(o);
@@ -196,7 +197,7 @@ TEST_F(TouchPanelPages, WithoutAnIdentityThePageWaitsAndARegistrationFillsIt) {
 TEST_F(TouchPanelPages, ATapOpensThePageOnlyForTheAdminAndNeverOnAPanel) {
     logIn();
     auto item = panelItem(*Auth::instance().user(), 42);
-    QWidget* view = mahal::test::shell().itemViews->makeView(item, app->router().currentPage());
+    QWidget* view = app->context().itemViews->makeView(item, app->router().currentPage());
     ASSERT_TRUE(view);
     view->resize(150, 150);
     view->show();

@@ -3,6 +3,7 @@
 // open dialogs over as screens do; the language and direction go back to
 // Persian when it goes.
 #include "core/l10n/localization.h"
+#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
@@ -27,7 +28,9 @@ inline void typeText(QWidget* w, const QString& text) {
 class DialogHost {
 public:
     explicit DialogHost(QSize size, Language language = Language::Fa) {
-        app = std::make_unique<MyApp>(MyApp::Options{});
+        MyApp::Options options;
+        options.engine = test::parts();
+        app = std::make_unique<MyApp>(options);
         app->applyLanguage(language);
         app->router().offAllNamed(QStringLiteral("/dashboard"));
         app->resize(size);

@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {
-    auto* d = host.open<SharedItemsDialog>(mahal::test::shell(), controller, 11);
+    auto* d = host.open<SharedItemsDialog>(host.app->context(), controller, 11);
     EXPECT_EQ(d->titleLabel()->text(), QString::fromUtf8(texts::sharedItemsTitle.fa));
     EXPECT_EQ(d->tabs()->tabText(0), QStringLiteral("دریافت شده"));
     EXPECT_EQ(d->tabs()->tabText(1), QStringLiteral("به اشتراک گذاشته شده"));
@@ -163,7 +163,7 @@ TEST_F(SharingDialogs, TheSharedTabMakesShowsAndWithdrawsTheOffer) {
 }
 
 TEST_F(SharingDialogs, TheReceivedTabListsSharesAndAsksBeforeDeleting) {
-    auto* d = host.open<SharedItemsDialog>(mahal::test::shell(), controller, 12);
+    auto* d = host.open<SharedItemsDialog>(host.app->context(), controller, 12);
     QWidget* received = d->pages()->currentWidget();
     EXPECT_TRUE(labelTexts(received).contains(QStringLiteral("چراغ حیاط")));
     EXPECT_TRUE(labelTexts(received).contains(QStringLiteral("ویلا")));
@@ -180,7 +180,7 @@ TEST_F(SharingDialogs, TheReceivedTabListsSharesAndAsksBeforeDeleting) {
 
 TEST_F(SharingDialogs, TheArabicTitleIsTheEnglishOne) {
     DialogHost arabic(QSize(1024, 700), Language::Ar);
-    auto* d = arabic.open<SharedItemsDialog>(mahal::test::shell(), controller, 11);
+    auto* d = arabic.open<SharedItemsDialog>(arabic.app->context(), controller, 11);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Shared Items"));
     EXPECT_EQ(d->tabs()->tabText(0), QStringLiteral("دریافت شده"));
     controller.insertItems({QStringLiteral("1765880000"), 11, {}});

@@ -98,7 +98,7 @@ TEST_P(RemoteDemoWalk, TheTelevisionFromTheRegionPopUpSendsAKeyAndLearnsAnEmptyO
     DialogHost host({1024, 700}, Language::Fa);
 
     // The living room's pop-up holds the television's tile.
-    auto* popUp = host.open<RegionDialog>(mahal::test::shell(), region, *building);
+    auto* popUp = host.open<RegionDialog>(host.app->context(), region, *building);
     ASSERT_NE(popUp, nullptr);
     URRemoteView* tile = nullptr;
     for (auto* t : popUp->findChildren<URRemoteView*>())

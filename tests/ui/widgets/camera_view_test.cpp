@@ -122,7 +122,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         SCOPED_TRACE(window.width());
         host = std::make_unique<DialogHost>(window, Language::En);
         camera->clearCameraRegions();
-        auto* d = host->open<RegionDialog>(mahal::test::shell(), building->regions[0], *building);
+        auto* d = host->open<RegionDialog>(host->app->context(), building->regions[0], *building);
         ASSERT_NE(d, nullptr);
         const auto views = d->findChildren<CameraView*>();
         ASSERT_EQ(views.size(), 2);
@@ -132,7 +132,7 @@ TEST_F(CameraViewTest, TheRegionPopUpShowsOneViewPerLinkWithFullScreenInLandscap
         // The region the user may not see shows none.
         host->stack().top()->dismiss();
         DialogHost::settle();
-        auto* other = host->open<RegionDialog>(mahal::test::shell(), building->regions[1], *building);
+        auto* other = host->open<RegionDialog>(host->app->context(), building->regions[1], *building);
         EXPECT_TRUE(other->findChildren<CameraView*>().isEmpty());
     }
 }

@@ -52,8 +52,8 @@ ItemView::ItemView(const ItemViewRegistry& views, std::shared_ptr<Item> item, in
 
 // ---- page -----------------------------------------------------------------------
 
-ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner, std::function<void()> changed,
-                   QWidget* parent)
+ItemPage::ItemPage(ShellContext& ctx, Building& building, int windowWidth, QWidget* owner,
+                   std::function<void()> changed, QWidget* parent)
     : QWidget(parent), buildingId_(building.id), owner_(owner), changed_(std::move(changed)) {
     setObjectName(QStringLiteral("itemPage"));
     auto* col = page::column(this, 0, QMargins());
