@@ -174,8 +174,9 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
     const auto open = [&](const nlohmann::ordered_json& list) {
         server.irBrands = list;
         IRRemoteBrandSelectorDialog* dialog = nullptr;
-        const Figures f = onTheLoop([&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, 1, [](const Json&) {}); },
-                                    [&] { return dialog && !dialog->loading(); });
+        const Figures f = onTheLoop(
+            [&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, benchShell(), 1, [](const Json&) {}); },
+            [&] { return dialog && !dialog->loading(); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);
         return f;

@@ -111,7 +111,7 @@ TEST_F(ClimateScreens, TilesAndMainViews) {
 TEST_F(ClimateScreens, FanDialog) {
     renderAll("climate", "fan_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openFanDialog(mahal::test::shell(), owner(window), itemAt<Fan>(0)), nullptr);
+        ASSERT_NE(openFanDialog(window.context(), owner(window), itemAt<Fan>(0)), nullptr);
         test::settle();
     });
 }
@@ -119,7 +119,7 @@ TEST_F(ClimateScreens, FanDialog) {
 TEST_F(ClimateScreens, DoorAndDoorLockDialogs) {
     renderAll("climate", "door_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDoorDialog(mahal::test::shell(), owner(window), itemAt<Door>(1)), nullptr);
+        ASSERT_NE(openDoorDialog(window.context(), owner(window), itemAt<Door>(1)), nullptr);
         test::settle();
     });
     renderAll("climate", "door_lock_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
@@ -132,7 +132,7 @@ TEST_F(ClimateScreens, DoorAndDoorLockDialogs) {
 TEST_F(ClimateScreens, CoolerDialog) {
     renderAll("climate", "wac_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openWacDialog(mahal::test::shell(), owner(window), itemAt<Wac>(3)), nullptr);
+        ASSERT_NE(openWacDialog(window.context(), owner(window), itemAt<Wac>(3)), nullptr);
         test::settle();
     });
 }
@@ -140,12 +140,12 @@ TEST_F(ClimateScreens, CoolerDialog) {
 TEST_F(ClimateScreens, TransferSwitchDialogAndItsQuestion) {
     renderAll("climate", "ats_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openATSDialog(mahal::test::shell(), owner(window), itemAt<ATS>(4)), nullptr);
+        ASSERT_NE(openATSDialog(window.context(), owner(window), itemAt<ATS>(4)), nullptr);
         test::settle();
     });
     renderAll("climate", "ats_start_question", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openATSDialog(mahal::test::shell(), owner(window), itemAt<ATS>(4));
+        ItemDialog* d = openATSDialog(window.context(), owner(window), itemAt<ATS>(4));
         ASSERT_NE(d, nullptr);
         test::settle();
         auto* start = d->findChild<ItemDialogButton*>(QStringLiteral("startEntry"));
@@ -159,12 +159,12 @@ TEST_F(ClimateScreens, TransferSwitchDialogAndItsQuestion) {
 TEST_F(ClimateScreens, CurtainDialogs) {
     renderAll("climate", "curtain_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openCurtainDialog(mahal::test::shell(), owner(window), itemAt<Curtain>(5)), nullptr);
+        ASSERT_NE(openCurtainDialog(window.context(), owner(window), itemAt<Curtain>(5)), nullptr);
         test::settle();
     });
     renderAll("climate", "curtain_horizontal_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openCurtainDialog(mahal::test::shell(), owner(window), itemAt<Curtain>(6)), nullptr);
+        ASSERT_NE(openCurtainDialog(window.context(), owner(window), itemAt<Curtain>(6)), nullptr);
         test::settle();
     });
 }

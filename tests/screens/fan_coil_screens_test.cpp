@@ -92,14 +92,14 @@ TEST_F(FanCoilScreens, TilesAndMainViews) {
 TEST_F(FanCoilScreens, FanCoilDialogs) {
     renderAll("fan_coils", "fan_coil_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openFanCoilCommonDialog(mahal::test::shell(), owner(window),
+        ASSERT_NE(openFanCoilCommonDialog(window.context(), owner(window),
                                           std::dynamic_pointer_cast<FanCoilCommonInterface>(building->items[0])),
                   nullptr);
         test::settle();
     });
     renderAll("fan_coils", "multi_speed_fan_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openFanCoilCommonDialog(mahal::test::shell(), owner(window),
+        ASSERT_NE(openFanCoilCommonDialog(window.context(), owner(window),
                                           std::dynamic_pointer_cast<FanCoilCommonInterface>(building->items[2])),
                   nullptr);
         test::settle();
@@ -117,7 +117,8 @@ TEST_F(FanCoilScreens, ControllerDialogsAndTheLimitPicker) {
     // Automatic control on: the tolerance card and the two limits.
     renderAll("fan_coils", "th_control_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openTHControlDialog(mahal::test::shell(), owner(window), std::dynamic_pointer_cast<THControl>(building->items[3]));
+        ItemDialog* d = openTHControlDialog(window.context(), owner(window),
+                                            std::dynamic_pointer_cast<THControl>(building->items[3]));
         ASSERT_NE(d, nullptr);
         test::settle();
         thControlCardsAtRest(d);
@@ -126,14 +127,16 @@ TEST_F(FanCoilScreens, ControllerDialogsAndTheLimitPicker) {
     renderAll("fan_coils", "th_humidity_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
         building->items[4]->onUpdateItem(Json::parse(R"({"isEnable":0,"st":1,"env":62.5})"));
-        ItemDialog* d = openTHControlDialog(mahal::test::shell(), owner(window), std::dynamic_pointer_cast<THControl>(building->items[4]));
+        ItemDialog* d = openTHControlDialog(window.context(), owner(window),
+                                            std::dynamic_pointer_cast<THControl>(building->items[4]));
         ASSERT_NE(d, nullptr);
         test::settle();
         thControlCardsAtRest(d);
     });
     renderAll("fan_coils", "th_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openTHControlDialog(mahal::test::shell(), owner(window), std::dynamic_pointer_cast<THControl>(building->items[3]));
+        ItemDialog* d = openTHControlDialog(window.context(), owner(window),
+                                            std::dynamic_pointer_cast<THControl>(building->items[3]));
         ASSERT_NE(d, nullptr);
         test::settle();
         thControlCardsAtRest(d);

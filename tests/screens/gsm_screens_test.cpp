@@ -57,7 +57,7 @@ protected:
             R"({"signal":20,"operator":"Operator A","enableInternet":1,"hexResult":"0645064806CC064806CC"})"));
         item<VoiceRecorder>(63)->onUpdateItem(
             Json::parse(R"({"files":[{"name":"خوش آمدید.mp3"},{"name":"هشدار.mp3"}]})"));
-        auto* dialog = openDialog<GsmDialog>(window.router().currentPage(), mahal::test::shell(), gsm);
+        auto* dialog = openDialog<GsmDialog>(window.router().currentPage(), window.context(), gsm);
         dialog->controller().ussdCommand = QStringLiteral("*141#");
         dialog->redraw();
         test::settle();

@@ -68,7 +68,8 @@ protected:
         return Json();
     }
     IRBrandTesterDialog* tester(MyApp& window, std::int64_t brandId) {
-        auto* t = openDialog<IRBrandTesterDialog>(owner(window), mahal::test::shell(), brand(brandId), *ir(), [](const Json&, const Json&, bool) {});
+        auto* t = openDialog<IRBrandTesterDialog>(owner(window), window.context(), brand(brandId), *ir(),
+                                                  [](const Json&, const Json&, bool) {});
         EXPECT_TRUE(mahal::test::waitFor([&] { return !t->loading(); }));
         test::settle();
         return t;
@@ -102,7 +103,7 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
         const RemoteScreens saved = remoteScreens();
         remoteScreens().createAc = [](ShellContext&, UniversalRemote&, Building&, QWidget*,
                                       std::function<void(std::shared_ptr<URRemote>)>) {};
-        auto* list = openDialog<UniversalRemoteDialog>(owner(window), mahal::test::shell(), *building);
+        auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
         auto* c = openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
         remoteScreens() = saved;
         ASSERT_TRUE(mahal::test::waitFor([&] { return !c->loading(); }));
@@ -111,7 +112,7 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
     });
     renderAll("irbrands", "brands", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* b = openDialog<IRRemoteBrandSelectorDialog>(owner(window), mahal::test::shell(), 1, [](const Json&) {});
+        auto* b = openDialog<IRRemoteBrandSelectorDialog>(owner(window), window.context(), 1, [](const Json&) {});
         ASSERT_TRUE(mahal::test::waitFor([&] { return !b->loading(); }));
         test::settle();
         ASSERT_EQ(b->tiles().size(), 3u);

@@ -172,8 +172,8 @@ TEST_F(ItemScreens, DeviceDialogs) {
                 ASSERT_TRUE(sensor.page && key.page);
                 pages = {sensor.page, key.page};
             }
-            openDialog<ItemDialog>(window.router().currentPage(),
-                                   mahal::test::shell(), ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
+            openDialog<ItemDialog>(window.router().currentPage(), window.context(),
+                                   ItemDialog::Options{.item = shownItem, .face = face, .pages = pages});
             test::settle();
             ASSERT_EQ(window.dialogs().depth(), 1);
         });

@@ -99,7 +99,7 @@ TEST_F(LightsScreens, TilesAndMainViews) {
 TEST_F(LightsScreens, DimmerDialog) {
     renderAll("lights", "dimmer_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openDimmerDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Dimmer>(0)), nullptr);
+        ASSERT_NE(openDimmerDialog(window.context(), window.router().currentPage(), itemAt<Dimmer>(0)), nullptr);
         test::settle();
     });
 }
@@ -107,12 +107,13 @@ TEST_F(LightsScreens, DimmerDialog) {
 TEST_F(LightsScreens, TunableWhiteDialogAndPicker) {
     renderAll("lights", "new_light_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openNewLightDialog(mahal::test::shell(), window.router().currentPage(), itemAt<NewLight>(2)), nullptr);
+        ASSERT_NE(openNewLightDialog(window.context(), window.router().currentPage(), itemAt<NewLight>(2)),
+                  nullptr);
         test::settle();
     });
     renderAll("lights", "new_light_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openNewLightDialog(mahal::test::shell(), window.router().currentPage(), itemAt<NewLight>(2));
+        ItemDialog* d = openNewLightDialog(window.context(), window.router().currentPage(), itemAt<NewLight>(2));
         ASSERT_NE(d, nullptr);
         openDialog<NewLightPickerDialog>(d, AppLocalizations::current().text(texts::presenceIntensity),
                                          NewLightPickerModel{90, 60}, [](const NewLightPickerModel&) {});
@@ -124,12 +125,12 @@ TEST_F(LightsScreens, TunableWhiteDialogAndPicker) {
 TEST_F(LightsScreens, OnOffLightDialog) {
     renderAll("lights", "swl_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openSwlDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Swl>(4)), nullptr);
+        ASSERT_NE(openSwlDialog(window.context(), window.router().currentPage(), itemAt<Swl>(4)), nullptr);
         test::settle();
     });
     renderAll("lights", "swl_schedule", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openSwlDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Swl>(4));
+        ItemDialog* d = openSwlDialog(window.context(), window.router().currentPage(), itemAt<Swl>(4));
         ASSERT_NE(d, nullptr);
         d->showPage(d->pager()->count() - 1);
         test::settle();

@@ -90,7 +90,7 @@ protected:
     }
 
     PixelProgramEditor* openEditor(MyApp& window, int stripIndex, PixelProgram program) {
-        openPixelProgramEditor(mahal::test::shell(), owner(window), *strip(stripIndex), std::move(program), [] {});
+        openPixelProgramEditor(window.context(), owner(window), *strip(stripIndex), std::move(program), [] {});
         test::settle();
         return dynamic_cast<PixelProgramEditor*>(window.dialogs().top());
     }

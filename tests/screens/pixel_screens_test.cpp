@@ -57,7 +57,8 @@ protected:
     }
     std::shared_ptr<Pixel> strip(int index) const { return itemAt<Pixel>(index); }
     PixelDialog* openStrip(MyApp& window, int index) {
-        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(mahal::test::shell(), window.router().currentPage(), strip(index)));
+        auto* d = dynamic_cast<PixelDialog*>(
+            openPixelDialog(window.context(), window.router().currentPage(), strip(index)));
         if (d) d->updateDialog();  // as the board's first report does
         return d;
     }

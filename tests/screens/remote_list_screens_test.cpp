@@ -73,29 +73,30 @@ protected:
 TEST_F(RemoteListRenders, ListAndChoosers) {
     renderAll("remotelist", "list", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<UniversalRemoteDialog>(owner(window), mahal::test::shell(), *building);
+        openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("remotelist", "add_ir", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* list = openDialog<UniversalRemoteDialog>(owner(window), mahal::test::shell(), *building);
+        auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
         openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });
     renderAll("remotelist", "add_rf", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* list = openDialog<UniversalRemoteDialog>(owner(window), mahal::test::shell(), *building, rf());
+        auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building, rf());
         auto fresh = std::make_shared<URRemote>(building->id, 62, QStringLiteral("x"), 11);
         fresh->type = RemoteType::RF;
-        openDialog<AddRFRemoteDialog>(list, mahal::test::shell(), *building, *rf(), fresh, [](std::shared_ptr<URRemote>) {});
+        openDialog<AddRFRemoteDialog>(list, mahal::test::shell(), *building, *rf(), fresh,
+                                      [](std::shared_ptr<URRemote>) {});
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });
     renderAll("remotelist", "copy", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<IRCopyRemoteDialog>(owner(window), mahal::test::shell(), RemoteType::IR, *ir(), *building);
+        openDialog<IRCopyRemoteDialog>(owner(window), window.context(), RemoteType::IR, *ir(), *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

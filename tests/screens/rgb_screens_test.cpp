@@ -101,7 +101,7 @@ TEST_F(RgbScreens, RgbDialog) {
         const char* what[] = {"rgb_dialog_ring", "rgb_dialog_sliders", "rgb_dialog_sensor"};
         renderAll("rgb", what[face], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ItemDialog* d = openRgbDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Rgb>(0));
+            ItemDialog* d = openRgbDialog(window.context(), window.router().currentPage(), itemAt<Rgb>(0));
             ASSERT_NE(d, nullptr);
             if (face == 1) d->findChild<RgbFace*>()->showCircle(false);
             if (face == 2) d->showPage(1);
@@ -113,7 +113,7 @@ TEST_F(RgbScreens, RgbDialog) {
 TEST_F(RgbScreens, ColorPicker) {
     renderAll("rgb", "color_picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openRgbDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Rgb>(0));
+        ItemDialog* d = openRgbDialog(window.context(), window.router().currentPage(), itemAt<Rgb>(0));
         ASSERT_NE(d, nullptr);
         openDialog<ColorPickerDialog>(d, QColor(255, 160, 0), [](const QColor&) {});
         test::settle();
@@ -124,7 +124,7 @@ TEST_F(RgbScreens, ColorPicker) {
 TEST_F(RgbScreens, OutletDialog) {
     renderAll("rgb", "outlet_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openOutletDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Outlet>(2)), nullptr);
+        ASSERT_NE(openOutletDialog(window.context(), window.router().currentPage(), itemAt<Outlet>(2)), nullptr);
         test::settle();
     });
 }
@@ -132,12 +132,15 @@ TEST_F(RgbScreens, OutletDialog) {
 TEST_F(RgbScreens, TouchKeyDialogs) {
     renderAll("rgb", "touch_key_dialog", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ASSERT_NE(openTouchKeyToggleDialog(mahal::test::shell(), window.router().currentPage(), itemAt<TouchKeyToggle>(3)), nullptr);
+        ASSERT_NE(
+            openTouchKeyToggleDialog(window.context(), window.router().currentPage(), itemAt<TouchKeyToggle>(3)),
+            nullptr);
         test::settle();
     });
     renderAll("rgb", "touch_key_lock", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         logInModel();
-        ItemDialog* d = openTouchKeyToggleDialog(mahal::test::shell(), window.router().currentPage(), itemAt<TouchKeyToggle>(3));
+        ItemDialog* d =
+            openTouchKeyToggleDialog(window.context(), window.router().currentPage(), itemAt<TouchKeyToggle>(3));
         ASSERT_NE(d, nullptr);
         openDialog<TouchkeyLockDialog>(d, itemAt<TouchKeyToggle>(3));
         test::settle();

@@ -90,7 +90,7 @@ TEST_F(SecurityPageRenders, Pages) {
 TEST_F(SecurityPageRenders, RecoverySteps) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         enter();
-        auto* d = openDialog<SecurityRecoverPasswordDialog>(owner(*app), mahal::test::shell(), 5, 60);
+        auto* d = openDialog<SecurityRecoverPasswordDialog>(owner(*app), app->context(), 5, 60);
         ASSERT_NE(d, nullptr);
         test::settle();
         for (int digit : {2, 4, 6}) d->keypad()->pressDigit(digit);
@@ -123,7 +123,7 @@ TEST_F(SecurityPageRenders, LearningSteps) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         enter();
         ASSERT_NE(dialogAt(*app, 2), nullptr);
-        auto* learning = openDialog<RemoteAddDialog>(owner(*app), mahal::test::shell(), 5, 60);
+        auto* learning = openDialog<RemoteAddDialog>(owner(*app), app->context(), 5, 60);
         ASSERT_NE(learning, nullptr);
         test::settle();
         save("security", "learning_enable");

@@ -56,13 +56,13 @@ TEST_F(SecurityRenders, Tiles) {
 TEST_F(SecurityRenders, PromptAndPicker) {
     renderAll("security", "prompt", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openSecuritySelector(mahal::test::shell(), *building, owner(window));
+        openSecuritySelector(window.context(), *building, owner(window));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("security", "picker", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter(2);
-        openSecuritySelector(mahal::test::shell(), *building, owner(window));
+        openSecuritySelector(window.context(), *building, owner(window));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

@@ -73,7 +73,7 @@ TEST_F(StairScreens, StairDialogs) {
     for (int i = 0; i < 3; ++i)
         renderAll("stair", what[i], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ASSERT_NE(openStairDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Stair>(i)), nullptr);
+            ASSERT_NE(openStairDialog(window.context(), window.router().currentPage(), itemAt<Stair>(i)), nullptr);
             test::settle();
         });
 }
@@ -83,7 +83,7 @@ TEST_F(StairScreens, ConfigDialog) {
     for (int i = 0; i < 2; ++i)
         renderAll("stair", what[i], QStringLiteral("/checkPhone"), [&](MyApp& window) {
             logInModel();
-            ItemDialog* d = openStairDialog(mahal::test::shell(), window.router().currentPage(), itemAt<Stair>(i));
+            ItemDialog* d = openStairDialog(window.context(), window.router().currentPage(), itemAt<Stair>(i));
             ASSERT_NE(d, nullptr);
             openDialog<StairConfigDialog>(d, itemAt<Stair>(i), *building);
             test::settle();

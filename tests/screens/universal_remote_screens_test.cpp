@@ -166,7 +166,7 @@ TEST_F(RemoteRenders, TransmittersAndRemoteTiles) {
 TEST_F(RemoteRenders, ActionsDialog) {
     renderAll("remotes", "actions", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<RemoteActionsDialog>(owner(window), mahal::test::shell(), remotes[0], *building);
+        openDialog<RemoteActionsDialog>(owner(window), window.context(), remotes[0], *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
@@ -197,13 +197,13 @@ TEST_F(RemoteRenders, KeyDialog) {
         enter();
         auto tv = fill();
         building->items[0]->updateViews();
-        openDialog<IRRemoteDialog>(owner(window), mahal::test::shell(), tv->getRemote(*building), tv, *building);
+        openDialog<IRRemoteDialog>(owner(window), window.context(), tv->getRemote(*building), tv, *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("remotes", "keydialog_noitem", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<IRRemoteDialog>(owner(window), mahal::test::shell(), nullptr, fill(), *building);
+        openDialog<IRRemoteDialog>(owner(window), window.context(), nullptr, fill(), *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });

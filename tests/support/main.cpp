@@ -23,14 +23,24 @@
 #include "ui/widgets/tile_map_view.h"
 
 namespace mahal::test {
-ShellContext& shell() {
+namespace {
+ShellContext& worldContext() {
     static ShellContext context;
-    // The device families' views, made over this context once.
-    static ItemViewRegistry itemViews(context);
+    return context;
+}
+// The device families' views, made over the world's context and filled once.
+ItemViewRegistry& worldItemViews() {
+    static ItemViewRegistry itemViews(worldContext());
     static const bool filled = (registerBuiltInItemViews(itemViews), true);
     (void)filled;
+    return itemViews;
+}
+}  // namespace
+
+ShellContext& shell() {
+    ShellContext& context = worldContext();
     context.engine = parts();
-    context.itemViews = &itemViews;
+    context.itemViews = &worldItemViews();
     context.programEditors = &ProgramEditorRegistry::instance();
     context.shimmer = &MusicShimmer::instance();
     context.musicUploads = &MusicUploadState::instance();

@@ -1,5 +1,7 @@
 #include "support/temp_store.h"
 
+#include <QDir>
+
 #include "support/world.h"
 
 namespace mahal::test {
@@ -15,6 +17,13 @@ StoreOptions storeOptions(const QString& path) {
     o.path = path;
     o.useKeychain = false;
     return o;
+}
+
+void openNewProcessStore(KeyValueStore& store) {
+    // The file and everything kept beside it (its key, its journal).
+    QDir dir(processDir().path());
+    for (const QString& name : dir.entryList({QStringLiteral("store.sqlite*")}, QDir::Files)) dir.remove(name);
+    openProcessStore(store);
 }
 
 void openProcessStore(KeyValueStore& store) {

@@ -21,6 +21,8 @@ StoreOptions storeOptions(const QString& path);
 // Opens the test program's store file in store (the test main calls it
 // once), or in the test's engine's store.
 void openProcessStore(KeyValueStore& store);
+// The same on a new, empty file (each test's world starts with one).
+void openNewProcessStore(KeyValueStore& store);
 void openProcessStore();
 
 class TempStore {

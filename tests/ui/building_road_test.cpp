@@ -13,6 +13,7 @@
 #include "ui/pages/building_page.h"
 #include "ui/pages/region_view.h"
 #include "ui/shell/router.h"
+#include "support/world.h"
 #include "ui/shell/shell_context.h"
 #include "ui/dialogs/region_dialog.h"
 #include "ui/widgets/hero_dialog_route.h"
@@ -66,6 +67,8 @@ protected:
         }
         test::engine().auth().selectedBuildingId = 5;
         ctx.router = &router;
+        ctx.engine = mahal::test::parts();
+        ctx.itemViews = mahal::test::shell().itemViews;
     }
     void TearDown() override {
         page.reset();

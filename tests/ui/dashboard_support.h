@@ -13,6 +13,7 @@
 #include "support/loopback.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "support/world.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"

@@ -561,7 +561,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     for (const auto& i : home->items)
         if (i && i->id == 1001) light = std::dynamic_pointer_cast<Swl>(i);
     ASSERT_NE(light, nullptr);
-    ItemDialog* dialog = openSwlDialog(mahal::test::shell(), app.get(), light);
+    ItemDialog* dialog = openSwlDialog(app->context(), app.get(), light);
     ASSERT_NE(dialog, nullptr);
     QApplication::processEvents();
     QTest::mouseClick(dialog->renameButton(), Qt::LeftButton);
@@ -680,7 +680,7 @@ TEST_F(DemoRoad, TheBoardsKeepWhatTheyWereToldAcrossARestartOfThePeers) {
     // The light off, then the dialog's arc released at 86 %.
     dimmer->sendOnOff(false);
     ASSERT_TRUE(waitFor([&] { return dimmer->st() == 0; }, kRoadMs));
-    ItemDialog* dialog = openDimmerDialog(mahal::test::shell(), app.get(), dimmer);
+    ItemDialog* dialog = openDimmerDialog(app->context(), app.get(), dimmer);
     ASSERT_NE(dialog, nullptr);
     QApplication::processEvents();
     ArcSlider* arc = dialog->findChild<LightFace*>()->slider();

@@ -105,7 +105,8 @@ TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
     mahal::test::shell();  // its family views install the air conditioners' screens
     ASSERT_TRUE(remoteScreens().createAc);
     std::vector<std::shared_ptr<URRemote>> done;
-    remoteScreens().createAc(mahal::test::shell(), *ir, *building, host->page(), [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
+    remoteScreens().createAc(host->app->context(), *ir, *building, host->page(),
+                             [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
     DialogHost::settle();
     auto* name = dynamic_cast<RenameDialog*>(host->stack().top());
     ASSERT_NE(name, nullptr);
@@ -391,7 +392,7 @@ TEST_F(ACDialogs, TheEditDialogRenamesAndMovesTheRemoteStoringOnDoneOnly) {
     building->remotes->remotes = {r};
     mahal::test::shell();  // its family views install the air conditioners' screens
     ASSERT_TRUE(remoteScreens().openAcEditor);
-    remoteScreens().openAcEditor(mahal::test::shell(), r, *building, host->page());
+    remoteScreens().openAcEditor(host->app->context(), r, *building, host->page());
     DialogHost::settle();
     auto* d = dynamic_cast<ACEditDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);

@@ -113,7 +113,7 @@ TEST_F(ACPage, ATilesTapOpensThePageWithItsTitleAndTheBoardsState) {
     ASSERT_TRUE(remoteScreens().openAcEditor);
     ASSERT_TRUE(remoteScreens().createAc);
     ac->acButtons = brandButtons({"Power", "f_c_a_24", "f_h_2_26"});
-    auto* tile = makeURRemoteView(mahal::test::shell(), ac, false, nullptr, host->page());
+    auto* tile = makeURRemoteView(host->app->context(), ac, false, nullptr, host->page());
     tile->resize(110, 110);
     tile->show();
     QTest::mouseClick(tile->button(), Qt::LeftButton);
@@ -411,7 +411,7 @@ TEST_F(ACSinglePage, AGuestUsesThePresetsButTeachesNone) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->message(), "Code not defined");
     int created = 0;
-    createACRemote(mahal::test::shell(), *ir, *building, host->page(), [&](std::shared_ptr<URRemote>) { ++created; });
+    createACRemote(host->app->context(), *ir, *building, host->page(), [&](std::shared_ptr<URRemote>) { ++created; });
     DialogHost::settle();
     EXPECT_EQ(host->stack().depth(), 0) << "no new air conditioner for a guest";
     user().guest = false;

@@ -116,7 +116,7 @@ TEST_F(ClimateDialogs, TheFanTurnsWhileRunningAndItsDialogSwitchesAndLinks) {
     logIn(false);
     DialogHost host({1024, 700}, Language::En);
     auto fan = item<Fan>(51);
-    auto* dialog = openFanDialog(mahal::test::shell(), host.page(), fan);
+    auto* dialog = openFanDialog(host.app->context(), host.page(), fan);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     // No sensors: the key page only, shown although the building has no keys.
@@ -159,7 +159,7 @@ TEST_F(ClimateDialogs, TheFanTurnsWhileRunningAndItsDialogSwitchesAndLinks) {
 TEST_F(ClimateDialogs, TheFansSensorPageHasStatusSensorAndTimeout) {
     logIn(true);
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = openFanDialog(mahal::test::shell(), host.page(), item<Fan>(51));
+    auto* dialog = openFanDialog(host.app->context(), host.page(), item<Fan>(51));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     ASSERT_EQ(dialog->pager()->count(), 2);  // sensor, key
@@ -171,7 +171,7 @@ TEST_F(ClimateDialogs, TheDoorSendsOpenCloseStopAndShowsItsReportedState) {
     logIn(false);
     DialogHost host({1024, 700}, Language::Fa);
     auto door = item<Door>(52);
-    auto* dialog = openDoorDialog(mahal::test::shell(), host.page(), door);
+    auto* dialog = openDoorDialog(host.app->context(), host.page(), door);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* view = dialog->findChild<DoorView*>();
@@ -202,7 +202,7 @@ TEST_F(ClimateDialogs, TheDoorLockOpensWithASwipeAndIsReadyAgain) {
     DialogHost host({1024, 700}, Language::Ar);
     auto lock = item<DoorLock>(53);
     // A tap on the main view opens the dialog without a state request.
-    std::unique_ptr<QWidget> main(mahal::test::shell().itemViews->makeView(lock, host.page()));
+    std::unique_ptr<QWidget> main(host.app->context().itemViews->makeView(lock, host.page()));
     main->resize(90, 90);
     main->show();
     QTest::mouseClick(main.get(), Qt::LeftButton);
@@ -245,7 +245,7 @@ TEST_F(ClimateDialogs, TheCurtainsButtonsFollowItsKindAndTheRunTimeIsSent) {
     logIn(false);
     DialogHost host({1024, 700}, Language::En);
     auto shutter = item<Curtain>(56);
-    auto* dialog = openCurtainDialog(mahal::test::shell(), host.page(), shutter);
+    auto* dialog = openCurtainDialog(host.app->context(), host.page(), shutter);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     EXPECT_EQ(dialog->pager()->count(), 1);
@@ -278,7 +278,7 @@ TEST_F(ClimateDialogs, TheCurtainsButtonsFollowItsKindAndTheRunTimeIsSent) {
 
     // The horizontal curtain's arrows point back and forward; the
     // horizontal door plays its loop whatever its state.
-    auto* drapes = openCurtainDialog(mahal::test::shell(), host.page(), item<Curtain>(57));
+    auto* drapes = openCurtainDialog(host.app->context(), host.page(), item<Curtain>(57));
     DialogHost::settle();
     EXPECT_EQ(entry(drapes, "openEntry")->findChildren<QLabel*>().isEmpty(), false);
     host.stack().closeAll();
@@ -301,7 +301,7 @@ TEST_F(ClimateDialogs, TheCoolerShowsWhatItSendsAtOnce) {
     DialogHost host({1024, 700}, Language::En);
     auto wac = item<Wac>(54);
     report(R"([{"id":54,"st":1,"speed":2,"pump":0}])");
-    auto* dialog = openWacDialog(mahal::test::shell(), host.page(), wac);
+    auto* dialog = openWacDialog(host.app->context(), host.page(), wac);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* view = dialog->findChild<WacView*>();
@@ -339,7 +339,7 @@ TEST_F(ClimateDialogs, TheTransferSwitchsModesStartAndSettings) {
     logIn(false);
     DialogHost host({1024, 700}, Language::Fa);
     auto ats = item<ATS>(55);
-    auto* dialog = openATSDialog(mahal::test::shell(), host.page(), ats);
+    auto* dialog = openATSDialog(host.app->context(), host.page(), ats);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* off = dialog->findChild<QPushButton*>(QStringLiteral("modeOff"));

@@ -64,7 +64,7 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
     std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(fan, nullptr));
     auto* tileView = dynamic_cast<FanView*>(childOf(tile.get()));
     ASSERT_NE(tileView, nullptr);
-    auto* dialog = openFanDialog(mahal::test::shell(), host.page(), fan);
+    auto* dialog = openFanDialog(host.app->context(), host.page(), fan);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<ClimateFace*>();
@@ -79,7 +79,7 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
     host.stack().closeAll();
     DialogHost::settle();
 
-    auto* doorDialog = openDoorDialog(mahal::test::shell(), host.page(), door);
+    auto* doorDialog = openDoorDialog(host.app->context(), host.page(), door);
     ASSERT_NE(doorDialog, nullptr);
     DialogHost::settle();
     QTest::mouseClick(doorDialog->findChild<ItemDialogButton*>(QStringLiteral("openEntry"))->button(), Qt::LeftButton);
@@ -107,7 +107,7 @@ TEST_P(ClimateOnBothRoads, TheFanAndTheDoorFollowTheBoard) {
 TEST_P(ClimateOnBothRoads, TheLockOpensWithASwipeAndTheCurtainRuns) {
     logIn();
     DialogHost host({1024, 700}, Language::Fa);
-    std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(lock, nullptr));
+    std::unique_ptr<QWidget> tile(host.app->context().itemViews->makeThumbnail(lock, nullptr));
     auto* dialog = host.open<DoorLockDialog>(lock);
     ASSERT_NE(dialog, nullptr);
     SwipeConfirm* swipe = dialog->swipe();
@@ -126,7 +126,7 @@ TEST_P(ClimateOnBothRoads, TheLockOpensWithASwipeAndTheCurtainRuns) {
     host.stack().closeAll();
     DialogHost::settle();
 
-    auto* curtainDialog = openCurtainDialog(mahal::test::shell(), host.page(), curtain);
+    auto* curtainDialog = openCurtainDialog(host.app->context(), host.page(), curtain);
     ASSERT_NE(curtainDialog, nullptr);
     DialogHost::settle();
     QTest::mouseClick(curtainDialog->findChild<ItemDialogButton*>(QStringLiteral("openEntry"))->button(),

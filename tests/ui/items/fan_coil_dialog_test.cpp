@@ -88,7 +88,7 @@ TEST_F(FanCoilDialog, ControlsSendTheWholeSettingAndShowTheReportedState) {
     DialogHost host({1024, 700}, Language::En);
     auto coil = item<FanCoil>(71);
     report(R"([{"id":71,"st":0,"mode":1,"speed":0,"maxSpeed":5,"minTemp":23,"maxTemp":27,"env":24.5}])");
-    ItemDialog* dialog = openFanCoilCommonDialog(mahal::test::shell(), host.page(), coil);
+    ItemDialog* dialog = openFanCoilCommonDialog(host.app->context(), host.page(), coil);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* setPoint = dialog->findChild<GradientSlider*>(QStringLiteral("setPointSlider"));
@@ -167,7 +167,7 @@ TEST_F(FanCoilDialog, ControlsSendTheWholeSettingAndShowTheReportedState) {
 
 TEST_F(FanCoilDialog, ValveOperationIsPickedAndMultiSpeedFansHaveNone) {
     DialogHost host({1024, 700}, Language::Fa);
-    ItemDialog* dialog = openFanCoilCommonDialog(mahal::test::shell(), host.page(), item<FanCoil>(71));
+    ItemDialog* dialog = openFanCoilCommonDialog(host.app->context(), host.page(), item<FanCoil>(71));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* valve = dialog->findChild<ItemDialogButton*>(QStringLiteral("valveEntry"));
@@ -189,7 +189,7 @@ TEST_F(FanCoilDialog, ValveOperationIsPickedAndMultiSpeedFansHaveNone) {
     host.stack().closeAll();
     DialogHost::settle();
 
-    ItemDialog* fan = openFanCoilCommonDialog(mahal::test::shell(), host.page(), item<MultiSpeedFan>(73));
+    ItemDialog* fan = openFanCoilCommonDialog(host.app->context(), host.page(), item<MultiSpeedFan>(73));
     ASSERT_NE(fan, nullptr);
     EXPECT_EQ(fan->findChild<ItemDialogButton*>(QStringLiteral("valveEntry")), nullptr);
     host.stack().closeAll();

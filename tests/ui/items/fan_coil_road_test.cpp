@@ -56,7 +56,7 @@ TEST_P(FanCoilsOnBothRoads, TheFanCoilsDialogAndTileFollowTheBoard) {
     std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(coil, nullptr));
     auto* tileView = tileChild<FanCoilCommonView>(tile.get());
     ASSERT_NE(tileView, nullptr);
-    ItemDialog* dialog = openFanCoilCommonDialog(mahal::test::shell(), host.page(), coil);
+    ItemDialog* dialog = openFanCoilCommonDialog(host.app->context(), host.page(), coil);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* on = dialog->findChild<QPushButton*>(QStringLiteral("powerOn"));
@@ -98,7 +98,7 @@ TEST_P(FanCoilsOnBothRoads, TheControllersDialogAndTileFollowTheBoard) {
     std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(control, nullptr));
     auto* tileView = tileChild<THControlView>(tile.get());
     ASSERT_NE(tileView, nullptr);
-    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), control);
+    ItemDialog* dialog = openTHControlDialog(host.app->context(), host.page(), control);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* autoSwitch = dialog->findChild<QAbstractButton*>(QStringLiteral("autoSwitch"));

@@ -131,7 +131,7 @@ protected:
 
 TEST_F(GsmScreens, TheRecorderTabShowsOnlyWithARecorderOnTheModulesBoard) {
     DialogHost host({1024, 700}, Language::En);
-    auto* withRecorder = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* withRecorder = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     ASSERT_NE(withRecorder->tabBar(), nullptr);
     EXPECT_EQ(withRecorder->tabBar()->tabText(0), QStringLiteral("تنظیمات"));
     EXPECT_EQ(withRecorder->tabBar()->tabText(1), QStringLiteral("ضبط صدا"));
@@ -142,14 +142,14 @@ TEST_F(GsmScreens, TheRecorderTabShowsOnlyWithARecorderOnTheModulesBoard) {
 
     // The recorder on another board: the settings alone.
     building->items.erase(building->items.end() - 1);
-    auto* alone = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* alone = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     EXPECT_EQ(alone->tabBar(), nullptr);
     EXPECT_EQ(alone->recorderPage(), nullptr);
 }
 
 TEST_F(GsmScreens, ATapOnTheTileAsksForTheStateAndOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
-    QWidget* tile = mahal::test::shell().itemViews->makeView(item<Item>(61), host.page());
+    QWidget* tile = host.app->context().itemViews->makeView(item<Item>(61), host.page());
     ASSERT_NE(tile, nullptr);
     tile->resize(120, 120);
     tile->show();
@@ -164,7 +164,7 @@ TEST_F(GsmScreens, ATapOnTheTileAsksForTheStateAndOpensTheDialog) {
 
 TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     EXPECT_EQ(dialog->numberButton()->text(), leftToRightRun(QStringLiteral("0912")));
     tap(dialog->numberButton());
     auto* edit = top<RenameDialog>(host);
@@ -223,7 +223,7 @@ TEST_F(GsmScreens, TheNumberIsKeptOnlyOnTheServersOk) {
 
 TEST_F(GsmScreens, TheInternetSwitchAsksBeforeOffAndMovesOnlyOnAReport) {
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     sender.sent.clear();
     EXPECT_TRUE(dialog->internetSwitch()->isChecked());
     tap(dialog->internetSwitch());
@@ -251,7 +251,7 @@ TEST_F(GsmScreens, TheInternetSwitchAsksBeforeOffAndMovesOnlyOnAReport) {
 
 TEST_F(GsmScreens, AfterASynchronisationTheDialogFollowsTheModulesNewRecord) {
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     ASSERT_TRUE(dialog->internetSwitch()->isChecked());
     // A synchronisation reads the building and its items afresh, then says so.
     const std::weak_ptr<Item> before = item<Gsm>(61);
@@ -296,7 +296,7 @@ TEST_F(GsmScreens, TheSettingsRunFromTheLanguagesStartEdgeWithTheSwitchMirroredA
         SCOPED_TRACE(int(language));
         const bool rtl = language != Language::En;
         DialogHost host({1024, 700}, language);
-        auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+        auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
         report(R"([{"id":61,"enableInternet":1}])");
         DialogHost::settle();
         ASSERT_TRUE(dialog->internetSwitch()->isChecked());
@@ -328,7 +328,7 @@ TEST_F(GsmScreens, TheSettingsRunFromTheLanguagesStartEdgeWithTheSwitchMirroredA
 TEST_F(GsmScreens, CodesTypedOrByOperatorAndTheAnswerOfThisModuleOnly) {
     DialogHost host({1024, 700}, Language::En);
     watchSnackbars();
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     sender.sent.clear();
     EXPECT_EQ(dialog->ussdButton()->text(), QStringLiteral("Run USSD"));
     tap(dialog->ussdButton());
@@ -380,7 +380,7 @@ TEST_F(GsmScreens, CodesTypedOrByOperatorAndTheAnswerOfThisModuleOnly) {
 TEST_F(GsmScreens, WhileTheBuildingRecordsTheCommandsAreNotOffered) {
     building->scenarioMode = true;
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+    auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
     EXPECT_FALSE(dialog->ussdButton()->isEnabled());
     EXPECT_FALSE(dialog->chargeButton()->isEnabled());
     EXPECT_FALSE(dialog->internetSwitch()->isEnabled());
@@ -392,7 +392,7 @@ TEST_F(GsmScreens, WhileTheBuildingRecordsTheCommandsAreNotOffered) {
 class RecorderPage : public GsmScreens {
 protected:
     VoiceRecorderGsmWidgetRecord* open(DialogHost& host) {
-        auto* dialog = host.open<GsmDialog>(mahal::test::shell(), item<Gsm>(61));
+        auto* dialog = host.open<GsmDialog>(host.app->context(), item<Gsm>(61));
         dialog->tabBar()->setCurrentIndex(1);
         DialogHost::settle();
         return dialog->recorderPage();

@@ -32,7 +32,7 @@ protected:
 TEST_P(GsmOnBothRoads, TheBoardAnswersInformationCodesAndTheSimSetting) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = host.open<GsmDialog>(mahal::test::shell(), gsm);
+    auto* dialog = host.open<GsmDialog>(host.app->context(), gsm);
     gsm->onClick(nullptr);
     ASSERT_TRUE(waitFor([&] { return gsm->signal == 23; }));
     EXPECT_EQ(dialog->operatorLabel()->text(), QStringLiteral("Operator A"));

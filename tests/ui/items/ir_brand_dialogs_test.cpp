@@ -74,7 +74,7 @@ TEST_F(IRBrandDialogs, AFailedOrRefusedLoadOffersARetryInPlaceOfTheSpinner) {
 
     // The brands and the tester alike.
     server->setReply("/api/remotes/getBrands", 500, "{}");
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [](const Json&) {});
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(host->app->context(), 1, [](const Json&) {});
     ASSERT_TRUE(waitFor([&] { return brands->failed(); }));
     server->clearReplies();
     click(brands->retryButton());
@@ -104,7 +104,8 @@ TEST_F(IRBrandDialogs, ADeviceKindOrBrandWithoutAnIntegerIdIsRefused) {
     EXPECT_EQ(messages.back(), "This entry of the remote database cannot be used");
     chooser->dismiss();
 
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json&) { choices.push_back(1); });
+    auto* brands =
+        host->open<IRRemoteBrandSelectorDialog>(host->app->context(), 1, [&](const Json&) { choices.push_back(1); });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     ASSERT_EQ(brands->tiles().size(), 4u);
@@ -127,7 +128,7 @@ TEST_F(IRBrandDialogs, AHugeBrandListIsCutAtTheLimitAndItsTilesMadeAsTheyComeInS
     for (int i = 1; i <= 20000; ++i)
         server->irBrands.push_back({{"id", i}, {"name", "Brand " + std::to_string(i)}, {"device_id", 1}});
     std::optional<Json> chosen;
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json& b) { chosen = b; });
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(host->app->context(), 1, [&](const Json& b) { chosen = b; });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     ASSERT_EQ(brands->brands().size(), 2000u);
@@ -153,7 +154,7 @@ TEST_F(IRBrandDialogs, AHugeBrandListIsCutAtTheLimitAndItsTilesMadeAsTheyComeInS
 TEST_F(IRBrandDialogs, TheBrandChoiceAddsAndRenamesForAnAdministrator) {
     enter("admin");
     std::optional<Json> chosen;
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [&](const Json& b) { chosen = b; });
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(host->app->context(), 1, [&](const Json& b) { chosen = b; });
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     EXPECT_EQ(brands->titleLabel()->text(), "Select brand");
@@ -199,7 +200,7 @@ TEST_F(IRBrandDialogs, TheBrandChoiceAddsAndRenamesForAnAdministrator) {
 
 TEST_F(IRBrandDialogs, AnOrdinaryUserNeitherAddsNorRenamesBrands) {
     enter("user");
-    auto* brands = host->open<IRRemoteBrandSelectorDialog>(mahal::test::shell(), 1, [](const Json&) {});
+    auto* brands = host->open<IRRemoteBrandSelectorDialog>(host->app->context(), 1, [](const Json&) {});
     ASSERT_TRUE(waitFor([&] { return !brands->loading(); }));
     DialogHost::settle();
     EXPECT_EQ(brands->addButton(), nullptr);
@@ -363,8 +364,8 @@ TEST_F(IRBrandDialogs, AnAgentEditsButHasNoAdministratorControls) {
 TEST_F(IRBrandDialogs, WorkedHandsOverTheFramesButtonsAndTheListMakesTheRemote) {
     enter("user");
     auto saved = remoteScreens();
-    installRemoteListScreens(mahal::test::shell());
-    auto* list = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building, ir());
+    installRemoteListScreens(host->app->context());
+    auto* list = host->open<UniversalRemoteDialog>(host->app->context(), *building, ir());
     // A television: kind 1, Acme, the second frame worked.
     click(list->addButton());
     auto* chooser = top<AddIRRemoteDialog>();

@@ -67,7 +67,8 @@ TEST_P(IRBrandOnBothRoads, ThePowerTestSendsTheFramesTestCodesToTheBoard) {
     Json polar;
     for (const auto& b : server->irBrands)
         if (b["id"] == 21) polar = b;
-    auto* tester = host.open<IRBrandTesterDialog>(mahal::test::shell(), polar, *ir, [](const Json&, const Json&, bool) {});
+    auto* tester =
+        host.open<IRBrandTesterDialog>(host.app->context(), polar, *ir, [](const Json&, const Json&, bool) {});
     ASSERT_TRUE(waitFor([&] { return !tester->loading(); }, 15000));
     DialogHost::settle();
     click(tester->powerButton());

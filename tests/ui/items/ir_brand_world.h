@@ -106,9 +106,10 @@ public:
         return Json();
     }
     IRBrandTesterDialog* openTester(std::int64_t brandId) {
-        auto* t = host->open<IRBrandTesterDialog>(mahal::test::shell(), brand(brandId), *ir(), [this](const Json& b, const Json& f, bool ac) {
-            result = {b, f, ac};
-        });
+        auto* t = host->open<IRBrandTesterDialog>(host->app->context(), brand(brandId), *ir(),
+                                                  [this](const Json& b, const Json& f, bool ac) {
+                                                      result = {b, f, ac};
+                                                  });
         EXPECT_TRUE(waitFor([&] { return !t->loading(); }));
         DialogHost::settle();
         return t;

@@ -55,7 +55,8 @@ protected:
     std::shared_ptr<Item> item() { return login.user().buildings[0]->items[0]; }
     ItemDialog* open(DialogHost& host, int pageCount, std::shared_ptr<ItemGroup> group = nullptr) {
         auto* face = new QLabel(QStringLiteral("face"));
-        return host.open<ItemDialog>(mahal::test::shell(), 
+        return host.open<ItemDialog>(
+            mahal::test::shell(),
             ItemDialog::Options{.item = item(), .group = group, .face = face, .pages = pages(pageCount)});
     }
     // Group 3 "Lights" of building 8.

@@ -96,7 +96,8 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
                                     }},
                                nullptr);
     ASSERT_TRUE(sensor.page && key.page);
-    auto* d = host.open<ItemDialog>(mahal::test::shell(), 
+    auto* d = host.open<ItemDialog>(
+        mahal::test::shell(),
         ItemDialog::Options{.item = dimmers[0], .face = new QWidget, .pages = {sensor.page, key.page}});
     d->watch(*dimmers[0], sensor.refresh);
     d->watch(*dimmers[0], key.refresh);

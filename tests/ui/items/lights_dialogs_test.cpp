@@ -122,7 +122,7 @@ TEST_F(LightDialogs, TheDimmerGroupDialogSendsOnReleaseToEveryDimmerThroughItsBo
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":40,"st":1,"br":40},{"id":45,"st":0,"br":0}])");
     report(8, R"([{"id":41,"st":1,"br":70}])");
-    ASSERT_TRUE(mahal::test::shell().itemViews->openGroupDialog(group(1), host.page()));
+    ASSERT_TRUE(host.app->context().itemViews->openGroupDialog(group(1), host.page()));
     auto* dialog = top<ItemDialog>(host);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pager()->count(), 2);
@@ -172,7 +172,7 @@ TEST_F(LightDialogs, TheDimmersAbsenceAndPresenceBrightness) {
     logIn(true, false);
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":40,"st":1,"br":40,"sen":{"id":60,"st":1,"timeout":5000,"on_br":80,"off_br":10}}])");
-    auto* dialog = openDimmerDialog(mahal::test::shell(), host.page(), item<Dimmer>(40));
+    auto* dialog = openDimmerDialog(host.app->context(), host.page(), item<Dimmer>(40));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     // Sensors and no keys: one page, no indicator.
@@ -210,7 +210,7 @@ TEST_F(LightDialogs, TheTunableWhiteLightsSlidersAndPicker) {
     logIn(true, true);
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":44,"st":1,"br":0,"temp":120}])");
-    auto* dialog = openNewLightDialog(mahal::test::shell(), host.page(), item<NewLight>(44));
+    auto* dialog = openNewLightDialog(host.app->context(), host.page(), item<NewLight>(44));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<LightFace*>();
@@ -282,7 +282,7 @@ TEST_F(LightDialogs, ListReadSwitchAndDeleteSchedules) {
     logIn(false, false);
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":42,"st":1,"schedule":{"list":["a","b"]}}])");
-    auto* dialog = openSwlDialog(mahal::test::shell(), host.page(), item<Swl>(42));
+    auto* dialog = openSwlDialog(host.app->context(), host.page(), item<Swl>(42));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<SwlFace*>();
@@ -349,7 +349,7 @@ TEST_F(LightDialogs, AddASchedulePointByPoint) {
     logIn(false, false);
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":42,"st":0,"schedule":{"list":[]}}])");
-    auto* dialog = openSwlDialog(mahal::test::shell(), host.page(), item<Swl>(42));
+    auto* dialog = openSwlDialog(host.app->context(), host.page(), item<Swl>(42));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto add = [&] {
@@ -453,7 +453,7 @@ TEST_F(LightDialogs, TheOnOffLightsPagesAndGroup) {
     logIn(true, false);
     DialogHost host({480, 800}, Language::En);
     report(7, R"([{"id":42,"st":1,"sen":{"id":60,"st":1,"timeout":9000}}])");
-    auto* dialog = openSwlDialog(mahal::test::shell(), host.page(), item<Swl>(42));
+    auto* dialog = openSwlDialog(host.app->context(), host.page(), item<Swl>(42));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<SwlFace*>();
@@ -473,7 +473,7 @@ TEST_F(LightDialogs, TheOnOffLightsPagesAndGroup) {
 
     // The group: no programs page; the lamp switches all to the opposite of the master.
     sender.sent.clear();
-    ASSERT_TRUE(mahal::test::shell().itemViews->openGroupDialog(group(2), host.page()));
+    ASSERT_TRUE(host.app->context().itemViews->openGroupDialog(group(2), host.page()));
     dialog = top<ItemDialog>(host);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pager()->count(), 1);

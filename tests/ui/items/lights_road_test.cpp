@@ -53,7 +53,7 @@ TEST_P(LightsOnBothRoads, TheDimmerDialogAndTileFollowTheBoard) {
     DialogHost host({1024, 700}, Language::En);
     std::unique_ptr<QWidget> tile(mahal::test::shell().itemViews->makeThumbnail(dimmer, nullptr));
     ASSERT_NE(tile, nullptr);
-    auto* dialog = openDimmerDialog(mahal::test::shell(), host.page(), dimmer);
+    auto* dialog = openDimmerDialog(host.app->context(), host.page(), dimmer);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<LightFace*>();
@@ -79,7 +79,7 @@ TEST_P(LightsOnBothRoads, SchedulesAreListedSavedReadAndDeletedByTheBoard) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
     swl->onLongClick(nullptr);  // the state, then the (empty) list
-    auto* dialog = openSwlDialog(mahal::test::shell(), host.page(), swl);
+    auto* dialog = openSwlDialog(host.app->context(), host.page(), swl);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto entries = [&] {

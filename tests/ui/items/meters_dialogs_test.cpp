@@ -320,7 +320,7 @@ TEST_F(MetersDialogs, ReadOutsOfTheViewsAndTheLevelDialog) {
     auto lux = item<LuxMeter>(63);
     report(R"([{"id":63,"lux":50,"offset":4}])");
     sender.sent.clear();
-    ASSERT_TRUE(mahal::test::shell().itemViews->openDialog(lux, host.page()));
+    ASSERT_TRUE(host.app->context().itemViews->openDialog(lux, host.page()));
     DialogHost::settle();
     auto* picker = dynamic_cast<SliderPickerDialog*>(host.stack().top());
     ASSERT_NE(picker, nullptr);

@@ -115,7 +115,7 @@ protected:
         return dynamic_cast<D*>(host.stack().top());
     }
     PixelDialog* open(DialogHost& host, std::int64_t id) {
-        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(mahal::test::shell(), host.page(), item<Pixel>(id)));
+        auto* d = dynamic_cast<PixelDialog*>(openPixelDialog(host.app->context(), host.page(), item<Pixel>(id)));
         DialogHost::settle();
         return d;
     }
@@ -156,7 +156,7 @@ const char* const kBaseConfig =
 
 TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
     DialogHost host({1024, 700}, Language::En);
-    auto* view = mahal::test::shell().itemViews->makeView(item<Pixel>(12), host.page());
+    auto* view = host.app->context().itemViews->makeView(item<Pixel>(12), host.page());
     ASSERT_NE(view, nullptr);
     view->resize(150, 150);
     view->show();
@@ -591,7 +591,7 @@ TEST_F(PixelDialogs, TheStripsPicturesFollowItsState) {
     };
     DialogHost host({1024, 700}, Language::En);
     for (const auto& c : cases) {
-        auto* tile = mahal::test::shell().itemViews->makeThumbnail(item<Pixel>(c.id), host.page());
+        auto* tile = host.app->context().itemViews->makeThumbnail(item<Pixel>(c.id), host.page());
         ASSERT_NE(tile, nullptr);
         tile->show();
         auto* view = tile->findChild<PixelView*>();

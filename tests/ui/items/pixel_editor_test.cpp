@@ -237,7 +237,8 @@ protected:
         logOut();
     }
     PixelProgramEditor* open(std::int64_t stripId, PixelProgram program) {
-        openPixelProgramEditor(mahal::test::shell(), host->page(), *item<Pixel>(stripId), std::move(program), [this] { ++savedCalls; });
+        openPixelProgramEditor(host->app->context(), host->page(), *item<Pixel>(stripId), std::move(program),
+                               [this] { ++savedCalls; });
         return topDialog<PixelProgramEditor>(*host);
     }
     template <class W = QWidget>
@@ -699,7 +700,8 @@ protected:
 
 TEST_F(PixelEditorOnBoard, SaveWritesTheFileByteExactAndAFailedOneKeepsTheEditor) {
     int saved = 0;
-    openPixelProgramEditor(mahal::test::shell(), window.get(), *strip, PixelProgram(2701, QStringLiteral("راه‌پله"), QStringLiteral("136000")),
+    openPixelProgramEditor(mahal::test::shell(), window.get(), *strip,
+                           PixelProgram(2701, QStringLiteral("راه‌پله"), QStringLiteral("136000")),
                            [&] { ++saved; });
     DialogStack* stack = DialogStack::of(window.get());
     auto* e = dynamic_cast<PixelProgramEditor*>(stack->top());
@@ -764,7 +766,7 @@ TEST(PixelEditorLanguages, EnglishAndArabicTexts) {
         p.rc = 0;
         p.rows.push_back(PixelProgramEditor::newEffect(*dim, dim->devices[0]));
         p.rows[0].offsetOff = 20;
-        openPixelProgramEditor(mahal::test::shell(), host.page(), *dim, p, [] {});
+        openPixelProgramEditor(host.app->context(), host.page(), *dim, p, [] {});
         auto* e = topDialog<PixelProgramEditor>(host);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->titleLabel()->text(), QString::fromUtf8(x.title));

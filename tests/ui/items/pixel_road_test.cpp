@@ -68,7 +68,7 @@ protected:
 
 TEST_F(PixelRoad, AProgramSavedOnTheBoardShowsInTheDialogAndOpensPlaysAndGoes) {
     DialogHost host({1024, 700}, Language::En);
-    auto* dialog = dynamic_cast<PixelDialog*>(openPixelDialog(mahal::test::shell(), host.page(), strip));
+    auto* dialog = dynamic_cast<PixelDialog*>(openPixelDialog(host.app->context(), host.page(), strip));
     ASSERT_NE(dialog, nullptr);
     dialog->showPage(1);
     EXPECT_TRUE(dialog->programRows().empty());

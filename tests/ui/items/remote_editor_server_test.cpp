@@ -207,7 +207,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
 }
 
 TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefresh) {
-    auto* list = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building);
+    auto* list = host->open<UniversalRemoteDialog>(host->app->context(), *building);
     ASSERT_TRUE(waitFor([&] { return building->remotes->listKnown(); })) << "the opening's check";
     EXPECT_TRUE(list->tiles().empty());
     // Another device stores a remote: the server's copy is at version 4.

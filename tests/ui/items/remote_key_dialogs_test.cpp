@@ -63,7 +63,7 @@ protected:
         logOut();
     }
     IRRemoteDialog* keyDialog(UniversalRemote* item) {
-        auto* d = host->open<IRRemoteDialog>(mahal::test::shell(), item, tv, *building);
+        auto* d = host->open<IRRemoteDialog>(host->app->context(), item, tv, *building);
         DialogHost::settle();
         return d;
     }

@@ -103,7 +103,7 @@ protected:
         DialogHost::settle();
     }
     UniversalRemoteDialog* openList(UniversalRemote* item = nullptr) {
-        auto* d = host->open<UniversalRemoteDialog>(mahal::test::shell(), *building, item);
+        auto* d = host->open<UniversalRemoteDialog>(host->app->context(), *building, item);
         return d;
     }
     UniversalRemote* transmitter(std::int64_t id) { return item<UniversalRemote>(id).get(); }

@@ -136,7 +136,7 @@ TEST_F(RgbDialogs, TheGroupDialogAsksEveryLightAndSendsARestedRingColourOnce) {
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":30,"st":1,"r":255,"g":0,"b":0,"mode":2,"cn":3},{"id":32,"st":0}])");
     sender.sent.clear();
-    ASSERT_TRUE(mahal::test::shell().itemViews->openGroupDialog(group(1), host.page()));
+    ASSERT_TRUE(host.app->context().itemViews->openGroupDialog(group(1), host.page()));
     auto* dialog = top<ItemDialog>(host);
     ASSERT_NE(dialog, nullptr);
     // One full-state request per light, each to its own board.
@@ -188,7 +188,7 @@ TEST_F(RgbDialogs, TheSlidersSendTheMastersColourWithTheirChannelWhenADragEnds) 
     logIn(false);
     DialogHost host({1024, 700}, Language::En);
     report(7, R"([{"id":30,"st":0,"r":10,"g":20,"b":30}])");
-    ASSERT_TRUE(mahal::test::shell().itemViews->openGroupDialog(group(1), host.page()));
+    ASSERT_TRUE(host.app->context().itemViews->openGroupDialog(group(1), host.page()));
     auto* dialog = top<ItemDialog>(host);
     auto* face = dialog->findChild<RgbFace*>();
     ASSERT_NE(face, nullptr);
@@ -219,7 +219,7 @@ TEST_F(RgbDialogs, TheStatusPageModeCountTimeAndSlots) {
     DialogHost host({1024, 700}, Language::En);
     catchWarnings();
     report(7, R"([{"id":30,"st":1,"cn":0,"swt":2000}])");
-    auto* dialog = openRgbDialog(mahal::test::shell(), host.page(), item<Rgb>(30));
+    auto* dialog = openRgbDialog(host.app->context(), host.page(), item<Rgb>(30));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto entry = [&](const char* name) { return dialog->findChild<ItemDialogButton*>(QString::fromLatin1(name)); };
@@ -294,7 +294,7 @@ TEST_F(RgbDialogs, TheSensorPagesColoursAndWarnings) {
     DialogHost host({1024, 700}, Language::En);
     catchWarnings();
     report(7, R"([{"id":30,"sen":{"id":0,"st":0,"timeout":30000,"onColor":{"r":1,"g":2,"b":3},"offColor":{"r":4,"g":5,"b":6}}}])");
-    auto* dialog = openRgbDialog(mahal::test::shell(), host.page(), item<Rgb>(30));
+    auto* dialog = openRgbDialog(host.app->context(), host.page(), item<Rgb>(30));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pager()->count(), 3);
     dialog->showPage(1);
@@ -366,7 +366,7 @@ TEST_F(RgbDialogs, TheOutletDialog) {
     DialogHost host({1024, 700}, Language::Ar);
     report(7, R"([{"id":33,"st":3,"volt":220,"protected":0,"delay":1500}])");
     // A tap on the main view asks for the state, then opens the dialog.
-    std::unique_ptr<QWidget> main(mahal::test::shell().itemViews->makeView(item<Outlet>(33), host.page()));
+    std::unique_ptr<QWidget> main(host.app->context().itemViews->makeView(item<Outlet>(33), host.page()));
     main->resize(100, 100);
     main->show();
     sender.sent.clear();
@@ -404,7 +404,7 @@ TEST_F(RgbDialogs, ThePanelDialogFollowsTheBoardVersionAndTheLockDialogSendsOnSa
         auto panel = item<TouchKeyToggle>(34);
         panel->fillOptions();  // as its second has passed
         report(9, R"([{"id":34,"lockable":1,"keyBrightness":60,"logoBrightness":30,"lockStatus":[8],"lockTimeout":60000}])");
-        auto* dialog = openTouchKeyToggleDialog(mahal::test::shell(), host.page(), panel);
+        auto* dialog = openTouchKeyToggleDialog(host.app->context(), host.page(), panel);
         ASSERT_NE(dialog, nullptr);
         DialogHost::settle();
         EXPECT_EQ(dialog->findChildren<ItemDialogButton*>().size(), version == 34 ? 6 : 8) << version;
@@ -465,7 +465,7 @@ TEST_F(RgbDialogs, SceneKeysTakeTheirScenariosOnceTheBuildingHasThem) {
     logIn(false, 33);
     DialogHost host({1024, 700}, Language::En);
     auto panel = item<TouchKeyToggle>(34);
-    auto* dialog = openTouchKeyToggleDialog(mahal::test::shell(), host.page(), panel);
+    auto* dialog = openTouchKeyToggleDialog(host.app->context(), host.page(), panel);
     ASSERT_NE(dialog, nullptr);
     auto scene = std::make_shared<Scenario>();
     scene->id = QStringLiteral("12");

@@ -46,7 +46,7 @@ TEST_P(RgbOnBothRoads, AColourSetInTheDialogComesBackFromTheBoardAndRedrawsTheTi
     ASSERT_NE(tile, nullptr);
     auto* tileView = static_cast<RgbView*>(static_cast<ItemThumbnailView*>(tile.get())->child());
     EXPECT_FALSE(tileView->diskColour().has_value());
-    auto* dialog = openRgbDialog(mahal::test::shell(), host.page(), rgb);
+    auto* dialog = openRgbDialog(host.app->context(), host.page(), rgb);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<RgbFace*>();

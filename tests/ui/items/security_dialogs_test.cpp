@@ -56,6 +56,8 @@ protected:
         sender.sent.clear();
     }
     void TearDown() override {
+        // A window's shell the entries were opened in has gone.
+        installSecurityOpener(mahal::test::shell());
         for (SecurityPageKind k : {SecurityPageKind::Settings, SecurityPageKind::Users}) setSecurityPageFactory(k, {});
     }
     template <typename D>
@@ -66,7 +68,7 @@ protected:
     SnackbarView* snack(DialogHost& host) const { return host.app->snackbars().current(); }
     // The panel's dialog, past its password prompt.
     SecurityDialog* openPanel(DialogHost& host, const char* password = "1234") {
-        openSecuritySelector(mahal::test::shell(), *building, host.page());
+        openSecuritySelector(host.app->context(), *building, host.page());
         auto* prompt = top<LoginDialog>(host);
         if (!prompt) return nullptr;
         typeOn(prompt->keypad(), password);
@@ -96,7 +98,7 @@ TEST_F(SecurityScreens, TheOpenerOffersThePanelsOfThePersonAndAsksTheirPassword)
         SCOPED_TRACE(c.what);
         enter(c.world);
         DialogHost host({1024, 700}, Language::En);
-        openSecuritySelector(mahal::test::shell(), *building, host.page());
+        openSecuritySelector(host.app->context(), *building, host.page());
         LoginDialog* prompt = nullptr;
         if (c.picker) {
             auto* picker = top<PickerDialogBase>(host);
@@ -137,6 +139,7 @@ TEST_F(SecurityScreens, FromTheFlowMenuThePanelOutlivesThePageItsReportsBuildAga
     enter({});
     BuildingPage::setBackgroundIO(std::make_shared<test::FixedPlan>(QSize(2000, 1000)));
     DialogHost host({480, 800}, Language::En);
+    installSecurityOpener(host.app->context());  // as the window's shell does when it starts
     // The controller the started program has, which the panel's reports
     // notify and the page is built again at.
     host.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
@@ -202,7 +205,7 @@ TEST_F(SecurityScreens, FromTheFlowMenuThePanelOutlivesThePageItsReportsBuildAga
 TEST_F(SecurityScreens, ATileOpensItsOwnPanel) {
     enter({.panels = 2});
     DialogHost host({1024, 700}, Language::Fa);
-    QWidget* tile = mahal::test::shell().itemViews->makeView(item<Item>(61), host.page());
+    QWidget* tile = host.app->context().itemViews->makeView(item<Item>(61), host.page());
     ASSERT_NE(tile, nullptr);
     tile->resize(120, 120);
     tile->show();

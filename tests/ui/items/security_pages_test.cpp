@@ -129,7 +129,7 @@ protected:
     }
     LoginDialog* prompt(DialogHost& host) {
         Building* b = mahal::test::engine().auth().user()->findBuilding(5);
-        openSecuritySelector(mahal::test::shell(), *b, host.page());
+        openSecuritySelector(host.app->context(), *b, host.page());
         return top<LoginDialog>(host);
     }
     SecurityDialog* openPanel(DialogHost& host, const char* password = "1234") {
@@ -149,8 +149,8 @@ protected:
     }
     bool waitIdle(SecurityServerPage* page) {
         QPointer<SecurityServerPage> guard(page);
-        const bool done =
-            mahal::test::waitFor([&] { return !guard || (!guard->busy() && !mahal::test::engine().auth().isSyncing()); });
+        const bool done = mahal::test::waitFor(
+            [&] { return !guard || (!guard->busy() && !mahal::test::engine().auth().isSyncing()); });
         DialogHost::settle();
         return done;
     }

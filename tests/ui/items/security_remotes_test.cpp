@@ -72,7 +72,7 @@ protected:
             snacks.push_back(title + "|" + text);
             return true;
         });
-        openSecuritySelector(mahal::test::shell(), *building, host.page());
+        openSecuritySelector(host.app->context(), *building, host.page());
         auto* prompt = top<LoginDialog>(host);
         if (!prompt) return nullptr;
         QTest::keyClicks(prompt->keypad(), QStringLiteral("1234"));

@@ -93,7 +93,9 @@ TEST_P(SecurityOnBothRoads, TheBoardLearnsKeepsAndForgetsRemotes) {
     std::vector<std::string> caught;
     QObject owner;
     mahal::test::engine().services().remoteManagement.onRemoteCaptured.set(
-        &owner, [&](const KnxDevice& from, const Json& press) { caught.push_back(from.uid.toStdString() + " " + press.dump()); });
+        &owner, [&](const KnxDevice& from, const Json& press) {
+            caught.push_back(from.uid.toStdString() + " " + press.dump());
+        });
     for (const auto& key : {3, 4}) {
         const BoardReply r = BoardSecurity::capturedKey(90, key);
         if (GetParam() == Road::Local)

@@ -137,7 +137,7 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
     DialogHost host({1024, 700}, Language::En);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(c.id));
+        auto* dialog = openStairDialog(host.app->context(), host.page(), stair(c.id));
         ASSERT_NE(dialog, nullptr);
         DialogHost::settle();
         auto* face = dialog->findChild<StairFace*>();
@@ -168,7 +168,7 @@ TEST_F(StairDialogs, EachTypeShowsItsControlsAndTheViewFollowsTheState) {
 
     // The main view: a tap toggles, the keyboard's long press asks the
     // whole state and opens the dialog.
-    std::unique_ptr<QWidget> main(mahal::test::shell().itemViews->makeView(up, host.page()));
+    std::unique_ptr<QWidget> main(host.app->context().itemViews->makeView(up, host.page()));
     auto* frame = qobject_cast<ItemMainView*>(main.get());
     ASSERT_NE(frame, nullptr);
     main->show();
@@ -202,7 +202,7 @@ TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {
     // Dim: the slider stands at 100 for a brightness above it; dragging
     // shows the value in the item; letting go sends it, switching on.
     auto down = stair(41);
-    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), down);
+    auto* dialog = openStairDialog(host.app->context(), host.page(), down);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<StairFace*>();
@@ -237,7 +237,7 @@ TEST_F(StairDialogs, TheFaceSendsOnReleaseOnly) {
 
     // Rgb: the sliders start from the reported colour; a drag sends once,
     // the item's colour with that channel replaced.
-    dialog = openStairDialog(mahal::test::shell(), host.page(), stair(40));
+    dialog = openStairDialog(host.app->context(), host.page(), stair(40));
     DialogHost::settle();
     face = dialog->findChild<StairFace*>();
     ColorChannelSlider* green = face->channel(1);
@@ -269,7 +269,7 @@ TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
     report(
         R"([{"id":41,"sensorState":1,"stepDelay":40,"deactiveTime":90000,"on_br":70,"off_br":20,"effect":1,"effectsCount":4}])");
     auto down = stair(41);
-    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), down);
+    auto* dialog = openStairDialog(host.app->context(), host.page(), down);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     const std::string levels = R"("on_br":70,"off_br":20,"on_color":4294967295,"off_color":4278190080)";
@@ -385,7 +385,7 @@ TEST_F(StairDialogs, TheStatusPageSendsOneConfigurationEach) {
 TEST_F(StairDialogs, AnRgbStairSetsItsColoursInThePicker) {
     DialogHost host({1024, 700}, Language::En);
     report(R"([{"id":40,"on_color":4278255360,"off_color":4278190335}])");
-    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(40));
+    auto* dialog = openStairDialog(host.app->context(), host.page(), stair(40));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* absence = entry(dialog, "absenceEntry");
@@ -448,7 +448,7 @@ protected:
     }
     std::size_t syncsSince() const { return server->requestsTo("/api/synchronization").size() - syncsBefore; }
     StairConfigDialog* openConfig(DialogHost& host, std::int64_t id) {
-        auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair(id));
+        auto* dialog = openStairDialog(host.app->context(), host.page(), stair(id));
         EXPECT_NE(dialog, nullptr);
         DialogHost::settle();
         auto* settingsButton = dialog->findChild<QPushButton*>(QStringLiteral("stairSettingsButton"));

@@ -41,7 +41,7 @@ TEST_P(StairOnBothRoads, TheDialogsChangesComeBackFromTheBoard) {
     ASSERT_NE(tile, nullptr);
     auto* tileView = static_cast<StairView*>(static_cast<ItemThumbnailView*>(tile.get())->child());
     EXPECT_EQ(tileView->picture(), ImagesList::StairsOff);
-    auto* dialog = openStairDialog(mahal::test::shell(), host.page(), stair);
+    auto* dialog = openStairDialog(host.app->context(), host.page(), stair);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* face = dialog->findChild<StairFace*>();

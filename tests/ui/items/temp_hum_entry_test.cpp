@@ -23,28 +23,30 @@ using namespace mahal::test;
 
 namespace {
 
-// The thermostat family's views with a dialog that only notes its item,
-// for the test's life; the family's own views come back afterwards.
+// The thermostat family's views in registry with a dialog that only notes
+// its item, for the test's life; the family's own views come back
+// afterwards.
 class NotedThermostatDialog {
 public:
-    NotedThermostatDialog() {
-        auto& registry = *mahal::test::shell().itemViews;
+    explicit NotedThermostatDialog(ItemViewRegistry& registry) : registry_(registry) {
         if (const auto* views = registry.viewsOf(ItemTypes::Thermostat)) saved_ = *views;
         ItemViewRegistry::Views stub = saved_.value_or(ItemViewRegistry::Views{});
         if (stub.family.isEmpty()) stub = {.family = QStringLiteral("thermostat"), .kinds = {ItemTypes::Thermostat}};
         registry.remove(stub.family);
-        stub.dialog = [this](ShellContext&, const std::shared_ptr<Item>& item, QWidget*) { opened.push_back(item->id); };
+        stub.dialog = [this](ShellContext&, const std::shared_ptr<Item>& item, QWidget*) {
+            opened.push_back(item->id);
+        };
         family_ = stub.family;
         registry.add(stub);
     }
     ~NotedThermostatDialog() {
-        auto& registry = *mahal::test::shell().itemViews;
-        registry.remove(family_);
-        if (saved_) registry.add(*saved_);
+        registry_.remove(family_);
+        if (saved_) registry_.add(*saved_);
     }
     std::vector<std::int64_t> opened;
 
 private:
+    ItemViewRegistry& registry_;
     std::optional<ItemViewRegistry::Views> saved_;
     QString family_;
 };
@@ -78,8 +80,8 @@ TEST_F(TempHumEntry, ShowsWithAThermostatAndOpensTheFirstOneWithoutAStateRequest
     EXPECT_STREQ(label.en, "Temp and Hum");
     EXPECT_STREQ(label.ar, "الحرارة والرطوبة");
 
-    NotedThermostatDialog noted;
     DialogHost host({1024, 700}, Language::En);
+    NotedThermostatDialog noted(*host.app->context().itemViews);
     auto selection = std::make_unique<BuildingController>();
     selection->setSelectedBuildingId(101);
     host.app->controllers().put(std::move(selection), "BuildingController");

@@ -139,7 +139,7 @@ TEST_F(THControlDialogs, LimitTextsRangesAndToleranceSteps) {
 TEST_F(THControlDialogs, SwitchesSendTheWholeSettingAndTheCardsFollowTheReports) {
     DialogHost host({1024, 700}, Language::En);
     auto heat = item<THControl>(80);
-    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), heat);
+    ItemDialog* dialog = openTHControlDialog(host.app->context(), host.page(), heat);
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* autoSwitch = child<QAbstractButton>(dialog, "autoSwitch");
@@ -196,7 +196,7 @@ TEST_F(THControlDialogs, SwitchesSendTheWholeSettingAndTheCardsFollowTheReports)
 TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
     DialogHost host({1024, 700}, Language::Fa);
     report(R"([{"id":80,"isEnable":1,"tolerance":0.1},{"id":81,"isEnable":1,"tolerance":5,"maxValue":60}])");
-    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), item<THControl>(80));
+    ItemDialog* dialog = openTHControlDialog(host.app->context(), host.page(), item<THControl>(80));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* tolerance = child<ExpandableSection>(dialog, "toleranceSection");
@@ -233,7 +233,7 @@ TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
     DialogHost::settle();
 
     // A humidity controller: whole steps from 1 to 20, one limit button.
-    ItemDialog* dry = openTHControlDialog(mahal::test::shell(), host.page(), item<THControl>(81));
+    ItemDialog* dry = openTHControlDialog(host.app->context(), host.page(), item<THControl>(81));
     ASSERT_NE(dry, nullptr);
     DialogHost::settle();
     auto* drySlider = child<StepSlider>(dry, "toleranceSlider");
@@ -249,7 +249,7 @@ TEST_F(THControlDialogs, ToleranceIsSentOnReleaseInTheQuantitysSteps) {
 
 TEST_F(THControlDialogs, ALimitIsPickedOnWheelsAndSentOnlyOnOk) {
     DialogHost host({1024, 700}, Language::En);
-    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), item<THControl>(80));
+    ItemDialog* dialog = openTHControlDialog(host.app->context(), host.page(), item<THControl>(80));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* lower = child<ItemDialogButton>(dialog, "lowerLimit");
@@ -306,7 +306,7 @@ TEST_F(THControlDialogs, ALimitIsPickedOnWheelsAndSentOnlyOnOk) {
 TEST_F(THControlDialogs, AnIncreasersOnlyLimitPicksAcrossZero) {
     DialogHost host({480, 800}, Language::Ar);
     report(R"([{"id":82,"maxValue":2.5}])");
-    ItemDialog* dialog = openTHControlDialog(mahal::test::shell(), host.page(), item<THControl>(82));
+    ItemDialog* dialog = openTHControlDialog(host.app->context(), host.page(), item<THControl>(82));
     ASSERT_NE(dialog, nullptr);
     DialogHost::settle();
     auto* only = child<ItemDialogButton>(dialog, "onlyLimit");
@@ -330,7 +330,7 @@ TEST_F(THControlDialogs, AnIncreasersOnlyLimitPicksAcrossZero) {
 
 TEST_F(THControlDialogs, ATapOnTheControllerAsksForItsStateThenOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
-    std::unique_ptr<QWidget> main(mahal::test::shell().itemViews->makeView(item<THControl>(80), host.page()));
+    std::unique_ptr<QWidget> main(host.app->context().itemViews->makeView(item<THControl>(80), host.page()));
     ASSERT_NE(main, nullptr);
     main->resize(120, 120);
     main->show();

@@ -371,7 +371,7 @@ protected:
 TEST_F(OneThermostatDialogTest, NoChoiceWithOneThermostatAndATapOpensTheDialog) {
     DialogHost host({1024, 700}, Language::Fa);
     auto hall = item<Thermostat>(90);
-    QWidget* view = mahal::test::shell().itemViews->makeView(hall, host.page());
+    QWidget* view = host.app->context().itemViews->makeView(hall, host.page());
     ASSERT_NE(view, nullptr);
     view->resize(120, 120);
     view->show();

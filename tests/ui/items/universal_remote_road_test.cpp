@@ -140,7 +140,7 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
     remote->rows = {row};
     remote->isRaw = false;
     building->remotes->remotes.push_back(remote);
-    auto* keys = host.open<IRRemoteDialog>(mahal::test::shell(), ir.get(), remote, *building);
+    auto* keys = host.open<IRRemoteDialog>(host.app->context(), ir.get(), remote, *building);
     ASSERT_NE(keys, nullptr);
     auto boardLearning = [&] {
         bool on = false;

@@ -56,7 +56,7 @@ protected:
     }
     URRemoteView* tile(const std::shared_ptr<URRemote>& r, std::function<void()> onPressed = nullptr,
                        bool thumbnail = false) {
-        auto* t = makeURRemoteView(mahal::test::shell(), r, thumbnail, std::move(onPressed), host->page());
+        auto* t = makeURRemoteView(host->app->context(), r, thumbnail, std::move(onPressed), host->page());
         if (t) {
             t->resize(140, 140);
             t->show();
@@ -121,7 +121,7 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
 
     // A remote whose building has gone gets no tile.
     auto gone = std::make_shared<URRemote>(404, 61, QStringLiteral("x"));
-    EXPECT_EQ(makeURRemoteView(mahal::test::shell(), gone, false, nullptr, host->page()), nullptr);
+    EXPECT_EQ(makeURRemoteView(host->app->context(), gone, false, nullptr, host->page()), nullptr);
 }
 
 TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {

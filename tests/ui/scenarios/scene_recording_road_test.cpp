@@ -72,7 +72,7 @@ TEST_P(SceneRecordingOnBothRoads, TheBuildingsControlsFillTheSceneAndNoBoardHear
     const int before = telegramsAtBoard();
 
     DialogHost host({1024, 700}, Language::En);
-    std::unique_ptr<QWidget> lamp(mahal::test::shell().itemViews->makeView(swl, host.page()));
+    std::unique_ptr<QWidget> lamp(host.app->context().itemViews->makeView(swl, host.page()));
     auto* lampView = dynamic_cast<ItemMainView*>(lamp.get());
     ASSERT_NE(lampView, nullptr);
     lampView->resize(160, 160);
@@ -89,7 +89,7 @@ TEST_P(SceneRecordingOnBothRoads, TheBuildingsControlsFillTheSceneAndNoBoardHear
     EXPECT_EQ(swl->st(), 0);
 
     // A slide in the dimmer's dialog.
-    auto* dimmerDialog = openDimmerDialog(mahal::test::shell(), host.page(), dimmer);
+    auto* dimmerDialog = openDimmerDialog(host.app->context(), host.page(), dimmer);
     ASSERT_NE(dimmerDialog, nullptr);
     DialogHost::settle();
     ArcSlider* arc = dimmerDialog->findChild<LightFace*>()->slider();
@@ -103,7 +103,7 @@ TEST_P(SceneRecordingOnBothRoads, TheBuildingsControlsFillTheSceneAndNoBoardHear
     DialogHost::settle();
 
     // The thermostat's output switched in its dialog.
-    ItemDialog* thDialog = openTHControlDialog(mahal::test::shell(), host.page(), thermostat);
+    ItemDialog* thDialog = openTHControlDialog(host.app->context(), host.page(), thermostat);
     ASSERT_NE(thDialog, nullptr);
     DialogHost::settle();
     auto* output = thDialog->findChild<QAbstractButton*>(QStringLiteral("outputSwitch"));

@@ -28,7 +28,8 @@ class BusyIndicator;
 struct ShellContext;
 
 // The strip is taken as the logged-in user's building holds it.
-void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> onSaved);
+void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program,
+                            std::function<void()> onSaved);
 
 class PixelProgramEditor : public BaseDialogStructure {
     Q_OBJECT

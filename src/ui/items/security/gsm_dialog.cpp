@@ -99,9 +99,8 @@ QSize GsmDialog::dialogSize(QSize window) {
 }
 
 GsmDialog::GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm)
-    : BaseDialogStructure({.title = gsm ? gsm->name() : QStringLiteral(" "),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
+    : BaseDialogStructure(
+          {.title = gsm ? gsm->name() : QStringLiteral(" "), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       ctx_(ctx), controller_(*ctx.engine.session, gsm ? gsm->building_id : 0, gsm ? gsm->id : 0) {
     setObjectName(QStringLiteral("gsmDialog"));
     const ThemeManager& t = theme();

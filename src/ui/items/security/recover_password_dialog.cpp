@@ -30,9 +30,8 @@ QSize SecurityRecoverPasswordDialog::dialogSize(QSize) { return {500, 600}; }
 
 SecurityRecoverPasswordDialog::SecurityRecoverPasswordDialog(ShellContext& ctx, std::int64_t buildingId,
                                                              std::int64_t panelId)
-    : BaseDialogStructure({.title = say(texts::securityRecoverTitle),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
+    : BaseDialogStructure(
+          {.title = say(texts::securityRecoverTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("securityRecoverPasswordDialog"));
     const ThemeManager& t = theme();
@@ -111,7 +110,8 @@ void SecurityRecoverPasswordDialog::recoverPassword() {
         QPointer<QWidget> from = self->owner() ? self->owner() : self->window();
         // Once the synchronisation has finished, whatever its outcome.
         ShellContext* ctx = &self->ctx_;
-        ctx->engine.auth->synchronize({}, [ctx, from, building](bool) { reopenBuildingPage(*ctx, from.data(), building); });
+        ctx->engine.auth->synchronize({},
+                                      [ctx, from, building](bool) { reopenBuildingPage(*ctx, from.data(), building); });
     });
 }
 

@@ -222,9 +222,8 @@ QSize RemoteAddDialog::dialogSize(QSize window) {
 }
 
 RemoteAddDialog::RemoteAddDialog(ShellContext& ctx, std::int64_t buildingId, std::int64_t panelId)
-    : BaseDialogStructure({.title = say(texts::securityAddRemote),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
+    : BaseDialogStructure(
+          {.title = say(texts::securityAddRemote), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       ctx_(ctx), buildingId_(buildingId), panelId_(panelId) {
     setObjectName(QStringLiteral("remoteAddDialog"));
     const ThemeManager& t = theme();

@@ -96,8 +96,10 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
                 prompt->dismiss();
                 Building* b = panel->getBuilding();
                 if (!b) return;
-                if (recoveryOpener()) recoveryOpener()(*c, *b, panel, owner);
-                else displaySnackbar(QString(), say(texts::notAvailableYet));
+                if (recoveryOpener())
+                    recoveryOpener()(*c, *b, panel, owner);
+                else
+                    displaySnackbar(QString(), say(texts::notAvailableYet));
             });
         });
     *prompt = d;

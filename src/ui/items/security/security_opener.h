@@ -41,8 +41,8 @@ void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::fu
 
 // What opens the password recovery for a panel, once the verification code
 // has been sent.
-using SecurityRecoveryOpener = std::function<void(ShellContext& ctx, Building& building,
-                                                  const std::shared_ptr<Security>& panel, QWidget* owner)>;
+using SecurityRecoveryOpener =
+    std::function<void(ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel, QWidget* owner)>;
 void setSecurityRecoveryOpener(SecurityRecoveryOpener opener);
 
 // Joins the flow menu's and the feature menu's security entries (opening in

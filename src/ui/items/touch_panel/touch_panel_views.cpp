@@ -6,10 +6,11 @@
 // A tap by the building's admin (never on a panel) asks the board for the
 // panel's state and opens its configuration page.
 MAHAL_ITEM_VIEWS(touch_panel) {
-    registry.add({.family = QStringLiteral("touch panel"),
-                  .kinds = {ItemTypes::TouchPanel},
-                  .view = childOf<TouchPanelView, TouchPanel>(),
-                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openTouchPanelPage(owner, std::dynamic_pointer_cast<TouchPanel>(item)); },
-                  .dialogOnTap = true});
+    registry.add(
+        {.family = QStringLiteral("touch panel"),
+         .kinds = {ItemTypes::TouchPanel},
+         .view = childOf<TouchPanelView, TouchPanel>(),
+         .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openTouchPanelPage(owner, std::dynamic_pointer_cast<TouchPanel>(item)); },
+         .dialogOnTap = true});
 }

@@ -146,7 +146,8 @@ bool irUserIsAdmin(const Session& session) {
 
 IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std::int64_t deviceId,
                                                          std::function<void(const Json&)> chosen)
-    : BaseDialogStructure({.title = say(texts::irSelectBrand), .portraitSize = irChooserSize, .landscapeSize = irChooserSize}),
+    : BaseDialogStructure(
+          {.title = say(texts::irSelectBrand), .portraitSize = irChooserSize, .landscapeSize = irChooserSize}),
       ctx_(ctx), deviceId_(deviceId), chosen_(std::move(chosen)) {
     setObjectName(QStringLiteral("irBrandSelector"));
     const ThemeManager& t = theme();

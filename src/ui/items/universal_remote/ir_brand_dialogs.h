@@ -72,7 +72,8 @@ class IRRemoteBrandSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     // Administrators of ctx's session edit the brands.
-    IRRemoteBrandSelectorDialog(ShellContext& ctx, std::int64_t deviceId, std::function<void(const Json& brand)> chosen);
+    IRRemoteBrandSelectorDialog(ShellContext& ctx, std::int64_t deviceId,
+                                std::function<void(const Json& brand)> chosen);
 
     bool loading() const { return brands_.loading; }
     bool failed() const { return brands_.failed; }

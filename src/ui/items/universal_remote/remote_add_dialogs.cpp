@@ -177,8 +177,9 @@ void AddIRRemoteDialog::showDevices() {
 AddRFRemoteDialog::AddRFRemoteDialog(ShellContext& ctx, Building& building, UniversalRemote& item,
                                      std::shared_ptr<URRemote> newRemote,
                                      std::function<void(std::shared_ptr<URRemote>)> handler)
-    : BaseDialogStructure(
-          {.title = remote_add_ui::say(texts::remoteAddRfTitle), .portraitSize = remote_add_ui::chooserSize, .landscapeSize = remote_add_ui::chooserSize}) {
+    : BaseDialogStructure({.title = remote_add_ui::say(texts::remoteAddRfTitle),
+                           .portraitSize = remote_add_ui::chooserSize,
+                           .landscapeSize = remote_add_ui::chooserSize}) {
     setObjectName(QStringLiteral("addRfRemoteDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, 0));
@@ -248,8 +249,7 @@ AddRFRemoteDialog::AddRFRemoteDialog(ShellContext& ctx, Building& building, Univ
 
 QSize IRCopyRemoteDialog::dialogSize(QSize w) { return {std::min(w.width(), 400), std::min(w.height(), 800)}; }
 
-IRCopyRemoteDialog::IRCopyRemoteDialog(ShellContext& ctx, RemoteType type, UniversalRemote& target,
-                                       Building& building)
+IRCopyRemoteDialog::IRCopyRemoteDialog(ShellContext& ctx, RemoteType type, UniversalRemote& target, Building& building)
     : BaseDialogStructure(
           {.title = remote_add_ui::say(texts::remoteSelect), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       type_(type), target_(&target), building_(&building) {
@@ -265,9 +265,12 @@ IRCopyRemoteDialog::IRCopyRemoteDialog(ShellContext& ctx, RemoteType type, Unive
             if (!r || r->type != type) continue;
             std::shared_ptr<URRemote> source = r;
             QPointer<IRCopyRemoteDialog> self(this);
-            URRemoteView* tile = makeURRemoteView(ctx, r, false, [self, source] {
-                if (self) self->askName(source);
-            }, grid_);
+            URRemoteView* tile = makeURRemoteView(
+                ctx, r, false,
+                [self, source] {
+                    if (self) self->askName(source);
+                },
+                grid_);
             if (!tile) continue;
             tiles.push_back(tile);
             tiles_.push_back(tile);

@@ -187,7 +187,8 @@ void URRemoteView::tap() {
     // holds the list.
     QWidget* owner = DialogStack::lastingOwner(this);
     if (remote_->isAc()) {
-        if (remoteScreens().openAcPage) remoteScreens().openAcPage(*ctx, remote_, *building_, owner);
+        if (remoteScreens().openAcPage)
+            remoteScreens().openAcPage(*ctx, remote_, *building_, owner);
         else notThereYet();
         return;
     }
@@ -201,11 +202,11 @@ void URRemoteView::longPress() {
 }
 
 RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building)
-    : BaseDialogStructure({.title = AppLocalizations::current().text(texts::remoteActionsFor) +
-                                    (remote->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName)
-                                                            : remote->name),
-                           .portraitSize = actionsSize,
-                           .landscapeSize = actionsSize}) {
+    : BaseDialogStructure(
+          {.title = AppLocalizations::current().text(texts::remoteActionsFor) +
+                    (remote->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName) : remote->name),
+           .portraitSize = actionsSize,
+           .landscapeSize = actionsSize}) {
     setObjectName(QStringLiteral("remoteActionsDialog"));
     const ThemeManager& t = theme();
     const AppLocalizations& loc = AppLocalizations::current();
@@ -245,8 +246,10 @@ RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRe
     connect(edit_, &QPushButton::clicked, this, [this, c = &ctx, remote, b] {
         closeThen([c, remote, b, owner = QPointer<QWidget>(owner())] {
             const auto& opener = remote->isAc() ? remoteScreens().openAcEditor : remoteScreens().openEditor;
-            if (opener && owner) opener(*c, remote, *b, owner);
-            else notThereYet();
+            if (opener && owner)
+                opener(*c, remote, *b, owner);
+            else
+                notThereYet();
         });
     });
 }

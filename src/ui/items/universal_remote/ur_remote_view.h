@@ -37,11 +37,12 @@ struct ShellContext;
 class URRemoteView : public QWidget {
     Q_OBJECT
 public:
-    // What the tile opens opens in ctx.
+    // The key dialog, the air conditioner's page and the actions open in ctx.
     URRemoteView(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
-    // A tile made where no shell is handed yet: what it opens opens in the
-    // shell of its window, and without one a long press does nothing.
+    // A tile made where no shell is handed yet: what it opens opens in its
+    // window's shell, and without one neither tap nor long press opens
+    // anything.
     URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 

@@ -65,7 +65,8 @@ ItemDialog* openCurtainDialog(ShellContext& ctx, QWidget* owner, const std::shar
     });
     auto* page = new ItemDialogPage(say(texts::shutterControl), {open, stop, close, runTime});
     auto* face = new ClimateFace(new CurtainView(curtain), {});
-    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = curtain, .face = face, .pages = {page}});
+    auto* dialog =
+        openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = curtain, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

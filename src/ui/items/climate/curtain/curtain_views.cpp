@@ -5,10 +5,11 @@
 
 // A tap asks for the curtain's state, then opens its dialog.
 MAHAL_ITEM_VIEWS(curtain) {
-    registry.add({.family = QStringLiteral("curtain"),
-                  .kinds = {ItemTypes::Curtain},
-                  .view = childOf<CurtainView, Curtain>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openCurtainDialog(ctx, owner, std::dynamic_pointer_cast<Curtain>(item)); },
-                  .dialogOnTap = true});
+    registry.add(
+        {.family = QStringLiteral("curtain"),
+         .kinds = {ItemTypes::Curtain},
+         .view = childOf<CurtainView, Curtain>(),
+         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openCurtainDialog(ctx, owner, std::dynamic_pointer_cast<Curtain>(item)); },
+         .dialogOnTap = true});
 }

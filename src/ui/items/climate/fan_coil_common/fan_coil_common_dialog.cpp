@@ -206,7 +206,8 @@ private:
 
 int fanCoilSetPoint(std::int64_t minTemp, std::int64_t maxTemp) { return static_cast<int>((minTemp + maxTemp) / 2); }
 
-ItemDialog* openFanCoilCommonDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<FanCoilCommonInterface>& unit) {
+ItemDialog* openFanCoilCommonDialog(ShellContext& ctx, QWidget* owner,
+                                    const std::shared_ptr<FanCoilCommonInterface>& unit) {
     if (!unit) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
     std::weak_ptr<FanCoilCommonInterface> weak = unit;

@@ -16,7 +16,8 @@ class ItemDialog;
 struct ShellContext;
 class FanCoilCommonInterface;
 
-ItemDialog* openFanCoilCommonDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<FanCoilCommonInterface>& unit);
+ItemDialog* openFanCoilCommonDialog(ShellContext& ctx, QWidget* owner,
+                                    const std::shared_ptr<FanCoilCommonInterface>& unit);
 
 // The dialog's set point for a band: the middle, the fraction dropped.
 int fanCoilSetPoint(std::int64_t minTemp, std::int64_t maxTemp);

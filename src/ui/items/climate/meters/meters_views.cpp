@@ -48,8 +48,9 @@ MAHAL_ITEM_VIEWS(meters) {
     registry.add({.family = QStringLiteral("lux meter"),
                   .kinds = {ItemTypes::LuxMeter},
                   .view = childOf<LuxMeterView, LuxMeter>(),
-                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openLuxCalibration(owner, std::dynamic_pointer_cast<LuxMeter>(item)); }});
+                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
+                      openLuxCalibration(owner, std::dynamic_pointer_cast<LuxMeter>(item));
+                  }});
     registry.add({.family = QStringLiteral("range meter"),
                   .kinds = {ItemTypes::RangeMeter},
                   .view = childOf<RangeMeterView, RangeMeter>(),
@@ -65,6 +66,7 @@ MAHAL_ITEM_VIEWS(meters) {
                   .mainView = false,
                   .dialog =
                       [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
-                          if (auto power = std::dynamic_pointer_cast<Power>(item)) openDialog<PowerDialog>(owner, power);
+                          if (auto power = std::dynamic_pointer_cast<Power>(item))
+                              openDialog<PowerDialog>(owner, power);
                       }});
 }

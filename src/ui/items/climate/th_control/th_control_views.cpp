@@ -5,11 +5,11 @@
 
 // A tap asks for the controller's state, then opens its dialog.
 MAHAL_ITEM_VIEWS(th_control) {
-    registry.add({.family = QStringLiteral("temperature and humidity controller"),
-                  .kinds = {ItemTypes::THControl},
-                  .view = childOf<THControlView, THControl>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openTHControlDialog(ctx, owner, std::dynamic_pointer_cast<THControl>(item));
-                  },
-                  .dialogOnTap = true});
+    registry.add(
+        {.family = QStringLiteral("temperature and humidity controller"),
+         .kinds = {ItemTypes::THControl},
+         .view = childOf<THControlView, THControl>(),
+         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openTHControlDialog(ctx, owner, std::dynamic_pointer_cast<THControl>(item)); },
+         .dialogOnTap = true});
 }

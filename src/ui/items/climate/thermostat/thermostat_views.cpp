@@ -5,11 +5,11 @@
 
 // A tap asks for the thermostat's state, then opens its dialog.
 MAHAL_ITEM_VIEWS(thermostat) {
-    registry.add({.family = QStringLiteral("thermostat"),
-                  .kinds = {ItemTypes::Thermostat},
-                  .view = childOf<ThermostatView, Thermostat>(),
-                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openThermostatDialog(owner, std::dynamic_pointer_cast<Thermostat>(item));
-                  },
-                  .dialogOnTap = true});
+    registry.add(
+        {.family = QStringLiteral("thermostat"),
+         .kinds = {ItemTypes::Thermostat},
+         .view = childOf<ThermostatView, Thermostat>(),
+         .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openThermostatDialog(owner, std::dynamic_pointer_cast<Thermostat>(item)); },
+         .dialogOnTap = true});
 }

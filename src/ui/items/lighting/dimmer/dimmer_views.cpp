@@ -5,11 +5,12 @@
 
 // A long press asks the board for the dimmer's state, then opens its dialog.
 MAHAL_ITEM_VIEWS(dimmer) {
-    registry.add({.family = QStringLiteral("dimmer"),
-                  .kinds = {ItemTypes::DIM_LIGHT},
-                  .view = childOf<DimmerView, Dimmer>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openDimmerDialog(ctx, owner, std::dynamic_pointer_cast<Dimmer>(item)); },
-                  .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
-                                    QWidget* owner) { openDimmerGroupDialog(ctx, owner, group); }});
+    registry.add(
+        {.family = QStringLiteral("dimmer"),
+         .kinds = {ItemTypes::DIM_LIGHT},
+         .view = childOf<DimmerView, Dimmer>(),
+         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openDimmerDialog(ctx, owner, std::dynamic_pointer_cast<Dimmer>(item)); },
+         .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
+                           QWidget* owner) { openDimmerGroupDialog(ctx, owner, group); }});
 }

@@ -175,7 +175,8 @@ ItemDialog* openNewLightDialog(ShellContext& ctx, QWidget* owner, const std::sha
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .face = face, .pages = pages});
+    auto* dialog =
+        openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .face = face, .pages = pages});
     if (!dialog) {
         delete face;
         for (ItemDialogPage* p : pages) delete p;

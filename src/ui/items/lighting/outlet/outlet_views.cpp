@@ -6,10 +6,11 @@
 // A tap and a long press alike ask the board for the outlet's state, then
 // open its dialog.
 MAHAL_ITEM_VIEWS(outlet) {
-    registry.add({.family = QStringLiteral("outlet"),
-                  .kinds = {ItemTypes::OUTLET},
-                  .view = childOf<OutletView, Outlet>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openOutletDialog(ctx, owner, std::dynamic_pointer_cast<Outlet>(item)); },
-                  .dialogOnBoth = true});
+    registry.add(
+        {.family = QStringLiteral("outlet"),
+         .kinds = {ItemTypes::OUTLET},
+         .view = childOf<OutletView, Outlet>(),
+         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
+                      QWidget* owner) { openOutletDialog(ctx, owner, std::dynamic_pointer_cast<Outlet>(item)); },
+         .dialogOnBoth = true});
 }

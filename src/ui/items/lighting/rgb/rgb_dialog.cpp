@@ -296,7 +296,8 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
     if (sensor.page) pages.push_back(sensor.page);
     if (key.page) pages.push_back(key.page);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
+    auto* dialog = openDialog<ItemDialog>(
+        owner, ctx, ItemDialog::Options{.item = master, .group = group, .face = face, .pages = pages});
     if (!dialog) {  // no window to open it in
         delete face;
         for (ItemDialogPage* p : pages) delete p;

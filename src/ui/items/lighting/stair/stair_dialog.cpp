@@ -309,7 +309,8 @@ ItemDialog* openStairDialog(ShellContext& ctx, QWidget* owner, const std::shared
     });
 
     auto* dialog = openDialog<ItemDialog>(
-        owner, ctx, ItemDialog::Options{.item = stair, .face = face, .pages = {status}, .extraHeader = {settings, help}});
+        owner, ctx,
+        ItemDialog::Options{.item = stair, .face = face, .pages = {status}, .extraHeader = {settings, help}});
     if (!dialog) {  // no window to open it in
         delete face;
         delete status;

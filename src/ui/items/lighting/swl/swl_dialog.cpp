@@ -245,14 +245,15 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Swl
         pages.push_back(new ItemDialogPage(say(texts::programsTitle), {programs}));
     }
 
-    auto* dialog = openDialog<ItemDialog>(
-        owner, ctx, ItemDialog::Options{.item = master,
-                                   .group = group,
-                                   .face = face,
-                                   .pages = pages,
-                                   .onPageChanged = [face, programs, programsIndex](int index) {
-                                       face->setScheduleView(programs && index == programsIndex);
-                                   }});
+    auto* dialog =
+        openDialog<ItemDialog>(owner, ctx,
+                               ItemDialog::Options{.item = master,
+                                                   .group = group,
+                                                   .face = face,
+                                                   .pages = pages,
+                                                   .onPageChanged = [face, programs, programsIndex](int index) {
+                                                       face->setScheduleView(programs && index == programsIndex);
+                                                   }});
     if (!dialog) {
         delete face;
         for (ItemDialogPage* p : pages) delete p;

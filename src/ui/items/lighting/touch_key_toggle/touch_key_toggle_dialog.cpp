@@ -164,7 +164,8 @@ ItemDialog* openTouchKeyToggleDialog(ShellContext& ctx, QWidget* owner, const st
     rows.push_back(regionKeys);
     auto* page = new ItemDialogPage(say(texts::keyStatusPage), rows);
 
-    auto* dialog = openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = panel, .face = face, .pages = {page}});
+    auto* dialog =
+        openDialog<ItemDialog>(owner, ctx, ItemDialog::Options{.item = panel, .face = face, .pages = {page}});
     if (!dialog) {
         delete face;
         delete page;

@@ -17,13 +17,14 @@ ItemViewChild* touchKeyView(const std::shared_ptr<Item>& item, bool tile) {
 }  // namespace mahal
 
 MAHAL_ITEM_VIEWS(touch_key_toggle) {
-    registry.add({.family = QStringLiteral("touch key"),
-                  .kinds = {ItemTypes::TouchKeyToggle},
-                  .view = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, false); },
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) {
-                      openTouchKeyToggleDialog(ctx, owner, std::dynamic_pointer_cast<TouchKeyToggle>(item));
-                  },
-                  .dialogOnBoth = true,
-                  .tileView = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, true); }});
+    registry.add(
+        {.family = QStringLiteral("touch key"),
+         .kinds = {ItemTypes::TouchKeyToggle},
+         .view = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, false); },
+         .dialog =
+             [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
+                 openTouchKeyToggleDialog(ctx, owner, std::dynamic_pointer_cast<TouchKeyToggle>(item));
+             },
+         .dialogOnBoth = true,
+         .tileView = [](ShellContext&, const std::shared_ptr<Item>& item) { return touchKeyView(item, true); }});
 }
