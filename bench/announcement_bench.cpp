@@ -72,7 +72,8 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
         return in;
     });
     setPcmPlayerFactory([] { return std::make_unique<SilentPcmPlayer>(); });
-    MicrophoneStreamingController controller(*b);
+    Engine& engine = bench::engine();
+    MicrophoneStreamingController controller(engine.accountClient(), *b);
     controller.liveModeChange(true);
 
     QUdpSocket bare;

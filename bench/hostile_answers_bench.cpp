@@ -175,7 +175,7 @@ void BM_HostileBrandListVsNormal(benchmark::State& state) {
         server.irBrands = list;
         IRRemoteBrandSelectorDialog* dialog = nullptr;
         const Figures f = onTheLoop(
-            [&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, benchShell(), 1, [](const Json&) {}); },
+            [&] { dialog = openDialog<IRRemoteBrandSelectorDialog>(&app, app.context(), 1, [](const Json&) {}); },
             [&] { return dialog && !dialog->loading(); });
         app.dialogs().closeAll();
         for (int i = 0; i < 10; ++i) QTest::qWait(5);

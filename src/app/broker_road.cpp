@@ -217,9 +217,9 @@ BrokerRoad& BrokerRoad::instance()
 
 BrokerRoad::BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services,
                        CommunicationManager& communication, MainService& mainService,
-                       TicketConversationPageController& tickets)
+                       TicketConversationPageController& tickets, GuestCodes& guestCodes)
     : auth_(auth), messages_(messages), communication_(communication), mainService_(mainService),
-      directory_(auth, services), road_(server_, directory_)
+      guestCodes_(guestCodes), directory_(auth, services), road_(server_, directory_)
 {
     if (!engineBroker)
         engineBroker = this;
@@ -232,8 +232,10 @@ BrokerRoad::BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& servi
     // A guest code the server renewed reaches the QR code dialog that is
     // open; while guests are being changed, the synchronisation the server
     // asks for ends in place.
-    server_.onNewQrCode = &guest_profiles::deliverNewCode;
-    guest_profiles::setForceSyncSwitch([this](bool paused) {
+    server_.onNewQrCode = [&guestCodes](std::int64_t buildingUserId, const QString& uuid) {
+        guestCodes.deliverNewCode(buildingUserId, uuid);
+    };
+    guestCodes.setForceSyncSwitch([this](bool paused) {
         server_.onForceSync = paused ? std::function<void()>([] {}) : std::function<void()>();
     });
     // An admin let a guest in: the answer goes to the account server as it
@@ -278,6 +280,7 @@ BrokerRoad::BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& servi
 
 BrokerRoad::~BrokerRoad()
 {
+    guestCodes_.setForceSyncSwitch({});
     if (engineBroker == this)
         engineBroker = nullptr;
 }

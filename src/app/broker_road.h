@@ -15,6 +15,7 @@ namespace mahal {
 
 class Auth;
 class CommunicationManager;
+class GuestCodes;
 class KnxDevice;
 class MainService;
 class ServiceManager;
@@ -96,7 +97,7 @@ private:
 class BrokerRoad {
 public:
     BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services, CommunicationManager& communication,
-               MainService& mainService, TicketConversationPageController& tickets);
+               MainService& mainService, TicketConversationPageController& tickets, GuestCodes& guestCodes);
     ~BrokerRoad();
     BrokerRoad(const BrokerRoad&) = delete;
     BrokerRoad& operator=(const BrokerRoad&) = delete;
@@ -119,6 +120,7 @@ private:
     UserMessages& messages_;
     CommunicationManager& communication_;
     MainService& mainService_;
+    GuestCodes& guestCodes_;
     MQTTServer server_;
     AuthMqttDirectory directory_;
     KnxMqttRoad road_;

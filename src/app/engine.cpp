@@ -37,8 +37,10 @@ Engine::Engine()
       transfers_(communication_, session_),
       mainService_(auth_, messages_),
       users_(auth_, messages_),
+      scenarioSaving_(auth_, messages_),
       tickets_(auth_, mainService_, messages_),
-      broker_(auth_, messages_, services_, communication_, mainService_, tickets_),
+      guestCodes_(),
+      broker_(auth_, messages_, services_, communication_, mainService_, tickets_, guestCodes_),
       shares_(auth_, messages_),
       touchPanel_(kTouchPanelFindAddress.get(settings_), auth_) {
     // Code not yet handed its parts reaches these through their transitional
@@ -83,14 +85,17 @@ EngineParts Engine::parts() {
     p.transfers = &transfers_;
     p.mainService = &mainService_;
     p.users = &users_;
+    p.scenarioSaving = &scenarioSaving_;
     p.tickets = &tickets_;
+    p.guestCodes = &guestCodes_;
     p.shares = &shares_;
     p.touchPanel = &touchPanel_;
     return p;
 }
 
 void Engine::installFileTransfer(CommunicationManager& manager, BrokerRoad* broker) {
-    wiring::installFileTransfer({fileTransferJoints_, auth_, services_, routes_, messages_}, manager, broker);
+    wiring::installFileTransfer({fileTransferJoints_, auth_, services_, routes_, messages_, scenarioSaving_}, manager,
+                                broker);
 }
 
 void Engine::wire() {

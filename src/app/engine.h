@@ -12,8 +12,8 @@
 //   service manager (the reply managers, the boards' session logic)
 //   communication manager (local road; command sender of the model)
 //   file transfers
-//   main service, users service, support ticket, broker road, item sharing,
-//   touch-panel manager
+//   main service, users service, scene saving, support ticket, guest codes,
+//   broker road, item sharing, touch-panel manager
 
 #include "app/broker_road.h"
 #include "app/file_transfer_wiring.h"
@@ -23,10 +23,13 @@
 #include "core/settings.h"
 #include "core/statics.h"
 #include "core/storage_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/engine_parts.h"
+#include "services/guest_profiles.h"
 #include "services/item_share_controller.h"
 #include "services/main_service.h"
+#include "services/scenario_saving.h"
 #include "services/service_manager.h"
 #include "services/ticket_conversation.h"
 #include "services/touch_panel_manager.h"
@@ -55,12 +58,16 @@ public:
     FamilyRegistry& families() { return families_; }
     UserMessages& messages() { return messages_; }
     Auth& auth() { return auth_; }
+    // What requests to the account server are made with.
+    AccountClient accountClient() { return AccountClient(auth_, messages_); }
     ServiceManager& services() { return services_; }
     CommunicationManager& communication() { return communication_; }
     FtpDataList& transfers() { return transfers_; }
     MainService& mainService() { return mainService_; }
     UsersService& users() { return users_; }
+    ScenarioSaving& scenarioSaving() { return scenarioSaving_; }
     TicketConversationPageController& tickets() { return tickets_; }
+    GuestCodes& guestCodes() { return guestCodes_; }
     BrokerRoad& broker() { return broker_; }
     ItemShareController& shares() { return shares_; }
     TouchPanelManager& touchPanel() { return touchPanel_; }
@@ -98,7 +105,9 @@ private:
     FtpDataList transfers_;
     MainService mainService_;
     UsersService users_;
+    ScenarioSaving scenarioSaving_;
     TicketConversationPageController tickets_;
+    GuestCodes guestCodes_;
     BrokerRoad broker_;
     ItemShareController shares_;
     TouchPanelManager touchPanel_;

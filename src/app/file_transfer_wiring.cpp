@@ -116,14 +116,14 @@ void installFileTransfer(const FileTransferParts& parts, CommunicationManager& m
         if (!ftp.send(true, path, bytes, std::move(done), nullptr, true, true))
             qCInfo(lcApp) << "database upload to board" << board.id << "already running";
     };
-    setScenarioFileWriter([](KnxDevice& board, const QByteArray& bytes, const QString& path,
-                             std::function<void(int)> done) {
-        FTP ftp(board);
-        if (!ftp.send(true, path, bytes, done, nullptr, true, true)) {
-            qCInfo(lcApp) << "scene upload to board" << board.id << "already running";
-            done(kFtpFailed);
-        }
-    });
+    parts.scenarioSaving.setFileWriter(
+        [](KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
+            FTP ftp(board);
+            if (!ftp.send(true, path, bytes, done, nullptr, true, true)) {
+                qCInfo(lcApp) << "scene upload to board" << board.id << "already running";
+                done(kFtpFailed);
+            }
+        });
     // Pixel strips keep their programs as files on their boards, the main
     // board keeps the scenes.
     PixelFileTransfer& pixels = pixelFileTransfer();

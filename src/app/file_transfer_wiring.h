@@ -13,6 +13,7 @@ struct MusicPlayerRoads;
 class Auth;
 class BrokerRoad;
 class CommunicationManager;
+class ScenarioSaving;
 class ServiceManager;
 class UserMessages;
 
@@ -36,13 +37,15 @@ struct FileTransferParts {
     ServiceManager& services;
     ReplyRoutes& routes;
     UserMessages& messages;
+    ScenarioSaving& scenarioSaving;
 };
 
 // Installs the transfer's entry points on manager's local transport, its
 // answers in parts' reply routing (once), the watch of parts' login (once)
 // and the database upload of parts' authentication manager. Safe to call
-// again (the last manager given wins). With broker, the transfer also runs
-// over that broker transport.
+// again (the last manager given wins). The scenes parts' scenario saving
+// writes go by it. With broker, the transfer also runs over that broker
+// transport.
 void installFileTransfer(const FileTransferParts& parts, CommunicationManager& manager, BrokerRoad* broker = nullptr);
 void installBrokerFileTransfer(BrokerRoad& broker);
 // Points files at the real transfer (replace, CRC and chunk encryption on a

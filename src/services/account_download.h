@@ -2,9 +2,14 @@
 // File downloads from the account server for the file helpers: the endpoint
 // is named as in the endpoint table ("displayImage").
 #include "core/files/file_manager.h"
+#include "services/account_client.h"
 
 namespace mahal {
 
-FileDownloader accountDownloader();
+// The downloads go with account.
+FileDownloader accountDownloader(const AccountClient& account);
+// With the engine's account client (transitional: for callers not yet
+// handed one).
+inline FileDownloader accountDownloader() { return accountDownloader(AccountClient::engine()); }
 
 }  // namespace mahal

@@ -1,4 +1,5 @@
 #include "services/api_manager.h"
+#include "services/account_client.h"
 
 #include "core/json.h"
 #include "core/cipher.h"
@@ -168,6 +169,8 @@ ApiManager::ApiManager(Auth& account, UserMessages& messages, Urls url, bool aut
 
 // Transitional: the engine's parts, for callers not yet handed them.
 ApiManager::ApiManager(Urls url, bool auth) : ApiManager(Auth::instance(), UserMessages::instance(), url, auth) {}
+
+AccountClient AccountClient::engine() { return AccountClient(Auth::instance(), UserMessages::instance()); }
 
 bool ApiManager::wrapsForTouchPanel() const {
     return account_->isTouchPanel() && urls::server(url) == Servers::corvello;

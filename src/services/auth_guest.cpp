@@ -67,7 +67,7 @@ void Auth::authGuest(const QString& uuid, std::function<void()> done) {
 void Auth::loginGuest(const QString& uuid, std::function<void()> done) {
     ensureServices();
     messages_.show(AppLocalizations::current().text(texts::guestPleaseWait),
-                                  AppLocalizations::current().text(texts::guestReceiving));
+                   AppLocalizations::current().text(texts::guestReceiving));
     ApiManager api(*this, messages_, Urls::loginGuest, false);
     api.parameters = Json{{"uuid", toStd(uuid)}};
     const std::uint64_t epoch = epoch_;

@@ -15,8 +15,9 @@ Request& request() {
     return r;
 }
 
-void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
+void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
           std::function<void(bool)> done) {
+    Auth& auth = account.auth();
     auto taken = [&auth, buildingId, itemId, mobile, done](const QString& reply) {
         auto answer = [&done](bool ok) {
             if (done) done(ok);
@@ -40,7 +41,7 @@ void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int6
         request()(itemId, mobile, std::move(taken));
         return;
     }
-    ApiManager api(auth, messages, Urls::editGsm);
+    ApiManager api = account.request(Urls::editGsm);
     api.parameters = Json{{"id", toStd(QString::number(itemId))}, {"mobile", toStd(mobile)}};
     api.connect(std::move(taken));
 }

@@ -4,15 +4,12 @@
 // the number (in its field and its options) and the user record get stored
 // again. Any other answer, or none, changes nothing. The number is never
 // logged.
+#include "services/account_client.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-
-namespace mahal {
-class Auth;
-class UserMessages;
-}  // namespace mahal
 
 namespace mahal::gsm_number {
 
@@ -22,10 +19,14 @@ namespace mahal::gsm_number {
 using Request = std::function<void(std::int64_t itemId, const QString& mobile, std::function<void(const QString&)> done)>;
 Request& request();
 
-// done(true) once the number is the item's. The item is looked up and the
-// user stored in auth's user; the request tells messages what the server
-// refused.
-void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
+// done(true) once the number is the item's. The request goes with account;
+// the item is looked up and the user stored in its login's user.
+void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
           std::function<void(bool)> done);
+// With the engine's account client (transitional: for callers not yet
+// handed one).
+inline void save(std::int64_t buildingId, std::int64_t itemId, const QString& mobile, std::function<void(bool)> done) {
+    save(AccountClient::engine(), buildingId, itemId, mobile, std::move(done));
+}
 
 }  // namespace mahal::gsm_number

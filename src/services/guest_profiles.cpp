@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace mahal::guest_profiles {
+namespace mahal {
+namespace guest_profiles {
 
 namespace {
 
@@ -39,19 +40,8 @@ std::optional<std::vector<Json>> listIn(const Json& reply, const char* key, cons
     return objectsOf(*it);
 }
 
-struct CodeListener {
-    QPointer<const QObject> owner;
-    NewCodeListener listener;
-};
-CodeListener& codeListener() {
-    static CodeListener held;
-    return held;
-}
-
-std::function<void(bool)>& forceSyncSwitch() {
-    static std::function<void(bool)> pause;
-    return pause;
-}
+// The engine's, for the transitional free functions (the first one made).
+GuestCodes* engineGuestCodes = nullptr;
 
 }  // namespace
 
@@ -115,8 +105,8 @@ Json guestSettingsParameters(const Json& r, std::int64_t buildingId) {
     return p;
 }
 
-void addUser(Json parameters, MessageDone done) {
-    ApiManager api(Urls::addUser);
+void addUser(const AccountClient& account, Json parameters, MessageDone done) {
+    ApiManager api = account.request(Urls::addUser);
     api.parameters = std::move(parameters);
     api.connect([done = std::move(done)](const QString& reply) {
         const auto j = replyObject(reply, "add user");
@@ -126,8 +116,8 @@ void addUser(Json parameters, MessageDone done) {
     });
 }
 
-void loadGuests(std::int64_t buildingId, RecordsDone done) {
-    ApiManager api(Urls::getUsers);
+void loadGuests(const AccountClient& account, std::int64_t buildingId, RecordsDone done) {
+    ApiManager api = account.request(Urls::getUsers);
     api.parameters = Json{{"mode", "guest"}, {"id", decimal(buildingId)}};
     api.connect([done = std::move(done)](const QString& reply) {
         const auto j = replyObject(reply, "guest list");
@@ -135,8 +125,9 @@ void loadGuests(std::int64_t buildingId, RecordsDone done) {
     });
 }
 
-void getQrCode(std::int64_t buildingUserId, bool renew, std::function<void(std::optional<QString>)> done) {
-    ApiManager api(Urls::getQrCode);
+void getQrCode(const AccountClient& account, std::int64_t buildingUserId, bool renew,
+               std::function<void(std::optional<QString>)> done) {
+    ApiManager api = account.request(Urls::getQrCode);
     api.parameters = Json{{"newQrCode", renew ? "1" : "0"}, {"building_user_id", decimal(buildingUserId)}};
     api.connect([done = std::move(done)](const QString& reply) {
         const auto j = replyObject(reply, "guest code");
@@ -152,8 +143,8 @@ void getQrCode(std::int64_t buildingUserId, bool renew, std::function<void(std::
     });
 }
 
-void getActiveSessions(std::int64_t buildingUserId, RecordsDone done) {
-    ApiManager api(Urls::getActiveSessions);
+void getActiveSessions(const AccountClient& account, std::int64_t buildingUserId, RecordsDone done) {
+    ApiManager api = account.request(Urls::getActiveSessions);
     api.parameters = Json{{"building_user_id", decimal(buildingUserId)}};
     api.connect([done = std::move(done)](const QString& reply) {
         const auto j = replyObject(reply, "guest sessions");
@@ -161,49 +152,75 @@ void getActiveSessions(std::int64_t buildingUserId, RecordsDone done) {
     });
 }
 
-void removeSession(const Json& sessionId, std::function<void(bool)> done) {
-    ApiManager api(Urls::removeSession);
+void removeSession(const AccountClient& account, const Json& sessionId, std::function<void(bool)> done) {
+    ApiManager api = account.request(Urls::removeSession);
     api.parameters = Json{{"id", queryText(&sessionId)}};
     api.connect(
         [done = std::move(done)](const QString& reply) { done(replyObject(reply, "end session").has_value()); });
 }
 
-void clearSessions(std::int64_t buildingUserId, std::function<void(bool)> done) {
-    ApiManager api(Urls::clearSessions);
+void clearSessions(const AccountClient& account, std::int64_t buildingUserId, std::function<void(bool)> done) {
+    ApiManager api = account.request(Urls::clearSessions);
     api.parameters = Json{{"building_user_id", decimal(buildingUserId)}};
     api.connect(
         [done = std::move(done)](const QString& reply) { done(replyObject(reply, "end sessions").has_value()); });
 }
 
 void setNewCodeListener(const QObject* owner, NewCodeListener listener) {
-    codeListener() = {owner, std::move(listener)};
+    if (engineGuestCodes) engineGuestCodes->setNewCodeListener(owner, std::move(listener));
 }
 
 void clearNewCodeListener(const QObject* owner) {
-    if (codeListener().owner == owner) codeListener() = {};
+    if (engineGuestCodes) engineGuestCodes->clearNewCodeListener(owner);
 }
 
-const QObject* newCodeListenerOwner() { return codeListener().owner; }
+const QObject* newCodeListenerOwner() { return engineGuestCodes ? engineGuestCodes->newCodeListenerOwner() : nullptr; }
 
 void deliverNewCode(std::int64_t buildingUserId, const QString& uuid) {
-    CodeListener& held = codeListener();
-    if (!held.owner || !held.listener) return;
-    held.listener(buildingUserId, uuid);
+    if (engineGuestCodes) engineGuestCodes->deliverNewCode(buildingUserId, uuid);
 }
 
 void disableForceSync() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer();  // lives for the whole process
-        t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, [] {
-            if (forceSyncSwitch()) forceSyncSwitch()(false);
-        });
-        return t;
-    }();
-    if (forceSyncSwitch()) forceSyncSwitch()(true);
-    timer->start(kForceSyncPauseMs);
+    if (engineGuestCodes) engineGuestCodes->disableForceSync();
 }
 
-void setForceSyncSwitch(std::function<void(bool paused)> pause) { forceSyncSwitch() = std::move(pause); }
+void setForceSyncSwitch(std::function<void(bool paused)> pause) {
+    if (engineGuestCodes) engineGuestCodes->setForceSyncSwitch(std::move(pause));
+}
 
-}  // namespace mahal::guest_profiles
+}  // namespace guest_profiles
+
+GuestCodes::GuestCodes() {
+    if (!guest_profiles::engineGuestCodes) guest_profiles::engineGuestCodes = this;
+    pauseTimer_.setSingleShot(true);
+    QObject::connect(&pauseTimer_, &QTimer::timeout, &pauseTimer_, [this] {
+        if (pause_) pause_(false);
+    });
+}
+
+GuestCodes::~GuestCodes() {
+    if (guest_profiles::engineGuestCodes == this) guest_profiles::engineGuestCodes = nullptr;
+}
+
+void GuestCodes::setNewCodeListener(const QObject* owner, guest_profiles::NewCodeListener listener) {
+    owner_ = owner;
+    listener_ = std::move(listener);
+}
+
+void GuestCodes::clearNewCodeListener(const QObject* owner) {
+    if (owner_ != owner) return;
+    owner_ = nullptr;
+    listener_ = nullptr;
+}
+
+void GuestCodes::deliverNewCode(std::int64_t buildingUserId, const QString& uuid) {
+    if (!owner_ || !listener_) return;
+    listener_(buildingUserId, uuid);
+}
+
+void GuestCodes::disableForceSync() {
+    if (pause_) pause_(true);
+    pauseTimer_.start(guest_profiles::kForceSyncPauseMs);
+}
+
+}  // namespace mahal

@@ -6,22 +6,24 @@
 // reply comes back as nothing (the request has already shown the server's
 // own message, if any).
 //
-// Besides: the broker's pushed guest codes reach one listener at a time
-// (the QR code dialog that is open), and a short pause of the broker's
-// synchronisation ending after the guests were changed, so that the
-// synchronisation the server starts does not take the manager off to the
-// dashboard while the guest dialogs are open.
+// Besides, GuestCodes (the engine makes one): the broker's pushed guest
+// codes reach one listener at a time (the QR code dialog that is open), and
+// a short pause of the broker's synchronisation ending after the guests were
+// changed, so that the synchronisation the server starts does not take the
+// manager off to the dashboard while the guest dialogs are open.
 #include "core/json.h"
 #include "core/settings.h"
+#include "services/account_client.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QObject;
 
 namespace mahal {
 
@@ -60,36 +62,85 @@ Json newUserParameters(const NewUser& user);
 // The whole guest record again, for its settings.
 Json guestSettingsParameters(const Json& record, std::int64_t buildingId);
 
+// The requests go with account. (The forms without an account client use
+// the engine's: transitional, for callers not yet handed one.)
+
 // The "msg" of the reply (empty when it has none), or nothing when the
 // reply is not a JSON object.
 using MessageDone = std::function<void(std::optional<QString> msg)>;
-void addUser(Json parameters, MessageDone done);
+void addUser(const AccountClient& account, Json parameters, MessageDone done);
 
 // The guest records of a building in the server's order (entries that are
 // not objects skipped), or nothing.
 using RecordsDone = std::function<void(std::optional<std::vector<Json>>)>;
-void loadGuests(std::int64_t buildingId, RecordsDone done);
+void loadGuests(const AccountClient& account, std::int64_t buildingId, RecordsDone done);
 // The profile's code (a new one when renew), or nothing.
-void getQrCode(std::int64_t buildingUserId, bool renew, std::function<void(std::optional<QString> uuid)> done);
+void getQrCode(const AccountClient& account, std::int64_t buildingUserId, bool renew,
+               std::function<void(std::optional<QString> uuid)> done);
 // The profile's active sessions ("id", "name"), or nothing.
-void getActiveSessions(std::int64_t buildingUserId, RecordsDone done);
+void getActiveSessions(const AccountClient& account, std::int64_t buildingUserId, RecordsDone done);
 // done(true) when the reply was JSON.
-void removeSession(const Json& sessionId, std::function<void(bool)> done);
-void clearSessions(std::int64_t buildingUserId, std::function<void(bool)> done);
+void removeSession(const AccountClient& account, const Json& sessionId, std::function<void(bool)> done);
+void clearSessions(const AccountClient& account, std::int64_t buildingUserId, std::function<void(bool)> done);
 
-// The broker's pushed codes: one listener at a time, the last one set
-// wins; it is cleared when its owner goes, or by clear with that owner.
+inline void addUser(Json parameters, MessageDone done) {
+    addUser(AccountClient::engine(), std::move(parameters), std::move(done));
+}
+inline void loadGuests(std::int64_t buildingId, RecordsDone done) {
+    loadGuests(AccountClient::engine(), buildingId, std::move(done));
+}
+inline void getQrCode(std::int64_t buildingUserId, bool renew, std::function<void(std::optional<QString> uuid)> done) {
+    getQrCode(AccountClient::engine(), buildingUserId, renew, std::move(done));
+}
+inline void getActiveSessions(std::int64_t buildingUserId, RecordsDone done) {
+    getActiveSessions(AccountClient::engine(), buildingUserId, std::move(done));
+}
+inline void removeSession(const Json& sessionId, std::function<void(bool)> done) {
+    removeSession(AccountClient::engine(), sessionId, std::move(done));
+}
+inline void clearSessions(std::int64_t buildingUserId, std::function<void(bool)> done) {
+    clearSessions(AccountClient::engine(), buildingUserId, std::move(done));
+}
+
 using NewCodeListener = std::function<void(std::int64_t buildingUserId, const QString& uuid)>;
+inline constexpr int kForceSyncPauseMs = 20000;
+
+// On the engine's GuestCodes (transitional: for callers not yet handed it);
+// without one, nothing happens.
 void setNewCodeListener(const QObject* owner, NewCodeListener listener);
 void clearNewCodeListener(const QObject* owner);
 const QObject* newCodeListenerOwner();
 void deliverNewCode(std::int64_t buildingUserId, const QString& uuid);
-
-// For the next 20 s a synchronisation the broker asks for ends in place.
 void disableForceSync();
-// The wiring's switch that does it (true: pause on, false: over).
 void setForceSyncSwitch(std::function<void(bool paused)> pause);
-inline constexpr int kForceSyncPauseMs = 20000;
 
 }  // namespace guest_profiles
+
+// The broker's side of the guest profiles, made by the engine.
+class GuestCodes {
+public:
+    GuestCodes();
+    ~GuestCodes();
+    GuestCodes(const GuestCodes&) = delete;
+    GuestCodes& operator=(const GuestCodes&) = delete;
+
+    // The broker's pushed codes: one listener at a time, the last one set
+    // wins; it is cleared when its owner goes, or by clear with that owner.
+    void setNewCodeListener(const QObject* owner, guest_profiles::NewCodeListener listener);
+    void clearNewCodeListener(const QObject* owner);
+    const QObject* newCodeListenerOwner() const { return owner_; }
+    void deliverNewCode(std::int64_t buildingUserId, const QString& uuid);
+
+    // For the next 20 s a synchronisation the broker asks for ends in place.
+    void disableForceSync();
+    // The wiring's switch that does it (true: pause on, false: over).
+    void setForceSyncSwitch(std::function<void(bool paused)> pause) { pause_ = std::move(pause); }
+
+private:
+    QPointer<const QObject> owner_;
+    guest_profiles::NewCodeListener listener_;
+    std::function<void(bool)> pause_;
+    QTimer pauseTimer_;
+};
+
 }  // namespace mahal

@@ -1,6 +1,7 @@
 #include "services/help_manager.h"
 
 #include "core/log/categories.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 
 #include <memory>
@@ -24,7 +25,12 @@ QString HelpManager::uuidOf(const Json& entry) {
 }
 
 void HelpManager::fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done) {
-    auto api = std::make_shared<ApiManager>(Urls::getHelpList);
+    fetchEntries(AccountClient::engine(), tag, std::move(done));
+}
+
+void HelpManager::fetchEntries(const AccountClient& account, const QString& tag,
+                               std::function<void(std::optional<std::vector<Json>>)> done) {
+    auto api = std::make_shared<ApiManager>(account.request(Urls::getHelpList));
     api->parameters = Json{{"tag", tag.toStdString()}};
     api->connect([api, done = std::move(done)](const QString& reply) {
         std::optional<std::vector<Json>> entries;

@@ -16,6 +16,8 @@
 
 namespace mahal {
 
+class AccountClient;
+
 inline const Setting<QString> kHelpSiteAddress{"help.siteAddress", QStringLiteral("https://help.corvello.example")};
 
 class HelpManager {
@@ -27,6 +29,10 @@ public:
     // The entries of a tag, in the server's order (an empty list when the
     // server holds none); an answer that is not a list, or a failed
     // request, gives nothing.
+    static void fetchEntries(const AccountClient& account, const QString& tag,
+                             std::function<void(std::optional<std::vector<Json>>)> done);
+    // With the engine's account client (transitional: for callers not yet
+    // handed one).
     static void fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done);
     // An entry's "uuid" when it is a non-empty text.
     static QString uuidOf(const Json& entry);

@@ -48,32 +48,35 @@ void change(ApiManager api, const char* what, ir_brand_requests::Changed done, A
 
 namespace ir_brand_requests {
 
-void devices(Loaded done) { load(ApiManager(Urls::getIRDevices), "devices", std::move(done)); }
+void devices(const AccountClient& account, Loaded done) {
+    load(account.request(Urls::getIRDevices), "devices", std::move(done));
+}
 
-void brands(std::int64_t deviceId, Loaded done) {
-    ApiManager api(Urls::getIRBrands);
+void brands(const AccountClient& account, std::int64_t deviceId, Loaded done) {
+    ApiManager api = account.request(Urls::getIRBrands);
     api.parameters = Json{{"device_id", digits(deviceId)}};
     load(std::move(api), "brands", std::move(done));
 }
 
-void setBrand(const QString& name, std::optional<std::int64_t> brandId, Changed done) {
-    ApiManager api(Urls::setIRBrand);
+void setBrand(const AccountClient& account, const QString& name, std::optional<std::int64_t> brandId, Changed done) {
+    ApiManager api = account.request(Urls::setIRBrand);
     api.parameters = Json{{"name", toStd(name)}};
     ApiManager::ConnectOptions options;
     if (brandId) options.urlParam = QString::fromStdString(digits(*brandId));
     change(std::move(api), "brand", std::move(done), std::move(options));
 }
 
-void frames(std::int64_t brandId, bool isAC, Loaded done) {
-    ApiManager api(Urls::getIRFrames);
+void frames(const AccountClient& account, std::int64_t brandId, bool isAC, Loaded done) {
+    ApiManager api = account.request(Urls::getIRFrames);
     Json p = {{"brand_id", digits(brandId)}, {"power_off", kIRPowerOffTest}};
     if (isAC) p["power_on"] = kIRPowerOnTest;
     api.parameters = std::move(p);
     load(std::move(api), "frames", std::move(done));
 }
 
-void setFrame(const QString& name, std::int64_t brandId, std::optional<std::int64_t> frameId, Changed done) {
-    ApiManager api(Urls::setIRFrame);
+void setFrame(const AccountClient& account, const QString& name, std::int64_t brandId,
+              std::optional<std::int64_t> frameId, Changed done) {
+    ApiManager api = account.request(Urls::setIRFrame);
     api.parameters = Json{{"name", toStd(name)}};
     ApiManager::ConnectOptions options;
     options.urlParam = QString::fromStdString(digits(brandId));
@@ -81,21 +84,21 @@ void setFrame(const QString& name, std::int64_t brandId, std::optional<std::int6
     change(std::move(api), "frame", std::move(done), std::move(options));
 }
 
-void buttons(std::int64_t frameId, Loaded done) {
-    ApiManager api(Urls::getIRButtons);
+void buttons(const AccountClient& account, std::int64_t frameId, Loaded done) {
+    ApiManager api = account.request(Urls::getIRButtons);
     api.parameters = Json{{"frame_id", digits(frameId)}};
     load(std::move(api), "buttons", std::move(done));
 }
 
-void editingAccess(std::int64_t frameId, bool active, Changed done) {
-    ApiManager api(active ? Urls::activeIREditingAccess : Urls::inactiveIREditingAccess);
+void editingAccess(const AccountClient& account, std::int64_t frameId, bool active, Changed done) {
+    ApiManager api = account.request(active ? Urls::activeIREditingAccess : Urls::inactiveIREditingAccess);
     ApiManager::ConnectOptions options;
     options.urlParam = QString::fromStdString(digits(frameId));
     change(std::move(api), "editing access", std::move(done), std::move(options));
 }
 
-void setButtons(std::int64_t frameId, const Json& body, Changed done) {
-    ApiManager api(Urls::setIRButtons);
+void setButtons(const AccountClient& account, std::int64_t frameId, const Json& body, Changed done) {
+    ApiManager api = account.request(Urls::setIRButtons);
     api.parameters = body;
     ApiManager::ConnectOptions options;
     options.body = true;

@@ -119,8 +119,9 @@ std::optional<std::vector<Json>> decodeBackup(const QByteArray& bytes) {
 
 namespace backup_requests {
 
-void list(std::int64_t buildingId, const QString& folder, std::function<void(std::optional<QStringList>)> done) {
-    ApiManager api(Urls::getApiFileInDirectory);
+void list(const AccountClient& account, std::int64_t buildingId, const QString& folder,
+          std::function<void(std::optional<QStringList>)> done) {
+    ApiManager api = account.request(Urls::getApiFileInDirectory);
     api.parameters = storageParameters(buildingId, folder);
     api.connect([done = std::move(done)](const QString& reply) {
         const std::optional<Json> j = parseJson(reply);
@@ -133,9 +134,9 @@ void list(std::int64_t buildingId, const QString& folder, std::function<void(std
     });
 }
 
-void store(std::int64_t buildingId, const QString& folder, const QString& historyCount, const QByteArray& file,
-           std::function<void(bool)> done) {
-    ApiManager api(Urls::saveToApiStorage);
+void store(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& historyCount,
+           const QByteArray& file, std::function<void(bool)> done) {
+    ApiManager api = account.request(Urls::saveToApiStorage);
     Json p = storageParameters(buildingId, folder);
     p["history_file_count"] = historyCount.toStdString();
     api.parameters = std::move(p);
@@ -143,9 +144,9 @@ void store(std::int64_t buildingId, const QString& folder, const QString& histor
                    [done = std::move(done)](const QString& reply) { done(reply.toLower() == QLatin1String("ok")); });
 }
 
-void fetch(std::int64_t buildingId, const QString& folder, const QString& fileName,
+void fetch(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& fileName,
            std::function<void(std::optional<QByteArray>)> done) {
-    ApiManager api(Urls::downloadApiFile);
+    ApiManager api = account.request(Urls::downloadApiFile);
     Json p = storageParameters(buildingId, folder);
     p["file_name"] = fileName.toStdString();
     api.parameters = std::move(p);
@@ -154,8 +155,9 @@ void fetch(std::int64_t buildingId, const QString& folder, const QString& fileNa
     });
 }
 
-void remove(std::int64_t buildingId, const QString& folder, const QString& fileName, std::function<void(Removed)> done) {
-    ApiManager api(Urls::deleteApiFile);
+void remove(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& fileName,
+            std::function<void(Removed)> done) {
+    ApiManager api = account.request(Urls::deleteApiFile);
     Json p = storageParameters(buildingId, folder);
     p["file_name"] = fileName.toStdString();
     api.parameters = std::move(p);

@@ -22,6 +22,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include "services/account_client.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -65,24 +67,42 @@ std::optional<QString> restorableEntryId(const Json& entry);
 // for anything else (no bytes, not JSON, another shape).
 std::optional<std::vector<Json>> decodeBackup(const QByteArray& bytes);
 
-// The four requests to the building's file storage, each answered once on
-// the event loop.
+// The four requests to the building's file storage, sent with account, each
+// answered once on the event loop. (The forms without an account client use
+// the engine's: transitional, for callers not yet handed one.)
 namespace backup_requests {
 // The folder's file names, in the server's order; none when the request
 // failed or the reply is no JSON object whose "ok" is "ok".
-void list(std::int64_t buildingId, const QString& folder, std::function<void(std::optional<QStringList>)> done);
+void list(const AccountClient& account, std::int64_t buildingId, const QString& folder,
+          std::function<void(std::optional<QStringList>)> done);
 // Uploads file as the form part "file"; true when the server took it.
-void store(std::int64_t buildingId, const QString& folder, const QString& historyCount, const QByteArray& file,
-           std::function<void(bool)> done);
+void store(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& historyCount,
+           const QByteArray& file, std::function<void(bool)> done);
 // The stored file's bytes; none when nothing arrived.
-void fetch(std::int64_t buildingId, const QString& folder, const QString& fileName,
+void fetch(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& fileName,
            std::function<void(std::optional<QByteArray>)> done);
 struct Removed {
     bool ok = false;                   // the server answered (a reply that is not empty)
     std::optional<QStringList> files;  // the names that remain, when the reply says
 };
-void remove(std::int64_t buildingId, const QString& folder, const QString& fileName,
+void remove(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& fileName,
             std::function<void(Removed)> done);
+
+inline void list(std::int64_t buildingId, const QString& folder, std::function<void(std::optional<QStringList>)> done) {
+    list(AccountClient::engine(), buildingId, folder, std::move(done));
+}
+inline void store(std::int64_t buildingId, const QString& folder, const QString& historyCount, const QByteArray& file,
+                  std::function<void(bool)> done) {
+    store(AccountClient::engine(), buildingId, folder, historyCount, file, std::move(done));
+}
+inline void fetch(std::int64_t buildingId, const QString& folder, const QString& fileName,
+                  std::function<void(std::optional<QByteArray>)> done) {
+    fetch(AccountClient::engine(), buildingId, folder, fileName, std::move(done));
+}
+inline void remove(std::int64_t buildingId, const QString& folder, const QString& fileName,
+                   std::function<void(Removed)> done) {
+    remove(AccountClient::engine(), buildingId, folder, fileName, std::move(done));
+}
 }  // namespace backup_requests
 
 // Collecting a backup's entries from the building: the chosen ids (in the

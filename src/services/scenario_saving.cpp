@@ -18,10 +18,8 @@
 namespace mahal {
 
 namespace {
-BoardFileWriter& writer() {
-    static BoardFileWriter w;
-    return w;
-}
+// The engine's, for the transitional free functions (the first one made).
+ScenarioSaving* engineSaving = nullptr;
 
 KnxDevice* boardOf(const Auth& auth, const QString& uid) {
     const User* u = auth.user();
@@ -37,56 +35,71 @@ QString around(const Tr& before, const QString& name, const Tr& after) {
     const auto& loc = AppLocalizations::current();
     return loc.text(before) + shownName(name) + loc.text(after);
 }
-void notSaved(UserMessages& messages, const QString& name) {
-    messages.display(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
-}
 }  // namespace
 
-void setScenarioFileWriter(BoardFileWriter w) { writer() = std::move(w); }
+ScenarioSaving::ScenarioSaving(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
+    if (!engineSaving) engineSaving = this;
+}
+
+ScenarioSaving::~ScenarioSaving() {
+    if (engineSaving == this) engineSaving = nullptr;
+}
+
+void ScenarioSaving::notSaved(const QString& name) {
+    messages_.display(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
+}
+
+void setScenarioFileWriter(BoardFileWriter w) {
+    if (engineSaving) engineSaving->setFileWriter(std::move(w));
+}
+
+bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
+                  std::function<void()> onDone) {
+    return engineSaving && engineSaving->save(scenario, board, name, std::move(onDone));
+}
 
 QByteArray scenarioFileBytes(const Scenario& s) { return QByteArray::fromStdString(dumpCompact(s.toJson())); }
 
-bool saveScenario(Auth& auth, UserMessages& messages, const std::shared_ptr<Scenario>& scenario, KnxDevice& board,
-                  const QString& name, std::function<void()> onDone) {
+bool ScenarioSaving::save(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
+                          std::function<void()> onDone) {
     if (!scenario) return false;
     if (scenario->id.isEmpty()) scenario->id = Scenario::createNewUniqueID(board.building);
     const QString idText = scenario->id;
     const QString path = scenario->filePath();
     if (path.isEmpty()) {
         qCWarning(lcServices) << "scene" << idText << "not saved: its id is no scene id";
-        notSaved(messages, name);
+        notSaved(name);
         return false;
     }
     // The same file still on its way: nothing changes, and the user is told.
     const BoardFileTransfer& files = sceneFileTransfer();
     if (files.busy && files.busy(board, path)) {
         qCInfo(lcServices) << "scene" << idText << "not saved again while its upload runs";
-        messages.display(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
+        messages_.display(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
         return false;
     }
-    if (!writer()) {
+    if (!writer_) {
         qCWarning(lcServices) << "scene" << idText << "not saved: no file transfer installed";
-        notSaved(messages, name);
+        notSaved(name);
         return false;
     }
     scenario->name = name;
     const QString uid = board.uid;
-    writer()(board, scenarioFileBytes(*scenario), path,
-             [&auth, &messages, uid, idText, name, onDone = std::move(onDone)](int status) {
+    writer_(board, scenarioFileBytes(*scenario), path, [this, uid, idText, name, onDone = std::move(onDone)](int status) {
         if (status != 0) {
             qCWarning(lcServices) << "scene" << idText << "not saved on board" << uid << "status" << status;
-            notSaved(messages, name);
+            notSaved(name);
             return;
         }
         // The board may have gone with a synchronisation meanwhile: look it up again.
-        if (KnxDevice* b = boardOf(auth, uid)) {
+        if (KnxDevice* b = boardOf(auth_, uid)) {
             try {
                 CommandSender::dispatch(*b, COMM_BR_GET_SCENE());
             } catch (const std::exception& e) {
                 qCInfo(lcServices) << "scenes not asked for after saving:" << e.what();
             }
         }
-        messages.display(QString(), around(texts::scene_list::savedBefore, name, texts::scene_list::savedAfter));
+        messages_.display(QString(), around(texts::scene_list::savedBefore, name, texts::scene_list::savedAfter));
         if (onDone) onDone();
     });
     return true;

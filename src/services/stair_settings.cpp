@@ -37,8 +37,9 @@ Request& request() {
     return r;
 }
 
-void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId,
-          const StairSettings& settings, std::function<void(StairSaveOutcome)> done) {
+void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
+          std::function<void(StairSaveOutcome)> done) {
+    Auth& auth = account.auth();
     auto answer = [done](StairSaveOutcome o) {
         if (done) done(o);
     };
@@ -79,7 +80,7 @@ void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int6
         request()(itemId, settings.body(), std::move(taken));
         return;
     }
-    ApiManager api(auth, messages, Urls::editStair);
+    ApiManager api = account.request(Urls::editStair);
     api.parameters = settings.body();
     api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(taken));
 }

@@ -9,6 +9,7 @@
 // other answer leaves the model as it was.
 #include "core/json_fwd.h"
 #include "model/items/lighting/stair/stair.h"
+#include "services/account_client.h"
 
 #include <QString>
 
@@ -16,9 +17,6 @@
 #include <functional>
 
 namespace mahal {
-
-class Auth;
-class UserMessages;
 
 struct StairSettings {
     std::int64_t startSensorId = 0;
@@ -50,10 +48,16 @@ namespace stair_settings {
 using Request = std::function<void(std::int64_t itemId, const Json& body, std::function<void(const QString&)> done)>;
 Request& request();
 
-// The stair is looked up, stored and synchronised in auth's user; the
-// request tells messages what the server refused.
-void save(Auth& auth, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId,
-          const StairSettings& settings, std::function<void(StairSaveOutcome)> done);
+// The request goes with account; the stair is looked up, stored and
+// synchronised in its login's user.
+void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
+          std::function<void(StairSaveOutcome)> done);
+// With the engine's account client (transitional: for callers not yet
+// handed one).
+inline void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
+                 std::function<void(StairSaveOutcome)> done) {
+    save(AccountClient::engine(), buildingId, itemId, settings, std::move(done));
+}
 
 }  // namespace stair_settings
 }  // namespace mahal

@@ -329,7 +329,8 @@ void TicketConversationPageController::downloadAttachment(const std::shared_ptr<
                          guard->messages_.display(local(texts::ticketDownloadTitle), local(texts::ticketDownloaded));
                          if (guard->openUrl) guard->openUrl(QUrl::fromLocalFile(folder));
                      } else {
-                         guard->messages_.display(local(texts::ticketDownloadFailedTitle), local(texts::ticketDownloadFailed));
+                         guard->messages_.display(local(texts::ticketDownloadFailedTitle),
+                                                  local(texts::ticketDownloadFailed));
                      }
                      Q_EMIT guard->changed();
                  });

@@ -510,8 +510,7 @@ void AuthenticationManagement::checkVersion(std::int64_t dv, KnxDevice& board) {
     }
     if (dv == board.dv) return;
     if (dv > board.dv) {
-        const bool synced =
-            services_.syncedThisRun ? services_.syncedThisRun() : auth_.lastSync().has_value();
+        const bool synced = services_.syncedThisRun ? services_.syncedThisRun() : auth_.lastSync().has_value();
         if (synced) return;
         auto navigate = services_.navigateToDashboard;
         auto onDone = [this, navigate] {

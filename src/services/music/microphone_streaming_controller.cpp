@@ -58,7 +58,11 @@ bool isAnnouncementName(const QString& name) {
 }
 
 MicrophoneStreamingController::MicrophoneStreamingController(Building& building, QObject* parent)
-    : QObject(parent), building_(&building), input_(makeVoiceInput()), localPlayer_(makePcmPlayer()),
+    : MicrophoneStreamingController(AccountClient::engine(), building, parent) {}
+
+MicrophoneStreamingController::MicrophoneStreamingController(const AccountClient& account, Building& building,
+                                                             QObject* parent)
+    : QObject(parent), account_(account), building_(&building), input_(makeVoiceInput()), localPlayer_(makePcmPlayer()),
       stream_(std::make_unique<StreamUDP>()) {
     playerReady_ = localPlayer_->ready();
     for (Item* item : building.getMusicPlayers())
@@ -248,7 +252,7 @@ void MicrophoneStreamingController::playBackOnDevice() {
     }
     isUploadingToServer_ = true;
     Q_EMIT changed();
-    ApiManager api(Urls::saveToApiStorage);
+    ApiManager api = account_.request(Urls::saveToApiStorage);
     api.parameters = Json{{"building_id", std::to_string(building_->id)},
                           {"folder_name", kAnnouncementServerFolder.toStdString()},
                           {"history_file_count", "1"}};

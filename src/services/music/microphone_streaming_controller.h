@@ -17,6 +17,7 @@
 // close() releases everything (recorder, local player, socket, keep-awake
 // lock) and deletes the recording file; nothing runs afterwards.
 
+#include "services/account_client.h"
 #include "services/audio/pcm_player.h"
 #include "services/audio/voice_input.h"
 
@@ -61,6 +62,10 @@ class MicrophoneStreamingController : public QObject {
     Q_OBJECT
 public:
     // The building's first music player is selected.
+    // The recording goes up to the server with account.
+    MicrophoneStreamingController(const AccountClient& account, Building& building, QObject* parent = nullptr);
+    // With the engine's account client (transitional: for callers not yet
+    // handed one).
     explicit MicrophoneStreamingController(Building& building, QObject* parent = nullptr);
     ~MicrophoneStreamingController() override;
 
@@ -132,6 +137,7 @@ private:
     void stopStream();
     void dropRecordingFile();
 
+    AccountClient account_;
     Building* building_;
     std::shared_ptr<MusicPlayer> selected_;
     std::shared_ptr<MusicPlayer> streamingTo_;  // the player told to play the stream

@@ -399,7 +399,7 @@ void BuildingPage::saveRecording(const QString& name) {
         return;
     }
     QPointer<BuildingPage> self(this);
-    saveScenario(Auth::instance(), UserMessages::instance(), b->recordingScenario, *main, name, [self] {
+    saveScenario(b->recordingScenario, *main, name, [self] {
         if (self) self->endRecording();
     });
 }

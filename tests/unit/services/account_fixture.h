@@ -6,6 +6,7 @@
 #include "core/storage_manager.h"
 #include "model/user.h"
 #include "peers/account_server.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
@@ -36,10 +37,9 @@ inline Json loadFixture(const char* name) {
     return Json::parse(f.readAll().toStdString());
 }
 
-// A request with the test's engine's login state and messages.
-inline ApiManager accountRequest(Urls url, bool auth = true) {
-    return ApiManager(test::engine().auth(), test::engine().messages(), url, auth);
-}
+// The test's engine's account client, and a request made with it.
+inline AccountClient accountClient() { return AccountClient(test::engine().auth(), test::engine().messages()); }
+inline ApiManager accountRequest(Urls url, bool withToken = true) { return accountClient().request(url, withToken); }
 
 struct ShownMessage {
     QString title;

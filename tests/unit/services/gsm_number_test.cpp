@@ -34,7 +34,7 @@ protected:
     }
     std::optional<bool> save(const QString& mobile) {
         std::optional<bool> done;
-        gsm_number::save(test::engine().auth(), test::engine().messages(), 11, 58, mobile, [&](bool ok) { done = ok; });
+        gsm_number::save(accountClient(), 11, 58, mobile, [&](bool ok) { done = ok; });
         waitFor([&] { return done.has_value(); });
         return done;
     }

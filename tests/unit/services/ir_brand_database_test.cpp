@@ -57,25 +57,26 @@ TEST_F(IRBrandRequests, EachEndpointAsksItsPathWithItsParameters) {
         return [f](std::function<void()> done) { f([done](bool) { done(); }); };
     };
     using namespace ir_brand_requests;
+    const AccountClient a = accountClient();
     const std::vector<Case> cases = {
-        {"device kinds", load([](Loaded d) { devices(d); }), "/api/remotes/getDevices", {}},
-        {"brands of a kind", load([](Loaded d) { brands(1, d); }), "/api/remotes/getBrands", {{"device_id", "1"}}},
-        {"a new brand", change([](Changed d) { setBrand("Nova", std::nullopt, d); }), "/api/remotes/setBrand",
+        {"device kinds", load([a](Loaded d) { devices(a, d); }), "/api/remotes/getDevices", {}},
+        {"brands of a kind", load([a](Loaded d) { brands(a, 1, d); }), "/api/remotes/getBrands", {{"device_id", "1"}}},
+        {"a new brand", change([a](Changed d) { setBrand(a, "Nova", std::nullopt, d); }), "/api/remotes/setBrand",
          {{"name", "Nova"}}},
-        {"a brand renamed", change([](Changed d) { setBrand("A&B =#", 12, d); }), "/api/remotes/setBrand/12",
+        {"a brand renamed", change([a](Changed d) { setBrand(a, "A&B =#", 12, d); }), "/api/remotes/setBrand/12",
          {{"name", "A&B =#"}}},
-        {"frames", load([](Loaded d) { frames(11, false, d); }), "/api/remotes/getFrames",
+        {"frames", load([a](Loaded d) { frames(a, 11, false, d); }), "/api/remotes/getFrames",
          {{"brand_id", "11"}, {"power_off", "Power"}}},
-        {"an air conditioner's frames", load([](Loaded d) { frames(21, true, d); }), "/api/remotes/getFrames",
+        {"an air conditioner's frames", load([a](Loaded d) { frames(a, 21, true, d); }), "/api/remotes/getFrames",
          {{"brand_id", "21"}, {"power_off", "Power"}, {"power_on", "f_c_a_16"}}},
-        {"a new frame", change([](Changed d) { setFrame("Acme 4", 11, std::nullopt, d); }), "/api/remotes/setFrame/11",
-         {{"name", "Acme 4"}}},
-        {"a frame renamed", change([](Changed d) { setFrame("تازه", 11, 305, d); }), "/api/remotes/setFrame/11/305",
-         {{"name", "تازه"}}},
-        {"buttons", load([](Loaded d) { buttons(301, d); }), "/api/remotes/getButtons", {{"frame_id", "301"}}},
-        {"access granted", change([](Changed d) { editingAccess(301, true, d); }), "/api/remotes/activeEditingAccess/301",
-         {}},
-        {"access ended", change([](Changed d) { editingAccess(301, false, d); }),
+        {"a new frame", change([a](Changed d) { setFrame(a, "Acme 4", 11, std::nullopt, d); }),
+         "/api/remotes/setFrame/11", {{"name", "Acme 4"}}},
+        {"a frame renamed", change([a](Changed d) { setFrame(a, "تازه", 11, 305, d); }),
+         "/api/remotes/setFrame/11/305", {{"name", "تازه"}}},
+        {"buttons", load([a](Loaded d) { buttons(a, 301, d); }), "/api/remotes/getButtons", {{"frame_id", "301"}}},
+        {"access granted", change([a](Changed d) { editingAccess(a, 301, true, d); }),
+         "/api/remotes/activeEditingAccess/301", {}},
+        {"access ended", change([a](Changed d) { editingAccess(a, 301, false, d); }),
          "/api/remotes/inactiveEditingAccess/301", {}},
     };
     for (const Case& c : cases) {
@@ -101,60 +102,62 @@ TEST_F(IRBrandRequests, EachEndpointAsksItsPathWithItsParameters) {
 
 TEST_F(IRBrandRequests, LoadsAreDoneOnAnOkMapAndChangesOnAnyReply) {
     using namespace ir_brand_requests;
+    const AccountClient a = accountClient();
     // The peer's database as the loads bring it.
-    const auto kinds = loaded([](Loaded d) { devices(d); });
+    const auto kinds = loaded([a](Loaded d) { devices(a, d); });
     ASSERT_TRUE(kinds);
     EXPECT_EQ(irRecordList(*kinds, "devices").size(), 5u);
-    const auto acFrames = loaded([](Loaded d) { frames(21, true, d); });
+    const auto acFrames = loaded([a](Loaded d) { frames(a, 21, true, d); });
     ASSERT_TRUE(acFrames);
     const Json tests = irRecordList(*acFrames, "testButtons");
     ASSERT_EQ(tests.size(), 2u);
     EXPECT_EQ(tests[0]["name"], "Power");
     EXPECT_EQ(tests[1]["name"], "f_c_a_16");
     EXPECT_EQ(tests[1]["frame_id"], 401);
-    const auto tvFrames = loaded([](Loaded d) { frames(11, false, d); });
+    const auto tvFrames = loaded([a](Loaded d) { frames(a, 11, false, d); });
     ASSERT_TRUE(tvFrames);
     EXPECT_EQ(irRecordList(*tvFrames, "testButtons").size(), 2u) << "the Power codes of 301 and 305";
 
     // Refused ("msg" not "ok"), failed (no reply), and a reply not JSON.
-    EXPECT_FALSE(loaded([](Loaded d) { buttons(777, d); }));
+    EXPECT_FALSE(loaded([a](Loaded d) { buttons(a, 777, d); }));
     server->setReply("/api/remotes/getDevices", 500, R"({"msg":"ok"})");
-    EXPECT_FALSE(loaded([](Loaded d) { devices(d); }));
+    EXPECT_FALSE(loaded([a](Loaded d) { devices(a, d); }));
     server->setReply("/api/remotes/getDevices", 200, "<html>", "text/html");
-    EXPECT_FALSE(loaded([](Loaded d) { devices(d); }));
+    EXPECT_FALSE(loaded([a](Loaded d) { devices(a, d); }));
     server->setReply("/api/remotes/getDevices", 200, R"(["msg","ok"])");
-    EXPECT_FALSE(loaded([](Loaded d) { devices(d); }));
+    EXPECT_FALSE(loaded([a](Loaded d) { devices(a, d); }));
     server->clearReplies();
 
     // Any reply text makes a change done, whatever it says.
     server->setReply("/api/remotes/setBrand", 200, R"({"msg":"no"})");
-    EXPECT_TRUE(changed([](Changed d) { setBrand("x", std::nullopt, d); }));
+    EXPECT_TRUE(changed([a](Changed d) { setBrand(a, "x", std::nullopt, d); }));
     server->setReply("/api/remotes/setBrand", 500, "{}");
-    EXPECT_FALSE(changed([](Changed d) { setBrand("x", std::nullopt, d); }));
+    EXPECT_FALSE(changed([a](Changed d) { setBrand(a, "x", std::nullopt, d); }));
     server->clearReplies();
 }
 
 TEST_F(IRBrandRequests, TheButtonsSaveAsAJsonBodyOnlyWhileTheFramesAccessLasts) {
     using namespace ir_brand_requests;
+    const AccountClient a = accountClient();
     const Json body = Json::parse(R"({"insert_list":[{"name":"f_c_a_17","frequency":38000,"data":"1, 2"}],
                                       "update_list":[{"id":4010,"data":"9, 9"}],"delete_list":[{"id":4011}]})");
     // Not granted: refused, reported as not done.
-    EXPECT_FALSE(changed([&](Changed d) { setButtons(401, body, d); }));
+    EXPECT_FALSE(changed([&](Changed d) { setButtons(a, 401, body, d); }));
     server->irAccessMinutes = 30;
-    ASSERT_TRUE(changed([](Changed d) { editingAccess(401, true, d); }));
-    const auto frames = loaded([](Loaded d) { ir_brand_requests::frames(21, true, d); });
+    ASSERT_TRUE(changed([a](Changed d) { editingAccess(a, 401, true, d); }));
+    const auto frames = loaded([a](Loaded d) { ir_brand_requests::frames(a, 21, true, d); });
     ASSERT_TRUE(frames);
     const Json frame = irRecordList(*frames, "frames").at(0);
     const auto end = irAccessEnd(frame);
     ASSERT_TRUE(end);
     EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(*end)), 30 * 60, 120);
 
-    ASSERT_TRUE(changed([&](Changed d) { setButtons(401, body, d); }));
+    ASSERT_TRUE(changed([&](Changed d) { setButtons(a, 401, body, d); }));
     const RecordedRequest r = last();
     EXPECT_EQ(r.path, "/api/remotes/setButtons/401");
     EXPECT_TRUE(r.query.empty());
     EXPECT_EQ(Json::parse(r.body).dump(), body.dump()) << "keys, order and entries as built";
-    const auto after = loaded([](Loaded d) { buttons(401, d); });
+    const auto after = loaded([a](Loaded d) { buttons(a, 401, d); });
     ASSERT_TRUE(after);
     const Json list = irRecordList(*after, "buttons");
     EXPECT_EQ(list[0]["data"], "9, 9");

@@ -51,7 +51,8 @@ protected:
     KnxDevice& mainBoard() { return *home().getDevice(); }
     // A reply of a board, routed as the transports route it.
     void receive(CommandTypes type, const std::string& body, KnxDevice* board = nullptr) {
-        test::engine().replyRoutes().route(board ? *board : mainBoard(), replyFrame(type), QString::fromStdString(body));
+        test::engine().replyRoutes().route(board ? *board : mainBoard(), replyFrame(type),
+                                           QString::fromStdString(body));
     }
     std::vector<std::string> sceneIds() {
         std::vector<std::string> ids;

@@ -286,10 +286,9 @@ QWidget* GsmDialog::mainSection() {
 
 void GsmDialog::saveNumber(const QString& text) {
     QPointer<GsmDialog> self(this);
-    gsm_number::save(Auth::instance(), UserMessages::instance(), controller_.buildingId, controller_.itemId, text,
-                     [self](bool) {
-                         if (self) self->redraw();
-                     });
+    gsm_number::save(controller_.buildingId, controller_.itemId, text, [self](bool) {
+        if (self) self->redraw();
+    });
 }
 
 void GsmDialog::redraw() {

@@ -20,7 +20,6 @@
 #include "support/wait.h"
 #include "support/world.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
-#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +97,7 @@ struct SceneRoad {
         scene->id = QStringLiteral("330606");
         scene->packets.push_back(Json{{"id", 502}, {"com", 2}, {"st", 0}});
         int saved = 0;
-        saveScenario(test::engine().auth(), test::engine().messages(), scene, board, QStringLiteral("صبح"), [&] { ++saved; });
+        saveScenario(scene, board, QStringLiteral("صبح"), [&] { ++saved; });
         ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
         withBoard([&](FtpBoard& ftp, BoardLogic& logic) {
             EXPECT_EQ(ftp.files["/0:/Scenes/330606"], QByteArray::fromStdString(dumpCompact(scene->toJson())) +

@@ -18,7 +18,6 @@
 #include "services/snackbar.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
-#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -156,14 +155,14 @@ TEST_F(SceneOps, SavingGivesANewIdRefusesWhileTheSameFileIsOnItsWayAndSaysWhenIt
     });
     auto scene = std::make_shared<Scenario>();
     int done = 0;
-    EXPECT_TRUE(saveScenario(test::engine().auth(), test::engine().messages(), scene, *board, QStringLiteral("Night"), [&] { ++done; }));
+    EXPECT_TRUE(saveScenario(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
     EXPECT_EQ(scene->id, QStringLiteral("16")) << "past the listed 15";
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].first, QStringLiteral("/0:/Scenes/16"));
 
     // Again while the first is on its way: nothing changes, and it says so.
     busy = true;
-    EXPECT_FALSE(saveScenario(test::engine().auth(), test::engine().messages(), scene, *board, QStringLiteral("Other"), [&] { ++done; }));
+    EXPECT_FALSE(saveScenario(scene, *board, QStringLiteral("Other"), [&] { ++done; }));
     EXPECT_EQ(scene->name, QStringLiteral("Night"));
     EXPECT_EQ(writes.size(), 1u);
     ASSERT_EQ(shown.size(), 1);
@@ -176,7 +175,7 @@ TEST_F(SceneOps, SavingGivesANewIdRefusesWhileTheSameFileIsOnItsWayAndSaysWhenIt
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(shown.last().contains(QStringLiteral("Night"))) << shown.last().toStdString();
     // The board takes it: the list asked, saved said, the callback run.
-    EXPECT_TRUE(saveScenario(test::engine().auth(), test::engine().messages(), scene, *board, QStringLiteral("Night"), [&] { ++done; }));
+    EXPECT_TRUE(saveScenario(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
     writes.back().second(0);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(sender.ofType(CommandTypes::COMM_BR_GET_SCENES).size(), 1u);

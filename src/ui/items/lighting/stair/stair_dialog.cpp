@@ -9,7 +9,6 @@
 #include "model/building.h"
 #include "model/items/climate/range_meter/range_meter.h"
 #include "model/items/climate/simple_sensors/simple_sensors.h"
-#include "services/auth.h"
 #include "services/mobile_input.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/color_picker_dialog.h"
@@ -494,7 +493,7 @@ void StairConfigDialog::save() {
     if (busyNow_ || !stair_ || !settings().complete()) return;
     busyNow_ = true;
     redraw();
-    stair_settings::save(Auth::instance(), UserMessages::instance(), buildingId_, stair_->id, settings(),
+    stair_settings::save(buildingId_, stair_->id, settings(),
                          [guard = QPointer<StairConfigDialog>(this)](StairSaveOutcome o) {
                              // The server holds it: say so, even when the dialog has gone meanwhile.
                              if (o == StairSaveOutcome::Saved) displaySnackbar(QString(), say(texts::stair::saved));
