@@ -25,8 +25,13 @@
 
 namespace mahal {
 
-Engine::Engine()
-    : locale_(store_),
+Engine::SettingsFile::SettingsFile(Settings& settings, const QString& path) {
+    if (!path.isEmpty()) settings.loadFile(path);
+}
+
+Engine::Engine(const QString& settingsFile)
+    : settingsFile_(settings_, settingsFile),
+      locale_(store_),
       session_(Session::current()),
       routes_(ReplyRoutes::instance()),
       families_(FamilyRegistry::instance()),

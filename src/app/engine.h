@@ -44,7 +44,9 @@ class Session;
 
 class Engine {
 public:
-    Engine();
+    // settingsFile: the installation's overrides, read before any part is
+    // made (none: the compiled-in defaults).
+    explicit Engine(const QString& settingsFile = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -92,6 +94,9 @@ private:
 
     // The parts, in start-up order (destroyed in the reverse order).
     Settings settings_;
+    struct SettingsFile {
+        SettingsFile(Settings& settings, const QString& path);
+    } settingsFile_;
     KeyValueStore store_;
     LocaleNotifier locale_;
     ServerVersion serverVersion_;

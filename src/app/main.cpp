@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
 
-    Engine engine;
-    engine.settings().loadFile(Settings::defaultFilePath());
+    Engine engine(Settings::defaultFilePath());
     engine.wire();
 
     AuthLoginPort login(engine.auth());

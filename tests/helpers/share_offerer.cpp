@@ -50,14 +50,7 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::ReadOnly)) return 2;
     const auto settings = parseJson(QString::fromUtf8(file.readAll()));
     if (!settings || !settings->is_object()) return 2;
-    for (const auto& [key, value] : settings->items())
-        if (key.rfind("test.", 0) != 0) Settings::instance().set(key, nlohmann::json::parse(value.dump()));
     const Json broker = settings->value("test.broker", Json::object());
-
-    StoreOptions store;
-    store.path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/store.sqlite");
-    store.useKeychain = false;
-    StorageManager::init(store);
 
     const QString mobile = QString::fromLocal8Bit(argv[3]);
     const QString code = QString::fromLocal8Bit(argv[4]);
@@ -67,8 +60,14 @@ int main(int argc, char** argv) {
     // The program's parts, made as main makes them; the broker connection is
     // one of its own.
     Engine engine;
+    for (const auto& [key, value] : settings->items())
+        if (key.rfind("test.", 0) != 0) engine.settings().set(key, nlohmann::json::parse(value.dump()));
+    StoreOptions store;
+    store.path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/store.sqlite");
+    store.useKeychain = false;
+    engine.store().open(store);
     Auth& auth = engine.auth();
-    MQTTServer road;
+    MQTTServer road(engine.settings());
     ItemShareController shares(auth, engine.messages(), &road);
     QObject::connect(&road, &MQTTServer::shareItemMessage, &app,
                      [](const QString& topic, const QString& text) { say(QStringLiteral("heard ") + topic + u' ' + text); });

@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
     mahal::Engine engine;
     mahal::test::setEngine(&engine);
     mahal::test::openProcessStore(engine.store());
+#ifdef MAHAL_GUI_TESTS
+    // The family views' table is filled before any test, as the program's
+    // shell fills its own when it is made.
+    (void)mahal::test::shell();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
