@@ -32,11 +32,6 @@ Item* stairNamed(Auth& auth, std::int64_t buildingId, std::int64_t itemId) {
 
 }  // namespace
 
-Request& request() {
-    static Request r;
-    return r;
-}
-
 void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
           std::function<void(StairSaveOutcome)> done) {
     Auth& auth = account.auth();
@@ -76,10 +71,6 @@ void save(const AccountClient& account, std::int64_t buildingId, std::int64_t it
             answer(stairNamed(auth, buildingId, itemId) ? StairSaveOutcome::Saved : StairSaveOutcome::Gone);
         });
     };
-    if (request()) {
-        request()(itemId, settings.body(), std::move(taken));
-        return;
-    }
     ApiManager api = account.request(Urls::editStair);
     api.parameters = settings.body();
     api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(taken));

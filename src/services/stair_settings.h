@@ -42,13 +42,8 @@ enum class StairSaveOutcome {
 
 namespace stair_settings {
 
-// The request itself: the item id as the URL's last segment, the body as
-// JSON with the bearer token; done gets the answer's text, "" on failure.
-// Tests set one in its place; empty (the default), save() sends it.
-using Request = std::function<void(std::int64_t itemId, const Json& body, std::function<void(const QString&)> done)>;
-Request& request();
-
-// The request goes with account; the stair is looked up, stored and
+// The request (the item id as the URL's last segment, the body as JSON with
+// the bearer token) goes with account; the stair is looked up, stored and
 // synchronised in its login's user.
 void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
           std::function<void(StairSaveOutcome)> done);

@@ -20,7 +20,8 @@ std::size_t pageOf(std::int64_t limitation) { return std::size_t(std::max<std::i
 
 }  // namespace
 
-void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(std::vector<Song>)> done) {
+void MusicManager::getSongs(const AccountClient& account, MusicSortType sort, SongQuery q,
+                            std::function<void(std::vector<Song>)> done) {
     if (q.searchModel && q.searchModel->isEnded) {
         if (done) done({});
         return;
@@ -49,7 +50,7 @@ void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(
         kind = SongListType::album;
         listId = *q.albumId;
     }
-    musicServerRequest(Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
+    musicServerRequest(account, Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
         auto songs = songsFromReply(reply, kind, listId);
         if (!songs) {
             if (done) done({});
@@ -60,7 +61,8 @@ void MusicManager::getSongs(MusicSortType sort, SongQuery q, std::function<void(
     });
 }
 
-void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::function<void(std::vector<Playlist>)> done) {
+void MusicManager::getPlayLists(const AccountClient& account, MusicSortType sort, PlaylistQuery q,
+                                std::function<void(std::vector<Playlist>)> done) {
     if (q.searchModel && q.searchModel->isEnded) {
         if (done) done({});
         return;
@@ -73,7 +75,7 @@ void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::functi
     if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
     p["limitation"] = std::to_string(q.limitation);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicServerRequest(Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
+    musicServerRequest(account, Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
         Json whole;
         auto lists = musicPageRecords<Playlist>(reply, "content", pageOf(q.limitation), &Playlist::fromServer, &whole);
         if (lists && q.withFavorites && whole.value("msg", Json()) == "ok") {
@@ -93,8 +95,9 @@ void MusicManager::getPlayLists(MusicSortType sort, PlaylistQuery q, std::functi
     });
 }
 
-void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artist&)> eachModel,
-                              PaginateModel<Artist>& list, ArtistQuery q, std::function<void(std::vector<Artist>)> done) {
+void MusicManager::getArtists(const AccountClient& account, MusicSortType sort,
+                              std::function<void(const Artist&)> eachModel, PaginateModel<Artist>& list, ArtistQuery q,
+                              std::function<void(std::vector<Artist>)> done) {
     if (list.isEnded) {
         if (done) done({});
         return;
@@ -107,19 +110,20 @@ void MusicManager::getArtists(MusicSortType sort, std::function<void(const Artis
     if (q.id && *q.id != 0) p["id"] = std::to_string(*q.id);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
     const std::size_t page = pageOf(q.limitation);
-    musicServerRequest(Urls::getArtists, std::move(p), q.owner, [&list, eachModel, done, page](const QString& reply) {
-        auto artists = musicPageRecords<Artist>(reply, "content", page, &Artist::fromServer);
-        if (!artists) {
-            if (done) done({});
-            return;
-        }
-        list.addMoreModels(*artists, eachModel);
-        if (done) done(std::move(*artists));
-    });
+    musicServerRequest(account, Urls::getArtists, std::move(p), q.owner,
+                       [&list, eachModel, done, page](const QString& reply) {
+                           auto artists = musicPageRecords<Artist>(reply, "content", page, &Artist::fromServer);
+                           if (!artists) {
+                               if (done) done({});
+                               return;
+                           }
+                           list.addMoreModels(*artists, eachModel);
+                           if (done) done(std::move(*artists));
+                       });
 }
 
-void MusicManager::getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
-                             QObject* owner) {
+void MusicManager::getArtist(const AccountClient& account, const std::shared_ptr<Song>& song,
+                             std::function<void(std::optional<Artist>)> done, QObject* owner) {
     if (!song) return;
     if (song->cachedArtist) {
         if (done) done(song->cachedArtist);
@@ -133,14 +137,15 @@ void MusicManager::getArtist(const std::shared_ptr<Song>& song, std::function<vo
         return;
     }
     auto list = std::make_shared<PaginateModel<Artist>>();
-    getArtists(MusicSortType::top, {}, *list, {.id = song->artistId, .owner = owner},
+    getArtists(account, MusicSortType::top, {}, *list, {.id = song->artistId, .owner = owner},
                [song, list, done](std::vector<Artist> artists) {
                    for (const Artist& a : artists) song->cachedArtist = a;
                    if (done) done(artists.empty() ? std::nullopt : song->cachedArtist);
                });
 }
 
-void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery q,
+void MusicManager::getAlbums(const AccountClient& account, std::function<void(const Album&)> eachModel,
+                             PaginateModel<Album>& list, AlbumQuery q,
                              std::function<void(std::optional<std::vector<Album>>)> done) {
     if (list.isEnded) {
         if (done) done(std::vector<Album>{});
@@ -152,7 +157,7 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
     p["page"] = std::to_string(list.page);
     p["limitation"] = std::to_string(kMusicPage);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicServerRequest(Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
+    musicServerRequest(account, Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
         auto albums = musicPageRecords<Album>(reply, "content", pageOf(kMusicPage), &Album::fromServer);
         if (!albums) {
             qCWarning(lcServices) << "albums not read from the server's reply";
@@ -164,9 +169,9 @@ void MusicManager::getAlbums(std::function<void(const Album&)> eachModel, Pagina
     });
 }
 
-void MusicManager::addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success,
-                                         std::function<void()> error, QObject* owner) {
-    changePlaylistSong(playlist.inPlaylist, playlist.id, songId, owner, [success, error](bool ok) {
+void MusicManager::addRemoveFromPlaylist(const AccountClient& account, const Playlist& playlist, std::int64_t songId,
+                                         std::function<void()> success, std::function<void()> error, QObject* owner) {
+    changePlaylistSong(account, playlist.inPlaylist, playlist.id, songId, owner, [success, error](bool ok) {
         if (ok && success) success();
         if (!ok && error) error();
     });

@@ -20,6 +20,7 @@
 #include "model/music/song.h"
 #include "model/server_message.h"
 #include "protocol/commands/audio/audio_play.h"
+#include "services/account_client.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,31 +66,63 @@ struct AlbumQuery {
     QObject* owner = nullptr;
 };
 
+// The requests go with the account client given; each has a form without
+// one, which uses the engine's (transitional, for callers not yet handed
+// one).
 class MusicManager {
 public:
     // Completes with the songs of the page (after the item callbacks ran);
     // a failed request gives none and leaves the paged list as it was.
-    static void getSongs(MusicSortType sort, SongQuery query, std::function<void(std::vector<Song>)> done);
+    static void getSongs(const AccountClient& account, MusicSortType sort, SongQuery query,
+                         std::function<void(std::vector<Song>)> done);
     // With withFavorites and a reply that says "hasFavorite", the user's
     // favourites come first.
-    static void getPlayLists(MusicSortType sort, PlaylistQuery query, std::function<void(std::vector<Playlist>)> done);
-    static void getArtists(MusicSortType sort, std::function<void(const Artist&)> eachModel, PaginateModel<Artist>& list,
-                           ArtistQuery query, std::function<void(std::vector<Artist>)> done);
+    static void getPlayLists(const AccountClient& account, MusicSortType sort, PlaylistQuery query,
+                             std::function<void(std::vector<Playlist>)> done);
+    static void getArtists(const AccountClient& account, MusicSortType sort,
+                           std::function<void(const Artist&)> eachModel, PaginateModel<Artist>& list, ArtistQuery query,
+                           std::function<void(std::vector<Artist>)> done);
     // Completes with nothing when the request failed (so a caller can end
     // its wait), else with the page's albums.
-    static void getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery query,
+    static void getAlbums(const AccountClient& account, std::function<void(const Album&)> eachModel,
+                          PaginateModel<Album>& list, AlbumQuery query,
                           std::function<void(std::optional<std::vector<Album>>)> done);
     // The song's artist: the one cached on it, else the last of the top
     // artists the server gives for its artistId, then cached. Nothing when
     // the song has no artistId (0: nothing is asked), the server gives none
     // or the request failed.
-    static void getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
-                          QObject* owner = nullptr);
+    static void getArtist(const AccountClient& account, const std::shared_ptr<Song>& song,
+                          std::function<void(std::optional<Artist>)> done, QObject* owner = nullptr);
     // Takes songId out of the playlist when it holds it (inPlaylist), else
     // adds it; success on "ok", error on any other answer or a failed
     // request. inPlaylist is left as it was.
+    static void addRemoveFromPlaylist(const AccountClient& account, const Playlist& playlist, std::int64_t songId,
+                                      std::function<void()> success = {}, std::function<void()> error = {},
+                                      QObject* owner = nullptr);
+
+    static void getSongs(MusicSortType sort, SongQuery query, std::function<void(std::vector<Song>)> done) {
+        getSongs(AccountClient::engine(), sort, std::move(query), std::move(done));
+    }
+    static void getPlayLists(MusicSortType sort, PlaylistQuery query, std::function<void(std::vector<Playlist>)> done) {
+        getPlayLists(AccountClient::engine(), sort, std::move(query), std::move(done));
+    }
+    static void getArtists(MusicSortType sort, std::function<void(const Artist&)> eachModel,
+                           PaginateModel<Artist>& list, ArtistQuery query,
+                           std::function<void(std::vector<Artist>)> done) {
+        getArtists(AccountClient::engine(), sort, std::move(eachModel), list, std::move(query), std::move(done));
+    }
+    static void getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery query,
+                          std::function<void(std::optional<std::vector<Album>>)> done) {
+        getAlbums(AccountClient::engine(), std::move(eachModel), list, std::move(query), std::move(done));
+    }
+    static void getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
+                          QObject* owner = nullptr) {
+        getArtist(AccountClient::engine(), song, std::move(done), owner);
+    }
     static void addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success = {},
-                                      std::function<void()> error = {}, QObject* owner = nullptr);
+                                      std::function<void()> error = {}, QObject* owner = nullptr) {
+        addRemoveFromPlaylist(AccountClient::engine(), playlist, songId, std::move(success), std::move(error), owner);
+    }
 
     // Starts song (one of songs) on the player: a song the board reaches
     // itself by a play command (returned), a file of this computer by the

@@ -12,8 +12,9 @@ namespace {
 
 // Sends params to url and hands the reply's JSON object (none for a failed
 // request or a reply that is not an object) on, unless the owner has gone.
-void playlistRequest(Urls url, Json params, QObject* owner, std::function<void(const std::optional<Json>&)> then) {
-    musicServerRequest(url, std::move(params), owner, [then = std::move(then)](const QString& reply) {
+void playlistRequest(const AccountClient& account, Urls url, Json params, QObject* owner,
+                     std::function<void(const std::optional<Json>&)> then) {
+    musicServerRequest(account, url, std::move(params), owner, [then = std::move(then)](const QString& reply) {
         std::optional<Json> j = parseJson(reply);
         if (j && !j->is_object()) j.reset();
         then(j);
@@ -24,8 +25,9 @@ bool replyOk(const std::optional<Json>& j) { return j && j->value("msg", Json())
 
 }  // namespace
 
-void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
-    ApiManager api(url);
+void musicServerRequest(const AccountClient& account, Urls url, Json params, QObject* owner,
+                        std::function<void(const QString&)> then) {
+    ApiManager api = account.request(url);
     api.parameters = std::move(params);
     api.replyLimitBytes = kMusicReplyLimitBytes.get();
     const bool guarded = owner != nullptr;
@@ -36,47 +38,52 @@ void musicServerRequest(Urls url, Json params, QObject* owner, std::function<voi
     });
 }
 
-void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done) {
+void savePlaylist(const AccountClient& account, const PlaylistEdit& edit, QObject* owner,
+                  std::function<void(PlaylistSaved)> done) {
     Json p = Json::object();
     p["name"] = toStd(edit.name);
     p["public"] = edit.isPublic ? "1" : "0";
     if (edit.id) p["id"] = std::to_string(*edit.id);
-    playlistRequest(Urls::createPlaylist, std::move(p), owner, [done = std::move(done)](const std::optional<Json>& j) {
-        PlaylistSaved r;
-        r.reached = j.has_value();
-        r.saved = j && j->contains("name");
-        if (j && !r.saved) {
-            const auto msg = j->find("msg");
-            if (msg != j->end() && msg->is_string()) r.serverMessage = QString::fromStdString(msg->get<std::string>());
-            qCInfo(lcServices) << "playlist not saved:" << r.serverMessage;
-        }
-        if (done) done(r);
-    });
+    playlistRequest(account, Urls::createPlaylist, std::move(p), owner,
+                    [done = std::move(done)](const std::optional<Json>& j) {
+                        PlaylistSaved r;
+                        r.reached = j.has_value();
+                        r.saved = j && j->contains("name");
+                        if (j && !r.saved) {
+                            const auto msg = j->find("msg");
+                            if (msg != j->end() && msg->is_string())
+                                r.serverMessage = QString::fromStdString(msg->get<std::string>());
+                            qCInfo(lcServices) << "playlist not saved:" << r.serverMessage;
+                        }
+                        if (done) done(r);
+                    });
 }
 
-void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool)> done) {
+void deletePlaylist(const AccountClient& account, std::int64_t id, QObject* owner, std::function<void(bool)> done) {
     Json p = Json::object();
     p["id"] = std::to_string(id);
-    playlistRequest(Urls::deletePlaylist, std::move(p), owner, [done = std::move(done)](const std::optional<Json>& j) {
-        if (done) done(replyOk(j));
-    });
-}
-
-void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
-                        std::function<void(bool)> done) {
-    Json p = Json::object();
-    p["playlist_id"] = std::to_string(playlistId);
-    p["song_id"] = std::to_string(songId);
-    playlistRequest(remove ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
+    playlistRequest(account, Urls::deletePlaylist, std::move(p), owner,
                     [done = std::move(done)](const std::optional<Json>& j) {
                         if (done) done(replyOk(j));
                     });
 }
 
-void changePlaylistFollow(std::int64_t id, QObject* owner, std::function<void(std::optional<bool>)> done) {
+void changePlaylistSong(const AccountClient& account, bool remove, std::int64_t playlistId, std::int64_t songId,
+                        QObject* owner, std::function<void(bool)> done) {
+    Json p = Json::object();
+    p["playlist_id"] = std::to_string(playlistId);
+    p["song_id"] = std::to_string(songId);
+    playlistRequest(account, remove ? Urls::removeFromPlaylist : Urls::addToPlaylist, std::move(p), owner,
+                    [done = std::move(done)](const std::optional<Json>& j) {
+                        if (done) done(replyOk(j));
+                    });
+}
+
+void changePlaylistFollow(const AccountClient& account, std::int64_t id, QObject* owner,
+                          std::function<void(std::optional<bool>)> done) {
     Json p = Json::object();
     p["id"] = std::to_string(id);
-    playlistRequest(Urls::playlistFollowChanged, std::move(p), owner,
+    playlistRequest(account, Urls::playlistFollowChanged, std::move(p), owner,
                     [done = std::move(done)](const std::optional<Json>& j) {
                         std::optional<bool> following;
                         if (replyOk(j)) {

@@ -11,6 +11,7 @@
 
 #include "core/json_fwd.h"
 #include "core/settings.h"
+#include "services/account_client.h"
 #include "services/urls.h"
 
 #include <QObject>
@@ -27,10 +28,16 @@ namespace mahal {
 // before any of it is parsed.
 inline const Setting<int> kMusicReplyLimitBytes{"music.replyLimitBytes", 256 * 1024, 1024, 1LL << 30};
 
-// One request of the music library with the bearer token; its reply text
-// (empty for a failed request, or one past kMusicReplyLimitBytes) is handed
-// on unless the owner (when given) has gone.
-void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then);
+// One request of the music library with account's bearer token; its reply
+// text (empty for a failed request, or one past kMusicReplyLimitBytes) is
+// handed on unless the owner (when given) has gone. (Every request here has
+// a form without an account client, which uses the engine's: transitional,
+// for callers not yet handed one.)
+void musicServerRequest(const AccountClient& account, Urls url, Json params, QObject* owner,
+                        std::function<void(const QString&)> then);
+inline void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
+    musicServerRequest(AccountClient::engine(), url, std::move(params), owner, std::move(then));
+}
 
 struct PlaylistEdit {
     QString name{};  // sent as given, blanks too
@@ -46,15 +53,33 @@ struct PlaylistSaved {
 
 // "/api/musicManager/playlists/createPlaylist": "name", "public" "1" or
 // "0", and "id" for an existing playlist.
-void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done);
+void savePlaylist(const AccountClient& account, const PlaylistEdit& edit, QObject* owner,
+                  std::function<void(PlaylistSaved)> done);
 // "/api/musicManager/playlists/deletePlaylist" with "id"; true on "ok".
-void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool deleted)> done);
+void deletePlaylist(const AccountClient& account, std::int64_t id, QObject* owner,
+                    std::function<void(bool deleted)> done);
 // Takes the song (its id) out of the playlist ("removeFromPlaylist") or
 // adds it ("addToPlaylist"), with "playlist_id" and "song_id"; true on "ok".
-void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
-                        std::function<void(bool ok)> done);
+void changePlaylistSong(const AccountClient& account, bool remove, std::int64_t playlistId, std::int64_t songId,
+                        QObject* owner, std::function<void(bool ok)> done);
 // "/api/musicManager/playlists/followChanged" with "id": the server's
 // "following" on "ok", none on any other answer or a failed request.
-void changePlaylistFollow(std::int64_t id, QObject* owner, std::function<void(std::optional<bool> following)> done);
+void changePlaylistFollow(const AccountClient& account, std::int64_t id, QObject* owner,
+                          std::function<void(std::optional<bool> following)> done);
+
+inline void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done) {
+    savePlaylist(AccountClient::engine(), edit, owner, std::move(done));
+}
+inline void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool deleted)> done) {
+    deletePlaylist(AccountClient::engine(), id, owner, std::move(done));
+}
+inline void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
+                               std::function<void(bool ok)> done) {
+    changePlaylistSong(AccountClient::engine(), remove, playlistId, songId, owner, std::move(done));
+}
+inline void changePlaylistFollow(std::int64_t id, QObject* owner,
+                                 std::function<void(std::optional<bool> following)> done) {
+    changePlaylistFollow(AccountClient::engine(), id, owner, std::move(done));
+}
 
 }  // namespace mahal
