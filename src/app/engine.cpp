@@ -39,8 +39,7 @@ Engine*& currentEngine() {
 }  // namespace
 
 Engine::Engine()
-    : session_(Session::current()), routes_(ReplyRoutes::instance()), families_(FamilyRegistry::instance()),
-      services_(ServiceManager::instance()), auth_(Auth::instance()), communication_(CommunicationManager::instance()),
+    : services_(ServiceManager::instance()), auth_(Auth::instance()), communication_(CommunicationManager::instance()),
       mainService_(MainService::instance()), broker_(BrokerRoad::instance()) {
     if (currentEngine()) throw std::logic_error("a second engine in one process");
     currentEngine() = this;
@@ -59,7 +58,7 @@ EngineParts Engine::parts() {
     p.settings = &Settings::instance();
     p.session = &session_;
     p.routes = &routes_;
-    p.knx = &KnxDeviceController::instance();
+    p.knx = &knx_;
     p.families = &families_;
     p.messages = &UserMessages::instance();
     p.services = &services_;

@@ -9,6 +9,10 @@
 //   communication manager (local road; command sender of the model)
 //   broker road, file transfers, main service
 
+#include "model/items/family_registry.h"
+#include "model/knx_device.h"
+#include "model/reply_routes.h"
+#include "model/session.h"
 #include "services/engine_parts.h"
 
 namespace mahal {
@@ -16,11 +20,8 @@ namespace mahal {
 class Auth;
 class BrokerRoad;
 class CommunicationManager;
-class FamilyRegistry;
 class MainService;
-class ReplyRoutes;
 class ServiceManager;
-class Session;
 
 class Engine {
 public:
@@ -33,6 +34,7 @@ public:
 
     Session& session() { return session_; }
     ReplyRoutes& replyRoutes() { return routes_; }
+    KnxDeviceController& knx() { return knx_; }
     FamilyRegistry& families() { return families_; }
     ServiceManager& services() { return services_; }
     Auth& auth() { return auth_; }
@@ -51,9 +53,11 @@ private:
     // The music players' file transfer, keep-awake and panel check.
     void installMusicPlayerRoads();
 
-    Session& session_;
-    ReplyRoutes& routes_;
-    FamilyRegistry& families_;
+    // The model's parts, owned, in start-up order.
+    Session session_;
+    ReplyRoutes routes_;
+    KnxDeviceController knx_{routes_, session_};
+    FamilyRegistry families_{session_, routes_};
     ServiceManager& services_;
     Auth& auth_;
     CommunicationManager& communication_;
