@@ -77,6 +77,7 @@ protected:
         settings.set("stores.settingsCheckDelayMs", 600000);
         logInDirectly();
         Auth::instance().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), kHome));
+        Auth::instance().user()->buildings.back()->belongTo(Auth::instance().user()->session);
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back({title, text});
             return true;
