@@ -32,9 +32,6 @@ Engine::SettingsFile::SettingsFile(Settings& settings, const QString& path) {
 Engine::Engine(const QString& settingsFile)
     : settingsFile_(settings_, settingsFile),
       locale_(store_),
-      session_(Session::current()),
-      routes_(ReplyRoutes::instance()),
-      families_(FamilyRegistry::instance()),
       messages_(),
       auth_(session_, messages_),
       services_(routes_, auth_),
@@ -81,7 +78,7 @@ EngineParts Engine::parts() {
     p.serverVersion = &serverVersion_;
     p.session = &session_;
     p.routes = &routes_;
-    p.knx = &KnxDeviceController::instance();
+    p.knx = &knx_;
     p.families = &families_;
     p.messages = &messages_;
     p.services = &services_;

@@ -25,6 +25,10 @@
 #include "core/storage_manager.h"
 #include "services/account_client.h"
 #include "services/auth.h"
+#include "model/items/family_registry.h"
+#include "model/knx_device.h"
+#include "model/reply_routes.h"
+#include "model/session.h"
 #include "services/engine_parts.h"
 #include "services/guest_profiles.h"
 #include "services/item_share_controller.h"
@@ -38,9 +42,6 @@
 
 namespace mahal {
 
-class FamilyRegistry;
-class ReplyRoutes;
-class Session;
 
 class Engine {
 public:
@@ -57,6 +58,7 @@ public:
     ServerVersion& serverVersion() { return serverVersion_; }
     Session& session() { return session_; }
     ReplyRoutes& replyRoutes() { return routes_; }
+    KnxDeviceController& knx() { return knx_; }
     FamilyRegistry& families() { return families_; }
     UserMessages& messages() { return messages_; }
     Auth& auth() { return auth_; }
@@ -100,9 +102,10 @@ private:
     KeyValueStore store_;
     LocaleNotifier locale_;
     ServerVersion serverVersion_;
-    Session& session_;
-    ReplyRoutes& routes_;
-    FamilyRegistry& families_;
+    Session session_;
+    ReplyRoutes routes_;
+    KnxDeviceController knx_{routes_, session_};
+    FamilyRegistry families_{session_, routes_};
     UserMessages messages_;
     Auth auth_;
     ServiceManager services_;

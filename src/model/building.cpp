@@ -8,9 +8,9 @@
 #include "model/building_services.h"
 #include "model/building_setting.h"
 #include "model/camera.h"
-#include "model/command_sender.h"
 #include "model/item.h"
 #include "model/item_group.h"
+#include "model/items/universal_remote/ur_remote.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
 #include "protocol/commands/br/bridge_commands.h"
@@ -95,7 +95,7 @@ Json Floor::toJson() const {
 }
 
 std::vector<Region*> Floor::regions() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     const Building* building = user ? user->findBuilding(building_id) : nullptr;
     if (!building) throw ModelError("floor " + std::to_string(id) + ": building not found");
     std::vector<Region*> out;
@@ -119,7 +119,21 @@ Building::~Building() {
         if (device) device->timerDisconnectStop();
 }
 
-std::unique_ptr<Building> Building::fromJson(const Json& j) {
+void Building::belongTo(Session* owner) {
+    session = owner;
+    for (auto& floor : floors)
+        if (floor) floor->session = owner;
+    if (selectedFloor) selectedFloor->session = owner;
+    for (auto& group : itemGroups)
+        if (group) group->session = owner;
+    for (auto& item : items)
+        if (item) item->session = owner;
+    if (remotes)
+        for (auto& remote : remotes->remotes)
+            if (remote) remote->session = owner;
+}
+
+std::unique_ptr<Building> Building::fromJson(const Json& j, const FamilyRegistry& families) {
     using namespace json_read;
     requireObject(j, "building");
     auto b = std::make_unique<Building>(text(j, "name"));
@@ -136,7 +150,7 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
     b->scenarioMode = false;
     b->guest = integer(j, "guest", 0);
 
-    json_list::readObjects(j, "users", b->users, [](const Json& e) { return User::fromJson(e); });
+    json_list::readObjects(j, "users", b->users, [&families](const Json& e) { return User::fromJson(e, families); });
     json_list::readObjects(j, "items", b->items, [](const Json& e) { return Item::fromJson(e); });
     json_list::readObjects(j, "floors", b->floors, [](const Json& e) { return Floor::fromJson(e); });
     json_list::readObjects(j, "regions", b->regions, [](const Json& e) { return Region::fromJson(e); });
@@ -153,7 +167,7 @@ std::unique_ptr<Building> Building::fromJson(const Json& j) {
         return true;
     });
 
-    if (presence(j, "user") == Presence::Present) b->user = User::fromJson(j.at("user"));
+    if (presence(j, "user") == Presence::Present) b->user = User::fromJson(j.at("user"), families);
     if (presence(j, "selectedFloor") == Presence::Present) b->selectedFloor = Floor::fromJson(j.at("selectedFloor"));
 
     b->shouldUpload = boolean(j, "shouldUpload", false);
@@ -258,7 +272,7 @@ std::vector<Item*> Building::getSensors(bool withInputs) const {
 
 std::vector<const Employee*> Building::employees(const User* of) const {
     std::vector<const Employee*> out;
-    const User* u = of ? of : Session::current().user();
+    const User* u = of ? of : userOf(session);
     if (!u) return out;
     for (const auto& e : u->employees)
         if (e && e->building_id == id) out.push_back(e.get());
@@ -266,7 +280,7 @@ std::vector<const Employee*> Building::employees(const User* of) const {
 }
 
 bool Building::isEmployee(const User* of) const {
-    const User* u = of ? of : Session::current().user();
+    const User* u = of ? of : userOf(session);
     if (!u) return false;
     for (const Employee* e : employees(u))
         if (e->employee_id == u->id && e->active) return true;
@@ -276,8 +290,8 @@ bool Building::isEmployee(const User* of) const {
 void Building::refreshAction() {
     KnxDevice* main = getDevice();
     if (!main) return;
-    CommandSender::dispatch(*main, COMM_BR_GET_ALL_ITEM_STATES(), std::nullopt);
-    CommandSender::dispatch(*main, COMM_SYS_NET_DEVICES(), ConnectionMode::Local);
+    sendThrough(session, *main, COMM_BR_GET_ALL_ITEM_STATES(), std::nullopt);
+    sendThrough(session, *main, COMM_SYS_NET_DEVICES(), ConnectionMode::Local);
     if (main->connectionMode() != ConnectionMode::Local) main->sendLogin();
     if (main->connectionMode() != ConnectionMode::Internet) main->sendMQTTLogin();
 }
@@ -288,13 +302,14 @@ void Building::updateFromServer(const Json& entry) {
     status = requiredText(entry, "status");
     const std::int64_t serverVersion = requiredInteger(entry, "version");
     if (serverVersion > version) {
-        SessionServices* session = SessionServices::current();
-        if (!session) {
+        ModelRoads* roads = roadsOf(session);
+        SessionServices* services = roads ? roads->sessionServices : nullptr;
+        if (!services) {
             qCWarning(lcModel) << "building" << id << "is out of date but no synchronisation is installed";
             return;
         }
-        session->synchronize([] {
-            if (SessionServices* s = SessionServices::current()) s->navigateToDashboard();
+        services->synchronize([roads] {
+            if (SessionServices* s = roads->sessionServices) s->navigateToDashboard();
         });
     }
 }

@@ -23,10 +23,12 @@ class Building;
 class BuildingRemotes;
 class BuildingSetting;
 class Cipher;
+class FamilyRegistry;
 class Item;
 class ItemGroup;
 class KnxDevice;
 class Scenario;
+class Session;
 class SmartScenario;
 class User;
 struct Camera;
@@ -77,8 +79,8 @@ class Floor {
 public:
     static std::shared_ptr<Floor> fromJson(const Json& j);
     Json toJson() const;  // "id", "building_id", "name", "image"
-    // The regions of this floor the logged-in user may see; throws ModelError
-    // when the user has no building with building_id.
+    // The regions of this floor the session's user may see; throws
+    // ModelError when the user has no building with building_id.
     std::vector<Region*> regions() const;
 
     std::int64_t id = 0;
@@ -86,6 +88,7 @@ public:
     QString name;
     QString image;
     QString title;
+    Session* session = nullptr;  // its building's, set when the building is linked
 };
 
 class Building {
@@ -98,7 +101,10 @@ public:
     // Throws (JsonTypeError) on a wrong scalar type, a list key not holding a
     // list, an element neither null nor object, a nested record that fails,
     // a region without a numeric "x"/"y", or "itemGroups" with a non-integer
-    // "id". The items are generic until the user record links the building.
+    // "id". The items are generic until the user record links the building;
+    // the user entries are read (and link theirs) through families.
+    static std::unique_ptr<Building> fromJson(const Json& j, const FamilyRegistry& families);
+    // Transitional: the same through the engine's registry.
     static std::unique_ptr<Building> fromJson(const Json& j);
     Json toJson() const;
 
@@ -113,7 +119,7 @@ public:
     Item* findItem(std::int64_t itemId) const;
     KnxDevice* findDevice(std::int64_t deviceId) const;
 
-    // Employee records of user (default: the logged-in user) for this
+    // Employee records of user (default: the session's user) for this
     // building.
     std::vector<const Employee*> employees(const User* user = nullptr) const;
     bool isEmployee(const User* user = nullptr) const;
@@ -126,10 +132,22 @@ public:
     QString buildingKey() const;
     Cipher cipher() const;
 
-    // Classification (item types: default the logged-in user's).
+    // Classification through the families (item types: default those of the
+    // families' session's user); the items made belong to the families'
+    // session.
+    void castItems(const FamilyRegistry& families, const std::vector<std::shared_ptr<ItemType>>* itemTypes = nullptr);
+    std::vector<std::shared_ptr<Item>> classifyItems(const FamilyRegistry& families,
+                                                     const std::vector<std::shared_ptr<ItemType>>& types,
+                                                     const std::vector<std::shared_ptr<Item>>& items) const;
+    // Transitional: the same through the engine's registry.
     void castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes = nullptr);
     std::vector<std::shared_ptr<Item>> classifyItems(const std::vector<std::shared_ptr<ItemType>>& types,
                                                      const std::vector<std::shared_ptr<Item>>& items) const;
+
+    // Makes the building, its floors, groups, items and remotes the
+    // session's (the user record does this as it links the building, the
+    // session as it is given the user; the boards follow the building).
+    void belongTo(Session* session);
     // Finds the source boards of shared items through the account server;
     // done runs when the lookup has finished (at once when there is nothing
     // to look up). Never fails to the caller: errors are logged.
@@ -189,6 +207,9 @@ public:
     bool logsReceived = false;
     std::map<QString, bool> logMonths;  // months ("140301") whose logs are to be downloaded
     std::function<void()> onRemotesChanged;
+    // The session whose user holds the building: its boards, stores and
+    // lookups reach the program through it. None until linked.
+    Session* session = nullptr;
 
 private:
     // Expires with the building, so a late server answer finds it gone.

@@ -20,13 +20,15 @@
 
 namespace mahal {
 
-std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std::shared_ptr<ItemType>>& types,
+std::vector<std::shared_ptr<Item>> Building::classifyItems(const FamilyRegistry& families,
+                                                           const std::vector<std::shared_ptr<ItemType>>& types,
                                                            const std::vector<std::shared_ptr<Item>>& list) const {
     std::vector<std::shared_ptr<Item>> out;
     out.reserve(list.size());
     for (const auto& item : list) {
         if (!item) throw ModelError("null element in the item list");
         item->building_id = id;
+        item->session = &families.session();  // the family's class sees its session as it is made
         const ItemType* type = nullptr;
         for (const auto& t : types)
             if (t && t->id == item->item_type_id) {
@@ -37,7 +39,7 @@ std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std
             if (!type) throw ModelError("item type " + std::to_string(item->item_type_id) + " not found");
             const auto kind = itemTypeFromOt(type->ot);
             if (!kind) throw ModelError("object type " + std::to_string(type->ot) + " is out of range");
-            if (auto made = FamilyRegistry::instance().make(*kind, *item)) out.push_back(std::move(made));
+            if (auto made = families.make(*kind, *item)) out.push_back(std::move(made));
         } catch (const std::exception& e) {
             qCWarning(lcModel) << "item" << item->id << "of building" << id << "dropped:" << e.what();
         }
@@ -45,20 +47,20 @@ std::vector<std::shared_ptr<Item>> Building::classifyItems(const std::vector<std
     return out;
 }
 
-void Building::castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes) {
+void Building::castItems(const FamilyRegistry& families, const std::vector<std::shared_ptr<ItemType>>* itemTypes) {
     try {
         if (!itemTypes) {
-            const User* user = Session::current().user();
+            const User* user = families.session().user();
             if (!user) throw ModelError("no item types and nobody is logged in");
             itemTypes = &user->itemTypes;
         }
-        items = classifyItems(*itemTypes, items);
+        items = classifyItems(families, *itemTypes, items);
         std::vector<std::shared_ptr<Item>> sharedList;
         for (const auto& s : sharedItems) {
             if (!s) throw ModelError("null element in the shared item list");
             sharedList.push_back(Item::fromSharedItem(*s));
         }
-        for (auto& item : classifyItems(*itemTypes, sharedList))
+        for (auto& item : classifyItems(families, *itemTypes, sharedList))
             if (!findItem(item->id)) items.push_back(std::move(item));
     } catch (const std::exception& e) {
         qCWarning(lcModel) << "items of building" << id << "not classified:" << e.what();
@@ -117,7 +119,8 @@ void Building::fillSharedDevices(std::function<void()> done) {
     if (sharedItems.empty()) return finish();
     for (const auto& item : items)
         if (item && item->sharedItemDevice) return finish();
-    SharedDevicesLookup* lookup = SharedDevicesLookup::current();
+    ModelRoads* roads = roadsOf(session);
+    SharedDevicesLookup* lookup = roads ? roads->sharedDevices : nullptr;
     if (!lookup) {
         qCWarning(lcModel) << "shared boards of building" << id << "cannot be asked: no account-server client";
         return finish();
@@ -135,8 +138,8 @@ void Building::fillSharedDevices(std::function<void()> done) {
 }
 
 bool Building::checkAccess(AccessTypes type) const {
-    const User* user = Session::current().user();
-    const bool touchPanel = Session::current().isTouchPanel();
+    const User* user = userOf(session);
+    const bool touchPanel = session && session->isTouchPanel();
     const TouchPanelConfig panel = user && user->tpConfig ? *user->tpConfig : TouchPanelConfig{};
     const User* entry = nullptr;
     if (user)
@@ -196,7 +199,7 @@ bool Building::checkAccess(AccessTypes type) const {
 
 std::vector<Feature*> Building::getFeatures() const {
     std::vector<Feature*> out;
-    if (const User* user = Session::current().user())
+    if (const User* user = userOf(session))
         for (const auto& f : user->features)
             if (f) out.push_back(f.get());
     return out;

@@ -1,14 +1,13 @@
 #pragma once
 // What the building model hands to services that other parts provide. Each
-// is a small interface with its own install point (not owned); without one
-// installed the model logs and does nothing.
+// is a small interface the session's roads point at (ModelRoads, not owned);
+// without one set the model logs and does nothing.
 //
 // - SessionServices: the login state's synchronisation, navigation and
 //   logout;
 // - SharedDevicesLookup: the account server's lookup of shared items'
 //   source boards.
 
-#include "core/install_point.h"
 #include "core/json_fwd.h"
 
 #include <cstdint>
@@ -17,25 +16,38 @@
 
 namespace mahal {
 
-
-class SessionServices : public InstallPoint<SessionServices> {
+class SessionServices {
 public:
-    virtual ~SessionServices() = default;
+    // One that goes away is taken out of the engine's session (transitional,
+    // with install below).
+    virtual ~SessionServices();
     // Auth.synchronize; onDone runs when the synchronisation completed.
     virtual void synchronize(std::function<void()> onDone) = 0;
     // Replace the route stack with "/dashboard".
     virtual void navigateToDashboard() = 0;
     // Auth.logout
     virtual void logout() = 0;
+
+    // Transitional, for code not yet handed the session: the engine's
+    // session's services (ModelRoads::sessionServices).
+    static void install(SessionServices* service);
+    static SessionServices* current();
 };
 
-class SharedDevicesLookup : public InstallPoint<SharedDevicesLookup> {
+class SharedDevicesLookup {
 public:
-    virtual ~SharedDevicesLookup() = default;
+    // One that goes away is taken out of the engine's session (transitional,
+    // with install below).
+    virtual ~SharedDevicesLookup();
     // The decoded answer of getSharedItemDevices for the building id,
     // delivered through done (on the event loop); none on failure.
     virtual void sharedItemDevices(std::int64_t buildingId,
                                    std::function<void(std::optional<Json>)> done) = 0;
+
+    // Transitional, for code not yet handed the session: the engine's
+    // session's lookup (ModelRoads::sharedDevices).
+    static void install(SharedDevicesLookup* service);
+    static SharedDevicesLookup* current();
 };
 
 }  // namespace mahal

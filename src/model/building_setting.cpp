@@ -46,8 +46,14 @@ namespace {
 
 QString local(const Tr& t) { return AppLocalizations::current().text(t); }
 
-void tell(const QString& title, const Tr& text) {
-    if (auto* server = BuildingStoreServer::current()) server->showMessage(title, local(text));
+// The server side of building's stores: its session's, if any.
+BuildingStoreServer* storeServer(const Building& building) {
+    ModelRoads* roads = roadsOf(building.session);
+    return roads ? roads->stores : nullptr;
+}
+
+void tell(const Building& building, const QString& title, const Tr& text) {
+    if (auto* server = storeServer(building)) server->showMessage(title, local(text));
 }
 
 // Runs fn after ms on the event loop, unless the store has gone by then.
@@ -141,7 +147,7 @@ void BuildingSetting::saveSettings(bool justInSD, std::function<void()> done) {
     const std::weak_ptr<const bool> alive = alive_;
     uploads_->push([this, alive, id, done](std::function<void()> next) {
         uploadWaiting_ = false;
-        auto* server = BuildingStoreServer::current();
+        auto* server = storeServer(*building);
         if (!server) {
             if (done) done();
             return next();
@@ -168,7 +174,7 @@ bool BuildingSetting::readLocal() {
         readJson(store.readJson(key));
     } catch (const std::exception& e) {
         qCWarning(lcModel) << "building" << building->id << "stored display settings unreadable:" << e.what();
-        tell(local(texts::warning), texts::settingsCacheUnreadable);
+        tell(*building, local(texts::warning), texts::settingsCacheUnreadable);
         return false;
     }
     settled(false);
@@ -177,7 +183,7 @@ bool BuildingSetting::readLocal() {
 }
 
 void BuildingSetting::checkVersion(std::function<void()> done) {
-    auto* server = BuildingStoreServer::current();
+    auto* server = storeServer(*building);
     if (!server) {
         if (done) done();
         return;
@@ -220,7 +226,7 @@ void BuildingSetting::checkVersion(std::function<void()> done) {
 }
 
 void BuildingSetting::download(std::function<void()> done) {
-    auto* server = BuildingStoreServer::current();
+    auto* server = storeServer(*building);
     if (!server) {
         if (done) done();
         return;
@@ -372,6 +378,7 @@ void BuildingRemotes::takeList(const Json& list, const char* where) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         try {
             remotes.push_back(URRemote::fromJson(list[i]));
+            remotes.back()->session = building->session;
         } catch (const std::exception& e) {
             // Kept as it was, so that the next upload carries it on.
             qCWarning(lcModel) << "building" << building->id << where << "remote" << i << "unreadable, kept as stored:"
@@ -421,7 +428,7 @@ void BuildingRemotes::loadRemotes() {
             }
             if (!list) {
                 qCWarning(lcModel) << "building" << id << "stored remotes unreadable; the server copy will replace them";
-                tell(local(texts::warning), texts::remotesCacheUnreadable);
+                tell(*building, local(texts::warning), texts::remotesCacheUnreadable);
             }
         }
         if (list && list->is_array()) {
@@ -451,9 +458,9 @@ void BuildingRemotes::checkRemotesVersion(std::function<void()> done) {
     auto end = [done] {
         if (done) done();
     };
-    const User* user = Session::current().user();
+    const User* user = userOf(building->session);
     if (user && user->guest) return end();
-    auto* server = BuildingStoreServer::current();
+    auto* server = storeServer(*building);
     if (!server) return end();
     const std::weak_ptr<const bool> alive = alive_;
     const std::int64_t id = building->id;
@@ -472,7 +479,7 @@ void BuildingRemotes::checkRemotesVersion(std::function<void()> done) {
         }
         // A list not read whole is fetched even at an equal version.
         if (serverVersion <= version && known_) return end();
-        if (BuildingStoreServer::current() != server) return end();
+        if (storeServer(*building) != server) return end();
         server->downloadRemotes(id, serverVersion, [this, alive, id, serverVersion, end](
                                                        const std::optional<QByteArray>& bytes) {
             if (alive.expired()) return;
@@ -524,6 +531,7 @@ void BuildingRemotes::saveRemote(std::shared_ptr<URRemote> remote, std::function
     }
     if (!remote->hasId()) remote->createId(*this);
     auto apply = [this, remote] {
+        remote->session = building->session;
         auto same = std::find_if(remotes.begin(), remotes.end(),
                                  [&](const std::shared_ptr<URRemote>& r) { return r && r->id == remote->id; });
         if (same != remotes.end())
@@ -550,7 +558,7 @@ void BuildingRemotes::deleteRemotes(const std::vector<std::shared_ptr<URRemote>>
 }
 
 void BuildingRemotes::change(std::function<void()> apply, const Tr& success, std::function<void(bool)> done) {
-    if (Session::current().isGuest()) {
+    if (building->session && building->session->isGuest()) {
         qCWarning(lcModel) << "building" << building->id << "remotes not changed: a guest changes no remote";
         if (done) done(false);
         return;
@@ -565,7 +573,7 @@ void BuildingRemotes::change(std::function<void()> apply, const Tr& success, std
         if (!known_) {
             qCWarning(lcModel) << "building" << building->id
                                << "remotes change not uploaded: the server's list has not been read";
-            tell(local(texts::warning), texts::remotesNotYetKnown);
+            tell(*building, local(texts::warning), texts::remotesNotYetKnown);
             if (done) done(false);
             return;
         }
@@ -589,7 +597,7 @@ void BuildingRemotes::upload(std::function<void(bool)> done, const Tr& success, 
 }
 
 void BuildingRemotes::uploadNow(std::function<void(bool)> done, const Tr& success, bool announce) {
-    auto* server = BuildingStoreServer::current();
+    auto* server = storeServer(*building);
     const std::int64_t id = building->id;
     QByteArray file;
     try {
@@ -599,7 +607,7 @@ void BuildingRemotes::uploadNow(std::function<void(bool)> done, const Tr& succes
     }
     if (!server || file.isEmpty()) {
         if (!server) qCInfo(lcModel) << "building" << id << "remotes not uploaded: no account server";
-        if (announce) tell(local(texts::warning), texts::remotesUploadFailed);
+        if (announce) tell(*building, local(texts::warning), texts::remotesUploadFailed);
         if (done) done(false);
         return;
     }
@@ -609,11 +617,11 @@ void BuildingRemotes::uploadNow(std::function<void(bool)> done, const Tr& succes
         if (alive.expired()) return;
         if (!ok) {
             qCWarning(lcModel) << "building" << id << "remotes upload failed; the cache and the server copy are as they were";
-            if (announce) tell(local(texts::warning), texts::remotesUploadFailed);
+            if (announce) tell(*building, local(texts::warning), texts::remotesUploadFailed);
             if (done) done(false);
             return;
         }
-        if (announce) tell(QString(), text);
+        if (announce) tell(*building, QString(), text);
         checkRemotesVersion();
         if (building->onRemotesChanged) building->onRemotesChanged();
         if (done) done(true);

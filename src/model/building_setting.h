@@ -19,8 +19,8 @@
 //     building.setting->loadSettings();
 //
 // The account server is reached through BuildingStoreServer (below), which
-// the services layer installs; without one the stores keep to the local
-// copy. Every answer arrives on the event loop; one that comes back after
+// the services layer sets in the session's roads (ModelRoads::stores);
+// without one the stores keep to the local copy. Every answer arrives on the event loop; one that comes back after
 // the building has gone is dropped.
 //
 // Neither store ever uploads a copy that may be short of the server's: the
@@ -28,7 +28,6 @@
 // from the server), and remotes the program cannot read are kept as they
 // were stored, hidden from the list, and written back with it.
 
-#include "core/install_point.h"
 #include "core/json.h"
 #include "core/l10n/localization.h"
 #include "core/settings.h"
@@ -53,12 +52,19 @@ struct UploadChain;
 
 // The account server's side of both stores, by building id. Every done runs
 // later on the event loop.
-class BuildingStoreServer : public InstallPoint<BuildingStoreServer> {
+class BuildingStoreServer {
 public:
     using TextDone = std::function<void(const std::optional<QString>&)>;
     using BytesDone = std::function<void(const std::optional<QByteArray>&)>;
     using Done = std::function<void(bool ok)>;
-    virtual ~BuildingStoreServer() = default;
+    // One that goes away is taken out of the engine's session (transitional,
+    // with install below).
+    virtual ~BuildingStoreServer();
+
+    // Transitional, for code not yet handed the session: the engine's
+    // session's server (ModelRoads::stores).
+    static void install(BuildingStoreServer* server);
+    static BuildingStoreServer* current();
 
     // The remotes: the server copy's version (the reply text), its file, and
     // the upload of a new file. None / false on failure.

@@ -1,8 +1,8 @@
 #pragma once
 // The one way the model hands a command to the transports. The model never
-// talks to a socket: it calls CommandSender::current(), which the
-// communication manager installs at start-up (and tests replace with a
-// recorder). Sending is fire-and-forget: no result comes back.
+// talks to a socket: it sends through its session's roads (ModelRoads::send,
+// model/session.h), where the communication manager is set as the sender
+// (tests set a recorder). Sending is fire-and-forget: no result comes back.
 
 #include "model/connection_mode.h"
 
@@ -15,6 +15,8 @@ class KnxDevice;
 
 class CommandSender {
 public:
+    // A sender that goes away takes itself out of the engine's session
+    // (transitional, with install below).
     virtual ~CommandSender();
 
     // forcedRoad: none routes by the board's connection mode; Local or
@@ -22,13 +24,12 @@ public:
     virtual void send(KnxDevice& board, const Command& command,
                       std::optional<ConnectionMode> forcedRoad) = 0;
 
-    // Process-wide install point (not owned). nullptr uninstalls. Returns
-    // the sender it replaces, so a scope can put it back.
+    // Transitional, for code not yet handed a session: the sender of the
+    // engine's session. install sets it (nullptr takes it out) and returns
+    // the sender it replaces, so a scope can put it back; dispatch sends
+    // through it (without one the command is dropped with a log line).
     static CommandSender* install(CommandSender* sender);
     static CommandSender* current();
-
-    // Sends through the installed sender; without one the command is dropped
-    // with a log line.
     static void dispatch(KnxDevice& board, const Command& command,
                          std::optional<ConnectionMode> forcedRoad = std::nullopt);
 };

@@ -7,7 +7,6 @@
 #include "protocol/command.h"
 #include "core/clock.h"
 #include "model/building.h"
-#include "model/command_sender.h"
 #include "model/item_group.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
@@ -42,7 +41,8 @@ Item::Item(const Item& item)
       debugName(item.debugName),
       options(item.options),
       byKey(item.byKey),
-      sharedItemDevice(item.sharedItemDevice) {}
+      sharedItemDevice(item.sharedItemDevice),
+      session(item.session) {}
 
 Item::~Item() = default;
 
@@ -132,7 +132,7 @@ void Item::onLongClick(QObject*) {}
 void Item::initItem() {}
 
 Building* Item::getBuilding() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     return user ? user->findBuilding(building_id) : nullptr;
 }
 
@@ -151,7 +151,7 @@ Region& Item::getRegion() const {
 }
 
 const ItemType& Item::itemType() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     const ItemType* type = user ? user->findItemType(item_type_id) : nullptr;
     if (!type) throw ModelError("item type " + std::to_string(item_type_id) + " not found");
     return *type;
@@ -201,7 +201,7 @@ KnxDevice& Item::selectDevice() const {
 }
 
 void Item::sendCommand(const Command& command) const {
-    CommandSender::dispatch(selectDevice(), command, std::nullopt);
+    sendThrough(session, selectDevice(), command, std::nullopt);
 }
 
 void Item::fullStateRequest() const {

@@ -30,6 +30,7 @@ class Command;
 class KnxDevice;
 class ReceivedCommand;
 class Region;
+class Session;
 struct SharedItem;
 
 // The source board of an item shared into a building.
@@ -45,8 +46,8 @@ class Item {
 public:
     Item();  // the values of a new item
     // The copy every device class starts from: fields, options (shared by
-    // reference), the name (as shown) and the title; not the logs, the view
-    // callbacks or keyId.
+    // reference), the name (as shown), the title and the session; not the
+    // logs, the view callbacks or keyId.
     Item(const Item& item);
     Item& operator=(const Item&) = delete;
     virtual ~Item();
@@ -75,7 +76,8 @@ public:
     virtual void initItem();
     virtual QString title() const { return titleText; }
 
-    // Lookups through the logged-in user's buildings.
+    // Lookups through the buildings of the session's user (none without a
+    // session).
     Building* getBuilding() const;        // none when missing
     KnxDevice* getDevice() const;         // none when missing
     Region& getRegion() const;            // throws ModelError
@@ -86,7 +88,7 @@ public:
     // The board this item's commands go to; throws ModelError when it cannot
     // be chosen (nothing is then sent).
     KnxDevice& selectDevice() const;
-    // Through the installed CommandSender, routed by the board's mode.
+    // Through the session's roads, routed by the board's mode.
     void sendCommand(const Command& command) const;
     // Asks the board for the item's whole state (skipped in scenario mode).
     void fullStateRequest() const;
@@ -127,6 +129,11 @@ public:
     bool byKey = false;
     std::int64_t keyId = 0;
     std::optional<SharedItemDevice> sharedItemDevice;
+    // The session whose user's buildings hold this item: the family registry
+    // gives it to the items it makes, the session to the items of the user
+    // it is given, and copies keep it. None for an item made on its own,
+    // which then finds no building and sends nothing.
+    Session* session = nullptr;
 
 private:
     struct ViewEntry {

@@ -31,7 +31,7 @@ Json ItemGroup::toJson() const {
 }
 
 std::vector<Item*> ItemGroup::items() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     Building* building = user ? user->findBuilding(buildingId) : nullptr;
     if (!building) throw ModelError("group " + std::to_string(id) + ": building not found");
     std::vector<Item*> out;

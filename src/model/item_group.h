@@ -15,6 +15,7 @@
 namespace mahal {
 
 class Item;
+class Session;
 
 class ItemGroup {
 public:
@@ -23,7 +24,8 @@ public:
     Json toJson() const;  // "id", "name", "region_id", "master_item_id"
 
     // Members in the order of the building's memberships; throws ModelError
-    // when the building is not the user's or a member item is missing.
+    // when the building is not the session's user's or a member item is
+    // missing.
     std::vector<Item*> items() const;
     Item* master() const;  // none when no member has master_item_id
 
@@ -37,6 +39,7 @@ public:
     std::int64_t region_id = 0;
     std::int64_t master_item_id = 0;
     QString name;
+    Session* session = nullptr;  // its building's, set when the building is linked
 };
 
 struct ItemGroupItem {

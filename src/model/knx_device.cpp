@@ -9,8 +9,8 @@
 #include "core/drop_log.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
-#include "model/command_sender.h"
 #include "model/item.h"
+#include "model/knx_device_replies.h"
 #include "model/model_error.h"
 #include "model/user.h"
 #include "model/session.h"
@@ -19,9 +19,13 @@
 
 namespace mahal {
 
-KnxDeviceController& KnxDeviceController::instance() {
-    static KnxDeviceController* controller = new KnxDeviceController;  // lives for the process
-    return *controller;
+KnxDeviceController::KnxDeviceController(ReplyRoutes& routes, Session& session)
+    : session_(session), boardRecords_(knx_device::subscribeBoardRecords(routes)) {
+    session_.roads().boards = this;
+}
+
+KnxDeviceController::~KnxDeviceController() {
+    if (session_.roads().boards == this) session_.roads().boards = nullptr;
 }
 
 KnxDevice::KnxDevice(std::int64_t address_, std::int64_t id_, QString uid_)
@@ -30,6 +34,8 @@ KnxDevice::KnxDevice(std::int64_t address_, std::int64_t id_, QString uid_)
 }
 
 KnxDevice::~KnxDevice() = default;
+
+Session* KnxDevice::session() const { return building ? building->session : nullptr; }
 
 std::unique_ptr<KnxDevice> KnxDevice::fromJson(const Json& j) {
     using namespace json_read;
@@ -105,7 +111,7 @@ void KnxDevice::changeConnectionMode() {
     if (connectionMode_ != was && drop_log::allow(lcModel(), QtInfoMsg))
         qCInfo(lcModel).noquote() << "board" << id << "of building" << (building ? building->id : 0) << "now"
                                   << toString(connectionMode_) << "(was" << toString(was) + QStringLiteral(")");
-    KnxDeviceController::instance().notify();
+    if (ModelRoads* roads = roadsOf(session()); roads && roads->boards) roads->boards->notify();
 }
 
 void KnxDevice::timerDisconnectStart() {
@@ -163,7 +169,7 @@ void KnxDevice::tickUnguarded() {
         setNetworkConnected(false);
 
     if (disconnectServerCounter == 8 && deviceMode != DeviceMode::Dependent && !networkConnected_) {
-        CommandSender::dispatch(*this, COMM_MQTT_EXTEND_CONNECTION(), ConnectionMode::Internet);
+        sendThrough(session(), *this, COMM_MQTT_EXTEND_CONNECTION(), ConnectionMode::Internet);
     }
 
     if (disconnectServerCounter > 12 && deviceMode != DeviceMode::Dependent) {
@@ -198,7 +204,7 @@ void KnxDevice::sendLogin() {
         if (!lastLoginTime) lastLoginTime = Clock::now().addSecs(-4);
         if (wholeSecondsSince(*lastLoginTime) <= 3) return;
         if (!building) throw ModelError("board has no building");
-        const User* user = Session::current().user();
+        const User* user = userOf(session());
         if (!user) throw ModelError("nobody is logged in");
 
         auto login = [&] {
@@ -206,7 +212,7 @@ void KnxDevice::sendLogin() {
                                building->id);
             try {
                 loginAwaitedUntilMs = Clock::nowMs() + kLoginAnswerWindowMs;
-                CommandSender::dispatch(*this, cmd, ConnectionMode::Local);
+                sendThrough(session(), *this, cmd, ConnectionMode::Local);
             } catch (const std::exception& e) {
                 qCWarning(lcModel) << "local login to board" << id << "failed:" << e.what();
             }
@@ -233,11 +239,11 @@ void KnxDevice::sendMQTTLogin(bool ignoreTime) {
         if (!ignoreTime && wholeSecondsSince(*lastMqttLoginTime) <= 2) return;
         lastMqttLoginTime = Clock::now();
         if (!building) throw ModelError("board has no building");
-        const User* user = Session::current().user();
+        const User* user = userOf(session());
         if (!user) throw ModelError("nobody is logged in");
         if (building->device_id == 0 || building->getDevice() == this) {
-            CommandSender::dispatch(*this, COMM_MQTT_LOGIN(dv, user->id, building->users_version),
-                                    ConnectionMode::Internet);
+            sendThrough(session(), *this, COMM_MQTT_LOGIN(dv, user->id, building->users_version),
+                        ConnectionMode::Internet);
         }
     } catch (const std::exception& e) {
         qCWarning(lcModel) << "broker login of board" << id << "not sent:" << e.what();
@@ -267,7 +273,7 @@ std::vector<Item*> KnxDevice::items() const {
 }
 
 const Version* KnxDevice::getVersion() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session());
     return user ? user->findVersion(version_id) : nullptr;
 }
 
@@ -277,7 +283,7 @@ QString KnxDevice::hv() const {
 }
 
 std::optional<std::int64_t> KnxDevice::versionDefaultCode() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session());
     if (!user) return std::nullopt;
     const VersionDefault* record = user->findVersionDefault(version_default_id);
     return record ? record->device_code : std::nullopt;

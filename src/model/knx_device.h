@@ -8,6 +8,8 @@
 #include "core/json_fwd.h"
 #include "core/settings.h"
 #include "model/connection_mode.h"
+#include "model/reply_routes.h"
+#include "model/transitional.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,6 +29,7 @@ namespace mahal {
 
 class Building;
 class Item;
+class Session;
 struct Version;
 
 // The fixed 8-hex-digit text that follows the uid in the board key. It is
@@ -37,19 +40,28 @@ inline const Setting<QString> kBoardKeySuffix{"board.keySuffix", QStringLiteral(
 inline const Setting<QString> kMakerWebAddress{"maker.webAddress",
                                                QStringLiteral("https://maker.invalid/")};
 
-// Observable without state: notified whenever any board's connection mode is
-// recomputed; connection-status views rebuild on changed().
-class KnxDeviceController : public QObject {
+// The boards' part of the engine: notified whenever any board of its
+// session's buildings recomputes its connection mode (connection-status views
+// rebuild on changed()), and holder of the board records' own routes in the
+// reply table (knx_device::subscribeBoardRecords). It is the session's
+// ModelRoads::boards while it lives.
+class KnxDeviceController : public QObject, public TransitionalCurrent<KnxDeviceController> {
     Q_OBJECT
 public:
+    KnxDeviceController(ReplyRoutes& routes, Session& session);
+    ~KnxDeviceController() override;
+
+    // Transitional, for code not yet handed the engine's controller.
     static KnxDeviceController& instance();
+
     void notify() { Q_EMIT changed(); }
 
 Q_SIGNALS:
     void changed();
 
 private:
-    KnxDeviceController() = default;
+    Session& session_;
+    std::vector<ReplyRoutes::Subscription> boardRecords_;
 };
 
 class KnxDevice {
@@ -117,6 +129,8 @@ public:
     bool isLinked = true;
     DeviceMode deviceMode = DeviceMode::None;
     Building* building = nullptr;  // the owner, set when linked
+    // The owner's session (none without an owner).
+    Session* session() const;
     std::optional<QDateTime> lastLoginTime;
     std::optional<QDateTime> lastMqttLoginTime;
     int disconnectLocalCounter = 0;

@@ -113,8 +113,8 @@ void cancelSupport(const BoardReply& reply) {
 
 }  // namespace
 
-void commandParser(KnxDevice& board, const ReceivedCommand& command, const QString& text) {
-    ReplyRoutes::instance().route(board, command, text);
+void commandParser(ReplyRoutes& routes, KnxDevice& board, const ReceivedCommand& command, const QString& text) {
+    routes.route(board, command, text);
 }
 
 void updateItems(KnxDevice& board, const QString& text) {

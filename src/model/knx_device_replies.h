@@ -17,8 +17,10 @@ class ReceivedCommand;
 
 namespace knx_device {
 // One frame from board with its JSON text (deciphered and trimmed), through
-// the process's routing table. Throws when a subscriber of the frame's type
-// refuses it; the transport logs that and drops the frame.
+// the routing table. Throws when a subscriber of the frame's type refuses
+// it; the transport logs that and drops the frame.
+void commandParser(ReplyRoutes& routes, KnxDevice& board, const ReceivedCommand& command, const QString& text);
+// Transitional: the same through the engine's table.
 void commandParser(KnxDevice& board, const ReceivedCommand& command, const QString& text);
 // Applies a state report ("packets") to the items of board's building.
 // Each packet stands alone: a packet that fails is logged and the next one

@@ -6,9 +6,7 @@
 #include "core/drop_log.h"
 #include "model/building.h"
 #include "model/item.h"
-#include "model/items/family_registry.h"
 #include "model/knx_device.h"
-#include "model/knx_device_replies.h"
 #include "protocol/command.h"
 
 #include <QVarLengthArray>
@@ -66,7 +64,7 @@ const Json* BoardReply::report() const {
 ReplyRoutes::Subscription& ReplyRoutes::Subscription::operator=(Subscription&& other) noexcept {
     if (this != &other) {
         reset();
-        routes_ = other.routes_;
+        routes_ = std::move(other.routes_);
         id_ = other.id_;
         other.id_ = 0;
     }
@@ -74,16 +72,10 @@ ReplyRoutes::Subscription& ReplyRoutes::Subscription::operator=(Subscription&& o
 }
 
 void ReplyRoutes::Subscription::reset() {
-    if (id_ != 0 && routes_) routes_->unsubscribe(id_);
+    if (id_ != 0)
+        if (const auto routes = routes_.lock()) (*routes)->unsubscribe(id_);
     id_ = 0;
-}
-
-ReplyRoutes& ReplyRoutes::instance() {
-    // The table and the board records' own routes live for the process.
-    static ReplyRoutes* routes = new ReplyRoutes();
-    static const auto* own = new std::vector<Subscription>(knx_device::subscribeBoardRecords(*routes));
-    (void)own;
-    return *routes;
+    routes_.reset();
 }
 
 ReplyRoutes::Subscription ReplyRoutes::subscribe(std::vector<CommandTypes> types, QString who, Handler handler,
@@ -93,7 +85,7 @@ ReplyRoutes::Subscription ReplyRoutes::subscribe(std::vector<CommandTypes> types
     std::sort(types.begin(), types.end());
     types.erase(std::unique(types.begin(), types.end()), types.end());
     for (CommandTypes t : types) entries_[t].push_back(Entry{id, who, from, shared});
-    return Subscription(this, id);
+    return Subscription(self_, id);
 }
 
 void ReplyRoutes::unsubscribe(std::uint64_t id) {
@@ -126,22 +118,17 @@ std::vector<QString> ReplyRoutes::subscribers(CommandTypes type, From from) cons
 
 // ---- routing ------------------------------------------------------------------
 
-namespace {
-
 // One line per command type and minute at the most: a board that keeps
 // sending something nobody takes does not fill the log.
-void noteUnrouted(CommandTypes type, const KnxDevice& board) {
-    static std::map<CommandTypes, qint64> lastLogged;
+void ReplyRoutes::noteUnrouted(CommandTypes type, const KnxDevice& board) {
     const qint64 now = Clock::nowMs();
-    auto [it, fresh] = lastLogged.try_emplace(type, now);
+    auto [it, fresh] = lastUnrouted_.try_emplace(type, now);
     if (!fresh) {
         if (now - it->second < 60'000) return;
         it->second = now;
     }
     qCInfo(lcModel) << commandTypeName(type) << "from board" << board.id << "taken by no subscriber";
 }
-
-}  // namespace
 
 std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply& reply, bool contain) {
     const auto it = entries_.find(type);
@@ -173,7 +160,6 @@ std::size_t ReplyRoutes::runStage(CommandTypes type, From from, const BoardReply
 }
 
 void ReplyRoutes::route(KnxDevice& board, const ReceivedCommand& command, const QString& text) {
-    FamilyRegistry::instance();  // the families subscribe when they are first loaded
     const BoardReply reply(board, command, text);
     const CommandTypes type = command.commandType();
 

@@ -16,6 +16,7 @@
 // (rate-capped).
 
 #include "core/json_fwd.h"
+#include "model/transitional.h"
 #include "protocol/command_types.h"
 
 #include <QString>
@@ -59,17 +60,20 @@ private:
     std::unique_ptr<Decoded> decoded_;
 };
 
-class ReplyRoutes {
+class ReplyRoutes : public TransitionalCurrent<ReplyRoutes> {
 public:
     using Handler = std::function<void(const BoardReply&)>;
     enum class From { AnyBoard, MainBoard };
 
     // Holds one registration; the subscriber leaves the table when it goes.
+    // One that outlives its table does nothing as it goes.
     class Subscription {
     public:
         Subscription() = default;
         ~Subscription() { reset(); }
-        Subscription(Subscription&& other) noexcept : routes_(other.routes_), id_(other.id_) { other.id_ = 0; }
+        Subscription(Subscription&& other) noexcept : routes_(std::move(other.routes_)), id_(other.id_) {
+            other.id_ = 0;
+        }
         Subscription& operator=(Subscription&& other) noexcept;
         Subscription(const Subscription&) = delete;
         Subscription& operator=(const Subscription&) = delete;
@@ -78,15 +82,17 @@ public:
 
     private:
         friend class ReplyRoutes;
-        Subscription(ReplyRoutes* routes, std::uint64_t id) : routes_(routes), id_(id) {}
-        ReplyRoutes* routes_ = nullptr;
+        Subscription(std::weak_ptr<ReplyRoutes*> routes, std::uint64_t id) : routes_(std::move(routes)), id_(id) {}
+        std::weak_ptr<ReplyRoutes*> routes_;
         std::uint64_t id_ = 0;
     };
 
-    // The process's table, with the board records' own routes and every
-    // registered device family's routes in it.
+    // Transitional, for code not yet handed the table: the engine's table,
+    // with the board records' own routes (KnxDeviceController) and every
+    // device family's routes (FamilyRegistry) in it.
     static ReplyRoutes& instance();
 
+    // An empty table.
     ReplyRoutes() = default;
     ReplyRoutes(const ReplyRoutes&) = delete;
     ReplyRoutes& operator=(const ReplyRoutes&) = delete;
@@ -117,10 +123,16 @@ private:
     std::size_t runStage(CommandTypes type, From from, const BoardReply& reply, bool contain);
     void compact();
 
+    // What no subscriber took: one log line per type and minute at the most.
+    void noteUnrouted(CommandTypes type, const KnxDevice& board);
+
     std::map<CommandTypes, std::vector<Entry>> entries_;
+    std::map<CommandTypes, std::int64_t> lastUnrouted_;  // Clock ms of the type's last line
     std::uint64_t nextId_ = 1;
     int routing_ = 0;    // frames being routed (handlers may route again)
     bool dead_ = false;  // entries wait to be erased until no frame is routed
+    // Expires with the table, so that subscriptions outliving it let it be.
+    std::shared_ptr<ReplyRoutes*> self_ = std::make_shared<ReplyRoutes*>(this);
 };
 
 }  // namespace mahal

@@ -12,6 +12,7 @@
 #include "model/item.h"
 #include "model/knx_device.h"
 #include "model/server_message.h"
+#include "model/items/family_registry.h"
 #include "model/session.h"
 
 #include <algorithm>
@@ -146,10 +147,11 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
 
 }  // namespace
 
-std::unique_ptr<User> User::fromJson(const Json& j) {
+std::unique_ptr<User> User::fromJson(const Json& j, const FamilyRegistry& families) {
     using namespace json_read;
     requireObject(j, "user");
     auto u = std::make_unique<User>();
+    u->session = &families.session();
     u->token = text(j, "token");
     u->crmToken = text(j, "crmToken");
     u->name = text(j, "name");
@@ -165,7 +167,8 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
     u->sms = integer(j, "sms", 0);
     u->email_verified = integer(j, "email_verified", 0);
 
-    json_list::readObjects(j, "buildings", u->buildings, [](const Json& e) { return Building::fromJson(e); });
+    json_list::readObjects(j, "buildings", u->buildings,
+                           [&families](const Json& e) { return Building::fromJson(e, families); });
     camera_lists::read(j, "cameraTypes", u->cameraTypes);
     json_list::readObjects(j, "itemTypes", u->itemTypes, [](const Json& e) { return std::make_shared<ItemType>(ItemType::fromJson(e)); });
     json_list::readObjects(j, "touchKeyTypes", u->touchKeyTypes, [](const Json& e) { return TouchKeyType::fromJson(e); });
@@ -223,7 +226,7 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
     for (auto& building : u->buildings) {
         try {
             if (!building) throw JsonTypeError("null building");
-            u->linkBuilding(*building);
+            u->linkBuilding(*building, families);
         } catch (const std::exception& e) {
             qCWarning(lcModel) << "building could not be linked:" << e.what();
         }
@@ -231,10 +234,11 @@ std::unique_ptr<User> User::fromJson(const Json& j) {
     return u;
 }
 
-void User::linkBuilding(Building& b) {
+void User::linkBuilding(Building& b, const FamilyRegistry& families) {
     if (b.user_id == id || b.isEmployee(this)) b.isAdmin = true;
+    b.belongTo(&families.session());
 
-    const bool touchPanel = Session::current().isTouchPanel();
+    const bool touchPanel = families.session().isTouchPanel();
     const User* entry = nullptr;
     for (const auto& candidate : b.users)
         if (candidate && candidate->id == id) {
@@ -254,7 +258,7 @@ void User::linkBuilding(Building& b) {
         }
     }
 
-    b.castItems(&itemTypes);
+    b.castItems(families, &itemTypes);
 
     for (auto& board : b.devices) {
         if (!board) continue;
@@ -333,7 +337,7 @@ QString User::getToken(bool accountServer) const {
     } catch (const std::exception& e) {
         qCWarning(lcModel) << "stored token cannot be read:" << e.what();
         if (accountServer) {
-            if (SessionServices* s = SessionServices::current()) s->logout();
+            if (ModelRoads* roads = roadsOf(session); roads && roads->sessionServices) roads->sessionServices->logout();
         }
         return {};
     }

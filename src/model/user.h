@@ -20,7 +20,9 @@
 namespace mahal {
 
 class Building;
+class FamilyRegistry;
 class KnxDevice;
+class Session;
 struct CameraType;
 struct Feature;
 struct ServerMessage;
@@ -76,14 +78,17 @@ public:
 
     // Throws on a wrong scalar type, a list key not holding a list, a
     // catalogue record lacking a required key, an unknown communication mode,
-    // or a "dateTime" that is no date-time. Links the buildings.
+    // or a "dateTime" that is no date-time. Links the buildings to the
+    // families' session, their items classified through the families.
+    static std::unique_ptr<User> fromJson(const Json& j, const FamilyRegistry& families);
+    // Transitional: the same through the engine's registry.
     static std::unique_ptr<User> fromJson(const Json& j);
     // building: only that building in "buildings"; tpConfig: instead of the
     // user's own.
     Json toJson(const Building* building = nullptr, const TouchPanelConfig* tpConfig = nullptr) const;
 
     // The plain account-server token; "" on failure (and a logout for the
-    // account server).
+    // account server, through the session's services).
     QString getToken(bool accountServer = true) const;
     static QString userKey(const QString& mobile);
 
@@ -143,9 +148,11 @@ public:
     std::int64_t email_verified = 0;
     std::int64_t buildingId = 0;
     QString title;
+    // The session the record was read for.
+    Session* session = nullptr;
 
 private:
-    void linkBuilding(Building& building);
+    void linkBuilding(Building& building, const FamilyRegistry& families);
 };
 
 }  // namespace mahal

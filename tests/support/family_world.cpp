@@ -38,7 +38,7 @@ void FamilyWorld::logOut() {
 void FamilyWorld::logIn(const Json& record, std::int64_t boardId) {
     logOut();  // the session before ends first
     redraws.clear();
-    login_ = std::make_unique<LoggedIn>(std::shared_ptr<User>(User::fromJson(record).release()));
+    login_ = std::make_unique<LoggedIn>(std::shared_ptr<User>(User::fromJson(record, families()).release()));
     building = login_->user().buildings.at(0).get();
     board = building->findDevice(boardId);
     views_ = std::make_unique<QObject>();
@@ -77,7 +77,7 @@ void FamilyWorld::frame(std::int64_t boardId, CommandTypes type, const std::stri
     const auto pair = groupIDcommandID(type);
     QByteArray bytes;
     bytes.append(char(0)).append(char(pair[0])).append(char(pair[1]));
-    ReplyRoutes::instance().route(*from, ReceivedCommand(bytes), QString::fromStdString(body));
+    routes().route(*from, ReceivedCommand(bytes), QString::fromStdString(body));
     if (settleAfterReport) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -2,15 +2,26 @@
 
 #include "core/json.h"
 #include "protocol/command.h"
+#include "model/session.h"
 #include "model/user.h"
 #include "services/auth.h"
 #include "support/test_paths.h"
+#include "support/world.h"
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
 namespace mahal::test {
+
+Session& session() { return engine().session(); }
+ReplyRoutes& routes() { return engine().replyRoutes(); }
+FamilyRegistry& families() { return engine().families(); }
+
+RecordingSender::RecordingSender() : previous_(std::exchange(session().roads().sender, this)) {}
+
+RecordingSender::~RecordingSender() { session().roads().sender = previous_; }
 
 void RecordingSender::send(KnxDevice& board, const Command& command, std::optional<ConnectionMode> road) {
     sent.push_back(Sent{&board, command.commandType(), command.toJson(), road});
@@ -33,11 +44,11 @@ std::string readTestData(const char* name) {
 
 Json fixtureJson() { return Json::parse(readTestData("user_record.json")); }
 
-LoggedIn::LoggedIn(std::shared_ptr<User> user) : user_(std::move(user)) { Auth::instance().setUser(user_); }
+LoggedIn::LoggedIn(std::shared_ptr<User> user) : user_(std::move(user)) { engine().auth().setUser(user_); }
 
 LoggedIn::~LoggedIn() {
-    Auth::instance().setUser(nullptr);
-    Auth::instance().setTouchPanel(false);
+    engine().auth().setUser(nullptr);
+    engine().auth().setTouchPanel(false);
 }
 
 }  // namespace mahal::test

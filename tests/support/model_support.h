@@ -5,6 +5,8 @@
 #include "protocol/command_types.h"
 #include "core/json.h"
 #include "model/command_sender.h"
+#include "model/session.h"
+#include "support/world.h"
 
 #include <memory>
 #include <optional>
@@ -16,6 +18,17 @@ class User;
 
 namespace mahal::test {
 
+// The running test's engine's model parts.
+Session& session();
+ReplyRoutes& routes();
+FamilyRegistry& families();
+// The test's session's table of type T (ModelRoads::table).
+template <typename T>
+T& table() {
+    return session().roads().table<T>();
+}
+
+// Takes the place of the test's session's sender for its life.
 class RecordingSender : public CommandSender {
 public:
     struct Sent {
@@ -25,8 +38,8 @@ public:
         std::optional<ConnectionMode> road;
     };
 
-    RecordingSender() : previous_(CommandSender::install(this)) {}
-    ~RecordingSender() override { CommandSender::install(previous_); }
+    RecordingSender();
+    ~RecordingSender() override;
 
     void send(KnxDevice& board, const Command& command, std::optional<ConnectionMode> road) override;
 
@@ -41,7 +54,8 @@ private:
 std::string readTestData(const char* name);
 Json fixtureJson();  // tests/data/user_record.json
 
-// Logs the user in for the guard's life (and out afterwards).
+// Logs the user in for the guard's life (and out afterwards), through the
+// test's login state.
 class LoggedIn {
 public:
     explicit LoggedIn(std::shared_ptr<User> user);

@@ -88,9 +88,10 @@ QByteArray bytes(const BoardDb& db) {
     return QByteArray::fromStdString(dumpCompact(j));
 }
 
-PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes) {
+PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes, Session* session) {
     PackageBoard out;
     out.building = std::make_unique<Building>(QString(), 1);
+    out.building->belongTo(session);
     std::unique_ptr<KnxDevice> board = KnxDevice::fromJson(main);
     board->defaultDbData = databaseBytes;
     board->building = out.building.get();

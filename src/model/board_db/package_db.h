@@ -20,6 +20,7 @@ namespace mahal {
 
 class Building;
 class KnxDevice;
+class Session;
 class User;
 
 namespace package_db {
@@ -54,13 +55,15 @@ BoardDb build(Json& main, std::vector<Json>& subDevices, const std::vector<Json>
 // and no shared items (both null), UTF-8.
 QByteArray bytes(const BoardDb& db);
 
-// The temporary board of a package and the bare building that owns it (no
-// name, id 1, administered by the user), the board its main and only board
-// with the database bytes ready for the upload.
+// The temporary board of a package and the bare building of session that
+// owns it (no name, id 1, administered by the user), the board its main and
+// only board with the database bytes ready for the upload.
 struct PackageBoard {
     std::unique_ptr<Building> building;
     KnxDevice* board = nullptr;  // owned by building
 };
+PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes, Session* session);
+// Transitional: the same of the engine's session.
 PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes);
 
 }  // namespace package_db

@@ -7,13 +7,8 @@
 
 namespace mahal {
 
-FamilyRegistry& FamilyRegistry::instance() {
-    static FamilyRegistry* registry = [] {
-        auto* r = new FamilyRegistry(ReplyRoutes::instance());  // lives for the process
-        registerBuiltInFamilies(*r);
-        return r;
-    }();
-    return *registry;
+FamilyRegistry::FamilyRegistry(Session& session, ReplyRoutes& routes) : session_(session), routes_(routes) {
+    registerBuiltInFamilies(*this);
 }
 
 void FamilyRegistry::add(Family family) {
@@ -61,7 +56,9 @@ std::shared_ptr<Item> FamilyRegistry::make(ItemTypes kind, const Item& item) con
         qCWarning(lcModelItems) << "item" << item.id << "dropped: no family serves" << itemTypesName(kind);
         return nullptr;
     }
-    return family->make ? family->make(item) : nullptr;
+    std::shared_ptr<Item> made = family->make ? family->make(item) : nullptr;
+    if (made) made->session = &session_;
+    return made;
 }
 
 }  // namespace mahal

@@ -11,10 +11,11 @@
 //     }
 //
 // The build finds every "*_family.cpp" under src/model/items/ and calls each
-// registration once, when the registry is first used.
+// registration once, when the registry is made.
 
 #include "model/item_types.h"
 #include "model/reply_routes.h"
+#include "model/transitional.h"
 
 #include <QString>
 
@@ -27,8 +28,9 @@
 namespace mahal {
 
 class Item;
+class Session;
 
-class FamilyRegistry {
+class FamilyRegistry : public TransitionalCurrent<FamilyRegistry> {
 public:
     // The family's item made from the generic item; null drops the item
     // without a word (a deprecated kind). A throw drops it with a log line.
@@ -48,11 +50,14 @@ public:
         std::vector<ReplyRoute> replies = {};
     };
 
-    // The process's registry, with every family of the build registered.
+    // Every family of the build, their replies routed through routes; the
+    // items made belong to session.
+    FamilyRegistry(Session& session, ReplyRoutes& routes);
+
+    // Transitional, for code not yet handed the engine's registry.
     static FamilyRegistry& instance();
 
-    // An empty registry whose replies go to routes (tests).
-    explicit FamilyRegistry(ReplyRoutes& routes) : routes_(routes) {}
+    Session& session() const { return session_; }
     FamilyRegistry(const FamilyRegistry&) = delete;
     FamilyRegistry& operator=(const FamilyRegistry&) = delete;
 
@@ -66,9 +71,9 @@ public:
     const Family* familyOf(ItemTypes kind) const;
     std::vector<QString> names() const;
 
-    // The family's item for kind; null when the family drops it or no family
-    // serves the kind (logged). Throws where the family's class refuses the
-    // item.
+    // The family's item for kind, of the registry's session; null when the
+    // family drops it or no family serves the kind (logged). Throws where
+    // the family's class refuses the item.
     std::shared_ptr<Item> make(ItemTypes kind, const Item& item) const;
 
 private:
@@ -78,6 +83,7 @@ private:
     };
     void index();
 
+    Session& session_;
     ReplyRoutes& routes_;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::array<const Family*, kItemTypesCount> byKind_{};  // every item made looks here

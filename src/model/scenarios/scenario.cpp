@@ -11,7 +11,7 @@
 #include "model/knx_device.h"
 #include "model/scenarios/scenario_music.h"
 #include "core/clock.h"
-#include "model/command_sender.h"
+#include "model/session.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 
@@ -253,7 +253,7 @@ bool sendScene(const Scenario& s, KnxDevice& board, const Command& command, cons
         return false;
     }
     try {
-        CommandSender::dispatch(board, command);
+        sendThrough(board.session(), board, command);
     } catch (const std::exception& e) {
         qCWarning(lcModelScenarios) << "scene" << s.id << what << "not sent:" << e.what();
     }

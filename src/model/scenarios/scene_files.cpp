@@ -5,6 +5,7 @@
 #include "core/log/categories.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scenario.h"
+#include "model/session.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,11 +15,6 @@
 #include <vector>
 
 namespace mahal {
-
-BoardFileTransfer& sceneFileTransfer() {
-    static BoardFileTransfer transfer;
-    return transfer;
-}
 
 QString cleanSceneFileText(const QByteArray& bytes) {
     const qsizetype lastBrace = bytes.lastIndexOf('}');
@@ -36,13 +32,13 @@ bool Scenario::loadScenario(KnxDevice& board, std::function<void(const QString&)
         qCWarning(lcModelScenarios) << "scene" << id << "not read: its id is no scene id";
         return false;
     }
-    auto& files = sceneFileTransfer();
-    if (!files.receive) {
+    const BoardFileTransfer* files = tableOf<SceneFileTransfer>(board.session());
+    if (!files || !files->receive) {
         qCWarning(lcModelScenarios) << "scene" << id << "not read: no file transfer installed";
         return false;
     }
     const QString sceneId = id;
-    return files.receive(
+    return files->receive(
         board, path,
         [sceneId, callback = std::move(callback)](const QByteArray& bytes) {
             try {
@@ -58,11 +54,13 @@ bool Scenario::loadScenario(KnxDevice& board, std::function<void(const QString&)
 // One read waiting for its file, until its time is up.
 class FileWait {
 public:
-    FileWait(std::function<void(const QString&)> done, qint64 dueMs) : done_(std::move(done)), dueMs_(dueMs) {
+    FileWait(file_loads::Waits& owner, std::function<void(const QString&)> done, qint64 dueMs)
+        : owner_(owner), done_(std::move(done)), dueMs_(dueMs) {
         timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] { file_loads::tick(); });
+        QObject::connect(&timer_, &QTimer::timeout, [waits = &owner] { file_loads::tick(*waits); });
         arm();
     }
+    file_loads::Waits& owner() const { return owner_; }
     void arm() { timer_.start(int(std::clamp<qint64>(dueMs_ - Clock::nowMs(), 0, 24 * 3600 * 1000))); }
     bool due() const { return Clock::nowMs() >= dueMs_; }
     // Hands the result over once; false when it was handed before.
@@ -77,6 +75,7 @@ public:
     bool finished() const { return !done_; }
 
 private:
+    file_loads::Waits& owner_;
     std::function<void(const QString&)> done_;
     qint64 dueMs_;
     QTimer timer_;
@@ -84,22 +83,17 @@ private:
 
 namespace {
 
-std::vector<std::shared_ptr<FileWait>>& fileWaits() {
-    static std::vector<std::shared_ptr<FileWait>> list;
-    return list;
-}
-
 void forget(const FileWait* wait) {
-    std::erase_if(fileWaits(), [wait](const auto& w) { return w.get() == wait; });
+    std::erase_if(wait->owner().list, [wait](const auto& w) { return w.get() == wait; });
 }
 
 }  // namespace
 
 namespace file_loads {
 
-Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done) {
-    auto wait = std::make_shared<FileWait>(std::move(done), Clock::nowMs() + timeoutMs);
-    fileWaits().push_back(wait);
+Waiting start(Waits& waits, qint64 timeoutMs, std::function<void(const QString&)> done) {
+    auto wait = std::make_shared<FileWait>(waits, std::move(done), Clock::nowMs() + timeoutMs);
+    waits.list.push_back(wait);
     return wait;
 }
 
@@ -115,9 +109,9 @@ void finish(const Waiting& wait, const QString& text) {
     w->finish(text);
 }
 
-void tick() {
+void tick(Waits& from) {
     // A callback may start another read: go over a copy.
-    const auto waits = fileWaits();
+    const auto waits = from.list;
     for (const auto& w : waits) {
         if (w->finished()) continue;
         if (!w->due()) {
@@ -129,14 +123,21 @@ void tick() {
     }
 }
 
-int running() { return int(fileWaits().size()); }
+int running(const Waits& waits) { return int(waits.list.size()); }
 
-void clear() { fileWaits().clear(); }
+void clear(Waits& waits) { waits.list.clear(); }
 
 }  // namespace file_loads
 
 void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QString&)> done) {
-    const file_loads::Waiting wait = file_loads::start(kLoadTimeoutMs, std::move(done));
+    file_loads::Waits* waits = tableOf<file_loads::Waits>(board.session());
+    if (!waits) {
+        // A board of no session reads nothing: the read ends empty at once.
+        qCWarning(lcModelScenarios) << "scene" << id << "not read: board" << board.id << "has no session";
+        if (done) QTimer::singleShot(0, [done] { done(QString()); });
+        return;
+    }
+    const file_loads::Waiting wait = file_loads::start(*waits, kLoadTimeoutMs, std::move(done));
     const std::weak_ptr<Scenario> self = weak_from_this();
     if (self.expired()) {
         qCWarning(lcModelScenarios) << "scene" << id << "not read: the record has no owner";

@@ -9,10 +9,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace mahal {
 
-// Installed by the application's wiring; empty: no scene file is read.
+// The transfer the scenes use: a table of the boards' session
+// (ModelRoads::table) the application's wiring fills; empty: no scene file
+// is read.
+struct SceneFileTransfer : BoardFileTransfer {};
+// Transitional: the engine's session's, for code not yet handed one.
 BoardFileTransfer& sceneFileTransfer();
 
 // A scene file's text as the board keeps it: the bytes up to and including
@@ -25,19 +30,30 @@ QString cleanSceneFileText(const QByteArray& bytes);
 class FileWait;
 namespace file_loads {
 using Waiting = std::weak_ptr<FileWait>;
-// A wait that ends with done(the empty text) timeoutMs from now, unless
-// finish ends it first. done runs once.
-Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done);
+// The waits of one session: a table of it (ModelRoads::table), which holds
+// them while they run.
+struct Waits {
+    std::vector<std::shared_ptr<FileWait>> list;
+};
+// A wait in waits that ends with done(the empty text) timeoutMs from now,
+// unless finish ends it first. done runs once.
+Waiting start(Waits& waits, qint64 timeoutMs, std::function<void(const QString&)> done);
 // Whether the wait still runs.
 bool waiting(const Waiting& wait);
 // Ends the wait with text (nothing when it has ended).
 void finish(const Waiting& wait, const QString& text);
-// Ends every wait whose time is up (their timers do this by themselves;
-// tests that move the clock call it).
-void tick();
+// Ends every wait of waits whose time is up (their timers do this by
+// themselves; tests that move the clock call it).
+void tick(Waits& waits);
 // Waits still running.
-int running();
+int running(const Waits& waits);
 // Drops every wait without completing it (tests, logout).
+void clear(Waits& waits);
+// Transitional: the same with the engine's session's waits, for code not yet
+// handed the session.
+Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done);
+void tick();
+int running();
 void clear();
 }  // namespace file_loads
 namespace scene_loads = file_loads;

@@ -32,7 +32,8 @@ class KnxDevice;
 // with more is read up to the limit, the rest dropped with a log line.
 inline const Setting<int> kProgramListLimit{"programs.maxListEntries", 100, 1, 1000000};
 
-// The file transfer the programs use, installed by the program's wiring.
+// The file transfer the programs use: a table of the boards' session
+// (ModelRoads::table) the program's wiring fills.
 struct ProgramFileTransfer : BoardFileTransfer {
     // A short message to the user (title, text).
     std::function<void(const QString& title, const QString& text)> message;
@@ -40,6 +41,7 @@ struct ProgramFileTransfer : BoardFileTransfer {
     // transfer ends (it may have gone with a synchronisation).
     std::function<KnxDevice*(const QString& uid)> boardOf;
 };
+// Transitional: the engine's session's, for code not yet handed one.
 ProgramFileTransfer& programFileTransfer();
 
 class SmartScenario : public std::enable_shared_from_this<SmartScenario> {

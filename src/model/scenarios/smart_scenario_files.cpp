@@ -6,18 +6,15 @@
 #include "core/l10n/texts_lights.h"
 #include "core/l10n/texts_model.h"
 #include "core/log/categories.h"
-#include "model/command_sender.h"
+#include "model/session.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scene_files.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 
-namespace mahal {
+#include <QTimer>
 
-ProgramFileTransfer& programFileTransfer() {
-    static ProgramFileTransfer transfer;
-    return transfer;
-}
+namespace mahal {
 
 namespace {
 
@@ -29,7 +26,7 @@ bool refusedId(const SmartScenario& s, const char* what) {
 
 void sendToBoard(KnxDevice& board, const Command& command, const char* what) {
     try {
-        CommandSender::dispatch(board, command);
+        sendThrough(board.session(), board, command);
     } catch (const std::exception& e) {
         qCWarning(lcModelScenarios) << what << "not sent:" << e.what();
     }
@@ -39,8 +36,8 @@ void sendToBoard(KnxDevice& board, const Command& command, const char* what) {
 
 bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
     if (refusedId(*this, "not read")) return false;
-    auto& files = programFileTransfer();
-    if (!files.receive) {
+    const ProgramFileTransfer* files = tableOf<ProgramFileTransfer>(board.session());
+    if (!files || !files->receive) {
         qCWarning(lcModelScenarios) << "program" << id << "not read: no file transfer installed";
         return false;
     }
@@ -50,7 +47,7 @@ bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
         return false;
     }
     const QString programId = id;
-    return files.receive(
+    return files->receive(
         board, filePath(),
         [self, programId, loaded = std::move(loaded)](const QByteArray& bytes) {
             const auto program = self.lock();
@@ -72,7 +69,14 @@ bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
 }
 
 void SmartScenario::loadAsync(KnxDevice& board, std::function<void(const QString&)> done) {
-    const file_loads::Waiting wait = file_loads::start(kLoadTimeoutMs, std::move(done));
+    file_loads::Waits* waits = tableOf<file_loads::Waits>(board.session());
+    if (!waits) {
+        // A board of no session reads nothing: the read ends empty at once.
+        qCWarning(lcModelScenarios) << "program" << id << "not read: board" << board.id << "has no session";
+        if (done) QTimer::singleShot(0, [done] { done(QString()); });
+        return;
+    }
+    const file_loads::Waiting wait = file_loads::start(*waits, kLoadTimeoutMs, std::move(done));
     load(board, [wait] { file_loads::finish(wait, QStringLiteral("Ok")); });
 }
 
@@ -86,26 +90,27 @@ bool SmartScenario::saveReporting(KnxDevice& board, std::function<void(bool)> do
     if (id.isEmpty()) id = createNewUniqueID(board.building);
     active = kReady;
     if (refusedId(*this, "not saved")) return false;
-    auto& files = programFileTransfer();
+    Session* session = board.session();
+    const ProgramFileTransfer* files = tableOf<ProgramFileTransfer>(session);
     if (cut) {
         qCWarning(lcModelScenarios) << "program" << id.left(40) << "not saved: it was read only in part";
-        if (files.message) {
+        if (files && files->message) {
             const auto& loc = AppLocalizations::current();
-            files.message(loc.text(texts::programsTitle), loc.text(texts::programTooLongToSave));
+            files->message(loc.text(texts::programsTitle), loc.text(texts::programTooLongToSave));
         }
         return false;
     }
-    if (!files.send) {
+    if (!files || !files->send) {
         qCWarning(lcModelScenarios) << "program" << id << "not saved: no file transfer installed";
         return false;
     }
     const QString path = filePath();
-    if (files.busy && files.busy(board, path)) return false;
+    if (files->busy && files->busy(board, path)) return false;
     const QByteArray bytes = QByteArray::fromStdString(dumpCompact(toJson()));
     const QString uid = board.uid;
     const QString programName = name;
-    return files.send(board, path, bytes, [uid, programName, done = std::move(done)](int result) {
-        auto& f = programFileTransfer();
+    return files->send(board, path, bytes, [session, uid, programName, done = std::move(done)](int result) {
+        const ProgramFileTransfer& f = session->roads().table<ProgramFileTransfer>();
         // The board may have gone with a synchronisation meanwhile.
         if (KnxDevice* b = f.boardOf ? f.boardOf(uid) : nullptr)
             sendToBoard(*b, COMM_BR_GET_SMART_SCENE(), "the program list");

@@ -682,6 +682,7 @@ protected:
         base.building_id = home->id;
         base.device_id = main->id;
         base.storedName = QStringLiteral("Hall");
+        base.session = home->session;
         base.options = std::make_shared<Json>(Json::parse(
             R"({"type":"dim","devices":[{"id":1,"device_id":2,"pixel_start":0,"pixel_count":90,"is_backward":0}]})"));
         strip = std::make_shared<Pixel>(base);

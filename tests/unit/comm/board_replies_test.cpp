@@ -51,6 +51,7 @@ protected:
             item->id = id;
             item->building_id = 5;
             item->device_id = id == 301 ? 31 : 32;
+            item->session = building->session;
             items.push_back(item.get());
             building->items.push_back(item);
         }

@@ -62,10 +62,10 @@ class CheckAccess : public ::testing::TestWithParam<AccessCase> {};
 
 TEST_P(CheckAccess, EveryArea) {
     const auto& c = GetParam();
-    Auth::instance().setTouchPanel(c.touchPanel);
+    test::engine().auth().setTouchPanel(c.touchPanel);
     Json record = recordFor(c.owner, c.employee, c.scene, c.entry, c.camera, c.guestAccess, c.deviceId);
     if (c.tpConfig) record["tpConfig"] = Json::parse(c.tpConfig);
-    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(record).release()));
+    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(record, test::families()).release()));
     const Building& b = *login.user().buildings[0];
     const AccessTypes all[] = {AccessTypes::Scenario, AccessTypes::SmartScenario, AccessTypes::Security,
                                AccessTypes::Camera,   AccessTypes::LandscapePlan, AccessTypes::Guest,
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckAccessSecurity, PanelUserMatchingTheLoggedInUser) {
     Json record = recordFor(false, false, 0, true, false, false, 3);
     record["buildings"][0]["items"][0]["options"]["users"][0]["user_id"] = 12;
-    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(record).release()));
+    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(record, test::families()).release()));
     EXPECT_TRUE(login.user().buildings[0]->checkAccess(AccessTypes::Security));
     login.user().buildings[0]->items[0]->options = std::make_shared<Json>(Json::parse(R"({"users":[]})"));
     EXPECT_FALSE(login.user().buildings[0]->checkAccess(AccessTypes::Security));
@@ -118,20 +118,20 @@ TEST(RegionAccess, AdminPlainUserAndTouchPanel) {
         return s;
     };
     Json j = Json::parse(base);
-    EXPECT_EQ(allowed(*User::fromJson(j)), "000");  // no entry
+    EXPECT_EQ(allowed(*User::fromJson(j, test::families())), "000");  // no entry
     j["buildings"][0]["users"] = Json::parse(R"([{"id": 12}])");
-    EXPECT_EQ(allowed(*User::fromJson(j)), "111");  // entry without a region list
+    EXPECT_EQ(allowed(*User::fromJson(j, test::families())), "111");  // entry without a region list
     j["buildings"][0]["users"] = Json::parse(R"([{"id": 12, "regions": [1, 3]}])");
-    EXPECT_EQ(allowed(*User::fromJson(j)), "101");
+    EXPECT_EQ(allowed(*User::fromJson(j, test::families())), "101");
     j["buildings"][0]["user_id"] = 12;
-    EXPECT_EQ(allowed(*User::fromJson(j)), "111");  // admin
-    Auth::instance().setTouchPanel(true);
-    EXPECT_EQ(allowed(*User::fromJson(j)), "010");  // the panel's list, whatever the role
-    Auth::instance().setTouchPanel(false);
+    EXPECT_EQ(allowed(*User::fromJson(j, test::families())), "111");  // admin
+    test::engine().auth().setTouchPanel(true);
+    EXPECT_EQ(allowed(*User::fromJson(j, test::families())), "010");  // the panel's list, whatever the role
+    test::engine().auth().setTouchPanel(false);
 }
 
 TEST(ItemGroups, MembersInMembershipOrderAndTheMaster) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     const Building& home = *login.user().buildings[0];
     ASSERT_EQ(home.itemGroups.size(), 1u);
@@ -156,7 +156,8 @@ TEST(ItemGroups, MembersInMembershipOrderAndTheMaster) {
 namespace {
 class SharedLookup : public SharedDevicesLookup {
 public:
-    SharedLookup() { install(this); }
+    SharedLookup() { test::session().roads().sharedDevices = this; }
+    ~SharedLookup() override { test::session().roads().sharedDevices = nullptr; }
     void sharedItemDevices(std::int64_t id, std::function<void(std::optional<Json>)> done) override {
         asked.push_back(id);
         pending = std::move(done);
@@ -167,7 +168,7 @@ public:
 }  // namespace
 
 TEST(SharedDevices, AppliesEachEntryAndSkipsBadOnes) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     Building& home = *login.user().buildings[0];
     auto second = std::make_shared<SharedItem>();
@@ -200,7 +201,7 @@ TEST(SharedDevices, AppliesEachEntryAndSkipsBadOnes) {
 
 TEST(SharedDevices, ALateAnswerForAReplacedBuildingIsIgnored) {
     SharedLookup server;
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     user->buildings[0]->fillSharedDevices();
     ASSERT_TRUE(server.pending);
     user.reset();
@@ -210,7 +211,7 @@ TEST(SharedDevices, ALateAnswerForAReplacedBuildingIsIgnored) {
 
 TEST(SharedDevices, UnusableAnswerIsLogged) {
     SharedLookup server;
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LogCapture log;
     user->buildings[0]->fillSharedDevices();
     server.pending(std::nullopt);
@@ -218,7 +219,7 @@ TEST(SharedDevices, UnusableAnswerIsLogged) {
 }
 
 TEST(ItemGroups, TheFirstMemberChoosesTheDialog) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     Building& home = *login.user().buildings[0];
     ItemGroup& group = *home.itemGroups[0];
@@ -240,7 +241,7 @@ class SharedSourceBoard : public ::testing::TestWithParam<SourceBoardCase> {};
 
 TEST_P(SharedSourceBoard, ChosenByBuildingBoardThenItemBoard) {
     const auto& c = GetParam();
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     Building& home = *login.user().buildings[0];
     SharedLookup server;

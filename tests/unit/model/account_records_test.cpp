@@ -81,13 +81,13 @@ TEST(AppVersions, PartsCompareAsNumbersAndMissingPartsCountAsZero) {
 }
 
 TEST(CommandUser, TakenFromTheLoggedInUserWhenTheCommandIsMade) {
-    Auth::instance().setUser(nullptr);
+    test::engine().auth().setUser(nullptr);
     EXPECT_EQ(COMM_MQTT_EXTEND_CONNECTION().user, 0);
     auto user = std::make_shared<User>();
     user->id = 33;
-    Auth::instance().setUser(user);
+    test::engine().auth().setUser(user);
     COMM_MQTT_EXTEND_CONNECTION made;
-    Auth::instance().setUser(nullptr);
+    test::engine().auth().setUser(nullptr);
     EXPECT_EQ(made.user, 33);  // kept after a logout
     EXPECT_EQ(COMM_MQTT_EXTEND_CONNECTION().user, 0);
 }
@@ -124,7 +124,7 @@ TEST(Catalogues, RecordsWriteWhatTheyRead) {
 }
 
 TEST(UserJson, OneBuildingAndAnotherPanelConfiguration) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     TouchPanelConfig panel;
     panel.scenario = TouchPanelScenarioAccess::ReadOnly;
     panel.regions = {61};
@@ -133,7 +133,7 @@ TEST(UserJson, OneBuildingAndAnotherPanelConfiguration) {
     EXPECT_EQ(j["buildings"][0]["id"], 6);
     EXPECT_EQ(dumpCompact(j["tpConfig"]),
               R"({"scenario":"ReadOnly","security":false,"settings":false,"sms":false,"regions":[61]})");
-    auto back = User::fromJson(j);
+    auto back = User::fromJson(j, test::families());
     EXPECT_EQ(back->crmId, 0);
     EXPECT_EQ(back->email_verified, 0);
     ASSERT_TRUE(back->tpConfig);
@@ -141,9 +141,11 @@ TEST(UserJson, OneBuildingAndAnotherPanelConfiguration) {
 }
 
 TEST(UserJson, TouchPanelConfigNeedsItsKeys) {
-    EXPECT_THROW(User::fromJson(Json::parse(R"({"tpConfig":{"scenario":"Enable","security":true}})")), JsonTypeError);
+    EXPECT_THROW(User::fromJson(Json::parse(R"({"tpConfig":{"scenario":"Enable","security":true}})"), test::families()),
+                 JsonTypeError);
     auto odd = User::fromJson(Json::parse(
-        R"({"tpConfig":{"scenario":"Sometimes","security":true,"settings":true,"sms":false,"regions":[]}})"));
+        R"({"tpConfig":{"scenario":"Sometimes","security":true,"settings":true,"sms":false,"regions":[]}})"),
+        test::families());
     EXPECT_EQ(odd->tpConfig->scenario, TouchPanelScenarioAccess::Disable);
 }
 
@@ -155,7 +157,7 @@ TEST(BoardTopic, MusicSuffixOnlyForABoardThatIsNotTheMain) {
          "items": [{"id": 1, "item_type_id": 12, "device_id": 7}]},
         {"id": 6, "device_id": 0, "devices": [{"id": 8, "uid": "L", "address": 1}, {"id": 9, "uid": "P", "address": 2}],
          "items": [{"id": 2, "item_type_id": 12, "device_id": 8}]}]})");
-    auto user = User::fromJson(j);
+    auto user = User::fromJson(j, test::families());
     EXPECT_EQ(user->buildings[0]->devices[0]->setDeviceType(), QStringLiteral("/Building"));
     EXPECT_EQ(user->buildings[1]->devices[0]->setDeviceType(), QStringLiteral("/Music"));
     EXPECT_EQ(user->buildings[1]->devices[1]->setDeviceType(), QStringLiteral("/Building"));
@@ -165,7 +167,8 @@ TEST(BoardTopic, MusicSuffixOnlyForABoardThatIsNotTheMain) {
 namespace {
 class LogoutRecorder : public SessionServices {
 public:
-    LogoutRecorder() { install(this); }
+    LogoutRecorder() { test::session().roads().sessionServices = this; }
+    ~LogoutRecorder() override { test::session().roads().sessionServices = nullptr; }
     void synchronize(std::function<void()>) override {}
     void navigateToDashboard() override {}
     void logout() override { ++logouts; }
@@ -175,12 +178,13 @@ public:
 
 TEST(UserToken, AnUnreadableAccountTokenLogsTheUserOut) {
     LogoutRecorder services;
-    auto user = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"));
+    auto user =
+        User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"), test::families());
     EXPECT_EQ(user->getToken(/*accountServer=*/false), QString());
     EXPECT_EQ(services.logouts, 0);
     EXPECT_EQ(user->getToken(), QString());
     EXPECT_EQ(services.logouts, 1);
-    auto good = User::fromJson(test::fixtureJson());
+    auto good = User::fromJson(test::fixtureJson(), test::families());
     EXPECT_EQ(good->getToken(), QStringLiteral("tok-5f2a9c1e77"));
     EXPECT_EQ(services.logouts, 1);
 }
@@ -204,7 +208,7 @@ TEST_P(UserTokenLengths, ReadWhateverThePadding) {
     Json j = Json::object();
     j["mobile"] = toStd(mobile);
     j["token"] = toStd(*sealed);
-    auto user = User::fromJson(j);
+    auto user = User::fromJson(j, test::families());
     EXPECT_EQ(user->getToken(), QString::fromUtf8(c.expected)) << c.what;
     EXPECT_EQ(services.logouts, 0) << c.what;
 }
@@ -228,9 +232,9 @@ TEST(UserToken, ATokenOfAnotherUserKeyLogsOut) {
     Json j = Json::object();
     j["mobile"] = "09123456789";
     j["token"] = toStd(*sealed);
-    EXPECT_EQ(User::fromJson(j)->getToken(), QString());
+    EXPECT_EQ(User::fromJson(j, test::families())->getToken(), QString());
     EXPECT_EQ(services.logouts, 1);
     // So is an empty token.
-    EXPECT_EQ(User::fromJson(Json::parse(R"({"mobile":"09123456789"})"))->getToken(), QString());
+    EXPECT_EQ(User::fromJson(Json::parse(R"({"mobile":"09123456789"})"), test::families())->getToken(), QString());
     EXPECT_EQ(services.logouts, 2);
 }

@@ -40,17 +40,18 @@ public:
 
 class BoardDbFixture : public ::testing::Test {
 protected:
-    void TearDown() override { Auth::instance().setUser(nullptr); }
+    void TearDown() override { test::engine().auth().setUser(nullptr); }
     // The fixture, with one more item on board 8 whose type is in no
     // catalogue.
     std::shared_ptr<User> loadFixture() {
-        std::shared_ptr<User> user = User::fromJson(fixture());
-        Auth::instance().setUser(user);
+        std::shared_ptr<User> user = User::fromJson(fixture(), test::families());
+        test::engine().auth().setUser(user);
         auto stray = std::make_shared<Item>();
         stray->id = 599;
         stray->building_id = 5;
         stray->device_id = 8;
         stray->item_type_id = 999;
+        stray->session = &test::session();
         user->buildings.at(0)->items.push_back(stray);
         return user;
     }
@@ -136,6 +137,7 @@ TEST_F(BoardDbFixture, ConditionalKeysOfAnItem) {
     item->item_type_id = 101;
     item->region_id = 52;
     item->on = 9;
+    item->session = home.session;
     home.items.push_back(item);
     struct Row {
         const char* what;

@@ -22,7 +22,8 @@ namespace {
 
 class RecordingServices : public SessionServices {
 public:
-    RecordingServices() { SessionServices::install(this); }
+    RecordingServices() { test::session().roads().sessionServices = this; }
+    ~RecordingServices() override { test::session().roads().sessionServices = nullptr; }
     void synchronize(std::function<void()> done) override {
         calls.push_back("sync");
         if (done) done();
@@ -44,7 +45,7 @@ private:
 }  // namespace
 
 TEST(BuildingRead, AbsentKeysAndConstructorDefaultsDiffer) {
-    auto read = Building::fromJson(Json::parse(R"({"name":"B","options":null,"user":null})"));
+    auto read = Building::fromJson(Json::parse(R"({"name":"B","options":null,"user":null})"), test::families());
     EXPECT_EQ(read->version, 0);
     EXPECT_EQ(read->uv, 0);
     EXPECT_TRUE(read->options.is_object() && read->options.empty());
@@ -59,7 +60,8 @@ TEST(BuildingRead, AbsentKeysAndConstructorDefaultsDiffer) {
 
 TEST(BuildingRead, WriteBackDropsOutgoingSharesAndScenarioMode) {
     auto b = Building::fromJson(Json::parse(
-        R"({"id":3,"sharedOutItems":[{"id":1,"item_id":2}],"regions":[{"id":1,"x":1,"y":0,"allowed":true}]})"));
+        R"({"id":3,"sharedOutItems":[{"id":1,"item_id":2}],"regions":[{"id":1,"x":1,"y":0,"allowed":true}]})"),
+        test::families());
     EXPECT_EQ(b->sharedOutItems.size(), 1u);
     EXPECT_FALSE(b->regions[0]->allowed);  // only linking sets it
     EXPECT_DOUBLE_EQ(b->regions[0]->x, 1.0);
@@ -69,7 +71,7 @@ TEST(BuildingRead, WriteBackDropsOutgoingSharesAndScenarioMode) {
     EXPECT_EQ(written["scenarioMode"], false);
     EXPECT_EQ(dumpCompact(written["regions"][0]),
               R"({"id":1,"floor_id":0,"name":"","x":1.0,"y":0.0,"checked":false,"allowed":false})");
-    auto back = Building::fromJson(written);
+    auto back = Building::fromJson(written, test::families());
     EXPECT_TRUE(back->sharedOutItems.empty());
     EXPECT_FALSE(back->scenarioMode);
 }
@@ -93,7 +95,7 @@ std::shared_ptr<User> userWithMainBoard(std::int64_t deviceId) {
       "buildings": [{"id": 5, "user_id": 12, "version": 4,
         "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}]}]})");
     j["buildings"][0]["device_id"] = deviceId;
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, test::families()).release());
 }
 }  // namespace
 
@@ -129,6 +131,7 @@ TEST(BuildingRefresh, SendsStatesAndNetDevicesThenTheMissingLogins) {
 TEST(BuildingStatus, NewerServerVersionSynchronisesThenGoesToTheDashboard) {
     RecordingServices services;
     Building b(QStringLiteral("B"), 5);
+    b.belongTo(&test::session());
     b.version = 4;
     b.updateFromServer(Json::parse(R"({"status":"deactive","version":4})"));
     EXPECT_EQ(b.status, QStringLiteral("deactive"));
@@ -173,7 +176,7 @@ TEST(RegionColour, StoredArgbGivesItsComponents) {
 }
 
 TEST(FloorRegions, OnlyTheAllowedRegionsOfTheFloor) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     Building& villa = *login.user().buildings[1];
     const auto regions = villa.floors[0]->regions();
@@ -186,7 +189,7 @@ TEST(FloorRegions, OnlyTheAllowedRegionsOfTheFloor) {
 TEST(BuildingEmployees, ActiveRecordOfThisUserMakesAnEmployee) {
     auto user = User::fromJson(Json::parse(R"({"id":40,"employees":[
         {"building_id":6,"employee_id":40,"active":1},{"building_id":7,"employee_id":40,"active":true}],
-        "buildings":[{"id":6,"user_id":1},{"id":7,"user_id":1}]})"));
+        "buildings":[{"id":6,"user_id":1},{"id":7,"user_id":1}]})"), test::families());
     EXPECT_TRUE(user->buildings[0]->isEmployee(user.get()));
     EXPECT_TRUE(user->buildings[0]->isAdmin);  // an active employee administers
     EXPECT_FALSE(user->buildings[1]->isEmployee(user.get()));  // "active": true is not 1
@@ -194,7 +197,7 @@ TEST(BuildingEmployees, ActiveRecordOfThisUserMakesAnEmployee) {
 }
 
 TEST(SceneRecording, TelegramsReplaceEarlierOnesAndReachTheItem) {
-    auto user = User::fromJson(test::fixtureJson());
+    auto user = User::fromJson(test::fixtureJson(), test::families());
     test::LoggedIn login(std::shared_ptr<User>(user.release()));
     Building& home = *login.user().buildings[0];
     KnxDevice& main = *home.getDevice();

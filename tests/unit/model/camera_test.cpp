@@ -82,7 +82,7 @@ TEST(CameraRecords, ARecordThatCannotBeReadIsLeftOutAndTheBuildingReadsOn) {
                      {"name", "Home"},
                      {"cameras", Json::array({cameraJson(1), noName, nullptr, noPassword, "text", cameraJson(4)})},
                      {"cameraRegions", Json::array({Json{{"id", 1}, {"camera_id", 1}}, Json{{"camera_id", 1}}})}};
-    const auto b = Building::fromJson(building);
+    const auto b = Building::fromJson(building, test::families());
     ASSERT_EQ(b->cameras.size(), 3u);  // 1, the empty place, 4
     EXPECT_EQ(b->cameras[0]->id, 1);
     EXPECT_EQ(b->cameras[1], nullptr);
@@ -91,7 +91,7 @@ TEST(CameraRecords, ARecordThatCannotBeReadIsLeftOutAndTheBuildingReadsOn) {
     ASSERT_EQ(b->cameraRegions.size(), 1u);
     // A list that is not a list is still an error of the record.
     building["cameras"] = "none";
-    EXPECT_THROW(Building::fromJson(building), JsonTypeError);
+    EXPECT_THROW(Building::fromJson(building, test::families()), JsonTypeError);
 }
 
 // A server's camera whose port no camera can listen on is refused as the
@@ -107,7 +107,7 @@ TEST(CameraRecords, APortOutsideTheRangeIsRefusedLikeTheDialogRefusesIt) {
         Json j = cameraJson(7);
         j["port"] = c.port;
         Json building = {{"id", 5}, {"name", "Home"}, {"cameras", Json::array({j, cameraJson(8)})}};
-        const auto b = Building::fromJson(building);
+        const auto b = Building::fromJson(building, test::families());
         ASSERT_EQ(b->cameras.size(), c.kept ? 2u : 1u);
         EXPECT_EQ(b->cameras.back()->id, 8);
         EXPECT_EQ(isCameraPort(c.port), c.kept);

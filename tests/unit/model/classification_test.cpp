@@ -142,7 +142,7 @@ TEST(Classification, EveryObjectTypeToItsClass) {
         EXPECT_EQ(toString(*kind), QStringLiteral("ItemTypes.") + QLatin1String(row.name));
         test::LogCapture log;
         auto types = typesFor({{12, row.ot}});
-        const auto out = b.classifyItems(types, {genericItem(1, 12)});
+        const auto out = b.classifyItems(test::families(), types, {genericItem(1, 12)});
         if (!row.type) {
             EXPECT_TRUE(out.empty());
             EXPECT_TRUE(log.lines().isEmpty()) << "the deprecated kind goes silently";
@@ -162,11 +162,13 @@ TEST(Classification, EveryObjectTypeToItsClass) {
     // The fan-coil and remote families share their bases.
     for (int ot : {18, 30, 37, 38}) {
         auto types = typesFor({{12, ot}});
-        EXPECT_NE(dynamic_cast<FanCoilCommonInterface*>(b.classifyItems(types, {genericItem(1, 12)}).at(0).get()), nullptr) << ot;
+        const auto made = b.classifyItems(test::families(), types, {genericItem(1, 12)});
+        EXPECT_NE(dynamic_cast<FanCoilCommonInterface*>(made.at(0).get()), nullptr) << ot;
     }
     for (int ot : {22, 24}) {
         auto types = typesFor({{12, ot}});
-        EXPECT_NE(dynamic_cast<UniversalRemote*>(b.classifyItems(types, {genericItem(1, 12)}).at(0).get()), nullptr) << ot;
+        const auto made = b.classifyItems(test::families(), types, {genericItem(1, 12)});
+        EXPECT_NE(dynamic_cast<UniversalRemote*>(made.at(0).get()), nullptr) << ot;
     }
 }
 
@@ -175,7 +177,7 @@ TEST(Classification, ObjectTypesOutOfRangeAreDroppedWithAnError) {
     for (int ot : {0, 45, -1}) {
         test::LogCapture log;
         auto types = typesFor({{12, ot}});
-        EXPECT_TRUE(b.classifyItems(types, {genericItem(1, 12)}).empty()) << ot;
+        EXPECT_TRUE(b.classifyItems(test::families(), types, {genericItem(1, 12)}).empty()) << ot;
         EXPECT_TRUE(log.contains(QStringLiteral("out of range"))) << ot;
     }
 }
@@ -184,7 +186,8 @@ TEST(Classification, UnknownTypeIsDroppedWithAnErrorAndTheFirstOfTwoTypesDecides
     Building b(QStringLiteral("B"), 5);
     test::LogCapture log;
     auto types = typesFor({{12, 2}, {12, 1}});
-    const auto out = b.classifyItems(types, {genericItem(1, 12), genericItem(2, 77), genericItem(3, 12)});
+    const auto out =
+        b.classifyItems(test::families(), types, {genericItem(1, 12), genericItem(2, 77), genericItem(3, 12)});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0]->id, 1);
     EXPECT_EQ(out[1]->id, 3);
@@ -211,7 +214,7 @@ TEST(Classification, FamilyConstructorsThatRefuseAnItemDropIt) {
     for (const auto& c : cases) {
         test::LogCapture log;
         auto types = typesFor({{1, c.ot}});
-        const auto out = b.classifyItems(types, {genericItem(1, 1, c.options)});
+        const auto out = b.classifyItems(test::families(), types, {genericItem(1, 1, c.options)});
         EXPECT_EQ(out.size(), c.kept ? 1u : 0u) << c.ot << " " << c.options;
         if (!c.kept) {
             EXPECT_TRUE(log.contains(QStringLiteral("dropped"))) << c.ot << " " << c.options;
@@ -222,11 +225,11 @@ TEST(Classification, FamilyConstructorsThatRefuseAnItemDropIt) {
 TEST(Classification, ThermostatWithoutOptionsGetsTheDefaultSensor) {
     Building b(QStringLiteral("B"), 5);
     auto types = typesFor({{1, 28}});
-    const auto out = b.classifyItems(types, {genericItem(1, 1)});
+    const auto out = b.classifyItems(test::families(), types, {genericItem(1, 1)});
     ASSERT_EQ(out.size(), 1u);
     ASSERT_TRUE(out[0]->options);
     EXPECT_EQ(dumpCompact(*out[0]->options), R"({"type":"AM2301","has_temp":1})");
-    auto pixel = b.classifyItems(typesFor({{1, 27}}), {genericItem(8, 1)});
+    auto pixel = b.classifyItems(test::families(), typesFor({{1, 27}}), {genericItem(8, 1)});
     EXPECT_EQ(dynamic_cast<Pixel&>(*pixel[0]).folder, QStringLiteral("/0:/Pixel_8/"));
 }
 
@@ -240,7 +243,7 @@ TEST(Classification, SharedItemsFollowOwnItemsWithoutDuplicates) {
           {"id": 3, "item_id": 30, "item_type_id": 1, "building_id": 6, "name": "second"},
           {"id": 4, "item_id": 31, "item_type_id": 1, "building_id": 6, "device_id": 20, "item_on": 2,
            "dest_region_id": 51, "src_building_name": "Villa", "name": "Yard"}]}]})");
-    auto user = User::fromJson(j);
+    auto user = User::fromJson(j, test::families());
     const Building& b = *user->buildings[0];
     std::vector<std::int64_t> ids;
     for (const auto& i : b.items) ids.push_back(i->id);
@@ -264,10 +267,10 @@ TEST(Classification, NullItemStopsClassificationAndNoLoggedInUserChangesNothing)
     b.sharedItems = {shared};
     test::LogCapture log;
     auto types = typesFor({{1, 1}});
-    b.castItems(&types);
+    b.castItems(test::families(), &types);
     EXPECT_EQ(b.items.size(), 2u);
     EXPECT_FALSE(b.items[0]->kind().has_value());
-    b.castItems();  // nobody logged in, no types given
+    b.castItems(test::families());  // nobody logged in, no types given
     EXPECT_TRUE(log.contains(QStringLiteral("not classified")));
 }
 

@@ -83,7 +83,7 @@ std::shared_ptr<User> makeUser() {
          "items": [{"id": 501, "name": "Hall", "device_id": 9, "on": 3, "region_id": 51, "item_type_id": 1},
                    {"id": 503, "name": "Hidden", "device_id": 9, "on": 4, "item_type_id": 1}]},
         {"id": 6, "device_id": 0, "devices": [{"id": 20, "uid": "L20", "address": 4353, "version_id": 1}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, test::families()).release());
 }
 
 class MusicPlayerStandIn : public Item {
@@ -178,6 +178,7 @@ TEST_P(SelectDevice, ChoosesTheBoardByMainModeAndVersion) {
     std::shared_ptr<Item> item = c.musicPlayer ? std::make_shared<MusicPlayerStandIn>() : std::make_shared<Item>();
     item->building_id = c.building;
     item->device_id = c.own;
+    item->session = &test::session();
     Json telegram = Json::object();
     telegram["id"] = 1;
     if (c.expected == 0) {

@@ -38,7 +38,7 @@ std::shared_ptr<User> makeKnxUser() {
           {"id": 10, "uid": "BOTH10", "address": 4356, "version_id": 3}]},
         {"id": 6, "user_id": 99, "device_id": 0, "users_version": 2, "devices": [
           {"id": 20, "uid": "LONE20", "address": 4353, "version_id": 1, "dv": 6}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, test::families()).release());
 }
 
 class BoardTest : public ::testing::Test {
@@ -100,8 +100,11 @@ TEST(BoardRecord, ModeFromFlags) {
 }
 
 TEST(BoardRecord, EveryRecomputationNotifiesTheController) {
+    Building home;
+    home.belongTo(&test::session());
     KnxDevice d;
-    QSignalSpy spy(&KnxDeviceController::instance(), &KnxDeviceController::changed);
+    d.building = &home;
+    QSignalSpy spy(&test::engine().knx(), &KnxDeviceController::changed);
     d.setServerConnected(false);  // no change of mode, still a notification
     d.setNetworkConnected(true);
     EXPECT_EQ(spy.count(), 2);
@@ -299,7 +302,7 @@ TEST_F(BoardTest, LoginsWithoutBuildingOrUserSendNothing) {
     login->user().id = 12;
     auto keep = login->user().buildings[1].get();
     (void)keep;
-    Auth::instance().setUser(nullptr);
+    test::engine().auth().setUser(nullptr);
     lone.sendLogin();
     lone.sendMQTTLogin(true);
     EXPECT_TRUE(sender.sent.empty());

@@ -169,8 +169,8 @@ TEST(ReplyRoutes, WhatNobodyTakesIsLoggedOncePerTypeAndMinute) {
 }
 
 TEST(ReplyRoutes, TheProcessTableHoldsTheBoardRecordsAndTheFamiliesRoutes) {
-    ReplyRoutes& routes = ReplyRoutes::instance();
-    FamilyRegistry::instance();
+    ReplyRoutes& routes = test::routes();
+    test::families();
     EXPECT_EQ(routes.subscribers(CommandTypes::COMM_BR_UPDATE_ITEM), std::vector<QString>{"board records"});
     EXPECT_EQ(routes.subscribers(CommandTypes::COMM_SYS_CHANGE_PIN, ReplyRoutes::From::MainBoard),
               std::vector<QString>{"family security panel"});
@@ -183,13 +183,15 @@ TEST(ReplyRoutes, TheMainBoardsAlarmRepliesGoToTheFirstPanel) {
     panel->device_id = second->device_id = 99;  // on no board: only the routing reaches them
     test::LogCapture log;
     // Without a panel the reply changes nothing and is logged.
-    knx_device::commandParser(home.main(), frame(CommandTypes::COMM_SYS_CHANGE_PIN), QStringLiteral(R"({"pin":1})"));
+    knx_device::commandParser(test::routes(), home.main(), frame(CommandTypes::COMM_SYS_CHANGE_PIN),
+                              QStringLiteral(R"({"pin":1})"));
     EXPECT_TRUE(log.contains(QStringLiteral("no security panel"))) << log.joined().toStdString();
 
     home.building.items.push_back(panel);
     home.building.items.push_back(second);
-    knx_device::commandParser(home.main(), frame(CommandTypes::COMM_SYS_CHANGE_PIN), QStringLiteral(R"({"pin":1})"));
-    knx_device::commandParser(home.other(), frame(CommandTypes::COMM_SYS_CHECK_SECURITY),
+    knx_device::commandParser(test::routes(), home.main(), frame(CommandTypes::COMM_SYS_CHANGE_PIN),
+                              QStringLiteral(R"({"pin":1})"));
+    knx_device::commandParser(test::routes(), home.other(), frame(CommandTypes::COMM_SYS_CHECK_SECURITY),
                               QStringLiteral(R"({"st":1})"));  // not the main board
     ASSERT_EQ(panel->seen.size(), 1u);
     EXPECT_EQ(panel->seen[0], Json::parse(R"({"pin":1})"));
@@ -226,7 +228,7 @@ protected:
         registry.remove(QStringLiteral("probe"));
         families::dimmer(registry);
     }
-    FamilyRegistry& registry = FamilyRegistry::instance();
+    FamilyRegistry& registry = test::families();
 };
 
 
@@ -240,12 +242,13 @@ TEST_F(ProbeFamily, MakesItsItemsAndReceivesItsReplies) {
     generic->id = 500;
     generic->item_type_id = 3;
     generic->device_id = 7;
-    home.building.items = home.building.classifyItems({type}, {generic});
+    home.building.items = home.building.classifyItems(test::families(), {type}, {generic});
     ASSERT_EQ(home.building.items.size(), 1u);
     auto* probe = dynamic_cast<ProbeItem*>(home.building.items[0].get());
     ASSERT_NE(probe, nullptr);
 
-    knx_device::commandParser(home.main(), frame(CommandTypes::COMM_SYS_GET_TIME), QStringLiteral(R"({"lv":4})"));
+    knx_device::commandParser(test::routes(), home.main(), frame(CommandTypes::COMM_SYS_GET_TIME),
+                              QStringLiteral(R"({"lv":4})"));
     EXPECT_EQ(probe->levels, std::vector<std::int64_t>{4});
 }
 
@@ -258,7 +261,7 @@ TEST_F(ProbeFamily, AKindServedTwiceIsRefused) {
 }
 
 TEST(FamilyRegistry, EveryKindHasItsFamily) {
-    const FamilyRegistry& registry = FamilyRegistry::instance();
+    const FamilyRegistry& registry = test::families();
     for (int ot = 1; ot <= kItemTypesCount; ++ot) {
         const ItemTypes kind = *itemTypeFromOt(ot);
         EXPECT_NE(registry.familyOf(kind), nullptr) << itemTypesName(kind);

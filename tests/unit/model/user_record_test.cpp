@@ -43,17 +43,17 @@ Json expectedWriteBack() {
 }  // namespace
 
 TEST(UserRecord, ReadsLinksAndWritesBackInKeyOrder) {
-    auto user = User::fromJson(fixtureJson());
+    auto user = User::fromJson(fixtureJson(), test::families());
     const Json written = user->toJson();
     EXPECT_EQ(test::firstDifference(written, expectedWriteBack()), "");
 
     // A second round changes nothing more.
-    auto again = User::fromJson(written);
+    auto again = User::fromJson(written, test::families());
     EXPECT_EQ(test::firstDifference(again->toJson(), written), "");
 }
 
 TEST(UserRecord, LinksBoardsRegionsAndAdminMarks) {
-    auto user = User::fromJson(fixtureJson());
+    auto user = User::fromJson(fixtureJson(), test::families());
     ASSERT_EQ(user->buildings.size(), 2u);
     Building& home = *user->buildings[0];
     Building& villa = *user->buildings[1];
@@ -82,16 +82,16 @@ TEST(UserRecord, LinksBoardsRegionsAndAdminMarks) {
 }
 
 TEST(UserRecord, TokenDeciphersWithTheMobileKey) {
-    auto user = User::fromJson(fixtureJson());
+    auto user = User::fromJson(fixtureJson(), test::families());
     EXPECT_EQ(user->getToken(), QStringLiteral("tok-5f2a9c1e77"));
 }
 
 TEST(UserRecord, RegionsAsTextOrListAndDefaultsOfAbsentKeys) {
     Json j = Json::object();
     j["regions"] = "[3,5]";
-    auto fromText = User::fromJson(j);
+    auto fromText = User::fromJson(j, test::families());
     j["regions"] = Json::array({3, 5});
-    auto fromList = User::fromJson(j);
+    auto fromList = User::fromJson(j, test::families());
     ASSERT_TRUE(fromText->regions && fromList->regions);
     EXPECT_EQ(*fromText->regions, *fromList->regions);
 
@@ -103,7 +103,7 @@ TEST(UserRecord, RegionsAsTextOrListAndDefaultsOfAbsentKeys) {
 
     test::LogCapture log;
     j["regions"] = "not json";
-    auto bad = User::fromJson(j);
+    auto bad = User::fromJson(j, test::families());
     EXPECT_FALSE(bad->regions.has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("regions unreadable")));
 }
@@ -116,7 +116,7 @@ TEST(UserRecord, DuplicateBuildingsKeepTheFirstOnly) {
     Json b = a;
     b["name"] = "second";
     j["buildings"] = Json::array({a, b});
-    auto user = User::fromJson(j);
+    auto user = User::fromJson(j, test::families());
     ASSERT_EQ(user->buildings.size(), 1u);
     EXPECT_EQ(user->buildings[0]->name, QStringLiteral("first"));
 }
@@ -133,7 +133,7 @@ class BadUserRecord : public ::testing::TestWithParam<BadUserCase> {};
 TEST_P(BadUserRecord, FailsWithAClearError) {
     const auto& c = GetParam();
     try {
-        User::fromJson(Json::parse(c.json));
+        User::fromJson(Json::parse(c.json), test::families());
         FAIL() << c.what << " was accepted";
     } catch (const JsonTypeError& e) {
         EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadUserCase{"building options a list", R"({"buildings":[{"id":1,"options":[]}]})", "options"}));
 
 TEST(UserRecord, NullElementsStayNullAndAreWrittenAsNull) {
-    auto user = User::fromJson(Json::parse(R"({"buildings":[{"id":1,"floors":[null],"items":[null]}]})"));
+    auto user =
+        User::fromJson(Json::parse(R"({"buildings":[{"id":1,"floors":[null],"items":[null]}]})"), test::families());
     ASSERT_EQ(user->buildings.size(), 1u);
     EXPECT_EQ(user->buildings[0]->floors.size(), 1u);
     EXPECT_EQ(user->buildings[0]->floors[0], nullptr);
@@ -183,10 +184,12 @@ TEST(UserRecord, NullElementsStayNullAndAreWrittenAsNull) {
 
 TEST(UserRecord, UndecipherableTokenGivesEmptyText) {
     test::LogCapture log;
-    auto user = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"not base64 at all!"})"));
+    auto user =
+        User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"not base64 at all!"})"), test::families());
     EXPECT_EQ(user->getToken(/*accountServer=*/false), QString());
     // Whole blocks that decipher to noise, not text, are refused as well.
-    auto noNul = User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"));
+    auto noNul =
+        User::fromJson(Json::parse(R"({"mobile":"09123456789","token":"AAAAAAAAAAAAAAAAAAAAAA=="})"), test::families());
     EXPECT_EQ(noNul->getToken(false), QString());
     EXPECT_FALSE(log.contains(QStringLiteral("tok-")));
 }

@@ -77,6 +77,7 @@ protected:
         settings.set("stores.settingsCheckDelayMs", 600000);
         logInDirectly();
         test::engine().auth().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), kHome));
+        test::engine().auth().user()->buildings.back()->belongTo(test::engine().auth().user()->session);
         setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back({title, text});
             return true;

@@ -275,6 +275,7 @@ protected:
         base.id = 900;
         base.device_id = mainBoard().id;
         base.building_id = home().id;
+        base.session = home().session;
         auto p = std::make_shared<MusicPlayer>(base);
         player = p.get();
         home().items.push_back(p);

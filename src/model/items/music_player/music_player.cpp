@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/scenarios/scenario.h"
 #include "model/scenarios/scenario_music.h"
+#include "model/session.h"
 #include "protocol/command.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/audio/audio_play.h"
@@ -79,11 +80,6 @@ PlayModeType playModeFromPair(std::int64_t playMode, std::int64_t shuffle) {
 std::pair<std::int64_t, std::int64_t> playModePair(PlayModeType mode) {
     if (mode == PlayModeType::shuffle) return {0, 1};
     return {static_cast<std::int64_t>(mode), 0};
-}
-
-MusicPlayerRoads& musicPlayerRoads() {
-    static MusicPlayerRoads roads;
-    return roads;
 }
 
 MusicPlayer::MusicPlayer(const Item& item) : DeviceItem(item) {
@@ -256,7 +252,8 @@ void MusicPlayer::handlePlayCommand(const Json& j) {
     const std::int64_t key = integer(j, "key", 0);
     const std::int64_t buff = integer(j, "buff", 0);
     const std::int64_t tag = integer(j, "tag", 0);
-    if (musicPlayerRoads().feedSong) musicPlayerRoads().feedSong(key, buff, tag);
+    if (const auto* roads = tableOf<MusicPlayerRoads>(session); roads && roads->feedSong)
+        roads->feedSong(key, buff, tag);
     startKeepAwake();
 }
 
@@ -332,12 +329,12 @@ void MusicPlayer::setPlayingSongs(const std::vector<Song>& songs) {
 }
 
 bool MusicPlayer::playLocalSong(const Song& song) {
-    auto& roads = musicPlayerRoads();
-    if (!roads.playSong) {
+    const auto* roads = tableOf<MusicPlayerRoads>(session);
+    if (!roads || !roads->playSong) {
         qCWarning(lcModelItemsMusicPlayer) << "music player" << id << "cannot send a local song: no file transfer";
         return false;
     }
-    const std::int64_t key = roads.playSong(*this, song);
+    const std::int64_t key = roads->playSong(*this, song);
     if (key == 0) return false;
     currentSong = song;
     COMM_AUDIO_PLAY play(on);
@@ -371,7 +368,9 @@ ScenarioMusic MusicPlayer::newMusicStep() const {
 }
 
 void MusicPlayer::onClick(QObject* context) {
-    auto& roads = musicPlayerRoads();
+    const MusicPlayerRoads none;
+    const MusicPlayerRoads* table = tableOf<MusicPlayerRoads>(session);
+    const MusicPlayerRoads& roads = table ? *table : none;
     if (roads.panelUnsynchronised && roads.panelUnsynchronised()) {
         if (roads.showMessage)
             roads.showMessage(AppLocalizations::current().text(kPanelErrorTitle),
@@ -393,8 +392,8 @@ void MusicPlayer::onClick(QObject* context) {
 
 void MusicPlayer::startKeepAwake() {
     if (!wakeLock_) {
-        auto& roads = musicPlayerRoads();
-        wakeLock_ = roads.keepAwake ? roads.keepAwake() : nullptr;
+        const auto* roads = tableOf<MusicPlayerRoads>(session);
+        wakeLock_ = roads && roads->keepAwake ? roads->keepAwake() : nullptr;
         if (!wakeLock_) wakeLock_ = std::make_unique<WakeLock>();  // nothing to hold; the timer still runs
     }
     if (!awakeTimer_.isActive()) {

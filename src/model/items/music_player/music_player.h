@@ -87,7 +87,8 @@ public:
     virtual ~WakeLock() = default;
 };
 
-// What the player needs from outside the model, installed at start-up.
+// What the player needs from outside the model: a table of the session
+// (ModelRoads::table), filled at start-up.
 struct MusicPlayerRoads {
     // Registers a transfer of song's data to the player's board and gives
     // its key (0 when it cannot), as the file transfer's playSong does.
@@ -107,6 +108,7 @@ struct MusicPlayerRoads {
     // Pushes the music player page of the player's building.
     std::function<void(MusicPlayer& player, QObject* context)> openPage;
 };
+// Transitional: the engine's session's, for code not yet handed one.
 MusicPlayerRoads& musicPlayerRoads();
 
 class MusicPlayer : public QObject, public DeviceItem {

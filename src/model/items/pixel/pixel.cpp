@@ -8,6 +8,7 @@
 #include "core/log/categories.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
+#include "model/session.h"
 #include "protocol/telegrams/pixel_telegrams.h"
 
 namespace mahal {
@@ -32,11 +33,6 @@ std::optional<QString> idText(const Json& v) {
 QString idOf(const PixelProgramPtr& p) { return p && p->id ? *p->id : QString(); }
 
 }  // namespace
-
-PixelFileTransfer& pixelFileTransfer() {
-    static PixelFileTransfer transfer;
-    return transfer;
-}
 
 QString pixelEffectTitle(int position) { return QStringLiteral("افکت ") + QString::number(position + 1); }
 
@@ -147,8 +143,8 @@ void Pixel::applyReport(const Json& packet) {
                 name = p->name;
                 break;
             }
-        if (pixelFileTransfer().message)
-            pixelFileTransfer().message(QString(), say(texts::pixels::programPrefix) + name + say(texts::pixels::programRun));
+        if (const PixelFileTransfer* files = tableOf<PixelFileTransfer>(session); files && files->message)
+            files->message(QString(), say(texts::pixels::programPrefix) + name + say(texts::pixels::programRun));
     }
 }
 
@@ -196,12 +192,12 @@ PixelProgram Pixel::newProgram(const QString& name) const {
 
 bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSaved,
                         std::function<void(int)> onFailed) {
-    PixelFileTransfer& files = pixelFileTransfer();
+    const PixelFileTransfer* files = tableOf<PixelFileTransfer>(session);
     if (!program.id || !isSafeProgramId(*program.id)) {
         qCWarning(lcModelItemsPixel) << "pixel" << id << ": a program without a usable id is not saved";
         return false;
     }
-    if (!files.send) return false;
+    if (!files || !files->send) return false;
     KnxDevice* board = nullptr;
     try {
         board = &selectDevice();
@@ -210,11 +206,12 @@ bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSav
         return false;
     }
     const QString path = folder + *program.id;
-    if (files.busy && files.busy(*board, path)) return false;
+    if (files->busy && files->busy(*board, path)) return false;
     std::weak_ptr<int> alive = alive_;
     const QString stripName = name();
-    return files.send(*board, path, program.fileText(), [this, alive, stripName, onSaved, onFailed](int result) {
-        PixelFileTransfer& f = pixelFileTransfer();
+    Session* owner = session;
+    auto ended = [this, owner, alive, stripName, onSaved, onFailed](int result) {
+        const PixelFileTransfer& f = owner->roads().table<PixelFileTransfer>();
         if (result != 0) {
             // Only a whole file on the board is a saved program.
             qCWarning(lcModelItemsPixel) << "pixel program upload failed with" << result;
@@ -227,12 +224,13 @@ bool Pixel::saveProgram(const PixelProgram& program, std::function<void()> onSav
         if (f.message)
             f.message(QString(), say(texts::pixels::savedBefore) + stripName + say(texts::pixels::savedAfter));
         if (onSaved) onSaved();
-    });
+    };
+    return files->send(*board, path, program.fileText(), std::move(ended));
 }
 
 bool Pixel::loadProgram(const QString& programId, std::function<void(PixelProgram)> onLoaded) {
-    PixelFileTransfer& files = pixelFileTransfer();
-    if (!isSafeProgramId(programId) || !files.receive) return false;
+    const PixelFileTransfer* files = tableOf<PixelFileTransfer>(session);
+    if (!isSafeProgramId(programId) || !files || !files->receive) return false;
     KnxDevice* board = nullptr;
     try {
         board = &selectDevice();
@@ -240,7 +238,7 @@ bool Pixel::loadProgram(const QString& programId, std::function<void(PixelProgra
         qCWarning(lcModelItemsPixel) << "pixel" << id << ": program not read:" << e.what();
         return false;
     }
-    return files.receive(
+    return files->receive(
         *board, folder + programId,
         [onLoaded](QByteArray bytes) {
             try {

@@ -1,7 +1,8 @@
 #pragma once
-// The file transfer as the pixel strips use it for their program files.
-// The application installs the real transfer at start; until then (and in
-// tests that install nothing) a program cannot be saved or opened.
+// The file transfer as the pixel strips use it for their program files: a
+// table of the session (ModelRoads::table). The application fills it at
+// start; until then (and in tests that fill nothing) a program cannot be
+// saved or opened.
 
 #include "model/board_files.h"
 
@@ -16,6 +17,7 @@ struct PixelFileTransfer : BoardFileTransfer {
     std::function<void(const QString& title, const QString& text)> message;
 };
 
+// Transitional: the engine's session's, for code not yet handed one.
 PixelFileTransfer& pixelFileTransfer();
 
 }  // namespace mahal

@@ -21,20 +21,21 @@ namespace mahal {
 
 namespace {
 
-SecurityMessageSink& messageSink() {
-    static SecurityMessageSink sink;
-    return sink;
+// The session's sink, when there is one.
+const SecurityMessageSink* messageSink(Session* session) {
+    const SecurityMessages* messages = tableOf<SecurityMessages>(session);
+    return messages && messages->sink ? &messages->sink : nullptr;
 }
 
-void tell(const Tr& title, const Tr& message) {
+void tell(Session* session, const Tr& title, const Tr& message) {
     const AppLocalizations& loc = AppLocalizations::current();
-    if (messageSink()) messageSink()(loc.text(title), loc.text(message));
+    if (const auto* sink = messageSink(session)) (*sink)(loc.text(title), loc.text(message));
     else qCInfo(lcModelItemsSecurity) << "message:" << loc.text(message);
 }
 
-void tell(const QString& title, const Tr& message) {
+void tell(Session* session, const QString& title, const Tr& message) {
     const QString text = AppLocalizations::current().text(message);
-    if (messageSink()) messageSink()(title, text);
+    if (const auto* sink = messageSink(session)) (*sink)(title, text);
     else qCInfo(lcModelItemsSecurity) << "message:" << text;
 }
 
@@ -44,8 +45,6 @@ bool isInteger(const Json& packet, const char* key, std::int64_t value) {
 }
 
 }  // namespace
-
-void setSecurityMessageSink(SecurityMessageSink sink) { messageSink() = std::move(sink); }
 
 // ---- records --------------------------------------------------------------------
 
@@ -214,9 +213,9 @@ std::optional<Json> Security::generateOptions() {
 void Security::applyReport(const Json& p) {
     // The arming messages, decided on the state before this report.
     if (isInteger(p, "status", 1) && status == 0)
-        if (const Building* b = getBuilding()) tell(b->name, texts::securityArmed);
+        if (const Building* b = getBuilding()) tell(session, b->name, texts::securityArmed);
     if (isInteger(p, "status", 0) && status == 1)
-        if (const Building* b = getBuilding()) tell(b->name, texts::securityDisarmed);
+        if (const Building* b = getBuilding()) tell(session, b->name, texts::securityDisarmed);
 
     if (p.contains("status")) status = json_read::requiredInteger(p, "status");
     if (p.contains("enableDelay")) enableDelay = json_read::requiredInteger(p, "enableDelay");
@@ -251,7 +250,7 @@ void Security::applyReport(const Json& p) {
                 if (sensor && std::find(faults.begin(), faults.end(), sensor->on) != faults.end()) z.fault = true;
             }
         }
-        if (isInteger(p, "com", kRefusedCom)) tell(texts::securityArmRefusedTitle, texts::securityArmRefused);
+        if (isInteger(p, "com", kRefusedCom)) tell(session, texts::securityArmRefusedTitle, texts::securityArmRefused);
     }
 
     if (const auto it = p.find("remotes"); it != p.end()) {
@@ -303,7 +302,7 @@ void Security::set() const { sendState(status); }
 void Security::setActivation(std::int64_t requested) const {
     const bool anyOn = std::any_of(zones.begin(), zones.end(), [](const SecurityZone& z) { return z.status == 1; });
     if (!anyOn && requested != 0) {
-        tell(texts::securityNoZoneTitle, texts::securityNoZone);
+        tell(session, texts::securityNoZoneTitle, texts::securityNoZone);
         return;
     }
     sendState(requested);
@@ -336,7 +335,7 @@ void Security::cancelLearn() const {
     const Building* b = getBuilding();
     KnxDevice* main = b ? b->getDevice() : nullptr;
     if (!main) throw ModelError("panel " + std::to_string(id) + " has no main board to end its learning");
-    CommandSender::dispatch(*main, COMM_SYS_SET_REMOTE(0));
+    sendThrough(session, *main, COMM_SYS_SET_REMOTE(0));
 }
 
 // Looked up by kind, so that the recorder's own class stays its family's.
@@ -352,7 +351,7 @@ Item* Security::getRecorder() const {
 
 bool Security::hasAccess() const {
     const Building* building = getBuilding();
-    const User* me = Session::current().user();
+    const User* me = userOf(session);
     if (!building || !me) return false;
     if (building->isEmployee())
         return std::any_of(users.begin(), users.end(), [](const SecurityUser& u) { return u.is_admin == 1; });

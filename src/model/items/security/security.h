@@ -89,9 +89,15 @@ public:
     using OptionsRefused::OptionsRefused;
 };
 
-// Where the panel's messages to the user go (the snackbar); the wiring sets
-// it. Without one they are only logged.
+// Where the panels' messages to the user go (the snackbar): a table of the
+// session (ModelRoads::table) the wiring sets. Without a sink they are only
+// logged.
 using SecurityMessageSink = std::function<void(const QString& title, const QString& message)>;
+struct SecurityMessages {
+    SecurityMessageSink sink;
+};
+// Transitional: sets the engine's session's sink, for code not yet handed
+// the session.
 void setSecurityMessageSink(SecurityMessageSink sink);
 
 class Security : public DeviceItem {

@@ -4,17 +4,13 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/knx_device.h"
+#include "model/session.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 
 #include <QTimer>
 
 namespace mahal {
-
-RecordingTransfer& recordingTransfer() {
-    static RecordingTransfer transfer;
-    return transfer;
-}
 
 struct VoiceRecorder::Upload {
     std::function<void(bool)> done;
@@ -56,7 +52,8 @@ void VoiceRecorder::deleteRecording(const QString& name) const {
 void VoiceRecorder::saveRecording(const QString& name, const QByteArray& bytes, std::function<void(bool)> done) {
     uploaded = false;
     KnxDevice* board = getDevice();
-    if (!board || !recordingTransfer().send || upload_) {
+    const RecordingTransfer* transfer = tableOf<RecordingTransfer>(session);
+    if (!board || !transfer || !transfer->send || upload_) {
         qCInfo(lcModelItemsSecurity) << "voice recorder" << id
                                      << (!board ? "has no board" : upload_ ? "is uploading already" : "has no transfer");
         if (done) done(false);
@@ -69,7 +66,7 @@ void VoiceRecorder::saveRecording(const QString& name, const QByteArray& bytes, 
     QObject::connect(&upload->timer, &QTimer::timeout, [this] { tickUpload(); });
     const std::weak_ptr<bool> alive = upload->alive;
     upload_ = std::move(upload);
-    const bool started = recordingTransfer().send(
+    const bool started = transfer->send(
         *board, folder + name, bytes,
         [this, alive](int code) {
             if (alive.expired() || !*alive.lock()) return;

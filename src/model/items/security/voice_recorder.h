@@ -3,8 +3,8 @@
 // files of its folder "/0:/recorders/" as the board last listed them, an
 // upload of a new one and the deletion of one.
 //
-// An upload goes through the recording transfer the wiring installs
-// (recordingTransfer(), the file transfer with replace and CRC on). It
+// An upload goes through the recording transfer the wiring sets in the
+// session (RecordingTransfer, the file transfer with replace and CRC on). It
 // ends once: true when the board has the whole file (the item then asks
 // the board for its state, whose report lists the new file), false when
 // the board refuses it or nothing has moved for 20 s on the program's
@@ -28,14 +28,16 @@ struct VoiceRecord {
     QString name;
 };
 
-// The file transfer as the recorder uses it: writes bytes to path on the
-// board (replace and CRC on); done gets 0 when the board has the file;
-// progress each new percentage. False when nothing was started.
+// The file transfer as the recorder uses it, a table of the session
+// (ModelRoads::table): writes bytes to path on the board (replace and CRC
+// on); done gets 0 when the board has the file; progress each new
+// percentage. False when nothing was started.
 struct RecordingTransfer {
     std::function<bool(KnxDevice& board, const QString& path, const QByteArray& bytes, std::function<void(int)> done,
                        std::function<void(int)> progress)>
         send;
 };
+// Transitional: the engine's session's, for code not yet handed one.
 RecordingTransfer& recordingTransfer();
 
 class VoiceRecorder : public DeviceItem {

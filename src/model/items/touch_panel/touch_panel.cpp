@@ -16,19 +16,11 @@
 
 namespace mahal {
 
-TouchPanelRoads& touchPanelRoads() {
-    static TouchPanelRoads roads;
-    return roads;
-}
-
 TouchPanel::TouchPanel(const Item& item) : DeviceItem(item), timers_(std::make_unique<QObject>()) {}
 
 TouchPanel::~TouchPanel() = default;
 
-int& TouchPanel::nextPanelPort() {
-    static int port = kFirstPanelPort;
-    return port;
-}
+TouchPanelRoads* TouchPanel::roads() const { return tableOf<TouchPanelRoads>(session); }
 
 void TouchPanel::initItem() {
     const KnxDevice* board = getDevice();
@@ -39,7 +31,9 @@ void TouchPanel::initItem() {
     liveness_.reset();
     if (type != TouchPanelType::Android) return;
     QTimer::singleShot(kSetUpDelayMs, timers_.get(), [this] {
-        port = nextPanelPort()++;
+        // Without a session the panel is handed the first port, counting none.
+        TouchPanelPorts* ports = tableOf<TouchPanelPorts>(session);
+        port = ports ? ports->next++ : kFirstPanelPort;
         liveness_ = std::make_unique<QTimer>();
         liveness_->setInterval(kLivenessMs);
         QObject::connect(liveness_.get(), &QTimer::timeout, timers_.get(), [this] { livenessTick(); });
@@ -112,7 +106,7 @@ std::optional<Json> TouchPanel::generateOptions() {
 
 bool TouchPanel::opensPage() const {
     const Building* b = getBuilding();
-    return b && b->isAdmin && !Session::current().isTouchPanel();
+    return b && b->isAdmin && !(session && session->isTouchPanel());
 }
 
 void TouchPanel::onClick(QObject*) {
@@ -128,8 +122,9 @@ void TouchPanel::sendTPFind() const {
     find.version = b ? b->version : 0;
     find.port = port;
     try {
-        if (!touchPanelRoads().sendToAddress) throw std::runtime_error("no local road");
-        touchPanelRoads().sendToAddress(find, ip);
+        TouchPanelRoads* r = roads();
+        if (!r || !r->sendToAddress) throw std::runtime_error("no local road");
+        r->sendToAddress(find, ip);
     } catch (const std::exception& e) {
         qCWarning(lcModelItemsTouchPanel) << "find answer of touch panel" << id << "not sent:" << e.what();
     }
@@ -137,8 +132,9 @@ void TouchPanel::sendTPFind() const {
 
 void TouchPanel::sendToken() const {
     KnxDevice* board = getDevice();
-    const User* user = Session::current().user();
-    if (!board || !user || !touchPanelRoads().publish) {
+    const User* user = userOf(session);
+    TouchPanelRoads* r = roads();
+    if (!board || !user || !r || !r->publish) {
         qCInfo(lcModelItemsTouchPanel) << "token of touch panel" << id << "not sent: no board, user or broker";
         return;
     }
@@ -147,14 +143,15 @@ void TouchPanel::sendToken() const {
         qCWarning(lcModelItemsTouchPanel) << "token of touch panel" << id << "not sent: the board key is unusable";
         return;
     }
-    touchPanelRoads().publish(board->uid + QStringLiteral("/TouchPanel"), payload, board);
+    r->publish(board->uid + QStringLiteral("/TouchPanel"), payload, board);
 }
 
 void TouchPanel::sendSyncCommand() const {
     KnxDevice* board = getDevice();
-    if (!board || !touchPanelRoads().publish) return;
-    touchPanelRoads().publish(board->uid + QStringLiteral("/TouchPanelSync"),
-                              QByteArray::fromStdString(dumpCompact(Json{{"sync", true}})), board);
+    TouchPanelRoads* r = roads();
+    if (!board || !r || !r->publish) return;
+    r->publish(board->uid + QStringLiteral("/TouchPanelSync"),
+               QByteArray::fromStdString(dumpCompact(Json{{"sync", true}})), board);
 }
 
 void TouchPanel::sendComboConfig() const {
@@ -174,7 +171,7 @@ void TouchPanel::sendComboConfig() const {
 }
 
 QString TouchPanel::generateTPDatabase() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     const Building* b = getBuilding();
     if (!user || !b) return {};
     return dumpCompactQ(user->toJson(b, &config));

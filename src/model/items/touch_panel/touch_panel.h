@@ -34,15 +34,22 @@ struct TouchPanelScene {
     bool operator==(const TouchPanelScene&) const = default;
 };
 
-// How panel items reach the roads, set by the program's wiring; an unset one
-// sends nothing (logged).
+// How panel items reach the roads, set by the program's wiring in the
+// session's tables (ModelRoads::table); an unset one sends nothing (logged).
 struct TouchPanelRoads {
     // A plain frame to an address at the board port; may throw.
     std::function<void(const Command& command, const QString& address)> sendToAddress;
     // A broker publish for the panel's board (quality of service 0).
     std::function<void(const QString& topic, const QByteArray& payload, KnxDevice* board)> publish;
 };
+// Transitional: the engine's session's table, for code not yet handed one.
 TouchPanelRoads& touchPanelRoads();
+
+// The ports handed to the session's Android panels, one each, in turn.
+struct TouchPanelPorts {
+    static constexpr int kFirst = 50200;
+    int next = kFirst;  // the port the next panel is handed
+};
 
 class TouchPanel : public DeviceItem {
 public:
@@ -79,9 +86,7 @@ public:
     void livenessTick();
     QTimer* livenessTimer() const { return liveness_.get(); }
 
-    // The port the next Android panel is handed.
-    static int& nextPanelPort();
-    static constexpr int kFirstPanelPort = 50200;
+    static constexpr int kFirstPanelPort = TouchPanelPorts::kFirst;
 
     TouchPanelType type = TouchPanelType::Android;
     TouchPanelConfig config;
@@ -96,6 +101,7 @@ public:
 
 private:
     void holdRecentlyUpdated();
+    TouchPanelRoads* roads() const;
 
     std::unique_ptr<QObject> timers_;  // context of the one-shot timers; goes with the item
     std::unique_ptr<QTimer> liveness_;

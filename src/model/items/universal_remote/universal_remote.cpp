@@ -30,16 +30,6 @@ bool sameValue(const Json& a, const Json& b, const char* key) {
 
 }  // namespace
 
-BoardFileTransfer& remoteFileTransfer() {
-    static BoardFileTransfer transfer;
-    return transfer;
-}
-
-UniversalRemoteRoads& universalRemoteRoads() {
-    static UniversalRemoteRoads roads;
-    return roads;
-}
-
 UniversalRemote::UniversalRemote(const Item& item) : DeviceItem(item, Reports::Guarded) {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { progressTick(); });
@@ -55,7 +45,7 @@ bool UniversalRemote::recording() const {
 }
 
 bool UniversalRemote::hasAccessToEdit() const {
-    const User* u = Session::current().user();
+    const User* u = userOf(session);
     return u && (u->isAdminRole() || u->isEmployee() || u->isEmployeeDevices() || u->isAgent());
 }
 
@@ -171,7 +161,7 @@ bool UniversalRemote::setLearn(const URRemote& remote, bool enable, bool deepLea
 
 bool UniversalRemote::setLearn(RemoteType type, bool enable, bool deepLearn, const QObject* owner,
                                std::function<void(const Json&)> reply, std::int64_t code) {
-    if (enable && Session::current().isGuest()) {
+    if (enable && session && session->isGuest()) {
         qCWarning(lcModelItemsUniversalRemote) << "item" << id << "learning not started: a guest learns no code";
         return false;
     }
@@ -200,7 +190,8 @@ void UniversalRemote::onClick(QObject* context) {
         qCInfo(lcModelItemsUniversalRemote) << "item" << id << "state not asked:" << e.what();
     }
     sendRemotesList();
-    if (auto& open = universalRemoteRoads().openRemoteList) open(*this, context);
+    if (auto* roads = tableOf<UniversalRemoteRoads>(session); roads && roads->openRemoteList)
+        roads->openRemoteList(*this, context);
 }
 
 // ---- the queue and the store answer ----
@@ -220,17 +211,17 @@ KnxDevice* UniversalRemote::fileBoard() const {
 }
 
 bool UniversalRemote::sendFile(const Json& telegram, std::function<void()> done) {
-    auto& files = remoteFileTransfer();
+    const BoardFileTransfer* files = tableOf<RemoteFileTransfer>(session);
     KnxDevice* board = fileBoard();
-    if (!files.send || !board) return false;
-    if (files.busy && files.busy(*board, kRawRemotePath)) return false;
+    if (!files || !files->send || !board) return false;
+    if (files->busy && files->busy(*board, kRawRemotePath)) return false;
     QPointer<UniversalRemote> self(this);
-    return files.send(*board, kRawRemotePath, QByteArray::fromStdString(dumpCompact(telegram)),
-                      [self, done = std::move(done)](int result) {
-                          if (!self || result != 0) return;
-                          if (done) done();
-                          self->sendWaitingStores();
-                      });
+    return files->send(*board, kRawRemotePath, QByteArray::fromStdString(dumpCompact(telegram)),
+                       [self, done = std::move(done)](int result) {
+                           if (!self || result != 0) return;
+                           if (done) done();
+                           self->sendWaitingStores();
+                       });
 }
 
 void UniversalRemote::saveKeyCode(const Json& report) {
@@ -239,7 +230,7 @@ void UniversalRemote::saveKeyCode(const Json& report) {
 }
 
 void UniversalRemote::sendWaitingStores() {
-    auto& files = remoteFileTransfer();
+    const BoardFileTransfer* files = tableOf<RemoteFileTransfer>(session);
     while (!waitingStores_.empty()) {
         const Json report = waitingStores_.front();
         const bool byKey = report.contains("keyId");
@@ -255,12 +246,12 @@ void UniversalRemote::sendWaitingStores() {
             continue;
         }
         KnxDevice* board = fileBoard();
-        if (!files.send || !board) {
+        if (!files || !files->send || !board) {
             qCInfo(lcModelItemsUniversalRemote) << "item" << id << "store request not answered: no file transfer";
             waitingStores_.pop_front();
             continue;
         }
-        if (files.busy && files.busy(*board, kRawRemotePath)) {
+        if (files->busy && files->busy(*board, kRawRemotePath)) {
             // The board is still taking a file: try again shortly.
             if (!storeTimer_.isActive()) storeTimer_.start(int(kStoreRetryMs));
             return;
@@ -269,13 +260,14 @@ void UniversalRemote::sendWaitingStores() {
         const SEND_IR_KEY_CODE telegram(id, code, TelegramCommandTypes::SEND_IR_KEY_CODE_STORE);
         waitingStores_.pop_front();
         QPointer<UniversalRemote> self(this);
-        const bool started = files.send(*board, kRawRemotePath, QByteArray::fromStdString(dumpCompact(telegram.toJson())),
-                                        [self, code](int result) {
-                                            if (!self || result != 0) return;
-                                            auto it = std::find(self->queue.begin(), self->queue.end(), code);
-                                            if (it != self->queue.end()) self->queue.erase(it);
-                                            self->sendWaitingStores();
-                                        });
+        const bool started = files->send(*board, kRawRemotePath,
+                                         QByteArray::fromStdString(dumpCompact(telegram.toJson())),
+                                         [self, code](int result) {
+                                             if (!self || result != 0) return;
+                                             auto it = std::find(self->queue.begin(), self->queue.end(), code);
+                                             if (it != self->queue.end()) self->queue.erase(it);
+                                             self->sendWaitingStores();
+                                         });
         if (!started) qCInfo(lcModelItemsUniversalRemote) << "item" << id << "store answer not started";
         return;  // one file at a time; the next goes when this one is done
     }

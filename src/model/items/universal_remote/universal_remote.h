@@ -51,15 +51,19 @@ enum class RemoteType;
 // many values (far above any real code).
 inline const Setting<int> kRemoteCaptureLimit{"remotes.captureLimit", 65536, 1, 1 << 24};
 
-// The transfer the transmitters' "/0:/rawRemote" files go by; installed by
-// the wiring (empty: no file is sent).
+// The transfer the transmitters' "/0:/rawRemote" files go by, a table of
+// the session (ModelRoads::table) the wiring fills (empty: no file is sent).
+struct RemoteFileTransfer : BoardFileTransfer {};
+// Transitional: the engine's session's, for code not yet handed one.
 BoardFileTransfer& remoteFileTransfer();
 
 class UniversalRemote;
-// What a tap on a transmitter opens, installed by its screens.
+// What a tap on a transmitter opens, set in the session's tables by its
+// screens.
 struct UniversalRemoteRoads {
     std::function<void(UniversalRemote& item, QObject* context)> openRemoteList;
 };
+// Transitional: the engine's session's, for code not yet handed one.
 UniversalRemoteRoads& universalRemoteRoads();
 
 // The press's values of a code telegram, as sendCode's callers give them.

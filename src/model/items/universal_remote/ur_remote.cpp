@@ -424,9 +424,12 @@ Json ACCode::toJson() const {
 
 // ---- URRemote ----
 
-URRemote::URRemote(std::int64_t buildingId_, std::int64_t itemId_, QString name_, std::int64_t regionId_)
-    : itemId(itemId_), name(std::move(name_)), regionId(regionId_), buildingId(buildingId_) {
-    createId();
+URRemote::URRemote(const Building& building, std::int64_t itemId_, QString name_, std::int64_t regionId_)
+    : itemId(itemId_), name(std::move(name_)), regionId(regionId_), buildingId(building.id), session(building.session) {
+    if (building.remotes)
+        createId(*building.remotes);
+    else
+        id = newId();
 }
 
 std::shared_ptr<URRemote> URRemote::fromJson(const Json& j) {
@@ -515,7 +518,7 @@ Json URRemote::toJson() const {
 }
 
 void URRemote::createId() {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     Building* b = user ? user->findBuilding(buildingId) : nullptr;
     if (b && b->remotes) {
         createId(*b->remotes);
@@ -555,7 +558,7 @@ std::vector<URKey*> URRemote::allKeys() {
 }
 
 Building& URRemote::getBuilding() const {
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     Building* b = user ? user->findBuilding(buildingId) : nullptr;
     if (!b) throw ModelError("no building " + std::to_string(buildingId) + " for remote " + toStd(id));
     return *b;
@@ -563,7 +566,13 @@ Building& URRemote::getBuilding() const {
 
 std::shared_ptr<URRemote> URRemote::generateSigleRowRemote(std::int64_t viewType_, const QString& name_,
                                                            URLayouts kind) const {
-    auto r = std::make_shared<URRemote>(buildingId, itemId, name_, regionId);
+    auto r = std::shared_ptr<URRemote>(new URRemote(Reading{}));
+    r->itemId = itemId;
+    r->name = name_;
+    r->regionId = regionId;
+    r->buildingId = buildingId;
+    r->session = session;
+    r->createId();
     r->viewType = viewType_;
     r->deepLearn = deepLearn;
     r->isRaw = isRaw;
@@ -579,6 +588,7 @@ std::shared_ptr<URRemote> URRemote::copyOnto(const Item& target, const QString& 
                                              const BuildingRemotes& store) const {
     auto copy = fromJson(toJson());
     copy->name = name_;
+    copy->session = target.session;
     copy->createId(store);
     copy->regionId = target.region_id;
     copy->itemId = target.id;

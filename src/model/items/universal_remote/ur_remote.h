@@ -33,6 +33,7 @@ namespace mahal {
 class Building;
 class BuildingRemotes;
 class Item;
+class Session;
 class UniversalRemote;
 
 // The transmitter kind a remote is for; sent to the board as index + 1.
@@ -202,8 +203,12 @@ struct ACCode {
 
 class URRemote {
 public:
-    // A new record with a new random id (free in the building with that id,
-    // when the logged-in user holds it).
+    // A new record of building, its session's, with a new random id free in
+    // the building's store.
+    explicit URRemote(const Building& building, std::int64_t itemId = 0, QString name = {}, std::int64_t regionId = 0);
+    // Transitional: a new record of the engine's session, with a new random
+    // id (free in the building with that id, when the session's user holds
+    // it).
     URRemote(std::int64_t buildingId = 0, std::int64_t itemId = 0, QString name = {}, std::int64_t regionId = 0);
 
     // Throws JsonTypeError. A missing "id" reads as the text "null", a
@@ -213,7 +218,7 @@ public:
     Json toJson() const;
 
     // A new id, drawn again while another remote of store holds it; without
-    // a store, of the store of the logged-in user's building with buildingId.
+    // a store, of the store of the session's user's building with buildingId.
     void createId();
     void createId(const BuildingRemotes& store);
     static QString newId() { return QString::number(remote_ids::draw()); }
@@ -226,7 +231,7 @@ public:
     // Every key of every row, in order.
     std::vector<URKey*> allKeys();
 
-    // The logged-in user's building with buildingId; throws ModelError when
+    // The session's user's building with buildingId; throws ModelError when
     // there is none.
     Building& getBuilding() const;
     // The universal remote item of the building with itemId, or none; never
@@ -280,6 +285,10 @@ public:
     // Not stored: set by the first capture that fixes isRaw while the record
     // lives.
     bool formatFixed = false;
+    // Not stored: the session whose user's building the remote is of (its
+    // building's, given as the building's store reads or saves it, or as it
+    // is made for the building); none for a record on its own.
+    Session* session = nullptr;
 
 private:
     struct Reading {};

@@ -30,6 +30,7 @@ std::shared_ptr<Pixel> stripOn(const Building& building, const KnxDevice& board)
     base.id = 2701;
     base.building_id = building.id;
     base.device_id = board.id;
+    base.session = building.session;
     base.options = std::make_shared<Json>(Json::parse(R"({"type":"rgb","devices":[{"id":1,"device_id":2,"pixel_start":0,"pixel_count":90,"is_backward":0}]})"));
     return std::make_shared<Pixel>(base);
 }

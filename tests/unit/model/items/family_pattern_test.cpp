@@ -257,9 +257,9 @@ TEST_F(FamilyPattern, AHubSwitchWritesTheAddressesOfItsBoards) {
 
 TEST_F(FamilyPattern, AMotionReportMarksItsRegion) {
     std::vector<std::int64_t> marked;
-    motion::setSink([&](const std::shared_ptr<Region>& r) { marked.push_back(r->id); });
+    test::table<motion::Marks>().sink = [&](const std::shared_ptr<Region>& r) { marked.push_back(r->id); };
     report(R"([{"id":60,"st":1},{"id":60,"st":0},{"id":60,"st":"1"},{"id":61,"st":1},{"id":40,"st":1}])");
-    motion::setSink({});
+    test::table<motion::Marks>().sink = nullptr;
     // One mark for "st" 1; the item of an unknown region marks nothing and
     // the rest of the report is handled.
     EXPECT_EQ(marked, std::vector<std::int64_t>{9});

@@ -140,9 +140,9 @@ class Uploads : public GsmWorld {
 protected:
     void SetUp() override {
         GsmWorld::SetUp();
-        saved = recordingTransfer();
-        recordingTransfer().send = [this](KnxDevice& b, const QString& path, const QByteArray& bytes,
-                                          std::function<void(int)> d, std::function<void(int)> p) {
+        saved = test::table<RecordingTransfer>();
+        test::table<RecordingTransfer>().send = [this](KnxDevice& b, const QString& path, const QByteArray& bytes,
+                                                       std::function<void(int)> d, std::function<void(int)> p) {
             board_ = &b;
             paths.push_back(path);
             sentBytes = bytes;
@@ -151,7 +151,7 @@ protected:
             return started;
         };
     }
-    void TearDown() override { recordingTransfer() = saved; }
+    void TearDown() override { test::table<RecordingTransfer>() = saved; }
 
     RecordingTransfer saved;
     test::ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC)};

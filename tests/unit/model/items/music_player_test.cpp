@@ -44,19 +44,19 @@ Json twoPlayers() {
 class MusicPlayers : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        saved = musicPlayerRoads();
+        saved = test::table<MusicPlayerRoads>();
         logIn(twoPlayers(), 8);
         living = item<MusicPlayer>(61);
         kitchen = item<MusicPlayer>(62);
         ASSERT_TRUE(living && kitchen);
-        musicPlayerRoads().playSong = [this](MusicPlayer&, const Song& s) {
+        test::table<MusicPlayerRoads>().playSong = [this](MusicPlayer&, const Song& s) {
             songsSent.push_back(s.path.toStdString());
             return std::int64_t(4242);
         };
-        musicPlayerRoads().feedSong = [this](std::int64_t key, std::int64_t buff, std::int64_t tag) {
+        test::table<MusicPlayerRoads>().feedSong = [this](std::int64_t key, std::int64_t buff, std::int64_t tag) {
             fed.push_back({key, buff, tag});
         };
-        musicPlayerRoads().keepAwake = [this]() -> std::unique_ptr<WakeLock> {
+        test::table<MusicPlayerRoads>().keepAwake = [this]() -> std::unique_ptr<WakeLock> {
             struct Lock : WakeLock {
                 int* held;
                 explicit Lock(int* h) : held(h) { ++*held; }
@@ -70,7 +70,7 @@ protected:
         living.reset();
         kitchen.reset();
         logOut();
-        musicPlayerRoads() = saved;
+        test::table<MusicPlayerRoads>() = saved;
         Clock::useSystemClock();
     }
 
@@ -431,12 +431,12 @@ TEST_F(MusicPlayers, KeepAwakeWhileALocalSongIsFed) {
 
 TEST_F(MusicPlayers, TapOnAnUnsynchronisedPanelIsRefused) {
     std::vector<QString> messages;
-    musicPlayerRoads().panelUnsynchronised = [] { return true; };
-    musicPlayerRoads().showMessage = [&](const QString& title, const QString& text) {
+    test::table<MusicPlayerRoads>().panelUnsynchronised = [] { return true; };
+    test::table<MusicPlayerRoads>().showMessage = [&](const QString& title, const QString& text) {
         messages.push_back(title + u'|' + text);
     };
     int pages = 0;
-    musicPlayerRoads().openPage = [&](MusicPlayer&, QObject*) { ++pages; };
+    test::table<MusicPlayerRoads>().openPage = [&](MusicPlayer&, QObject*) { ++pages; };
     living->onClick(nullptr);
     EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("خطا|تاچ پنل با حساب مدیر همگام نیست")}));
     EXPECT_TRUE(sender.sent.empty());
@@ -461,7 +461,9 @@ TEST_F(MusicPlayers, TapOnAnUnsynchronisedPanelIsRefused) {
 
 TEST_F(MusicPlayers, TapWhileRecordingOpensTheFoundOrNewStep) {
     std::vector<std::string> steps;
-    musicPlayerRoads().openStepEditor = [&](MusicPlayer&, Json& step, QObject*) { steps.push_back(dumpCompact(step)); };
+    test::table<MusicPlayerRoads>().openStepEditor = [&](MusicPlayer&, Json& step, QObject*) {
+        steps.push_back(dumpCompact(step));
+    };
     building->recordingScenario = std::make_shared<Scenario>();
     building->scenarioMode = true;
     living->playMode = PlayModeType::shuffle;
@@ -488,7 +490,7 @@ TEST_F(MusicPlayers, TapWhileRecordingOpensTheFoundOrNewStep) {
 
 TEST_F(MusicPlayers, TapMakesThePlayerActiveAsksItsStateAndOpensThePage) {
     std::vector<std::int64_t> pages;
-    musicPlayerRoads().openPage = [&](MusicPlayer& p, QObject*) { pages.push_back(p.id); };
+    test::table<MusicPlayerRoads>().openPage = [&](MusicPlayer& p, QObject*) { pages.push_back(p.id); };
     kitchen->onClick(nullptr);
     EXPECT_EQ(building->musicPlayer.lock().get(), kitchen.get());
     EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":62,"com":7})"}));

@@ -27,12 +27,12 @@ protected:
     void SetUp() override {
         logIn(test::securityUser({}));
         // Each message with the panel's status at the moment it is shown.
-        setSecurityMessageSink([this](const QString& title, const QString& text) {
+        test::table<SecurityMessages>().sink = [this](const QString& title, const QString& text) {
             const auto p = item<Security>(60);
             messages.push_back(title + "|" + text + "|" + QString::number(p ? p->status : -9));
-        });
+        };
     }
-    void TearDown() override { setSecurityMessageSink({}); }
+    void TearDown() override { test::table<SecurityMessages>().sink = nullptr; }
 
     std::shared_ptr<Security> panel() const { return item<Security>(60); }
     std::vector<QString> messages;

@@ -46,15 +46,15 @@ protected:
         combo = item<TouchPanel>(43);
         second = item<TouchPanel>(44);
         ASSERT_TRUE(android && combo && second);
-        previousRoads = touchPanelRoads();
-        touchPanelRoads().sendToAddress = [this](const Command& c, const QString& to) {
+        previousRoads = test::table<TouchPanelRoads>();
+        test::table<TouchPanelRoads>().sendToAddress = [this](const Command& c, const QString& to) {
             finds.push_back({to.toStdString(), c.toJson()});
         };
-        touchPanelRoads().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice*) {
+        test::table<TouchPanelRoads>().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice*) {
             published.push_back({topic.toStdString(), payload.toStdString()});
         };
     }
-    void TearDown() override { touchPanelRoads() = previousRoads; }
+    void TearDown() override { test::table<TouchPanelRoads>() = previousRoads; }
 
     TouchPanelRoads previousRoads;
     std::shared_ptr<TouchPanel> android, combo, second;
@@ -64,7 +64,8 @@ protected:
 
 
 TEST_F(TouchPanelItem, TheBoardTypeGivesTheKindAndOnlyAndroidPanelsGetPortsAndLiveness) {
-    const int first = TouchPanel::nextPanelPort();
+    int& next = test::table<TouchPanelPorts>().next;
+    const int first = next;
     user().initItems();
     EXPECT_EQ(android->type, TouchPanelType::Android);
     EXPECT_EQ(combo->type, TouchPanelType::Combo);
@@ -78,7 +79,7 @@ TEST_F(TouchPanelItem, TheBoardTypeGivesTheKindAndOnlyAndroidPanelsGetPortsAndLi
     EXPECT_TRUE(android->livenessTimer()->isActive());
     EXPECT_EQ(combo->livenessTimer(), nullptr);
     EXPECT_EQ(combo->port, 0);
-    EXPECT_EQ(TouchPanel::nextPanelPort(), first + 2);
+    EXPECT_EQ(next, first + 2);
 }
 
 TEST_F(TouchPanelItem, TheServerOptionsAndTheStoredForm) {

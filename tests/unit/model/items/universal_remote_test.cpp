@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(RemoteRecords, ANewRemoteWritesEveryKeyInOrderWithASevenDigitId) {
-    URRemote r(5, 61, QStringLiteral("TV"), 11);
+    URRemote r(*building, 61, QStringLiteral("TV"), 11);
     const Json j = r.toJson();
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
@@ -199,12 +199,12 @@ TEST_F(RemoteRecords, IdsAreDrawnAgainWhileTakenInTheBuildingOrTheRemote) {
     held->id = QString::number(first);
     building->remotes->remotes.push_back(held);
     remote_ids::seedForTest(41);
-    URRemote fresh(building->id, 61);
+    URRemote fresh(*building, 61);
     EXPECT_EQ(fresh.id, QString::number(second)) << "drawn again, so a save cannot replace the other remote";
 
     // The same for a key within its remote.
     remote_ids::seedForTest(41);
-    URRemote r(building->id, 61);
+    URRemote r(*building, 61);
     r.rows.push_back(URRow{});
     r.rows[0].layouts.push_back(URLayout::fromType(URLayouts::OnOff));
     r.rows[0].layouts[0].keys[0].id = first;
@@ -215,14 +215,15 @@ TEST_F(RemoteRecords, IdsAreDrawnAgainWhileTakenInTheBuildingOrTheRemote) {
 }
 
 TEST_F(RemoteRecords, LookupsOfAGoneBuildingOrItemFailSoftlyExceptGetBuilding) {
-    URRemote here(building->id, 61);
+    URRemote here(*building, 61);
     EXPECT_EQ(&here.getBuilding(), building);
     EXPECT_EQ(here.getRemote(), item<UniversalRemote>(61).get());
     EXPECT_TRUE(here.isvalid());
     URRemote noItem(building->id, 999);
     EXPECT_EQ(noItem.getRemote(), nullptr);
     EXPECT_FALSE(noItem.isvalid());
-    URRemote gone(404, 61);
+    URRemote gone(*building, 61);
+    gone.buildingId = 404;
     EXPECT_THROW(gone.getBuilding(), ModelError);
     EXPECT_EQ(gone.getRemote(), nullptr);
     EXPECT_FALSE(gone.isvalid());
@@ -247,9 +248,9 @@ struct RemoteFiles {
     };
     std::vector<Write> writes;
     std::set<QString> running;
-    BoardFileTransfer saved = remoteFileTransfer();
+    RemoteFileTransfer saved = test::table<RemoteFileTransfer>();
     RemoteFiles() {
-        auto& t = remoteFileTransfer();
+        auto& t = test::table<RemoteFileTransfer>();
         t.busy = [this](const KnxDevice&, const QString& path) { return running.count(path) > 0; };
         t.send = [this](KnxDevice&, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
             running.insert(path);
@@ -260,7 +261,7 @@ struct RemoteFiles {
             return true;
         };
     }
-    ~RemoteFiles() { remoteFileTransfer() = saved; }
+    ~RemoteFiles() { test::table<RemoteFileTransfer>() = saved; }
 };
 
 class Transmitter : public RemoteRecords {
@@ -270,7 +271,7 @@ protected:
         ir = item<UniversalIRRemote>(61);
         rf = item<UniversalRFRemote>(62);
         ASSERT_TRUE(ir && rf);
-        remote = std::make_shared<URRemote>(building->id, 61, QStringLiteral("TV"), 11);
+        remote = std::make_shared<URRemote>(*building, 61, QStringLiteral("TV"), 11);
         remote->id = QStringLiteral("2345678");
         remote->freq = 38000;
         remote->isRaw = true;
@@ -312,7 +313,7 @@ TEST_F(Transmitter, TheTelegramsInTheirKeyOrder) {
     ASSERT_TRUE(ir->sendRemotesList());
     EXPECT_EQ(lastSent(), R"({"id":61,"com":8,"remotes":[]})") << "an item without remotes";
     building->remotes->remotes.push_back(remote);
-    building->remotes->remotes.push_back(std::make_shared<URRemote>(building->id, 62));
+    building->remotes->remotes.push_back(std::make_shared<URRemote>(*building, 62));
     ir->sendRemotesList();
     EXPECT_EQ(lastSent(), R"({"id":61,"com":8,"remotes":["2345678"]})");
     ASSERT_TRUE(ir->sendCodeRaw(" 9000, 4500,560", 38000));

@@ -39,7 +39,7 @@ std::vector<std::string> dumps(const Scenario& s) {
 // The fixture user's first building, logged in; item 502 is a light.
 class Recording : public ::testing::Test {
 protected:
-    Recording() : login(std::shared_ptr<User>(User::fromJson(test::fixtureJson()).release())) {}
+    Recording() : login(std::shared_ptr<User>(User::fromJson(test::fixtureJson(), test::families()).release())) {}
     Building& home() { return *login.user().buildings[0]; }
     KnxDevice& main() { return *home().getDevice(); }
     test::LoggedIn login;
@@ -52,9 +52,9 @@ struct HeldReads {
         std::function<void(QByteArray)> received;
         std::function<void(int)> failed;
     };
-    HeldReads() : saved(sceneFileTransfer()) {
-        sceneFileTransfer().receive = [this](KnxDevice&, const QString& path, std::function<void(QByteArray)> r,
-                                             std::function<void(int)> f) {
+    HeldReads() : saved(test::table<SceneFileTransfer>()) {
+        test::table<SceneFileTransfer>().receive = [this](KnxDevice&, const QString& path,
+                                                          std::function<void(QByteArray)> r, std::function<void(int)> f) {
             for (const Read& read : reads)
                 if (read.path == path) return false;  // that file is on its way
             reads.push_back({path, std::move(r), std::move(f)});
@@ -63,7 +63,7 @@ struct HeldReads {
         Clock::setForTest(QDateTime::fromSecsSinceEpoch(1765000000));
     }
     ~HeldReads() {
-        sceneFileTransfer() = saved;
+        test::table<SceneFileTransfer>() = saved;
         scene_loads::clear();
         Clock::useSystemClock();
     }
@@ -77,7 +77,7 @@ struct HeldReads {
         reads.erase(reads.begin());
         r.failed(2);
     }
-    BoardFileTransfer saved;
+    SceneFileTransfer saved;
     std::vector<Read> reads;
 };
 
@@ -146,7 +146,7 @@ TEST_F(Recording, RemovingARemoteDropsItsPressesOnlyAndClearsItsPreview) {
                               R"({"id":77,"com":1,"remoteId":7654321,"code":"B"})",
                               R"({"id":77,"com":1,"remoteId":1234567,"code":"A2"})"}),
                         main());
-    URRemote remote(home().id, 77, QStringLiteral("TV"));
+    URRemote remote(home(), 77, QStringLiteral("TV"));
     remote.id = QStringLiteral("1234567");
     Item& item = *home().findItem(502);
     int cleared = 0;
@@ -223,7 +223,7 @@ TEST_F(Recording, AnAsyncReadAppliesTheFileAndCompletesOnItsArrival) {
     Clock::advanceForTest(1);
     scene_loads::tick();
     EXPECT_EQ(second, std::vector<QString>{QString()});
-    EXPECT_EQ(scene_loads::running(), 0);
+    EXPECT_EQ(scene_loads::running(test::table<file_loads::Waits>()), 0);
 }
 
 TEST_F(Recording, AFailedReadLeavesTheRecordAsItWasAndCompletesEmptyAfterTenSeconds) {

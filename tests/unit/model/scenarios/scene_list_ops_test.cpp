@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         setSnackbarSink(nullptr);
-        sceneFileTransfer() = savedFiles;
+        test::table<SceneFileTransfer>() = savedFiles;
         setScenarioFileWriter(nullptr);
         logOut();
     }
@@ -78,7 +78,7 @@ protected:
         return s;
     }
     QStringList shown;
-    BoardFileTransfer savedFiles = sceneFileTransfer();
+    SceneFileTransfer savedFiles = test::table<SceneFileTransfer>();
 };
 
 TEST_F(SceneOps, ANewIdStepsPastTheIdsTheBuildingHolds) {
@@ -148,7 +148,7 @@ TEST_F(SceneOps, SavingGivesANewIdRefusesWhileTheSameFileIsOnItsWayAndSaysWhenIt
     test::ClockGuard clock(QDateTime(QDate(2026, 3, 2), QTime(0, 0, 5)));
     listed("15");
     bool busy = false;
-    sceneFileTransfer().busy = [&](const KnxDevice&, const QString&) { return busy; };
+    test::table<SceneFileTransfer>().busy = [&](const KnxDevice&, const QString&) { return busy; };
     std::vector<std::pair<QString, std::function<void(int)>>> writes;
     setScenarioFileWriter([&](KnxDevice&, const QByteArray&, const QString& path, std::function<void(int)> done) {
         writes.emplace_back(path, std::move(done));

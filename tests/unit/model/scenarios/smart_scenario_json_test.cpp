@@ -19,6 +19,7 @@
 #include "model/scenarios/conditions/time_condition.h"
 #include "model/scenarios/smart_scenario.h"
 #include "support/log_capture.h"
+#include "support/model_support.h"
 #include "support/state_guards.h"
 
 #include <gtest/gtest.h>
@@ -418,7 +419,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
 
     // A program read only in part is never written back: the board keeps
     // the whole file, and the user is told why nothing was saved.
-    auto& files = programFileTransfer();
+    auto& files = test::table<ProgramFileTransfer>();
     const ProgramFileTransfer before = files;
     int sent = 0;
     QStringList messages;
@@ -428,7 +429,10 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     };
     files.busy = {};
     files.message = [&](const QString&, const QString& text) { messages << text; };
+    Building home;
+    home.belongTo(&test::session());
     KnxDevice board(1, 1, QStringLiteral("c0ffee00c0ffee00c0ffee00"));
+    board.building = &home;
     EXPECT_FALSE(program.save(board, {}));
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(messages, QStringList{AppLocalizations::current().text(texts::programTooLongToSave)});

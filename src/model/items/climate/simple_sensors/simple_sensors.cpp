@@ -4,25 +4,18 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
+#include "model/session.h"
 
 namespace mahal {
 
 namespace motion {
-namespace {
-Sink& sink() {
-    static Sink s;
-    return s;
-}
-}  // namespace
-
-void setSink(Sink s) { sink() = std::move(s); }
 
 void mark(const Item& item) {
     const Building* building = item.getBuilding();
     if (!building) return;
     for (const auto& region : building->regions)
         if (region && region->id == item.region_id) {
-            if (sink()) sink()(region);
+            if (const Marks* marks = tableOf<Marks>(item.session); marks && marks->sink) marks->sink(region);
             return;
         }
     qCDebug(lcModelItemsClimateSimpleSensors) << "movement of item" << item.id << "in no known region";

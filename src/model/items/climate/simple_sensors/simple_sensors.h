@@ -16,10 +16,17 @@ class Region;
 
 namespace motion {
 // What marks movement in a region (the shell's building controller, which
-// clears it again after its period). None: nothing is marked.
+// clears it again after its period): a table of the session
+// (ModelRoads::table). None: nothing is marked.
 using Sink = std::function<void(const std::shared_ptr<Region>& region)>;
+struct Marks {
+    Sink sink;
+};
+// Transitional: sets the engine's session's sink, for code not yet handed
+// the session.
 void setSink(Sink sink);
-// Marks the item's region; nothing when the region cannot be found.
+// Marks the item's region through its session's sink; nothing when the
+// region cannot be found.
 void mark(const Item& item);
 }  // namespace motion
 

@@ -4,7 +4,6 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
-#include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/session.h"
 #include "model/user.h"
@@ -66,7 +65,7 @@ void TouchKeyToggle::startTick() {
 
 const TouchKeyType* TouchKeyToggle::getTouchKeyType() const {
     const Json value = option("touch_key_type_id");
-    const User* user = Session::current().user();
+    const User* user = userOf(session);
     if (!user || !value.is_number_integer()) return nullptr;
     return user->findTouchKeyType(value.get<std::int64_t>());
 }
@@ -275,7 +274,7 @@ void TouchKeyToggle::onClick(QObject*) {
     fullStateRequest();
     const Building* building = getBuilding();
     KnxDevice* main = building ? building->getDevice() : nullptr;
-    if (building && building->scenarios.empty() && main) CommandSender::dispatch(*main, COMM_BR_GET_SCENE());
+    if (building && building->scenarios.empty() && main) sendThrough(session, *main, COMM_BR_GET_SCENE());
 }
 
 void TouchKeyToggle::onLongClick(QObject* context) { onClick(context); }

@@ -1,0 +1,34 @@
+#pragma once
+// Transitional: the engine's parts of the model (session, reply routes, board
+// controller, family registry) are plain objects the engine makes and hands
+// on. Code outside the model that has not been handed them yet still asks
+// X::instance() / Session::current(), which answer with the first one made
+// (the engine's) for as long as it lives. Nothing in the model asks them;
+// they go once every caller is handed its part.
+
+namespace mahal {
+
+template <typename T>
+class TransitionalCurrent {
+public:
+    // The first one made and still alive, or null.
+    static T* made() { return slot(); }
+
+protected:
+    TransitionalCurrent() {
+        if (!slot()) slot() = static_cast<T*>(this);
+    }
+    ~TransitionalCurrent() {
+        if (slot() == static_cast<T*>(this)) slot() = nullptr;
+    }
+    TransitionalCurrent(const TransitionalCurrent&) = delete;
+    TransitionalCurrent& operator=(const TransitionalCurrent&) = delete;
+
+private:
+    static T*& slot() {
+        static T* first = nullptr;
+        return first;
+    }
+};
+
+}  // namespace mahal
