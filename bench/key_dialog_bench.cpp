@@ -28,23 +28,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_shell.h"
+
 #include <chrono>
 #include <memory>
 
 using namespace mahal;
 
 namespace {
-
-// The shell the screens open in, over an engine of the benchmark's own.
-ShellContext& benchShell() {
-    static Engine engine;
-    static ShellContext ctx = [] {
-        ShellContext c;
-        c.engine = engine.parts();
-        return c;
-    }();
-    return ctx;
-}
 
 constexpr int kRows = 40;
 const QSize kWindow(1024, 700);
@@ -132,7 +123,7 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
     for (auto _ : state) {
         {
             const auto t0 = std::chrono::steady_clock::now();
-            auto* d = openDialog<IRRemoteDialog>(&window, benchShell(), item.get(), remote, building);
+            auto* d = openDialog<IRRemoteDialog>(&window, bench::shell(), item.get(), remote, building);
             QApplication::processEvents();
             (void)window.grab();
             rounds.add("key dialog", secondsSince(t0));

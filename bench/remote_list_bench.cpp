@@ -26,23 +26,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_shell.h"
+
 #include <chrono>
 #include <memory>
 
 using namespace mahal;
 
 namespace {
-
-// The shell the screens open in, over an engine of the benchmark's own.
-ShellContext& benchShell() {
-    static Engine engine;
-    static ShellContext ctx = [] {
-        ShellContext c;
-        c.engine = engine.parts();
-        return c;
-    }();
-    return ctx;
-}
 
 constexpr int kRemotes = 500;
 const QSize kWindow(1024, 700);
@@ -65,7 +56,7 @@ void BM_RemoteListVsBareButtons(benchmark::State& state) {
     QWidget window;
     window.resize(kWindow);
     window.show();
-    auto* list = openDialog<UniversalRemoteDialog>(&window, benchShell(), b);
+    auto* list = openDialog<UniversalRemoteDialog>(&window, bench::shell(), b);
     QApplication::processEvents();
     const QSize area = list->grid()->parentWidget()->size();  // the scroll area's viewport
     bench::Rounds rounds;
