@@ -10,6 +10,7 @@
 //     mahal::bench::engine().auth().setUser(user);
 
 #include "app/engine.h"
+#include "support/world.h"
 
 #include <stdexcept>
 
@@ -31,8 +32,15 @@ inline Engine& engine() {
 // Main's hand-over of its engine, for as long as it lives.
 class EngineHandOver {
 public:
-    explicit EngineHandOver(Engine& engine) { detail::handedEngine() = &engine; }
-    ~EngineHandOver() { detail::handedEngine() = nullptr; }
+    // The test support the benchmarks build their worlds with gets it too.
+    explicit EngineHandOver(Engine& engine) {
+        detail::handedEngine() = &engine;
+        test::setEngine(&engine);
+    }
+    ~EngineHandOver() {
+        test::setEngine(nullptr);
+        detail::handedEngine() = nullptr;
+    }
     EngineHandOver(const EngineHandOver&) = delete;
     EngineHandOver& operator=(const EngineHandOver&) = delete;
 };
