@@ -12,21 +12,23 @@ template <typename T>
 class TransitionalCurrent {
 public:
     // The first one made and still alive, or null.
-    static T* made() { return slot(); }
+    static T* made() { return slot() ? static_cast<T*>(slot()) : nullptr; }
 
 protected:
+    // The slot holds this base: a T is only a T once made, so it is cast
+    // when asked for, never while it is being made or unmade.
     TransitionalCurrent() {
-        if (!slot()) slot() = static_cast<T*>(this);
+        if (!slot()) slot() = this;
     }
     ~TransitionalCurrent() {
-        if (slot() == static_cast<T*>(this)) slot() = nullptr;
+        if (slot() == this) slot() = nullptr;
     }
     TransitionalCurrent(const TransitionalCurrent&) = delete;
     TransitionalCurrent& operator=(const TransitionalCurrent&) = delete;
 
 private:
-    static T*& slot() {
-        static T* first = nullptr;
+    static TransitionalCurrent*& slot() {
+        static TransitionalCurrent* first = nullptr;
         return first;
     }
 };
