@@ -12,6 +12,8 @@
 #include "app/engine.h"
 #include "support/world.h"
 
+#include <benchmark/benchmark.h>
+
 #include <stdexcept>
 
 namespace mahal::bench {
@@ -44,5 +46,16 @@ public:
     EngineHandOver(const EngineHandOver&) = delete;
     EngineHandOver& operator=(const EngineHandOver&) = delete;
 };
+
+// A benchmark program's run, after its application object: the program's
+// engine, handed over, then every registered benchmark.
+inline int runBenchmarks(int& argc, char** argv) {
+    Engine engine;
+    EngineHandOver handOver(engine);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace mahal::bench

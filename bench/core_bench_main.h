@@ -8,19 +8,12 @@
 
 #include "bench_engine.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
-#define MAHAL_CORE_BENCHMARK_MAIN(rules)                                                  \
-    int main(int argc, char** argv) {                                                     \
-        QCoreApplication app(argc, argv);                                                 \
+#define MAHAL_CORE_BENCHMARK_MAIN(rules)                                                                \
+    int main(int argc, char** argv) {                                                                   \
+        QCoreApplication app(argc, argv);                                                               \
         if (const QString r = QStringLiteral(rules); !r.isEmpty()) QLoggingCategory::setFilterRules(r); \
-        mahal::Engine engine;                                                             \
-        mahal::bench::EngineHandOver handOver(engine);                                    \
-        benchmark::Initialize(&argc, argv);                                               \
-        benchmark::RunSpecifiedBenchmarks();                                              \
-        benchmark::Shutdown();                                                            \
-        return 0;                                                                         \
+        return mahal::bench::runBenchmarks(argc, argv);                                                 \
     }

@@ -11,14 +11,9 @@
 
 #include <QApplication>
 
-#define MAHAL_GUI_BENCHMARK_MAIN()                         \
-    int main(int argc, char** argv) {                      \
-        qputenv("QT_QPA_PLATFORM", "offscreen");           \
-        QApplication app(argc, argv);                      \
-        mahal::Engine engine;                              \
-        mahal::bench::EngineHandOver handOver(engine);     \
-        benchmark::Initialize(&argc, argv);                \
-        benchmark::RunSpecifiedBenchmarks();               \
-        benchmark::Shutdown();                             \
-        return 0;                                          \
+#define MAHAL_GUI_BENCHMARK_MAIN()                 \
+    int main(int argc, char** argv) {              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");   \
+        QApplication app(argc, argv);              \
+        return mahal::bench::runBenchmarks(argc, argv); \
     }
