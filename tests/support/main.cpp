@@ -45,7 +45,7 @@ ShellContext& shell() {
     context.shimmer = &MusicShimmer::instance();
     context.musicUploads = &MusicUploadState::instance();
     // The shell's own map tiles, for the program's run (as MyApp makes its own).
-    static TileSource* tiles = new TileSource(QCoreApplication::instance());
+    static TileSource* tiles = new TileSource(*context.engine.settings, QCoreApplication::instance());
     context.tiles = tiles;
     return context;
 }
