@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     };
     startup.run(std::move(options));
     askGuestAdmissions(engine.broker().server(), startup.app());
-    showStaffNotifications(engine.broker().server(), *startup.notifier(),
+    showStaffNotifications(engine.broker().server(), *startup.notifier(), engine.settings(),
                            [](const QUrl& url) { QDesktopServices::openUrl(url); });
     return app.exec();
 }

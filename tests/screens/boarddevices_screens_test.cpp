@@ -19,6 +19,7 @@
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/network_image.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class BoardScreens : public ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         ASSERT_TRUE(certDir.isValid());
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
@@ -47,13 +48,13 @@ protected:
         Building& b = *user->buildings[0];
         b.showAddresses = true;
         b.findDevice(8)->boardDv = b.findDevice(8)->dv;
-        Auth::instance().setUser(user);
-        Auth::instance().mobile = user->mobile;
+        test::engine().auth().setUser(user);
+        test::engine().auth().mobile = user->mobile;
     }
     void TearDown() override {
         ScreenRenders::TearDown();
         server->stop();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
     static void finish(QWidget* d) {
         settle();

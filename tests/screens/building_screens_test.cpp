@@ -8,6 +8,7 @@
 #include "core/log/logger_controller.h"
 #include "services/shell_controllers.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
@@ -51,18 +52,18 @@ class BuildingScreens : public ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
-        Auth::instance().resetForTest();
+        StorageManager(test::engine().store()).writeString(store_keys::kForceSync, QStringLiteral("true"));
+        test::engine().auth().resetForTest();
         BuildingPage::setBackgroundIO(std::make_shared<DrawnPlan>());
         user = fixtureHome();
         user->role = QStringLiteral("admin");
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = 101;
+        test::engine().auth().setUser(user);
+        test::engine().auth().selectedBuildingId = 101;
     }
     void TearDown() override {
         ScreenRenders::TearDown();
         BuildingPage::setBackgroundIO(nullptr);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
     // Each language and the three windows, with the page open.
     void forEachPage(const std::function<void()>& body) {

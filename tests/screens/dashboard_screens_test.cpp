@@ -4,6 +4,7 @@
 #include "../ui/dashboard_support.h"
 
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/application_settings_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -26,8 +27,8 @@ class DashboardScreens : public ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
-        Auth::instance().resetForTest();
+        StorageManager(test::engine().store()).writeString(store_keys::kForceSync, QStringLiteral("true"));
+        test::engine().auth().resetForTest();
         MessageDialog::resetForTest();
         auto u = userWith({{101, QStringLiteral("خانه"), true, false, QStringLiteral("active"),
                             QStringLiteral("de3001a2b3c4d5e6f7a8b9c0"), QStringLiteral("رضا رضایی"), true},
@@ -38,11 +39,11 @@ protected:
                        serverMessage(6, QStringLiteral("نسخه 10.1.0 منتشر شد: https://corvello.example/news"), false,
                                      false, ServerMessageType::update)};
         user = u;
-        Auth::instance().setUser(u);
+        test::engine().auth().setUser(u);
     }
     void TearDown() override {
         ScreenRenders::TearDown();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         MessageDialog::resetForTest();
     }
     DashboardPage* dashboard() const { return qobject_cast<DashboardPage*>(app->router().currentPage()); }
@@ -62,7 +63,7 @@ TEST_F(DashboardScreens, Cards) {
 }
 
 TEST_F(DashboardScreens, Empty) {
-    Auth::instance().setUser(userWith({}));
+    test::engine().auth().setUser(userWith({}));
     renderAll("dashboard", "empty", QStringLiteral("/dashboard"), [](MyApp&) {});
 }
 

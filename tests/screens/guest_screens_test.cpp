@@ -2,6 +2,7 @@
 // to come in, in Persian, English and Arabic at the desktop and the phone
 // window, for people to look at.
 #include "support/screen_renders.h"
+#include "support/world.h"
 
 #include "comm/mqtt/mqtt_server.h"
 #include "core/json.h"
@@ -26,7 +27,7 @@ TEST_F(GuestScreens, Expired) {
 
 TEST_F(GuestScreens, AdmissionQuestion) {
     renderAll("guest", "admission", QStringLiteral("/checkPhone"), [](MyApp& window) {
-        MQTTServer server;
+        MQTTServer server(test::engine().settings());
         test::TestDirectory directory;
         directory.buildings = std::vector<std::int64_t>{11};
         server.setDirectory(&directory);

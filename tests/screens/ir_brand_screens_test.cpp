@@ -51,7 +51,7 @@ protected:
         nameItems({inLanguage("فرستنده مادون قرمز", "IR transmitter", "مرسل الأشعة")});
         user().role = QStringLiteral("admin");
         user().token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user().mobile;
+        test::engine().auth().mobile = user().mobile;
         server->irFrames[11][1]["edit_access_exp_at"] = "2024-03-01 11:00:00";
         server->irFrames[21][0]["edit_access_exp_at"] = "2024-03-01 11:00:00";
     }

@@ -48,7 +48,7 @@ TEST_F(LocationCameraScreens, LocationTab) {
     TileServer tiles(world.server->certificates());
     ASSERT_TRUE(tiles.start());
     world.settings.set("map.tileServer", tiles.baseUrl().toStdString());
-    TileSource().clearCaches();  // the tiles kept on disk; each window's own start empty
+    TileSource(world.settings.settings()).clearCaches();  // the tiles kept on disk; each window's own start empty
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         auto* d = open(SettingPages::Location);
         SettingsWorld::routeReply(
@@ -80,14 +80,14 @@ TEST_F(LocationCameraScreens, CameraTabAndDialogs) {
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         auto* add =
-            openDialog<AddCameraDialog>(app->router().currentPage(), *test::parts().auth, world.home(), nullptr);
+            openDialog<AddCameraDialog>(app->router().currentPage(), app->context().account(), world.home(), nullptr);
         settle();
         QTest::mouseClick(add->saveButton(), Qt::LeftButton);
         settle();
         save("settings", "camera_add");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<AddToRegionDialog>(app->router().currentPage(), *test::parts().auth, world.home(),
+        openDialog<AddToRegionDialog>(app->router().currentPage(), app->context().account(), world.home(),
                                       world.home().cameras[0]);
         settle();
         save("settings", "camera_link");

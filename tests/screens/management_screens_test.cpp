@@ -4,6 +4,7 @@
 #include "../ui/building_page_support.h"
 
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/management/building_manager_page.h"
 #include "ui/pages/management/floor_page.h"
@@ -27,7 +28,7 @@ class ManagementScreens : public ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         BuildingPage::setBackgroundIO(std::make_shared<FixedPlan>(QSize(2000, 1000)));
         user = fixtureHome();
         user->role = QStringLiteral("admin");
@@ -39,13 +40,13 @@ protected:
         b.localDataPending = false;
         for (const auto& item : b.items) item->item_type_id = 5;
         b.items[0]->log = true;
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = 101;
+        test::engine().auth().setUser(user);
+        test::engine().auth().selectedBuildingId = 101;
     }
     void TearDown() override {
         ScreenRenders::TearDown();
         BuildingPage::setBackgroundIO(nullptr);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
     BuildingManagerPage* openManager(int tab) {
         openBuildingManager(app->context(), *user->buildings[0]);

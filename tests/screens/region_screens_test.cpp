@@ -8,6 +8,7 @@
 #include "model/item_group.h"
 #include "services/shell_controllers.h"
 #include "support/screen_renders.h"
+#include "support/world.h"
 #include "ui/dialogs/item_selector_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
 #include "ui/dialogs/region_dialog.h"
@@ -29,7 +30,7 @@ class RegionScreens : public ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
         BuildingPage::setBackgroundIO(std::make_shared<FixedPlan>(QSize(2000, 1000)));
         user = fixtureHome();
         user->role = QStringLiteral("admin");
@@ -52,13 +53,13 @@ protected:
             b.itemGroupItems.push_back(gi);
         }
         b.setting->regionColors[QStringLiteral("11")] = 0xFF0D47A1;
-        Auth::instance().setUser(user);
-        Auth::instance().selectedBuildingId = 101;
+        test::engine().auth().setUser(user);
+        test::engine().auth().selectedBuildingId = 101;
     }
     void TearDown() override {
         ScreenRenders::TearDown();
         BuildingPage::setBackgroundIO(nullptr);
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
     // The region pop-up of the living room, landed and faded in.
     RegionDialog* openLivingRoom() {

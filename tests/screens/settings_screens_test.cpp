@@ -6,6 +6,7 @@
 
 #include "support/screen_renders.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "ui/settings/clock_tab.h"
 #include "services/service_manager.h"
 #include "ui/settings/device_wifi_dialog.h"
@@ -48,13 +49,13 @@ protected:
                                                       {"role", "user"}, {"isAdmin", true}})));
     }
     void TearDown() override {
-        Auth::instance().setTouchPanel(false);
+        test::engine().auth().setTouchPanel(false);
         ScreenRenders::TearDown();
     }
 
     Building& buildingFor(Viewer v) {
         world.user->employees.clear();
-        Auth::instance().setTouchPanel(v == Viewer::Panel);
+        test::engine().auth().setTouchPanel(v == Viewer::Panel);
         Building& home = world.home();
         home.employeeAccessMinutes = 0;
         if (v == Viewer::User) return world.villa();
@@ -193,7 +194,7 @@ TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         openDialog<FindDeviceDialog>(app->router().currentPage(), app->context());
         settle();
-        auto& auth = ServiceManager::instance().authenticationManagement;
+        auto& auth = test::engine().services().authenticationManagement;
         auth.handleSearchBoardCommand(Json{{"uid", "C4D5E6F7A8B9"}, {"qrCode", "QR_free-01"}, {"buildingID", 0}});
         auth.handleSearchBoardCommand(Json{{"uid", "D1D2D3D4D5D6"}, {"qrCode", ""}, {"buildingID", 0}});
         auth.handleSearchBoardCommand(Json{{"uid", "E9E8E7E6E5E4"}, {"qrCode", "QR9"}, {"buildingID", 12}});

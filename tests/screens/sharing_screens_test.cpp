@@ -48,27 +48,27 @@ protected:
         test::useLoopbackAddresses(settings);
         test::useAccountServer(settings, *server);
         test::logInSharingUser();
-        User* u = Auth::instance().user();
+        User* u = test::engine().auth().user();
         u->mobile = QString::fromStdString(server->account.mobile);
         u->token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = u->mobile;
+        test::engine().auth().mobile = u->mobile;
     }
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        Auth::instance().setUser(nullptr);
+        test::engine().auth().setUser(nullptr);
         if (server) server->stop();
     }
     QWidget* page() { return app->router().currentPage(); }
     // The building's offer of its three items.
     void offerAll() {
-        Building* b = Auth::instance().user()->findBuilding(11);
+        Building* b = test::engine().auth().user()->findBuilding(11);
         controller.insertItems({QStringLiteral("1765880000"), 11, b->items});
     }
     // A receive flow at step 2 (or 3) with two entries, one with a region.
     void receiving(bool verify) {
         controller.reset();
         controller.shareCode = QStringLiteral("1765880000");
-        Building* b = Auth::instance().user()->findBuilding(12);
+        Building* b = test::engine().auth().user()->findBuilding(12);
         controller.submit(*b);
         controller.listenToMqtt(QStringLiteral("ShareItem/1765880000"),
                                 QStringLiteral(R"([{"id":51,"building_id":11,"name":"تاچ پنل"},)"

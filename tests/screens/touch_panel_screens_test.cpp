@@ -12,6 +12,7 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/pages/building_page.h"
 #include "ui/shell/controller_registry.h"
 #include "ui/items/touch_panel/touch_panel_page.h"
@@ -26,17 +27,17 @@ namespace {
 
 class TouchPanelScreens : public test::ScreenRenders {
 protected:
-    void SetUp() override { Auth::instance().resetForTest(); }
+    void SetUp() override { test::engine().auth().resetForTest(); }
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
 
     // The configuration page of a panel, at a tab, in every window.
     void renderPanel(const char* what, std::int64_t id, int tab, const std::function<void(TouchPanel&)>& state = {}) {
         forEachWindow(QStringLiteral("/guestWaiting"), [&] {
-            Auth::instance().setUser(test::touchPanelUser());
-            auto item = test::panelItem(*Auth::instance().user(), id);
+            test::engine().auth().setUser(test::touchPanelUser());
+            auto item = test::panelItem(*test::engine().auth().user(), id);
             ASSERT_TRUE(item);
             item->initItem();
             if (state) state(*item);
@@ -45,13 +46,13 @@ protected:
             page->tabs()->setCurrentIndex(tab);
             page->rebuild();
             save("touchpanel", what);
-            Auth::instance().setUser(nullptr);
+            test::engine().auth().setUser(nullptr);
         });
     }
 };
 
 TEST_F(TouchPanelScreens, Registration) {
-    TouchPanelRegistration& id = Auth::instance().tpRegistration();
+    TouchPanelRegistration& id = test::engine().auth().tpRegistration();
     id.uid = QStringLiteral("QZ-TPA010123456789abcdef0123456789abcdef");
     id.qrCode = QStringLiteral("0123456789abcdef0123456789abcdef");
     renderAll("touchpanel", "registration", QStringLiteral("/tpRegistration"), [](MyApp&) {});
@@ -89,18 +90,18 @@ class PanelBuildingScreens : public test::ScreenRenders {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
-        Auth::instance().resetForTest();
-        Auth::instance().tpRegistration().uid = QStringLiteral("QZ-TPA01aaaa");
+        StorageManager(test::engine().store()).writeString(store_keys::kForceSync, QStringLiteral("true"));
+        test::engine().auth().resetForTest();
+        test::engine().auth().tpRegistration().uid = QStringLiteral("QZ-TPA01aaaa");
     }
     void TearDown() override {
         test::ScreenRenders::TearDown();
-        Auth::instance().resetForTest();
+        test::engine().auth().resetForTest();
     }
 
     void renderBuilding(const char* what, bool synced) {
         forEachWindow(QStringLiteral("/guestWaiting"), [&] {
-            Session::current().setTouchPanel(true);
+            test::engine().session().setTouchPanel(true);
             const std::shared_ptr<User> full = test::touchPanelUser();
             auto item = test::panelItem(*full, 42);
             ASSERT_TRUE(item);
@@ -111,9 +112,9 @@ protected:
                 Json::parse(R"([{"id": 1, "building_id": 5, "name": "همکف", "image": ""}])");
             std::shared_ptr<User> panel(User::fromJson(narrowed).release());
             ASSERT_EQ(panel->buildings.size(), 1u);
-            Auth::instance().setUser(panel);
-            Auth::instance().selectedBuildingId = panel->buildings.front()->id;
-            Auth::instance().setAdminSynced(synced);
+            test::engine().auth().setUser(panel);
+            test::engine().auth().selectedBuildingId = panel->buildings.front()->id;
+            test::engine().auth().setAdminSynced(synced);
             if (!app->controllers().isRegistered<BuildingController>()) {
                 app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
                 app->controllers().put(std::make_unique<LoggerController>(), "LoggerController");
@@ -122,8 +123,8 @@ protected:
             test::settle();
             ASSERT_NE(qobject_cast<BuildingPage*>(app->router().currentPage()), nullptr);
             save("touchpanel", what);
-            Auth::instance().setUser(nullptr);
-            Session::current().setTouchPanel(false);
+            test::engine().auth().setUser(nullptr);
+            test::engine().session().setTouchPanel(false);
         });
     }
 

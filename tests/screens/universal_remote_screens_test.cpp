@@ -66,7 +66,7 @@ public:
             Item generic;
             generic.id = 90 + p;
             auto item = std::dynamic_pointer_cast<UniversalRemote>(
-                FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic));
+                test::engine().families().make(ItemTypes::UniversalIRRemote, generic));
             item->progress = p;
             progress->addWidget(new URProgressView(item.get(), content()));
             transmitters_.push_back(item);

@@ -51,7 +51,7 @@ struct World {
     // before the test, as the program's shell fills its own when it is made.
     ItemViewRegistry itemViews{context};
     // The shell's own map tiles, as MyApp makes its own.
-    TileSource tiles;
+    TileSource tiles{engine.settings()};
 #endif
 
     World() {

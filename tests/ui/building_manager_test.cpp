@@ -128,7 +128,7 @@ protected:
     }
     // The record stored by the last save.
     std::optional<Json> storedUser() const {
-        StorageManager s;
+        StorageManager s(test::engine().store());
         if (!s.containsKey(store_keys::kUser)) return std::nullopt;
         const QString plain = cipher_trim::json(
             Cipher(User::userKey(s.readString(store_keys::kMobile))).decryptBase64(s.readString(store_keys::kUser)));

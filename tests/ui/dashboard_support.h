@@ -98,7 +98,7 @@ public:
         useLoopbackAddresses(settings);
         test::parts().auth->resetForTest();
         // No forced synchronisation on arrival: it is not what these tests look at.
-        StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true"));
+        StorageManager(test::engine().store()).writeString(store_keys::kForceSync, QStringLiteral("true"));
         MessageDialog::resetForTest();
         test::parts().mainService->hiddenMessages.clear();
     }

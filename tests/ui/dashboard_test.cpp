@@ -18,6 +18,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/staggered_grid.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST_F(DashboardTest, UnreadMessagesOpen2sOnOnlyOncePerRun) {
     EXPECT_EQ(app->dialogs().depth(), 0);
     EXPECT_EQ(test::parts().mainService->hiddenMessages, (std::vector<std::int64_t>{5})) << "6 was not ticked";
     EXPECT_TRUE(MessageDialog::closedThisRun());
-    EXPECT_EQ(StorageManager().readString(store_keys::kHiddenMessages), QStringLiteral("[5]"));
+    EXPECT_EQ(StorageManager(test::engine().store()).readString(store_keys::kHiddenMessages), QStringLiteral("[5]"));
 
     // The dashboard again in the same run: no dialog of its own.
     app->router().offAllNamed(QStringLiteral("/dashboard"));
@@ -321,7 +322,7 @@ TEST_F(DashboardTest, TheTickClosingAndTheInbox) {
     ASSERT_TRUE(update->downloadButton()->isVisible());
     QTest::mouseClick(update->downloadButton(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], QUrl(kDownloadSiteUrl.get()));
+    EXPECT_EQ(opened[0], QUrl(kDownloadSiteUrl.get(test::engine().settings())));
 }
 
 TEST(ExternalLinks, OnlyWebAndMailAddressesOpen) {

@@ -285,7 +285,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     if (HasFatalFailure()) return;
     // The broker settings come a second after the login, and are stored.
     ASSERT_TRUE(waitFor([] { return test::engine().mainService().serverSettings.has_value(); }));
-    ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
+    ASSERT_TRUE(StorageManager(test::engine().store()).containsKey(store_keys::kServerConfigs));
 
     // The program ends; the next start is the program itself, on the same
     // settings file and store.
@@ -350,8 +350,8 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
 
     // A logout would have emptied the store.
     ASSERT_TRUE(openStore());
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser)) << programLog.toStdString();
-    EXPECT_EQ(StorageManager().readString(store_keys::kMobile), mobile);
+    EXPECT_TRUE(StorageManager(test::engine().store()).containsKey(store_keys::kUser)) << programLog.toStdString();
+    EXPECT_EQ(StorageManager(test::engine().store()).readString(store_keys::kMobile), mobile);
 }
 
 TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {

@@ -38,14 +38,16 @@ inline void launch(std::unique_ptr<MyApp>& app, AuthLoginPort& port) {
     o.login = &port;
     o.initReceiver = [] { test::engine().communication().initReceiver(); };
     o.readStored = [](const QString& key) -> std::optional<QString> {
-        const QString v = StorageManager().readString(key);
+        const QString v = StorageManager(test::engine().store()).readString(key);
         if (v.isEmpty()) return std::nullopt;
         return v;
     };
-    o.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+    o.writeStored = [](const QString& key, const QString& value) {
+        StorageManager(test::engine().store()).writeString(key, value);
+    };
     app = std::make_unique<MyApp>(o);
     Router* router = &app->router();
-    QObject::connect(&Auth::instance(), &Auth::navigateTo, router,
+    QObject::connect(&test::engine().auth(), &Auth::navigateTo, router,
                      [router](const QString& r) { router->offAllNamed(r); });
     app->resize(1024, 700);
     app->show();

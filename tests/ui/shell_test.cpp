@@ -494,8 +494,8 @@ TEST(UpdatePageTest, ButtonsOpenTheConfiguredAddresses) {
     QTest::mouseClick(page->downloadButton(), Qt::LeftButton);
     QTest::mouseClick(page->webAppButton(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], QUrl(kDownloadSiteUrl.get()));
-    EXPECT_EQ(opened[1], QUrl(kWebAppUrl.get()));
+    EXPECT_EQ(opened[0], QUrl(kDownloadSiteUrl.get(test::engine().settings())));
+    EXPECT_EQ(opened[1], QUrl(kWebAppUrl.get(test::engine().settings())));
 }
 
 // The log dialog is drawn on the dialog stack of the window it opens over.

@@ -417,12 +417,12 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
 
     SettingsGuard settings;
     settings.set("tickets.siteAddress", "https://crm.example.test/");
-    MQTTServer server;
+    MQTTServer server(settings.settings());
     DesktopNotifier notifier(address);
     notifier.setUp(QStringLiteral("Corvello"));
     ASSERT_EQ(notifier.backend(), DesktopNotifier::Backend::FreedesktopDBus);
     QList<QUrl> opened;
-    showStaffNotifications(server, notifier, [&](const QUrl& u) { opened << u; });
+    showStaffNotifications(server, notifier, settings.settings(), [&](const QUrl& u) { opened << u; });
     MqttDelivery m;
     m.topic = QStringLiteral("notifications");
     m.payload = R"({"from":"A","title":"B","message":"C"})";

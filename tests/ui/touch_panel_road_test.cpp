@@ -658,12 +658,12 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
         << context();
     EXPECT_EQ(test::engine().auth().user()->buildings.front()->id, kDemoPanelBuilding);
     EXPECT_EQ(test::engine().auth().tpRegistration().pk, kDemoPanelBoardPk);
-    EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
+    EXPECT_EQ(StorageManager(test::engine().store()).readString(store_keys::kIsTP), QStringLiteral("true"));
     ASSERT_TRUE(waitFor([&] { return !test::engine().auth().isSyncing(); }));
     // The broker settings come a second after the login, as a device
     // request too, and are stored for the panel's next start.
     ASSERT_TRUE(waitFor([] { return test::engine().mainService().serverSettings.has_value(); })) << context();
-    ASSERT_TRUE(StorageManager().containsKey(store_keys::kServerConfigs));
+    ASSERT_TRUE(StorageManager(test::engine().store()).containsKey(store_keys::kServerConfigs));
     // Once in touch-panel mode every request to the main server went as a
     // device request, without the user's token. The narrowed
     // synchronisation may start after the first one has ended, so the

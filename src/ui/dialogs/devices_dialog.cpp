@@ -141,7 +141,8 @@ DevicesDialog::DevicesDialog(ShellContext& ctx, const Building& building)
     : BaseDialogStructure({.title = devicesText(texts::featureDevices),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      auth_(*ctx.engine.auth), services_(*ctx.engine.services), buildingId_(building.id) {
+      settings_(*ctx.engine.settings), auth_(*ctx.engine.auth), services_(*ctx.engine.services),
+      buildingId_(building.id) {
     setObjectName(QStringLiteral("devicesDialog"));
     syncRotation_ = new QVariantAnimation(this);
     syncRotation_->setStartValue(0.0);
@@ -292,8 +293,8 @@ QWidget* DevicesDialog::picture(const KnxDevice& board, QWidget* parent) const {
     QWidget* w = nullptr;
     if (const Version* v = board.getVersion()) {
         const QUrl url = productPicture(v->product_id);
-        w = NetworkImageIO::createClient()->getImage(url, {.defaultPicture = fallback, .fit = ImageFit::Contain},
-                                                     parent);
+        w = NetworkImageIO::createClient(settings_)->getImage(
+            url, {.defaultPicture = fallback, .fit = ImageFit::Contain}, parent);
     } else {
         auto* label = page::plainLabel(QString(), parent);
         label->setPixmap(fallback);
@@ -383,8 +384,7 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
             Building* b = this->building();
             KnxDevice* chosen = boardNow();
             if (!b || !chosen) return;
-            openDialog<DeviceWifiDialog>(this, Auth::instance(), ServiceManager::instance().wifiModuleManager, *chosen,
-                                         b->getDevice());
+            openDialog<DeviceWifiDialog>(this, auth_, services_.wifiModuleManager, *chosen, b->getDevice());
         });
         actions->addWidget(wifi);
     }

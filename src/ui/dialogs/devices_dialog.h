@@ -28,6 +28,7 @@ class Auth;
 class Building;
 class KnxDevice;
 class ServiceManager;
+class Settings;
 struct ShellContext;
 class User;
 
@@ -79,6 +80,7 @@ private:
     void setExpanded(int index, bool expand);
     void refreshStatus();
 
+    const Settings& settings_;
     Auth& auth_;
     ServiceManager& services_;
     std::int64_t buildingId_;

@@ -155,7 +155,7 @@ MessageDialog::MessageDialog(ShellContext& ctx, std::int64_t id)
     download_ = page::primaryButton(t, loc.text(texts::messageDownload), body);
     download_->setObjectName(QStringLiteral("downloadButton"));
     connect(download_, &QPushButton::clicked, this,
-            [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get())); });
+            [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get(*ctx_.engine.settings))); });
     bodyCol->addWidget(download_, 0, Qt::AlignHCenter);
     bodyCol->addStretch(1);
 
@@ -222,7 +222,7 @@ void MessageDialog::loadImage(const QString& name) {
     image_->hide();
     imageProgress_->show();
     imageProgress_->setRange(0, 0);  // turning until the size is known
-    QString host = kMessageImageHost.get();
+    QString host = kMessageImageHost.get(*ctx_.engine.settings);
     while (host.endsWith(u'/')) host.chop(1);
     // The name is one path segment: a "/" or ".." in it cannot reach elsewhere.
     const QUrl url(host + QStringLiteral("/images/messages/") + QString::fromLatin1(QUrl::toPercentEncoding(name)));

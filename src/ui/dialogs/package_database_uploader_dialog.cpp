@@ -125,7 +125,7 @@ void PackageDatabaseUploaderDialog::getDefaultItems() {
     }
     Json list = Json::array();
     for (std::int64_t id : ids) list.push_back(id);
-    ApiManager api(Urls::getVersionDefaultItemTypes);
+    ApiManager api(auth_, messages_, Urls::getVersionDefaultItemTypes);
     api.parameters = Json{{"versionDefaultIds", std::move(list)}};
     QPointer<PackageDatabaseUploaderDialog> self(this);
     api.connect({.body = true}, [self](const QString& reply) {

@@ -5,7 +5,7 @@
 #include "core/l10n/texts_boarddevices.h"
 #include "core/log/categories.h"
 #include "model/user.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/devices_dialog.h"
@@ -121,7 +121,7 @@ void PackageManagerDialog::checkMainDevice(const QString& uid) {
     }
     checking_ = true;
     rebuild();
-    ApiManager api(Urls::deviceReservationDetails);
+    ApiManager api = ctx_.account().request(Urls::deviceReservationDetails);
     api.parameters = Json{{"uid", toStd(uid)}};
     QPointer<PackageManagerDialog> self(this);
     api.connect([self](const QString& reply) {
@@ -197,7 +197,7 @@ void PackageManagerDialog::saveChanges() {
     rebuild();
     Json uids = Json::array();
     for (const Json& e : reservedDevices_) uids.push_back(e.value("uid", std::string()));
-    ApiManager api(Urls::deviceReservation);
+    ApiManager api = ctx_.account().request(Urls::deviceReservation);
     api.parameters = Json{{"uid", device_->at("uid")}, {"reservedDevices", std::move(uids)}};
     QPointer<PackageManagerDialog> self(this);
     api.connect({.body = true}, [self](const QString& reply) {
@@ -249,9 +249,9 @@ QWidget* PackageManagerDialog::versionCard(const QString& name, const QString& u
     const QPixmap fallback = imagePixmap(ImagesList::Device, QSize(kPictureSide, kPictureSide));
     QWidget* picture = nullptr;
     if (const User* u = auth_.user(); const Version* v = u ? u->findVersion(versionId) : nullptr) {
-        picture = NetworkImageIO::createClient()->getImage(DevicesDialog::productPicture(v->product_id),
-                                                           {.defaultPicture = fallback, .fit = ImageFit::Contain},
-                                                           card);
+        picture = NetworkImageIO::createClient(*ctx_.engine.settings)
+                      ->getImage(DevicesDialog::productPicture(v->product_id),
+                                 {.defaultPicture = fallback, .fit = ImageFit::Contain}, card);
     } else {
         auto* l = page::plainLabel(QString(), card);
         l->setPixmap(fallback);

@@ -28,7 +28,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "protocol/commands/br/bridge_commands.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -185,13 +185,18 @@ std::pair<QGraphicsOpacityEffect*, QPropertyAnimation*> fadeIn(QWidget* w, int m
     return {effect, anim};
 }
 
+// What replaces the account-server request of a rename (tests); none: the
+// request.
 RegionDialog::RenameRequest& renameRequest() {
-    static RegionDialog::RenameRequest request = [](Json parameters, std::function<void(const QString&)> done) {
-        auto api = std::make_shared<ApiManager>(Urls::storeRegion, true);
-        api->parameters = std::move(parameters);
-        api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
-    };
+    static RegionDialog::RenameRequest request;
     return request;
+}
+
+void sendRename(const AccountClient& account, Json parameters, std::function<void(const QString&)> done) {
+    if (renameRequest()) return renameRequest()(std::move(parameters), std::move(done));
+    auto api = std::make_shared<ApiManager>(account.request(Urls::storeRegion));
+    api->parameters = std::move(parameters);
+    api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
 }
 }  // namespace
 
@@ -466,7 +471,7 @@ RegionDialogContent::RegionDialogContent(ShellContext& ctx, const std::shared_pt
     // landscape window.
     const QWidget* win = parent ? parent->window() : nullptr;
     const bool portrait = !win || win->height() >= win->width();
-    const bool cameras = kCameraTabButton.get();
+    const bool cameras = kCameraTabButton.get(*ctx.engine.settings);
     for (const auto& camera : building.cameras) {
         if (!camera || !cameras) continue;
         for (const auto& link : camera->getCameraRegions(building))
@@ -764,14 +769,15 @@ void RegionDialog::startRename() {
     const std::int64_t id = r->id;
     const std::weak_ptr<Region> weak = r;
     Auth* auth = &auth_;
+    const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
         this, r->name, say(texts::enterRegionName), 0,
-        [self, id, weak, auth](const QString& name) {
+        [self, id, weak, auth, account](const QString& name) {
             displaySnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
             Json params = Json::object();
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
-            renameRequest()(std::move(params), [self, weak, auth, name](const QString& reply) {
+            sendRename(account, std::move(params), [self, weak, auth, name](const QString& reply) {
                 // The wait ends with its request; a reply taken shows its own message.
                 endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
                 if (self) {

@@ -269,7 +269,8 @@ public:
     // Title, outline and body again, from the model.
     void rebuild();
 
-    // How the rename reaches the account server (tests: a peer or a stub).
+    // How the rename reaches the account server (tests: a peer or a stub);
+    // none: the request of the dialog's account client.
     using RenameRequest = std::function<void(Json parameters, std::function<void(const QString&)> done)>;
     static void setRenameRequest(RenameRequest request);
 

@@ -37,6 +37,7 @@ namespace mahal {
 
 class Item;
 class ItemGroup;
+class AccountClient;
 struct ShellContext;
 
 // A titled card of entries, scrolling when they do not fit.
@@ -148,7 +149,12 @@ public:
     // ("" on failure). None puts the account-server request back.
     using RenameRequest = std::function<void(Urls url, Json parameters, std::function<void(const QString&)> done)>;
     static void setRenameRequest(RenameRequest request);
-    // Sends a rename through that request (the music page's too).
+    // Sends a rename through that request (the music page's too), made with
+    // account.
+    static void sendRenameRequest(const AccountClient& account, Urls url, Json parameters,
+                                  std::function<void(const QString&)> done);
+    // Transitional, for callers not yet handed their account client: the
+    // engine's.
     static void sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done);
 
     ShellContext& context() const { return ctx_; }

@@ -49,8 +49,9 @@ UpdatePage::UpdatePage(ShellContext& ctx, QWidget* parent) : QWidget(parent), ct
         col->addWidget(b, 0, Qt::AlignHCenter);
         col->addSpacing(m.gap);
     }
-    connect(download_, &QPushButton::clicked, this, [open] { open(QUrl(kDownloadSiteUrl.get())); });
-    connect(webApp_, &QPushButton::clicked, this, [open] { open(QUrl(kWebAppUrl.get())); });
+    connect(download_, &QPushButton::clicked, this,
+            [this, open] { open(QUrl(kDownloadSiteUrl.get(*ctx_.engine.settings))); });
+    connect(webApp_, &QPushButton::clicked, this, [this, open] { open(QUrl(kWebAppUrl.get(*ctx_.engine.settings))); });
 }
 
 void UpdatePage::resizeEvent(QResizeEvent* e) {

@@ -3,6 +3,7 @@
 #include "core/l10n/texts_settings.h"
 #include "model/building.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/images/images_list.h"
@@ -41,18 +42,18 @@ std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, BuildingSett
     return std::make_unique<T>(building, dialog);
 }
 
-bool tabAlways(const Building&, bool) { return true; }
-bool tabOffPanel(const Building&, bool panel) { return !panel; }
-bool tabForAdmins(const Building& b, bool) { return b.isAdmin; }
+bool tabAlways(const Building&, bool, const Settings&) { return true; }
+bool tabOffPanel(const Building&, bool panel, const Settings&) { return !panel; }
+bool tabForAdmins(const Building& b, bool, const Settings&) { return b.isAdmin; }
 // The camera tab has a button only where the setting gives it one.
-bool tabByCameraSetting(const Building&, bool) { return kCameraTabButton.get(); }
+bool tabByCameraSetting(const Building&, bool, const Settings& settings) { return kCameraTabButton.get(settings); }
 
 // The tab buttons, in their order. A tab of a later screen is one more row
 // here.
 struct SettingsTabRow {
     SettingPages page;
     ImagesList picture;
-    bool (*shown)(const Building&, bool touchPanel);
+    bool (*shown)(const Building&, bool touchPanel, const Settings& settings);
     std::unique_ptr<SettingsTab> (*make)(std::int64_t building, BuildingSettingsDialog& dialog);
 };
 const SettingsTabRow kSettingsTabs[] = {
@@ -83,6 +84,8 @@ ShellContext& SettingsTab::context() const { return dialog_.context(); }
 
 Auth& SettingsTab::auth() const { return *dialog_.context().engine.auth; }
 
+AccountClient SettingsTab::account() const { return dialog_.context().account(); }
+
 Building* SettingsTab::building() const {
     User* u = auth().user();
     return u ? u->findBuilding(buildingId_) : nullptr;
@@ -90,10 +93,11 @@ Building* SettingsTab::building() const {
 
 QSize BuildingSettingsDialog::dialogSize(QSize) { return {450, 900}; }
 
-std::vector<SettingPages> BuildingSettingsDialog::tabPages(const Building& building, bool touchPanel) {
+std::vector<SettingPages> BuildingSettingsDialog::tabPages(const Building& building, bool touchPanel,
+                                                           const Settings& settings) {
     std::vector<SettingPages> out;
     for (const SettingsTabRow& r : kSettingsTabs)
-        if (r.shown(building, touchPanel)) out.push_back(r.page);
+        if (r.shown(building, touchPanel, settings)) out.push_back(r.page);
     return out;
 }
 
@@ -152,7 +156,7 @@ void BuildingSettingsDialog::buildBar() {
     const User* u = auth.user();
     const Building* b = u ? u->findBuilding(buildingId_) : nullptr;
     if (!b) return;
-    for (SettingPages p : tabPages(*b, auth.isTouchPanel())) {
+    for (SettingPages p : tabPages(*b, auth.isTouchPanel(), *ctx_.engine.settings)) {
         const SettingsTabRow* row = settingsTabRow(p);
         auto* button = new QPushButton(barBody_);
         button->setObjectName(QStringLiteral("settingsTab_") + toString(p).mid(13));

@@ -23,6 +23,7 @@ class QVariantAnimation;
 
 namespace mahal {
 
+class Settings;
 struct ShellContext;
 
 class BuildingSettingsDialog : public BaseDialogStructure {
@@ -34,8 +35,9 @@ public:
     // 450 × 900.
     static QSize dialogSize(QSize window);
     // The tab buttons for the building in their order; touchPanel: the
-    // program runs as a wall panel.
-    static std::vector<SettingPages> tabPages(const Building& building, bool touchPanel);
+    // program runs as a wall panel; settings: where the camera tab's button
+    // is asked for.
+    static std::vector<SettingPages> tabPages(const Building& building, bool touchPanel, const Settings& settings);
 
     // Makes a new tab for page, shows it and rebuilds.
     void loadPage(SettingPages page);

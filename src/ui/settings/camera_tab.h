@@ -8,6 +8,7 @@
 // then saved; the page is always built from those lists. Shown only to those
 // who may manage the building's cameras. The tab has a button in the tab bar
 // only where the setting settings.cameraTab is on.
+#include "services/account_client.h"
 #include "ui/settings/settings_tab.h"
 
 #include "core/settings.h"
@@ -49,7 +50,7 @@ private:
 class CameraTabMain : public QWidget {
     Q_OBJECT
 public:
-    CameraTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
+    CameraTabMain(AccountClient account, std::int64_t buildingId, QWidget* parent);
     void rebuild();
 
     // The panels' headers and the link entries, as shown.
@@ -65,6 +66,7 @@ public:
 private:
     QWidget* panel(const std::shared_ptr<Camera>& camera, QWidget* parent);
     QWidget* entry(const std::shared_ptr<Camera>& camera, const std::shared_ptr<CameraRegion>& link, QWidget* parent);
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     QSet<std::int64_t> expanded_;

@@ -11,7 +11,7 @@
 #include "model/knx_device.h"
 #include "model/user.h"
 #include "protocol/commands/sys/system_commands.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/code_pad_dialog.h"
@@ -109,7 +109,7 @@ void GeneralTab::restart() {
 }
 
 QWidget* GeneralTab::mainPage(QWidget* parent) {
-    page_ = new GeneralTabMain(auth(), buildingId(), parent);
+    page_ = new GeneralTabMain(account(), buildingId(), parent);
     return page_;
 }
 
@@ -117,8 +117,9 @@ void GeneralTab::refreshPage() {
     if (page_) page_->rebuild();
 }
 
-GeneralTabMain::GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent)
-    : QWidget(parent), auth_(auth), buildingId_(buildingId), rotation_(turningAnimation(this)) {
+GeneralTabMain::GeneralTabMain(AccountClient account, std::int64_t buildingId, QWidget* parent)
+    : QWidget(parent), account_(account), auth_(account.auth()), buildingId_(buildingId),
+      rotation_(turningAnimation(this)) {
     setObjectName(QStringLiteral("generalTabMain"));
     rows_ = settingsScrollRows(this, QStringLiteral("generalTabBody"));
     rebuild();
@@ -226,7 +227,7 @@ QWidget* GeneralTabMain::section(const QString& title, const QString& value, con
 void GeneralTabMain::getEmployeeAccessTime(bool userAsked) {
     Building* b = building();
     if (!b || b->employees().empty()) return;
-    ApiManager api(Urls::getEmployeeAccessTime);
+    ApiManager api = account_.request(Urls::getEmployeeAccessTime);
     api.parameters = Json{{"building_id", std::to_string(b->id)}};
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
@@ -265,7 +266,7 @@ void GeneralTabMain::activate() {
 void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optional<QString>& code) {
     Building* b = building();
     if (!b) return;
-    ApiManager api(Urls::enableEmployeeAccess);
+    ApiManager api = account_.request(Urls::enableEmployeeAccess);
     Json params{{"min", std::to_string(minutes)}, {"building_id", std::to_string(b->id)}};
     if (code) params["code"] = code->toStdString();
     api.parameters = params;
@@ -296,8 +297,8 @@ void GeneralTabMain::cancelEmployeeAccess() {
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
     // Runs once, on the main board's answer: the server is told only then.
-    main->onCancelSupport = [self, auth = &auth_, id] {
-        ApiManager api(Urls::cancelEmployeeAccess);
+    main->onCancelSupport = [self, account = account_, auth = &auth_, id] {
+        ApiManager api = account.request(Urls::cancelEmployeeAccess);
         api.parameters = Json{{"building_id", std::to_string(id)}};
         api.connect([self, auth, id](const QString& reply) {
             if (answerMsg(reply) != QStringLiteral("ok")) {
@@ -316,23 +317,26 @@ void GeneralTabMain::renameBuilding() {
     const std::int64_t id = buildingId_;
     // An empty name is refused: the confirm button waits for a letter, and a
     // name of blanks only is refused where it is typed.
-    Auth* auth = &auth_;
-    openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, auth, id](const QString& text) {
-        if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
-        ApiManager api(Urls::editBuilding);
-        api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
-        api.connect([self, auth, id, text](const QString& reply) {
-            const auto msg = answerMsg(reply);
-            if (!msg || msg->toLower() != QStringLiteral("ok")) {
-                qCInfo(lcUiDialogs).noquote() << "RenameError => the server did not accept the name";
-                sayFailed(texts::renameFailed);
-                return;
-            }
-            displaySnackbar(say(texts::factBuildingName), say(texts::doneSuccessfully));
-            if (Building* bd = generalBuilding(*auth, id)) bd->name = text;
-            if (self) self->rebuild();
-        });
-    }, RenameDialog::nameEntry());
+    const AccountClient account = account_;
+    openDialog<RenameDialog>(
+        this, QString(), say(texts::enterBuildingName), 1,
+        [self, account, id](const QString& text) {
+            if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
+            ApiManager api = account.request(Urls::editBuilding);
+            api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
+            api.connect([self, auth = &account.auth(), id, text](const QString& reply) {
+                const auto msg = answerMsg(reply);
+                if (!msg || msg->toLower() != QStringLiteral("ok")) {
+                    qCInfo(lcUiDialogs).noquote() << "RenameError => the server did not accept the name";
+                    sayFailed(texts::renameFailed);
+                    return;
+                }
+                displaySnackbar(say(texts::factBuildingName), say(texts::doneSuccessfully));
+                if (Building* bd = generalBuilding(*auth, id)) bd->name = text;
+                if (self) self->rebuild();
+            });
+        },
+        RenameDialog::nameEntry());
 }
 
 }  // namespace mahal

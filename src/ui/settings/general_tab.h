@@ -5,6 +5,7 @@
 // the server sends), renews or cancels (the main board first, the server
 // once the board has answered). Its bar adds the building management page
 // (administrators), the name-debug switch and the main board's restart.
+#include "services/account_client.h"
 #include "ui/settings/settings_tab.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ private:
 class GeneralTabMain : public QWidget {
     Q_OBJECT
 public:
-    GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
+    GeneralTabMain(AccountClient account, std::int64_t buildingId, QWidget* parent);
 
     void rebuild();
     // The building's remaining support minutes from the server (only for a
@@ -60,6 +61,7 @@ private:
     QWidget* section(const QString& title, const QString& value, const QString& name, bool pressable);
     Building* building() const;
 
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     QVariantAnimation* rotation_;

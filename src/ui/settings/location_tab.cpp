@@ -8,7 +8,7 @@
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "protocol/commands/sys/system_commands.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/device_position.h"
 #include "services/service_manager.h"
 #include "services/snackbar.h"
@@ -153,7 +153,7 @@ void LocationTab::onBoardLocation(const QString& uid, const Json& reply) {
 }
 
 void LocationTab::setLocationToServer(const GeoPoint& position) {
-    ApiManager api(Urls::editBuilding);
+    ApiManager api = account().request(Urls::editBuilding);
     api.parameters = Json{{"lat", coordinateText(position.latitude).toStdString()},
                           {"lng", coordinateText(position.longitude).toStdString()},
                           {"building_id", std::to_string(buildingId())}};

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace mahal {
 
+class AccountClient;
 class Auth;
 class Building;
 class BuildingSettingsDialog;
@@ -46,9 +47,11 @@ public:
     Building* building() const;
     std::int64_t buildingId() const { return buildingId_; }
     BuildingSettingsDialog& dialog() const { return dialog_; }
-    // The shell the dialog was opened in, and its login state.
+    // The shell the dialog was opened in, its login state, and what its
+    // requests to the account server are made with.
     ShellContext& context() const;
     Auth& auth() const;
+    AccountClient account() const;
 
 private:
     std::int64_t buildingId_;

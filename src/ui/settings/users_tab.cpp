@@ -7,7 +7,7 @@
 #include "core/whole_text.h"
 #include "model/building.h"
 #include "model/user.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
 #include "services/navigator.h"
@@ -88,7 +88,7 @@ struct AdminChangeSteps {
 };
 
 void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
-    ApiManager api(Urls::changeBuildingAdmin);
+    ApiManager api = ctx->account().request(Urls::changeBuildingAdmin);
     Json params = Json::object();
     if (c->id > 0) params["user_id"] = std::to_string(c->id);
     params["building_id"] = std::to_string(c->buildingId);
@@ -372,7 +372,7 @@ void UserTabMain::changeAdmin() {
             openDialog<CodePadDialog>(self, [self, c, ctx](const QString& newCode) {
                 if (!self) return;
                 c->newCode = newCode;
-                ApiManager api(Urls::changeBuildingAdminConfirmation);
+                ApiManager api = ctx->account().request(Urls::changeBuildingAdminConfirmation);
                 api.parameters = Json{{"code", newCode.toStdString()}, {"newAdminNumber", c->mobile.toStdString()}};
                 api.connect({.urlParam = QString::number(c->buildingId)}, [self, c, ctx](const QString& reply) {
                     if (reply.isEmpty()) {

@@ -116,7 +116,7 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     connect(options_.engine.messages, &UserMessages::showMessage, this,
             [](const QString& t, const QString& m) { displaySnackbar(t, m); });
     // The map tiles' fetching and caches, for the maps of this window.
-    tiles_ = new TileSource(this);
+    tiles_ = new TileSource(*options_.engine.settings, this);
     context_.router = router_;
     context_.theme = theme_.get();
     context_.controllers = &controllers_;

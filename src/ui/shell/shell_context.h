@@ -13,6 +13,7 @@
 
 namespace mahal {
 
+class AccountClient;
 class ControllerRegistry;
 class ItemViewRegistry;
 class LoginPort;
@@ -48,6 +49,10 @@ struct ShellContext {
     // The key-value store's texts (nothing: the key holds nothing).
     std::function<std::optional<QString>(const QString& key)> readStored;
     std::function<void(const QString& key, const QString& value)> writeStored;
+
+    // What the screens' requests to the account server are made with: the
+    // engine's login state and user messages.
+    AccountClient account() const;
 };
 
 }  // namespace mahal

@@ -7,18 +7,20 @@
 
 namespace mahal {
 
-QUrl staffTicketsUrl() {
-    QString site = kStaffTicketsSite.get();
+QUrl staffTicketsUrl(const Settings& settings) {
+    QString site = kStaffTicketsSite.get(settings);
     while (site.endsWith(u'/')) site.chop(1);
     return QUrl(site + QStringLiteral("/Identity/Tickets/all"));
 }
 
-void showStaffNotifications(MQTTServer& server, DesktopNotifier& notifier, std::function<void(const QUrl&)> openUrl) {
+void showStaffNotifications(MQTTServer& server, DesktopNotifier& notifier, const Settings& settings,
+                            std::function<void(const QUrl&)> openUrl) {
     QObject::connect(&server, &MQTTServer::staffNotification, &notifier,
-                     [n = QPointer<DesktopNotifier>(&notifier), openUrl](const QString& title, const QString& body) {
+                     [n = QPointer<DesktopNotifier>(&notifier), settings = &settings, openUrl](const QString& title,
+                                                                                               const QString& body) {
                          if (!n) return;
-                         n->notify(title, body, [openUrl] {
-                             if (openUrl) openUrl(staffTicketsUrl());
+                         n->notify(title, body, [settings, openUrl] {
+                             if (openUrl) openUrl(staffTicketsUrl(*settings));
                          });
                      });
 }

@@ -14,9 +14,11 @@ class MQTTServer;
 
 // The maker's web site whose tickets a click opens.
 inline const Setting<QString> kStaffTicketsSite{"tickets.siteAddress", QStringLiteral("https://www.corvello.example")};
-// <site>/Identity/Tickets/all
-QUrl staffTicketsUrl();
+// <site>/Identity/Tickets/all, the site as settings give it.
+QUrl staffTicketsUrl(const Settings& settings);
 
-void showStaffNotifications(MQTTServer& server, DesktopNotifier& notifier, std::function<void(const QUrl&)> openUrl);
+// settings must outlive the notifier.
+void showStaffNotifications(MQTTServer& server, DesktopNotifier& notifier, const Settings& settings,
+                            std::function<void(const QUrl&)> openUrl);
 
 }  // namespace mahal

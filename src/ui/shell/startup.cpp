@@ -129,7 +129,7 @@ void Startup::run(StartupOptions options) {
     trace("systemUi");  // no system overlays to configure on the desktop
 
     trace("employeeTimer");
-    employeeTimer_.setInterval(kEmployeeAccessPassMs.get());
+    employeeTimer_.setInterval(kEmployeeAccessPassMs.get(*options_.engine.settings));
     connect(&employeeTimer_, &QTimer::timeout, this, [this] {
         if (options_.employeePass) options_.employeePass();
     });

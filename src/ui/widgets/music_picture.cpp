@@ -1,5 +1,6 @@
 #include "ui/widgets/music_picture.h"
 
+#include "core/settings.h"
 #include "ui/widgets/network_image.h"
 
 #include <QLabel>
@@ -43,11 +44,15 @@ ImagesList musicAssetImage(MusicAsset asset) {
 }
 
 QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent) {
+    return makeMusicPicture(Settings::instance(), picture, size, parent);
+}
+
+QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size, QWidget* parent) {
     const QSize inner = size - QSize(2 * picture.margin, 2 * picture.margin);
     const QPixmap asset = imagePixmap(musicAssetImage(picture.asset), inner.isValid() ? inner : size);
     if (!picture.url.isEmpty()) {
         const QUrl url(picture.url, QUrl::StrictMode);
-        auto* image = new NetworkImage(url, asset, musicImageFit(picture.fit), parent);
+        auto* image = new NetworkImage(settings, url, asset, musicImageFit(picture.fit), parent);
         image->setObjectName(QStringLiteral("musicNetworkPicture"));
         image->setFixedSize(picture.square ? QSize(size.width(), size.width()) : size);
         return image;

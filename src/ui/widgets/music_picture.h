@@ -10,10 +10,16 @@
 
 namespace mahal {
 
+class Settings;
+
 ImagesList musicAssetImage(MusicAsset asset);
 
 // size: the box the picture is drawn in (the asset is rendered at it, less
-// the margin).
+// the margin); settings: what a network picture's request is held to.
+QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size,
+                          QWidget* parent = nullptr);
+// Transitional, for callers not yet handed their owner's settings: the
+// engine's.
 QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent = nullptr);
 
 }  // namespace mahal

@@ -1,6 +1,7 @@
 #include "ui/widgets/network_image.h"
 
 #include "core/log/categories.h"
+#include "core/settings.h"
 #include "services/api_manager.h"
 #include "services/http_client.h"
 
@@ -36,13 +37,19 @@ QNetworkAccessManager& NetworkImageIO::network() {
     return *manager;
 }
 
-std::unique_ptr<NetworkImageIO> NetworkImageIO::createClient() { return std::make_unique<NetworkImageIO>(); }
+std::unique_ptr<NetworkImageIO> NetworkImageIO::createClient(const Settings& settings) {
+    return std::make_unique<NetworkImageIO>(settings);
+}
 
 NetworkImage* NetworkImageIO::getImage(const QUrl& url, const Options& options, QWidget* parent) const {
-    return new NetworkImage(url, options.defaultPicture, options.fit, parent);
+    return new NetworkImage(settings_, url, options.defaultPicture, options.fit, parent);
 }
 
 NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent)
+    : NetworkImage(Settings::instance(), url, std::move(defaultPicture), fit, parent) {}
+
+NetworkImage::NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
+                           QWidget* parent)
     : QWidget(parent), url_(url), default_(std::move(defaultPicture)), fit_(fit) {
     setObjectName(QStringLiteral("networkImage"));
     if (!url_.isValid() || url_.isRelative()) {
@@ -56,9 +63,9 @@ NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit
     // The account server's pictures: its authorities, its time-out and its
     // reply limit.
     request.setSslConfiguration(HttpClient::sslConfiguration());
-    request.setTransferTimeout(kRequestTimeoutMs.get());
+    request.setTransferTimeout(kRequestTimeoutMs.get(settings));
     reply_ = NetworkImageIO::network().get(request);
-    HttpClient::capReply(reply_, kReplyLimitBytes.get(), QStringLiteral("picture ") + url_.toDisplayString());
+    HttpClient::capReply(reply_, kReplyLimitBytes.get(settings), QStringLiteral("picture ") + url_.toDisplayString());
     connect(reply_, &QNetworkReply::finished, this, [this] { done(reply_); });
 }
 

@@ -4,7 +4,7 @@
 // Nothing is drawn while it loads; when loading fails the default picture is
 // drawn instead (nothing without one), and the failure goes to the log only.
 //
-//     auto io = NetworkImageIO::createClient();
+//     auto io = NetworkImageIO::createClient(settings);
 //     layout->addWidget(io->getImage(cover, {.defaultPicture = placeholder}));
 #include <QPixmap>
 #include <QUrl>
@@ -17,12 +17,20 @@ class QNetworkReply;
 
 namespace mahal {
 
+class Settings;
+
 enum class ImageFit { Fill, Contain, Cover };
 
 // The picture of one URL.
 class NetworkImage : public QWidget {
     Q_OBJECT
 public:
+    // settings: the account server's time-out and reply limit the request
+    // is held to.
+    NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
+                 QWidget* parent = nullptr);
+    // Transitional, for callers not yet handed their owner's settings: the
+    // engine's.
     NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent = nullptr);
     ~NetworkImage() override;
 
@@ -54,7 +62,9 @@ private:
 
 class NetworkImageIO {
 public:
-    static std::unique_ptr<NetworkImageIO> createClient();
+    explicit NetworkImageIO(const Settings& settings) : settings_(settings) {}
+    // settings: what the pictures' requests are held to.
+    static std::unique_ptr<NetworkImageIO> createClient(const Settings& settings);
 
     struct Options {
         QPixmap defaultPicture{};
@@ -68,6 +78,9 @@ public:
     // The process's manager and its cache's folder.
     static QNetworkAccessManager& network();
     static QString cacheFolder();
+
+private:
+    const Settings& settings_;
 };
 
 }  // namespace mahal

@@ -9,7 +9,7 @@
 #include "core/log/categories.h"
 #include "core/statics.h"
 #include "model/user.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/application_settings_dialog.h"
@@ -39,8 +39,8 @@ namespace {
 using theme_metrics::m;
 
 // One profile request; done(true) when the reply's "msg" is "ok".
-void profileRequest(Urls url, Json params, std::function<void(bool)> done) {
-    auto api = std::make_shared<ApiManager>(url);
+void profileRequest(const AccountClient& account, Urls url, Json params, std::function<void(bool)> done) {
+    auto api = std::make_shared<ApiManager>(account.request(url));
     api->parameters = std::move(params);
     api->connect([api, done = std::move(done)](const QString& reply) {
         const auto j = reply.isEmpty() ? std::nullopt : parseJson(reply);
@@ -50,9 +50,9 @@ void profileRequest(Urls url, Json params, std::function<void(bool)> done) {
     });
 }
 
-bool serverIsNewer() {
+bool serverIsNewer(const ServerVersion& server) {
     try {
-        return AppVersion{Statics::serverVersion()}.biggerThan(AppVersion{Statics::appVersion()});
+        return AppVersion{server.value()}.biggerThan(AppVersion{Statics::appVersion()});
     } catch (const AppVersionError&) {
         return false;
     }
@@ -145,10 +145,11 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     // The version reads left to right after its word.
     addRow(QStringLiteral("version"), LineIcon::tiles,
            loc.text(texts::versionWord) + QStringLiteral(" ") + leftToRight(Statics::appVersion()));
-    if (serverIsNewer()) {
+    if (serverIsNewer(*ctx_.engine.serverVersion)) {
         connect(addRow(QStringLiteral("downloadVersion"), LineIcon::download,
-                       loc.text(texts::downloadVersion) + leftToRight(Statics::serverVersion())),
-                &MenuRow::activated, this, [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get())); });
+                       loc.text(texts::downloadVersion) + leftToRight(ctx_.engine.serverVersion->value())),
+                &MenuRow::activated, this,
+                [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get(*ctx_.engine.settings))); });
     }
     MenuRow* settings = addRow(QStringLiteral("settings"), LineIcon::settings, loc.text(texts::settingsTitle));
     connect(settings, &MenuRow::activated, this, [this] { openSettings(false); });
@@ -194,16 +195,20 @@ void SideMenu::renameUser() {
     if (!user) return;
     const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
-    openDialog<RenameDialog>(this, user->name, loc.text(texts::changeUserName), 0, [self, auth](const QString& name) {
-        profileRequest(Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
-            User* u = auth->user();
-            if (!ok || !u) return;
-            u->name = name;
-            auth->save();
-            if (self)
-                if (MenuRow* r = self->row(QStringLiteral("name"))) r->label()->setText(name);
-        });
-    }, RenameDialog::nameEntry());
+    const AccountClient account = ctx_.account();
+    openDialog<RenameDialog>(
+        this, user->name, loc.text(texts::changeUserName), 0,
+        [self, auth, account](const QString& name) {
+            profileRequest(account, Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
+                User* u = auth->user();
+                if (!ok || !u) return;
+                u->name = name;
+                auth->save();
+                if (self)
+                    if (MenuRow* r = self->row(QStringLiteral("name"))) r->label()->setText(name);
+            });
+        },
+        RenameDialog::nameEntry());
 }
 
 void SideMenu::editEmail() {
@@ -212,10 +217,11 @@ void SideMenu::editEmail() {
     if (!user) return;
     const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
+    const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
         this, user->email, loc.text(texts::enterYourEmail), 0,
-        [self, auth](const QString& email) {
-            profileRequest(Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
+        [self, auth, account](const QString& email) {
+            profileRequest(account, Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
                            [self, auth, email](bool ok) {
                                User* u = auth->user();
                                if (!ok || !u) return;
@@ -240,8 +246,8 @@ void SideMenu::verifyEmail() {
     Auth* auth = ctx_.engine.auth;
     openDialog<CodePadDialog>(
         this,
-        [self, auth](const QString& code) {
-            profileRequest(Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self, auth](bool ok) {
+        [self, auth, account = ctx_.account()](const QString& code) {
+            profileRequest(account, Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self, auth](bool ok) {
                 User* u = auth->user();
                 if (!ok || !u) return;
                 u->email_verified = 1;

@@ -71,7 +71,7 @@ constexpr int kMemoryTiles = 512;
 
 // ---- the tiles ------------------------------------------------------------------
 
-TileSource::TileSource(QObject* parent) : QObject(parent) {}
+TileSource::TileSource(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
 
 QNetworkAccessManager& TileSource::network() {
     if (!network_) {
@@ -79,14 +79,14 @@ QNetworkAccessManager& TileSource::network() {
         auto* cache = new QNetworkDiskCache(network_);
         cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                                  QStringLiteral("/tiles"));
-        cache->setMaximumCacheSize(kMapTileCacheBytes.get());
+        cache->setMaximumCacheSize(kMapTileCacheBytes.get(settings_));
         network_->setCache(cache);
     }
     return *network_;
 }
 
-QUrl TileSource::tileUrl(const TileId& t) {
-    QString base = kMapTileServer.get();
+QUrl TileSource::tileUrl(const TileId& t) const {
+    QString base = kMapTileServer.get(settings_);
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     return QUrl(base + QStringLiteral("/%1/%2/%3.png").arg(t.z).arg(t.x).arg(t.y));
 }
@@ -170,7 +170,7 @@ void TileSource::done(const TileId& t, QNetworkReply* reply) {
                                              .arg(t.y)
                                              .arg(reply->error() == QNetworkReply::NoError ? QStringLiteral("not a PNG")
                                                                                           : reply->errorString());
-        failedUntil_.insert(t, Clock::nowMs() + kMapTileRetryMs.get());
+        failedUntil_.insert(t, Clock::nowMs() + kMapTileRetryMs.get(settings_));
     }
     Q_EMIT tileArrived(t);
 }

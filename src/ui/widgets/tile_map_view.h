@@ -74,7 +74,9 @@ std::vector<TileId> tilesFor(const GeoPosition& centre, int zoom, QSize size);
 class TileSource : public QObject {
     Q_OBJECT
 public:
-    explicit TileSource(QObject* parent = nullptr);
+    // settings: the tile server, the disk cache's size and the wait before
+    // a failed tile is asked again.
+    explicit TileSource(const Settings& settings, QObject* parent = nullptr);
 
     // The tile if it is held in memory.
     std::optional<QPixmap> cached(const TileId& t) const;
@@ -88,7 +90,7 @@ public:
     bool pending(const TileId& t) const { return pending_.contains(t); }
     int pendingCount() const { return int(pending_.size()); }
     // The tile's address.
-    static QUrl tileUrl(const TileId& t);
+    QUrl tileUrl(const TileId& t) const;
     static QByteArray userAgent();
 
     // Puts a tile in the memory cache (benchmarks and tests).
@@ -103,6 +105,7 @@ private:
     QNetworkAccessManager& network();
     void done(const TileId& t, QNetworkReply* reply);
 
+    const Settings& settings_;
     QNetworkAccessManager* network_ = nullptr;
     QHash<TileId, QPixmap> memory_;
     std::vector<TileId> order_;  // memory_'s tiles, oldest first

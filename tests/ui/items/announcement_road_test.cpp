@@ -207,7 +207,7 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
         microphone->onDatagram = {};
         for (const auto& b : bodies())
             if (b.value("source", 0) == 6) {
-                EXPECT_EQ(b["udpPort"], kMicrophonePort.get());
+                EXPECT_EQ(b["udpPort"], kMicrophonePort.get(test::engine().settings()));
                 EXPECT_EQ(b["sampleRate"], 16000);
                 EXPECT_EQ(b["channels"], 1);
                 EXPECT_EQ(b["bitPerSample"], 16);

@@ -63,7 +63,8 @@ TEST(BuildingSettingsFrame, TabButtonsFollowTheRoleAndThePanelMode) {
     for (const Case& c : cases) {
         w.home().isAdmin = c.admin;
         test::parts().auth->setTouchPanel(c.panel);
-        EXPECT_EQ(BuildingSettingsDialog::tabPages(w.home(), c.panel), c.pages) << c.admin << c.panel;
+        EXPECT_EQ(BuildingSettingsDialog::tabPages(w.home(), c.panel, w.settings.settings()), c.pages)
+            << c.admin << c.panel;
         auto* d = w.open(w.home());
         Pages shown;
         for (QPushButton* b : d->tabButtons()) shown.push_back(SettingPages(b->property("page").toInt()));

@@ -75,7 +75,7 @@ TEST(CameraTabButton, OnlyWhereTheSettingGivesOne) {
     SettingsWorld w;
     ASSERT_TRUE(w.ok);
     auto has = [&] {
-        const auto pages = BuildingSettingsDialog::tabPages(w.home(), false);
+        const auto pages = BuildingSettingsDialog::tabPages(w.home(), false, w.settings.settings());
         return std::find(pages.begin(), pages.end(), SettingPages::Camera) != pages.end();
     };
     EXPECT_FALSE(has());

@@ -37,7 +37,7 @@ TEST_F(MusicPictures, CoversComeFromTheMediaHostWithoutTheToken) {
     ASSERT_TRUE(waitFor([&] { return lists.has_value(); }));
     ASSERT_FALSE(lists->empty());
 
-    std::unique_ptr<QWidget> cover(makeMusicPicture(lists->front().getImage(), {80, 80}));
+    std::unique_ptr<QWidget> cover(makeMusicPicture(settings.settings(), lists->front().getImage(), {80, 80}));
     auto* image = dynamic_cast<NetworkImage*>(cover.get());
     ASSERT_NE(image, nullptr);
     ASSERT_TRUE(loaded(image));
@@ -47,7 +47,7 @@ TEST_F(MusicPictures, CoversComeFromTheMediaHostWithoutTheToken) {
 
     Album missing;
     missing.cover = mediaAddress({QStringLiteral("Nobody"), QStringLiteral("/"), QStringLiteral("none.jpg")});
-    std::unique_ptr<QWidget> failed(makeMusicPicture(missing.getImage(), {80, 80}));
+    std::unique_ptr<QWidget> failed(makeMusicPicture(settings.settings(), missing.getImage(), {80, 80}));
     auto* failedImage = dynamic_cast<NetworkImage*>(failed.get());
     ASSERT_NE(failedImage, nullptr);
     ASSERT_TRUE(loaded(failedImage));
@@ -69,16 +69,17 @@ TEST_F(MusicPictures, CoversComeFromTheMediaHostWithoutTheToken) {
 TEST_F(MusicPictures, ASongShowsItsOwnPictureElseThePaddedDevicePicture) {
     Song song(QStringLiteral("local.mp3"), FileType::mp3);
     song.attachedPicture = server->musicCatalogue().cover;
-    std::unique_ptr<QWidget> own(makeMusicPicture(song.getImage(), {64, 64}));
+    std::unique_ptr<QWidget> own(makeMusicPicture(settings.settings(), song.getImage(), {64, 64}));
     EXPECT_EQ(own->objectName(), QStringLiteral("musicOwnPicture"));
     song.attachedPicture = QByteArray("not a picture");
-    std::unique_ptr<QWidget> fallback(makeMusicPicture(song.getImage(), {64, 64}));
+    std::unique_ptr<QWidget> fallback(makeMusicPicture(settings.settings(), song.getImage(), {64, 64}));
     auto* label = qobject_cast<QLabel*>(fallback.get());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->objectName(), QStringLiteral("musicAssetPicture"));
     EXPECT_EQ(label->contentsMargins(), QMargins(20, 20, 20, 20));
     EXPECT_FALSE(label->pixmap().isNull());
-    std::unique_ptr<QWidget> given(makeMusicPicture(song.getImage(MusicAsset::MusicDefault), {64, 64}));
+    std::unique_ptr<QWidget> given(
+        makeMusicPicture(settings.settings(), song.getImage(MusicAsset::MusicDefault), {64, 64}));
     EXPECT_EQ(qobject_cast<QLabel*>(given.get())->contentsMargins(), QMargins(0, 0, 0, 0));
 }
 

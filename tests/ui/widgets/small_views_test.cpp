@@ -8,6 +8,7 @@
 #include "ui/widgets/network_image.h"
 #include "peers/account_server.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/widgets/version_widget.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(NetworkImageTest, LoadsThroughTheDiskCacheKeyedByTheUrl) {
     EXPECT_EQ(QDir(cache->cacheDirectory()).absolutePath(), QDir(NetworkImageIO::cacheFolder()).absolutePath());
     // A path of its own, so that no earlier run's copy answers.
     const QUrl url = server.url(QStringLiteral("/cover-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
-    auto io = NetworkImageIO::createClient();
+    auto io = NetworkImageIO::createClient(test::engine().settings());
     std::unique_ptr<NetworkImage> first(io->getImage(url));
     EXPECT_TRUE(first->shown().isNull());  // nothing while it loads
     ASSERT_TRUE(waitLoaded(first.get()));
@@ -152,7 +153,7 @@ TEST(NetworkImageTest, AFailedLoadShowsTheDefaultPictureOrNothing) {
     const QUrl dead(QStringLiteral("http://127.0.0.1:%1/none.png").arg(port));
     QPixmap fallback(5, 5);
     fallback.fill(Qt::blue);
-    auto io = NetworkImageIO::createClient();
+    auto io = NetworkImageIO::createClient(test::engine().settings());
     std::unique_ptr<NetworkImage> withDefault(io->getImage(dead, {.defaultPicture = fallback}));
     std::unique_ptr<NetworkImage> without(io->getImage(dead));
     ASSERT_TRUE(waitLoaded(withDefault.get()));
@@ -195,7 +196,7 @@ TEST(NetworkImageTest, AnAccountServerPictureTrustsItsAuthorityAndKeepsItsReplyL
     auto at = [&](const char* path) {
         return QUrl(QStringLiteral("https://%1%2?run=%3").arg(server.hostSetting(), QLatin1String(path), stamp));
     };
-    auto io = NetworkImageIO::createClient();
+    auto io = NetworkImageIO::createClient(test::engine().settings());
     std::unique_ptr<NetworkImage> picture(io->getImage(at("/pictures/board.png")));
     ASSERT_TRUE(waitLoaded(picture.get()));
     EXPECT_EQ(picture->state(), NetworkImage::State::Loaded);

@@ -90,7 +90,7 @@ protected:
     ClockGuard clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC)};
     SettingsGuard settings;
     // The test's own tiles, as a shell holds them.
-    TileSource source;
+    TileSource source{settings.settings()};
     std::unique_ptr<TileMapView> map;
 };
 
@@ -232,7 +232,7 @@ TEST_F(TileMapOverTheNetwork, ATileThatLeavesTheViewIsCancelledAndAFailedOneAske
     source.want({c});
     EXPECT_EQ(count(), 1);
     tiles->setFailing(pathOf(c), false);
-    clock.advance(kMapTileRetryMs.get());
+    clock.advance(kMapTileRetryMs.get(settings.settings()));
     source.forgetDueFailures();
     source.want({c});
     ASSERT_TRUE(waitFor([&] { return source.cached(c).has_value(); }));

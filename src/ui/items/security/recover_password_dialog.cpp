@@ -4,7 +4,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_pads.h"
 #include "core/l10n/texts_security.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/items/security/security_pages.h"
@@ -92,7 +92,7 @@ void SecurityRecoverPasswordDialog::returnedResult(const QString& typed) {
 
 void SecurityRecoverPasswordDialog::recoverPassword() {
     waiting_ = true;
-    ApiManager api(Urls::changeSecurityPassword);
+    ApiManager api = ctx_.account().request(Urls::changeSecurityPassword);
     api.parameters = Json{{"building_id", toStd(QString::number(buildingId_))},
                           {"security_id", toStd(QString::number(panelId_))},
                           {"verification", toStd(verification_)},

@@ -35,9 +35,11 @@ void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
 // The password prompt for one panel; null without a window.
 LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security>& panel, QWidget* owner);
 
-// Asks the account server to send the panel's verification code; onOk runs
-// on its "ok" (any other answer: the request's own messages only).
-void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::function<void()> onOk);
+// Asks the account server (through ctx's account client) to send the
+// panel's verification code; onOk runs on its "ok" (any other answer: the
+// request's own messages only).
+void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
+                                 std::function<void()> onOk);
 
 // What opens the password recovery for a panel, once the verification code
 // has been sent.

@@ -6,7 +6,7 @@
 #include "model/building.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/scenarios/scenario.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -81,11 +81,7 @@ void openTouchPanelPage(QWidget* owner, const std::shared_ptr<TouchPanel>& item)
 }
 
 TouchPanelPage::SaveRequest& TouchPanelPage::saveRequest() {
-    static SaveRequest request = [](std::int64_t itemId, const Json& body, std::function<void(QString)> done) {
-        ApiManager api(Urls::editTouchPanel);
-        api.parameters = body;
-        api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(done));
-    };
+    static SaveRequest request;
     return request;
 }
 
@@ -482,7 +478,7 @@ void TouchPanelPage::save() {
     const Json body = item_->config.saveBody(selectedRegions_);
     QPointer<TouchPanelPage> self(this);
     std::weak_ptr<TouchPanel> weak = item_;
-    saveRequest()(item_->id, body, [self, weak](const QString& reply) {
+    auto done = [self, weak](const QString& reply) {
         if (!self) return;
         const auto j = parseJson(reply);
         const bool ok = j && j->is_object() && json_read::text(*j, "msg") == QLatin1String("ok");
@@ -500,7 +496,11 @@ void TouchPanelPage::save() {
             self->saving_ = false;
             if (self->ctx_.router) self->ctx_.router->back();
         });
-    });
+    };
+    if (saveRequest()) return saveRequest()(item_->id, body, std::move(done));
+    ApiManager api = ctx_.account().request(Urls::editTouchPanel);
+    api.parameters = body;
+    api.connect({.body = true, .urlParam = QString::number(item_->id)}, std::move(done));
 }
 
 void TouchPanelPage::sendToPanel() {

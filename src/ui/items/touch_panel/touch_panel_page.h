@@ -38,7 +38,8 @@ public:
     ~TouchPanelPage() override;
 
     // The save request: the item id, the body; done gets the reply text
-    // ("" on failure). The account server unless a test sets another.
+    // ("" on failure). None (unless a test sets one): the account server,
+    // through the shell's account client.
     using SaveRequest = std::function<void(std::int64_t itemId, const Json& body, std::function<void(QString)> done)>;
     static SaveRequest& saveRequest();
 

@@ -110,7 +110,7 @@ void FloorPage::showItemEditDialog(const std::shared_ptr<Floor>& floor) {
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<FloorEditDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, floor, [owner, changed](bool ok) {
+    openDialog<FloorEditDialog>(owner_.data(), ctx_.account(), buildingId_, floor, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -121,11 +121,12 @@ QSize FloorEditDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 350), std::min(window.height(), 200)};
 }
 
-FloorEditDialog::FloorEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Floor> floor,
+FloorEditDialog::FloorEditDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Floor> floor,
                                  std::function<void(bool)> onResult)
     : BaseDialogStructure(
           {.title = say(texts::editFloorTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      auth_(auth), buildingId_(buildingId), floor_(std::move(floor)), onResult_(std::move(onResult)) {
+      account_(account), auth_(account.auth()), buildingId_(buildingId), floor_(std::move(floor)),
+      onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("floorEditDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -204,7 +205,7 @@ void FloorEditDialog::save() {
     }
     const bool withPlan = !planPath_.isEmpty();
     request(
-        Urls::storeFloor, std::move(params),
+        account_, Urls::storeFloor, std::move(params),
         [this, alive, auth = &auth_, floor = floor_, name, withPlan,
          onResult = onResult_](const std::optional<Json>& reply) {
             const bool ok = replyMessage(reply) == QLatin1String("ok");

@@ -57,7 +57,7 @@ class FloorEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     // auth: the login state whose record a saved name goes into.
-    FloorEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Floor> floor,
+    FloorEditDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Floor> floor,
                     std::function<void(bool)> onResult);
     // The window's width capped at 350 by its height capped at 200.
     static QSize dialogSize(QSize window);
@@ -83,6 +83,7 @@ protected:
 
 private:
     void setSaving(bool on);
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Floor> floor_;

@@ -88,7 +88,7 @@ void ItemPage::showItemEditDialog(const std::shared_ptr<Item>& item) {
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<ItemEditDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, item, [owner, changed](bool ok) {
+    openDialog<ItemEditDialog>(owner_.data(), ctx_.account(), buildingId_, item, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -99,11 +99,12 @@ QSize ItemEditDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 350), std::min(window.height(), 320)};
 }
 
-ItemEditDialog::ItemEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Item> item,
+ItemEditDialog::ItemEditDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Item> item,
                                std::function<void(bool)> onResult)
     : BaseDialogStructure(
           {.title = say(texts::editItemTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      auth_(auth), buildingId_(buildingId), item_(std::move(item)), onResult_(std::move(onResult)) {
+      account_(account), auth_(account.auth()), buildingId_(buildingId), item_(std::move(item)),
+      onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("itemEditDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -196,7 +197,7 @@ void ItemEditDialog::save() {
     params["name"] = toStd(name);
     params["log"] = log ? "1" : "0";
     std::weak_ptr<const bool> alive = alive_;
-    request(Urls::editItem, std::move(params),
+    request(account_, Urls::editItem, std::move(params),
             [this, alive, auth = &auth_, item = item_, name, regionId = *region, log,
              onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");

@@ -55,7 +55,7 @@ class ItemEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     // auth: the login state whose record a saved edit goes into.
-    ItemEditDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Item> item,
+    ItemEditDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Item> item,
                    std::function<void(bool)> onResult);
     // The window's width capped at 350 by its height capped at 320.
     static QSize dialogSize(QSize window);
@@ -80,6 +80,7 @@ protected:
 
 private:
     void setSaving(bool on);
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Item> item_;

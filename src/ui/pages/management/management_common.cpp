@@ -52,9 +52,9 @@ std::string decimalText(std::optional<double> value) {
     return Json(*value).dump();
 }
 
-void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done, std::vector<PickedFile> files,
-             std::function<void(qint64, qint64)> progress) {
-    auto api = std::make_shared<ApiManager>(url, true);
+void request(const AccountClient& account, Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
+             std::vector<PickedFile> files, std::function<void(qint64, qint64)> progress) {
+    auto api = std::make_shared<ApiManager>(account.request(url));
     api->parameters = std::move(parameters);
     api->files = std::move(files);
     api->onProgress = std::move(progress);

@@ -8,7 +8,7 @@
 // its "ok", and then also when the dialog or page that asked has gone in
 // the meantime (the server has made the change either way).
 #include "core/json.h"
-#include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/urls.h"
 
 #include <QImage>
@@ -53,7 +53,7 @@ std::string decimalText(std::optional<double> value);
 // One account-server request with its parameters in the query; done gets
 // the decoded reply, or none when it failed or was not JSON.
 // With files, they go as a multipart form, progress reporting their bytes.
-void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
+void request(const AccountClient& account, Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
              std::vector<PickedFile> files = {}, std::function<void(qint64 done, qint64 total)> progress = {});
 // The reply's "msg" text ("" when it has none).
 QString replyMessage(const std::optional<Json>& reply);

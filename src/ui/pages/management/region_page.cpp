@@ -87,10 +87,10 @@ void addNewRegion(Auth& auth, std::int64_t buildingId, const Json& reply) {
 
 // ---- tile -----------------------------------------------------------------------
 
-RegionView::RegionView(Auth& auth, const Building& building, std::shared_ptr<Region> region, int side,
+RegionView::RegionView(AccountClient account, const Building& building, std::shared_ptr<Region> region, int side,
                        std::function<void()> deleted, QWidget* parent)
-    : Tile(new PlanArea, region ? region->name : QString(), side, parent), auth_(auth), buildingId_(building.id),
-      region_(std::move(region)), deleted_(std::move(deleted)) {
+    : Tile(new PlanArea, region ? region->name : QString(), side, parent), account_(account), auth_(account.auth()),
+      buildingId_(building.id), region_(std::move(region)), deleted_(std::move(deleted)) {
     setObjectName(QStringLiteral("regionView"));
     const ThemeManager& t = DialogOverlay::theme();
     area_ = qobject_cast<PlanArea*>(picture());
@@ -123,11 +123,11 @@ void RegionView::askToDelete() {
     std::shared_ptr<Region> region = region_;
     auto deleted = deleted_;
     Auth* auth = &auth_;
-    const auto answered = [auth, buildingId, region, deleted](bool ok) {
+    const auto answered = [account = account_, auth, buildingId, region, deleted](bool ok) {
         if (!ok) return;
         Json params = Json::object();
         params["id"] = std::to_string(region->id);
-        request(Urls::destroyRegion, std::move(params),
+        request(account, Urls::destroyRegion, std::move(params),
                 [auth, buildingId, region, deleted](const std::optional<Json>& reply) {
                     const QString msg = replyMessage(reply);
                     if (msg == QLatin1String("exists")) {
@@ -176,7 +176,7 @@ RegionPage::RegionPage(ShellContext& ctx, Building& building, int windowWidth, Q
         QList<QWidget*> tiles;
         for (const auto& r : building.regions) {
             if (!r || r->floor_id != floorId) continue;
-            auto* tile = new RegionView(*ctx_.engine.auth, building, r, side, rebuild, card);
+            auto* tile = new RegionView(ctx_.account(), building, r, side, rebuild, card);
             connect(tile, &QPushButton::clicked, this, [this, r] { showRegionDialog(r->floor_id, r); });
             tiles << tile;
         }
@@ -199,7 +199,7 @@ void RegionPage::showRegionDialog(std::int64_t floorId, const std::shared_ptr<Re
     if (!owner_) return;
     QPointer<QWidget> owner = owner_;
     auto changed = changed_;
-    openDialog<RegionDialog>(owner_.data(), *ctx_.engine.auth, buildingId_, region, floorId, [owner, changed](bool ok) {
+    openDialog<RegionDialog>(owner_.data(), ctx_.account(), buildingId_, region, floorId, [owner, changed](bool ok) {
         if (ok && owner && changed) changed();
     });
 }
@@ -208,12 +208,12 @@ void RegionPage::showRegionDialog(std::int64_t floorId, const std::shared_ptr<Re
 
 QSize RegionDialog::dialogSize(QSize window) { return {std::min(window.width(), 400), std::min(window.height(), 400)}; }
 
-RegionDialog::RegionDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Region> region,
+RegionDialog::RegionDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Region> region,
                            std::int64_t floorId, std::function<void(bool)> onResult)
     : BaseDialogStructure({.title = say(region ? texts::editRegionTitle : texts::addRegion),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      auth_(auth), buildingId_(buildingId), region_(std::move(region)), floorId_(floorId),
+      account_(account), auth_(account.auth()), buildingId_(buildingId), region_(std::move(region)), floorId_(floorId),
       onResult_(std::move(onResult)) {
     setObjectName(QStringLiteral("manageRegionDialog"));
     setLayoutDirection(Qt::RightToLeft);
@@ -292,7 +292,7 @@ void RegionDialog::save() {
     params["x"] = decimalText(x);
     params["y"] = decimalText(y);
     std::weak_ptr<const bool> alive = alive_;
-    request(Urls::storeRegion, std::move(params),
+    request(account_, Urls::storeRegion, std::move(params),
             [this, alive, auth = &auth_, region = region_, buildingId = buildingId_, name, x, y,
              onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");

@@ -29,7 +29,7 @@ class RegionView : public Tile {
     Q_OBJECT
 public:
     // auth: the login state whose record a deletion goes out of.
-    RegionView(Auth& auth, const Building& building, std::shared_ptr<Region> region, int side,
+    RegionView(AccountClient account, const Building& building, std::shared_ptr<Region> region, int side,
                std::function<void()> deleted, QWidget* parent);
     const std::shared_ptr<Region>& region() const { return region_; }
     PlanArea* planArea() const { return area_; }
@@ -39,6 +39,7 @@ public:
     void askToDelete();
 
 private:
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Region> region_;
@@ -73,7 +74,7 @@ class RegionDialog : public BaseDialogStructure {
 public:
     // region none: a new region of the floor. auth: the login state whose
     // record a saved region goes into.
-    RegionDialog(Auth& auth, std::int64_t buildingId, std::shared_ptr<Region> region, std::int64_t floorId,
+    RegionDialog(AccountClient account, std::int64_t buildingId, std::shared_ptr<Region> region, std::int64_t floorId,
                  std::function<void(bool)> onResult);
     // The window's width capped at 400 by its height capped at 400.
     static QSize dialogSize(QSize window);
@@ -95,6 +96,7 @@ protected:
 private:
     void setSaving(bool on);
     void fitArea();
+    AccountClient account_;
     Auth& auth_;
     std::int64_t buildingId_;
     std::shared_ptr<Region> region_;

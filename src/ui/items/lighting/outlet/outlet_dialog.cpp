@@ -94,9 +94,10 @@ ItemDialog* openOutletDialog(ShellContext& ctx, QWidget* owner, const std::share
         bulb->setIcon(QIcon(imagePixmap(ImagesList::LampOn, QSize(m.iconButton, m.iconButton))));
         bulb->setIconSize(QSize(m.iconButton, m.iconButton));
         QPointer<QWidget> bulbOwner(bulb);
-        QObject::connect(bulb, &QToolButton::clicked, bulb, [bulbOwner, outlet] {
+        const Session* session = ctx.engine.session;
+        QObject::connect(bulb, &QToolButton::clicked, bulb, [bulbOwner, session, outlet] {
             if (!bulbOwner) return;
-            openDialog<ItemViewSelectorDialog>(bulbOwner, Session::current(), outlet,
+            openDialog<ItemViewSelectorDialog>(bulbOwner, *session, outlet,
                                                [outlet] { outlet->updateViews(); });
         });
         header.push_back(bulb);
