@@ -80,14 +80,14 @@ TEST_F(LocationCameraScreens, CameraTabAndDialogs) {
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         auto* add =
-            openDialog<AddCameraDialog>(app->router().currentPage(), *test::parts().auth, world.home(), nullptr);
+            openDialog<AddCameraDialog>(app->router().currentPage(), test::engine().accountClient(), world.home(), nullptr);
         settle();
         QTest::mouseClick(add->saveButton(), Qt::LeftButton);
         settle();
         save("settings", "camera_add");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<AddToRegionDialog>(app->router().currentPage(), *test::parts().auth, world.home(),
+        openDialog<AddToRegionDialog>(app->router().currentPage(), test::engine().accountClient(), world.home(),
                                       world.home().cameras[0]);
         settle();
         save("settings", "camera_link");

@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
@@ -125,7 +126,7 @@ void PackageDatabaseUploaderDialog::getDefaultItems() {
     }
     Json list = Json::array();
     for (std::int64_t id : ids) list.push_back(id);
-    ApiManager api(Urls::getVersionDefaultItemTypes);
+    ApiManager api = AccountClient(auth_, messages_).request(Urls::getVersionDefaultItemTypes);
     api.parameters = Json{{"versionDefaultIds", std::move(list)}};
     QPointer<PackageDatabaseUploaderDialog> self(this);
     api.connect({.body = true}, [self](const QString& reply) {

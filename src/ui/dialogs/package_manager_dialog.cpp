@@ -5,6 +5,7 @@
 #include "core/l10n/texts_boarddevices.h"
 #include "core/log/categories.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -121,7 +122,7 @@ void PackageManagerDialog::checkMainDevice(const QString& uid) {
     }
     checking_ = true;
     rebuild();
-    ApiManager api(Urls::deviceReservationDetails);
+    ApiManager api = auth_.accountClient().request(Urls::deviceReservationDetails);
     api.parameters = Json{{"uid", toStd(uid)}};
     QPointer<PackageManagerDialog> self(this);
     api.connect([self](const QString& reply) {
@@ -197,7 +198,7 @@ void PackageManagerDialog::saveChanges() {
     rebuild();
     Json uids = Json::array();
     for (const Json& e : reservedDevices_) uids.push_back(e.value("uid", std::string()));
-    ApiManager api(Urls::deviceReservation);
+    ApiManager api = auth_.accountClient().request(Urls::deviceReservation);
     api.parameters = Json{{"uid", device_->at("uid")}, {"reservedDevices", std::move(uids)}};
     QPointer<PackageManagerDialog> self(this);
     api.connect({.body = true}, [self](const QString& reply) {

@@ -185,13 +185,17 @@ std::pair<QGraphicsOpacityEffect*, QPropertyAnimation*> fadeIn(QWidget* w, int m
     return {effect, anim};
 }
 
+// The rename's request (none: the account server's, sendRename).
 RegionDialog::RenameRequest& renameRequest() {
-    static RegionDialog::RenameRequest request = [](Json parameters, std::function<void(const QString&)> done) {
-        auto api = std::make_shared<ApiManager>(Urls::storeRegion, true);
-        api->parameters = std::move(parameters);
-        api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
-    };
+    static RegionDialog::RenameRequest request;
     return request;
+}
+
+void sendRename(Auth& auth, Json parameters, std::function<void(const QString&)> done) {
+    if (renameRequest()) return renameRequest()(std::move(parameters), std::move(done));
+    auto api = std::make_shared<ApiManager>(auth.accountClient().request(Urls::storeRegion));
+    api->parameters = std::move(parameters);
+    api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
 }
 }  // namespace
 
@@ -771,7 +775,7 @@ void RegionDialog::startRename() {
             Json params = Json::object();
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
-            renameRequest()(std::move(params), [self, weak, auth, name](const QString& reply) {
+            sendRename(*auth, std::move(params), [self, weak, auth, name](const QString& reply) {
                 // The wait ends with its request; a reply taken shows its own message.
                 endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
                 if (self) {

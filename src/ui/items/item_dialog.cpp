@@ -8,6 +8,7 @@
 #include "model/item.h"
 #include "model/item_group.h"
 #include "model/shared_item.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -37,15 +38,9 @@ constexpr int kPageRadius = 16;
 
 using l10n_short::say;
 
-// The account-server request of a rename.
-void sendRename(Urls url, Json parameters, std::function<void(const QString&)> done) {
-    auto api = std::make_shared<ApiManager>(url, true);
-    api->parameters = std::move(parameters);
-    api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
-}
-
+// The rename's request a test set (none: the account server's).
 ItemDialog::RenameRequest& renameRequest() {
-    static ItemDialog::RenameRequest request = sendRename;
+    static ItemDialog::RenameRequest request;
     return request;
 }
 
@@ -315,13 +310,15 @@ QSize ItemDialog::dialogSize(QSize window, bool hasPages) {
 
 void ItemDialog::watch(Item& item, std::function<void()> callback) { item.addViewCallback(this, std::move(callback)); }
 
-void ItemDialog::sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done) {
-    renameRequest()(url, std::move(parameters), std::move(done));
+void ItemDialog::sendRenameRequest(const AccountClient& account, Urls url, Json parameters,
+                                   std::function<void(const QString&)> done) {
+    if (renameRequest()) return renameRequest()(url, std::move(parameters), std::move(done));
+    auto api = std::make_shared<ApiManager>(account.request(url));
+    api->parameters = std::move(parameters);
+    api->connect([api, done = std::move(done)](const QString& reply) { done(reply); });
 }
 
-void ItemDialog::setRenameRequest(RenameRequest request) {
-    renameRequest() = request ? std::move(request) : RenameRequest(sendRename);
-}
+void ItemDialog::setRenameRequest(RenameRequest request) { renameRequest() = std::move(request); }
 
 void ItemDialog::showPage(int index) {
     if (!pager_ || index < 0 || index >= pager_->count() || index == pager_->currentIndex()) return;
@@ -357,10 +354,11 @@ void ItemDialog::startRename() {
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
             params["building_id"] = std::to_string(building);
-            renameRequest()(group ? Urls::renameGroup : Urls::renameItem, std::move(params),
-                            [guard = QPointer<ItemDialog>(this), name](const QString& reply) {
-                                if (guard) guard->applyRename(name, reply);
-                            });
+            sendRenameRequest(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages),
+                              group ? Urls::renameGroup : Urls::renameItem, std::move(params),
+                              [guard = QPointer<ItemDialog>(this), name](const QString& reply) {
+                                  if (guard) guard->applyRename(name, reply);
+                              });
         },
         RenameDialog::nameEntry());
 }

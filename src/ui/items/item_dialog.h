@@ -35,6 +35,7 @@ class QStackedWidget;
 
 namespace mahal {
 
+class AccountClient;
 class Item;
 class ItemGroup;
 struct ShellContext;
@@ -148,8 +149,10 @@ public:
     // ("" on failure). None puts the account-server request back.
     using RenameRequest = std::function<void(Urls url, Json parameters, std::function<void(const QString&)> done)>;
     static void setRenameRequest(RenameRequest request);
-    // Sends a rename through that request (the music page's too).
-    static void sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done);
+    // Sends a rename through that request, with account (the music page's
+    // too).
+    static void sendRenameRequest(const AccountClient& account, Urls url, Json parameters,
+                                  std::function<void(const QString&)> done);
 
     ShellContext& context() const { return ctx_; }
     QWidget* face() const { return face_; }

@@ -123,9 +123,10 @@ bool AddCameraDialog::portAccepted(const QString& port) {
 
 bool AddCameraDialog::passwordCharactersAccepted(const QString& text) { return cameraPasswordPattern().match(text).hasMatch(); }
 
-AddCameraDialog::AddCameraDialog(Auth& auth, Building& building, std::function<void(bool)> result)
+AddCameraDialog::AddCameraDialog(const AccountClient& account, Building& building, std::function<void(bool)> result)
     : BaseDialogStructure({.title = say(texts::cameraAddTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      auth_(auth),
+      auth_(account.auth()),
+      account_(account),
       buildingId_(building.id),
       result_(std::move(result)) {
     setObjectName(QStringLiteral("addCameraDialog"));
@@ -195,7 +196,7 @@ void AddCameraDialog::addCamera() {
     busy_ = true;
     save_->hide();
     spinner_->show();
-    ApiManager api(Urls::addCamera);
+    ApiManager api = account_.request(Urls::addCamera);
     api.parameters = Json{{"camera_type_id", std::to_string(type_->currentData().toLongLong())},
                           {"building_id", std::to_string(buildingId_)},
                           {"name", name_->text().toStdString()},
@@ -224,9 +225,10 @@ void AddCameraDialog::addCamera() {
 
 QSize AddToRegionDialog::dialogSize(QSize w) { return {capped(w.width(), 0.8, 350), capped(w.height(), 0.8, 350)}; }
 
-AddToRegionDialog::AddToRegionDialog(Auth& auth, Building& building, std::shared_ptr<Camera> camera)
+AddToRegionDialog::AddToRegionDialog(const AccountClient& account, Building& building, std::shared_ptr<Camera> camera)
     : BaseDialogStructure({.title = say(texts::cameraLinkTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      auth_(auth),
+      auth_(account.auth()),
+      account_(account),
       buildingId_(building.id),
       camera_(std::move(camera)) {
     setObjectName(QStringLiteral("addToRegionDialog"));
@@ -271,7 +273,7 @@ void AddToRegionDialog::addCameraToRegion() {
     busy_ = true;
     save_->hide();
     spinner_->show();
-    ApiManager api(Urls::addCameraToRegion);
+    ApiManager api = account_.request(Urls::addCameraToRegion);
     api.parameters = Json{{"camera_id", std::to_string(camera_ ? camera_->id : 0)},
                           {"region_id", std::to_string(region_->currentData().toLongLong())},
                           {"cam_param_1", first_ ? first_->text().toStdString() : std::string()},

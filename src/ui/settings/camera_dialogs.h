@@ -11,6 +11,7 @@
 // - AddToRegionDialog: a link of a camera to a region, with the values of
 //   the camera type's parameters (a field per non-empty title). It closes,
 //   saying so, once the server took it.
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPointer>
@@ -44,7 +45,7 @@ bool takeCameraAnswer(Auth& auth, const QString& reply, std::int64_t buildingId,
 class AddCameraDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    AddCameraDialog(Auth& auth, Building& building, std::function<void(bool)> result);
+    AddCameraDialog(const AccountClient& account, Building& building, std::function<void(bool)> result);
     // min(0.8 × width, 350) by min(0.8 × height, 650).
     static QSize dialogSize(QSize window);
 
@@ -70,6 +71,7 @@ public:
 private:
     void addCamera();
     Auth& auth_;
+    AccountClient account_;
     std::int64_t buildingId_;
     std::function<void(bool)> result_;
     bool busy_ = false;
@@ -82,7 +84,7 @@ private:
 class AddToRegionDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    AddToRegionDialog(Auth& auth, Building& building, std::shared_ptr<Camera> camera);
+    AddToRegionDialog(const AccountClient& account, Building& building, std::shared_ptr<Camera> camera);
     // min(0.8 × width, 350) by min(0.8 × height, 350).
     static QSize dialogSize(QSize window);
 
@@ -98,6 +100,7 @@ public:
 private:
     void addCameraToRegion();
     Auth& auth_;
+    AccountClient account_;
     std::int64_t buildingId_;
     std::shared_ptr<Camera> camera_;
     std::shared_ptr<CameraType> type_;

@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/camera.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -61,11 +62,11 @@ private:
 
 // Calls the server with {"id": id}; done hears whether the answer's list
 // under key replaced the building's.
-void cameraCall(Auth& auth, Urls url, std::int64_t buildingId, std::int64_t id, const char* key,
+void cameraCall(const AccountClient& account, Urls url, std::int64_t buildingId, std::int64_t id, const char* key,
                 std::function<void(bool)> done) {
-    ApiManager api(url);
+    ApiManager api = account.request(url);
     api.parameters = Json{{"id", std::to_string(id)}};
-    api.connect([auth = &auth, buildingId, key, done = std::move(done)](const QString& reply) {
+    api.connect([auth = &account.auth(), buildingId, key, done = std::move(done)](const QString& reply) {
         done(takeCameraAnswer(*auth, reply, buildingId, key));
     });
 }
@@ -83,7 +84,7 @@ QList<QWidget*> CameraTab::barControls(QWidget* parent) {
         Building* b = building();
         if (!b) return;
         QPointer<CameraTab> self(this);
-        openDialog<AddCameraDialog>(&dialog(), auth(), *b, [self](bool changed) {
+        openDialog<AddCameraDialog>(&dialog(), AccountClient(auth(), *context().engine.messages), *b, [self](bool changed) {
             if (changed && self) self->dialog().rebuild();
         });
     });
@@ -91,7 +92,7 @@ QList<QWidget*> CameraTab::barControls(QWidget* parent) {
 }
 
 QWidget* CameraTab::mainPage(QWidget* parent) {
-    page_ = new CameraTabMain(auth(), buildingId(), parent);
+    page_ = new CameraTabMain(AccountClient(auth(), *context().engine.messages), buildingId(), parent);
     return page_;
 }
 
@@ -99,8 +100,8 @@ void CameraTab::refreshPage() {
     if (page_) page_->rebuild();
 }
 
-CameraTabMain::CameraTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent)
-    : QWidget(parent), auth_(auth), buildingId_(buildingId) {
+CameraTabMain::CameraTabMain(const AccountClient& account, std::int64_t buildingId, QWidget* parent)
+    : QWidget(parent), auth_(account.auth()), account_(account), buildingId_(buildingId) {
     setObjectName(QStringLiteral("cameraTabMain"));
     rows_ = settingsScrollRows(this, QStringLiteral("cameraTabBody"));
     rebuild();
@@ -242,7 +243,7 @@ QWidget* CameraTabMain::entry(const std::shared_ptr<Camera>& camera, const std::
 void CameraTabMain::openLinkDialog(const std::shared_ptr<Camera>& camera) {
     Building* b = cameraBuilding(auth_, buildingId_);
     if (!b) return;
-    auto* d = openDialog<AddToRegionDialog>(this, auth_, *b, camera);
+    auto* d = openDialog<AddToRegionDialog>(this, account_, *b, camera);
     if (d) connect(d, &DialogOverlay::closed, this, &CameraTabMain::rebuild);
 }
 
@@ -250,10 +251,10 @@ void CameraTabMain::removeCamera(const std::shared_ptr<Camera>& camera) {
     QPointer<CameraTabMain> self(this);
     const std::int64_t buildingId = buildingId_;
     const std::int64_t id = camera->id;
-    Auth* auth = &auth_;
-    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveDeviceQuestion), [self, auth, buildingId, id](bool ok) {
+    const AccountClient account = account_;
+    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveDeviceQuestion), [self, account, buildingId, id](bool ok) {
         if (!ok) return;
-        cameraCall(*auth, Urls::removeCamera, buildingId, id, "cameras", [self](bool taken) {
+        cameraCall(account, Urls::removeCamera, buildingId, id, "cameras", [self](bool taken) {
             if (taken) displaySnackbar(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
             if (self) self->rebuild();
         });
@@ -264,13 +265,13 @@ void CameraTabMain::removeCameraRegion(const std::shared_ptr<CameraRegion>& link
     QPointer<CameraTabMain> self(this);
     const std::int64_t buildingId = buildingId_;
     std::weak_ptr<CameraRegion> weak = link;
-    Auth* auth = &auth_;
-    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveLinkQuestion), [self, auth, buildingId, weak](bool ok) {
+    const AccountClient account = account_;
+    openDialog<ConfirmationDialog>(this, say(texts::cameraRemoveLinkQuestion), [self, account, buildingId, weak](bool ok) {
         const auto l = weak.lock();
         if (!ok || !l) return;
         l->busy = true;
         if (self) self->rebuild();
-        cameraCall(*auth, Urls::removeCameraFromRegion, buildingId, l->id, "cameraRegions", [self, weak](bool taken) {
+        cameraCall(account, Urls::removeCameraFromRegion, buildingId, l->id, "cameraRegions", [self, weak](bool taken) {
             if (taken) displaySnackbar(say(texts::cameraRemoveLinkTitle), say(texts::cameraLinkRemoved));
             else if (auto now = weak.lock()) now->busy = false;
             if (self) self->rebuild();

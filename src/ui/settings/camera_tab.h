@@ -11,6 +11,7 @@
 #include "ui/settings/settings_tab.h"
 
 #include "core/settings.h"
+#include "services/account_client.h"
 
 #include <QPointer>
 #include <QSet>
@@ -49,7 +50,7 @@ private:
 class CameraTabMain : public QWidget {
     Q_OBJECT
 public:
-    CameraTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
+    CameraTabMain(const AccountClient& account, std::int64_t buildingId, QWidget* parent);
     void rebuild();
 
     // The panels' headers and the link entries, as shown.
@@ -66,6 +67,7 @@ private:
     QWidget* panel(const std::shared_ptr<Camera>& camera, QWidget* parent);
     QWidget* entry(const std::shared_ptr<Camera>& camera, const std::shared_ptr<CameraRegion>& link, QWidget* parent);
     Auth& auth_;
+    AccountClient account_;
     std::int64_t buildingId_;
     QSet<std::int64_t> expanded_;
     QVBoxLayout* rows_ = nullptr;

@@ -8,6 +8,7 @@
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "protocol/commands/sys/system_commands.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/service_manager.h"
 #include "ui/settings/building_settings_dialog.h"
@@ -101,7 +102,7 @@ void ClockTab::refreshPage() {
 void ClockTab::fillClocks(std::function<void()> done) {
     Building* b = building();
     if (KnxDevice* main = b ? b->getDevice() : nullptr) CommandSender::dispatch(*main, COMM_SYS_GET_TIME());
-    ApiManager api(Urls::information, /*auth=*/false);
+    ApiManager api = AccountClient(auth(), *context().engine.messages).request(Urls::information, /*withToken=*/false);
     QPointer<ClockTab> self(this);
     api.connect([self, done = std::move(done)](const QString& reply) {
         if (!self) return;

@@ -109,7 +109,7 @@ void GeneralTab::restart() {
 }
 
 QWidget* GeneralTab::mainPage(QWidget* parent) {
-    page_ = new GeneralTabMain(auth(), buildingId(), parent);
+    page_ = new GeneralTabMain(AccountClient(auth(), *context().engine.messages), buildingId(), parent);
     return page_;
 }
 
@@ -117,8 +117,8 @@ void GeneralTab::refreshPage() {
     if (page_) page_->rebuild();
 }
 
-GeneralTabMain::GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent)
-    : QWidget(parent), auth_(auth), buildingId_(buildingId), rotation_(turningAnimation(this)) {
+GeneralTabMain::GeneralTabMain(const AccountClient& account, std::int64_t buildingId, QWidget* parent)
+    : QWidget(parent), auth_(account.auth()), account_(account), buildingId_(buildingId), rotation_(turningAnimation(this)) {
     setObjectName(QStringLiteral("generalTabMain"));
     rows_ = settingsScrollRows(this, QStringLiteral("generalTabBody"));
     rebuild();
@@ -226,7 +226,7 @@ QWidget* GeneralTabMain::section(const QString& title, const QString& value, con
 void GeneralTabMain::getEmployeeAccessTime(bool userAsked) {
     Building* b = building();
     if (!b || b->employees().empty()) return;
-    ApiManager api(Urls::getEmployeeAccessTime);
+    ApiManager api = account_.request(Urls::getEmployeeAccessTime);
     api.parameters = Json{{"building_id", std::to_string(b->id)}};
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
@@ -265,7 +265,7 @@ void GeneralTabMain::activate() {
 void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optional<QString>& code) {
     Building* b = building();
     if (!b) return;
-    ApiManager api(Urls::enableEmployeeAccess);
+    ApiManager api = account_.request(Urls::enableEmployeeAccess);
     Json params{{"min", std::to_string(minutes)}, {"building_id", std::to_string(b->id)}};
     if (code) params["code"] = code->toStdString();
     api.parameters = params;
@@ -296,8 +296,8 @@ void GeneralTabMain::cancelEmployeeAccess() {
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
     // Runs once, on the main board's answer: the server is told only then.
-    main->onCancelSupport = [self, auth = &auth_, id] {
-        ApiManager api(Urls::cancelEmployeeAccess);
+    main->onCancelSupport = [self, auth = &auth_, account = account_, id] {
+        ApiManager api = account.request(Urls::cancelEmployeeAccess);
         api.parameters = Json{{"building_id", std::to_string(id)}};
         api.connect([self, auth, id](const QString& reply) {
             if (answerMsg(reply) != QStringLiteral("ok")) {
@@ -317,9 +317,10 @@ void GeneralTabMain::renameBuilding() {
     // An empty name is refused: the confirm button waits for a letter, and a
     // name of blanks only is refused where it is typed.
     Auth* auth = &auth_;
-    openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, auth, id](const QString& text) {
+    const AccountClient account = account_;
+    openDialog<RenameDialog>(this, QString(), say(texts::enterBuildingName), 1, [self, auth, account, id](const QString& text) {
         if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
-        ApiManager api(Urls::editBuilding);
+        ApiManager api = account.request(Urls::editBuilding);
         api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
         api.connect([self, auth, id, text](const QString& reply) {
             const auto msg = answerMsg(reply);

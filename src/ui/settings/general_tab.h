@@ -7,6 +7,8 @@
 // (administrators), the name-debug switch and the main board's restart.
 #include "ui/settings/settings_tab.h"
 
+#include "services/account_client.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -41,7 +43,7 @@ private:
 class GeneralTabMain : public QWidget {
     Q_OBJECT
 public:
-    GeneralTabMain(Auth& auth, std::int64_t buildingId, QWidget* parent);
+    GeneralTabMain(const AccountClient& account, std::int64_t buildingId, QWidget* parent);
 
     void rebuild();
     // The building's remaining support minutes from the server (only for a
@@ -61,6 +63,7 @@ private:
     Building* building() const;
 
     Auth& auth_;
+    AccountClient account_;
     std::int64_t buildingId_;
     QVariantAnimation* rotation_;
     QVBoxLayout* rows_;

@@ -8,6 +8,7 @@
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "protocol/commands/sys/system_commands.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/device_position.h"
 #include "services/service_manager.h"
@@ -51,7 +52,7 @@ LocationTab::LocationTab(std::int64_t buildingId, BuildingSettingsDialog& dialog
     times_ = connect(&am, &AuthenticationManagement::boardTimeReceived, this, &LocationTab::onBoardTime);
     locations_ = connect(&am, &AuthenticationManagement::boardLocationReceived, this, &LocationTab::onBoardLocation);
     connect(&dialog, &DialogOverlay::closed, this, &LocationTab::stopListening);
-    DevicePosition::request(this, [this](std::optional<GeoPoint> p) {
+    DevicePosition::request(*context().engine.settings, this, [this](std::optional<GeoPoint> p) {
         if (!p) return;
         selected_ = p;
         moveMap(*p);
@@ -153,7 +154,7 @@ void LocationTab::onBoardLocation(const QString& uid, const Json& reply) {
 }
 
 void LocationTab::setLocationToServer(const GeoPoint& position) {
-    ApiManager api(Urls::editBuilding);
+    ApiManager api = AccountClient(auth(), *context().engine.messages).request(Urls::editBuilding);
     api.parameters = Json{{"lat", coordinateText(position.latitude).toStdString()},
                           {"lng", coordinateText(position.longitude).toStdString()},
                           {"building_id", std::to_string(buildingId())}};

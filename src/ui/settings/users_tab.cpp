@@ -7,6 +7,7 @@
 #include "core/whole_text.h"
 #include "model/building.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
@@ -88,7 +89,7 @@ struct AdminChangeSteps {
 };
 
 void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
-    ApiManager api(Urls::changeBuildingAdmin);
+    ApiManager api = AccountClient(*ctx->engine.auth, *ctx->engine.messages).request(Urls::changeBuildingAdmin);
     Json params = Json::object();
     if (c->id > 0) params["user_id"] = std::to_string(c->id);
     params["building_id"] = std::to_string(c->buildingId);
@@ -221,7 +222,9 @@ void UserTab::showCreateUserDialog(const User* user) {
     // The edit opens straight over the settings, which stay open.
     o.closeBeneath = !editing;
     QWidget* over = DialogStack::of(&dialog()) ? DialogStack::of(&dialog())->top() : nullptr;
-    openDialog<CreateUserDialog>(over ? over : &dialog(), *dialog().context().engine.session, *b, done, editedUser_,
+    openDialog<CreateUserDialog>(over ? over : &dialog(),
+                                 AccountClient(auth(), *dialog().context().engine.messages),
+                                 *dialog().context().engine.session, *b, done, editedUser_,
                                  o);
 }
 
@@ -372,7 +375,8 @@ void UserTabMain::changeAdmin() {
             openDialog<CodePadDialog>(self, [self, c, ctx](const QString& newCode) {
                 if (!self) return;
                 c->newCode = newCode;
-                ApiManager api(Urls::changeBuildingAdminConfirmation);
+                ApiManager api = AccountClient(*ctx->engine.auth, *ctx->engine.messages)
+                                     .request(Urls::changeBuildingAdminConfirmation);
                 api.parameters = Json{{"code", newCode.toStdString()}, {"newAdminNumber", c->mobile.toStdString()}};
                 api.connect({.urlParam = QString::number(c->buildingId)}, [self, c, ctx](const QString& reply) {
                     if (reply.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "core/statics.h"
 #include "model/user.h"
 #include "services/api_manager.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/application_settings_dialog.h"
@@ -39,8 +40,8 @@ namespace {
 using theme_metrics::m;
 
 // One profile request; done(true) when the reply's "msg" is "ok".
-void profileRequest(Urls url, Json params, std::function<void(bool)> done) {
-    auto api = std::make_shared<ApiManager>(url);
+void profileRequest(Auth& auth, Urls url, Json params, std::function<void(bool)> done) {
+    auto api = std::make_shared<ApiManager>(auth.accountClient().request(url));
     api->parameters = std::move(params);
     api->connect([api, done = std::move(done)](const QString& reply) {
         const auto j = reply.isEmpty() ? std::nullopt : parseJson(reply);
@@ -195,7 +196,7 @@ void SideMenu::renameUser() {
     const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
     openDialog<RenameDialog>(this, user->name, loc.text(texts::changeUserName), 0, [self, auth](const QString& name) {
-        profileRequest(Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
+        profileRequest(*auth, Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
             User* u = auth->user();
             if (!ok || !u) return;
             u->name = name;
@@ -215,7 +216,7 @@ void SideMenu::editEmail() {
     openDialog<RenameDialog>(
         this, user->email, loc.text(texts::enterYourEmail), 0,
         [self, auth](const QString& email) {
-            profileRequest(Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
+            profileRequest(*auth, Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
                            [self, auth, email](bool ok) {
                                User* u = auth->user();
                                if (!ok || !u) return;
@@ -241,7 +242,7 @@ void SideMenu::verifyEmail() {
     openDialog<CodePadDialog>(
         this,
         [self, auth](const QString& code) {
-            profileRequest(Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self, auth](bool ok) {
+            profileRequest(*auth, Urls::verifyEmail, Json{{"code", code.toStdString()}}, [self, auth](bool ok) {
                 User* u = auth->user();
                 if (!ok || !u) return;
                 u->email_verified = 1;

@@ -4,6 +4,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_pads.h"
 #include "core/l10n/texts_security.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -92,7 +93,7 @@ void SecurityRecoverPasswordDialog::returnedResult(const QString& typed) {
 
 void SecurityRecoverPasswordDialog::recoverPassword() {
     waiting_ = true;
-    ApiManager api(Urls::changeSecurityPassword);
+    ApiManager api = AccountClient(*ctx_.engine.auth, *ctx_.engine.messages).request(Urls::changeSecurityPassword);
     api.parameters = Json{{"building_id", toStd(QString::number(buildingId_))},
                           {"security_id", toStd(QString::number(panelId_))},
                           {"verification", toStd(verification_)},

@@ -9,6 +9,7 @@
 #include "model/items/security/security.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -39,10 +40,11 @@ QString panelName(const Security& panel) {
 
 }  // namespace
 
-void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::function<void()> onOk) {
+void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel, std::function<void()> onOk) {
     Building* building = panel ? panel->getBuilding() : nullptr;
     if (!building) return;
-    ApiManager api(Urls::changeSecurityPasswordVerification);
+    ApiManager api =
+        AccountClient(*ctx.engine.auth, *ctx.engine.messages).request(Urls::changeSecurityPasswordVerification);
     api.parameters = Json{{"building_id", toStd(QString::number(building->id))},
                           {"security_id", toStd(QString::number(panel->id))}};
     api.connect([onOk = std::move(onOk)](const QString& reply) {
@@ -89,7 +91,7 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
         [c, prompt, weak] {
             auto p = weak.lock();
             if (!p || !*prompt) return;
-            requestSecurityVerification(p, [c, prompt = *prompt, weak] {
+            requestSecurityVerification(*c, p, [c, prompt = *prompt, weak] {
                 auto panel = weak.lock();
                 if (!prompt || !prompt->isOpen() || !panel) return;
                 QWidget* owner = prompt->owner();

@@ -36,8 +36,9 @@ void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
 LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security>& panel, QWidget* owner);
 
 // Asks the account server to send the panel's verification code; onOk runs
-// on its "ok" (any other answer: the request's own messages only).
-void requestSecurityVerification(const std::shared_ptr<Security>& panel, std::function<void()> onOk);
+// on its "ok" (any other answer: the request's own messages only). The
+// request goes with the context's login state.
+void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel, std::function<void()> onOk);
 
 // What opens the password recovery for a panel, once the verification code
 // has been sent.

@@ -6,6 +6,7 @@
 #include "model/items/security/security.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/navigator.h"
@@ -196,7 +197,7 @@ void SecurityServerPage::setBusy(bool busy) {
 void SecurityServerPage::send(const Request& r) {
     if (busy_) return;
     setBusy(true);
-    ApiManager api(r.url);
+    ApiManager api = AccountClient(*ctx_.engine.auth, *ctx_.engine.messages).request(r.url);
     api.parameters = r.parameters;
     QPointer<SecurityServerPage> self(this);
     const auto onChanged = args_.onChanged;

@@ -179,7 +179,7 @@ void SecuritySettingsTab::forgetPassword() {
     if (!panel) return;
     QPointer<SecuritySettingsTab> self(this);
     const std::int64_t b = buildingId_, p = panelId_;
-    requestSecurityVerification(panel, [self, ctx = &ctx_, b, p] {
+    requestSecurityVerification(ctx_, panel, [self, ctx = &ctx_, b, p] {
         if (!self) return;
         // The security dialog goes without its close button's follow-up.
         QPointer<QWidget> owner = self->window();

@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/scenarios/scenario.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
@@ -81,13 +82,17 @@ void openTouchPanelPage(QWidget* owner, const std::shared_ptr<TouchPanel>& item)
 }
 
 TouchPanelPage::SaveRequest& TouchPanelPage::saveRequest() {
-    static SaveRequest request = [](std::int64_t itemId, const Json& body, std::function<void(QString)> done) {
-        ApiManager api(Urls::editTouchPanel);
-        api.parameters = body;
-        api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(done));
-    };
+    static SaveRequest request;
     return request;
 }
+
+namespace {
+void sendSave(const AccountClient& account, std::int64_t itemId, const Json& body, std::function<void(QString)> done) {
+    ApiManager api = account.request(Urls::editTouchPanel);
+    api.parameters = body;
+    api.connect({.body = true, .urlParam = QString::number(itemId)}, std::move(done));
+}
+}  // namespace
 
 TouchPanelPage::TouchPanelPage(ShellContext& ctx, std::shared_ptr<TouchPanel> item, QWidget* parent)
     : QWidget(parent), ctx_(ctx), item_(std::move(item)), selectedRegions_(item_->config.regions) {
@@ -482,7 +487,11 @@ void TouchPanelPage::save() {
     const Json body = item_->config.saveBody(selectedRegions_);
     QPointer<TouchPanelPage> self(this);
     std::weak_ptr<TouchPanel> weak = item_;
-    saveRequest()(item_->id, body, [self, weak](const QString& reply) {
+    const AccountClient account(*ctx_.engine.auth, *ctx_.engine.messages);
+    const SaveRequest save = saveRequest() ? saveRequest() : [account](std::int64_t id, const Json& b, auto done) {
+        sendSave(account, id, b, std::move(done));
+    };
+    save(item_->id, body, [self, weak](const QString& reply) {
         if (!self) return;
         const auto j = parseJson(reply);
         const bool ok = j && j->is_object() && json_read::text(*j, "msg") == QLatin1String("ok");

@@ -38,7 +38,7 @@ public:
     ~TouchPanelPage() override;
 
     // The save request: the item id, the body; done gets the reply text
-    // ("" on failure). The account server unless a test sets another.
+    // ("" on failure). None: the account server (a test sets another).
     using SaveRequest = std::function<void(std::int64_t itemId, const Json& body, std::function<void(QString)> done)>;
     static SaveRequest& saveRequest();
 

@@ -196,7 +196,7 @@ void ItemEditDialog::save() {
     params["name"] = toStd(name);
     params["log"] = log ? "1" : "0";
     std::weak_ptr<const bool> alive = alive_;
-    request(Urls::editItem, std::move(params),
+    request(auth_.accountClient(), Urls::editItem, std::move(params),
             [this, alive, auth = &auth_, item = item_, name, regionId = *region, log,
              onResult = onResult_](const std::optional<Json>& reply) {
                 const bool ok = replyMessage(reply) == QLatin1String("ok");

@@ -43,7 +43,9 @@ Building* findBuilding(const Auth& auth, std::int64_t id) {
     return u ? u->findBuilding(id) : nullptr;
 }
 
-std::shared_ptr<BuildingBackgroundIO> planSource() { return BuildingPage::backgroundSource(); }
+std::shared_ptr<BuildingBackgroundIO> planSource(const AccountClient& account) {
+    return BuildingPage::backgroundSource(account);
+}
 
 std::string decimalText(std::optional<double> value) {
     if (!value) return "null";
@@ -52,9 +54,9 @@ std::string decimalText(std::optional<double> value) {
     return Json(*value).dump();
 }
 
-void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done, std::vector<PickedFile> files,
-             std::function<void(qint64, qint64)> progress) {
-    auto api = std::make_shared<ApiManager>(url, true);
+void request(const AccountClient& account, Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
+             std::vector<PickedFile> files, std::function<void(qint64, qint64)> progress) {
+    auto api = std::make_shared<ApiManager>(account.request(url));
     api->parameters = std::move(parameters);
     api->files = std::move(files);
     api->onProgress = std::move(progress);

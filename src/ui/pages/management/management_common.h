@@ -8,6 +8,7 @@
 // its "ok", and then also when the dialog or page that asked has gone in
 // the meantime (the server has made the change either way).
 #include "core/json.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/urls.h"
 
@@ -43,8 +44,9 @@ int tileWidth(TileKind kind, int windowWidth, int available);
 // The building of the logged-in user with that id, or null.
 Building* findBuilding(const Auth& auth, std::int64_t id);
 
-// Where plans come from: the building page's source.
-std::shared_ptr<BuildingBackgroundIO> planSource();
+// Where plans come from: the building page's source (made with account on
+// first use).
+std::shared_ptr<BuildingBackgroundIO> planSource(const AccountClient& account);
 
 // A position as the server takes it: the shortest decimal that reads back
 // the same, whole values with ".0"; none: "null".
@@ -53,7 +55,8 @@ std::string decimalText(std::optional<double> value);
 // One account-server request with its parameters in the query; done gets
 // the decoded reply, or none when it failed or was not JSON.
 // With files, they go as a multipart form, progress reporting their bytes.
-void request(Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
+// The request goes with account.
+void request(const AccountClient& account, Urls url, Json parameters, std::function<void(std::optional<Json>)> done,
              std::vector<PickedFile> files = {}, std::function<void(qint64 done, qint64 total)> progress = {});
 // The reply's "msg" text ("" when it has none).
 QString replyMessage(const std::optional<Json>& reply);
