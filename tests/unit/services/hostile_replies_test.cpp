@@ -5,6 +5,7 @@
 
 #include "services/main_service.h"
 #include "services/update_check.h"
+#include "core/drop_log.h"
 #include "support/log_capture.h"
 
 #include <httplib.h>
@@ -42,6 +43,12 @@ const QString kTooDeep = QStringLiteral("nests deeper than");
 
 class HostileReplies : public AccountFixture {
 protected:
+    // The refusals' log lines are written within the minute's allowance:
+    // each test starts a fresh one, whatever the tests before it logged.
+    void SetUp() override {
+        AccountFixture::SetUp();
+        drop_log::resetWindow();
+    }
     void TearDown() override {
         test::engine().mainService().resetForTest();
         AccountFixture::TearDown();
