@@ -33,11 +33,11 @@ Engine::Engine(const QString& settingsFile)
     : settingsFile_(settings_, settingsFile),
       locale_(store_),
       messages_(),
-      auth_(session_, messages_),
+      auth_(session_, messages_, store_, settings_),
       services_(routes_, auth_),
       communication_(settings_, session_, &services_.authenticationManagement),
       transfers_(communication_, session_),
-      mainService_(auth_, messages_),
+      mainService_(auth_, messages_, store_),
       users_(auth_, messages_),
       scenarioSaving_(auth_, messages_),
       tickets_(auth_, mainService_, messages_),
@@ -119,8 +119,8 @@ void Engine::wire() {
     installFileTransfer(communication_, &broker_);
     // Item sharing on the broker road.
     shares_.setServer(&broker_.server());
-    mainService_.checkConnectedToInternet = [](std::function<void(bool)> done) {
-        InternetCheck::checkConnectedToInternet(std::move(done));
+    mainService_.checkConnectedToInternet = [this](std::function<void(bool)> done) {
+        InternetCheck::checkConnectedToInternet(settings_, std::move(done));
     };
     QObject* app = &timers_;
     // A start with a stored user: server status, the server settings 1 s

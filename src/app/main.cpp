@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     };
     options.updateCheck = [&startup, &engine] {
         UpdateCheck check;
-        check.internetTest = [](std::function<void(bool)> done) {
-            InternetCheck::checkConnectedToInternet(std::move(done));
+        check.serverVersion = &engine.serverVersion();
+        check.internetTest = [&engine](std::function<void(bool)> done) {
+            InternetCheck::checkConnectedToInternet(engine.settings(), std::move(done));
         };
         check.request = [&engine](std::function<void(QByteArray)> done) {
             // Without the token: the version check is one of the requests

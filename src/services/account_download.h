@@ -8,8 +8,5 @@ namespace mahal {
 
 // The downloads go with account.
 FileDownloader accountDownloader(const AccountClient& account);
-// With the engine's account client (transitional: for callers not yet
-// handed one).
-inline FileDownloader accountDownloader() { return accountDownloader(AccountClient::engine()); }
 
 }  // namespace mahal

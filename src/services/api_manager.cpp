@@ -85,12 +85,13 @@ QString collectErrors(const QString& text) {
     return out;
 }
 
-QNetworkRequest makeRequest(const QUrl& url, const ApiManager::Headers& headers, bool skipContentType) {
+QNetworkRequest makeRequest(const Settings& settings, const QUrl& url, const ApiManager::Headers& headers,
+                            bool skipContentType) {
     QNetworkRequest request(url);
-    request.setSslConfiguration(HttpClient::sslConfiguration());
+    request.setSslConfiguration(HttpClient::sslConfiguration(settings));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(kRequestTimeoutMs.get());
+    request.setTransferTimeout(kRequestTimeoutMs.get(settings));
     for (const auto& [name, value] : headers) {
         if (skipContentType && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
         request.setRawHeader(name, value);
@@ -106,8 +107,9 @@ class ReplyBounds : public QObject {
 public:
     enum class Breach { None, TooLarge, Deadline };
 
-    ReplyBounds(QNetworkReply* reply, Urls endpoint, qint64 limitBytes)
-        : QObject(reply), reply_(reply), endpoint_(endpoint), limit_(std::max<qint64>(0, limitBytes)) {
+    ReplyBounds(QNetworkReply* reply, Urls endpoint, qint64 limitBytes, int deadlineMs)
+        : QObject(reply), reply_(reply), endpoint_(endpoint), limit_(std::max<qint64>(0, limitBytes)),
+          deadlineMs_(std::max(0, deadlineMs)) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > limit_) breach(Breach::TooLarge, length.toLongLong());
@@ -117,7 +119,7 @@ public:
         });
         deadline_.setSingleShot(true);
         QObject::connect(&deadline_, &QTimer::timeout, this, [this] { breach(Breach::Deadline, 0); });
-        deadline_.start(std::max(0, kRequestDeadlineMs.get()));
+        deadline_.start(deadlineMs_);
     }
 
     Breach breached() const { return breached_; }
@@ -132,13 +134,14 @@ private:
                                        << "bytes (" << bytes << "announced or received)";
         else
             qCWarning(lcServices).noquote() << what(endpoint_) << "request given up: no complete reply within"
-                                       << kRequestDeadlineMs.get() << "ms";
+                                       << deadlineMs_ << "ms";
         reply_->abort();
     }
 
     QNetworkReply* reply_;
     Urls endpoint_;
     qint64 limit_;
+    int deadlineMs_;
     QTimer deadline_;
     Breach breached_ = Breach::None;
 };
@@ -167,10 +170,7 @@ void finish(const F& done, A&&... args) {
 ApiManager::ApiManager(Auth& account, UserMessages& messages, Urls url, bool auth)
     : url(url), auth(auth), account_(&account), messages_(&messages) {}
 
-// Transitional: the engine's parts, for callers not yet handed them.
-ApiManager::ApiManager(Urls url, bool auth) : ApiManager(Auth::instance(), UserMessages::instance(), url, auth) {}
-
-AccountClient AccountClient::engine() { return AccountClient(Auth::instance(), UserMessages::instance()); }
+AccountClient AccountClient::engine() { return Auth::instance().accountClient(); }
 
 bool ApiManager::wrapsForTouchPanel() const {
     return account_->isTouchPanel() && urls::server(url) == Servers::corvello;
@@ -209,7 +209,7 @@ QByteArray ApiManager::encodeQuery(const Json& params) {
 }
 
 QUrl ApiManager::requestUrl(const QString& path, const QStringList& extraSegments, bool withQuery) const {
-    QByteArray encoded = "https://" + urls::host(urls::server(url)).toUtf8();
+    QByteArray encoded = "https://" + urls::host(urls::server(url), account_->settings()).toUtf8();
     QString p = path;
     if (!p.startsWith(u'/')) p.prepend(u'/');
     // The endpoint's path is a fixed text of plain segments; each is encoded
@@ -248,6 +248,7 @@ Json ApiManager::buildTPBody() const {
 }
 
 void ApiManager::connect(ConnectOptions options, TextDone done) {
+    const Settings& settings = account_->settings();
     fillHeaders();
     const bool tp = wrapsForTouchPanel();
     const bool body = options.body || tp;
@@ -281,17 +282,19 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
             part.setBody(f.readAll());
             form->append(part);
         }
-        reply = nam.post(makeRequest(address, headers, true), form);
+        reply = nam.post(makeRequest(settings, address, headers, true), form);
         form->setParent(reply);
         if (onProgress) QObject::connect(reply, &QNetworkReply::uploadProgress, reply, onProgress);
     } else if (!body) {
-        reply = postBytes(nam, makeRequest(address, headers, false), QByteArray());
+        reply = postBytes(nam, makeRequest(settings, address, headers, false), QByteArray());
     } else {
         const Json payload = tp ? buildTPBody() : (parameters ? *parameters : Json());
-        reply = postBytes(nam, makeRequest(address, headers, false), QByteArray::fromStdString(dumpCompact(payload)));
+        reply = postBytes(nam, makeRequest(settings, address, headers, false),
+                          QByteArray::fromStdString(dumpCompact(payload)));
     }
 
-    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get()));
+    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get(settings)),
+                                                kRequestDeadlineMs.get(settings));
     // Only a request that carried the user's credentials (the bearer token,
     // or the panel's wrapper) can learn from a 401 that they are no longer
     // good.
@@ -349,13 +352,14 @@ void ApiManager::connect(ConnectOptions options, TextDone done) {
 }
 
 void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
+    const Settings& settings = account_->settings();
     fillHeaders();
     const bool tp = wrapsForTouchPanel();
     const QString path = tp ? QString::fromLatin1(kDeviceRequestsPath) : urls::path(url);
     QStringList extra;
     if (!urlParam.isEmpty()) extra << urlParam;
     if (!fileName.isEmpty()) extra << fileName;
-    const QNetworkRequest request = makeRequest(requestUrl(path, extra, true), headers, false);
+    const QNetworkRequest request = makeRequest(settings, requestUrl(path, extra, true), headers, false);
     QNetworkAccessManager& nam = HttpClient::manager();
     QNetworkReply* reply = nullptr;
     switch (urls::method(url)) {
@@ -369,7 +373,8 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
     case UrlMethod::patch: reply = nam.sendCustomRequest(request, "PATCH"); break;
     }
     const Urls endpoint = url;
-    const ReplyBounds* bounds = new ReplyBounds(reply, endpoint, kDownloadLimitBytes.get());
+    const ReplyBounds* bounds =
+        new ReplyBounds(reply, endpoint, kDownloadLimitBytes.get(settings), kRequestDeadlineMs.get(settings));
     if (onProgress) QObject::connect(reply, &QNetworkReply::downloadProgress, reply, onProgress);
     // The body goes to a temporary file as it arrives, so that the reply
     // holds no more than what the socket last delivered.
@@ -407,6 +412,7 @@ void ApiManager::download(QString urlParam, QString fileName, BytesDone done) {
 }
 
 void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDone done) {
+    const Settings& settings = account_->settings();
     fillHeaders();
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     if (parameters && parameters->is_object()) {
@@ -428,10 +434,12 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
     form->append(filePart);
 
     QNetworkReply* reply =
-        HttpClient::manager().post(makeRequest(requestUrl(urls::path(url), {}, true), headers, true), form);
+        HttpClient::manager().post(makeRequest(settings, requestUrl(urls::path(url), {}, true), headers, true),
+                                   form);
     form->setParent(reply);
     const Urls endpoint = url;
-    new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get()));
+    new ReplyBounds(reply, endpoint, replyLimitBytes.value_or(kReplyLimitBytes.get(settings)),
+                    kRequestDeadlineMs.get(settings));
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, endpoint, done, account = QPointer<Auth>(account_),
                       messages = QPointer<UserMessages>(messages_)] {

@@ -60,9 +60,6 @@ public:
     // where the server's refusals are told. Both must outlive the call of
     // the operation; a completion that comes after they went tells nothing.
     ApiManager(Auth& account, UserMessages& messages, Urls url, bool auth = true);
-    // The engine's login state and messages (transitional: for callers not
-    // yet handed them).
-    explicit ApiManager(Urls url, bool auth = true);
 
     Urls url;
     // true: JSON headers and the bearer token; false: no headers at all.

@@ -5,6 +5,7 @@
 // auth_session.cpp.
 
 #include "model/user.h"
+#include "services/account_client.h"
 
 #include <QTimer>
 #include <QUuid>
@@ -18,7 +19,8 @@ namespace {
 Auth* engineAuth = nullptr;
 }  // namespace
 
-Auth::Auth(Session& session, UserMessages& messages) : session_(session), messages_(messages) {
+Auth::Auth(Session& session, UserMessages& messages, KeyValueStore& store, Settings& settings)
+    : session_(session), messages_(messages), store_(store), settings_(settings) {
     if (!engineAuth) engineAuth = this;
     fillDeviceProperties();
 }
@@ -31,6 +33,8 @@ Auth& Auth::instance() {
     if (!engineAuth) throw std::logic_error("no engine has made the login state");
     return *engineAuth;
 }
+
+AccountClient Auth::accountClient() { return AccountClient(*this, messages_); }
 
 void Auth::fillDeviceProperties() {
     email.clear();

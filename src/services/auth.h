@@ -28,7 +28,10 @@
 
 namespace mahal {
 
+class AccountClient;
 class Building;
+class KeyValueStore;
+class Settings;
 class User;
 class UserMessages;
 
@@ -36,14 +39,22 @@ class Auth : public QObject {
     Q_OBJECT
 public:
     // session: where the user and the touch-panel flag are kept; messages:
-    // where the login's notices go.
-    Auth(Session& session, UserMessages& messages);
+    // where the login's notices go; store: where the user record, the
+    // touch-panel identity and the login's flags are kept between runs;
+    // settings: what the account server's requests read (its hosts, limits
+    // and timeouts).
+    Auth(Session& session, UserMessages& messages, KeyValueStore& store, Settings& settings);
     ~Auth() override;
     Auth(const Auth&) = delete;
     Auth& operator=(const Auth&) = delete;
 
     // The engine's (transitional: for callers not yet handed it).
     static Auth& instance();
+
+    KeyValueStore& store() const { return store_; }
+    // Requests with this login state, their refusals told to its messages.
+    AccountClient accountClient();
+    const Settings& settings() const { return settings_; }
 
     // The session holder is where the model reads these.
     User* user() const { return session_.user(); }
@@ -177,6 +188,8 @@ private:
 
     Session& session_;
     UserMessages& messages_;
+    KeyValueStore& store_;
+    Settings& settings_;
     // The session's user, read in place (the session holder owns it).
     const std::shared_ptr<User>& user_ = session_.sharedUser();
     bool adminSynced_ = true;

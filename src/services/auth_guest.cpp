@@ -32,16 +32,15 @@ QString Auth::guestKey(const QString& uuid) {
 
 void Auth::authGuest(const QString& uuid, std::function<void()> done) {
     ensureServices();
-    StorageManager store;
-    const bool sameGuest = !store.containsKey(store_keys::kUuid) || store.readString(store_keys::kUuid) == uuid;
-    if (!sameGuest || !store.containsKey(store_keys::kGuest)) {
+    const bool sameGuest = !store_.containsKey(store_keys::kUuid) || store_.readString(store_keys::kUuid) == uuid;
+    if (!sameGuest || !store_.containsKey(store_keys::kGuest)) {
         loginGuest(uuid, std::move(done));
         return;
     }
     std::shared_ptr<User> guest;
     try {
         const QString plain =
-            cipher_trim::zeroPaddedJson(Cipher(guestKey(uuid)).decryptBase64(store.readString(store_keys::kGuest)));
+            cipher_trim::zeroPaddedJson(Cipher(guestKey(uuid)).decryptBase64(store_.readString(store_keys::kGuest)));
         const auto j = parseJson(plain);
         if (!j || !j->is_object()) throw std::runtime_error("the stored guest record is not a JSON object");
         guest.reset(readUserRecord(*j).release());
@@ -170,14 +169,13 @@ void Auth::completeGuestSync(const QString& reply, const QString& keptToken, std
 bool Auth::saveGuest(const QString& uuid) {
     if (!user_) return false;
     try {
-        StorageManager store;
-        store.writeString(store_keys::kUuid, uuid);
+        store_.writeString(store_keys::kUuid, uuid);
         const auto sealed = Cipher(guestKey(uuid)).encryptString(dumpCompactQ(user_->toJson()));
         if (!sealed) {
             qCWarning(lcServices) << "the guest record could not be enciphered";
             return false;
         }
-        return store.writeString(store_keys::kGuest, *sealed);
+        return store_.writeString(store_keys::kGuest, *sealed);
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "saving the guest failed:" << e.what();
         return false;

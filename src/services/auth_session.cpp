@@ -134,10 +134,9 @@ QString Auth::bearerToken(Servers server) const {
 // ---- start decision ------------------------------------------------------
 
 std::unique_ptr<User> Auth::readStoredUser() {
-    StorageManager store;
-    const QString storedMobile = store.readString(store_keys::kMobile);
+    const QString storedMobile = store_.readString(store_keys::kMobile);
     const Cipher cipher(User::userKey(storedMobile));
-    const QString plain = cipher_trim::json(cipher.decryptBase64(store.readString(store_keys::kUser)));
+    const QString plain = cipher_trim::json(cipher.decryptBase64(store_.readString(store_keys::kUser)));
     const auto j = parseJson(plain);
     if (!j || !j->is_object()) throw std::runtime_error("the stored user record is not a JSON object");
     return readUser(*j);
@@ -145,27 +144,26 @@ std::unique_ptr<User> Auth::readStoredUser() {
 
 void Auth::auth(std::function<void()> done) {
     ensureServices();
-    StorageManager store;
     // The panel identity (a new one when none is stored); read again below
     // when the stored flag says this is a panel.
-    tpRegistration_.read();
+    tpRegistration_.read(store_, settings_);
     try {
-        const bool tpFlag = store.readString(store_keys::kIsTP) == QLatin1String("true");
+        const bool tpFlag = store_.readString(store_keys::kIsTP) == QLatin1String("true");
         if (tpFlag) {
-            if (!tpRegistration_.read()) {
+            if (!tpRegistration_.read(store_, settings_)) {
                 navigate(routes::checkPhone);
                 if (done) done();
                 return;
             }
             setTouchPanel(true);
             if (hooks.touchPanelPingStart) hooks.touchPanelPingStart();
-            if (!store.containsKey(store_keys::kUser)) {
+            if (!store_.containsKey(store_keys::kUser)) {
                 navigate(routes::tpRegistration);
                 if (done) done();
                 return;
             }
         }
-        if (store.containsKey(store_keys::kUser)) {
+        if (store_.containsKey(store_keys::kUser)) {
             setUser(std::shared_ptr<User>(readStoredUser()));
             if (user_->token.isEmpty()) {
                 qCInfo(lcServices) << "the stored user has no token";
@@ -293,9 +291,8 @@ bool Auth::save() {
         if (!sealed) {
             qCWarning(lcServices) << "the user record could not be enciphered";
         } else {
-            StorageManager store;
-            store.writeString(store_keys::kMobile, user_->mobile);
-            ok = store.writeString(store_keys::kUser, *sealed);
+            store_.writeString(store_keys::kMobile, user_->mobile);
+            ok = store_.writeString(store_keys::kUser, *sealed);
         }
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "saving the user failed:" << e.what();
@@ -314,10 +311,9 @@ void Auth::logout() {
         return;
     }
     syncing_ = false;
-    StorageManager store;
-    if (!store.containsKey(store_keys::kUser)) return;
+    if (!store_.containsKey(store_keys::kUser)) return;
     ++epoch_;
-    if (!store.clear()) qCWarning(lcServices) << "clearing the store at logout failed";
+    if (!store_.clear()) qCWarning(lcServices) << "clearing the store at logout failed";
     setUser(nullptr);
     if (hooks.stopTransports) hooks.stopTransports();
     navigate(routes::splash);
@@ -336,11 +332,11 @@ QString Auth::minifyEmail(const QString& address) {
            u'@' + m.captured(2);
 }
 
-bool Auth::forceSync() const { return !StorageManager().containsKey(store_keys::kForceSync); }
-void Auth::forceSyncDone() { StorageManager().writeString(store_keys::kForceSync, QStringLiteral("true")); }
-bool Auth::forceDbUpdate() const { return !StorageManager().containsKey(store_keys::kForceDbUpdate); }
+bool Auth::forceSync() const { return !store_.containsKey(store_keys::kForceSync); }
+void Auth::forceSyncDone() { store_.writeString(store_keys::kForceSync, QStringLiteral("true")); }
+bool Auth::forceDbUpdate() const { return !store_.containsKey(store_keys::kForceDbUpdate); }
 void Auth::forceDbUpdateDone() {
-    StorageManager().writeString(store_keys::kForceDbUpdate, QStringLiteral("true"));
+    store_.writeString(store_keys::kForceDbUpdate, QStringLiteral("true"));
 }
 
 void Auth::navigateToDashboard() {
@@ -425,9 +421,9 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
         const auto pk = findDevicePkByUid();
         if (pk && (tpRegistration_.pk.isEmpty() || !isTouchPanel())) {
             tpRegistration_.pk = *pk;
-            tpRegistration_.saveConfigFile();
+            tpRegistration_.saveConfigFile(store_);
             setTouchPanel(true);
-            StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+            store_.writeString(store_keys::kIsTP, QStringLiteral("true"));
             QTimer::singleShot(0, this, [this] { synchronize(); });
         }
     } catch (const std::exception& e) {

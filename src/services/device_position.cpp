@@ -16,8 +16,8 @@ namespace mahal {
 namespace {
 // The system's source, or one replaying the NMEA log set (read whole into a
 // buffer, as the replay wants a device it can read at its own pace).
-QGeoPositionInfoSource* makePositionSource(QObject* parent) {
-    const QString nmea = kLocationNmeaFile.get();
+QGeoPositionInfoSource* makePositionSource(const Settings& settings, QObject* parent) {
+    const QString nmea = kLocationNmeaFile.get(settings);
     if (nmea.isEmpty()) return QGeoPositionInfoSource::createDefaultSource(parent);
     QFile file(nmea);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -33,8 +33,9 @@ QGeoPositionInfoSource* makePositionSource(QObject* parent) {
 }
 }  // namespace
 
-void DevicePosition::request(QObject* context, std::function<void(std::optional<GeoPoint>)> done) {
-    QGeoPositionInfoSource* source = makePositionSource(context);
+void DevicePosition::request(const Settings& settings, QObject* context,
+                             std::function<void(std::optional<GeoPoint>)> done) {
+    QGeoPositionInfoSource* source = makePositionSource(settings, context);
     if (!source) {
         qCInfo(lcServices) << "position: no position source on this computer";
         QPointer<QObject> guard(context);
@@ -63,7 +64,7 @@ void DevicePosition::request(QObject* context, std::function<void(std::optional<
                          finish(std::nullopt);
                      });
     // The first fix is taken; none within the time is no position.
-    QTimer::singleShot(kLocationTimeoutMs.get(), source, [finish] {
+    QTimer::singleShot(kLocationTimeoutMs.get(settings), source, [finish] {
         qCInfo(lcServices) << "position: none within the time";
         finish(std::nullopt);
     });

@@ -4,7 +4,7 @@
 // log instead (tests and the demo feed one). No source, no permission, the
 // service off or no fix within the time: no position, said in the log only.
 //
-//     DevicePosition::request(this, [](std::optional<GeoPoint> p) { ... });
+//     DevicePosition::request(settings, this, [](std::optional<GeoPoint> p) { ... });
 #include "core/settings.h"
 #include "model/building.h"
 
@@ -20,8 +20,10 @@ inline const Setting<int> kLocationTimeoutMs{"location.timeoutMs", 15000, 100, k
 
 class DevicePosition {
 public:
-    // done runs once on the event loop, and never once context has gone.
-    static void request(QObject* context, std::function<void(std::optional<GeoPoint>)> done);
+    // done runs once on the event loop, and never once context has gone; the
+    // source and the time-out are the ones set in settings.
+    static void request(const Settings& settings, QObject* context,
+                        std::function<void(std::optional<GeoPoint>)> done);
 };
 
 }  // namespace mahal

@@ -26,10 +26,10 @@ bool isUsableSerial(const QString& text) {
     return true;
 }
 
-std::optional<QString> deviceSerial(const DeviceSerialSources& sources) {
+std::optional<QString> deviceSerial(const DeviceSerialSources& sources, const Settings& settings) {
     if (auto s = serialFromFile(sources.dmiSerialPath)) return s;
     if (auto s = serialFromFile(sources.machineIdPath)) return s;
-    const QString configured = kTouchPanelSerial.get().trimmed();
+    const QString configured = kTouchPanelSerial.get(settings).trimmed();
     if (isUsableSerial(configured)) return configured;
     qCWarning(lcServices) << "no device serial number: neither the DMI serial, the machine id nor"
                           << kTouchPanelSerial.key << "gives one";

@@ -19,8 +19,8 @@ struct DeviceSerialSources {
     QString machineIdPath = QStringLiteral("/etc/machine-id");
 };
 
-// None when no source holds a usable serial.
-std::optional<QString> deviceSerial(const DeviceSerialSources& sources = {});
+// None when no source holds a usable serial; the setting is read in settings.
+std::optional<QString> deviceSerial(const DeviceSerialSources& sources, const Settings& settings);
 // Whether text is a serial the uid can be made of.
 bool isUsableSerial(const QString& text);
 

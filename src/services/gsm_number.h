@@ -23,10 +23,5 @@ Request& request();
 // the item is looked up and the user stored in its login's user.
 void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const QString& mobile,
           std::function<void(bool)> done);
-// With the engine's account client (transitional: for callers not yet
-// handed one).
-inline void save(std::int64_t buildingId, std::int64_t itemId, const QString& mobile, std::function<void(bool)> done) {
-    save(AccountClient::engine(), buildingId, itemId, mobile, std::move(done));
-}
 
 }  // namespace mahal::gsm_number

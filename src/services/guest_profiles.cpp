@@ -45,8 +45,8 @@ GuestCodes* engineGuestCodes = nullptr;
 
 }  // namespace
 
-QString guestLink(const QString& uuid, bool pushed) {
-    return kGuestWebAppAddress.get() + (pushed ? QStringLiteral("/?guest=") : QStringLiteral("?guest=")) + uuid;
+QString guestLink(const Settings& settings, const QString& uuid, bool pushed) {
+    return kGuestWebAppAddress.get(settings) + (pushed ? QStringLiteral("/?guest=") : QStringLiteral("?guest=")) + uuid;
 }
 
 std::string queryText(const Json* v) {

@@ -35,8 +35,8 @@ inline const Setting<QString> kGuestWebAppAddress{"guest.webAppAddress",
 namespace guest_profiles {
 
 // address + "?guest=" + uuid; a code pushed over the broker joins with "/"
-// before the "?" (the same page).
-QString guestLink(const QString& uuid, bool pushed = false);
+// before the "?" (the same page). The address is the setting's in settings.
+QString guestLink(const Settings& settings, const QString& uuid, bool pushed = false);
 
 // A record value as a query text: a number in decimal, a boolean as "true"
 // or "false", a text as it is, an absent or null value as "null", anything
@@ -62,8 +62,7 @@ Json newUserParameters(const NewUser& user);
 // The whole guest record again, for its settings.
 Json guestSettingsParameters(const Json& record, std::int64_t buildingId);
 
-// The requests go with account. (The forms without an account client use
-// the engine's: transitional, for callers not yet handed one.)
+// The requests go with account.
 
 // The "msg" of the reply (empty when it has none), or nothing when the
 // reply is not a JSON object.
@@ -82,25 +81,6 @@ void getActiveSessions(const AccountClient& account, std::int64_t buildingUserId
 // done(true) when the reply was JSON.
 void removeSession(const AccountClient& account, const Json& sessionId, std::function<void(bool)> done);
 void clearSessions(const AccountClient& account, std::int64_t buildingUserId, std::function<void(bool)> done);
-
-inline void addUser(Json parameters, MessageDone done) {
-    addUser(AccountClient::engine(), std::move(parameters), std::move(done));
-}
-inline void loadGuests(std::int64_t buildingId, RecordsDone done) {
-    loadGuests(AccountClient::engine(), buildingId, std::move(done));
-}
-inline void getQrCode(std::int64_t buildingUserId, bool renew, std::function<void(std::optional<QString> uuid)> done) {
-    getQrCode(AccountClient::engine(), buildingUserId, renew, std::move(done));
-}
-inline void getActiveSessions(std::int64_t buildingUserId, RecordsDone done) {
-    getActiveSessions(AccountClient::engine(), buildingUserId, std::move(done));
-}
-inline void removeSession(const Json& sessionId, std::function<void(bool)> done) {
-    removeSession(AccountClient::engine(), sessionId, std::move(done));
-}
-inline void clearSessions(std::int64_t buildingUserId, std::function<void(bool)> done) {
-    clearSessions(AccountClient::engine(), buildingUserId, std::move(done));
-}
 
 using NewCodeListener = std::function<void(std::int64_t buildingUserId, const QString& uuid)>;
 inline constexpr int kForceSyncPauseMs = 20000;

@@ -8,8 +8,8 @@
 
 namespace mahal {
 
-QUrl HelpManager::helpPageUrl(const QString& uuid, const QString& tag) {
-    QString base = kHelpSiteAddress.get();
+QUrl HelpManager::helpPageUrl(const Settings& settings, const QString& uuid, const QString& tag) {
+    QString base = kHelpSiteAddress.get(settings);
     while (base.endsWith(u'/')) base.chop(1);
     const QString address = base + QStringLiteral("/helps/") +
                             QString::fromLatin1(QUrl::toPercentEncoding(uuid)) +
@@ -22,10 +22,6 @@ QString HelpManager::uuidOf(const Json& entry) {
     const auto it = entry.find("uuid");
     if (it == entry.end() || !it->is_string()) return {};
     return QString::fromStdString(it->get<std::string>());
-}
-
-void HelpManager::fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done) {
-    fetchEntries(AccountClient::engine(), tag, std::move(done));
 }
 
 void HelpManager::fetchEntries(const AccountClient& account, const QString& tag,

@@ -25,15 +25,12 @@ public:
     // The site's address, "/helps/", the uuid, "?limitationTag=" and the
     // tag; the uuid as one path segment and the tag as one query value, each
     // percent-encoded.
-    static QUrl helpPageUrl(const QString& uuid, const QString& tag);
+    static QUrl helpPageUrl(const Settings& settings, const QString& uuid, const QString& tag);
     // The entries of a tag, in the server's order (an empty list when the
     // server holds none); an answer that is not a list, or a failed
     // request, gives nothing.
     static void fetchEntries(const AccountClient& account, const QString& tag,
                              std::function<void(std::optional<std::vector<Json>>)> done);
-    // With the engine's account client (transitional: for callers not yet
-    // handed one).
-    static void fetchEntries(const QString& tag, std::function<void(std::optional<std::vector<Json>>)> done);
     // An entry's "uuid" when it is a non-empty text.
     static QString uuidOf(const Json& entry);
 };

@@ -46,10 +46,12 @@ QNetworkAccessManager& HttpClient::manager() {
     return *nam;
 }
 
-QSslConfiguration HttpClient::sslConfiguration() {
+QSslConfiguration HttpClient::sslConfiguration() { return sslConfiguration(Settings::instance()); }
+
+QSslConfiguration HttpClient::sslConfiguration(const Settings& settings) {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QString extra = kExtraCaCertificates.get();
+    const QString extra = kExtraCaCertificates.get(settings);
     if (!extra.isEmpty()) {
         const auto certs = QSslCertificate::fromPath(extra, QSsl::Pem);
         if (certs.isEmpty())

@@ -11,6 +11,8 @@ class QNetworkReply;
 
 namespace mahal {
 
+class Settings;
+
 class HttpClient {
 public:
     static QNetworkAccessManager& manager();
@@ -21,6 +23,9 @@ public:
     // with no application left and Qt would warn of a null connection.
     static QNetworkAccessManager* newApplicationManager();
     // Built on each call so that a changed setting takes effect at once.
+    static QSslConfiguration sslConfiguration(const Settings& settings);
+    // With the engine's settings (transitional: for the screens not yet
+    // handed them).
     static QSslConfiguration sslConfiguration();
     // Aborts reply once it passes limitBytes, announced or received (the
     // completion then sees OperationCanceledError), with a log line naming

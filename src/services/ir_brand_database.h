@@ -7,8 +7,7 @@
 // A load counts as done when the reply is a JSON map whose "msg" is "ok";
 // a change when the reply is not empty. Every request carries the user's
 // token of the account client it is sent with and is answered once, later,
-// on the event loop. (The forms without an account client use the engine's:
-// transitional, for callers not yet handed one.)
+// on the event loop.
 
 #include "core/json.h"
 #include "model/items/universal_remote/ir_brand_records.h"
@@ -40,25 +39,6 @@ void buttons(const AccountClient& account, std::int64_t frameId, Loaded done);
 // Grants (active) or ends the frame's editing access.
 void editingAccess(const AccountClient& account, std::int64_t frameId, bool active, Changed done);
 void setButtons(const AccountClient& account, std::int64_t frameId, const Json& body, Changed done);
-
-inline void devices(Loaded done) { devices(AccountClient::engine(), std::move(done)); }
-inline void brands(std::int64_t deviceId, Loaded done) { brands(AccountClient::engine(), deviceId, std::move(done)); }
-inline void setBrand(const QString& name, std::optional<std::int64_t> brandId, Changed done) {
-    setBrand(AccountClient::engine(), name, brandId, std::move(done));
-}
-inline void frames(std::int64_t brandId, bool isAC, Loaded done) {
-    frames(AccountClient::engine(), brandId, isAC, std::move(done));
-}
-inline void setFrame(const QString& name, std::int64_t brandId, std::optional<std::int64_t> frameId, Changed done) {
-    setFrame(AccountClient::engine(), name, brandId, frameId, std::move(done));
-}
-inline void buttons(std::int64_t frameId, Loaded done) { buttons(AccountClient::engine(), frameId, std::move(done)); }
-inline void editingAccess(std::int64_t frameId, bool active, Changed done) {
-    editingAccess(AccountClient::engine(), frameId, active, std::move(done));
-}
-inline void setButtons(std::int64_t frameId, const Json& body, Changed done) {
-    setButtons(AccountClient::engine(), frameId, body, std::move(done));
-}
 }  // namespace ir_brand_requests
 
 }  // namespace mahal

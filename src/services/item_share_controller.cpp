@@ -17,9 +17,6 @@
 namespace mahal {
 
 namespace {
-// The engine's, for the transitional lookup (the first one made).
-ItemShareController* engineShares = nullptr;
-
 QString shareText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 constexpr const char* kRequested = "requested";
@@ -36,15 +33,10 @@ QString addSharedItemStepText(AddSharedItemStep step) {
 
 ItemShareController::ItemShareController(Auth& auth, UserMessages& messages, MQTTServer* server, QObject* parent)
     : QObject(parent), auth_(auth), messages_(messages) {
-    if (!engineShares) engineShares = this;
     setServer(server);
 }
 
-ItemShareController::~ItemShareController() {
-    if (engineShares == this) engineShares = nullptr;
-}
-
-ItemShareController* ItemShareController::instance() { return engineShares; }
+ItemShareController::~ItemShareController() = default;
 
 void ItemShareController::setServer(MQTTServer* server) {
     if (this->server() == server) return;

@@ -75,9 +75,6 @@ public:
     ItemShareController(Auth& auth, UserMessages& messages, MQTTServer* server = nullptr, QObject* parent = nullptr);
     ~ItemShareController() override;
 
-    // The engine's (transitional: for callers not yet handed it), or null.
-    static ItemShareController* instance();
-
     // The broker road the topics live on (none: nothing is sent).
     void setServer(MQTTServer* server);
     MQTTServer* server() const { return serverGuard_ ? server_ : nullptr; }

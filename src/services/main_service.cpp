@@ -15,9 +15,6 @@ namespace mahal {
 
 namespace {
 
-// The engine's, for the transitional lookup (the first one made).
-MainService* engineMainService = nullptr;
-
 // Escapes, inside string literals only, what standard JSON refuses there:
 // raw control characters and backslashes that start no valid escape.
 QString repairStrings(const QString& text)
@@ -62,28 +59,14 @@ QString repairStrings(const QString& text)
 
 }  // namespace
 
-MainService::MainService(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages)
-{
-    if (!engineMainService)
-        engineMainService = this;
-}
+MainService::MainService(Auth& auth, UserMessages& messages, KeyValueStore& store)
+    : auth_(auth), messages_(messages), store_(store) {}
 
-MainService::~MainService()
-{
-    if (engineMainService == this)
-        engineMainService = nullptr;
-}
-
-MainService& MainService::instance()
-{
-    if (!engineMainService)
-        throw std::logic_error("no engine has made the main service");
-    return *engineMainService;
-}
+MainService::~MainService() = default;
 
 QString MainService::storedMobile() const
 {
-    const QString stored = StorageManager().readString(store_keys::kMobile);
+    const QString stored = store_.readString(store_keys::kMobile);
     if (!stored.isEmpty())
         return stored;
     const User* u = auth_.user();
@@ -127,11 +110,10 @@ void MainService::applySettings(const QString& text, const Json& settings)
 
 void MainService::readHiddenMessages()
 {
-    StorageManager store;
-    if (!store.containsKey(store_keys::kHiddenMessages))
+    if (!store_.containsKey(store_keys::kHiddenMessages))
         return;
     std::vector<std::int64_t> ids;
-    const std::optional<Json> j = parseJson(store.readString(store_keys::kHiddenMessages));
+    const std::optional<Json> j = parseJson(store_.readString(store_keys::kHiddenMessages));
     if (j && j->is_array()) {
         for (const Json& v : *j) {
             if (!v.is_number_integer()) {
@@ -149,7 +131,7 @@ void MainService::writeHiddenMessages()
     Json list = Json::array();
     for (std::int64_t id : hiddenMessages)
         list.push_back(id);
-    StorageManager().writeString(store_keys::kHiddenMessages, dumpCompactQ(list));
+    store_.writeString(store_keys::kHiddenMessages, dumpCompactQ(list));
 }
 
 void MainService::getStatus(std::function<void()> done)
@@ -212,8 +194,7 @@ void MainService::getStatus(std::function<void()> done)
 
 void MainService::loadServerSettings(std::function<void()> done)
 {
-    StorageManager store;
-    if (!store.containsKey(store_keys::kServerConfigs)) {
+    if (!store_.containsKey(store_keys::kServerConfigs)) {
         downloadServerSettings(std::move(done));
         return;
     }
@@ -221,7 +202,7 @@ void MainService::loadServerSettings(std::function<void()> done)
     QString text;
     try {
         text = cipher_trim::zeroPaddedJson(
-            Cipher(User::userKey(storedMobile())).decryptBase64(store.readString(store_keys::kServerConfigs)));
+            Cipher(User::userKey(storedMobile())).decryptBase64(store_.readString(store_keys::kServerConfigs)));
         settings = decodeSettings(text);
     } catch (const std::exception&) {
         settings.reset();
@@ -255,7 +236,7 @@ void MainService::downloadServerSettings(std::function<void()> done)
             const std::optional<QString> sealed =
                 Cipher(User::userKey(storedMobile())).encryptStringWithZeroPadding(reply);
             if (sealed)
-                StorageManager().writeString(store_keys::kServerConfigs, *sealed);
+                store_.writeString(store_keys::kServerConfigs, *sealed);
             applySettings(reply, *settings);
         }
         if (done)
@@ -297,8 +278,7 @@ void MainService::getCrmInfo(std::function<void()> done)
 
 void MainService::checkIfAppUpdated(std::function<void()> done)
 {
-    StorageManager store;
-    const QString last = store.readString(store_keys::kAppVersion);
+    const QString last = store_.readString(store_keys::kAppVersion);
     const QString running = QStringLiteral(MAHAL_VERSION);
     bool updated = last.isEmpty();
     if (!updated) {
@@ -309,13 +289,13 @@ void MainService::checkIfAppUpdated(std::function<void()> done)
         }
     }
     if (updated) {
-        store.writeString(store_keys::kAppVersion, running);
+        store_.writeString(store_keys::kAppVersion, running);
         getCrmInfo(std::move(done));
         return;
     }
-    if (store.containsKey(store_keys::kCrmInfo)) {
+    if (store_.containsKey(store_keys::kCrmInfo)) {
         try {
-            const std::optional<Json> j = parseJson(store.readString(store_keys::kCrmInfo));
+            const std::optional<Json> j = parseJson(store_.readString(store_keys::kCrmInfo));
             if (!j || !j->is_array())
                 throw std::runtime_error("not a list");
             std::vector<CrmInfo> list;
@@ -326,7 +306,7 @@ void MainService::checkIfAppUpdated(std::function<void()> done)
                 done();
             return;
         } catch (const std::exception&) {
-            store.remove(store_keys::kCrmInfo);
+            store_.remove(store_keys::kCrmInfo);
         }
     }
     getCrmInfo(std::move(done));

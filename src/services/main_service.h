@@ -19,19 +19,18 @@
 namespace mahal {
 
 class Auth;
+class KeyValueStore;
 class UserMessages;
 
 class MainService {
 public:
     // Requests go out with auth's login state and tell messages what the
-    // server refused.
-    MainService(Auth& auth, UserMessages& messages);
+    // server refused; store keeps the broker settings, the hidden messages,
+    // the support data and the last version run.
+    MainService(Auth& auth, UserMessages& messages, KeyValueStore& store);
     ~MainService();
     MainService(const MainService&) = delete;
     MainService& operator=(const MainService&) = delete;
-
-    // The engine's (transitional: for callers not yet handed it).
-    static MainService& instance();
 
     std::vector<std::int64_t> hiddenMessages;
     std::optional<Json> serverSettings;
@@ -68,6 +67,7 @@ private:
 
     Auth& auth_;
     UserMessages& messages_;
+    KeyValueStore& store_;
 };
 
 }  // namespace mahal

@@ -26,8 +26,10 @@ namespace {
 const char* const kJalaliMonths[] = {"فروردین", "اردیبهشت", "خرداد", "تیر",  "مرداد", "شهریور",
                                      "مهر",     "آبان",     "آذر",   "دی",   "بهمن",  "اسفند"};
 
-Building* buildingOf(std::int64_t id) {
-    User* user = Session::current().user();
+// The building of that id in the session's user tree now (a synchronisation
+// may have replaced the one a collector or restorer was made with).
+Building* buildingOf(const Session* session, std::int64_t id) {
+    User* user = session ? session->user() : nullptr;
     return user ? user->findBuilding(id) : nullptr;
 }
 
@@ -175,7 +177,8 @@ void remove(const AccountClient& account, std::int64_t buildingId, const QString
 // ---------------------------------------------------------------- collecting
 
 BackupCollector::BackupCollector(Building& building, BackupRestoreMode mode, QStringList selectedIds, QObject* parent)
-    : QObject(parent), buildingId_(building.id), mode_(mode), selected_(std::move(selectedIds)) {}
+    : QObject(parent), session_(building.session), buildingId_(building.id), mode_(mode),
+      selected_(std::move(selectedIds)) {}
 
 QByteArray BackupCollector::encode(Building& building, BackupRestoreMode mode, const QStringList& selectedIds) {
     if (mode == BackupRestoreMode::Scenario) {
@@ -215,7 +218,7 @@ void BackupCollector::start(std::function<void(int, int)> progress, std::functio
         usable = true;
         if (!loaded) toRead_.push_back(id);
     };
-    if (Building* b = buildingOf(buildingId_)) {
+    if (Building* b = buildingOf(session_, buildingId_)) {
         if (mode_ == BackupRestoreMode::Scenario) {
             for (const auto& s : b->scenarios)
                 if (s) take(s->id, s->name, s->loaded);
@@ -236,7 +239,7 @@ void BackupCollector::start(std::function<void(int, int)> progress, std::functio
 }
 
 void BackupCollector::next() {
-    Building* b = buildingOf(buildingId_);
+    Building* b = buildingOf(session_, buildingId_);
     if (!b) return finish({});
     if (read_ >= count_) {
         try {
@@ -255,7 +258,7 @@ void BackupCollector::next() {
         if (alive.expired()) return;
         if (text.isEmpty()) {
             QString name = id;
-            if (Building* bb = buildingOf(buildingId_)) {
+            if (Building* bb = buildingOf(session_, buildingId_)) {
                 if (mode_ == BackupRestoreMode::Scenario) {
                     for (const auto& s : bb->scenarios)
                         if (s && s->id == id && !s->name.isEmpty()) name = s->name;
@@ -294,10 +297,10 @@ void BackupCollector::finish(Result result) {
 // ---------------------------------------------------------------- restoring
 
 BackupRestorer::BackupRestorer(Building& building, BackupRestoreMode mode, std::vector<Entry>* entries, QObject* parent)
-    : QObject(parent), buildingId_(building.id), mode_(mode), entries_(entries) {}
+    : QObject(parent), session_(building.session), buildingId_(building.id), mode_(mode), entries_(entries) {}
 
 KnxDevice* BackupRestorer::board() const {
-    Building* b = buildingOf(buildingId_);
+    Building* b = buildingOf(session_, buildingId_);
     return b ? b->getDevice() : nullptr;
 }
 

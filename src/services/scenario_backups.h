@@ -38,6 +38,7 @@ namespace mahal {
 
 class Building;
 class KnxDevice;
+class Session;
 
 enum class BackupRestoreMode { Scenario = 0, Program = 1 };
 enum class BackupRestoreEmployeeMode { User = 0, Employee = 1 };
@@ -68,8 +69,7 @@ std::optional<QString> restorableEntryId(const Json& entry);
 std::optional<std::vector<Json>> decodeBackup(const QByteArray& bytes);
 
 // The four requests to the building's file storage, sent with account, each
-// answered once on the event loop. (The forms without an account client use
-// the engine's: transitional, for callers not yet handed one.)
+// answered once on the event loop.
 namespace backup_requests {
 // The folder's file names, in the server's order; none when the request
 // failed or the reply is no JSON object whose "ok" is "ok".
@@ -87,22 +87,6 @@ struct Removed {
 };
 void remove(const AccountClient& account, std::int64_t buildingId, const QString& folder, const QString& fileName,
             std::function<void(Removed)> done);
-
-inline void list(std::int64_t buildingId, const QString& folder, std::function<void(std::optional<QStringList>)> done) {
-    list(AccountClient::engine(), buildingId, folder, std::move(done));
-}
-inline void store(std::int64_t buildingId, const QString& folder, const QString& historyCount, const QByteArray& file,
-                  std::function<void(bool)> done) {
-    store(AccountClient::engine(), buildingId, folder, historyCount, file, std::move(done));
-}
-inline void fetch(std::int64_t buildingId, const QString& folder, const QString& fileName,
-                  std::function<void(std::optional<QByteArray>)> done) {
-    fetch(AccountClient::engine(), buildingId, folder, fileName, std::move(done));
-}
-inline void remove(std::int64_t buildingId, const QString& folder, const QString& fileName,
-                   std::function<void(Removed)> done) {
-    remove(AccountClient::engine(), buildingId, folder, fileName, std::move(done));
-}
 }  // namespace backup_requests
 
 // Collecting a backup's entries from the building: the chosen ids (in the
@@ -135,6 +119,7 @@ private:
     void next();
     void finish(Result result);
 
+    const Session* session_;  // the building's, where it is found again
     std::int64_t buildingId_;
     BackupRestoreMode mode_;
     QStringList selected_;
@@ -177,6 +162,7 @@ private:
     void next();
     KnxDevice* board() const;
 
+    const Session* session_;  // the building's, where it is found again
     std::int64_t buildingId_;
     BackupRestoreMode mode_;
     std::vector<Entry>* entries_;

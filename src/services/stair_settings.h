@@ -47,12 +47,6 @@ namespace stair_settings {
 // synchronised in its login's user.
 void save(const AccountClient& account, std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
           std::function<void(StairSaveOutcome)> done);
-// With the engine's account client (transitional: for callers not yet
-// handed one).
-inline void save(std::int64_t buildingId, std::int64_t itemId, const StairSettings& settings,
-                 std::function<void(StairSaveOutcome)> done) {
-    save(AccountClient::engine(), buildingId, itemId, settings, std::move(done));
-}
 
 }  // namespace stair_settings
 }  // namespace mahal

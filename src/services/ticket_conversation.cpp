@@ -17,9 +17,6 @@ namespace mahal {
 namespace {
 QString local(const Tr& t) { return AppLocalizations::current().text(t); }
 
-// The engine's, for the transitional lookup (the first one made).
-TicketConversationPageController* engineTickets = nullptr;
-
 TicketEntry badge(const QString& text) {
     TicketEntry e;
     e.kind = TicketEntry::Kind::DateBadge;
@@ -30,15 +27,9 @@ TicketEntry badge(const QString& text) {
 
 TicketConversationPageController::TicketConversationPageController(Auth& auth, MainService& mainService,
                                                                    UserMessages& messages, QObject* parent)
-    : QObject(parent), auth_(auth), mainService_(mainService), messages_(messages) {
-    if (!engineTickets) engineTickets = this;
-}
+    : QObject(parent), auth_(auth), mainService_(mainService), messages_(messages) {}
 
-TicketConversationPageController::~TicketConversationPageController() {
-    if (engineTickets == this) engineTickets = nullptr;
-}
-
-TicketConversationPageController* TicketConversationPageController::instance() { return engineTickets; }
+TicketConversationPageController::~TicketConversationPageController() = default;
 
 std::int64_t TicketConversationPageController::crmId() const {
     const User* u = auth_.user();

@@ -120,9 +120,6 @@ public:
     // message on the ticket shown reads it again.
     void onTicketMessage(const QString& topic, const QString& json);
 
-    // The engine's (transitional: for callers not yet handed it).
-    static TicketConversationPageController* instance();
-
 Q_SIGNALS:
     void changed();
     // A file was added to the strip: it scrolls to its end.

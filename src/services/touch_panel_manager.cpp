@@ -16,25 +16,13 @@
 #include <QNetworkInterface>
 
 namespace mahal {
-namespace {
-// The engine's, for the transitional lookup (the first one made, or the one
-// a test set).
-TouchPanelManager* engineTouchPanel = nullptr;
-}  // namespace
-
 TouchPanelManager::TouchPanelManager(QString findAddress, Auth& auth, QObject* parent)
     : QObject(parent), auth_(auth), findAddress_(std::move(findAddress)) {
-    if (!engineTouchPanel) engineTouchPanel = this;
     pingTimer_.setInterval(kPingIntervalMs);
     connect(&pingTimer_, &QTimer::timeout, this, [this] { sendPing(); });
 }
 
-TouchPanelManager::~TouchPanelManager() {
-    if (engineTouchPanel == this) engineTouchPanel = nullptr;
-}
-
-TouchPanelManager* TouchPanelManager::instance() { return engineTouchPanel; }
-void TouchPanelManager::setInstance(TouchPanelManager* m) { engineTouchPanel = m; }
+TouchPanelManager::~TouchPanelManager() = default;
 
 void TouchPanelManager::attach(LocalUDP& udp) {
     QPointer<TouchPanelManager> self(this);
@@ -90,7 +78,7 @@ void TouchPanelManager::handleTPFind(const Json& message, const QHostAddress& se
             try {
                 const bool wasPanel = auth.isTouchPanel();
                 auth.setTouchPanel(true);
-                const bool stored = StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+                const bool stored = auth.store().writeString(store_keys::kIsTP, QStringLiteral("true"));
                 if (!wasPanel && stored)
                     qCInfo(lcServices) << "touch-panel mode stored: a find from this machine named this panel";
             } catch (const std::exception& e) {

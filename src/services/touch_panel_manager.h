@@ -36,11 +36,6 @@ public:
     ~TouchPanelManager() override;
     const QString& findAddress() const { return findAddress_; }
 
-    // The engine's (transitional: for callers not yet handed it; tests may
-    // set their own).
-    static TouchPanelManager* instance();
-    static void setInstance(TouchPanelManager* m);
-
     // Takes the receiver's touch-panel datagrams and sends through it; the
     // login state's ping hook starts this manager's ping.
     void attach(LocalUDP& udp);

@@ -19,9 +19,8 @@ namespace {
 QString keyTextOf(const QString& uid) { return uid.mid(8); }
 }  // namespace
 
-bool TouchPanelRegistration::read() {
+bool TouchPanelRegistration::read(const KeyValueStore& store, const Settings& settings) {
     try {
-        StorageManager store;
         if (store.containsKey(store_keys::kTpConfig)) {
             const QByteArray outer =
                 QByteArray::fromBase64(store.readString(store_keys::kTpConfig).toLatin1());
@@ -34,7 +33,7 @@ bool TouchPanelRegistration::read() {
             qCInfo(lcServices) << "TouchPanel config loaded from StorageManager";
             return true;
         }
-        setUid();
+        setUid(settings);
         qCInfo(lcServices) << "No TouchPanel config found";
         return true;
     } catch (const std::exception& e) {
@@ -43,8 +42,8 @@ bool TouchPanelRegistration::read() {
     return false;
 }
 
-void TouchPanelRegistration::setUid() {
-    const std::optional<QString> serial = deviceSerial(serialSources);
+void TouchPanelRegistration::setUid(const Settings& settings) {
+    const std::optional<QString> serial = deviceSerial(serialSources, settings);
     if (!serial) {
         uid.clear();
         return;
@@ -56,12 +55,11 @@ void TouchPanelRegistration::setUid() {
     qCInfo(lcServices) << "touch-panel identity made from the device serial number";
 }
 
-bool TouchPanelRegistration::saveConfigFile() const {
+bool TouchPanelRegistration::saveConfigFile(KeyValueStore& store) const {
     try {
         Json outer = Json::object();
         outer["uid"] = toStd(uid);
         outer["data"] = toStd(encryptData());
-        StorageManager store;
         const bool ok = store.writeString(
             store_keys::kTpConfig, QString::fromLatin1(QByteArray(dumpCompact(outer).c_str()).toBase64()));
         if (ok)
@@ -134,8 +132,8 @@ bool TouchPanelRegistration::applyRegistration(const QString& newUid, const QStr
     return true;
 }
 
-QString TouchPanelRegistration::generateQr() const {
-    return kMakerWebAddress.get() + QStringLiteral("deviceRegister/") + qrCode;
+QString TouchPanelRegistration::generateQr(const Settings& settings) const {
+    return kMakerWebAddress.get(settings) + QStringLiteral("deviceRegister/") + qrCode;
 }
 
 QString TouchPanelRegistration::generatePK() {
@@ -180,7 +178,7 @@ void TouchPanelRegistrar::processCommand(const Json& message, const QHostAddress
         return;
     }
     if (changed) changed();
-    identity_.saveConfigFile();
+    identity_.saveConfigFile(store_);
     answer(kRegister);
 }
 

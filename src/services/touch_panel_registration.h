@@ -27,6 +27,9 @@
 
 namespace mahal {
 
+class KeyValueStore;
+class Settings;
+
 class TouchPanelRegistration {
 public:
     static constexpr const char* kType = "QZ-TPA01";
@@ -40,15 +43,16 @@ public:
     // Where setUid reads the serial number; tests point it at files.
     DeviceSerialSources serialSources;
 
-    // Reads "tp_config" when stored, else makes a new identity from the
-    // machine. False (and logged) when the stored identity cannot be read;
-    // the fields are then as they were.
-    bool read();
+    // Reads "tp_config" of store when stored, else makes a new identity from
+    // the machine (its serial setting read in settings). False (and logged)
+    // when the stored identity cannot be read; the fields are then as they
+    // were.
+    bool read(const KeyValueStore& store, const Settings& settings);
     // Sets uid, qrCode and a fresh pk from the machine's serial number; an
     // unreadable serial leaves uid empty.
-    void setUid();
-    // Writes "tp_config"; true when the store confirmed.
-    bool saveConfigFile() const;
+    void setUid(const Settings& settings);
+    // Writes "tp_config" to store; true when the store confirmed.
+    bool saveConfigFile(KeyValueStore& store) const;
 
     // The record enciphered under the key of the current uid; "" when there is
     // no uid or no usable key.
@@ -61,8 +65,9 @@ public:
     // All fields change, or (false) none.
     bool applyRegistration(const QString& newUid, const QString& data);
 
-    // The registration link the QR code carries.
-    QString generateQr() const;
+    // The registration link the QR code carries (its address the setting's in
+    // settings).
+    QString generateQr(const Settings& settings) const;
 
     static QString generatePK();
 
@@ -81,7 +86,8 @@ public:
     static constexpr int kQuery = 2;
     static constexpr int kRegister = 1;
 
-    explicit TouchPanelRegistrar(TouchPanelRegistration& identity) : identity_(identity) {}
+    // store: where a registration is saved.
+    TouchPanelRegistrar(TouchPanelRegistration& identity, KeyValueStore& store) : identity_(identity), store_(store) {}
 
     // Plain bytes to an address at the registration port; may throw.
     std::function<void(const QByteArray& bytes, const QHostAddress& to)> send;
@@ -104,6 +110,7 @@ private:
     void answer(int command);
 
     TouchPanelRegistration& identity_;
+    KeyValueStore& store_;
     std::optional<QHostAddress> queryAddress_;
 };
 

@@ -37,15 +37,15 @@ QStringList pingArguments(const QString& host, int timeoutSeconds) {
 }
 
 void InternetCheck::run(std::function<void(bool)> done) {
-    const QString host = kInternetCheckHost.get();
+    const QString host = kInternetCheckHost.get(settings_);
     if (!isValidHostName(host)) {
         qCWarning(lcServices) << "internet test: refused host name";
         done(false);
         return;
     }
     auto* proc = new QProcess(this);
-    proc->setProgram(kPingProgram.get());
-    proc->setArguments(pingArguments(host, kPingTimeoutSeconds.get()));
+    proc->setProgram(kPingProgram.get(settings_));
+    proc->setArguments(pingArguments(host, kPingTimeoutSeconds.get(settings_)));
     proc->setProcessChannelMode(QProcess::MergedChannels);
     auto finished = std::make_shared<bool>(false);
     auto finish = [proc, done, finished](bool ok) {
@@ -68,8 +68,8 @@ void InternetCheck::run(std::function<void(bool)> done) {
     proc->start(QIODevice::ReadOnly);
 }
 
-void InternetCheck::checkConnectedToInternet(std::function<void(bool)> done) {
-    auto* check = new InternetCheck();
+void InternetCheck::checkConnectedToInternet(const Settings& settings, std::function<void(bool)> done) {
+    auto* check = new InternetCheck(settings);
     check->run([check, done](bool ok) {
         check->deleteLater();
         done(ok);
@@ -116,11 +116,12 @@ void UpdateCheck::run() {
     if (!internetTest || !request) return;
     auto req = request;
     auto open = openUpdatePage;
-    internetTest([req, open](bool online) {
+    ServerVersion* kept = serverVersion;
+    internetTest([req, open, kept](bool online) {
         if (!online) return;
-        req([open](QByteArray body) {
+        req([open, kept](QByteArray body) {
             const UpdateDecision d = decideUpdate(body, Statics::appVersion());
-            if (d.serverVersion) Statics::setServerVersion(*d.serverVersion);
+            if (d.serverVersion && kept) kept->set(*d.serverVersion);
             if (d.openUpdatePage && open) open();
         });
     });

@@ -17,6 +17,8 @@
 
 namespace mahal {
 
+class ServerVersion;
+
 // The host the Internet test pings (the account service's IoT host).
 inline const Setting<QString> kInternetCheckHost{"update.internetCheckHost", QStringLiteral("iot.corvello.example")};
 // The ping program and its time-out in seconds.
@@ -30,14 +32,17 @@ bool isValidHostName(const QString& host);
 // The argument list for one echo to host (no shell is involved).
 QStringList pingArguments(const QString& host, int timeoutSeconds);
 
-// Runs one ping of the configured host; done(true) when it answered.
-// An invalid host name or a program that cannot start gives false.
+// Runs one ping of the host configured in settings; done(true) when it
+// answered. An invalid host name or a program that cannot start gives false.
 class InternetCheck : public QObject {
     Q_OBJECT
 public:
-    explicit InternetCheck(QObject* parent = nullptr) : QObject(parent) {}
+    explicit InternetCheck(const Settings& settings, QObject* parent = nullptr) : QObject(parent), settings_(settings) {}
     void run(std::function<void(bool)> done);
-    static void checkConnectedToInternet(std::function<void(bool)> done);
+    static void checkConnectedToInternet(const Settings& settings, std::function<void(bool)> done);
+
+private:
+    const Settings& settings_;
 };
 
 // What a version-check reply decides.
@@ -51,11 +56,13 @@ struct UpdateDecision {
 UpdateDecision decideUpdate(const QByteArray& body, const QString& appVersion);
 
 // The check with its collaborators injected: the Internet test, the request
-// (completes with the body, "" on failure) and the navigation.
+// (completes with the body, "" on failure), the navigation and where the
+// server's version is kept (none: it is not kept).
 struct UpdateCheck {
     std::function<void(std::function<void(bool)>)> internetTest;
     std::function<void(std::function<void(QByteArray)>)> request;
     std::function<void()> openUpdatePage;
+    ServerVersion* serverVersion = nullptr;
 
     void run();
 };

@@ -122,9 +122,11 @@ QString toString(UrlMethod method) {
     return {};
 }
 
-QString host(Servers server) {
-    return server == Servers::crm ? kCrmServerHost.get() : kMainServerHost.get();
+QString host(Servers server, const Settings& settings) {
+    return server == Servers::crm ? kCrmServerHost.get(settings) : kMainServerHost.get(settings);
 }
+
+QString host(Servers server) { return host(server, Settings::instance()); }
 
 int count() { return static_cast<int>(std::size(kTable)); }
 Urls at(int index) { return static_cast<Urls>(index); }

@@ -10,7 +10,7 @@
 namespace mahal {
 
 namespace {
-// The engine's messages, for the transitional lookups (the first one made).
+// The engine's messages, for the snackbar's free functions (the first one made).
 UserMessages* engineMessages = nullptr;
 }  // namespace
 
@@ -20,11 +20,6 @@ UserMessages::UserMessages() {
 
 UserMessages::~UserMessages() {
     if (engineMessages == this) engineMessages = nullptr;
-}
-
-UserMessages& UserMessages::instance() {
-    if (!engineMessages) throw std::logic_error("no engine has made the user messages");
-    return *engineMessages;
 }
 
 void UserMessages::show(const QString& title, const QString& text) {

@@ -28,9 +28,6 @@ public:
     UserMessages(const UserMessages&) = delete;
     UserMessages& operator=(const UserMessages&) = delete;
 
-    // The engine's (transitional: for callers not yet handed it).
-    static UserMessages& instance();
-
     // Emits showMessage; logs the title and text when nothing is connected.
     void show(const QString& title, const QString& text);
 

@@ -19,9 +19,6 @@ namespace mahal {
 namespace {
 QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
 
-// The engine's, for the transitional lookup (the first one made).
-UsersService* engineUsers = nullptr;
-
 // A user record of the reply, or nothing when it cannot be read.
 std::unique_ptr<User> readMember(const Json& j, const char* what) {
     if (!j.is_object()) return nullptr;
@@ -34,18 +31,9 @@ std::unique_ptr<User> readMember(const Json& j, const char* what) {
 }
 }  // namespace
 
-UsersService::UsersService(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
-    if (!engineUsers) engineUsers = this;
-}
+UsersService::UsersService(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {}
 
-UsersService::~UsersService() {
-    if (engineUsers == this) engineUsers = nullptr;
-}
-
-UsersService& UsersService::instance() {
-    if (!engineUsers) throw std::logic_error("no engine has made the users service");
-    return *engineUsers;
-}
+UsersService::~UsersService() = default;
 
 void UsersService::showDownloading() {
     messages_.show(localText(texts::pleaseWait), localText(texts::downloadingFromServer));

@@ -22,9 +22,6 @@ public:
     UsersService(const UsersService&) = delete;
     UsersService& operator=(const UsersService&) = delete;
 
-    // The engine's (transitional: for callers not yet handed it).
-    static UsersService& instance();
-
     // Replaces the building's users by the server's list, the building's
     // admin first, and stores the user's tree: done("ok"). The new list is
     // built aside and takes the old one's place only when the reply holds a

@@ -55,7 +55,7 @@ TEST_F(GuestMgmtScreens, NewGuestProfile) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
         GuestManagerDialog* list = openList();
         auto* editor =
-            openDialog<CreateUserDialog>(list, *app->context().engine.session, world.home(), nullptr,
+            openDialog<CreateUserDialog>(list, test::engine().accountClient(), *app->context().engine.session, world.home(), nullptr,
                                          std::make_shared<User>(), CreateUserDialog::Options{.addGuest = true});
         for (ExpandableSection* s : {editor->accessSection(), editor->regionsSection()})
             s->animation()->setCurrentTime(s->animation()->duration());
@@ -69,7 +69,7 @@ TEST_F(GuestMgmtScreens, NewGuestProfile) {
 
 TEST_F(GuestMgmtScreens, QrCodeAndSessions) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        auto* qr = openDialog<GuestQrCodeDialog>(page(), record(0));
+        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), record(0));
         ASSERT_TRUE(waitFor([&] { return !qr->link().isEmpty() && qr->sessions().size() == 2; }));
         save("guestmgmt", "qr_code");
         qr->showPage(1);
@@ -81,7 +81,7 @@ TEST_F(GuestMgmtScreens, ACodeTooLongToDraw) {
     world.server->setReply("/api/building/guest/getQrCode", 200,
                            "{\"uuid\":\"" + std::string(100000, 'a') + "\"}");
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        auto* qr = openDialog<GuestQrCodeDialog>(page(), record(0));
+        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), record(0));
         ASSERT_TRUE(waitFor([&] { return !qr->link().isEmpty(); }));
         settle();
         save("guestmgmt", "qr_code_too_long");
@@ -90,7 +90,7 @@ TEST_F(GuestMgmtScreens, ACodeTooLongToDraw) {
 
 TEST_F(GuestMgmtScreens, Settings) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<GuestSettingsDialog>(page(), record(1), 101, nullptr);
+        openDialog<GuestSettingsDialog>(page(), test::engine().accountClient(), record(1), 101, nullptr);
         save("guestmgmt", "settings");
     });
 }

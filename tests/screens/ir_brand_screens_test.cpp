@@ -78,7 +78,7 @@ protected:
         auto buttons = std::make_shared<Json>(server->irFrameButtons[401]);
         buttons->push_back({{"name", "t_h_2_16"}, {"frequency", 38000}, {"data", "1, 2"}});
         buttons->push_back({{"name", "f_d_1_16"}, {"frequency", 38000}, {"data", "1, 2"}});
-        return openDialog<IRACBrandEditor>(owner(window), 401, buttons, *ir(), [] {});
+        return openDialog<IRACBrandEditor>(owner(window), test::engine().accountClient(), 401, buttons, *ir(), [] {});
     }
     IRACBrandLearner* learner(MyApp& window, ACMode mode) {
         auto* e = editor(window);
@@ -104,7 +104,7 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
         remoteScreens().createAc = [](ShellContext&, UniversalRemote&, Building&, QWidget*,
                                       std::function<void(std::shared_ptr<URRemote>)>) {};
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
-        auto* c = openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
+        auto* c = openDialog<AddIRRemoteDialog>(list, test::engine().accountClient(), [](int, RemoteType) {});
         remoteScreens() = saved;
         ASSERT_TRUE(mahal::test::waitFor([&] { return !c->loading(); }));
         test::settle();

@@ -80,7 +80,7 @@ TEST_F(RemoteListRenders, ListAndChoosers) {
     renderAll("remotelist", "add_ir", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
-        openDialog<AddIRRemoteDialog>(list, [](int, RemoteType) {});
+        openDialog<AddIRRemoteDialog>(list, test::engine().accountClient(), [](int, RemoteType) {});
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });
@@ -113,7 +113,7 @@ TEST_F(RemoteListRenders, ListAndChoosers) {
 TEST_F(RemoteListRenders, EditorAndItsDialogs) {
     renderAll("remotelist", "editor", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openDialog<URRemoteEditDialog>(owner(window), remotes[0], ir(), *building);
+        openDialog<URRemoteEditDialog>(owner(window), test::engine().accountClient(), remotes[0], ir(), *building);
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
@@ -123,28 +123,28 @@ TEST_F(RemoteListRenders, EditorAndItsDialogs) {
         brand->frameId = 77;  // nothing listens on this port: the fetch fails
         settings.set("account.mainHost", "127.0.0.1:9");
         settings.set("account.crmHost", "127.0.0.1:9");
-        auto* e = openDialog<URRemoteEditDialog>(owner(window), brand, ir(), *building);
+        auto* e = openDialog<URRemoteEditDialog>(owner(window), test::engine().accountClient(), brand, ir(), *building);
         ASSERT_TRUE(mahal::test::waitFor([&] { return e->failed(); }));
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 1);
     });
     renderAll("remotelist", "layouts", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* e = openDialog<URRemoteEditDialog>(owner(window), remotes[0], ir(), *building);
+        auto* e = openDialog<URRemoteEditDialog>(owner(window), test::engine().accountClient(), remotes[0], ir(), *building);
         openDialog<RemoteLayoutSelectorDialog>(e, [](URLayout) {}, 12, ir());
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });
     renderAll("remotelist", "rowsettings", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* e = openDialog<URRemoteEditDialog>(owner(window), remotes[0], ir(), *building);
+        auto* e = openDialog<URRemoteEditDialog>(owner(window), test::engine().accountClient(), remotes[0], ir(), *building);
         openDialog<IRRowSettingDialog>(e, remotes[0]->rows[0], [] {});
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });
     renderAll("remotelist", "icons", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* e = openDialog<URRemoteEditDialog>(owner(window), remotes[0], ir(), *building);
+        auto* e = openDialog<URRemoteEditDialog>(owner(window), test::engine().accountClient(), remotes[0], ir(), *building);
         openDialog<IconSelectorDialog>(e, [](std::int64_t) {}, ir());
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);

@@ -85,7 +85,7 @@ TEST_F(StairScreens, ConfigDialog) {
             logInModel();
             ItemDialog* d = openStairDialog(window.context(), window.router().currentPage(), itemAt<Stair>(i));
             ASSERT_NE(d, nullptr);
-            openDialog<StairConfigDialog>(d, itemAt<Stair>(i), *building);
+            openDialog<StairConfigDialog>(d, test::engine().accountClient(), itemAt<Stair>(i), *building);
             test::settle();
             ASSERT_EQ(window.dialogs().depth(), 2);
         });

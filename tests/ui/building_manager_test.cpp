@@ -528,7 +528,7 @@ protected:
         bytes = f.readAll().toStdString();
         ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
         BuildingPage::setBackgroundIO(
-            BuildingBackgroundIO::createClient(accountDownloader(), folder.filePath(QStringLiteral("app"))));
+            BuildingBackgroundIO::createClient(accountDownloader(test::engine().accountClient()), folder.filePath(QStringLiteral("app"))));
         mg::FloorEditDialog::setPlanChooser([this](QWidget*) { return picked; });
     }
     void TearDown() override {

@@ -688,7 +688,7 @@ protected:
         buf.open(QIODevice::WriteOnly);
         img.save(&buf, "PNG");
         server->setReply("/api/building/floors/displayImage/1/plan-1.png", 200, png.toStdString(), "image/png");
-        BuildingPage::setBackgroundIO(BuildingBackgroundIO::createClient(accountDownloader(), folder.path()));
+        BuildingPage::setBackgroundIO(BuildingBackgroundIO::createClient(accountDownloader(test::engine().accountClient()), folder.path()));
     }
     void TearDown() override {
         w.app.reset();

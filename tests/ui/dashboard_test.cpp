@@ -356,6 +356,7 @@ TEST(ExternalLinks, ABrowserThatCannotStartIsLoggedWithTheAddress) {
         ~Restore() { setDesktopLauncher({}); }
     } restore;
     ShellContext ctx;  // no opener of its own: the desktop's
+    ctx.engine = test::parts();
     const QString page = QStringLiteral("https://help.corvello.example/helps/u1?limitationTag=dashboard");
     for (bool ok : {false, true}) {
         starts = ok;

@@ -421,7 +421,7 @@ TEST_F(DemoRoad, EachBoardIsReachedOnItsRoadAndASwitchedLightReportsBack) {
         User* u = test::engine().auth().user();
         Building* home = u ? u->findBuilding(101) : nullptr;
         ASSERT_NE(home, nullptr);
-        MicrophoneStreamingController c(*home);
+        MicrophoneStreamingController c(test::engine().accountClient(), *home);
         ASSERT_EQ(c.selectedMusicPlayer()->id, 4801);
         ASSERT_TRUE(c.selectedIsLocal());
         c.liveModeChange(true);
@@ -545,7 +545,7 @@ TEST_F(DemoRoad, TheScreensRequestsAreAnsweredAndShown) {
     for (const char* tag : {"dashboard", "general", "pixel", "security", "simTab", "scenario", "program", "music",
                             "generalTab", "clockTab", "locationTab", "userTab", "wifiTab", "cameraTab"}) {
         std::optional<std::optional<std::vector<Json>>> answer;
-        HelpManager::fetchEntries(QString::fromLatin1(tag), [&](std::optional<std::vector<Json>> e) { answer = e; });
+        HelpManager::fetchEntries(test::engine().accountClient(), QString::fromLatin1(tag), [&](std::optional<std::vector<Json>> e) { answer = e; });
         ASSERT_TRUE(waitFor([&] { return answer.has_value(); }, 15000)) << tag;
         ASSERT_TRUE(answer->has_value()) << tag;
         EXPECT_FALSE((*answer)->empty()) << tag << " has no help entry";

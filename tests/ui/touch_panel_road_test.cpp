@@ -234,7 +234,7 @@ protected:
 TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
     SettingsGuard settings;
     settings.set("touchpanel.serial", toStd(kSerial));
-    const std::optional<QString> serial = deviceSerial();
+    const std::optional<QString> serial = deviceSerial({}, test::engine().settings());
     ASSERT_TRUE(serial.has_value());
     // The uid the program makes of this machine's serial, as any program on
     // it does.
@@ -637,7 +637,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
         id.qrCode = kDemoPanelSerial;
         id.pk = QStringLiteral("Rg2201Installer1");
         id.deviceCode = 1;
-        ASSERT_TRUE(id.saveConfigFile());
+        ASSERT_TRUE(id.saveConfigFile(test::engine().store()));
     }
     launch();
     if (HasFatalFailure()) return;

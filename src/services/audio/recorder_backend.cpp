@@ -29,20 +29,20 @@ std::uint16_t le16(const QByteArray& b, qsizetype at) {
 
 }  // namespace
 
-QString voiceRecordingsFolder() {
-    const QString set = kVoiceRecordingsFolder.get();
+QString voiceRecordingsFolder(const Settings& settings) {
+    const QString set = kVoiceRecordingsFolder.get(settings);
     if (!set.isEmpty()) return set;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/voice_recordings");
 }
 
-RecorderBackend::RecorderBackend(QObject* parent) : QObject(parent) {}
+RecorderBackend::RecorderBackend(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
 
 RecorderBackend::~RecorderBackend() { discard(); }
 
 std::optional<VoiceStartError> RecorderBackend::start(bool defaultFormat) {
     if (converting_) return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("A recording is being converted")};
     discard();
-    const QString folder = voiceRecordingsFolder();
+    const QString folder = voiceRecordingsFolder(settings_);
     if (!QDir().mkpath(folder))
         return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("The folder %1 cannot be made").arg(folder)};
     const QString path = folder + QStringLiteral("/rec_") + QString::number(Clock::nowMs()) + QStringLiteral(".wav");

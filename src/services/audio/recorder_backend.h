@@ -25,7 +25,7 @@ namespace mahal {
 // The folder the recordings are kept in; empty: the documents folder
 // followed by "/voice_recordings".
 inline const Setting<QString> kVoiceRecordingsFolder{"voice.recordingsFolder", QString()};
-QString voiceRecordingsFolder();
+QString voiceRecordingsFolder(const Settings& settings);
 
 // A finished local recording.
 struct RecordingItem {
@@ -36,7 +36,8 @@ struct RecordingItem {
 class RecorderBackend : public QObject {
     Q_OBJECT
 public:
-    explicit RecorderBackend(QObject* parent = nullptr);
+    // Its recordings go to the folder set in settings.
+    explicit RecorderBackend(const Settings& settings, QObject* parent = nullptr);
     ~RecorderBackend() override;
 
     // Starts a recording (with defaultFormat, in the input's own format,
@@ -61,6 +62,7 @@ public:
     static bool remove(const RecordingItem& recording);
 
 private:
+    const Settings& settings_;
     std::unique_ptr<VoiceInput> input_;
     std::optional<QString> path_;
     bool converting_ = false;

@@ -374,7 +374,7 @@ void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<
         QString content = *text;
         if (const auto settings = decodeObject(*text)) {
             const QString deviceUrl = json_read::text(*settings, "deviceUrl");
-            if (!deviceUrl.isEmpty()) content.replace(deviceUrl, kFirmwareDownloadAddress.get());
+            if (!deviceUrl.isEmpty()) content.replace(deviceUrl, kFirmwareDownloadAddress.get(auth_.settings()));
         }
         if (!services_.upload) {
             qCWarning(lcServicesManagers) << "server configuration for board" << board.id << "not sent: no file transfer";

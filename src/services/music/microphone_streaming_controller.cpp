@@ -11,6 +11,7 @@
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"
 #include "services/api_manager.h"
+#include "services/auth.h"
 #include "services/music/music_manager.h"
 #include "services/urls.h"
 
@@ -56,9 +57,6 @@ bool isAnnouncementName(const QString& name) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
     return true;
 }
-
-MicrophoneStreamingController::MicrophoneStreamingController(Building& building, QObject* parent)
-    : MicrophoneStreamingController(AccountClient::engine(), building, parent) {}
 
 MicrophoneStreamingController::MicrophoneStreamingController(const AccountClient& account, Building& building,
                                                              QObject* parent)
@@ -186,7 +184,7 @@ void MicrophoneStreamingController::startStream() {
     if (!selected_) return;
     streamingTo_ = selected_;
     Song live = announcementSong(FileType::wav_stream);
-    live.udpPort = kMicrophonePort.get();
+    live.udpPort = kMicrophonePort.get(account_.auth().settings());
     MusicManager::playAudio(*selected_, live, {live});
 }
 

@@ -64,9 +64,6 @@ public:
     // The building's first music player is selected.
     // The recording goes up to the server with account.
     MicrophoneStreamingController(const AccountClient& account, Building& building, QObject* parent = nullptr);
-    // With the engine's account client (transitional: for callers not yet
-    // handed one).
-    explicit MicrophoneStreamingController(Building& building, QObject* parent = nullptr);
     ~MicrophoneStreamingController() override;
 
     // The record button: starts a recording (the time from 0) or stops it.

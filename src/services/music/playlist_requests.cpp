@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "services/api_manager.h"
+#include "services/auth.h"
 
 #include <QPointer>
 
@@ -29,7 +30,7 @@ void musicServerRequest(const AccountClient& account, Urls url, Json params, QOb
                         std::function<void(const QString&)> then) {
     ApiManager api = account.request(url);
     api.parameters = std::move(params);
-    api.replyLimitBytes = kMusicReplyLimitBytes.get();
+    api.replyLimitBytes = kMusicReplyLimitBytes.get(account.auth().settings());
     const bool guarded = owner != nullptr;
     QPointer<QObject> alive(owner);
     api.connect([guarded, alive, then = std::move(then)](const QString& reply) {

@@ -50,10 +50,10 @@ DialogOverlay* dialogBeneath(const DialogOverlay* dialog) {
 }
 }  // namespace
 
-CreateUserDialog::CreateUserDialog(const Session& session, Building& building, std::function<void()> onDone,
-                                   std::shared_ptr<User> user, Options options)
+CreateUserDialog::CreateUserDialog(const AccountClient& account, const Session& session, Building& building,
+                                   std::function<void()> onDone, std::shared_ptr<User> user, Options options)
     : BaseDialogStructure({.title = say(options.addGuest ? texts::setUserAccess : texts::addUserTitle)}),
-      buildingId_(building.id), onDone_(std::move(onDone)), user_(user ? std::move(user) : std::make_shared<User>()),
+      account_(account), buildingId_(building.id), onDone_(std::move(onDone)), user_(user ? std::move(user) : std::make_shared<User>()),
       options_(options) {
     setObjectName(QStringLiteral("createUserDialog"));
     const ThemeManager& t = theme();
@@ -267,7 +267,7 @@ void CreateUserDialog::addUser() {
     for (const auto& r : regions_)
         if (r->checked) selectedRegions_.push_back(r->id);
     QPointer<CreateUserDialog> self(this);
-    guest_profiles::addUser(parameters(), [self](std::optional<QString> msg) {
+    guest_profiles::addUser(account_, parameters(), [self](std::optional<QString> msg) {
         // A failed request keeps the editor open with what was typed.
         if (!self || !self->isOpen() || !msg) return;
         QPointer<DialogOverlay> beneath(self->options_.closeBeneath ? dialogBeneath(self) : nullptr);

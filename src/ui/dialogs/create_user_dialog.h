@@ -18,6 +18,7 @@
 // onDone; any other answer closes the editor alone; a failed request leaves
 // it open with what was typed.
 #include "core/json_fwd.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPointer>
@@ -51,9 +52,10 @@ public:
         bool closeBeneath = true;
     };
 
-    // session: whose logged-in user grants the access.
-    CreateUserDialog(const Session& session, Building& building, std::function<void()> onDone,
-                     std::shared_ptr<User> user, Options options);
+    // session: whose logged-in user grants the access; account: what the
+    // request is sent with.
+    CreateUserDialog(const AccountClient& account, const Session& session, Building& building,
+                     std::function<void()> onDone, std::shared_ptr<User> user, Options options);
 
     // The request the done button sends now (its query parameters).
     Json parameters() const;
@@ -84,6 +86,7 @@ private:
     void setRegionsAll(bool on);
     void redraw();
 
+    AccountClient account_;
     std::int64_t buildingId_;
     std::function<void()> onDone_;
     std::shared_ptr<User> user_;

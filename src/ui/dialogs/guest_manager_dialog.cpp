@@ -52,9 +52,9 @@ Building* buildingOf(const Session& session, std::int64_t id) {
 }
 }  // namespace
 
-GuestView::GuestView(UsersService& users, std::shared_ptr<Json> guest, std::function<void()> reload,
-                     std::int64_t buildingId, QWidget* parent)
-    : QPushButton(parent), users_(users), guest_(std::move(guest)), reload_(std::move(reload)),
+GuestView::GuestView(const AccountClient& account, UsersService& users, std::shared_ptr<Json> guest,
+                     std::function<void()> reload, std::int64_t buildingId, QWidget* parent)
+    : QPushButton(parent), account_(account), users_(users), guest_(std::move(guest)), reload_(std::move(reload)),
       buildingId_(buildingId) {
     setObjectName(QStringLiteral("guestView"));
     const ThemeManager& t = DialogOverlay::theme();
@@ -81,9 +81,9 @@ GuestView::GuestView(UsersService& users, std::shared_ptr<Json> guest, std::func
     row->addWidget(settings_);
     col->addLayout(row);
 
-    connect(this, &QPushButton::clicked, this, [this] { openDialog<GuestQrCodeDialog>(this, guest_); });
+    connect(this, &QPushButton::clicked, this, [this] { openDialog<GuestQrCodeDialog>(this, account_, guest_); });
     connect(settings_, &QPushButton::clicked, this,
-            [this] { openDialog<GuestSettingsDialog>(this, guest_, buildingId_, reload_); });
+            [this] { openDialog<GuestSettingsDialog>(this, account_, guest_, buildingId_, reload_); });
     connect(delete_, &QPushButton::clicked, this, &GuestView::showDeleteUserDialog);
 }
 
@@ -112,7 +112,7 @@ QSize GuestManagerDialog::dialogSize(QSize) { return {400, 600}; }
 GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure(
           {.title = say(texts::guestListTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      session_(*ctx.engine.session), users_(*ctx.engine.users), buildingId_(building.id) {
+      account_(*ctx.engine.auth, *ctx.engine.messages), session_(*ctx.engine.session), users_(*ctx.engine.users), buildingId_(building.id) {
     setObjectName(QStringLiteral("guestManagerDialog"));
     const ThemeManager& t = theme();
     add_ = page::barButton(lineIcon(LineIcon::plus, t.textColor, m.menuIcon), say(texts::addTip), QStringLiteral("addGuest"),
@@ -123,7 +123,7 @@ GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
         if (!b) return;
         QPointer<GuestManagerDialog> self(this);
         openDialog<CreateUserDialog>(
-            this, session_, *b,
+            this, account_, session_, *b,
             [self] {
                 guest_profiles::disableForceSync();
                 if (self) self->getGuests();
@@ -144,7 +144,7 @@ GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
 
 void GuestManagerDialog::getGuests() {
     QPointer<GuestManagerDialog> self(this);
-    guest_profiles::loadGuests(buildingId_, [self](std::optional<std::vector<Json>> records) {
+    guest_profiles::loadGuests(account_, buildingId_, [self](std::optional<std::vector<Json>> records) {
         if (!self || !records) return;
         self->guests_.clear();
         for (Json& r : *records) self->guests_.push_back(std::make_shared<Json>(std::move(r)));
@@ -159,7 +159,7 @@ void GuestManagerDialog::usersView() {
     const auto reload = [self] {
         if (self) self->getGuests();
     };
-    for (const auto& g : guests_) tiles_ << new GuestView(users_, g, reload, buildingId_, body_);
+    for (const auto& g : guests_) tiles_ << new GuestView(account_, users_, g, reload, buildingId_, body_);
     layOut();
 }
 

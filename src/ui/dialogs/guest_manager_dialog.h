@@ -9,6 +9,7 @@
 // The records are held shared: the settings dialog edits the one it was
 // opened on in place, and a reload gives the list new ones.
 #include "core/json.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ class UsersService;
 class GuestView : public QPushButton {
     Q_OBJECT
 public:
-    GuestView(UsersService& users, std::shared_ptr<Json> guest, std::function<void()> reload, std::int64_t buildingId,
-              QWidget* parent);
+    GuestView(const AccountClient& account, UsersService& users, std::shared_ptr<Json> guest,
+              std::function<void()> reload, std::int64_t buildingId, QWidget* parent);
 
     const std::shared_ptr<Json>& guest() const { return guest_; }
     QPushButton* deleteButton() const { return delete_; }
@@ -46,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    AccountClient account_;
     UsersService& users_;
     std::shared_ptr<Json> guest_;
     std::function<void()> reload_;
@@ -79,6 +81,7 @@ private:
     void usersView();
     void layOut();
 
+    AccountClient account_;
     const Session& session_;
     UsersService& users_;
     std::int64_t buildingId_;

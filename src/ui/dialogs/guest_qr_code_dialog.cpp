@@ -6,6 +6,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/log/categories.h"
 #include "core/l10n/texts_guestmgmt.h"
+#include "services/auth.h"
 #include "services/guest_profiles.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -42,8 +43,8 @@ std::int64_t integerIn(const Json& record, const char* key) {
 }
 }  // namespace
 
-GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
-    : BaseDialogStructure({}), guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())) {
+GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, std::shared_ptr<Json> guest)
+    : BaseDialogStructure({}), account_(account), guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())) {
     setObjectName(QStringLiteral("guestQrCodeDialog"));
     const ThemeManager& t = theme();
     buildingUserId_ = integerIn(*guest_, "building_user_id");
@@ -131,7 +132,7 @@ GuestQrCodeDialog::GuestQrCodeDialog(std::shared_ptr<Json> guest)
             qCInfo(lcUiDialogs) << "pushed guest code ignored: no renewal was asked for";
             return;
         }
-        self->setLink(guest_profiles::guestLink(uuid, /*pushed=*/true));
+        self->setLink(guest_profiles::guestLink(self->account_.auth().settings(), uuid, /*pushed=*/true));
     });
     connect(this, &DialogOverlay::closed, this, [this] {
         renewal_.stop();
@@ -150,10 +151,10 @@ void GuestQrCodeDialog::showPage(int index) {
 void GuestQrCodeDialog::getCode(bool renew) {
     const QPointer<GuestQrCodeDialog> self(this);
     if (renew) ++renewalsOut_;
-    guest_profiles::getQrCode(buildingUserId_, renew, [self, renew](std::optional<QString> uuid) {
+    guest_profiles::getQrCode(account_, buildingUserId_, renew, [self, renew](std::optional<QString> uuid) {
         if (!self) return;
         if (renew) self->renewalsOut_ = std::max(0, self->renewalsOut_ - 1);
-        if (uuid) self->setLink(guest_profiles::guestLink(*uuid));
+        if (uuid) self->setLink(guest_profiles::guestLink(self->account_.auth().settings(), *uuid));
     });
 }
 
@@ -169,7 +170,7 @@ void GuestQrCodeDialog::setLink(const QString& link) {
 
 void GuestQrCodeDialog::getActiveSessions() {
     const QPointer<GuestQrCodeDialog> self(this);
-    guest_profiles::getActiveSessions(buildingUserId_, [self](std::optional<std::vector<Json>> sessions) {
+    guest_profiles::getActiveSessions(account_, buildingUserId_, [self](std::optional<std::vector<Json>> sessions) {
         if (!self || !sessions) return;
         self->sessions_ = std::move(*sessions);
         self->sessionsView();
@@ -178,14 +179,14 @@ void GuestQrCodeDialog::getActiveSessions() {
 
 void GuestQrCodeDialog::removeSession(const Json& id) {
     const QPointer<GuestQrCodeDialog> self(this);
-    guest_profiles::removeSession(id, [self](bool answered) {
+    guest_profiles::removeSession(account_, id, [self](bool answered) {
         if (self && answered) self->getActiveSessions();
     });
 }
 
 void GuestQrCodeDialog::clearSessions() {
     const QPointer<GuestQrCodeDialog> self(this);
-    guest_profiles::clearSessions(buildingUserId_, [self](bool answered) {
+    guest_profiles::clearSessions(account_, buildingUserId_, [self](bool answered) {
         if (self && answered) self->getActiveSessions();
     });
 }

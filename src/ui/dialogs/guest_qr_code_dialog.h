@@ -10,6 +10,7 @@
 // over the broker for its own building user. Closing the dialog stops the
 // renewal and leaves the broker's pushes to nobody.
 #include "core/json.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QTimer>
@@ -32,7 +33,8 @@ public:
     static constexpr qint64 kRenewalMs = 170000;
     static constexpr int kRotationMs = 1500;
 
-    explicit GuestQrCodeDialog(std::shared_ptr<Json> guest);
+    // The profile's code and sessions are asked for with account.
+    GuestQrCodeDialog(const AccountClient& account, std::shared_ptr<Json> guest);
     ~GuestQrCodeDialog() override;
 
     bool isDynamic() const { return dynamic_; }
@@ -68,6 +70,7 @@ private:
     void sessionsView();
     void turnRefresh(qreal degrees);
 
+    AccountClient account_;
     std::shared_ptr<Json> guest_;
     std::int64_t buildingUserId_ = 0;
     bool dynamic_ = false;

@@ -59,10 +59,10 @@ void styleChoice(QAbstractButton* b, bool chosen) {
 }
 }  // namespace
 
-GuestSettingsDialog::GuestSettingsDialog(std::shared_ptr<Json> guest, std::int64_t buildingId,
-                                         std::function<void()> onSaved)
+GuestSettingsDialog::GuestSettingsDialog(const AccountClient& account, std::shared_ptr<Json> guest,
+                                         std::int64_t buildingId, std::function<void()> onSaved)
     : AutoHeightDialog(say(texts::guestSettingsTitle).arg(nameIn(guest ? *guest : Json::object())), kWidth),
-      guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())), buildingId_(buildingId),
+      account_(account), guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())), buildingId_(buildingId),
       onSaved_(std::move(onSaved)) {
     setObjectName(QStringLiteral("guestSettingsDialog"));
     const ThemeManager& t = theme();
@@ -153,7 +153,7 @@ void GuestSettingsDialog::pickTimeout() {
 void GuestSettingsDialog::saveGuest() {
     const QPointer<GuestSettingsDialog> self(this);
     guest_profiles::addUser(
-        guest_profiles::guestSettingsParameters(*guest_, buildingId_), [self](std::optional<QString> msg) {
+        account_, guest_profiles::guestSettingsParameters(*guest_, buildingId_), [self](std::optional<QString> msg) {
             // A failed request stops the save before anything closes.
             if (!self || !self->isOpen() || !msg) return;
             QPointer<DialogOverlay> beneath(beneathOf(self));

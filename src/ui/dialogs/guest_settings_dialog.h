@@ -7,6 +7,7 @@
 // "ok" and "existing" also close the guest list beneath; any other answer
 // closes this dialog alone; a failed request keeps it open.
 #include "core/json.h"
+#include "services/account_client.h"
 #include "ui/dialogs/auto_height_dialog.h"
 
 #include <cstdint>
@@ -24,7 +25,9 @@ class GuestSettingsDialog : public AutoHeightDialog {
 public:
     static constexpr int kWidth = 350;
 
-    GuestSettingsDialog(std::shared_ptr<Json> guest, std::int64_t buildingId, std::function<void()> onSaved);
+    // The settings are saved with account.
+    GuestSettingsDialog(const AccountClient& account, std::shared_ptr<Json> guest, std::int64_t buildingId,
+                        std::function<void()> onSaved);
 
     void saveGuest();
 
@@ -41,6 +44,7 @@ private:
     void showTimeout();
     void pickTimeout();
 
+    AccountClient account_;
     std::shared_ptr<Json> guest_;
     std::int64_t buildingId_;
     std::function<void()> onSaved_;

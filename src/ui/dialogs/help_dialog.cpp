@@ -2,6 +2,7 @@
 
 #include "core/l10n/texts_dashboard.h"
 #include "core/log/categories.h"
+#include "services/account_client.h"
 #include "services/help_manager.h"
 #include "ui/shell/external_links.h"
 #include "ui/shell/shell_context.h"
@@ -33,13 +34,13 @@ bool openHelpEntry(const ShellContext& ctx, const Json& entry, const QString& ta
         qCWarning(lcUiDialogs) << "help entry without a uuid";
         return false;
     }
-    return openExternalLink(ctx, HelpManager::helpPageUrl(uuid, tag));
+    return openExternalLink(ctx, HelpManager::helpPageUrl(*ctx.engine.settings, uuid, tag));
 }
 
 void showHelp(ShellContext& ctx, QWidget* owner, const QString& tag) {
     QPointer<QWidget> guard(owner);
     ShellContext* c = &ctx;
-    HelpManager::fetchEntries(tag, [guard, c, tag](std::optional<std::vector<Json>> entries) {
+    HelpManager::fetchEntries(AccountClient(*ctx.engine.auth, *ctx.engine.messages), tag, [guard, c, tag](std::optional<std::vector<Json>> entries) {
         if (!guard || !entries) return;
         if (entries->size() == 1) {
             openHelpEntry(*c, entries->front(), tag);

@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/knx_device.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/service_manager.h"

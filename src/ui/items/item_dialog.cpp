@@ -324,13 +324,6 @@ void ItemDialog::sendRenameRequest(const AccountClient& account, Urls url, Json 
         sendRename(account.request(url), std::move(parameters), std::move(done));
 }
 
-void ItemDialog::sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done) {
-    if (renameRequest())
-        renameRequest()(url, std::move(parameters), std::move(done));
-    else
-        sendRename(ApiManager(url), std::move(parameters), std::move(done));
-}
-
 void ItemDialog::setRenameRequest(RenameRequest request) { renameRequest() = std::move(request); }
 
 void ItemDialog::showPage(int index) {

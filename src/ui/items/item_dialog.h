@@ -35,6 +35,7 @@ class QStackedWidget;
 
 namespace mahal {
 
+class AccountClient;
 class Item;
 class ItemGroup;
 class AccountClient;
@@ -153,9 +154,6 @@ public:
     // account.
     static void sendRenameRequest(const AccountClient& account, Urls url, Json parameters,
                                   std::function<void(const QString&)> done);
-    // Transitional, for callers not yet handed their account client: the
-    // engine's.
-    static void sendRenameRequest(Urls url, Json parameters, std::function<void(const QString&)> done);
 
     ShellContext& context() const { return ctx_; }
     QWidget* face() const { return face_; }

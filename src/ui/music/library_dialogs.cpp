@@ -7,6 +7,7 @@
 #include "model/items/music_player/music_player.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/api_manager.h"
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
@@ -303,7 +304,7 @@ void MusicArtistDialog::artistFollowChange() {
     if (followLoading_) return;
     followLoading_ = true;
     if (follow_) follow_->setState(true, artist_.followed);
-    ApiManager api(Urls::artistFollowChanged);
+    ApiManager api = AccountClient::engine().request(Urls::artistFollowChanged);
     Json params = Json::object();
     params["id"] = std::to_string(artist_.id);
     api.parameters = std::move(params);

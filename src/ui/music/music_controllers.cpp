@@ -272,7 +272,7 @@ void MusicPlayingDialogController::likeSong() {
     if (isLiking || !song || !p) return;
     isLiking = true;
     Q_EMIT changed();
-    ApiManager api(Urls::likeSong);
+    ApiManager api = AccountClient::engine().request(Urls::likeSong);
     Json params = Json::object();
     params["id"] = std::to_string(p->onlineSongId);
     api.parameters = std::move(params);

@@ -12,6 +12,7 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "model/knx_device.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/snackbar.h"
 #include "services/urls.h"
@@ -503,7 +504,8 @@ void MusicPlayerPage::rename(const QString& name) {
     params["building_id"] = std::to_string(player->building_id);
     std::weak_ptr<MusicPlayer> held = player;
     QPointer<MusicPlayerPageController> c(controller_);
-    ItemDialog::sendRenameRequest(Urls::renameItem, std::move(params), [held, c, name](const QString& reply) {
+    ItemDialog::sendRenameRequest(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), Urls::renameItem,
+                                  std::move(params), [held, c, name](const QString& reply) {
         endSnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
         const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
         const auto p = held.lock();

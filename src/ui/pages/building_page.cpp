@@ -190,8 +190,8 @@ int BuildingPage::regionColumns(int width) { return std::max(1, int(std::ceil(do
 
 void BuildingPage::setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io) { backgroundIO() = std::move(io); }
 
-std::shared_ptr<BuildingBackgroundIO> BuildingPage::backgroundSource() {
-    if (!backgroundIO()) backgroundIO() = BuildingBackgroundIO::createClient(accountDownloader());
+std::shared_ptr<BuildingBackgroundIO> BuildingPage::backgroundSource(const AccountClient& account) {
+    if (!backgroundIO()) backgroundIO() = BuildingBackgroundIO::createClient(accountDownloader(account));
     return backgroundIO();
 }
 
@@ -312,7 +312,9 @@ bool BuildingPage::landscape() const {
 void BuildingPage::setFloorBackground() {
     Building* b = building();
     if (!b) return;
-    if (!backgroundIO()) backgroundIO() = BuildingBackgroundIO::createClient(accountDownloader());
+    if (!backgroundIO())
+        backgroundIO() =
+            BuildingBackgroundIO::createClient(accountDownloader(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages)));
     std::shared_ptr<BuildingBackgroundIO> io = backgroundIO();
     const std::shared_ptr<Floor> floor = b->selectedFloor;
     std::weak_ptr<const bool> alive = alive_;

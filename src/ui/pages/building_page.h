@@ -41,6 +41,7 @@ class QVBoxLayout;
 namespace mahal {
 
 struct ShellContext;
+class AccountClient;
 class Auth;
 class Building;
 class BuildingBackgroundIO;
@@ -92,8 +93,9 @@ public:
     static int regionColumns(int width);
     // Where floor plans come from (tests; none: the account server).
     static void setBackgroundIO(std::shared_ptr<BuildingBackgroundIO> io);
-    // The source in use (made on first use: the account server).
-    static std::shared_ptr<BuildingBackgroundIO> backgroundSource();
+    // The source in use (made on first use: the account server, with
+    // account).
+    static std::shared_ptr<BuildingBackgroundIO> backgroundSource(const AccountClient& account);
 
     std::int64_t buildingId() const { return id_; }
     QLabel* title() const { return title_; }

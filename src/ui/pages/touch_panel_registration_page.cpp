@@ -52,7 +52,7 @@ QWidget* infoCard(const ThemeManager& t, const QString& name, const QString& lab
 }  // namespace
 
 TouchPanelRegistrationPage::TouchPanelRegistrationPage(ShellContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), registrar_(ctx.engine.auth->tpRegistration()) {
+    : QWidget(parent), ctx_(ctx), registrar_(ctx.engine.auth->tpRegistration(), *ctx.engine.store) {
     const ThemeManager& t = page::theme(ctx_);
     page::setUp(this, QStringLiteral("tpRegistrationPage"), t);
     auto* root = page::column(this, 0, QMargins());
@@ -103,7 +103,7 @@ void TouchPanelRegistrationPage::rebuild() {
     if (!id.qrCode.isEmpty()) {
         auto* qr = new QrCodeView(t, body_);
         qr->setObjectName(QStringLiteral("tpRegistrationQr"));
-        qr->setText(id.generateQr());
+        qr->setText(id.generateQr(*ctx_.engine.settings));
         qr->setFixedSize(kQrMax, kQrMax);
         blocks_->addWidget(qr, 0, Qt::AlignCenter);
     }

@@ -8,6 +8,7 @@
 #include "services/account_client.h"
 #include "ui/settings/settings_tab.h"
 
+
 #include <QPointer>
 #include <QWidget>
 

@@ -51,7 +51,7 @@ LocationTab::LocationTab(std::int64_t buildingId, BuildingSettingsDialog& dialog
     times_ = connect(&am, &AuthenticationManagement::boardTimeReceived, this, &LocationTab::onBoardTime);
     locations_ = connect(&am, &AuthenticationManagement::boardLocationReceived, this, &LocationTab::onBoardLocation);
     connect(&dialog, &DialogOverlay::closed, this, &LocationTab::stopListening);
-    DevicePosition::request(this, [this](std::optional<GeoPoint> p) {
+    DevicePosition::request(*context().engine.settings, this, [this](std::optional<GeoPoint> p) {
         if (!p) return;
         selected_ = p;
         moveMap(*p);

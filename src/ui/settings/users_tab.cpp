@@ -221,7 +221,9 @@ void UserTab::showCreateUserDialog(const User* user) {
     // The edit opens straight over the settings, which stay open.
     o.closeBeneath = !editing;
     QWidget* over = DialogStack::of(&dialog()) ? DialogStack::of(&dialog())->top() : nullptr;
-    openDialog<CreateUserDialog>(over ? over : &dialog(), *dialog().context().engine.session, *b, done, editedUser_,
+    openDialog<CreateUserDialog>(over ? over : &dialog(),
+                                 AccountClient(auth(), *dialog().context().engine.messages),
+                                 *dialog().context().engine.session, *b, done, editedUser_,
                                  o);
 }
 

@@ -196,7 +196,7 @@ void MyApp::defaultBinding() {
     // The music player page and the players' volume sheet.
     installMusicPage(context_);
     // Live announcements over the music players.
-    installAnnouncementScreens();
+    installAnnouncementScreens(context_);
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

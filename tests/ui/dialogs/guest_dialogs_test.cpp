@@ -241,7 +241,7 @@ TEST_F(GuestDialogs, TheEditorsRequestFollowsTheTicks) {
         if (c.gsm) addItem(world.home(), ItemTypes::GSM_Module, 290, 11, QStringLiteral("GSM"));
         auto u = std::make_shared<User>();
         c.record(*u);
-        auto* d = host.open<CreateUserDialog>(*test::parts().session, world.home(), nullptr, u, c.options);
+        auto* d = host.open<CreateUserDialog>(test::engine().accountClient(), *test::parts().session, world.home(), nullptr, u, c.options);
         ASSERT_NE(d, nullptr);
         opened(d);
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Add user"));
@@ -475,7 +475,7 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
 TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {
     world.server->setReply("/api/building/guest/getQrCode", 503, "");
     auto guest = std::make_shared<Json>(Json::parse(guestRecord(801, "مهمانی شام", 0, "active", 15).dump()));
-    auto* qr = host.open<GuestQrCodeDialog>(guest);
+    auto* qr = host.open<GuestQrCodeDialog>(test::engine().accountClient(), guest);
     ASSERT_TRUE(waitFor([&] { return qr->sessions().size() == 2; }));
     EXPECT_TRUE(qr->waitLabel()->isVisible());
     EXPECT_EQ(qr->waitLabel()->text(), QStringLiteral("Please Wait"));
@@ -519,7 +519,7 @@ TEST_F(GuestDialogs, SettingsOpenOnTheRecordsValuesAndStoreTheChoices) {
     for (const Case& c : std::vector<Case>{{"active", 0}, {"with_confirm", 2}, {"deactive", 1}, {"paused", 1}}) {
         SCOPED_TRACE(c.mode);
         auto g = std::make_shared<Json>(Json{{"name", "Cleaner"}, {"active_mode", c.mode}, {"dynamic_qr", 1}});
-        auto* d = host.open<GuestSettingsDialog>(g, 101, nullptr);
+        auto* d = host.open<GuestSettingsDialog>(test::engine().accountClient(), g, 101, nullptr);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(d->statusButtons()[i]->isChecked(), i == c.status);
         EXPECT_TRUE(d->kindButtons()[1]->isChecked());
         host.stack().closeAll();
@@ -594,7 +594,7 @@ TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
                                          {"token_timeout", 15},
                                          {"building_user_id", 904}});
     world.server->setReply("/api/building/addUser", 500, "");
-    auto* d = host.open<GuestSettingsDialog>(g, 101, nullptr);
+    auto* d = host.open<GuestSettingsDialog>(test::engine().accountClient(), g, 101, nullptr);
     clickInView(d->doneButton());
     ASSERT_TRUE(waitFor([&] { return asked("/api/building/addUser") == 1; }));
     QTest::qWait(200);
@@ -612,7 +612,7 @@ TEST_F(GuestDialogs, SettingsSendNullForAbsentValuesAndStayOpenOnAFailure) {
     // Another answer closes the settings alone.
     world.server->setReply("/api/building/addUser", 200, R"({"msg":"nope"})");
     auto* list = host.open<GuestManagerDialog>(test::shell(), world.home());
-    auto* again = openDialog<GuestSettingsDialog>(list, g, 101, nullptr);
+    auto* again = openDialog<GuestSettingsDialog>(list, test::engine().accountClient(), g, 101, nullptr);
     DialogHost::settle();
     clickInView(again->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 2; }));  // the first settings and the list
@@ -655,17 +655,17 @@ TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
     GuestManagerDialog* list = openList();
     // Each dialog sends its request and is closed before the answer comes.
     auto* editor = openDialog<CreateUserDialog>(
-        list, *test::parts().session, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
+        list, test::engine().accountClient(), *test::parts().session, world.home(), [&saved] { ++saved; }, std::make_shared<User>(),
         CreateUserDialog::Options{.addGuest = true});
     DialogHost::settle();
     editor->nameField()->setText(QStringLiteral("Guest"));
     clickInView(editor->doneButton());
     host.stack().close(editor);
-    auto* settings = openDialog<GuestSettingsDialog>(list, list->guests()[1], 101, [&saved] { ++saved; });
+    auto* settings = openDialog<GuestSettingsDialog>(list, test::engine().accountClient(), list->guests()[1], 101, [&saved] { ++saved; });
     DialogHost::settle();
     clickInView(settings->doneButton());
     host.stack().close(settings);
-    auto* qr = openDialog<GuestQrCodeDialog>(list, list->guests()[1]);
+    auto* qr = openDialog<GuestQrCodeDialog>(list, test::engine().accountClient(), list->guests()[1]);
     host.stack().close(qr);
     list->getGuests();
     host.stack().closeAll();

@@ -156,7 +156,7 @@ TEST_P(AnnouncementsOnBothRoads, TheBoardHearsEachSequenceAndTheChunksOnlyWhileL
         QTemporaryDir waves;
         MicrophoneWave wave(waves.filePath(QStringLiteral("heard.wav")));
         microphone->onDatagram = [&wave](const MicrophoneListener::Datagram& d) { wave.add(d); };
-        auto c = std::make_unique<MicrophoneStreamingController>(*building);
+        auto c = std::make_unique<MicrophoneStreamingController>(test::engine().accountClient(), *building);
         EXPECT_EQ(locks, 1) << "awake while open";
         ASSERT_EQ(c->selectedMusicPlayer(), living) << "the building's first player";
         std::vector<std::string> expected;
@@ -228,7 +228,7 @@ TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromThe
     if (HasFatalFailure()) return;
     logIn();
     if (HasFatalFailure()) return;
-    MicrophoneStreamingController c(*building);
+    MicrophoneStreamingController c(test::engine().accountClient(), *building);
     c.toggleRecording();
     const QByteArray samples = ToneVoiceInput::toneBytes(3 * 16000);
     input->feed(samples);
@@ -290,7 +290,7 @@ TEST_P(AnnouncementSavedOnTheCard, SavesTheWaveCopyAndAsksBeforeReplacing) {
     test::engine().installFileTransfer(*manager);
     logIn();
     if (HasFatalFailure()) return;
-    MicrophoneStreamingController c(*building);
+    MicrophoneStreamingController c(test::engine().accountClient(), *building);
     c.toggleRecording();
     input->feedTone(16000);
     c.toggleRecording();
@@ -346,7 +346,7 @@ TEST_P(AnnouncementDialog, RecordsLiveShowsTheTimeAndSavesUnderAName) {
         snacks.push_back(title + u'|' + text);
         return true;
     });
-    installAnnouncementScreens();
+    installAnnouncementScreens(host.app->context());
     openFeature(host.app->context(), BuildingFeature::Microphone, *building, host.page());
     auto* d = top<MicrophoneStreamingDialog>(host);
     ASSERT_NE(d, nullptr) << "the flow menu's entry opens the dialog";
@@ -426,7 +426,7 @@ TEST_P(AnnouncementDialog, WithoutAMicrophoneTheRecordButtonStaysOffAndSaysWhy) 
         return std::make_unique<ToneVoiceInput>(VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("none")}, true);
     });
     DialogHost host({1024, 700}, Language::En);
-    openMicrophoneStreaming(*building, host.page());
+    openMicrophoneStreaming(test::engine().accountClient(), *building, host.page());
     auto* d = top<MicrophoneStreamingDialog>(host);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->recordButton()->isEnabled());
@@ -449,7 +449,7 @@ TEST_P(AnnouncementDialog, ARecordingThatCannotStartSaysSoAndTheNextPressRecords
         snacks.push_back(title + u'|' + text);
         return true;
     });
-    openMicrophoneStreaming(*building, host.page());
+    openMicrophoneStreaming(test::engine().accountClient(), *building, host.page());
     auto* d = top<MicrophoneStreamingDialog>(host);
     ASSERT_NE(d, nullptr);
     tap(d->recordButton());

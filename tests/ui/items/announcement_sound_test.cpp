@@ -14,6 +14,7 @@
 #include "services/audio/voice_input.h"
 #include "services/music/microphone_streaming_controller.h"
 #include "support/sound_server.h"
+#include "support/world.h"
 
 #include <QAudioDevice>
 #include <QFile>
@@ -112,7 +113,7 @@ QByteArray knownSamples() {
 TEST_P(AnnouncementSound, RecordsFromTheInputAndTheBoardHearsTheSameBytesInOrderWhileLive) {
     logIn();
     if (HasFatalFailure()) return;
-    MicrophoneStreamingController c(*building);
+    MicrophoneStreamingController c(test::engine().accountClient(), *building);
     ASSERT_TRUE(c.isRecorderReady()) << "the sound server's source is an input";
     ASSERT_TRUE(c.selectedIsLocal());
     c.liveModeChange(true);
@@ -144,7 +145,7 @@ TEST_P(AnnouncementSound, RecordsFromTheInputAndTheBoardHearsTheSameBytesInOrder
 TEST_P(AnnouncementSound, TheRecordingPlaysHereThroughTheOutputToItsEnd) {
     logIn();
     if (HasFatalFailure()) return;
-    MicrophoneStreamingController c(*building);
+    MicrophoneStreamingController c(test::engine().accountClient(), *building);
     ASSERT_TRUE(c.isPlayerReady()) << "the null sink is an output";
     c.liveModeChange(true);
     c.toggleRecording();

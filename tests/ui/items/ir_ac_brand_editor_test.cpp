@@ -27,7 +27,7 @@ protected:
 
     IRACBrandEditor* openEditor() {
         buttons = std::make_shared<Json>(server->irFrameButtons[401]);
-        return host->open<IRACBrandEditor>(401, buttons, *ir(), [this] { ++savedCalls; });
+        return host->open<IRACBrandEditor>(test::engine().accountClient(), 401, buttons, *ir(), [this] { ++savedCalls; });
     }
     // One capture of the board, as its report brings it.
     void capture(const std::vector<std::int64_t>& values) {

@@ -88,7 +88,7 @@ TEST_P(IRBrandOnBothRoads, TheEditorAndTheLearnerTakeTheBoardsCaptures) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
     auto buttons = std::make_shared<Json>(server->irFrameButtons[401]);
-    auto* editor = host.open<IRACBrandEditor>(401, buttons, *ir, [] {});
+    auto* editor = host.open<IRACBrandEditor>(test::engine().accountClient(), 401, buttons, *ir, [] {});
     ASSERT_TRUE(waitFor([&] { return boardLearning(); }));
 
     click(editor->powerButton());

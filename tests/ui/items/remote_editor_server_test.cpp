@@ -70,7 +70,7 @@ protected:
         server->stop();
     }
     URRemoteEditDialog* edit(const std::shared_ptr<URRemote>& r) {
-        return host->open<URRemoteEditDialog>(r, item<UniversalRemote>(61).get(), *building);
+        return host->open<URRemoteEditDialog>(test::engine().accountClient(), r, item<UniversalRemote>(61).get(), *building);
     }
     std::shared_ptr<URRemote> brandRemote(std::int64_t frame) {
         auto r = std::make_shared<URRemote>(building->id, 61, QStringLiteral("Brand TV"), 11);

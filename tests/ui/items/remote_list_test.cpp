@@ -422,7 +422,7 @@ TEST_F(RemoteList, AnInfraredCopyListsOnlyInfraredRemotes) {
 class RemoteEditor : public RemoteList {
 protected:
     URRemoteEditDialog* edit(const std::shared_ptr<URRemote>& r, std::int64_t item = 61) {
-        return host->open<URRemoteEditDialog>(r, transmitter(item), *building);
+        return host->open<URRemoteEditDialog>(test::engine().accountClient(), r, transmitter(item), *building);
     }
 };
 

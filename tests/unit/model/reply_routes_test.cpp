@@ -3,6 +3,7 @@
 // with its subscription, and a family added only by its registration makes
 // its items and receives its replies.
 #include "model/building.h"
+#include "core/drop_log.h"
 #include "core/json.h"
 #include "model/item.h"
 #include "model/item_types.h"
@@ -97,6 +98,7 @@ TEST(ReplyRoutes, StagesRunInOrderAndMainBoardRoutesHearOnlyTheMainBoard) {
 TEST(ReplyRoutes, FailuresStopAtTheirStage) {
     ReplyRoutes routes;
     Home home;
+    drop_log::resetWindow();  // the refusal's line within a fresh allowance
     test::LogCapture log;
     int later = 0;
     auto refusing = routes.subscribe({CommandTypes::COMM_SYS_SEND_USSD}, QStringLiteral("strict"),
@@ -181,6 +183,7 @@ TEST(ReplyRoutes, TheMainBoardsAlarmRepliesGoToTheFirstPanel) {
     auto panel = std::make_shared<SeeingItem>(ItemTypes::Security);
     auto second = std::make_shared<SeeingItem>(ItemTypes::Security);
     panel->device_id = second->device_id = 99;  // on no board: only the routing reaches them
+    drop_log::resetWindow();  // the refusal's line within a fresh allowance
     test::LogCapture log;
     // Without a panel the reply changes nothing and is logged.
     knx_device::commandParser(test::routes(), home.main(), frame(CommandTypes::COMM_SYS_CHANGE_PIN),

@@ -163,21 +163,21 @@ TEST_F(ApiManagerTest, UnauthorisedFromTheMainServerLogsOutOnlyWhenTheTokenWent)
     ApiManager crm = accountRequest(Urls::tickets);
     EXPECT_EQ(connect(crm).value_or("x"), QString());
     EXPECT_TRUE(test::engine().auth().user());
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_TRUE(test::engine().store().containsKey(store_keys::kUser));
 
     // A request that went without the token learns nothing of it from a 401.
     server->setReply("/api/checkVersion", 401, "{}");
     ApiManager anonymous = accountRequest(Urls::checkVersion, false);
     EXPECT_EQ(connect(anonymous).value_or("x"), QString());
     EXPECT_TRUE(test::engine().auth().user());
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_TRUE(test::engine().store().containsKey(store_keys::kUser));
 
     server->setReply("/api/getStatus", 401, "{}");
     ApiManager main = accountRequest(Urls::getStatus);
     EXPECT_EQ(connect(main).value_or("x"), QString());
     EXPECT_FALSE(test::engine().auth().user());
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kMobile));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kMobile));
     settle();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
 }

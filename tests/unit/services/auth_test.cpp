@@ -40,7 +40,7 @@ protected:
 
     // The stored "user" record as the store holds it, deciphered.
     std::optional<Json> storedUser() const {
-        StorageManager s;
+        KeyValueStore& s = test::engine().store();
         if (!s.containsKey(store_keys::kUser)) return std::nullopt;
         const QString plain = cipher_trim::json(
             Cipher(User::userKey(s.readString(store_keys::kMobile))).decryptBase64(s.readString(store_keys::kUser)));
@@ -86,7 +86,7 @@ TEST_F(AuthTest, CheckPhoneLoginAndSynchronisationLoadTheUsersBuildings) {
 
     // The stored record: enciphered under the number's key, with the token as
     // the server sent it, and its buildings.
-    StorageManager s;
+    KeyValueStore& s = test::engine().store();
     EXPECT_EQ(s.readString(store_keys::kMobile), QString::fromStdString(server->account.mobile));
     EXPECT_FALSE(s.readString(store_keys::kUser).contains(QStringLiteral("buildings")));
     const auto stored = storedUser();
@@ -125,7 +125,7 @@ TEST_F(AuthTest, StartWithoutAStoredUser) {
     restart();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/checkPhone")});
     // A registered panel without a user waits for its registration.
-    StorageManager().writeString(store_keys::kIsTP, QStringLiteral("true"));
+    test::engine().store().writeString(store_keys::kIsTP, QStringLiteral("true"));
     restart();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/tpRegistration")});
     EXPECT_TRUE(test::engine().auth().isTouchPanel());
@@ -135,7 +135,7 @@ TEST_F(AuthTest, StoredUserWithoutTokenIsLoggedOutAndGoesNoFurther) {
     ASSERT_TRUE(logIn());
     Json stored = *storedUser();
     stored["token"] = "";
-    StorageManager().writeString(
+    test::engine().store().writeString(
         store_keys::kUser,
         *Cipher(User::userKey(QString::fromStdString(server->account.mobile))).encryptString(dumpCompactQ(stored)));
     int prepared = 0;
@@ -147,35 +147,35 @@ TEST_F(AuthTest, StoredUserWithoutTokenIsLoggedOutAndGoesNoFurther) {
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
     EXPECT_EQ(prepared, 0);
     EXPECT_FALSE(test::engine().auth().user());
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
 }
 
 TEST_F(AuthTest, OneMalformedBuildingDoesNotEraseTheStore) {
     ASSERT_TRUE(logIn());
     Json stored = *storedUser();
     stored["buildings"][1]["floors"] = "not a list";
-    StorageManager().writeString(
+    test::engine().store().writeString(
         store_keys::kUser,
         *Cipher(User::userKey(QString::fromStdString(server->account.mobile))).encryptString(dumpCompactQ(stored)));
-    const QString sealed = StorageManager().readString(store_keys::kUser);
+    const QString sealed = test::engine().store().readString(store_keys::kUser);
     restart();
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
-    EXPECT_EQ(StorageManager().readString(store_keys::kUser), sealed);
+    EXPECT_EQ(test::engine().store().readString(store_keys::kUser), sealed);
     EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});
 }
 
 TEST_F(AuthTest, UnreadableStoredRecordLogsOut) {
     ASSERT_TRUE(logIn());
-    StorageManager().writeString(store_keys::kUser, QStringLiteral("bm90IGEgcmVjb3Jk"));
+    test::engine().store().writeString(store_keys::kUser, QStringLiteral("bm90IGEgcmVjb3Jk"));
     restart();
     EXPECT_FALSE(test::engine().auth().user());
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
 }
 
 TEST_F(AuthTest, LogoutErasesTheStoreOnceAndStopsTheTransports) {
     ASSERT_TRUE(logIn());
-    StorageManager().writeString(store_keys::kLocale, QStringLiteral("en"));
+    test::engine().store().writeString(store_keys::kLocale, QStringLiteral("en"));
     int stopped = 0;
     test::engine().auth().hooks.stopTransports = [&] { ++stopped; };
     routes.clear();
@@ -183,7 +183,7 @@ TEST_F(AuthTest, LogoutErasesTheStoreOnceAndStopsTheTransports) {
     settle();
     EXPECT_FALSE(test::engine().auth().user());
     for (const char* key : {store_keys::kUser, store_keys::kMobile, store_keys::kForceSync, store_keys::kLocale})
-        EXPECT_FALSE(StorageManager().containsKey(key)) << key;
+        EXPECT_FALSE(test::engine().store().containsKey(key)) << key;
     EXPECT_TRUE(test::engine().auth().forceSync());
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(routes, QStringList{QStringLiteral("/")});
@@ -205,7 +205,7 @@ TEST_F(AuthTest, TouchPanelLogoutKeepsTheRecord) {
     EXPECT_EQ(routes, QStringList{QStringLiteral("/building")});
     EXPECT_FALSE(auth.adminSynced());
     EXPECT_EQ(auth.selectedBuildingId.value_or(0), 11);
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_TRUE(test::engine().store().containsKey(store_keys::kUser));
 }
 
 TEST_F(AuthTest, FailedLoginsCompleteAsFalseAndStoreNothing) {
@@ -231,7 +231,7 @@ TEST_F(AuthTest, FailedLoginsCompleteAsFalseAndStoreNothing) {
         messages.clear();
         EXPECT_FALSE(logIn());
         EXPECT_FALSE(test::engine().auth().user());
-        EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+        EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
         EXPECT_TRUE(routes.isEmpty());  // stays on the check-phone page
     }
     // The null reply told the user.
@@ -245,7 +245,7 @@ TEST_F(AuthTest, FailedLoginsCompleteAsFalseAndStoreNothing) {
 TEST_F(AuthTest, WrongCodeShowsTheServersMessage) {
     EXPECT_FALSE(logIn(QStringLiteral("0000")));
     EXPECT_TRUE(shown(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست\n")));
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
 }
 
 TEST_F(AuthTest, OneSynchronisationAtATime) {
@@ -271,7 +271,7 @@ TEST_F(AuthTest, UnreadableSynchronisationKeepsTheTreeTheTimersAndTheStore) {
     Building* before = auth.user()->buildings.front().get();
     KnxDevice* board = before->devices.front().get();
     board->timerDisconnectStart();
-    const QString sealed = StorageManager().readString(store_keys::kUser);
+    const QString sealed = test::engine().store().readString(store_keys::kUser);
     Json broken = server->syncUser;
     broken["id"] = "seven";
     struct Case {
@@ -294,7 +294,7 @@ TEST_F(AuthTest, UnreadableSynchronisationKeepsTheTreeTheTimersAndTheStore) {
         EXPECT_EQ(auth.user()->buildings.front().get(), before);
         EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11, 12}));
         EXPECT_TRUE(board->timerRunning());
-        EXPECT_EQ(StorageManager().readString(store_keys::kUser), sealed);
+        EXPECT_EQ(test::engine().store().readString(store_keys::kUser), sealed);
         EXPECT_FALSE(auth.isSyncing());
     }
 }
@@ -323,7 +323,7 @@ TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(auth.user());
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kUser));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kUser));
 }
 
 TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
@@ -338,8 +338,8 @@ TEST_F(AuthTest, FindingThePanelsOwnBoardSwitchesToTouchPanelMode) {
     settle();
     EXPECT_TRUE(auth.isTouchPanel());
     EXPECT_EQ(auth.tpRegistration().pk, QStringLiteral("k22kkkkkkkkkkkkk"));
-    EXPECT_EQ(StorageManager().readString(store_keys::kIsTP), QStringLiteral("true"));
-    EXPECT_TRUE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_EQ(test::engine().store().readString(store_keys::kIsTP), QStringLiteral("true"));
+    EXPECT_TRUE(test::engine().store().containsKey(store_keys::kTpConfig));
     EXPECT_EQ(buildingIds(), (std::vector<std::int64_t>{11}));
     ASSERT_TRUE(auth.user()->tpConfig.has_value());
     EXPECT_EQ(auth.user()->tpConfig->scenario, TouchPanelScenarioAccess::Enable);

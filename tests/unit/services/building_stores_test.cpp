@@ -97,7 +97,7 @@ protected:
         generic.id = 301;
         generic.building_id = kHome;
         generic.region_id = 11;
-        auto item = FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic);
+        auto item = test::engine().families().make(ItemTypes::UniversalIRRemote, generic);
         ASSERT_NE(item, nullptr);
         home().items.push_back(item);
     }
@@ -115,7 +115,7 @@ protected:
         return parseJson(text).value_or(Json());
     }
     void cache(const QString& text, std::optional<int> version = {}) {
-        StorageManager s;
+        KeyValueStore& s = test::engine().store();
         ASSERT_TRUE(s.writeString(store_keys::remotes(kHome), text));
         if (version) {
             ASSERT_TRUE(s.writeString(store_keys::remotesVersion(kHome), QString::number(*version)));
@@ -279,13 +279,13 @@ TEST_F(StoresTest, ADamagedStoreFileStartsEmptyAndTakesTheServersCopy) {
     TempStore fresh;
     {
         QFile f(fresh.path());
-        ASSERT_TRUE(StorageManager::isOpen());
-        StorageManager::shutdown();
+        ASSERT_TRUE(test::engine().store().isOpen());
+        test::engine().store().close();
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("SQLite format 3\0 truncated here", 31);
     }
     ASSERT_TRUE(fresh.reopen());
-    EXPECT_FALSE(StorageManager::damagedStoreSetAside().isEmpty());
+    EXPECT_FALSE(test::engine().store().damagedStoreSetAside().isEmpty());
     server->setRemotes(kHome, 2, sealedBytes(Json::array({remoteJson("2000001")})));
     addRemoteItem();
     remotes().loadRemotes();
@@ -293,7 +293,7 @@ TEST_F(StoresTest, ADamagedStoreFileStartsEmptyAndTakesTheServersCopy) {
     ASSERT_TRUE(check());
     EXPECT_EQ(ids(), QStringList{"2000001"});
     EXPECT_EQ(uploads(), 0u);
-    EXPECT_EQ(StorageManager().readString(store_keys::remotesVersion(kHome)), "2");
+    EXPECT_EQ(test::engine().store().readString(store_keys::remotesVersion(kHome)), "2");
 }
 
 // ---- remotes: the server check ----
@@ -322,7 +322,7 @@ TEST_F(StoresTest, TheServerCopyIsFetchedOnlyWhenNewer) {
             EXPECT_EQ(ids(), QStringList{"2000007"});
             EXPECT_EQ(remotes().version, c.onServer);
             // The cache follows, enciphered.
-            StorageManager s;
+            KeyValueStore& s = test::engine().store();
             EXPECT_EQ(s.readString(store_keys::remotesVersion(kHome)), QString::number(c.onServer));
             const QString stored = s.readString(store_keys::remotes(kHome));
             EXPECT_FALSE(parseJson(stored).has_value());
@@ -496,7 +496,7 @@ TEST_F(StoresTest, AFailedUploadLeavesCacheAndServerAsTheyWereAndSaysSo) {
         EXPECT_TRUE(snacked(texts::remotesUploadFailed));
         EXPECT_FALSE(snacked(texts::remoteSaved));
         EXPECT_NE(remotes().findRemote(added->id), nullptr);  // kept in memory
-        EXPECT_EQ(StorageManager().readString(store_keys::remotes(kHome)), stored);
+        EXPECT_EQ(test::engine().store().readString(store_keys::remotes(kHome)), stored);
         EXPECT_EQ(serverList().size(), 1u);
         EXPECT_EQ(remotes().version, 1);
     }
@@ -506,7 +506,7 @@ TEST_F(StoresTest, AFailedUploadLeavesCacheAndServerAsTheyWereAndSaysSo) {
 
 TEST_F(StoresTest, ColourAndPictureFormsAsStored) {
     // A local copy was read, so changes go up at once.
-    ASSERT_TRUE(StorageManager().writeString(store_keys::settings(kHome), QStringLiteral("{}")));
+    ASSERT_TRUE(test::engine().store().writeString(store_keys::settings(kHome), QStringLiteral("{}")));
     ASSERT_TRUE(setting().readLocal());
     server->setStoredFile(kHome, "Settings", {"2020-01-01_00-00-00.data", "{}"});
     setting().addRegionColor(11, 0xFFFF0000u);
@@ -548,7 +548,7 @@ TEST_F(StoresTest, ColourAndPictureFormsAsStored) {
     // A picture for item 42: stored under "42", written here and uploaded.
     setting().addItemView(42, ItemViews::tv);
     EXPECT_EQ(setting().itemViews.at("42"), static_cast<std::int64_t>(ItemViews::tv));
-    const Json local = StorageManager().readJson(store_keys::settings(kHome));
+    const Json local = test::engine().store().readJson(store_keys::settings(kHome));
     EXPECT_EQ(local["itemViews"]["42"], static_cast<int>(ItemViews::tv));
     ASSERT_TRUE(waitFor([&] { return server->storedFile(kHome, "Settings")->content.find("\"42\"") != std::string::npos; }));
     const auto up = server->requestsTo("/api/building/apiStorage/saveFile");
@@ -614,7 +614,7 @@ TEST_F(StoresTest, TheNewestCopyWins) {
         SCOPED_TRACE(c.what);
         Json local = {{"itemViews", Json::object()}, {"regionColors", {{"12", 1}}}};
         local["version"] = c.local ? Json(toStd(BuildingSetting::versionText(*c.local))) : Json();
-        ASSERT_TRUE(StorageManager().writeString(store_keys::settings(kHome), dumpCompactQ(local)));
+        ASSERT_TRUE(test::engine().store().writeString(store_keys::settings(kHome), dumpCompactQ(local)));
         int changed = 0;
         setting().onChanged = [&] { ++changed; };
         ASSERT_TRUE(setting().readLocal());
@@ -630,7 +630,7 @@ TEST_F(StoresTest, TheNewestCopyWins) {
             EXPECT_EQ(setting().regionColors, (std::map<QString, std::uint32_t>{{"11", 0xFFFF0000u}}));
             EXPECT_EQ(setting().itemViews.at("42"), 2);
             // Written here only, stamped now, so it counts as newer than the file.
-            const Json stored = StorageManager().readJson(store_keys::settings(kHome));
+            const Json stored = test::engine().store().readJson(store_keys::settings(kHome));
             EXPECT_EQ(stored["regionColors"]["11"], 4294901760LL);
             EXPECT_GT(*setting().version, QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
         } else {
@@ -677,7 +677,7 @@ TEST_F(StoresTest, ADamagedLocalCopyIsToldAndChangesWaitForTheServersCopy) {
     const std::string file =
         R"({"itemViews":{"42":2},"regionColors":{"11":4294901760},"version":"2024-03-01 10:20:30.000"})";
     server->setStoredFile(kHome, "Settings", {"2024-03-01_10-20-30.data", file});
-    ASSERT_TRUE(StorageManager().writeString(store_keys::settings(kHome), QStringLiteral("{\"itemViews\":{\"4")));
+    ASSERT_TRUE(test::engine().store().writeString(store_keys::settings(kHome), QStringLiteral("{\"itemViews\":{\"4")));
     EXPECT_FALSE(setting().readLocal());
     EXPECT_TRUE(snacked(texts::settingsCacheUnreadable));
     EXPECT_FALSE(setting().loaded());
@@ -703,7 +703,7 @@ TEST_F(StoresTest, ADamagedLocalCopyIsToldAndChangesWaitForTheServersCopy) {
 TEST_F(StoresTest, LoadSettingsReadsLocallyThenChecksTheServer) {
     settings.set("stores.settingsReadDelayMs", 0);
     settings.set("stores.settingsCheckDelayMs", 50);
-    ASSERT_TRUE(StorageManager().writeString(
+    ASSERT_TRUE(test::engine().store().writeString(
         store_keys::settings(kHome),
         QStringLiteral(R"({"itemViews":{},"regionColors":{"13":7},"version":"2030-01-01 00:00:00.000"})")));
     server->setStoredFile(kHome, "Settings", {"2024-03-01_10-20-30.data", R"({"regionColors":{"11":5}})"});

@@ -66,7 +66,7 @@ protected:
     }
 
     std::optional<Json> storedGuest(const QString& uuid) const {
-        StorageManager s;
+        KeyValueStore& s = test::engine().store();
         if (!s.containsKey(store_keys::kGuest)) return std::nullopt;
         return parseJson(
             cipher_trim::zeroPaddedJson(Cipher(Auth::guestKey(uuid)).decryptBase64(s.readString(store_keys::kGuest))));
@@ -113,7 +113,7 @@ TEST_F(GuestLoginTest, ADifferentCodeLogsInAnewEvenWithAStoredGuest) {
     EXPECT_EQ(u.uuid, QStringLiteral("L-9"));
     EXPECT_EQ(u.buildingId, 11);
     EXPECT_EQ(u.mobile, QString::fromStdString(kGuestMobile));
-    EXPECT_EQ(StorageManager().readString(store_keys::kUuid), kLink);  // the older guest stays
+    EXPECT_EQ(test::engine().store().readString(store_keys::kUuid), kLink);  // the older guest stays
     EXPECT_TRUE(server->requestsTo("/api/guest/synchronization").empty());
 }
 
@@ -142,10 +142,10 @@ TEST_F(GuestLoginTest, AnAdmittedGuestIsSynchronisedStoredAndSentOn) {
     EXPECT_EQ(test::engine().auth().user()->buildings.size(), 1u);
 
     // "uuid" plain, "guest" sealed under the code's key, and "user" as for any user.
-    StorageManager s;
+    KeyValueStore& s = test::engine().store();
     EXPECT_EQ(s.readString(store_keys::kUuid), kLink);
-    EXPECT_TRUE(StorageManager::isSealedKey(QStringLiteral("guest")));
-    EXPECT_FALSE(StorageManager::isSealedKey(QStringLiteral("uuid")));
+    EXPECT_TRUE(KeyValueStore::isSealedKey(QStringLiteral("guest")));
+    EXPECT_FALSE(KeyValueStore::isSealedKey(QStringLiteral("uuid")));
     const QString sealed = s.readString(store_keys::kGuest);
     EXPECT_FALSE(sealed.contains(QStringLiteral("buildings")));
     const auto stored = storedGuest(kLink);
@@ -161,7 +161,7 @@ TEST_F(GuestLoginTest, AFailedGuestSynchronisationKeepsTheBuildingsAndStoresNoth
     start(kLink);
     ASSERT_EQ(test::engine().auth().user()->buildings.size(), 1u);
     const Building* before = test::engine().auth().user()->buildings.front().get();
-    const QString storedBefore = StorageManager().readString(store_keys::kGuest);
+    const QString storedBefore = test::engine().store().readString(store_keys::kGuest);
 
     for (const std::string& body : {std::string("null"), std::string("{\"user\":5}"), std::string("{}"),
                                     std::string("{\"user\":{\"buildings\":7}}")}) {
@@ -176,20 +176,20 @@ TEST_F(GuestLoginTest, AFailedGuestSynchronisationKeepsTheBuildingsAndStoresNoth
         ASSERT_EQ(test::engine().auth().user()->buildings.size(), 1u) << body;
         EXPECT_EQ(test::engine().auth().user()->buildings.front().get(), before) << body;
     }
-    EXPECT_EQ(StorageManager().readString(store_keys::kGuest), storedBefore);
+    EXPECT_EQ(test::engine().store().readString(store_keys::kGuest), storedBefore);
 }
 
 TEST_F(GuestLoginTest, AnUnreadableStoredGuestLogsInAnewWithTheLink) {
     storeGuest(kLink, false);
     const QString unreadable = QStringLiteral("bm90IGEgcmVjb3Jk");
-    StorageManager().writeString(store_keys::kGuest, unreadable);
+    test::engine().store().writeString(store_keys::kGuest, unreadable);
     // Refused: the splash page stays and the stored record is left as it was.
     server->setReply("/api/guest/login", 503, "");
     start(kLink);
     EXPECT_EQ(loginRequests(), 1u);
     EXPECT_TRUE(routes.isEmpty());
     EXPECT_FALSE(test::engine().auth().user());
-    EXPECT_EQ(StorageManager().readString(store_keys::kGuest), unreadable);
+    EXPECT_EQ(test::engine().store().readString(store_keys::kGuest), unreadable);
     // Admitted: the new record takes its place.
     serveLogin(loginReply());
     start(kLink);
@@ -206,7 +206,7 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
     struct Stop {
         ~Stop() {
             test::engine().broker().server().stopListening();
-            CommunicationManager::instance().setMqttRoad(nullptr);
+            test::engine().communication().setMqttRoad(nullptr);
         }
     } stop;
 
@@ -240,7 +240,7 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
         }
         return routes.contains(QStringLiteral("/building"));
     }));
-    EXPECT_EQ(StorageManager().readString(store_keys::kUuid), QStringLiteral("L-1"));
+    EXPECT_EQ(test::engine().store().readString(store_keys::kUuid), QStringLiteral("L-1"));
     const auto stored = storedGuest(QStringLiteral("L-1"));
     ASSERT_TRUE(stored && stored->is_object());
     EXPECT_EQ((*stored)["buildings"].size(), 1u);

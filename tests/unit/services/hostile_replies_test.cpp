@@ -5,6 +5,7 @@
 
 #include "services/main_service.h"
 #include "services/update_check.h"
+#include "core/drop_log.h"
 #include "support/log_capture.h"
 
 #include <httplib.h>
@@ -42,6 +43,12 @@ const QString kTooDeep = QStringLiteral("nests deeper than");
 
 class HostileReplies : public AccountFixture {
 protected:
+    // The refusals' log lines are written within the minute's allowance:
+    // each test starts a fresh one, whatever the tests before it logged.
+    void SetUp() override {
+        AccountFixture::SetUp();
+        drop_log::resetWindow();
+    }
     void TearDown() override {
         test::engine().mainService().resetForTest();
         AccountFixture::TearDown();
@@ -121,8 +128,8 @@ TEST_F(HostileReplies, DeepRepliesElsewhereAreRefusedWithALogLine) {
 // past the limit the reply is given up while it comes in.
 TEST_F(HostileReplies, RepliesPastTheirLimitAreGivenUpBeforeTheyAreParsed) {
     logInDirectly();
-    Settings::instance().set("account.replyLimitBytes", 1024 * 1024);
-    Settings::instance().set("account.downloadLimitBytes", 2 * 1024 * 1024);
+    test::engine().settings().set("account.replyLimitBytes", 1024 * 1024);
+    test::engine().settings().set("account.downloadLimitBytes", 2 * 1024 * 1024);
     const long before = residentKb();
 
     server->setReply(urls::path(Urls::downloadConfig).toStdString(), 200, std::string(8 * 1024 * 1024, '['));
@@ -147,7 +154,7 @@ TEST_F(HostileReplies, RepliesPastTheirLimitAreGivenUpBeforeTheyAreParsed) {
     big.download(QStringLiteral("31"), QStringLiteral("big.png"), [&](const auto& b) { got = b; });
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     EXPECT_FALSE(got->has_value());
-    Settings::instance().set("account.downloadLimitBytes", 4 * 1024 * 1024);
+    test::engine().settings().set("account.downloadLimitBytes", 4 * 1024 * 1024);
     got.reset();
     ApiManager fits = accountRequest(Urls::displayImage);
     fits.download(QStringLiteral("31"), QStringLiteral("big.png"), [&](const auto& b) { got = b; });
@@ -204,10 +211,10 @@ private:
 TEST_F(HostileReplies, ATrickledReplyEndsAtTheRequestDeadline) {
     ASSERT_FALSE(TestCertificates::get().serverCert.isEmpty());
     TricklingServer slow("[", 200, 60);  // twelve seconds for the whole reply
-    Settings::instance().set("account.mainHost", slow.hostSetting());
-    Settings::instance().set("account.extraCaFile", TestCertificates::get().caFile.toStdString());
-    Settings::instance().set("account.requestTimeoutMs", 4000);
-    Settings::instance().set("account.requestDeadlineMs", 2000);
+    test::engine().settings().set("account.mainHost", slow.hostSetting());
+    test::engine().settings().set("account.extraCaFile", TestCertificates::get().caFile.toStdString());
+    test::engine().settings().set("account.requestTimeoutMs", 4000);
+    test::engine().settings().set("account.requestDeadlineMs", 2000);
 
     LogCapture log;
     QElapsedTimer clock;
@@ -222,7 +229,7 @@ TEST_F(HostileReplies, ATrickledReplyEndsAtTheRequestDeadline) {
 
     // A server that answers at once is not held to anything.
     TricklingServer quick("[1]", 0, 1);
-    Settings::instance().set("account.mainHost", quick.hostSetting());
+    test::engine().settings().set("account.mainHost", quick.hostSetting());
     ApiManager fast = accountRequest(Urls::checkVersion, false);
     EXPECT_EQ(connect(fast).value_or(QString()), QStringLiteral("[1]"));
 }

@@ -196,7 +196,7 @@ TEST(IRBrandRules, IdsAreOnlyPositiveJsonIntegers) {
 // dropped with a log line, and entries that are no records never count.
 TEST(IRBrandRules, AListIsTakenUpToTheLimitOfRecords) {
     SettingsGuard settings;
-    EXPECT_EQ(kIRRecordListLimit.get(), 5000) << "the default";
+    EXPECT_EQ(kIRRecordListLimit.get(test::engine().settings()), 5000) << "the default";
     settings.set("remotes.brandListLimit", 100);
     Json reply = {{"msg", "ok"}, {"brands", Json::array({1, "x", nullptr})}};
     for (int i = 1; i <= 200000; ++i) reply["brands"].push_back(Json{{"id", i}, {"name", "Brand"}});

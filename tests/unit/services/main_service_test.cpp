@@ -32,7 +32,7 @@ protected:
         test::engine().mainService().resetForTest();
         test::engine().mainService().prepareMqtt = [this] { ++prepared; };
         logInDirectly();
-        StorageManager().writeString(store_keys::kMobile, QString::fromStdString(server->account.mobile));
+        test::engine().store().writeString(store_keys::kMobile, QString::fromStdString(server->account.mobile));
         auto building = std::make_unique<Building>(QStringLiteral("Home"), 12);
         test::engine().auth().user()->buildings.push_back(std::move(building));
     }
@@ -63,7 +63,7 @@ TEST_F(MainServiceTest, SettingsAreDownloadedKeptEncipheredAndReadBack)
     EXPECT_EQ((*ms.serverSettings)["deviceUrl"], "a\\b");
     EXPECT_EQ(prepared, 1);
 
-    const QString stored = StorageManager().readString(store_keys::kServerConfigs);
+    const QString stored = test::engine().store().readString(store_keys::kServerConfigs);
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains(QStringLiteral("brk-secret-77")));
 
@@ -97,7 +97,7 @@ TEST_F(MainServiceTest, UnreadableRepliesStoreNothing)
         server->setReply("/api/downloadConfig", 200, body);
         ASSERT_TRUE(run([&](auto done) { ms.downloadServerSettings(done); }));
         EXPECT_FALSE(ms.serverSettings.has_value()) << body;
-        EXPECT_FALSE(StorageManager().containsKey(store_keys::kServerConfigs)) << body;
+        EXPECT_FALSE(test::engine().store().containsKey(store_keys::kServerConfigs)) << body;
     }
     EXPECT_EQ(prepared, 0);
 }
@@ -139,23 +139,23 @@ TEST_F(MainServiceTest, TicketBadgesAndTheUpdatedApplicationCheck)
     server->setReply("/api/initData", 200, R"({"ticketBagdeCount":[{"qz_building_id":12,"c":2}]})");
 
     // First run of this version: support data fetched, version stored.
-    StorageManager().writeString(store_keys::kCrmInfo, QStringLiteral("[]"));
+    test::engine().store().writeString(store_keys::kCrmInfo, QStringLiteral("[]"));
     const size_t before = server->requestsTo("/api/initData").size();
     ASSERT_TRUE(run([&](auto done) { ms.checkIfAppUpdated(done); }));
     EXPECT_EQ(server->requestsTo("/api/initData").size(), before + 1);
     EXPECT_TRUE(b->hasNewTicket);
-    EXPECT_EQ(StorageManager().readString(store_keys::kAppVersion), QStringLiteral(MAHAL_VERSION));
+    EXPECT_EQ(test::engine().store().readString(store_keys::kAppVersion), QStringLiteral(MAHAL_VERSION));
 
     // Same version again: the stored list is used; a broken one is dropped.
-    StorageManager().writeString(store_keys::kCrmInfo,
+    test::engine().store().writeString(store_keys::kCrmInfo,
                                  QStringLiteral(R"([{"id":1,"table_field_id":2,"name":"Open","value":"1"}])"));
     ASSERT_TRUE(run([&](auto done) { ms.checkIfAppUpdated(done); }));
     ASSERT_EQ(ms.crmInfoList.size(), 1u);
     EXPECT_EQ(ms.crmInfoList[0].name, QStringLiteral("Open"));
     EXPECT_EQ(server->requestsTo("/api/initData").size(), before + 1);
-    StorageManager().writeString(store_keys::kCrmInfo, QStringLiteral("{oops"));
+    test::engine().store().writeString(store_keys::kCrmInfo, QStringLiteral("{oops"));
     ASSERT_TRUE(run([&](auto done) { ms.checkIfAppUpdated(done); }));
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kCrmInfo));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kCrmInfo));
     EXPECT_EQ(server->requestsTo("/api/initData").size(), before + 2);
 }
 

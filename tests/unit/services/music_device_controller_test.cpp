@@ -15,6 +15,7 @@
 #include "peers/lame_mp3.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
+#include "support/world.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,14 @@ protected:
         generic.building_id = home->id;
         generic.device_id = main->id;
         generic.on = 1;
-        player = std::dynamic_pointer_cast<MusicPlayer>(FamilyRegistry::instance().make(ItemTypes::MUSIC_PLAYER, generic));
+        player = std::dynamic_pointer_cast<MusicPlayer>(test::engine().families().make(ItemTypes::MUSIC_PLAYER, generic));
         ASSERT_NE(player, nullptr);
         home->items.push_back(player);
     }
     void watch(const QStringList& folders) {
         Json list = Json::array();
         for (const QString& f : folders) list.push_back(f.toStdString());
-        StorageManager().writeString(QStringLiteral("deviceFolders"), QString::fromStdString(dumpCompact(list)));
+        test::engine().store().writeString(QStringLiteral("deviceFolders"), QString::fromStdString(dumpCompact(list)));
     }
     bool scanned(MusicDeviceController& c) { return waitFor([&] { return !c.scanning(); }, 20000); }
 
@@ -85,19 +86,19 @@ protected:
 TEST_F(LocalSongs, WithoutAStoredListTheDefaultsShowUntilChosen) {
     MusicDeviceController c(player);
     EXPECT_EQ(c.folders(), MusicDeviceController::defaultFolders());
-    EXPECT_TRUE(StorageManager().readString(QStringLiteral("deviceFolders")).isEmpty()) << "not stored";
+    EXPECT_TRUE(test::engine().store().readString(QStringLiteral("deviceFolders")).isEmpty()) << "not stored";
     c.addFolder(dir.path());
     c.addFolder(dir.path());
     EXPECT_EQ(c.folders().size(), 4) << "a folder added twice is listed twice";
     c.deleteFolder(0);
-    const Json stored = Json::parse(StorageManager().readString(QStringLiteral("deviceFolders")).toStdString());
+    const Json stored = Json::parse(test::engine().store().readString(QStringLiteral("deviceFolders")).toStdString());
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1], dir.path().toStdString());
     c.addFolder(QString());  // a cancelled picker
     EXPECT_EQ(c.folders().size(), 3);
     c.useDefaultFolders();
     EXPECT_EQ(c.folders(), MusicDeviceController::defaultFolders());
-    EXPECT_EQ(Json::parse(StorageManager().readString(QStringLiteral("deviceFolders")).toStdString()).size(), 2u);
+    EXPECT_EQ(Json::parse(test::engine().store().readString(QStringLiteral("deviceFolders")).toStdString()).size(), 2u);
 }
 
 TEST_F(LocalSongs, AScanFindsLowerCaseMp3FilesWithTheirTags) {

@@ -59,7 +59,7 @@ protected:
         for (const auto& s : home().scenarios) ids.push_back(s ? toStd(s->id) : "null");
         return ids;
     }
-    bool stored() const { return StorageManager().containsKey(store_keys::kUser); }
+    bool stored() const { return test::engine().store().containsKey(store_keys::kUser); }
 
     TempStore store;
     LoggedIn login;

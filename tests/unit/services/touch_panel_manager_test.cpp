@@ -68,7 +68,7 @@ protected:
     // A find as the receiver hands it over, from an address.
     void find(const Json& body, const char* from) { manager.handleTPFind(body, QHostAddress(QString::fromLatin1(from))); }
     std::optional<QString> storedIsTP() const {
-        StorageManager s;
+        KeyValueStore& s = test::engine().store();
         if (!s.containsKey(store_keys::kIsTP)) return std::nullopt;
         return s.readString(store_keys::kIsTP);
     }

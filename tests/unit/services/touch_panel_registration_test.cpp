@@ -10,6 +10,7 @@
 #include "support/log_capture.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -68,17 +69,18 @@ protected:
 
 
 TEST_F(TouchPanelIdentity, AFreshStartMakesTheUidFromTheSerialAndANewKeyEachTime) {
-    ASSERT_TRUE(identity.read());
+    ASSERT_TRUE(identity.read(test::engine().store(), test::engine().settings()));
     EXPECT_EQ(identity.uid, QStringLiteral("QZ-TPA01") + kSerial);
     EXPECT_EQ(identity.qrCode, kSerial);
     EXPECT_EQ(identity.deviceCode, 1);
-    EXPECT_TRUE(identity.generateQr().endsWith(QStringLiteral("/deviceRegister/") + kSerial)) << identity.generateQr().toStdString();
+    const QString qr = identity.generateQr(test::engine().settings());
+    EXPECT_TRUE(qr.endsWith(QStringLiteral("/deviceRegister/") + kSerial)) << qr.toStdString();
     const QRegularExpression pkForm(QStringLiteral("^[A-Za-z0-9]{16}$"));
     EXPECT_TRUE(pkForm.match(identity.pk).hasMatch()) << identity.pk.toStdString();
     // Nothing is stored until a registration: the next start draws again.
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kTpConfig));
     TouchPanelRegistration next = fresh();
-    ASSERT_TRUE(next.read());
+    ASSERT_TRUE(next.read(test::engine().store(), test::engine().settings()));
     EXPECT_EQ(next.uid, identity.uid);
     EXPECT_NE(next.pk, identity.pk);
 }
@@ -91,13 +93,13 @@ TEST_F(TouchPanelIdentity, TheKeysUseEveryLetterAndDigit) {
 }
 
 TEST_F(TouchPanelIdentity, TheStoredFormRoundTripsExactly) {
-    ASSERT_TRUE(identity.read());
+    ASSERT_TRUE(identity.read(test::engine().store(), test::engine().settings()));
     identity.pk = QStringLiteral("Pk0123456789abcd");
     identity.deviceCode = 7;
-    ASSERT_TRUE(identity.saveConfigFile());
+    ASSERT_TRUE(identity.saveConfigFile(test::engine().store()));
 
     // The outer text: Base64 of {"uid", "data"} in that order.
-    const QByteArray outer = QByteArray::fromBase64(StorageManager().readString(store_keys::kTpConfig).toLatin1());
+    const QByteArray outer = QByteArray::fromBase64(test::engine().store().readString(store_keys::kTpConfig).toLatin1());
     const Json j = Json::parse(outer.toStdString());
     ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j.begin().key(), "uid");
@@ -112,7 +114,7 @@ TEST_F(TouchPanelIdentity, TheStoredFormRoundTripsExactly) {
     EXPECT_TRUE(plain.mid(text.size()).count('\0') == plain.size() - text.size());
 
     TouchPanelRegistration back = fresh();
-    ASSERT_TRUE(back.read());
+    ASSERT_TRUE(back.read(test::engine().store(), test::engine().settings()));
     EXPECT_EQ(back.uid, identity.uid);
     EXPECT_EQ(back.qrCode, identity.qrCode);
     EXPECT_EQ(back.pk, identity.pk);
@@ -133,10 +135,10 @@ TEST_F(TouchPanelIdentity, ARecordOfWholeBlocksGetsNoExtraBlock) {
 
 TEST_F(TouchPanelIdentity, AStoredRecordThatCannotBeReadChangesNothing) {
     Json outer{{"uid", toStd(QStringLiteral("QZ-TPA01") + kSerial)}, {"data", "bm90IGEgcmVjb3Jk"}};
-    StorageManager().writeString(store_keys::kTpConfig,
+    test::engine().store().writeString(store_keys::kTpConfig,
                                  QString::fromLatin1(QByteArray::fromStdString(outer.dump()).toBase64()));
     LogCapture log;
-    EXPECT_FALSE(identity.read());
+    EXPECT_FALSE(identity.read(test::engine().store(), test::engine().settings()));
     EXPECT_TRUE(identity.uid.isEmpty());
     EXPECT_TRUE(identity.pk.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("Error reading TouchPanel config")));
@@ -148,13 +150,13 @@ class Registrar : public TouchPanelIdentity {
 protected:
     void SetUp() override {
         TouchPanelIdentity::SetUp();
-        ASSERT_TRUE(identity.read());
+        ASSERT_TRUE(identity.read(test::engine().store(), test::engine().settings()));
         registrar.send = [this](const QByteArray& bytes, const QHostAddress& to) {
             sent.push_back({to.toString().toStdString(), bytes.toStdString()});
         };
         registrar.changed = [this] { ++rebuilds; };
     }
-    TouchPanelRegistrar registrar{identity};
+    TouchPanelRegistrar registrar{identity, test::engine().store()};
     std::vector<std::pair<std::string, std::string>> sent;
     int rebuilds = 0;
 };
@@ -200,17 +202,17 @@ TEST_F(Registrar, AForeignSenderLearnsTheRecordAndRegistersOnlyFromWhereItAsked)
     registrar.processCommand(registration, other);
     EXPECT_NE(identity.uid, kNewUid);
     EXPECT_TRUE(log.contains(QStringLiteral("registration from 127.0.0.10 dropped")));
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kTpConfig));
     EXPECT_EQ(sent.size(), 1u);
     {
         TouchPanelRegistration unasked = identity;
-        TouchPanelRegistrar local(unasked);
+        TouchPanelRegistrar local(unasked, test::engine().store());
         local.isOwnAddress = registrar.isOwnAddress;
         local.processCommand(registration, other);
         EXPECT_NE(unasked.uid, kNewUid);
         local.processCommand(registration, QHostAddress(QStringLiteral("127.0.0.1")));
         EXPECT_EQ(unasked.uid, kNewUid);
-        StorageManager().remove(store_keys::kTpConfig);
+        test::engine().store().remove(store_keys::kTpConfig);
     }
 
     // From the address that asked, it is taken, saved and answered there.
@@ -226,7 +228,7 @@ TEST_F(Registrar, AForeignSenderLearnsTheRecordAndRegistersOnlyFromWhereItAsked)
     EXPECT_EQ(rebuilds, 1);
     // Saved: the next start reads the registered identity.
     TouchPanelRegistration back = fresh();
-    ASSERT_TRUE(back.read());
+    ASSERT_TRUE(back.read(test::engine().store(), test::engine().settings()));
     EXPECT_EQ(back.uid, kNewUid);
     EXPECT_EQ(back.pk, QStringLiteral("RegisteredKey001"));
 }
@@ -261,7 +263,7 @@ TEST_F(Registrar, ARegistrationThatCannotBeReadChangesNothing) {
     }
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(rebuilds, 0);
-    EXPECT_FALSE(StorageManager().containsKey(store_keys::kTpConfig));
+    EXPECT_FALSE(test::engine().store().containsKey(store_keys::kTpConfig));
 }
 
 // ---- the serial number -----------------------------------------------------
@@ -287,13 +289,13 @@ TEST(DeviceSerial, TheFirstUsableSourceWins) {
     };
     for (const Case& c : cases) {
         settings.set("touchpanel.serial", c.setting.toStdString());
-        EXPECT_EQ(deviceSerial({c.dmi, c.machineId}), c.expected) << c.dmi.toStdString() << " " << c.setting.toStdString();
+        EXPECT_EQ(deviceSerial({c.dmi, c.machineId}, test::engine().settings()), c.expected) << c.dmi.toStdString() << " " << c.setting.toStdString();
     }
 }
 
 TEST_F(TouchPanelIdentity, NoSerialLeavesTheUidEmptyAndNothingToEncipher) {
     identity.serialSources = {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b"))};
-    ASSERT_TRUE(identity.read());
+    ASSERT_TRUE(identity.read(test::engine().store(), test::engine().settings()));
     EXPECT_TRUE(identity.uid.isEmpty());
     EXPECT_TRUE(identity.encryptData().isEmpty());
 }

@@ -36,7 +36,7 @@ protected:
         return ids;
     }
     std::vector<std::int64_t> storedUserIds() const {
-        StorageManager s;
+        KeyValueStore& s = test::engine().store();
         const auto j = parseJson(cipher_trim::json(
             Cipher(User::userKey(s.readString(store_keys::kMobile))).decryptBase64(s.readString(store_keys::kUser))));
         std::vector<std::int64_t> ids;
@@ -72,7 +72,7 @@ TEST_F(UsersServiceTest, RefreshPutsTheAdminFirstThenTheListAndStores) {
 
 TEST_F(UsersServiceTest, AReplyWithoutAUsersListLeavesTheBuildingsUsersAndTheStore) {
     test::engine().auth().save();
-    const QString storedBefore = StorageManager().readString(store_keys::kUser);
+    const QString storedBefore = test::engine().store().readString(store_keys::kUser);
     for (const char* body :
          {R"({"admin":{"id":9}})", R"({"admin":{"id":9},"users":{"id":3}})", "null", "[]", "not json"}) {
         server->setReply("/api/building/getUsers", 200, body);
@@ -85,7 +85,7 @@ TEST_F(UsersServiceTest, AReplyWithoutAUsersListLeavesTheBuildingsUsersAndTheSto
     server->setReply("/api/building/getUsers", 200, R"({"users":[]})");
     EXPECT_EQ(refresh(4040), std::nullopt);
     EXPECT_EQ(userIds(), (std::vector<std::int64_t>{501}));
-    EXPECT_EQ(StorageManager().readString(store_keys::kUser), storedBefore);
+    EXPECT_EQ(test::engine().store().readString(store_keys::kUser), storedBefore);
 }
 
 TEST_F(UsersServiceTest, RemoveIsOkOnlyWhenTheServerSaysSo) {

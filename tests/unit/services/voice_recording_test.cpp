@@ -13,6 +13,7 @@
 #include "support/mp3_reader.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ protected:
 };
 
 TEST_F(VoiceRecordings, AToneBecomesAnMp3NamedByItsStartAndTheWavGoes) {
-    RecorderBackend backend;
+    RecorderBackend backend(test::engine().settings());
     const QString stamp = QString::number(Clock::nowMs());
     ASSERT_EQ(backend.start(), std::nullopt);
     EXPECT_EQ(files(), QStringList{"rec_" + stamp + ".wav"});
@@ -165,7 +166,7 @@ TEST_F(VoiceRecordings, AToneBecomesAnMp3NamedByItsStartAndTheWavGoes) {
 }
 
 TEST_F(VoiceRecordings, ADiscardedRecordingLeavesNothingAndAFailedStartNothingEither) {
-    RecorderBackend backend;
+    RecorderBackend backend(test::engine().settings());
     ASSERT_EQ(backend.start(), std::nullopt);
     clock.advance(2000);
     backend.discard();
@@ -175,14 +176,14 @@ TEST_F(VoiceRecordings, ADiscardedRecordingLeavesNothingAndAFailedStartNothingEi
     setVoiceInputFactory([] {
         return std::make_unique<ToneVoiceInput>(VoiceStartError{VoiceStartFailure::NoDevice, "none"});
     });
-    RecorderBackend refused;
+    RecorderBackend refused(test::engine().settings());
     const auto error = refused.start();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->failure, VoiceStartFailure::NoDevice);
     EXPECT_TRUE(files().isEmpty());
     setVoiceInputFactory([] { return std::make_unique<ToneVoiceInput>(); });
     {
-        RecorderBackend closing;
+        RecorderBackend closing(test::engine().settings());
         ASSERT_EQ(closing.start(), std::nullopt);
     }
     EXPECT_TRUE(files().isEmpty()) << "a recording still running goes with its backend";
@@ -205,9 +206,9 @@ TEST_F(VoiceRecordings, WithoutAnInputThePlatformSourceSaysSo) {
 namespace {
 TEST(RecordingsFolder, DocumentsUnlessSet) {
     SettingsGuard settings;
-    EXPECT_EQ(voiceRecordingsFolder(),
+    EXPECT_EQ(voiceRecordingsFolder(test::engine().settings()),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/voice_recordings");
     settings.set("voice.recordingsFolder", "/tmp/elsewhere");
-    EXPECT_EQ(voiceRecordingsFolder(), QStringLiteral("/tmp/elsewhere"));
+    EXPECT_EQ(voiceRecordingsFolder(test::engine().settings()), QStringLiteral("/tmp/elsewhere"));
 }
 }  // namespace

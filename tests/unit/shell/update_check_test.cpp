@@ -1,6 +1,7 @@
 // The update rules on the version-check reply, the ping's host checks and
 // the Internet test through the system's ping program.
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "core/statics.h"
 #include "services/update_check.h"
 
@@ -86,6 +87,7 @@ TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
     Statics::setServerVersion(QStringLiteral("0.0.0"));
     int requests = 0, opened = 0;
     UpdateCheck check;
+    check.serverVersion = &test::engine().serverVersion();
     check.internetTest = [](std::function<void(bool)> done) { done(false); };
     check.request = [&](std::function<void(QByteArray)> done) {
         ++requests;
@@ -126,7 +128,7 @@ TEST(PingHost, ArgumentsEndWithTheHostAndBoundTheWait) {
 bool runInternetCheck() {
     std::optional<bool> result;
     QEventLoop loop;
-    InternetCheck check;
+    InternetCheck check(test::engine().settings());
     check.run([&](bool ok) {
         result = ok;
         loop.quit();

@@ -6,6 +6,7 @@
 #include "core/whole_text.h"
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
+#include "services/account_client.h"
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -13,6 +14,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/scenarios/music_step_hooks.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -74,22 +76,23 @@ QPushButton* action(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-void openMicrophoneStreaming(Building& building, QWidget* owner) {
-    openDialog<MicrophoneStreamingDialog>(owner, building);
+void openMicrophoneStreaming(const AccountClient& account, Building& building, QWidget* owner) {
+    openDialog<MicrophoneStreamingDialog>(owner, account, building);
 }
 
-void installAnnouncementScreens() {
-    setFeatureOpener(BuildingFeature::Microphone,
-                     [](Building& building, QWidget* owner) { openMicrophoneStreaming(building, owner); });
+void installAnnouncementScreens(ShellContext& ctx) {
+    setFeatureOpener(BuildingFeature::Microphone, [c = &ctx](Building& building, QWidget* owner) {
+        openMicrophoneStreaming(AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
+    });
 }
 
 QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 400), std::min(window.height(), 800)};
 }
 
-MicrophoneStreamingDialog::MicrophoneStreamingDialog(Building& building)
+MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& account, Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      controller_(std::make_unique<MicrophoneStreamingController>(building)) {
+      controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));

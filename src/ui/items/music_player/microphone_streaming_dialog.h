@@ -21,17 +21,20 @@ class QSlider;
 
 namespace mahal {
 
+class AccountClient;
 class Building;
 class BusyIndicator;
+struct ShellContext;
 
-// The flow menu's announcement entry opens the dialog for the building.
-void installAnnouncementScreens();
-void openMicrophoneStreaming(Building& building, QWidget* owner);
+// The flow menu's announcement entry opens the dialog for the building; its
+// recordings go up with the context's login state.
+void installAnnouncementScreens(ShellContext& ctx);
+void openMicrophoneStreaming(const AccountClient& account, Building& building, QWidget* owner);
 
 class MicrophoneStreamingDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit MicrophoneStreamingDialog(Building& building);
+    MicrophoneStreamingDialog(const AccountClient& account, Building& building);
     ~MicrophoneStreamingDialog() override;
 
     // min(width, 400) × min(height, 800).

@@ -9,6 +9,7 @@
 #include "model/knx_device.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "services/account_client.h"
 #include "services/auth.h"
 #include "services/gsm_number.h"
 #include "services/snackbar.h"
@@ -134,7 +135,7 @@ GsmDialog::GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm)
         col->addWidget(tabs_);
         pages_ = new QStackedWidget(content());
         pages_->addWidget(settings);
-        recorder_ = new VoiceRecorderGsmWidgetRecord(recorder, pages_);
+        recorder_ = new VoiceRecorderGsmWidgetRecord(*ctx_.engine.settings, recorder, pages_);
         pages_->addWidget(recorder_);
         col->addWidget(pages_, 1);
         connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
@@ -286,7 +287,8 @@ QWidget* GsmDialog::mainSection() {
 
 void GsmDialog::saveNumber(const QString& text) {
     QPointer<GsmDialog> self(this);
-    gsm_number::save(controller_.buildingId, controller_.itemId, text, [self](bool) {
+    gsm_number::save(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), controller_.buildingId,
+                     controller_.itemId, text, [self](bool) {
         if (self) self->redraw();
     });
 }

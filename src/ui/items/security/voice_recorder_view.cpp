@@ -60,9 +60,10 @@ bool VoiceRecorderGsmWidgetRecord::nameAllowed(const QString& name) {
     return true;
 }
 
-VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder,
+VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const Settings& settings,
+                                                           const std::shared_ptr<VoiceRecorder>& recorder,
                                                            QWidget* parent)
-    : QWidget(parent), recorder_(recorder), backend_(new RecorderBackend(this)) {
+    : QWidget(parent), recorder_(recorder), backend_(new RecorderBackend(settings, this)) {
     setObjectName(QStringLiteral("voiceRecorderView"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, 0, QMargins(m.gap, m.gap, m.gap, m.gap));

@@ -51,7 +51,9 @@ public:
     // What the record button does when pressed.
     enum class RecordAction { Start, Stop };
 
-    explicit VoiceRecorderGsmWidgetRecord(const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
+    // Recordings are made in the folder set in settings.
+    VoiceRecorderGsmWidgetRecord(const Settings& settings, const std::shared_ptr<VoiceRecorder>& recorder,
+                                 QWidget* parent = nullptr);
     ~VoiceRecorderGsmWidgetRecord() override;
 
     // Draws recorder from now on (the same recorder read afresh by a

@@ -58,10 +58,10 @@ QPushButton* irBarText(const ThemeManager& t, const QString& text, const char* n
 
 QSize IRACBrandEditor::dialogSize(QSize w) { return {capped(w.width(), 0.9, 500), capped(w.height(), 0.9, 800)}; }
 
-IRACBrandEditor::IRACBrandEditor(std::int64_t frameId, std::shared_ptr<Json> buttons, UniversalRemote& item,
-                                 std::function<void()> saved)
+IRACBrandEditor::IRACBrandEditor(const AccountClient& account, std::int64_t frameId, std::shared_ptr<Json> buttons,
+                                 UniversalRemote& item, std::function<void()> saved)
     : BaseDialogStructure({.title = say(texts::irAcEditor), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      frameId_(frameId), working_(buttons ? std::move(buttons) : std::make_shared<Json>(Json::array())),
+      account_(account), frameId_(frameId), working_(buttons ? std::move(buttons) : std::make_shared<Json>(Json::array())),
       item_(&item), saved_(std::move(saved)) {
     setObjectName(QStringLiteral("irAcEditor"));
     if (!working_->is_array()) *working_ = Json::array();
@@ -169,7 +169,7 @@ void IRACBrandEditor::save() {
     saving_ = true;
     save_->setEnabled(false);
     QPointer<IRACBrandEditor> self(this);
-    ir_brand_requests::setButtons(frameId_, body, [self](bool taken) {
+    ir_brand_requests::setButtons(account_, frameId_, body, [self](bool taken) {
         if (!self || !self->isOpen()) return;
         self->saving_ = false;
         self->save_->setEnabled(true);

@@ -23,6 +23,7 @@
 // and gives them back to the editor however it closes.
 #include "core/json.h"
 #include "model/items/universal_remote/ac_remote.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPointer>
@@ -48,8 +49,9 @@ inline constexpr ACFan kIRACFans[] = {ACFan::auto_, ACFan::one, ACFan::two, ACFa
 class IRACBrandEditor : public BaseDialogStructure {
     Q_OBJECT
 public:
-    IRACBrandEditor(std::int64_t frameId, std::shared_ptr<Json> buttons, UniversalRemote& item,
-                    std::function<void()> saved);
+    // The buttons are saved with account.
+    IRACBrandEditor(const AccountClient& account, std::int64_t frameId, std::shared_ptr<Json> buttons,
+                    UniversalRemote& item, std::function<void()> saved);
     ~IRACBrandEditor() override;
 
     // min(0.9 × width, 500) × min(0.9 × height, 800).
@@ -87,6 +89,7 @@ private:
     void removeCombination(bool swing, ACMode mode, ACFan fan);
     void finish();
 
+    AccountClient account_;
     std::int64_t frameId_;
     std::shared_ptr<Json> working_;
     Json loaded_;

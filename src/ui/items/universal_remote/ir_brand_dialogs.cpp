@@ -159,7 +159,7 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std:
             QPointer<IRRemoteBrandSelectorDialog> self(this);
             openDialog<RenameDialog>(this, QString(), say(texts::irEnterBrandName), 0, [self](const QString& name) {
                 if (!self) return;
-                ir_brand_requests::setBrand(name, std::nullopt, [self](bool taken) {
+                ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, std::nullopt, [self](bool taken) {
                     irChangeNotTaken(taken);
                     if (self && taken) self->getBrands();
                 });
@@ -172,7 +172,8 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std:
 
 void IRRemoteBrandSelectorDialog::getBrands() {
     const std::int64_t kind = deviceId_;
-    irLoad(this, brands_, "brands", [kind](auto done) { ir_brand_requests::brands(kind, std::move(done)); },
+    const AccountClient account = AccountClient(*ctx_.engine.auth, *ctx_.engine.messages);
+    irLoad(this, brands_, "brands", [account, kind](auto done) { ir_brand_requests::brands(account, kind, std::move(done)); },
            [this] { rebuild(); });
 }
 
@@ -224,7 +225,7 @@ void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
     QPointer<IRRemoteBrandSelectorDialog> self(this);
     openDialog<RenameDialog>(this, irRecordName(brand), say(texts::irEnterBrandName), 0, [self, id](const QString& name) {
         if (!self) return;
-        ir_brand_requests::setBrand(name, *id, [self](bool taken) {
+        ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *id, [self](bool taken) {
             irChangeNotTaken(taken);
             if (self && taken) self->getBrands();
         });
@@ -285,7 +286,7 @@ void IRBrandTesterDialog::getFrames() {
     failed_ = false;
     rebuild();
     QPointer<IRBrandTesterDialog> self(this);
-    ir_brand_requests::frames(*brandId, isAC(), [self](std::optional<Json> reply) {
+    ir_brand_requests::frames(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), *brandId, isAC(), [self](std::optional<Json> reply) {
         if (!self || !self->isOpen()) return;
         self->loading_ = false;
         if (!reply) {
@@ -317,7 +318,7 @@ void IRBrandTesterDialog::getButtons(std::function<void()> then) {
     failed_ = false;
     rebuild();
     QPointer<IRBrandTesterDialog> self(this);
-    ir_brand_requests::buttons(*id, [self, then](std::optional<Json> reply) {
+    ir_brand_requests::buttons(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), *id, [self, then](std::optional<Json> reply) {
         if (!self || !self->isOpen()) return;
         self->loading_ = false;
         if (!reply) {
@@ -379,7 +380,8 @@ void IRBrandTesterDialog::renameFrame() {
     openDialog<RenameDialog>(this, irRecordName(*currentFrame()), say(texts::irEnterRemoteName), 0,
                              [self, brandId, id](const QString& name) {
                                  if (!self) return;
-                                 ir_brand_requests::setFrame(name, *brandId, *id, [self](bool taken) {
+                                 ir_brand_requests::setFrame(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *brandId, *id,
+                                                             [self](bool taken) {
                                      if (self) self->afterChange(taken);
                                  });
                              });
@@ -391,7 +393,7 @@ void IRBrandTesterDialog::addFrame() {
     QPointer<IRBrandTesterDialog> self(this);
     openDialog<RenameDialog>(this, QString(), say(texts::irEnterRemoteName), 0, [self, brandId](const QString& name) {
         if (!self) return;
-        ir_brand_requests::setFrame(name, *brandId, std::nullopt, [self](bool taken) {
+        ir_brand_requests::setFrame(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *brandId, std::nullopt, [self](bool taken) {
             if (self) self->afterChange(taken);
         });
     });
@@ -401,7 +403,7 @@ void IRBrandTesterDialog::setAccess(bool active) {
     const auto id = currentId();
     if (!id) return;
     QPointer<IRBrandTesterDialog> self(this);
-    ir_brand_requests::editingAccess(*id, active, [self](bool taken) {
+    ir_brand_requests::editingAccess(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), *id, active, [self](bool taken) {
         if (self) self->afterChange(taken);
     });
 }
@@ -412,7 +414,7 @@ void IRBrandTesterDialog::openEditor() {
     QPointer<IRBrandTesterDialog> self(this);
     getButtons([self, id] {
         if (!self || !self->item_) return;
-        openDialog<IRACBrandEditor>(self.data(), *id, self->buttons_, *self->item_, [self] {
+        openDialog<IRACBrandEditor>(self.data(), AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), *id, self->buttons_, *self->item_, [self] {
             if (self) self->getFrames();
         });
     });

@@ -89,9 +89,10 @@ using theme_metrics::m;
 
 QSize AddIRRemoteDialog::dialogSize(QSize window) { return remote_add_ui::chooserSize(window); }
 
-AddIRRemoteDialog::AddIRRemoteDialog(std::function<void(int, RemoteType)> handler)
+AddIRRemoteDialog::AddIRRemoteDialog(const AccountClient& account, std::function<void(int, RemoteType)> handler)
     : BaseDialogStructure(
-          {.title = remote_add_ui::say(texts::remoteAddIrTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}) {
+          {.title = remote_add_ui::say(texts::remoteAddIrTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      account_(account) {
     setObjectName(QStringLiteral("addIrRemoteDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -120,7 +121,7 @@ AddIRRemoteDialog::AddIRRemoteDialog(std::function<void(int, RemoteType)> handle
 }
 
 void AddIRRemoteDialog::getDevices() {
-    irLoad(this, devices_, "devices", [](auto done) { ir_brand_requests::devices(std::move(done)); },
+    irLoad(this, devices_, "devices", [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
            [this] { showDevices(); });
 }
 

@@ -18,6 +18,7 @@
 //   is gone is taken out in the same upload. Nothing goes to a board.
 #include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 
@@ -42,7 +43,8 @@ class AddIRRemoteDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static constexpr int kRaw = 0, kNewAc = -1, kCopy = -2;
-    explicit AddIRRemoteDialog(std::function<void(int choice, RemoteType type)> handler);
+    // The device kinds are loaded with account.
+    AddIRRemoteDialog(const AccountClient& account, std::function<void(int choice, RemoteType type)> handler);
 
     QPushButton* rawButton() const { return raw_; }
     QPushButton* copyButton() const { return copy_; }
@@ -64,6 +66,7 @@ public:
 private:
     void showDevices();
 
+    AccountClient account_;
     std::function<void(int)> answer_;
     QPushButton* raw_ = nullptr;
     QPushButton* copy_ = nullptr;

@@ -228,7 +228,8 @@ void UniversalRemoteDialog::pickTransmitter() {
 }
 
 void UniversalRemoteDialog::openEditor(const std::shared_ptr<URRemote>& remote, bool dismissible) {
-    auto* editor = openDialog<URRemoteEditDialog>(this, remote, selectedItem(), *building_);
+    auto* editor = openDialog<URRemoteEditDialog>(this, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), remote,
+                                                   selectedItem(), *building_);
     if (editor) editor->setDismissible(dismissible);
 }
 
@@ -242,7 +243,7 @@ void UniversalRemoteDialog::startAdd() {
     QPointer<UniversalRemoteDialog> self(this);
     if (item->kind() == ItemTypes::UniversalIRRemote) {
         remote->type = RemoteType::IR;
-        openDialog<AddIRRemoteDialog>(this, [self, remote](int choice, RemoteType type) {
+        openDialog<AddIRRemoteDialog>(this, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), [self, remote](int choice, RemoteType type) {
             if (!self) return;
             remote->type = type;
             UniversalRemote* target = self->selectedItem();
@@ -335,9 +336,10 @@ void installRemoteListScreens(ShellContext& ctx) {
     setFeatureOpener(BuildingFeature::Remotes, [c = &ctx](Building& building, QWidget* owner) {
         openDialog<UniversalRemoteDialog>(owner, *c, building);
     });
-    remoteScreens().openEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+    remoteScreens().openEditor = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
                                     QWidget* owner) {
-        openDialog<URRemoteEditDialog>(owner, remote, remote->getRemote(building), building);
+        openDialog<URRemoteEditDialog>(owner, AccountClient(*ctx.engine.auth, *ctx.engine.messages), remote,
+                                       remote->getRemote(building), building);
     };
 }
 

@@ -89,10 +89,11 @@ bool isInfrared(const UniversalRemote* item) {
 
 QSize URRemoteEditDialog::dialogSize(QSize w) { return {capped(w.width(), 0.9, 450), capped(w.height(), 0.9, 700)}; }
 
-URRemoteEditDialog::URRemoteEditDialog(std::shared_ptr<URRemote> remote, UniversalRemote* item, Building& building)
+URRemoteEditDialog::URRemoteEditDialog(const AccountClient& account, std::shared_ptr<URRemote> remote,
+                                       UniversalRemote* item, Building& building)
     : BaseDialogStructure(
           {.title = remote_edit_ui::say(texts::remoteEditTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      remote_(std::move(remote)), item_(item), building_(&building) {
+      account_(account), remote_(std::move(remote)), item_(item), building_(&building) {
     setObjectName(QStringLiteral("remoteEditDialog"));
     const ThemeManager& t = theme();
     save_ = remote_edit_ui::signButton(t, LineIcon::check, remote_edit_ui::kBarSign, "remoteSave", this);
@@ -116,7 +117,7 @@ void URRemoteEditDialog::getButtons() {
     failed_ = false;
     rebuild();
     QPointer<URRemoteEditDialog> self(this);
-    ir_brand_requests::buttons(remote_->frameId, [self](std::optional<Json> reply) {
+    ir_brand_requests::buttons(account_, remote_->frameId, [self](std::optional<Json> reply) {
         if (!self || !self->isOpen()) return;
         self->loading_ = false;
         if (!reply) {

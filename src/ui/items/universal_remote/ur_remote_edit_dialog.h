@@ -17,6 +17,7 @@
 // Navigator and Page centred.
 #include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <QPointer>
@@ -39,7 +40,9 @@ class URLayoutView;
 class URRemoteEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    URRemoteEditDialog(std::shared_ptr<URRemote> remote, UniversalRemote* item, Building& building);
+    // A brand remote's buttons are read with account.
+    URRemoteEditDialog(const AccountClient& account, std::shared_ptr<URRemote> remote, UniversalRemote* item,
+                       Building& building);
 
     const std::shared_ptr<URRemote>& remote() const { return remote_; }
     bool loading() const { return loading_; }
@@ -78,6 +81,7 @@ private:
     void store();
     QWidget* rowsContent(QWidget* parent);
 
+    AccountClient account_;
     std::shared_ptr<URRemote> remote_;
     QPointer<UniversalRemote> item_;
     Building* building_;

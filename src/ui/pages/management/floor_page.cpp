@@ -63,7 +63,7 @@ void takePlanName(Floor& floor, const Json& reply) {
 
 // ---- tile -----------------------------------------------------------------------
 
-FloorView::FloorView(const Building&, std::shared_ptr<Floor> floor, int side, QWidget* parent)
+FloorView::FloorView(Auth& auth, const Building&, std::shared_ptr<Floor> floor, int side, QWidget* parent)
     : Tile(floorPicture(nullptr), floor ? floor->name : QString(), side, parent), floor_(std::move(floor)) {
     setObjectName(QStringLiteral("floorView"));
     plan_ = qobject_cast<QLabel*>(picture());
@@ -71,7 +71,7 @@ FloorView::FloorView(const Building&, std::shared_ptr<Floor> floor, int side, QW
     plan_->setPixmap(imagePixmap(ImagesList::NoPlan, space));
     if (!floor_) return;
     QPointer<FloorView> self(this);
-    planSource()->getImage(*floor_, space, [self, space](QImage image) {
+    planSource(auth.accountClient())->getImage(*floor_, space, [self, space](QImage image) {
         if (!self || image.isNull()) return;
         self->plan_->setPixmap(fitted(image, space));
         self->loaded_ = true;
@@ -92,7 +92,7 @@ FloorPage::FloorPage(ShellContext& ctx, Building& building, int windowWidth, QWi
     QList<QWidget*> tiles;
     for (const auto& f : building.floors) {
         if (!f) continue;
-        auto* tile = new FloorView(building, f, side, card_);
+        auto* tile = new FloorView(*ctx_.engine.auth, building, f, side, card_);
         connect(tile, &QPushButton::clicked, this, [this, f] { showItemEditDialog(f); });
         tiles << tile;
     }

@@ -23,7 +23,8 @@ namespace management {
 class FloorView : public Tile {
     Q_OBJECT
 public:
-    FloorView(const Building& building, std::shared_ptr<Floor> floor, int side, QWidget* parent);
+    // Its plan comes with auth's account client.
+    FloorView(Auth& auth, const Building& building, std::shared_ptr<Floor> floor, int side, QWidget* parent);
     const std::shared_ptr<Floor>& floor() const { return floor_; }
     // The picture shown: the no-plan picture until the plan has come.
     QLabel* planPicture() const { return plan_; }

@@ -43,7 +43,9 @@ Building* findBuilding(const Auth& auth, std::int64_t id) {
     return u ? u->findBuilding(id) : nullptr;
 }
 
-std::shared_ptr<BuildingBackgroundIO> planSource() { return BuildingPage::backgroundSource(); }
+std::shared_ptr<BuildingBackgroundIO> planSource(const AccountClient& account) {
+    return BuildingPage::backgroundSource(account);
+}
 
 std::string decimalText(std::optional<double> value) {
     if (!value) return "null";

@@ -43,8 +43,9 @@ int tileWidth(TileKind kind, int windowWidth, int available);
 // The building of the logged-in user with that id, or null.
 Building* findBuilding(const Auth& auth, std::int64_t id);
 
-// Where plans come from: the building page's source.
-std::shared_ptr<BuildingBackgroundIO> planSource();
+// Where plans come from: the building page's source (made with account on
+// first use).
+std::shared_ptr<BuildingBackgroundIO> planSource(const AccountClient& account);
 
 // A position as the server takes it: the shortest decimal that reads back
 // the same, whole values with ".0"; none: "null".

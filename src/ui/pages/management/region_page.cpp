@@ -41,8 +41,8 @@ QImage noPlanImage(QSize space) {
 
 // Asks for the plan of the floor with that id; nothing when the building
 // has no such floor (the no-plan picture stays).
-void loadPlan(const Building& b, std::int64_t floorId, QSize space, std::function<void(QImage)> done) {
-    if (const Floor* f = floorWithId(b, floorId)) planSource()->getImage(*f, space, std::move(done));
+void loadPlan(Auth& auth, const Building& b, std::int64_t floorId, QSize space, std::function<void(QImage)> done) {
+    if (const Floor* f = floorWithId(b, floorId)) planSource(auth.accountClient())->getImage(*f, space, std::move(done));
 }
 
 // A waste bin in the delete colour.
@@ -110,7 +110,7 @@ RegionView::RegionView(AccountClient account, const Building& building, std::sha
     connect(delete_, &QPushButton::clicked, this, &RegionView::askToDelete);
     if (!region_) return;
     QPointer<RegionView> self(this);
-    loadPlan(building, region_->floor_id, space, [self](QImage image) {
+    loadPlan(auth_, building, region_->floor_id, space, [self](QImage image) {
         if (!self || image.isNull()) return;
         self->area_->setPlan(std::move(image));
         self->loaded_ = true;
@@ -240,7 +240,7 @@ RegionDialog::RegionDialog(AccountClient account, std::int64_t buildingId, std::
     connect(save_, &QPushButton::clicked, this, &RegionDialog::save);
     if (const Building* b = findBuilding(auth_, buildingId_)) {
         std::weak_ptr<const bool> alive = alive_;
-        loadPlan(*b, floorId_, QSize(400, 400), [this, alive](QImage image) {
+        loadPlan(auth_, *b, floorId_, QSize(400, 400), [this, alive](QImage image) {
             if (alive.expired() || image.isNull()) return;
             area_->setPlan(std::move(image));
             loaded_ = true;

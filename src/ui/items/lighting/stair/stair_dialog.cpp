@@ -296,10 +296,11 @@ ItemDialog* openStairDialog(ShellContext& ctx, QWidget* owner, const std::shared
     auto* help = page::barButton(lineIcon(LineIcon::help, t.textColor, m.iconButton), say(texts::helpTip),
                                  QStringLiteral("stairHelpButton"), nullptr);
     QPointer<QWidget> settingsOwner(settings), helpOwner(help);
-    QObject::connect(settings, &QPushButton::clicked, settings, [settingsOwner, stair] {
+    const AccountClient account(*ctx.engine.auth, *ctx.engine.messages);
+    QObject::connect(settings, &QPushButton::clicked, settings, [settingsOwner, stair, account] {
         Building* building = stair->getBuilding();
         if (!settingsOwner || !building) return;
-        openDialog<StairConfigDialog>(settingsOwner, stair, *building);
+        openDialog<StairConfigDialog>(settingsOwner, account, stair, *building);
     });
     QObject::connect(help, &QPushButton::clicked, help, [helpOwner] {
         if (!helpOwner) return;
@@ -364,11 +365,11 @@ std::int64_t stairIntegerOption(const Stair& stair, const char* key) {
 
 }  // namespace
 
-StairConfigDialog::StairConfigDialog(std::shared_ptr<Stair> stair, Building& building)
+StairConfigDialog::StairConfigDialog(const AccountClient& account, std::shared_ptr<Stair> stair, Building& building)
     : BaseDialogStructure({.title = say(texts::stair::editPrefix) + (stair ? stair->name() : QString()),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      stair_(std::move(stair)), buildingId_(building.id), sensors_(sensorsOf(building)),
+      account_(account), stair_(std::move(stair)), buildingId_(building.id), sensors_(sensorsOf(building)),
       type_(stair_ ? stair_->type : StairType::dim) {
     setObjectName(QStringLiteral("stairConfigDialog"));
     const ThemeManager& t = theme();
@@ -493,7 +494,7 @@ void StairConfigDialog::save() {
     if (busyNow_ || !stair_ || !settings().complete()) return;
     busyNow_ = true;
     redraw();
-    stair_settings::save(buildingId_, stair_->id, settings(),
+    stair_settings::save(account_, buildingId_, stair_->id, settings(),
                          [guard = QPointer<StairConfigDialog>(this)](StairSaveOutcome o) {
                              // The server holds it: say so, even when the dialog has gone meanwhile.
                              if (o == StairSaveOutcome::Saved) displaySnackbar(QString(), say(texts::stair::saved));

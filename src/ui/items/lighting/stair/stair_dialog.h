@@ -80,7 +80,8 @@ class StairConfigDialog : public BaseDialogStructure {
 public:
     enum Row { StartSensor, EndSensor, Type, FirstOutput, StepCount };
 
-    StairConfigDialog(std::shared_ptr<Stair> stair, Building& building);
+    // The configuration is saved with account.
+    StairConfigDialog(const AccountClient& account, std::shared_ptr<Stair> stair, Building& building);
 
     // min(window width, 350) × min(window height, 400).
     static QSize dialogSize(QSize window);
@@ -100,6 +101,7 @@ private:
     void redraw();
     void save();
 
+    AccountClient account_;
     std::shared_ptr<Stair> stair_;
     std::int64_t buildingId_;
     std::vector<std::shared_ptr<Item>> sensors_;
