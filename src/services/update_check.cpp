@@ -116,11 +116,12 @@ void UpdateCheck::run() {
     if (!internetTest || !request) return;
     auto req = request;
     auto open = openUpdatePage;
-    internetTest([req, open](bool online) {
+    ServerVersion* server = serverVersion;
+    internetTest([req, open, server](bool online) {
         if (!online) return;
-        req([open](QByteArray body) {
+        req([open, server](QByteArray body) {
             const UpdateDecision d = decideUpdate(body, Statics::appVersion());
-            if (d.serverVersion) Statics::setServerVersion(*d.serverVersion);
+            if (d.serverVersion && server) server->set(*d.serverVersion);
             if (d.openUpdatePage && open) open();
         });
     });

@@ -17,6 +17,8 @@
 
 namespace mahal {
 
+class ServerVersion;
+
 // The host the Internet test pings (the account service's IoT host).
 inline const Setting<QString> kInternetCheckHost{"update.internetCheckHost", QStringLiteral("iot.corvello.example")};
 // The ping program and its time-out in seconds.
@@ -51,11 +53,13 @@ struct UpdateDecision {
 UpdateDecision decideUpdate(const QByteArray& body, const QString& appVersion);
 
 // The check with its collaborators injected: the Internet test, the request
-// (completes with the body, "" on failure) and the navigation.
+// (completes with the body, "" on failure), the navigation, and where the
+// reported version is kept (none: it is not kept).
 struct UpdateCheck {
     std::function<void(std::function<void(bool)>)> internetTest;
     std::function<void(std::function<void(QByteArray)>)> request;
     std::function<void()> openUpdatePage;
+    ServerVersion* serverVersion = nullptr;
 
     void run();
 };

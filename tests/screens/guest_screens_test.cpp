@@ -26,7 +26,7 @@ TEST_F(GuestScreens, Expired) {
 
 TEST_F(GuestScreens, AdmissionQuestion) {
     renderAll("guest", "admission", QStringLiteral("/checkPhone"), [](MyApp& window) {
-        MQTTServer server;
+        MQTTServer server(test::engine().settings());
         test::TestDirectory directory;
         directory.buildings = std::vector<std::int64_t>{11};
         server.setDirectory(&directory);

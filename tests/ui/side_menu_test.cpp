@@ -41,7 +41,7 @@ class SideMenuTest : public ::testing::Test, public DashboardWindow {
 protected:
     void TearDown() override {
         test::engine().auth().setTouchPanel(false);
-        Statics::setServerVersion(QStringLiteral("0.0.0"));
+        test::engine().serverVersion().set(QStringLiteral("0.0.0"));
     }
     DashboardPage* page() const { return qobject_cast<DashboardPage*>(app->router().currentPage()); }
     DialogOverlay* top() const { return app->dialogs().top(); }
@@ -134,7 +134,7 @@ TEST_F(SideMenuTest, EmailLabelsAndTheNewerVersionsDownloadRow) {
     const Case cases[] = {{QStringLiteral("sara@example.com"), 1, QStringLiteral("sara@example.com")},
                           {QString(), 0, QStringLiteral("Register Email")},
                           {QStringLiteral("sara@example.com"), 0, QStringLiteral("Confirm Email")}};
-    Statics::setServerVersion(QStringLiteral("10.1.0"));
+    test::engine().serverVersion().set(QStringLiteral("10.1.0"));
     for (const Case& c : cases) {
         auto u = userWith({{101, QStringLiteral("خانه")}});
         u->email = c.email;

@@ -418,7 +418,7 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
 
     SettingsGuard settings;
     settings.set("tickets.siteAddress", "https://crm.example.test/");
-    MQTTServer server;
+    MQTTServer server(settings.settings());
     DesktopNotifier notifier;
     notifier.setUp(QStringLiteral("Corvello"));
     ASSERT_EQ(notifier.backend(), DesktopNotifier::Backend::FreedesktopDBus);

@@ -50,9 +50,9 @@ void profileRequest(Urls url, Json params, std::function<void(bool)> done) {
     });
 }
 
-bool serverIsNewer() {
+bool serverIsNewer(const ServerVersion& server) {
     try {
-        return AppVersion{Statics::serverVersion()}.biggerThan(AppVersion{Statics::appVersion()});
+        return AppVersion{server.value()}.biggerThan(AppVersion{Statics::appVersion()});
     } catch (const AppVersionError&) {
         return false;
     }
@@ -145,9 +145,9 @@ SideMenu::SideMenu(ShellContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     // The version reads left to right after its word.
     addRow(QStringLiteral("version"), LineIcon::tiles,
            loc.text(texts::versionWord) + QStringLiteral(" ") + leftToRight(Statics::appVersion()));
-    if (serverIsNewer()) {
+    if (serverIsNewer(*ctx_.engine.serverVersion)) {
         connect(addRow(QStringLiteral("downloadVersion"), LineIcon::download,
-                       loc.text(texts::downloadVersion) + leftToRight(Statics::serverVersion())),
+                       loc.text(texts::downloadVersion) + leftToRight(ctx_.engine.serverVersion->value())),
                 &MenuRow::activated, this, [this] { openExternalLink(ctx_, QUrl(kDownloadSiteUrl.get())); });
     }
     MenuRow* settings = addRow(QStringLiteral("settings"), LineIcon::settings, loc.text(texts::settingsTitle));

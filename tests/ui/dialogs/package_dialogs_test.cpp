@@ -325,7 +325,7 @@ TEST_F(PackageUploaderTest, TheDefaultDatabaseReachesTheBoardAndReadsBackIdentic
     // Read back through the file transfer: the same bytes.
     user->extraDevices.push_back(board);
     std::vector<QByteArray> got;
-    FTP back(*board);
+    FTP back(test::engine().transfers(), *board);
     ASSERT_TRUE(back.receive("/0:/default_db.json", [&](QByteArray b) { got.push_back(b); }, [](int) {}));
     ASSERT_TRUE(runWithPackage([&] { return !got.empty(); }, 15));
     EXPECT_EQ(got.at(0), bytes);

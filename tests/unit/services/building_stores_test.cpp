@@ -279,13 +279,13 @@ TEST_F(StoresTest, ADamagedStoreFileStartsEmptyAndTakesTheServersCopy) {
     TempStore fresh;
     {
         QFile f(fresh.path());
-        ASSERT_TRUE(StorageManager::isOpen());
-        StorageManager::shutdown();
+        ASSERT_TRUE(fresh.store().isOpen());
+        fresh.store().close();
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("SQLite format 3\0 truncated here", 31);
     }
     ASSERT_TRUE(fresh.reopen());
-    EXPECT_FALSE(StorageManager::damagedStoreSetAside().isEmpty());
+    EXPECT_FALSE(fresh.store().damagedStoreSetAside().isEmpty());
     server->setRemotes(kHome, 2, sealedBytes(Json::array({remoteJson("2000001")})));
     addRemoteItem();
     remotes().loadRemotes();

@@ -206,7 +206,7 @@ TEST_F(GuestLoginTest, TheManagersAdmissionOverTheBrokerSynchronisesStoresAndNav
     struct Stop {
         ~Stop() {
             test::engine().broker().server().stopListening();
-            CommunicationManager::instance().setMqttRoad(nullptr);
+            test::engine().communication().setMqttRoad(nullptr);
         }
     } stop;
 
