@@ -78,7 +78,7 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
 
     QUdpSocket bare;
     bare.bind(QHostAddress::AnyIPv4, 0);
-    StreamUDP stream;
+    StreamUDP stream(engine.settings());
     stream.asyncInit();
     const QByteArray chunk = ToneVoiceInput::toneBytes(kVoiceChunkBytes / 2);
     bench::Rounds rounds;

@@ -89,7 +89,9 @@ struct Rig {
         user->buildings.push_back(std::move(building));
         bench::engine().auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>();
+        manager = std::make_unique<CommunicationManager>(bench::engine().settings(), bench::engine().session(),
+                                                         bench::engine().replyRoutes(),
+                                                         &bench::engine().services().authenticationManagement);
         CommandSender::install(manager.get());
         manager->initReceiver();
         bench::engine().installFileTransfer(*manager);
@@ -109,7 +111,7 @@ struct Rig {
         board->setNetworkConnected(true);
     }
     ~Rig() {
-        ftp_roads::uninstallFileTransfer();
+        bench::engine().transfers().uninstallFileTransfer();
         peer.reset();
         CommandSender::install(nullptr);
         manager.reset();
@@ -132,7 +134,7 @@ struct Rig {
             bool back = false;
             QElapsedTimer t;
             t.start();
-            FTP probe(*board);
+            FTP probe(bench::engine().transfers(), *board);
             probe.receive(QStringLiteral("/none%1").arg(i), [](QByteArray) {}, [&](int) { back = true; });
             spin([&] { return back; });
             s.push_back(double(t.nsecsElapsed()) / 1e9);
@@ -178,7 +180,7 @@ void BM_FtpWrite1MiB(benchmark::State& state) {
         int done = -100;
         QElapsedTimer t;
         t.start();
-        FTP ftp(*r.board);
+        FTP ftp(bench::engine().transfers(), *r.board);
         ftp.send(true, QStringLiteral("/bench.bin"), data, [&](int code) { done = code; });
         Rig::spin([&] { return done != -100; });
         const double s = double(t.nsecsElapsed()) / 1e9;
@@ -199,7 +201,7 @@ double readThroughTheProgram(Rig& r, QByteArray& got) {
     QElapsedTimer t;
     t.start();
     {
-        FTP ftp(*r.board);
+        FTP ftp(bench::engine().transfers(), *r.board);
         ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
         Rig::spin([&] { return !got.isEmpty() || failed; });
     }

@@ -316,7 +316,7 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     overrides.set("mqtt.caFile", toStd(broker.caFile()));
     Command::setUserIdSource([] { return kUserId; });
 
-    MQTTServer server;
+    MQTTServer server(overrides.settings());
     TestDirectory directory;
     directory.buildings = std::vector<std::int64_t>{12};
     server.setDirectory(&directory);

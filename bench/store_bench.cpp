@@ -57,7 +57,7 @@ void openStore() {
     StoreOptions o;
     o.path = files().storePath();
     o.useKeychain = false;
-    StorageManager::init(o);
+    KeyValueStore::instance().open(o);
 }
 
 // Bare SQLite: what the store does, without handles, text conversion or seal.

@@ -141,7 +141,9 @@ struct World {
         user->buildings.push_back(std::move(building));
         bench::engine().auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>();
+        manager = std::make_unique<CommunicationManager>(bench::engine().settings(), bench::engine().session(),
+                                                         bench::engine().replyRoutes(),
+                                                         &bench::engine().services().authenticationManagement);
         CommandSender::install(manager.get());
         manager->initReceiver();
 

@@ -18,7 +18,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     mahal::fuzz::startApplication(argc, argv);
     // A small limit, so that the cut is reached by inputs of any size.
-    mahal::Settings::instance().set("remotes.brandListLimit", 16);
+    mahal::fuzz::settings().set("remotes.brandListLimit", 16);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Whatever the broker delivers, on whatever topic: the inbound dispatch of
 // the broker road must drop what it cannot read, never crash. The input's
 // first byte picks the topic, the rest is the payload.
+#include "fuzz_app.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "comm/mqtt/mqtt_server.h"
 #include "core/settings.h"
@@ -36,7 +37,7 @@ struct World {
         server.onNewQrCode = [](std::int64_t, const QString&) {};
     }
     QCoreApplication* app = nullptr;
-    MQTTServer server;
+    MQTTServer server{fuzz::settings()};
     test::TestDirectory directory;
     test::TestBoard* board = nullptr;
     std::uint64_t serial = 1;

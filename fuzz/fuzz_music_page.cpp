@@ -29,7 +29,7 @@ void checkAddress(const QString& address) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     mahal::fuzz::startApplication(argc, argv, true);
-    mahal::Settings::instance().set("music.mediaHost", "media.fuzz.example");
+    mahal::fuzz::settings().set("music.mediaHost", "media.fuzz.example");
     return 0;
 }
 

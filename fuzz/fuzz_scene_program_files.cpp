@@ -38,7 +38,7 @@ void readScene(const mahal::Json& j) {
 void readProgram(const mahal::Json& j) {
     guardedFile([&] {
         const auto program = mahal::SmartScenario::fromJson(j);
-        const std::size_t limit = std::size_t(mahal::kProgramListLimit.get());
+        const std::size_t limit = std::size_t(mahal::kProgramListLimit.get(mahal::fuzz::settings()));
         if (program->triggers.size() > limit || program->conditions.size() > limit || program->thenList.size() > limit)
             __builtin_trap();
         (void)program->hasRangeTimeCondition();
@@ -51,7 +51,7 @@ void readProgram(const mahal::Json& j) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     mahal::fuzz::startApplication(argc, argv);
     // A small limit, so that the cut is reached by inputs of any size.
-    mahal::Settings::instance().set("programs.maxListEntries", 8);
+    mahal::fuzz::settings().set("programs.maxListEntries", 8);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Any bytes as the settings file: it is read or refused with a log line,
 // and every kind of setting then reads its override or its default. Nothing
 // may crash or leak.
+#include "fuzz_app.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>
@@ -31,17 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    mahal::Settings& settings = mahal::Settings::instance();
+    mahal::Settings& settings = mahal::fuzz::settings();
     settings.reset();
     (void)settings.loadFile(filePath());
     const mahal::Setting<int> port{"udp.localPort", 50123, mahal::kPortLowest, mahal::kPortHighest};
     const mahal::Setting<int> delay{"account.requestDeadlineMs", 300000, 100, mahal::kDayMs};
     const mahal::Setting<bool> flag{"flag", false};
     const mahal::Setting<QString> host{"account.mainHost", QStringLiteral("account.example")};
-    const int p = port.get();
-    const int d = delay.get();
+    const int p = port.get(settings);
+    const int d = delay.get(settings);
     if (p < 1 || p > 65535 || d < 100) __builtin_trap();  // a range let through
-    (void)flag.get();
-    (void)host.get();
+    (void)flag.get(settings);
+    (void)host.get(settings);
     return 0;
 }

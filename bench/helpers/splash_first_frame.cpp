@@ -77,11 +77,11 @@ int main(int argc, char** argv) {
     StartupOptions o;
     o.login = &login;
     o.engine = engine.parts();
-    o.openStore = [&dir] {
+    o.openStore = [&dir, &engine] {
         StoreOptions s;
         s.path = dir.filePath(QStringLiteral("store.sqlite"));
         s.useKeychain = false;
-        StorageManager::init(s);
+        engine.store().open(s);
     };
     o.readStored = [](const QString& key) -> std::optional<QString> {
         const QString v = StorageManager().readString(key);

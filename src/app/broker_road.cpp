@@ -215,11 +215,11 @@ BrokerRoad& BrokerRoad::instance()
     return *engineBroker;
 }
 
-BrokerRoad::BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services,
+BrokerRoad::BrokerRoad(const Settings& settings, Auth& auth, UserMessages& messages, ServiceManager& services,
                        CommunicationManager& communication, MainService& mainService,
                        TicketConversationPageController& tickets, GuestCodes& guestCodes)
     : auth_(auth), messages_(messages), communication_(communication), mainService_(mainService),
-      guestCodes_(guestCodes), directory_(auth, services), road_(server_, directory_)
+      guestCodes_(guestCodes), server_(settings), directory_(auth, services), road_(server_, directory_)
 {
     if (!engineBroker)
         engineBroker = this;

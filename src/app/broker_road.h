@@ -96,8 +96,9 @@ private:
 // The engine's broker transport, wired to the model and the login state.
 class BrokerRoad {
 public:
-    BrokerRoad(Auth& auth, UserMessages& messages, ServiceManager& services, CommunicationManager& communication,
-               MainService& mainService, TicketConversationPageController& tickets, GuestCodes& guestCodes);
+    BrokerRoad(const Settings& settings, Auth& auth, UserMessages& messages, ServiceManager& services,
+               CommunicationManager& communication, MainService& mainService, TicketConversationPageController& tickets,
+               GuestCodes& guestCodes);
     ~BrokerRoad();
     BrokerRoad(const BrokerRoad&) = delete;
     BrokerRoad& operator=(const BrokerRoad&) = delete;

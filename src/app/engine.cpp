@@ -35,21 +35,19 @@ Engine::Engine(const QString& settingsFile)
       messages_(),
       auth_(session_, messages_, store_, settings_),
       services_(routes_, auth_),
-      communication_(settings_, session_, &services_.authenticationManagement),
+      communication_(settings_, session_, routes_, &services_.authenticationManagement),
       transfers_(communication_, session_),
       mainService_(auth_, messages_, store_),
       users_(auth_, messages_),
       scenarioSaving_(auth_, messages_),
       tickets_(auth_, mainService_, messages_),
       guestCodes_(),
-      broker_(auth_, messages_, services_, communication_, mainService_, tickets_, guestCodes_),
+      broker_(settings_, auth_, messages_, services_, communication_, mainService_, tickets_, guestCodes_),
       shares_(auth_, messages_),
       touchPanel_(kTouchPanelFindAddress.get(settings_), auth_) {
     // Code not yet handed its parts reaches these through their transitional
     // accessors: they must give this engine's.
-    if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_ ||
-        &ServerVersion::instance() != &serverVersion_ || &CommunicationManager::instance() != &communication_ ||
-        &FtpDataList::instance() != &transfers_)
+    if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_)
         throw std::logic_error("an engine part was made before the engine");
     // The model's commands leave through the communication manager.
     CommandSender::install(&communication_);
@@ -64,7 +62,7 @@ Engine::~Engine() { Command::setUserIdSource({}); }
 
 void Engine::installMusicPlayerRoads() {
     auto& roads = musicPlayerRoads();
-    wiring::installSongTransfer(roads);
+    wiring::installSongTransfer(roads, transfers_);
     roads.keepAwake = [] { return acquireSleepInhibitor(); };
     roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
     roads.showMessage = [this](const QString& title, const QString& text) { messages_.show(title, text); };
@@ -96,8 +94,9 @@ EngineParts Engine::parts() {
 }
 
 void Engine::installFileTransfer(CommunicationManager& manager, BrokerRoad* broker) {
-    wiring::installFileTransfer({fileTransferJoints_, auth_, services_, routes_, messages_, scenarioSaving_}, manager,
-                                broker);
+    wiring::installFileTransfer(
+        {fileTransferJoints_, transfers_, session_, auth_, services_, routes_, messages_, scenarioSaving_}, manager,
+        broker);
 }
 
 void Engine::wire() {

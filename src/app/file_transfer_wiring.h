@@ -13,7 +13,9 @@ struct MusicPlayerRoads;
 class Auth;
 class BrokerRoad;
 class CommunicationManager;
+class FtpDataList;
 class ScenarioSaving;
+class Session;
 class ServiceManager;
 class UserMessages;
 
@@ -33,6 +35,8 @@ struct FileTransferJoints {
 // The parts the file transfer is wired to.
 struct FileTransferParts {
     FileTransferJoints& joints;
+    FtpDataList& transfers;
+    Session& session;
     Auth& auth;
     ServiceManager& services;
     ReplyRoutes& routes;
@@ -40,20 +44,20 @@ struct FileTransferParts {
     ScenarioSaving& scenarioSaving;
 };
 
-// Installs the transfer's entry points on manager's local transport, its
-// answers in parts' reply routing (once), the watch of parts' login (once)
-// and the database upload of parts' authentication manager. Safe to call
-// again (the last manager given wins). The scenes parts' scenario saving
-// writes go by it. With broker, the transfer also runs over that broker
-// transport.
+// Installs parts' transfers' entry points on manager's local transport, their
+// answers in parts' reply routing (once), the watch of parts' login (once),
+// the database upload of parts' authentication manager and the board files
+// of parts' session. Safe to call again (the last manager given wins). The
+// scenes parts' scenario saving writes go by it. With broker, the transfers
+// also run over that broker transport.
 void installFileTransfer(const FileTransferParts& parts, CommunicationManager& manager, BrokerRoad* broker = nullptr);
-void installBrokerFileTransfer(BrokerRoad& broker);
-// Points files at the real transfer (replace, CRC and chunk encryption on a
-// write).
-void installBoardFiles(BoardFileTransfer& files);
-// A player's local song goes to its board by the file transfer: its file is
-// read, and the board pulls it once the player answers the play.
-void installSongTransfer(MusicPlayerRoads& roads);
+void installBrokerFileTransfer(BrokerRoad& broker, FtpDataList& transfers);
+// Points files at the real transfer in transfers (replace, CRC and chunk
+// encryption on a write).
+void installBoardFiles(BoardFileTransfer& files, FtpDataList& transfers);
+// A player's local song goes to its board by a file transfer in transfers:
+// its file is read, and the board pulls it once the player answers the play.
+void installSongTransfer(MusicPlayerRoads& roads, FtpDataList& transfers);
 }  // namespace wiring
 
 }  // namespace mahal

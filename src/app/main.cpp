@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.login = &login;
     options.engine = engine.parts();
-    options.openStore = [] { StorageManager::init(); };
+    options.openStore = [&engine] { engine.store().open(); };
     options.readStored = [](const QString& key) -> std::optional<QString> {
         const QString v = StorageManager().readString(key);
         if (v.isEmpty()) return std::nullopt;
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
             api.connect([done](const QString& reply) { done(reply.toUtf8()); });
         };
         check.openUpdatePage = [&startup] { startup.app()->router().offAllNamed(routes::update); };
+        check.serverVersion = &engine.serverVersion();
         check.run();
     };
     options.employeePass = [&startup, &employeeAccess] {

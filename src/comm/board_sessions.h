@@ -3,10 +3,9 @@
 // own routing: announcements, logins, pings and keep-alives, reconnect
 // requests and board-search answers on the local road, and their
 // counterparts on the broker road. The authentication manager implements it
-// and installs itself; without one installed these frames are logged and
-// dropped.
+// and the engine hands it to the transports; a transport handed none logs
+// and drops these frames.
 
-#include "core/install_point.h"
 #include "core/json_fwd.h"
 
 #include <QHostAddress>
@@ -19,7 +18,7 @@ namespace mahal {
 class KnxDevice;
 class ReceivedCommand;
 
-class BoardSessions : public InstallPoint<BoardSessions> {
+class BoardSessions {
 public:
     virtual ~BoardSessions() = default;
 

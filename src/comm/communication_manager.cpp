@@ -29,24 +29,12 @@ bool atBroadcast(const KnxDevice& board) {
 
 }  // namespace
 
-CommunicationManager::CommunicationManager(const Settings& settings, Session& session, BoardSessions* sessions)
-    : localUDP_(settings, session, sessions), recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
-
-CommunicationManager::CommunicationManager()
-    : CommunicationManager(Settings::instance(), Session::current(), BoardSessions::current()) {}
+CommunicationManager::CommunicationManager(const Settings& settings, Session& session, ReplyRoutes& routes,
+                                           BoardSessions* sessions)
+    : localUDP_(settings, session, routes, sessions), recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
 
 // A sender that goes uninstalls itself (CommandSender's destructor).
 CommunicationManager::~CommunicationManager() = default;
-
-CommunicationManager& CommunicationManager::instance() {
-    if (CommunicationManager* engines = firstMade()) return *engines;
-    static CommunicationManager* own = [] {
-        auto* m = new CommunicationManager();  // lives for the whole process
-        CommandSender::install(m);
-        return m;
-    }();
-    return *own;
-}
 
 void CommunicationManager::setMqttRoad(MqttRoad* road) { mqtt_ = road ? road : &standIn_; }
 

@@ -6,7 +6,6 @@
 
 #include "comm/local_udp.h"
 #include "comm/mqtt_road.h"
-#include "core/first_made.h"
 #include "model/command_sender.h"
 
 #include <functional>
@@ -16,23 +15,17 @@ namespace mahal {
 
 class BoardSessions;
 class Building;
+class ReplyRoutes;
 class Session;
 
-class CommunicationManager : public CommandSender, public FirstMade<CommunicationManager> {
+class CommunicationManager : public CommandSender {
 public:
     // settings: the local road's ports and addresses; session: whose boards
-    // the local road's frames are matched to; sessions: the boards' session
-    // logic (none: its frames are logged and dropped).
-    CommunicationManager(const Settings& settings, Session& session, BoardSessions* sessions);
-    // Transitional, for code not yet handed the parts: Settings::instance(),
-    // Session::current() and the installed board-session logic.
-    CommunicationManager();
+    // the local road's frames are matched to; routes: where the boards'
+    // other frames go; sessions: the boards' session logic (none: its frames
+    // are logged and dropped).
+    CommunicationManager(const Settings& settings, Session& session, ReplyRoutes& routes, BoardSessions* sessions);
     ~CommunicationManager() override;
-
-    // Transitional, for code not yet handed its owner's manager: the
-    // engine's (the first made); a program that makes no engine gets one of
-    // its own, installed as the model's command sender.
-    static CommunicationManager& instance();
 
     // forcedRoad: none, NotConnected or Blocked route by the board's mode;
     // Local or Internet force that road; Wire sends nothing.

@@ -37,8 +37,9 @@ bool wholeBlocks(const QByteArray& frame) {
 
 }  // namespace
 
-LocalUDP::LocalUDP(const Settings& settings, Session& session, BoardSessions* sessions, QObject* parent)
-    : QObject(parent), settings_(settings), session_(session), sessions_(sessions) {
+LocalUDP::LocalUDP(const Settings& settings, Session& session, ReplyRoutes& routes, BoardSessions* sessions,
+                   QObject* parent)
+    : QObject(parent), settings_(settings), session_(session), routes_(routes), sessions_(sessions) {
     restartTimer_.setSingleShot(true);
     retryTimer_.setSingleShot(true);
     connect(&restartTimer_, &QTimer::timeout, this, [this] { bindNow(); });
@@ -352,7 +353,7 @@ void LocalUDP::dispatch(const QByteArray& bytes, const QHostAddress& sender) {
             noteDrop(QStringLiteral("address report sent in clear"), sender);
             return;
         }
-        knx_device::commandParser(*board, command, messageParser(bytes, board->generateEncryptionKey()));
+        knx_device::commandParser(routes_, *board, command, messageParser(bytes, board->generateEncryptionKey()));
         return;
     }
 }

@@ -26,6 +26,7 @@ namespace mahal {
 class BoardSessions;
 class Command;
 class KnxDevice;
+class ReplyRoutes;
 class Session;
 
 inline const Setting<int> kUdpLocalPort{"udp.localPort", 50123, kPortLowest, kPortHighest};
@@ -50,9 +51,10 @@ class LocalUDP : public QObject, public Communication {
     Q_OBJECT
 public:
     // settings: ports and addresses; session: whose boards frames are
-    // matched to; sessions: the boards' session logic (none: its frames are
-    // logged and dropped).
-    LocalUDP(const Settings& settings, Session& session, BoardSessions* sessions, QObject* parent = nullptr);
+    // matched to; routes: where the boards' other frames go; sessions: the
+    // boards' session logic (none: its frames are logged and dropped).
+    LocalUDP(const Settings& settings, Session& session, ReplyRoutes& routes, BoardSessions* sessions,
+             QObject* parent = nullptr);
     ~LocalUDP() override;
 
     // Starts listening.
@@ -124,6 +126,7 @@ private:
 
     const Settings& settings_;
     Session& session_;
+    ReplyRoutes& routes_;
     BoardSessions* sessions_;
     QUdpSocket* socket_ = nullptr;
     bool networkErrorShown_ = false;

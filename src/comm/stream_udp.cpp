@@ -9,7 +9,6 @@
 namespace mahal {
 
 StreamUDP::StreamUDP(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
-StreamUDP::StreamUDP(QObject* parent) : StreamUDP(Settings::instance(), parent) {}
 StreamUDP::~StreamUDP() = default;
 
 void StreamUDP::close() {

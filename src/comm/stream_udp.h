@@ -25,9 +25,6 @@ class StreamUDP : public QObject {
 public:
     // settings: the microphone port.
     explicit StreamUDP(const Settings& settings, QObject* parent = nullptr);
-    // Transitional, for code not yet handed its owner's settings:
-    // Settings::instance().
-    explicit StreamUDP(QObject* parent = nullptr);
     ~StreamUDP() override;
 
     // Closes the previous socket, if any, and binds a new one to any IPv4

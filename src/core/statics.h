@@ -1,8 +1,6 @@
 #pragma once
 // Values of the shell: the running version, the newest version the account
 // server reported.
-#include "core/first_made.h"
-
 #include <QString>
 #include <stdexcept>
 
@@ -19,15 +17,11 @@ bool versionBiggerThan(const QString& a, const QString& b);
 
 // The newest version the account server reported ("0.0.0" until it reports
 // one); the engine keeps it.
-class ServerVersion : public FirstMade<ServerVersion> {
+class ServerVersion {
 public:
     ServerVersion() = default;
     ServerVersion(const ServerVersion&) = delete;
     ServerVersion& operator=(const ServerVersion&) = delete;
-
-    // Transitional, for code not yet handed its owner's: the engine's (the
-    // first made); a program that makes no engine gets one of its own.
-    static ServerVersion& instance();
 
     const QString& value() const { return value_; }
     void set(const QString& version) { value_ = version; }
@@ -38,9 +32,6 @@ private:
 
 struct Statics {
     static QString appVersion() { return QStringLiteral("10.0.9"); }
-    // Transitional: ServerVersion::instance()'s.
-    static QString serverVersion();
-    static void setServerVersion(const QString& v);
 };
 
 }  // namespace mahal

@@ -735,14 +735,6 @@ bool KeyValueStore::clear() {
 
 StorageManager::StorageManager() : store_(&KeyValueStore::instance()) {}
 
-bool StorageManager::init() { return KeyValueStore::instance().open(); }
-bool StorageManager::init(const StoreOptions& options) { return KeyValueStore::instance().open(options); }
-void StorageManager::shutdown() { KeyValueStore::instance().close(); }
-bool StorageManager::syncNewStore() { return KeyValueStore::instance().syncNewStore(); }
-bool StorageManager::isOpen() { return KeyValueStore::instance().isOpen(); }
-bool StorageManager::isWritable() { return KeyValueStore::instance().isWritable(); }
-QString StorageManager::damagedStoreSetAside() { return KeyValueStore::instance().damagedStoreSetAside(); }
-QString StorageManager::filePath() { return KeyValueStore::instance().filePath(); }
 
 Json StorageManager::readJson(const QString& key) const { return store_->readJson(key); }
 Json StorageManager::readJson(const char* key) const { return store_->readJson(key); }

@@ -169,24 +169,15 @@ private:
     std::unique_ptr<store_detail::Container> container_;
 };
 
-// A handle on a store, for code not yet handed one: every call goes to the
-// store it was made on. Transitional, with the statics below.
+// A handle on a store: every call goes to the store it was made on. The
+// default-made one, for code not yet handed a store, is transitional.
 class StorageManager {
 public:
     // A handle on KeyValueStore::instance() (the engine's).
     StorageManager();
     explicit StorageManager(KeyValueStore& store) : store_(&store) {}
 
-    // Transitional: open(), close() and the rest of KeyValueStore::instance().
-    static bool init();
-    static bool init(const StoreOptions& options);
-    static void shutdown();
-    static bool syncNewStore();
-    static bool isOpen();
-    static bool isWritable();
     static QString defaultFilePath() { return KeyValueStore::defaultFilePath(); }
-    static QString damagedStoreSetAside();
-    static QString filePath();
 
     QString readString(const QString& key) const { return store_->readString(key); }
     bool writeString(const QString& key, const QString& value) { return store_->writeString(key, value); }

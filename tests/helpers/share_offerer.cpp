@@ -126,6 +126,6 @@ int main(int argc, char** argv) {
     });
     const int rc = app.exec();
     road.stopListening();
-    StorageManager::shutdown();
+    engine.store().close();
     return rc;
 }

@@ -130,7 +130,7 @@ TEST_F(MusicLocalScreens, TheFourTabs) {
 TEST_F(MusicLocalScreens, TheUploadList) {
     renderAll("music_local", "upload_list", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         // The transfers of the window before never ended (nothing answers here).
-        for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) FtpDataList::instance().remove(d.get());
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items())) test::engine().transfers().remove(d.get());
         MusicPlayerPage* p = local(w, 0);
         MusicDeviceController* c = musicDeviceController(*p->controller());
         std::vector<Song> songs = c->songs();
@@ -138,7 +138,7 @@ TEST_F(MusicLocalScreens, TheUploadList) {
         c->queueSongs(QStringLiteral("/1:/Music"), songs);
         settleWindow();
         // The board has taken 40 % of the running one (it never answers here).
-        for (const auto& d : FtpDataList::instance().items())
+        for (const auto& d : test::engine().transfers().items())
             if (d->path.startsWith(QStringLiteral("/1:/Music/")) && d->onProgressChanged) d->onProgressChanged(40);
         openDialog<MusicUploadingDialog>(p, *c);
         settleWindow();

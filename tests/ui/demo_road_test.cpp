@@ -142,7 +142,7 @@ protected:
             program.waitForFinished(5000);
         }
         stopPeers();
-        StorageManager::shutdown();
+        test::engine().store().close();
         openProcessStore();
     }
 
@@ -193,7 +193,7 @@ protected:
         StoreOptions o;
         o.path = storeFile;
         o.useKeychain = false;
-        return StorageManager::init(o);
+        return test::engine().store().open(o);
     }
 
     // The program's window as the program's start-up makes it.
@@ -293,7 +293,7 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     test::engine().auth().setUser(nullptr);
     test::engine().communication().localUDP().stopListening();
     test::engine().broker().server().stopListening();
-    StorageManager::shutdown();
+    test::engine().store().close();
     // As a second scripts/run --demo: the peers end with the first run and
     // start again on the demo's folder, its ports and records as they were.
     stopPeers();

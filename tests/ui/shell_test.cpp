@@ -136,7 +136,7 @@ TEST_F(StartupTest, StoredLocaleChoosesLanguageAndDirection) {
 // starts on an empty store and tells the user so once its window is up.
 TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
     test::TempStore store;
-    StorageManager::shutdown();
+    test::engine().store().close();
     {
         QFile f(store.path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -146,10 +146,10 @@ TEST_F(StartupTest, ADamagedStoreIsToldOnceTheWindowIsUp) {
     o.engine = test::parts();
     o.login = &login;
     o.showWindow = false;
-    o.openStore = [&store] { StorageManager::init(StoreOptions{store.path(), false}); };
+    o.openStore = [&store] { store.store().open(StoreOptions{store.path(), false}); };
     startup = std::make_unique<Startup>();
     startup->run(std::move(o));
-    EXPECT_TRUE(StorageManager::isWritable());
+    EXPECT_TRUE(store.store().isWritable());
     const QString told = AppLocalizations::current().text(texts::storeDamaged);
     ASSERT_TRUE(mahal::test::waitFor([&] {
         auto* view = startup->app()->snackbars().current();

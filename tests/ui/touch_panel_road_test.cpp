@@ -459,7 +459,7 @@ protected:
             peers.closeWriteChannel();
             if (!peers.waitForFinished(15000)) peers.kill();
         }
-        StorageManager::shutdown();
+        test::engine().store().close();
         openProcessStore();
         test::engine().auth().hooks = savedHooks;
     }
@@ -498,11 +498,11 @@ protected:
     }
 
     void openStoreOf(const char* who) {
-        StorageManager::shutdown();
+        test::engine().store().close();
         StoreOptions o;
         o.path = storeOf(who);
         o.useKeychain = false;
-        ASSERT_TRUE(StorageManager::init(o));
+        ASSERT_TRUE(test::engine().store().open(o));
         const Auth::Hooks hooks = test::engine().auth().hooks;
         test::engine().auth().resetForTest();
         test::engine().auth().hooks = hooks;
@@ -519,7 +519,7 @@ protected:
         test::engine().broker().server().stopListening();
         test::engine().mainService().serverSettings.reset();
         test::engine().mainService().serverSettingsText.reset();
-        StorageManager::shutdown();
+        test::engine().store().close();
     }
 
     bool atRoute(const QString& route, int ms = kPanelRoadMs) {

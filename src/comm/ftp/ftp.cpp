@@ -9,6 +9,7 @@
 #include "comm/ftp/ftp_chunk.h"
 #include "core/clock.h"
 #include "model/knx_device.h"
+#include "model/session.h"
 #include "core/drop_log.h"
 
 #include <QCoreApplication>
@@ -49,8 +50,6 @@ bool sameBoard(const FtpData& d, const QString& uid) { return d.uid == uid; }
 }  // namespace
 
 // ---- FTP ----------------------------------------------------------------------
-
-FTP::FTP(KnxDevice& device) : FTP(FtpDataList::instance(), device) {}
 
 bool FTP::send(bool replace, const QString& path, const QByteArray& bytes, std::function<void(int)> done,
                std::function<void(int)> onProgressChanged, bool crc, bool encrypt) {
@@ -164,10 +163,6 @@ FtpData::FtpData(FTP ftp_, QString path_, QByteArray data_, bool crc_, bool encr
 
 FtpData::~FtpData() = default;
 
-bool FtpData::existsBefore(const QString& path, const KnxDevice& board) {
-    return FtpDataList::instance().hasTransfer(path, board);
-}
-
 void FtpData::cancel() {
     if (!device || !ftp.list) return;
     ftp.list->sendCommand(*device, COMM_FTP_CANCEL(tag, key));
@@ -243,18 +238,20 @@ bool FtpData::sendWindowStep() {
 // ---- FtpDataList --------------------------------------------------------------
 
 FtpDataList::FtpDataList(CommunicationManager& communication, Session& session)
-    : sender_(&communication), session_(&session), localRoad_(std::make_unique<LocalFtpRoad>()),
-      brokerRoad_(std::make_unique<BrokerFtpRoad>(&communication)) {}
+    : sender_(communication), session_(session), localRoad_(std::make_unique<LocalFtpRoad>()),
+      brokerRoad_(std::make_unique<BrokerFtpRoad>(communication)) {
+    SessionTransfers& entry = session.roads().table<SessionTransfers>();
+    if (!entry.list) entry.list = this;
+}
 
-FtpDataList::FtpDataList()
-    : localRoad_(std::make_unique<LocalFtpRoad>()), brokerRoad_(std::make_unique<BrokerFtpRoad>()) {}
+FtpDataList::~FtpDataList() {
+    SessionTransfers& entry = session_.roads().table<SessionTransfers>();
+    if (entry.list == this) entry.list = nullptr;
+}
 
-FtpDataList::~FtpDataList() = default;
-
-FtpDataList& FtpDataList::instance() {
-    if (FtpDataList* engines = firstMade()) return *engines;
-    static FtpDataList* own = new FtpDataList();  // lives for the whole process
-    return *own;
+FtpDataList* transfersOf(const KnxDevice& board) {
+    Session* session = board.session();
+    return session ? session->roads().table<SessionTransfers>().list : nullptr;
 }
 
 bool FtpDataList::hasTransfer(const QString& path, const KnxDevice& board) const {
@@ -338,8 +335,7 @@ bool FtpDataList::dispatch(CommandTypes type, const QString& text) {
 void FtpDataList::sendCommand(KnxDevice& board, const Command& command) const {
     try {
         if (sink_) sink_(board, command);
-        else if (sender_) sender_->send(board, command, std::nullopt);
-        else CommandSender::dispatch(board, command);
+        else sender_.send(board, command, std::nullopt);
     } catch (const std::exception& e) {
         qCWarning(lcCommFtp) << "transfer command not sent:" << e.what();
     }
@@ -357,14 +353,6 @@ void FtpDataList::dropAllButMusic() {
 }
 
 // ---- frames -------------------------------------------------------------------
-
-void FtpTransport::startFtp(const QString& text, const QString& uid, FtpRoad& road) {
-    FtpDataList::instance().startFtp(text, uid, road);
-}
-
-void FtpTransport::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road) {
-    FtpDataList::instance().readFtpData(bytes, board, road);
-}
 
 void FtpDataList::startFtp(const QString& text, const QString& uid, FtpRoad& road) {
     const auto j = parseJson(text);

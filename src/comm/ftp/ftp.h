@@ -12,7 +12,6 @@
 // onDone (0 = the board has the file, anything else a failure), a read
 // through onReceived or onFailed. A busy path is refused without a callback.
 
-#include "core/first_made.h"
 #include "protocol/command_types.h"
 
 #include <QByteArray>
@@ -75,9 +74,6 @@ class FTP {
 public:
     // A transfer that runs in list.
     FTP(FtpDataList& list, KnxDevice& device) : list(&list), device(&device) {}
-    // Transitional, for code not yet handed the transfers: one that runs in
-    // FtpDataList::instance().
-    explicit FTP(KnxDevice& device);
 
     // Writes data (a zero byte appended) to path on the board. False when a
     // transfer of path to this board is running (nothing is started and no
@@ -115,9 +111,6 @@ public:
     FtpData(FTP ftp, QString path, QByteArray data, bool crc, bool encrypt, bool isMusic,
             std::function<void(int)> onProgressChanged);
     ~FtpData() override;
-
-    // Transitional: FtpDataList::instance().hasTransfer(path, board).
-    static bool existsBefore(const QString& path, const KnxDevice& board);
 
     // Sends COMM_FTP_CANCEL with the record's tag and key; the record stays.
     void cancel();
@@ -186,21 +179,27 @@ private:
 
 using FtpDataPtr = std::shared_ptr<FtpData>;
 
+// A session's file transfers, in the session's tables (model/session.h): the
+// list made for a session enters itself there while it lives (the session's
+// first), for what reaches the transfers through a board.
+struct SessionTransfers {
+    FtpDataList* list = nullptr;
+};
+// The transfers that run to board: its session's; none for a board of no
+// session, or of a session no list was made for.
+FtpDataList* transfersOf(const KnxDevice& board);
+
 // The running transfers, and the two roads they travel.
-class FtpDataList : public FirstMade<FtpDataList> {
+class FtpDataList {
 public:
     // communication: where COMM_FTP_START and COMM_FTP_CANCEL go while no
     // sink is set, and the broker road while the wiring gave none; session:
-    // whose boards transfers may run to.
+    // whose boards transfers may run to (the list enters itself in its
+    // tables as its SessionTransfers).
     FtpDataList(CommunicationManager& communication, Session& session);
     ~FtpDataList();
     FtpDataList(const FtpDataList&) = delete;
     FtpDataList& operator=(const FtpDataList&) = delete;
-
-    // Transitional, for code not yet handed its owner's transfers: the
-    // engine's (the first made); a program that makes no engine gets one of
-    // its own, which sends through the model's installed command sender.
-    static FtpDataList& instance();
 
     const std::vector<FtpDataPtr>& items() const { return items_; }
     // True when a transfer of path to a board of the same uid is running.
@@ -261,11 +260,8 @@ public:
     void uninstallFileTransfer();
 
 private:
-    // The transitional list of a program without an engine.
-    FtpDataList();
-
-    CommandSender* sender_ = nullptr;  // none: the model's installed sender
-    Session* session_ = nullptr;       // none: Session::current()
+    CommandSender& sender_;
+    Session& session_;
     std::unique_ptr<LocalFtpRoad> localRoad_;
     std::unique_ptr<BrokerFtpRoad> brokerRoad_;
     std::vector<FtpDataPtr> items_;
@@ -275,9 +271,6 @@ private:
 // The frame side of a transfer, called by the transports.
 class FtpTransport {
 public:
-    // Transitional: FtpDataList::instance().startFtp / readFtpData.
-    static void startFtp(const QString& text, const QString& uid, FtpRoad& road);
-    static void readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road);
     // One window of a write from offset.
     static void writeData(FtpData& record, std::int64_t offset, std::int64_t tag, std::int64_t buff, bool crc,
                           FtpRoad& road);

@@ -30,7 +30,7 @@ void BrokerFtpRoad::sendDirectly(const QByteArray& frame, KnxDevice& board) {
 
 void BrokerFtpRoad::send(const Command& command, KnxDevice& board) {
     if (sendCommand) sendCommand(command, board);
-    else (communication_ ? *communication_ : CommunicationManager::instance()).mqttServer().send(command, board);
+    else communication_.mqttServer().send(command, board);
 }
 
 // ---- FtpDataList: the roads -----------------------------------------------
@@ -47,8 +47,7 @@ void FtpDataList::brokerStart(const QString& text, const QString& uid) {
 void FtpDataList::brokerData(const QByteArray& frame, KnxDevice& board) { readFtpData(frame, board, brokerRoad()); }
 
 void FtpDataList::dropTransfersOfGoneBoards() {
-    const std::vector<KnxDevice*> boards =
-        session_ ? board_lookup::userBoards(*session_) : board_lookup::userBoards();
+    const std::vector<KnxDevice*> boards = board_lookup::userBoards(session_);
     for (const auto& d : std::vector<FtpDataPtr>(items_)) {
         if (std::find(boards.begin(), boards.end(), d->device) != boards.end()) continue;
         if (drop_log::allow(lcCommFtp(), QtInfoMsg))
@@ -66,16 +65,4 @@ void FtpDataList::uninstallFileTransfer() {
     brokerRoad().sendCommand = {};
 }
 
-// ---- transitional ---------------------------------------------------------
-
-namespace ftp_roads {
-
-LocalFtpRoad& local() { return FtpDataList::instance().localRoad(); }
-BrokerFtpRoad& broker() { return FtpDataList::instance().brokerRoad(); }
-void brokerStart(const QString& text, const QString& uid) { FtpDataList::instance().brokerStart(text, uid); }
-void brokerData(const QByteArray& frame, KnxDevice& board) { FtpDataList::instance().brokerData(frame, board); }
-void dropTransfersOfGoneBoards() { FtpDataList::instance().dropTransfersOfGoneBoards(); }
-void uninstallFileTransfer() { FtpDataList::instance().uninstallFileTransfer(); }
-
-}  // namespace ftp_roads
 }  // namespace mahal

@@ -28,11 +28,10 @@ private:
 // The broker road, as the broker transport provides it: sendFrame wraps a
 // ready frame in the broker frame and publishes it on the board's topic;
 // sendCommand frames a command (flag 0) and does the same. Without
-// sendCommand a command goes to the broker road of communication (none:
-// CommunicationManager::instance()'s, transitional).
+// sendCommand a command goes to the broker road of communication.
 class BrokerFtpRoad : public FtpRoad {
 public:
-    explicit BrokerFtpRoad(CommunicationManager* communication = nullptr) : communication_(communication) {}
+    explicit BrokerFtpRoad(CommunicationManager& communication) : communication_(communication) {}
     std::function<void(const QByteArray&, KnxDevice&)> sendFrame;
     std::function<void(const Command&, KnxDevice&)> sendCommand;
     void sendDirectly(const QByteArray& frame, KnxDevice& board) override;
@@ -40,18 +39,7 @@ public:
     bool isBroker() const override { return true; }
 
 private:
-    CommunicationManager* communication_;
+    CommunicationManager& communication_;
 };
-
-// Transitional, for code not yet handed its owner's transfers: the same
-// members of FtpDataList::instance().
-namespace ftp_roads {
-LocalFtpRoad& local();
-BrokerFtpRoad& broker();
-void dropTransfersOfGoneBoards();
-void uninstallFileTransfer();
-void brokerStart(const QString& text, const QString& uid);
-void brokerData(const QByteArray& frame, KnxDevice& board);
-}  // namespace ftp_roads
 
 }  // namespace mahal

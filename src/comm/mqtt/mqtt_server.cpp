@@ -88,7 +88,6 @@ std::optional<ServerCommandTypes> serverCommandFromNumber(std::int64_t number)
 
 MQTTServer::MQTTServer(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
 
-MQTTServer::MQTTServer(QObject* parent) : MQTTServer(Settings::instance(), parent) {}
 
 MQTTServer::~MQTTServer()
 {

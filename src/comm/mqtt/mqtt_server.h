@@ -70,9 +70,6 @@ public:
 
     // settings: the broker defaults and the clients' timings.
     explicit MQTTServer(const Settings& settings, QObject* parent = nullptr);
-    // Transitional, for code not yet handed its owner's settings:
-    // Settings::instance().
-    explicit MQTTServer(QObject* parent = nullptr);
     ~MQTTServer() override;
 
     void setDirectory(MqttDirectory* directory) { directory_ = directory; }

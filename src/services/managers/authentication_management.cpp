@@ -108,7 +108,6 @@ void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandType
 }
 
 AuthenticationManagement::AuthenticationManagement(ReplyRoutes& routes, Auth& auth) : auth_(auth) {
-    BoardSessions::install(this);
     // The board information replies; the session replies come straight from
     // the transports.
     routes_ = routes.subscribe(

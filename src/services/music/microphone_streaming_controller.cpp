@@ -61,7 +61,7 @@ bool isAnnouncementName(const QString& name) {
 MicrophoneStreamingController::MicrophoneStreamingController(const AccountClient& account, Building& building,
                                                              QObject* parent)
     : QObject(parent), account_(account), building_(&building), input_(makeVoiceInput()), localPlayer_(makePcmPlayer()),
-      stream_(std::make_unique<StreamUDP>()) {
+      stream_(std::make_unique<StreamUDP>(Settings::instance())) {
     playerReady_ = localPlayer_->ready();
     for (Item* item : building.getMusicPlayers())
         for (const auto& held : building.items)
@@ -301,8 +301,13 @@ bool MicrophoneStreamingController::uploadFileToSdCard(bool replace, const QStri
         return false;
     }
     const QString path = cardFolder() + name + QStringLiteral(".wav");
+    FtpDataList* transfers = transfersOf(*board);
+    if (!transfers) {
+        Q_EMIT failed(AnnouncementFailure::NoBoard);
+        return false;
+    }
     const std::weak_ptr<bool> alive = alive_;
-    FTP ftp(*board);
+    FTP ftp(*transfers, *board);
     const bool started = ftp.send(
         replace, path, wave,
         [this, alive, name](int code) {

@@ -359,11 +359,13 @@ void MusicDeviceController::removeWaiting(int index) {
     const QString key = runningKey_;
     runningKey_.clear();
     FtpDataPtr transfer;
+    FtpDataList* transfers = nullptr;
     if (KnxDevice* board = player_ ? player_->getDevice() : nullptr)
-        for (const auto& d : FtpDataList::instance().items())
-            if (d->uid == board->uid && d->path == key) transfer = d;
+        if ((transfers = transfersOf(*board)))
+            for (const auto& d : transfers->items())
+                if (d->uid == board->uid && d->path == key) transfer = d;
     if (transfer) {
-        FtpDataList::instance().fail(*transfer, kFtpCancelled, true);
+        transfers->fail(*transfer, kFtpCancelled, true);
         return;
     }
     const std::weak_ptr<bool> alive = alive_;
@@ -384,9 +386,10 @@ void MusicDeviceController::stopAll() {
     const int running = runningIndex();
     if (running >= 0 && player_) {
         if (KnxDevice* board = player_->getDevice())
-            for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items()))
-                if (d->uid == board->uid && d->path == runningKey_)
-                    FtpDataList::instance().fail(*d, kFtpCancelled, true);  // its done call ends the entry
+            if (FtpDataList* transfers = transfersOf(*board))
+                for (const auto& d : std::vector<FtpDataPtr>(transfers->items()))
+                    if (d->uid == board->uid && d->path == runningKey_)
+                        transfers->fail(*d, kFtpCancelled, true);  // its done call ends the entry
     }
     if (runningIndex() < 0) uploading_ = false;
     Q_EMIT changed();
@@ -419,7 +422,8 @@ void MusicDeviceController::uploadHead(bool replace) {
     if (at < 0) return;
     UploadQueueSong& entry = queue_[std::size_t(at)];
     KnxDevice* board = player_ ? player_->getDevice() : nullptr;
-    if (!board) return endHead(UploadQueueSong::State::Failed, UploadQueueSong::kNoBoard);
+    FtpDataList* transfers = board ? transfersOf(*board) : nullptr;
+    if (!transfers) return endHead(UploadQueueSong::State::Failed, UploadQueueSong::kNoBoard);
     const QByteArray bytes = entry.song.getData();
     if (bytes.isEmpty()) return endHead(UploadQueueSong::State::Failed, UploadQueueSong::kUnreadable);
     const QString path = entry.targetFolder + fileNameOf(entry.song.path);
@@ -427,7 +431,7 @@ void MusicDeviceController::uploadHead(bool replace) {
     // Callbacks of an entry no longer running (taken out) are dropped.
     const int head = head_;
     auto current = [this, alive, head] { return !alive.expired() && head == head_; };
-    if (FtpData::existsBefore(path, *board)) {
+    if (transfers->hasTransfer(path, *board)) {
         // The same file is still going to that board: try again once it is through.
         QTimer::singleShot(int(kFtpRetryMs), this, [this, current, replace] {
             if (current()) uploadHead(replace);
@@ -435,7 +439,7 @@ void MusicDeviceController::uploadHead(bool replace) {
         return;
     }
     runningKey_ = path;
-    FTP ftp(*board);
+    FTP ftp(*transfers, *board);
     const bool started = ftp.send(
         replace, path, bytes,
         [this, current](int code) {

@@ -153,12 +153,13 @@ void MusicSdController::clearSelection() {
 
 bool MusicSdController::upload(const QString& file, const Command& command) {
     KnxDevice* board = player_ ? player_->getDevice() : nullptr;
-    if (!board) {
+    FtpDataList* transfers = board ? transfersOf(*board) : nullptr;
+    if (!transfers) {
         qCInfo(lcServices) << file << "not written: the player has no board";
         return false;
     }
     const QByteArray body = QByteArray::fromStdString(dumpCompact(command.toJson()));
-    FTP ftp(*board);
+    FTP ftp(*transfers, *board);
     const bool started = ftp.send(
         true, file, body,
         [file](int code) {

@@ -85,7 +85,7 @@ void PackageDatabaseUploaderDialog::boardLoggedIn() {
     // which the version check takes as nothing to do; the package still
     // needs its default database.
     KnxDevice& board = *package_.board;
-    if (!board.dbUploaded && !FtpData::existsBefore(QString::fromLatin1(kBoardDefaultDbPath), board))
+    if (!board.dbUploaded && !transfers_.hasTransfer(QString::fromLatin1(kBoardDefaultDbPath), board))
         services_.authenticationManagement.updateDevice(board);
 }
 

@@ -115,13 +115,13 @@ void Startup::run(StartupOptions options) {
     });
 
     // What the first frame does not need.
-    afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_)] {
-        StorageManager::syncNewStore();
+    afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_), store = options_.engine.store] {
+        if (store) store->syncNewStore();
         loadThemeFonts(ThemeFonts::All);
         if (notifier) notifier->ensureSetUp();
         // A damaged store was set aside: the user finds his data gone and is
         // told why.
-        if (!StorageManager::damagedStoreSetAside().isEmpty())
+        if (store && !store->damagedStoreSetAside().isEmpty())
             displaySnackbar(AppLocalizations::current().text(texts::warning),
                             AppLocalizations::current().text(texts::storeDamaged));
     });

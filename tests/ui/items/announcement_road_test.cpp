@@ -223,7 +223,7 @@ TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromThe
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     (void)ftp;
     test::engine().installFileTransfer(*manager);
-    wiring::installSongTransfer(musicPlayerRoads());
+    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
     startServer();
     if (HasFatalFailure()) return;
     logIn();

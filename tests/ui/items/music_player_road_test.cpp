@@ -166,7 +166,7 @@ class LocalSongToTheBoard : public MusicPlayersOnBothRoads {};
 TEST_P(LocalSongToTheBoard, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     test::engine().installFileTransfer(*manager);
-    wiring::installSongTransfer(musicPlayerRoads());
+    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
     musicPlayerRoads().keepAwake = nullptr;
     logIn();
     if (HasFatalFailure()) return;

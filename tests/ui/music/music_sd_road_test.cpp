@@ -91,7 +91,7 @@ protected:
         sd.reset();
         library.reset();
         if (brokerPeer) brokerPeer->setOnFrame({});
-        ftp_roads::uninstallFileTransfer();
+        test::engine().transfers().uninstallFileTransfer();
         living.reset();
         ItemsOnBothRoads::TearDown();
     }
@@ -415,7 +415,7 @@ class LocalSongPlayed : public CardOnBothRoads {};
 TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
     if (HasFatalFailure()) return;
     const MusicPlayerRoads saved = musicPlayerRoads();
-    wiring::installSongTransfer(musicPlayerRoads());
+    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
     musicPlayerRoads().keepAwake = nullptr;
     QTemporaryDir dir;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {

@@ -146,13 +146,13 @@ TEST_F(BoardReplies, APingIsADebugLineAndARoadChangeOneLineAtTheDefaultLevel) {
 
 TEST_F(BoardReplies, AReportWhileRecordingIsNotAppliedButItemsStillSeeTheFrame) {
     building->scenarioMode = true;
-    knx_device::commandParser(*boardA, frameOf(CommandTypes::COMM_BR_UPDATE_ITEM),
+    knx_device::commandParser(test::engine().replyRoutes(), *boardA, frameOf(CommandTypes::COMM_BR_UPDATE_ITEM),
                               QStringLiteral(R"({"packets":[{"id":301,"st":1}]})"));
     EXPECT_EQ(items[0]->st, 0);
     EXPECT_EQ(items[0]->framesSeen, 1);
     EXPECT_EQ(items[1]->framesSeen, 0);  // another board's item
     building->scenarioMode = false;
-    knx_device::commandParser(*boardA, frameOf(CommandTypes::COMM_BR_UPDATE_ITEM),
+    knx_device::commandParser(test::engine().replyRoutes(), *boardA, frameOf(CommandTypes::COMM_BR_UPDATE_ITEM),
                               QStringLiteral(R"({"packets":[{"id":301,"st":1}]})"));
     EXPECT_EQ(items[0]->st, 1);
 }

@@ -147,8 +147,8 @@ protected:
     }
 
     MosquittoBroker broker;
-    MQTTServer roadA;  // the offering application
-    MQTTServer roadB;  // the receiving one
+    MQTTServer roadA{test::engine().settings()};  // the offering application
+    MQTTServer roadB{test::engine().settings()};  // the receiving one
     ItemShareController offerer{test::engine().auth(), test::engine().messages(), &roadA};
     ItemShareController receiver{test::engine().auth(), test::engine().messages(), &roadB};
     std::unique_ptr<ShareTopicWatcher> watcher;

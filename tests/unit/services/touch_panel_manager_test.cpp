@@ -50,7 +50,9 @@ protected:
         settings.set("udp.boardPort", boardPort);
         test::engine().auth().resetForTest();
         test::engine().auth().tpRegistration().uid = QString::fromLatin1(kOwnUid);
-        communication = std::make_unique<CommunicationManager>();
+        communication = std::make_unique<CommunicationManager>(
+            test::engine().settings(), test::engine().session(), test::engine().replyRoutes(),
+            &test::engine().services().authenticationManagement);
         communication->initReceiver();
         ASSERT_TRUE(communication->localUDP().isListening());
         manager.attach(communication->localUDP());

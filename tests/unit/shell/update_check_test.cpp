@@ -84,10 +84,10 @@ TEST(VersionCompare, Rules) {
 }
 
 TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
-    Statics::setServerVersion(QStringLiteral("0.0.0"));
+    ServerVersion server;
     int requests = 0, opened = 0;
     UpdateCheck check;
-    check.serverVersion = &test::engine().serverVersion();
+    check.serverVersion = &server;
     check.internetTest = [](std::function<void(bool)> done) { done(false); };
     check.request = [&](std::function<void(QByteArray)> done) {
         ++requests;
@@ -96,13 +96,12 @@ TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
     check.openUpdatePage = [&] { ++opened; };
     check.run();
     EXPECT_EQ(requests, 0);
-    EXPECT_EQ(Statics::serverVersion(), QStringLiteral("0.0.0"));
+    EXPECT_EQ(server.value(), QStringLiteral("0.0.0"));
     check.internetTest = [](std::function<void(bool)> done) { done(true); };
     check.run();
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Statics::serverVersion(), QStringLiteral("11.0.0"));
-    Statics::setServerVersion(QStringLiteral("0.0.0"));
+    EXPECT_EQ(server.value(), QStringLiteral("11.0.0"));
 }
 
 TEST(PingHost, OnlyHostNamesAndIPv4Pass) {

@@ -38,7 +38,7 @@ protected:
         };
     }
     void TearDown() override {
-        file_loads::clear();
+        file_loads::clear(test::engine().session().roads().table<file_loads::Waits>());
         FtpOverUdp::TearDown();
     }
 };
@@ -64,9 +64,9 @@ protected:
             ftp->receive(f.boardFrame);
         });
         // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&test::engine().communication());
+        previousSender = std::exchange(test::engine().session().roads().sender, &test::engine().communication());
         BrokerRoad& r = installRoad();
-        test::engine().installFileTransfer(CommunicationManager::instance(), &r);
+        test::engine().installFileTransfer(test::engine().communication(), &r);
         r.prepareMqtt();
         ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
         auto version = std::make_shared<Version>();
@@ -77,9 +77,9 @@ protected:
     }
     void TearDown() override {
         if (peer) peer->stop();
-        file_loads::clear();
+        file_loads::clear(test::engine().session().roads().table<file_loads::Waits>());
         test::engine().transfers().uninstallFileTransfer();
-        CommandSender::install(previousSender);
+        test::engine().session().roads().sender = previousSender;
         BrokerBoardFixture::TearDown();
     }
     void withBoard(const std::function<void(FtpBoard&, BoardLogic&)>& f) {

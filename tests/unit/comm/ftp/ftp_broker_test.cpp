@@ -56,7 +56,7 @@ TEST_F(FtpOverBroker, AWriteAndAReadThroughTheBroker) {
     });
 
     BrokerRoad& road = installRoad();
-    test::engine().installFileTransfer(CommunicationManager::instance(), &road);
+    test::engine().installFileTransfer(test::engine().communication(), &road);
     road.prepareMqtt();
     ASSERT_TRUE(waitFor([&] { return device->connectionMode() == ConnectionMode::Internet; }));
 

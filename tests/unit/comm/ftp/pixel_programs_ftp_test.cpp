@@ -50,9 +50,11 @@ PixelProgram sampleProgram() {
 
 struct PixelMessages {
     PixelMessages() {
-        pixelFileTransfer().message = [this](const QString&, const QString& text) { shown.push_back(text); };
+        test::engine().session().roads().table<PixelFileTransfer>().message = [this](const QString&, const QString& text) {
+            shown.push_back(text);
+        };
     }
-    ~PixelMessages() { pixelFileTransfer().message = {}; }
+    ~PixelMessages() { test::engine().session().roads().table<PixelFileTransfer>().message = {}; }
     std::vector<QString> shown;
 };
 

@@ -158,7 +158,7 @@ struct ProgramRoad {
         EXPECT_EQ(starts, 1) << "the second read started nothing";
         EXPECT_TRUE(second.empty());
         advanceClock(SmartScenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(test::engine().session().roads().table<file_loads::Waits>());
         EXPECT_EQ(second, std::vector<QString>{QString()});
 
         // A file that does not read applies nothing and calls nobody; a
@@ -175,7 +175,7 @@ struct ProgramRoad {
         EXPECT_FALSE(broken->loaded);
         EXPECT_TRUE(gone.empty());
         advanceClock(SmartScenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(test::engine().session().roads().table<file_loads::Waits>());
         EXPECT_EQ(gone, std::vector<QString>{QString()});
         EXPECT_FALSE(missing->loaded);
     }
@@ -186,7 +186,7 @@ struct ProgramRoad {
             holdFile(ftp, logic, "/0:/SmartScenes/1765000100", kText);
             logic.programs().setActive("1765000100", 0);
         });
-        CommandSender::dispatch(board, COMM_BR_GET_SMART_SCENE());
+        test::engine().session().roads().send(board, COMM_BR_GET_SMART_SCENE());
         ASSERT_TRUE(waitUntil([&] { return building.smartScenarios.size() == 2; }));
         auto on = listed("1765000000");
         auto off = listed("1765000100");
@@ -216,7 +216,7 @@ struct ProgramRoad {
 
         ASSERT_TRUE(off->remove(board));
         EXPECT_EQ(building.smartScenarios.size(), 2u) << "listed until the next list leaves it out";
-        CommandSender::dispatch(board, COMM_BR_GET_SMART_SCENE());
+        test::engine().session().roads().send(board, COMM_BR_GET_SMART_SCENE());
         ASSERT_TRUE(waitUntil([&] { return building.smartScenarios.size() == 1; }));
         EXPECT_EQ(listedIds(), std::vector<QString>{"1765000000"});
         withBoard([&](FtpBoard& ftp, BoardLogic& logic) {
