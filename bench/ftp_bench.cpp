@@ -52,7 +52,7 @@ constexpr std::int64_t kWindow = 16;
 constexpr int kBytes = 1024 * 1024;
 
 struct Rig {
-    test::SettingsGuard settings{Settings::instance()};  // first, so that it goes last (no engine here)
+    test::SettingsGuard settings{bench::engine().settings()};  // first, so that it goes last
     std::shared_ptr<User> user;
     KnxDevice* board = nullptr;
     std::unique_ptr<CommunicationManager> manager;
@@ -87,12 +87,14 @@ struct Rig {
         board = d.get();
         building->devices.push_back(std::move(d));
         user->buildings.push_back(std::move(building));
-        bench::engine().auth().setUser(user);
+        Engine& engine = bench::engine();
+        engine.auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>();
+        manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
+                                                         &engine.services().authenticationManagement);
         CommandSender::install(manager.get());
         manager->initReceiver();
-        bench::engine().installFileTransfer(*manager);
+        engine.installFileTransfer(*manager);
 
         test::BoardPeerConfig c;
         c.uid = uid;
@@ -132,7 +134,7 @@ struct Rig {
             bool back = false;
             QElapsedTimer t;
             t.start();
-            FTP probe(*board);
+            FTP probe(bench::engine().transfers(), *board);
             probe.receive(QStringLiteral("/none%1").arg(i), [](QByteArray) {}, [&](int) { back = true; });
             spin([&] { return back; });
             s.push_back(double(t.nsecsElapsed()) / 1e9);
@@ -178,7 +180,7 @@ void BM_FtpWrite1MiB(benchmark::State& state) {
         int done = -100;
         QElapsedTimer t;
         t.start();
-        FTP ftp(*r.board);
+        FTP ftp(bench::engine().transfers(), *r.board);
         ftp.send(true, QStringLiteral("/bench.bin"), data, [&](int code) { done = code; });
         Rig::spin([&] { return done != -100; });
         const double s = double(t.nsecsElapsed()) / 1e9;
@@ -199,7 +201,7 @@ double readThroughTheProgram(Rig& r, QByteArray& got) {
     QElapsedTimer t;
     t.start();
     {
-        FTP ftp(*r.board);
+        FTP ftp(bench::engine().transfers(), *r.board);
         ftp.receive(QStringLiteral("/big.bin"), [&](QByteArray b) { got = b; }, [&](int) { failed = true; });
         Rig::spin([&] { return !got.isEmpty() || failed; });
     }

@@ -56,7 +56,7 @@ std::size_t bareLame(const std::vector<std::int16_t>& samples) {
 void BM_VoiceEncodeVsBareLame(benchmark::State& state) {
     const auto samples = ToneVoiceInput::tone(15 * kVoiceSampleRate);
     QTemporaryDir dir;
-    Settings::instance().set("voice.recordingsFolder", (dir.path() + "/voice").toStdString());
+    bench::engine().settings().set("voice.recordingsFolder", (dir.path() + "/voice").toStdString());
     setVoiceInputFactory([] { return std::make_unique<ToneVoiceInput>(); });
     Clock::setForTest(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
     bench::Rounds rounds;

@@ -1,6 +1,7 @@
 // The update rules on the version-check reply, the ping's host checks and
 // the Internet test through the system's ping program.
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "core/statics.h"
 #include "services/update_check.h"
 
@@ -83,7 +84,8 @@ TEST(VersionCompare, Rules) {
 }
 
 TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
-    Statics::setServerVersion(QStringLiteral("0.0.0"));
+    ServerVersion& serverVersion = test::engine().serverVersion();
+    serverVersion.set(QStringLiteral("0.0.0"));
     int requests = 0, opened = 0;
     UpdateCheck check;
     check.internetTest = [](std::function<void(bool)> done) { done(false); };
@@ -94,13 +96,13 @@ TEST(UpdateCheckFlow, OfflineAsksNothingAndOnlineSetsServerVersion) {
     check.openUpdatePage = [&] { ++opened; };
     check.run();
     EXPECT_EQ(requests, 0);
-    EXPECT_EQ(Statics::serverVersion(), QStringLiteral("0.0.0"));
+    EXPECT_EQ(serverVersion.value(), QStringLiteral("0.0.0"));
     check.internetTest = [](std::function<void(bool)> done) { done(true); };
     check.run();
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Statics::serverVersion(), QStringLiteral("11.0.0"));
-    Statics::setServerVersion(QStringLiteral("0.0.0"));
+    EXPECT_EQ(serverVersion.value(), QStringLiteral("11.0.0"));
+    serverVersion.set(QStringLiteral("0.0.0"));
 }
 
 TEST(PingHost, OnlyHostNamesAndIPv4Pass) {
