@@ -55,7 +55,8 @@ struct Rig {
     test::SettingsGuard settings{bench::engine().settings()};  // first, so that it goes last
     std::shared_ptr<User> user;
     KnxDevice* board = nullptr;
-    std::unique_ptr<CommunicationManager> manager;
+    // The engine's local road, which its file transfers run on.
+    CommunicationManager& manager = bench::engine().communication();
     std::unique_ptr<test::BoardPeer> peer;
     test::BoardPeerFtp* ftp = nullptr;
 
@@ -90,11 +91,8 @@ struct Rig {
         Engine& engine = bench::engine();
         engine.auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
-                                                         &engine.services().authenticationManagement);
-        CommandSender::install(manager.get());
-        manager->initReceiver();
-        engine.installFileTransfer(*manager);
+        manager.initReceiver();
+        engine.installFileTransfer(manager);
 
         test::BoardPeerConfig c;
         c.uid = uid;
@@ -113,8 +111,7 @@ struct Rig {
     ~Rig() {
         ftp_roads::uninstallFileTransfer();
         peer.reset();
-        CommandSender::install(nullptr);
-        manager.reset();
+        manager.localUDP().stopListening();
         bench::engine().auth().setUser(nullptr);
     }
 
