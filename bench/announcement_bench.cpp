@@ -42,7 +42,8 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
     probe.bind(kBoard, 0);
     const quint16 port = probe.localPort();
     probe.close();
-    Settings::instance().set("udp.microphonePort", int(port));
+    Engine& engine = bench::engine();
+    engine.settings().set("udp.microphonePort", int(port));
     QUdpSocket board;
     board.bind(kBoard, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
 
@@ -63,7 +64,7 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
     building->items.push_back(player);
     Building* b = building.get();
     user->buildings.push_back(std::move(building));
-    bench::engine().auth().setUser(user);
+    engine.auth().setUser(user);
 
     ToneVoiceInput* tone = nullptr;
     setVoiceInputFactory([&tone] {
@@ -72,7 +73,6 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
         return in;
     });
     setPcmPlayerFactory([] { return std::make_unique<SilentPcmPlayer>(); });
-    Engine& engine = bench::engine();
     MicrophoneStreamingController controller(engine.accountClient(), *b);
     controller.liveModeChange(true);
 
@@ -113,7 +113,7 @@ void BM_ChunkToDatagramVsBareSend(benchmark::State& state) {
     rounds.report(state, "announcement", "chunk path", "bare send", "chunk_ratio");
     setVoiceInputFactory({});
     setPcmPlayerFactory({});
-    bench::engine().auth().setUser(nullptr);
+    engine.auth().setUser(nullptr);
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ constexpr std::int64_t kWindow = 16;
 constexpr int kBytes = 1024 * 1024;
 
 struct Rig {
-    test::SettingsGuard settings{Settings::instance()};  // first, so that it goes last (no engine here)
+    test::SettingsGuard settings{bench::engine().settings()};  // first, so that it goes last
     std::shared_ptr<User> user;
     KnxDevice* board = nullptr;
-    std::unique_ptr<CommunicationManager> manager;
+    // The engine's local road, which its file transfers run on.
+    CommunicationManager& manager = bench::engine().communication();
     std::unique_ptr<test::BoardPeer> peer;
     test::BoardPeerFtp* ftp = nullptr;
 
@@ -87,14 +88,11 @@ struct Rig {
         board = d.get();
         building->devices.push_back(std::move(d));
         user->buildings.push_back(std::move(building));
-        bench::engine().auth().setUser(user);
+        Engine& engine = bench::engine();
+        engine.auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>(bench::engine().settings(), bench::engine().session(),
-                                                         bench::engine().replyRoutes(),
-                                                         &bench::engine().services().authenticationManagement);
-        CommandSender::install(manager.get());
-        manager->initReceiver();
-        bench::engine().installFileTransfer(*manager);
+        manager.initReceiver();
+        engine.installFileTransfer(manager);
 
         test::BoardPeerConfig c;
         c.uid = uid;
@@ -113,8 +111,7 @@ struct Rig {
     ~Rig() {
         bench::engine().transfers().uninstallFileTransfer();
         peer.reset();
-        CommandSender::install(nullptr);
-        manager.reset();
+        manager.localUDP().stopListening();
         bench::engine().auth().setUser(nullptr);
     }
 

@@ -146,7 +146,7 @@ std::unique_ptr<MyApp> shownApp(test::FakeLogin& login, Language language, QSize
 // ---- the brand list ----
 
 void BM_HostileBrandListVsNormal(benchmark::State& state) {
-    test::SettingsGuard settings{Settings::instance()};  // no engine here
+    test::SettingsGuard settings{bench::engine().settings()};
     QTemporaryDir certDir;
     test::AccountServer server(certDir.path().toStdString());
     server.account.mobile = "09123456789";

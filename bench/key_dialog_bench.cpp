@@ -105,7 +105,7 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
     Item generic;
     generic.id = 1;
     auto item = std::dynamic_pointer_cast<UniversalRemote>(
-        FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic));
+        bench::engine().families().make(ItemTypes::UniversalIRRemote, generic));
     const auto remote = remoteOfRows(int(state.range(0)));
     // The buttons each row's groups draw, for the bare tree.
     std::vector<int> buttonsPerRow;

@@ -30,7 +30,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 void BM_MapDragOverCachedTiles(benchmark::State& state) {
-    Settings::instance().set("map.tileServer", "https://127.0.0.1:1");
+    bench::engine().settings().set("map.tileServer", "https://127.0.0.1:1");
     TileSource tiles(bench::engine().settings());
     TileMapView map(tiles);
     map.resize(kMapSize);

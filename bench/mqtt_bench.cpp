@@ -32,6 +32,7 @@
 #include "unit/comm/mqtt/mqtt_test_model.h"
 
 #include "bare_frames.h"
+#include "bench_engine.h"
 #include "bench_rounds.h"
 
 #include <QCoreApplication>
@@ -306,7 +307,7 @@ struct CallingThreadRoundTrip {
 
 void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
 {
-    SettingsGuard overrides(Settings::instance());  // no engine here
+    SettingsGuard overrides(bench::engine().settings());
     MosquittoBroker broker;
     if (!broker.start()) {
         state.SkipWithError("mosquitto did not start");
@@ -316,7 +317,7 @@ void BM_CommandAndReplyOverTheBroker(benchmark::State& state)
     overrides.set("mqtt.caFile", toStd(broker.caFile()));
     Command::setUserIdSource([] { return kUserId; });
 
-    MQTTServer server(overrides.settings());
+    MQTTServer server(bench::engine().settings());
     TestDirectory directory;
     directory.buildings = std::vector<std::int64_t>{12};
     server.setDirectory(&directory);
@@ -471,8 +472,5 @@ int main(int argc, char** argv)
     keepToOneProcessor();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("mahal.*=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

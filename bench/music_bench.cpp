@@ -36,7 +36,7 @@ QString songsReply(const test::MusicCatalogue& c, std::size_t count) {
 }
 
 void BM_SongsReplyVsOrderedParse(benchmark::State& state) {
-    Settings::instance().set("music.mediaHost", "media.bench.example");
+    bench::engine().settings().set("music.mediaHost", "media.bench.example");
     const auto catalogue = test::MusicCatalogue::generate(49, 1000, 7, "bench");
     const QString page = songsReply(catalogue, 24), large = songsReply(catalogue, 1000);
     const std::string pageText = page.toStdString(), largeText = large.toStdString();

@@ -96,7 +96,8 @@ void report(benchmark::State& state, const char* what, const char* name, const C
 }
 
 void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
-    test::TempStore store{KeyValueStore::instance()};  // no engine here
+    Engine& engine = bench::engine();
+    test::TempStore store{engine.store()};
     QTemporaryDir certs;
     test::AccountServer server(certs.path().toStdString());
     server.musicSongCount = 600;
@@ -104,13 +105,13 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         state.SkipWithError("the account server peer did not start");
         return;
     }
-    test::SettingsGuard settings{Settings::instance()};  // no engine here
+    test::SettingsGuard settings{engine.settings()};
     test::useAccountServer(settings, server);
     settings.set("music.mediaHost", server.hostSetting().toStdString());
     auto user = std::make_shared<User>();
     user->mobile = QString::fromStdString(server.account.mobile);
     user->token = QString::fromStdString(test::AccountServer::sealToken(server.account.token, server.account.mobile));
-    bench::engine().auth().setUser(user);
+    engine.auth().setUser(user);
     (void)server.musicCatalogue();  // generated before the first case
 
     // The hostile replies are made before they are timed, so that the peer's
@@ -128,7 +129,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         PaginateModel<Song> list;
         const Cost c = measure(
             [&] {
-                MusicManager::getSongs(MusicSortType::top, {.searchModel = &list},
+                MusicManager::getSongs(engine.accountClient(), MusicSortType::top, {.searchModel = &list},
                                        [&](std::vector<Song> s) { got = s.size(); });
             },
             [&] { return got.has_value(); });
@@ -147,7 +148,7 @@ void BM_LibraryPageHostileVsNormal(benchmark::State& state) {
         report(state, "music page", "served_600", under);
         report(state, "music page", "served_58000", hostile);
     }
-    bench::engine().auth().resetForTest();
+    engine.auth().resetForTest();
     server.stop();
 }
 
@@ -161,7 +162,7 @@ QByteArray packedTag(const char* id, const QByteArray& body, std::optional<quint
 }
 
 void BM_LocalScanHostileVsNormal(benchmark::State& state) {
-    test::TempStore store{KeyValueStore::instance()};  // no engine here
+    test::TempStore store{bench::engine().store()};
     QTemporaryDir normal, hostile;
     const QByteArray mp3 = test::makeMp3(0.3);
     for (int i = 0; i < 20; ++i) {
@@ -194,8 +195,7 @@ void BM_LocalScanHostileVsNormal(benchmark::State& state) {
         big.resize(2LL << 30);
     }
     const auto scan = [&](const QString& folder) {
-        StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                     QStringLiteral("[\"%1\"]").arg(folder));
+        store.store().writeString(QStringLiteral("deviceFolders"), QStringLiteral("[\"%1\"]").arg(folder));
         std::unique_ptr<MusicDeviceController> c;
         std::size_t songs = 0;
         const Cost cost = measure([&] { c = std::make_unique<MusicDeviceController>(nullptr); },

@@ -97,11 +97,11 @@ struct World : test::MusicPageWorld {
 void BM_ScanShownVsTagLibAlone(benchmark::State& state) {
     AppLocalizations::setCurrent(Language::Fa);
     QStandardPaths::setTestModeEnabled(true);
-    test::TempStore store{KeyValueStore::instance()};  // no engine here
+    test::TempStore store{bench::engine().store()};
     QTemporaryDir dir;
     const QStringList files = makeTree(dir.path());
-    StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+    store.store().writeString(QStringLiteral("deviceFolders"),
+                              QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     World w;
     w.controller().changeUsingStorage(UsingStorage::local);
     QApplication::processEvents();

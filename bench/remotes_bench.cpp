@@ -3,6 +3,7 @@
 // ordered-JSON parse and dump of the same text, in interleaved rounds:
 // 1,000 remotes, each with keys whose raw codes hold 500 values.
 #include "bench_rounds.h"
+#include "core_bench_main.h"
 
 #include "core/json.h"
 #include "model/items/universal_remote/ur_remote.h"
@@ -92,4 +93,4 @@ void BM_RemotesReadWriteVsParseDump(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RemotesReadWriteVsParseDump)->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+MAHAL_CORE_BENCHMARK_MAIN("")

@@ -18,7 +18,6 @@
 // - "read + write": both, against parse + dump.
 #include "core_bench_main.h"
 #include "bench_rounds.h"
-#include "core_bench_main.h"
 #include "core/json.h"
 #include "model/building.h"
 #include "model/item.h"
@@ -53,7 +52,7 @@ struct World {
             generic.id = 1000 + i;
             generic.building_id = 1;
             generic.device_id = 1;
-            building.items.push_back(FamilyRegistry::instance().make(ItemTypes::DIM_LIGHT, generic));
+            building.items.push_back(bench::engine().families().make(ItemTypes::DIM_LIGHT, generic));
         }
     }
 };

@@ -2,6 +2,8 @@
 // file settings (write-ahead log, synchronous=FULL), one prepared statement
 // per operation, values of the same size. The *_Ratio benchmarks time both
 // side by side and report store time / bare time as the "ratio" counter.
+// The store is the benchmark program's engine's.
+#include "core_bench_main.h"
 #include "core/storage_manager.h"
 
 #include <benchmark/benchmark.h>
@@ -53,11 +55,14 @@ Files& files() {
     return f;
 }
 
-void openStore() {
+// The engine's store, opened on the benchmark's file.
+KeyValueStore& openStore() {
     StoreOptions o;
     o.path = files().storePath();
     o.useKeychain = false;
-    KeyValueStore::instance().open(o);
+    KeyValueStore& store = bench::engine().store();
+    store.open(o);
+    return store;
 }
 
 // Bare SQLite: what the store does, without handles, text conversion or seal.
@@ -107,8 +112,7 @@ private:
 QString storeKey(int i) { return QStringLiteral("key%1").arg(i % kKeys); }
 std::string bareKey(int i) { return "key" + std::to_string(i % kKeys); }
 
-void fill(Bare& bare) {
-    StorageManager store;
+void fill(KeyValueStore& store, Bare& bare) {
     const std::string value = kValue.toStdString();
     for (int i = 0; i < kKeys; ++i) {
         store.writeString(storeKey(i), kValue);
@@ -117,8 +121,7 @@ void fill(Bare& bare) {
 }
 
 void BM_StoreWrite(benchmark::State& state) {
-    openStore();
-    StorageManager store;
+    KeyValueStore& store = openStore();
     const Values& v = values();
     int i = 0;
     for (auto _ : state) {
@@ -140,35 +143,32 @@ void BM_BareSqliteWrite(benchmark::State& state) {
 BENCHMARK(BM_BareSqliteWrite);
 
 void BM_StoreRead(benchmark::State& state) {
-    openStore();
+    KeyValueStore& store = openStore();
     Bare bare;
-    fill(bare);
-    StorageManager store;
+    fill(store, bare);
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(store.readString(storeKey(i++)));
 }
 BENCHMARK(BM_StoreRead);
 
 void BM_BareSqliteRead(benchmark::State& state) {
-    openStore();
+    KeyValueStore& store = openStore();
     Bare bare;
-    fill(bare);
+    fill(store, bare);
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(bare.read(bareKey(i++)));
 }
 BENCHMARK(BM_BareSqliteRead);
 
 void BM_StoreSealedWrite(benchmark::State& state) {
-    openStore();
-    StorageManager store;
+    KeyValueStore& store = openStore();
     store.writeString("user", kValue);  // loads the seal key
     for (auto _ : state) benchmark::DoNotOptimize(store.writeString("user", kValue));
 }
 BENCHMARK(BM_StoreSealedWrite);
 
 void BM_StoreSealedRead(benchmark::State& state) {
-    openStore();
-    StorageManager store;
+    KeyValueStore& store = openStore();
     store.writeString("user", kValue);
     for (auto _ : state) benchmark::DoNotOptimize(store.readString("user"));
 }
@@ -199,9 +199,8 @@ void ratio(benchmark::State& state, StoreOp storeOp, BareOp bareOp) {
 }
 
 void BM_WriteRatio(benchmark::State& state) {
-    openStore();
+    KeyValueStore& store = openStore();
     Bare bare;
-    StorageManager store;
     const Values& v = values();
     ratio(state,
           [&](int i) { benchmark::DoNotOptimize(store.writeString(storeKey(i), v.q[i % kValues])); },
@@ -210,10 +209,9 @@ void BM_WriteRatio(benchmark::State& state) {
 BENCHMARK(BM_WriteRatio)->UseManualTime();
 
 void BM_ReadRatio(benchmark::State& state) {
-    openStore();
+    KeyValueStore& store = openStore();
     Bare bare;
-    fill(bare);
-    StorageManager store;
+    fill(store, bare);
     ratio(state, [&](int i) { benchmark::DoNotOptimize(store.readString(storeKey(i))); },
           [&](int i) { benchmark::DoNotOptimize(bare.read(bareKey(i))); });
 }
@@ -221,4 +219,4 @@ BENCHMARK(BM_ReadRatio)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MAHAL_CORE_BENCHMARK_MAIN("")

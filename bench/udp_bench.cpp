@@ -74,7 +74,7 @@ public:
 };
 
 struct World {
-    test::SettingsGuard settings{Settings::instance()};  // first, so that it goes last (no engine here)
+    test::SettingsGuard settings{bench::engine().settings()};  // first, so that it goes last
     std::unique_ptr<CommunicationManager> manager;
     std::unique_ptr<BoardPeer> peer;
     KnxDevice* board = nullptr;
@@ -141,9 +141,9 @@ struct World {
         user->buildings.push_back(std::move(building));
         bench::engine().auth().setUser(user);
 
-        manager = std::make_unique<CommunicationManager>(bench::engine().settings(), bench::engine().session(),
-                                                         bench::engine().replyRoutes(),
-                                                         &bench::engine().services().authenticationManagement);
+        Engine& engine = bench::engine();
+        manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(), engine.replyRoutes(),
+                                                         &engine.services().authenticationManagement);
         CommandSender::install(manager.get());
         manager->initReceiver();
 
@@ -165,10 +165,10 @@ struct World {
     }
 };
 
-World& world() {
-    static World w;
-    return w;
-}
+// The benchmarks' one world, made by main after the engine and gone
+// before it.
+World* theWorld = nullptr;
+World& world() { return *theWorld; }
 
 // The CPU time (user and system) of the whole process so far, in ns.
 double processCpuNs() {
@@ -458,9 +458,13 @@ int main(int argc, char** argv) {
     Engine engine;
     bench::EngineHandOver handOver(engine);
     benchmark::Initialize(&argc, argv);
-    world();
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        World w;
+        theWorld = &w;
+        benchmark::RunSpecifiedBenchmarks();
+        engine.auth().setUser(nullptr);
+        theWorld = nullptr;
+    }
     benchmark::Shutdown();
-    bench::engine().auth().setUser(nullptr);
     return 0;
 }

@@ -77,14 +77,15 @@ int main(int argc, char** argv) {
     StartupOptions o;
     o.login = &login;
     o.engine = engine.parts();
-    o.openStore = [&dir, &engine] {
+    KeyValueStore& store = engine.store();
+    o.openStore = [&dir, &store] {
         StoreOptions s;
         s.path = dir.filePath(QStringLiteral("store.sqlite"));
         s.useKeychain = false;
-        engine.store().open(s);
+        store.open(s);
     };
-    o.readStored = [](const QString& key) -> std::optional<QString> {
-        const QString v = StorageManager().readString(key);
+    o.readStored = [&store](const QString& key) -> std::optional<QString> {
+        const QString v = store.readString(key);
         if (v.isEmpty()) return std::nullopt;
         return v;
     };

@@ -18,7 +18,6 @@
 #include "services/user_messages.h"
 
 #include <set>
-#include <stdexcept>
 
 namespace mahal {
 
@@ -28,9 +27,6 @@ bool isMainBoard(const KnxDevice& d)
 {
     return d.building && d.building->device_id != 0 && d.building->device_id == d.id;
 }
-
-// The engine's, for the transitional lookup (the first one made).
-BrokerRoad* engineBroker = nullptr;
 
 }  // namespace
 
@@ -86,7 +82,7 @@ void KnxMqttBoard::mqttRefused() { services_.authenticationManagement.handleMqtt
 
 void KnxMqttBoard::parseFrame(const ReceivedCommand& command, const QString& text)
 {
-    knx_device::commandParser(device_, command, text);
+    knx_device::commandParser(routes_, device_, command, text);
 }
 
 // ---------------------------------------------------------------- directory
@@ -109,7 +105,7 @@ KnxMqttBoard& AuthMqttDirectory::viewOf(KnxDevice& device)
 {
     auto& slot = views_[&device];
     if (!slot)
-        slot = std::make_unique<KnxMqttBoard>(device, services_);
+        slot = std::make_unique<KnxMqttBoard>(device, services_, routes_);
     return *slot;
 }
 
@@ -208,21 +204,12 @@ void KnxMqttRoad::send(const Command& command, KnxDevice& board)
     server_.send(command, directory_.viewOf(board));
 }
 
-BrokerRoad& BrokerRoad::instance()
-{
-    if (!engineBroker)
-        throw std::logic_error("no engine has made the broker road");
-    return *engineBroker;
-}
-
 BrokerRoad::BrokerRoad(const Settings& settings, Auth& auth, UserMessages& messages, ServiceManager& services,
-                       CommunicationManager& communication, MainService& mainService,
+                       ReplyRoutes& routes, CommunicationManager& communication, MainService& mainService,
                        TicketConversationPageController& tickets, GuestCodes& guestCodes)
     : auth_(auth), messages_(messages), communication_(communication), mainService_(mainService),
-      guestCodes_(guestCodes), server_(settings), directory_(auth, services), road_(server_, directory_)
+      guestCodes_(guestCodes), server_(settings), directory_(auth, services, routes), road_(server_, directory_)
 {
-    if (!engineBroker)
-        engineBroker = this;
     server_.setDirectory(&directory_);
     server_.synchronize = [this](std::function<void()> done) { auth_.synchronize(std::move(done)); };
     // Ticket notices reach the conversation the engine keeps.
@@ -281,8 +268,6 @@ BrokerRoad::BrokerRoad(const Settings& settings, Auth& auth, UserMessages& messa
 BrokerRoad::~BrokerRoad()
 {
     guestCodes_.setForceSyncSwitch({});
-    if (engineBroker == this)
-        engineBroker = nullptr;
 }
 
 void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)

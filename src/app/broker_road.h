@@ -18,15 +18,19 @@ class CommunicationManager;
 class GuestCodes;
 class KnxDevice;
 class MainService;
+class ReplyRoutes;
 class ServiceManager;
+class Settings;
 class TicketConversationPageController;
 class UserMessages;
 
 // A board record as the broker road sees it (holds only the references):
-// its session replies go to the authentication manager of services.
+// its session replies go to the authentication manager of services, its
+// other frames to the reply routing.
 class KnxMqttBoard : public MqttBoard {
 public:
-    KnxMqttBoard(KnxDevice& device, ServiceManager& services) : device_(device), services_(services) {}
+    KnxMqttBoard(KnxDevice& device, ServiceManager& services, ReplyRoutes& routes)
+        : device_(device), services_(services), routes_(routes) {}
     KnxDevice& device() const { return device_; }
 
     QString uid() const override;
@@ -52,12 +56,14 @@ public:
 private:
     KnxDevice& device_;
     ServiceManager& services_;
+    ReplyRoutes& routes_;
 };
 
 // The logged-in user of an Auth.
 class AuthMqttDirectory : public MqttDirectory {
 public:
-    AuthMqttDirectory(Auth& auth, ServiceManager& services) : auth_(auth), services_(services) {}
+    AuthMqttDirectory(Auth& auth, ServiceManager& services, ReplyRoutes& routes)
+        : auth_(auth), services_(services), routes_(routes) {}
     bool hasUser() const override;
     std::int64_t userId() const override;
     QString userUuid() const override;
@@ -76,6 +82,7 @@ public:
 private:
     Auth& auth_;
     ServiceManager& services_;
+    ReplyRoutes& routes_;
     std::map<KnxDevice*, std::unique_ptr<KnxMqttBoard>> views_;
     // Views of records gone at the last look-up; freed at the next one, so a
     // pointer handed out stays valid through the handling that asked for it.
@@ -93,18 +100,16 @@ private:
     AuthMqttDirectory& directory_;
 };
 
-// The engine's broker transport, wired to the model and the login state.
+// The engine's broker transport (its defaults and timings from settings),
+// wired to the model and the login state.
 class BrokerRoad {
 public:
     BrokerRoad(const Settings& settings, Auth& auth, UserMessages& messages, ServiceManager& services,
-               CommunicationManager& communication, MainService& mainService, TicketConversationPageController& tickets,
-               GuestCodes& guestCodes);
+               ReplyRoutes& routes, CommunicationManager& communication, MainService& mainService,
+               TicketConversationPageController& tickets, GuestCodes& guestCodes);
     ~BrokerRoad();
     BrokerRoad(const BrokerRoad&) = delete;
     BrokerRoad& operator=(const BrokerRoad&) = delete;
-
-    // The engine's (transitional: for callers not yet handed it).
-    static BrokerRoad& instance();
 
     MQTTServer& server() { return server_; }
     AuthMqttDirectory& directory() { return directory_; }

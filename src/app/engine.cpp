@@ -42,7 +42,8 @@ Engine::Engine(const QString& settingsFile)
       scenarioSaving_(auth_, messages_),
       tickets_(auth_, mainService_, messages_),
       guestCodes_(),
-      broker_(settings_, auth_, messages_, services_, communication_, mainService_, tickets_, guestCodes_),
+      broker_(settings_, auth_, messages_, services_, routes_, communication_, mainService_, tickets_,
+              guestCodes_),
       shares_(auth_, messages_),
       touchPanel_(kTouchPanelFindAddress.get(settings_), auth_) {
     // Code not yet handed its parts reaches these through their transitional

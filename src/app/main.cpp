@@ -42,13 +42,14 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.login = &login;
     options.engine = engine.parts();
-    options.openStore = [&engine] { engine.store().open(); };
-    options.readStored = [](const QString& key) -> std::optional<QString> {
-        const QString v = StorageManager().readString(key);
+    KeyValueStore& store = engine.store();
+    options.openStore = [&store] { store.open(); };
+    options.readStored = [&store](const QString& key) -> std::optional<QString> {
+        const QString v = store.readString(key);
         if (v.isEmpty()) return std::nullopt;
         return v;
     };
-    options.writeStored = [](const QString& key, const QString& value) { StorageManager().writeString(key, value); };
+    options.writeStored = [&store](const QString& key, const QString& value) { store.writeString(key, value); };
     // The local receiver: started by the splash page and again after every
     // completed login; a logout stops it.
     options.initReceiver = [&engine] { engine.communication().initReceiver(); };

@@ -57,18 +57,18 @@ int main(int argc, char** argv) {
     const std::int64_t buildingId = QString::fromLocal8Bit(argv[5]).toLongLong();
     QString shareCode = QString::fromLocal8Bit(argv[6]);
 
-    // The program's parts, made as main makes them; the broker connection is
-    // one of its own.
-    Engine engine;
-    for (const auto& [key, value] : settings->items())
-        if (key.rfind("test.", 0) != 0) engine.settings().set(key, nlohmann::json::parse(value.dump()));
+    // The program's parts, made as main makes them, the settings file read
+    // before any part is made (its "test." keys are read by no part); the
+    // broker connection is one of its own, without the program's joints.
+    Engine engine(QString::fromLocal8Bit(argv[1]));
     StoreOptions store;
     store.path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/store.sqlite");
     store.useKeychain = false;
     engine.store().open(store);
     Auth& auth = engine.auth();
     MQTTServer road(engine.settings());
-    ItemShareController shares(auth, engine.messages(), &road);
+    ItemShareController& shares = engine.shares();
+    shares.setServer(&road);
     QObject::connect(&road, &MQTTServer::shareItemMessage, &app,
                      [](const QString& topic, const QString& text) { say(QStringLiteral("heard ") + topic + u' ' + text); });
 
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     });
     const int rc = app.exec();
     road.stopListening();
+    shares.setServer(nullptr);
     engine.store().close();
     return rc;
 }

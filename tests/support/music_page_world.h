@@ -9,7 +9,6 @@
 //     MusicPlayerPage* page = openPage(window);  // the page's openers installed
 //     frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"name": "Song", ...})");
 #include "model/building.h"
-#include "support/world.h"
 #include "model/items/music_player/music_player.h"
 #include "peers/account_server.h"
 #include "support/fake_login.h"

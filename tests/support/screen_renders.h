@@ -11,9 +11,7 @@
 #pragma once
 
 #include "core/l10n/localization.h"
-#include "support/world.h"
 #include "support/fake_login.h"
-#include "support/world.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/router.h"
