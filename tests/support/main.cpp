@@ -41,9 +41,17 @@ ShellContext& shell() {
     ShellContext& context = worldContext();
     context.engine = parts();
     context.itemViews = &worldItemViews();
-    context.programEditors = &ProgramEditorRegistry::instance();
-    context.shimmer = &MusicShimmer::instance();
-    context.musicUploads = &MusicUploadState::instance();
+    // The shell's own program editors' table, shimmer and upload state (as MyApp makes its own).
+    static ProgramEditorRegistry* programEditors = [] {
+        auto* r = new ProgramEditorRegistry(worldContext());  // lives for the program's run
+        registerBuiltInProgramEditors(*r);
+        return r;
+    }();
+    context.programEditors = programEditors;
+    static MusicShimmer* shimmer = new MusicShimmer(QCoreApplication::instance());
+    context.shimmer = shimmer;
+    static MusicUploadState* musicUploads = new MusicUploadState(QCoreApplication::instance());
+    context.musicUploads = musicUploads;
     // The shell's own map tiles, for the program's run (as MyApp makes its own).
     static TileSource* tiles = new TileSource(QCoreApplication::instance());
     context.tiles = tiles;

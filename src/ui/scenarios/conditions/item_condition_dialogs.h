@@ -36,7 +36,7 @@ public:
     void selectRegion(int index);
 
 protected:
-    OnOffConditionDialog(Kind kind, const Tr& title, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+    OnOffConditionDialog(ShellContext& ctx, Kind kind, const Tr& title, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
                          Building& building, bool trigger);
 
 private:
@@ -59,21 +59,21 @@ private:
 class ItemConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    ItemConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    ItemConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                         bool trigger);
 };
 
 class KeyConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    KeyConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    KeyConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                        bool trigger = false);
 };
 
 class InputConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    InputConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    InputConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                          bool trigger = false);
 };
 

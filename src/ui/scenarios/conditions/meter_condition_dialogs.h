@@ -23,7 +23,7 @@ class StepSlider;
 class FireDetectorConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    FireDetectorConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    FireDetectorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                                 bool trigger = false);
     // One button per fire detector, in the building's order.
     const QList<QPushButton*>& choices() const { return choices_; }
@@ -35,7 +35,7 @@ private:
 class LevelMeterConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    LevelMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    LevelMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                               bool trigger = false);
     // min(0.9 × window width, 400) × min(0.8 × window height, 400).
     static QSize dialogSize(QSize window);
@@ -75,7 +75,7 @@ private:
 class LuxConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    LuxConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    LuxConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                        bool trigger = false);
     // min(0.5 × window width, 400) × min(0.8 × window height, 250).
     static QSize dialogSize(QSize window);
@@ -102,7 +102,7 @@ private:
 class MultiMeterConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    MultiMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    MultiMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                               bool trigger);
     static QSize dialogSize(QSize window) { return LuxConditionDialog::dialogSize(window); }
 
@@ -140,7 +140,7 @@ private:
 class SensorConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    SensorConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    SensorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                           bool trigger = false);
 
     const QList<QPushButton*>& toggles() const { return toggles_; }

@@ -28,7 +28,7 @@ class URRemote;
 class ThermostatConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    ThermostatConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    ThermostatConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                               bool trigger);
     // min(0.9 × window width, 500) × min(0.9 × window height, 300).
     static QSize dialogSize(QSize window);
@@ -78,7 +78,7 @@ private:
 class RemoteConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    RemoteConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
+    RemoteConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
                           bool trigger = false);
     ~RemoteConditionDialog() override;
     // min(0.5 × window width, 400) × min(0.8 × window height, 300).
