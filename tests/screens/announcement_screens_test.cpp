@@ -89,14 +89,14 @@ TEST_F(AnnouncementScreens, IdleLiveRecordedSavingAndWithoutAMicrophone) {
         ASSERT_NE(d, nullptr);
         ASSERT_TRUE(d->controller().uploadFileToSdCard(false, QStringLiteral("hall")));
         FtpDataPtr transfer;
-        for (const FtpDataPtr& t : FtpDataList::instance().items())
+        for (const FtpDataPtr& t : test::engine().transfers().items())
             if (t->path.endsWith(QStringLiteral("/hall.wav"))) transfer = t;
         ASSERT_NE(transfer, nullptr);
         transfer->setPercent(45);  // as the board's progress sets it
         test::settle();
         ASSERT_TRUE(d->controller().isSavingToSd());
         ASSERT_TRUE(d->sdProgressBar()->isVisibleTo(d));
-        FtpDataList::instance().remove(transfer.get());
+        test::engine().transfers().remove(transfer.get());
     });
     useTone(VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("none")});
     renderAll("announcement", "nomic", QStringLiteral("/checkPhone"), [&](MyApp& window) {

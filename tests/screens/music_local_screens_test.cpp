@@ -90,7 +90,7 @@ protected:
             writeSong(d.filePath(QStringLiteral("%1/%2.mp3").arg(i % 2).arg(i)), titles[i], i == 4 ? QString() : artists[i % 2],
                       i % 2 == 0 ? coverPng(QColor::fromHsv(i * 60, 160, 200), QColor::fromHsv(i * 60 + 40, 200, 90))
                                  : QByteArray());
-        StorageManager().writeString(QStringLiteral("deviceFolders"),
+        test::engine().store().writeString(QStringLiteral("deviceFolders"),
                                      QString::fromStdString("[\"" + d.path().toStdString() + "\", \"" +
                                                             (d.path() + "/1").toStdString() + "\"]"));
         logInPlayers();
@@ -130,7 +130,7 @@ TEST_F(MusicLocalScreens, TheFourTabs) {
 TEST_F(MusicLocalScreens, TheUploadList) {
     renderAll("music_local", "upload_list", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         // The transfers of the window before never ended (nothing answers here).
-        for (const auto& d : std::vector<FtpDataPtr>(FtpDataList::instance().items())) FtpDataList::instance().remove(d.get());
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items())) test::engine().transfers().remove(d.get());
         MusicPlayerPage* p = local(w, 0);
         MusicDeviceController* c = musicDeviceController(*p->controller());
         std::vector<Song> songs = c->songs();
@@ -138,7 +138,7 @@ TEST_F(MusicLocalScreens, TheUploadList) {
         c->queueSongs(QStringLiteral("/1:/Music"), songs);
         settleWindow();
         // The board has taken 40 % of the running one (it never answers here).
-        for (const auto& d : FtpDataList::instance().items())
+        for (const auto& d : test::engine().transfers().items())
             if (d->path.startsWith(QStringLiteral("/1:/Music/")) && d->onProgressChanged) d->onProgressChanged(40);
         openDialog<MusicUploadingDialog>(p, *c);
         settleWindow();
