@@ -72,7 +72,8 @@ protected:
                             {"1403-backup.data", "[]"}});
     }
     ScenarioProgramBackupRestoreDialog* openList(MyApp& window) {
-        openScenarioProgramBackups(test::shell(), BackupRestoreMode::Scenario, *building, window.router().currentPage(), {});
+        openScenarioProgramBackups(test::shell(), BackupRestoreMode::Scenario, *building, window.router().currentPage(),
+                                   {});
         test::settle();
         auto* d = dynamic_cast<ScenarioProgramBackupRestoreDialog*>(window.dialogs().top());
         if (d) {

@@ -91,8 +91,8 @@ protected:
                       i % 2 == 0 ? coverPng(QColor::fromHsv(i * 60, 160, 200), QColor::fromHsv(i * 60 + 40, 200, 90))
                                  : QByteArray());
         test::engine().store().writeString(QStringLiteral("deviceFolders"),
-                                     QString::fromStdString("[\"" + d.path().toStdString() + "\", \"" +
-                                                            (d.path() + "/1").toStdString() + "\"]"));
+                                           QString::fromStdString("[\"" + d.path().toStdString() + "\", \"" +
+                                                                  (d.path() + "/1").toStdString() + "\"]"));
         logInPlayers();
         nameItems({inLanguage("پذیرایی", "Living room", "غرفة المعيشة"), inLanguage("آشپزخانه", "Kitchen", "المطبخ"),
                    inLanguage("حیاط", "Yard", "الفناء")});
@@ -130,7 +130,8 @@ TEST_F(MusicLocalScreens, TheFourTabs) {
 TEST_F(MusicLocalScreens, TheUploadList) {
     renderAll("music_local", "upload_list", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         // The transfers of the window before never ended (nothing answers here).
-        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items())) test::engine().transfers().remove(d.get());
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items()))
+            test::engine().transfers().remove(d.get());
         MusicPlayerPage* p = local(w, 0);
         MusicDeviceController* c = musicDeviceController(*p->controller());
         std::vector<Song> songs = c->songs();

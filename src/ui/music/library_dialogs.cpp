@@ -45,13 +45,12 @@ Building* libraryBuilding(const ShellContext& ctx, std::int64_t id) {
 // ---- what both share ----------------------------------------------------------------
 
 MusicLibraryDialog::MusicLibraryDialog(ShellContext& ctx, Building& building, const QString& objectName)
-    : BaseDialogStructure({.title = [&] {
-          const auto p = librarySelectedPlayer(&building);
-          return p ? p->name() : QString(QLatin1Char(' '));
-      }()}),
-      ctx_(ctx),
-      registry_(*ctx.controllers),
-      buildingId_(building.id),
+    : BaseDialogStructure({.title =
+                               [&] {
+                                   const auto p = librarySelectedPlayer(&building);
+                                   return p ? p->name() : QString(QLatin1Char(' '));
+                               }()}),
+      ctx_(ctx), registry_(*ctx.controllers), buildingId_(building.id),
       songs_(std::make_shared<PaginateModel<Song>>()) {
     setObjectName(objectName);
     selected_ = librarySelectedPlayer(&building);
@@ -229,7 +228,9 @@ void MusicLibraryDialog::placePlayBar() {
 // ---- the album dialog ---------------------------------------------------------------
 
 MusicAlbumDialog::MusicAlbumDialog(ShellContext& ctx, Building& building, Album album)
-    : MusicLibraryDialog(ctx, building, QStringLiteral("musicAlbumDialog")), album_(std::move(album)) { start(); }
+    : MusicLibraryDialog(ctx, building, QStringLiteral("musicAlbumDialog")), album_(std::move(album)) {
+    start();
+}
 
 void MusicAlbumDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.albumId = album_.id;
@@ -243,7 +244,9 @@ void MusicAlbumDialog::fillTop(QVBoxLayout* col, QWidget* body) {
 // ---- the artist dialog --------------------------------------------------------------
 
 MusicArtistDialog::MusicArtistDialog(ShellContext& ctx, Building& building, Artist artist)
-    : MusicLibraryDialog(ctx, building, QStringLiteral("musicArtistDialog")), artist_(std::move(artist)) { start(); }
+    : MusicLibraryDialog(ctx, building, QStringLiteral("musicArtistDialog")), artist_(std::move(artist)) {
+    start();
+}
 
 void MusicArtistDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.artistId = artist_.id;
@@ -264,11 +267,12 @@ void MusicArtistDialog::afterFirstPage() {
 void MusicArtistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     col->addWidget(makeHeader(artist_.getImage(), artist_.name, artist_.faName, body), 0, Qt::AlignHCenter);
     QPointer<MusicArtistDialog> self(this);
-    follow_ = new MusicFollowingButtonWidget(ctx_.engine.session, followLoading_, artist_.followed,
-                                             [self] {
-                                                 if (self) self->artistFollowChange();
-                                             },
-                                             body);
+    follow_ = new MusicFollowingButtonWidget(
+        ctx_.engine.session, followLoading_, artist_.followed,
+        [self] {
+            if (self) self->artistFollowChange();
+        },
+        body);
     col->addWidget(follow_, 0, Qt::AlignHCenter);
     if (!albums_.models.empty()) {
         albumsTitle_ = libraryDialogTitle(texts::musicAlbums, body);

@@ -133,14 +133,8 @@ void MusicShimmer::paint(QPainter& p, const QPainterPath& shape, const QWidget* 
 MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, std::optional<QString> subTitle,
                      std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress,
                      MusicShimmer* shimmer, QWidget* parent)
-    : QAbstractButton(parent),
-      id_(id),
-      image_(image),
-      title_(std::move(title)),
-      subTitle_(std::move(subTitle)),
-      onPressed_(std::move(onPressed)),
-      onLongPress_(std::move(onLongPress)),
-      shimmer_(shimmer != nullptr),
+    : QAbstractButton(parent), id_(id), image_(image), title_(std::move(title)), subTitle_(std::move(subTitle)),
+      onPressed_(std::move(onPressed)), onLongPress_(std::move(onLongPress)), shimmer_(shimmer != nullptr),
       sweep_(shimmer) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -529,8 +523,7 @@ void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
 // ---- the Follow button ----------------------------------------------------------------
 
 MusicFollowingButtonWidget::MusicFollowingButtonWidget(const Session* session, bool isLoading, bool isFollowing,
-                                                       std::function<void()> onPressed,
-                                                       QWidget* parent)
+                                                       std::function<void()> onPressed, QWidget* parent)
     : QPushButton(parent) {
     setObjectName(QStringLiteral("musicFollowButton"));
     setFixedSize(music_cards::kFollowWidth, 40);

@@ -263,8 +263,8 @@ class MusicFollowingButtonWidget : public QPushButton {
     Q_OBJECT
 public:
     // Disabled for a guest (the guest mark of the session's user).
-    MusicFollowingButtonWidget(const Session* session, bool isLoading, bool isFollowing, std::function<void()> onPressed,
-                               QWidget* parent = nullptr);
+    MusicFollowingButtonWidget(const Session* session, bool isLoading, bool isFollowing,
+                               std::function<void()> onPressed, QWidget* parent = nullptr);
     void setState(bool isLoading, bool isFollowing);
     bool isLoading() const { return loading_; }
     bool isFollowing() const { return following_; }

@@ -72,12 +72,9 @@ bool guestUser(const Session* session) {
 QSize MusicPlayingDialog::dialogSize(QSize w) { return {std::min(w.width(), 1000), std::min(w.height(), 800)}; }
 
 MusicPlayingDialog::MusicPlayingDialog(ShellContext& ctx)
-    : BaseDialogStructure({.title = QStringLiteral(" "),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize,
-                           .onClose = {}}),
-      ctx_(ctx),
-      registry_(*ctx.controllers) {
+    : BaseDialogStructure(
+          {.title = QStringLiteral(" "), .portraitSize = dialogSize, .landscapeSize = dialogSize, .onClose = {}}),
+      ctx_(ctx), registry_(*ctx.controllers) {
     setObjectName(QStringLiteral("nowPlayingDialog"));
     controller_ = nowPlayingController(registry_);
     page_ = musicPageController(registry_);

@@ -49,7 +49,9 @@ MusicPlaylistDialog::MusicPlaylistDialog(ShellContext& ctx, Building& building, 
     start();
 }
 
-bool MusicPlaylistDialog::isOwn() const { return !isFavorites() && playlist_.userId == loggedInUserId(ctx_.engine.session); }
+bool MusicPlaylistDialog::isOwn() const {
+    return !isFavorites() && playlist_.userId == loggedInUserId(ctx_.engine.session);
+}
 
 void MusicPlaylistDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     if (isFavorites())
@@ -75,11 +77,12 @@ void MusicPlaylistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     col->addWidget(makeHeader(playlist_.getImage(), playlist_.name, std::nullopt, body), 0, Qt::AlignHCenter);
     if (isFavorites()) return;
     QPointer<MusicPlaylistDialog> self(this);
-    follow_ = new MusicFollowingButtonWidget(ctx_.engine.session, followLoading_, playlist_.followed,
-                                             [self] {
-                                                 if (self) self->playlistFollowChange();
-                                             },
-                                             body);
+    follow_ = new MusicFollowingButtonWidget(
+        ctx_.engine.session, followLoading_, playlist_.followed,
+        [self] {
+            if (self) self->playlistFollowChange();
+        },
+        body);
     follow_->setObjectName(QStringLiteral("playlistFollow"));
     col->addWidget(follow_, 0, Qt::AlignHCenter);
 }

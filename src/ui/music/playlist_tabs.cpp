@@ -309,9 +309,7 @@ void ServerPlaylistsTab::deletePlaylist(std::int64_t id) {
 // ---- the search tab ---------------------------------------------------------------------
 
 MusicSearchTab::MusicSearchTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent),
-      search_(searchController(controller)),
-      ctx_(controller.context()),
+    : QWidget(parent), search_(searchController(controller)), ctx_(controller.context()),
       buildingId_(controller.buildingId()) {
     setObjectName(QStringLiteral("musicSearchTab"));
     const ThemeManager& t = DialogOverlay::theme();

@@ -196,9 +196,8 @@ void ServerHomeTab::buildSection(Section s) {
         const int n = newSongCount(width);
         const auto& songs = controller_->topSongsModel.models;
         if (songs.empty())
-            return flow->showPlaceholders(n, [shimmer = shimmer_, width](QWidget* p) {
-                return firstPlaceholder(shimmer, false, width, p);
-            });
+            return flow->showPlaceholders(
+                n, [shimmer = shimmer_, width](QWidget* p) { return firstPlaceholder(shimmer, false, width, p); });
         flow->clear();
         for (int i = 0; i < n && i < int(songs.size()); ++i) {
             const Song& song = songs[std::size_t(i)];

@@ -334,10 +334,10 @@ void ScenarioProgramBackupRestoreDialog::fetch(const QString& name) {
 // ------------------------------------------------------------ making a backup
 
 ScenarioProgramBackupMakeDialog::ScenarioProgramBackupMakeDialog(ShellContext& ctx, BackupRestoreMode mode,
-                                                                 BackupRestoreEmployeeMode employee,
-                                                                 Building& building, std::function<void()> onStored)
-    : AutoHeightDialog(say(bt::makeTitle), kWidth), ctx_(ctx), mode_(mode), employee_(employee), buildingId_(building.id),
-      onStored_(std::move(onStored)) {
+                                                                 BackupRestoreEmployeeMode employee, Building& building,
+                                                                 std::function<void()> onStored)
+    : AutoHeightDialog(say(bt::makeTitle), kWidth), ctx_(ctx), mode_(mode), employee_(employee),
+      buildingId_(building.id), onStored_(std::move(onStored)) {
     setObjectName(QStringLiteral("backupMakeDialog"));
     const ThemeManager& t = theme();
     save_ = page::primaryButton(t, say(bt::save), this);
@@ -518,10 +518,11 @@ ScenarioProgramRestoreReviewDialog::ScenarioProgramRestoreReviewDialog(ShellCont
                                                                        BackupRestoreMode mode,
                                                                        std::vector<Json> entries,
                                                                        std::function<void()> onRestored)
-    : BaseDialogStructure({.title = say(bt::reviewTitle) +
-                                    say(mode == BackupRestoreMode::Scenario ? bt::reviewScenarios : bt::reviewPrograms),
-                           .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 450), capped(w.height(), 0.85, 800)); },
-                           .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 450), capped(w.height(), 0.85, 800)); }}),
+    : BaseDialogStructure(
+          {.title = say(bt::reviewTitle) +
+                    say(mode == BackupRestoreMode::Scenario ? bt::reviewScenarios : bt::reviewPrograms),
+           .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 450), capped(w.height(), 0.85, 800)); },
+           .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 450), capped(w.height(), 0.85, 800)); }}),
       ctx_(ctx), buildingId_(building.id), mode_(mode), onRestored_(std::move(onRestored)) {
     setObjectName(QStringLiteral("backupReviewDialog"));
     const ThemeManager& t = theme();

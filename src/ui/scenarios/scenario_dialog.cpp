@@ -201,8 +201,7 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure({.title = slText(texts::scene_list::title),
                            .portraitSize = &ScenarioDialog::dialogSize,
                            .landscapeSize = &ScenarioDialog::dialogSize}),
-      ctx_(ctx),
-      buildingId_(building.id) {
+      ctx_(ctx), buildingId_(building.id) {
     setObjectName(QStringLiteral("scenarioDialog"));
 
     backup_ = sceneBarSign(LineIcon::archive, sm.iconButton - 6, QStringLiteral("scenesBackup"), this);
@@ -413,7 +412,6 @@ QSize ScenarioEditDialog::cardSize(QSize window) {
     return {std::min(window.width() / 2, 200), std::min(window.height() / 2, 150)};
 }
 
-
 ScenarioEditDialog::ScenarioEditDialog(ShellContext& ctx, std::shared_ptr<Scenario> scene, Building& building)
     : DialogOverlay(sm.questionBlur), ctx_(ctx), scene_(std::move(scene)), buildingId_(building.id) {
     setObjectName(QStringLiteral("scenarioEditDialog"));
@@ -519,12 +517,13 @@ void ScenarioEditDialog::askDelete() {
     QWidget* owner = this->owner();
     const ShellContext* ctx = &ctx_;
     closeThen([ctx, scene, buildingId, owner] {
-        openDialog<ConfirmationDialog>(owner, slText(texts::scenarios::sureToDelete), [ctx, scene, buildingId](bool ok) {
-            if (!ok) return;
-            Building* b = sceneBuilding(*ctx, buildingId);
-            KnxDevice* main = b ? b->getDevice() : nullptr;
-            if (main) scene->remove(*main);  // the tile goes with the board's new list
-        });
+        openDialog<ConfirmationDialog>(owner, slText(texts::scenarios::sureToDelete),
+                                       [ctx, scene, buildingId](bool ok) {
+                                           if (!ok) return;
+                                           Building* b = sceneBuilding(*ctx, buildingId);
+                                           KnxDevice* main = b ? b->getDevice() : nullptr;
+                                           if (main) scene->remove(*main);  // the tile goes with the board's new list
+                                       });
     });
 }
 

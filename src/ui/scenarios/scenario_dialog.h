@@ -44,8 +44,7 @@ QString sceneRunText(const QString& name);
 // The scenes' backup and restore screen, installed by the screen that
 // builds it, with the scene list's context; restored runs after a restore.
 // None: no backup button.
-using SceneBackupOpener =
-    std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
+using SceneBackupOpener = std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
 void setSceneBackupOpener(SceneBackupOpener opener);
 
 // Whether the scene list may add and edit: not on a wall panel whose scene

@@ -102,9 +102,10 @@ QSize ScenarioMusicPlayerDialog::dialogSize(QSize window) {
 }
 
 ScenarioMusicPlayerDialog::ScenarioMusicPlayerDialog(ShellContext& ctx, MusicStepEditorCall call)
-    : BaseDialogStructure({.title = msText(call.volumeOnly ? texts::music_step::volumeTitle : texts::music_step::playTitle),
-                           .portraitSize = &ScenarioMusicPlayerDialog::dialogSize,
-                           .landscapeSize = &ScenarioMusicPlayerDialog::dialogSize}),
+    : BaseDialogStructure(
+          {.title = msText(call.volumeOnly ? texts::music_step::volumeTitle : texts::music_step::playTitle),
+           .portraitSize = &ScenarioMusicPlayerDialog::dialogSize,
+           .landscapeSize = &ScenarioMusicPlayerDialog::dialogSize}),
       ctx_(ctx), player_(call.player), step_(std::make_shared<ScenarioMusic>(std::move(call.step))),
       volumeOnly_(call.volumeOnly), fromRecording_(call.fromRecording), done_(std::move(call.done)) {
     setObjectName(QStringLiteral("scenarioMusicPlayerDialog"));

@@ -276,8 +276,7 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure({.title = programs_ui::tr(texts::programsTitle),
                            .portraitSize = &SmartScenarioDialog::dialogSize,
                            .landscapeSize = &SmartScenarioDialog::dialogSize}),
-      ctx_(ctx),
-      buildingId_(building.id) {
+      ctx_(ctx), buildingId_(building.id) {
     setObjectName(QStringLiteral("smartScenarioDialog"));
     const ThemeManager& t = theme();
 
@@ -463,7 +462,8 @@ void SmartScenarioDialog::open(int row) {
         User* user = self->ctx_.engine.auth->user();
         Building* b = user ? user->findBuilding(buildingId) : nullptr;
         if (!b) return;
-        if (programEditorOpener()) programEditorOpener()(self->ctx_, program, *b, self.data());
+        if (programEditorOpener())
+            programEditorOpener()(self->ctx_, program, *b, self.data());
         else notAvailable("the program editor");
     });
 }

@@ -155,12 +155,9 @@ QSize SmartScenarioViewDialog::dialogSize(QSize window) {
 
 SmartScenarioViewDialog::SmartScenarioViewDialog(ShellContext& ctx, std::shared_ptr<SmartScenario> program,
                                                  Building& building)
-    : BaseDialogStructure({.title = program ? program->name : QString(),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
-      ctx_(ctx),
-      program_(program ? std::move(program) : std::make_shared<SmartScenario>()),
-      buildingId_(building.id) {
+    : BaseDialogStructure(
+          {.title = program ? program->name : QString(), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      ctx_(ctx), program_(program ? std::move(program) : std::make_shared<SmartScenario>()), buildingId_(building.id) {
     setObjectName(QStringLiteral("smartScenarioView"));
     const ThemeManager& th = theme();
     rename_ = page::textButton(th, say(pe::rename), surface());
@@ -499,7 +496,8 @@ void SmartScenarioViewDialog::openCondition(const std::shared_ptr<SmartScenarioC
     Building* b = building();
     if (!b) return;
     const QPointer<SmartScenarioViewDialog> self(this);
-    openKindEditor(ctx_, ConditionEditorCall{.building = b,
+    openKindEditor(ctx_,
+                   ConditionEditorCall{.building = b,
                                        .owner = this,
                                        .record = condition,
                                        .trigger = trigger,
@@ -515,7 +513,8 @@ void SmartScenarioViewDialog::openAction(const std::shared_ptr<Then>& action) {
     Building* b = building();
     if (!b) return;
     const QPointer<SmartScenarioViewDialog> self(this);
-    openKindEditor(ctx_, ActionEditorCall{.building = b,
+    openKindEditor(ctx_,
+                   ActionEditorCall{.building = b,
                                     .owner = this,
                                     .record = action,
                                     .isNew = false,
@@ -535,7 +534,8 @@ void SmartScenarioViewDialog::addCondition(bool trigger) {
         if (!self) return;
         Building* b = self->building();
         if (!b) return;
-        openKindEditor(self->ctx_, ConditionEditorCall{.building = b,
+        openKindEditor(self->ctx_,
+                       ConditionEditorCall{.building = b,
                                            .owner = self.data(),
                                            .record = std::move(c),
                                            .trigger = trigger,
@@ -559,7 +559,8 @@ void SmartScenarioViewDialog::addAction() {
         if (!self) return;
         Building* b = self->building();
         if (!b) return;
-        openKindEditor(self->ctx_, ActionEditorCall{.building = b,
+        openKindEditor(self->ctx_,
+                       ActionEditorCall{.building = b,
                                         .owner = self.data(),
                                         .record = std::move(a),
                                         .isNew = true,
@@ -685,7 +686,8 @@ void installProgramScreens() {
                 owner, building, true, [&ctx, guard, id, done](std::shared_ptr<SmartScenarioCondition> c) {
                     Building* b = buildingById(ctx, id);
                     if (!guard || !b) return;
-                    openKindEditor(ctx, ConditionEditorCall{.building = b,
+                    openKindEditor(ctx,
+                                   ConditionEditorCall{.building = b,
                                                        .owner = guard.data(),
                                                        .record = std::move(c),
                                                        .trigger = true,
@@ -704,17 +706,17 @@ void installProgramScreens() {
                 openDialog<ThenSelectorDialog>(owner, building, [&ctx, guard, id, done](std::shared_ptr<Then> a) {
                     Building* b = buildingById(ctx, id);
                     if (!guard || !b) return;
-                    openKindEditor(ctx, ActionEditorCall{.building = b,
-                                                    .owner = guard.data(),
-                                                    .record = std::move(a),
-                                                    .isNew = true,
-                                                    .done = done},
-                                   false);
+                    openKindEditor(
+                        ctx,
+                        ActionEditorCall{
+                            .building = b, .owner = guard.data(), .record = std::move(a), .isNew = true, .done = done},
+                        false);
                 });
             if (selector) selector->setDismissible(false);
         };
     if (!chain.repeat)
-        chain.repeat = [](ShellContext&, SmartScenario& program, Building&, QWidget* owner, std::function<void()> done) {
+        chain.repeat = [](ShellContext&, SmartScenario& program, Building&, QWidget* owner,
+                          std::function<void()> done) {
             auto held = program.weak_from_this().lock();
             if (!held) {
                 qCWarning(lcUiScenarios) << "the repeat step got a program nobody holds";

@@ -92,8 +92,8 @@ TEST_F(MusicCardsTest, ACardIsOneButtonForTapsAndLongPresses) {
     EXPECT_EQ(longPresses, 3);
 
     // A placeholder does nothing.
-    MusicFirstCardWidget placeholder({.id = 1, .onPressed = [this](std::int64_t id) { pressed.push_back(id); },
-                                      .shimmer = test::shell().shimmer});
+    MusicFirstCardWidget placeholder(
+        {.id = 1, .onPressed = [this](std::int64_t id) { pressed.push_back(id); }, .shimmer = test::shell().shimmer});
     show(placeholder);
     QTest::mouseClick(&placeholder, Qt::LeftButton, {}, placeholder.rect().center());
     EXPECT_EQ(pressed.size(), 2u);

@@ -72,7 +72,7 @@ protected:
     }
     void watchTheTree() {
         test::engine().store().writeString(QStringLiteral("deviceFolders"),
-                                     QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+                                           QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     }
     void openWindow(QSize size) {
         MyApp::Options o;

@@ -345,7 +345,7 @@ TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {
         f.write(bytes[QString::fromLatin1(name)]);
     }
     test::engine().store().writeString(QStringLiteral("deviceFolders"),
-                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+                                       QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     library = std::make_unique<MusicDeviceController>(living);
     ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
     openView();
@@ -424,7 +424,7 @@ TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
         f.write(makeMp3(0.3));
     }
     test::engine().store().writeString(QStringLiteral("deviceFolders"),
-                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+                                       QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     library = std::make_unique<MusicDeviceController>(living);
     ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
     library->pressSong(1);

@@ -86,7 +86,10 @@ protected:
     template <class D>
     D* open(DialogHost& host, std::shared_ptr<Then> record) {
         const bool opened = test::shell().programEditors->openAction(
-            {.building = building, .owner = host.page(), .record = record, .isNew = false,
+            {.building = building,
+             .owner = host.page(),
+             .record = record,
+             .isNew = false,
              .done = [this](std::shared_ptr<Then> r) { saved.push_back(std::move(r)); }});
         EXPECT_TRUE(opened);
         return top<D>(host);

@@ -136,7 +136,8 @@ TEST_F(ConditionDialogs, EveryKindOpensItsEditorWithTheTriggerFlagOfItsKind) {
         DialogHost::settle();
     }
     auto action = std::make_shared<ThenSecurity>();
-    ASSERT_TRUE(test::shell().programEditors->openAction({.building = building, .owner = host->page(), .record = action}));
+    ASSERT_TRUE(
+        test::shell().programEditors->openAction({.building = building, .owner = host->page(), .record = action}));
     ASSERT_NE(top<SecurityThenDialog>(), nullptr);
     EXPECT_EQ(top<SecurityThenDialog>()->titleLabel()->text(), QStringLiteral("Security"));
 }
@@ -744,8 +745,8 @@ TEST_F(ConditionDialogs, ThePanelEditorsOpenOnTheStoredPanelAndMode) {
         auto action = std::make_shared<ThenSecurity>();
         action->id = c.id;
         action->mode = c.mode;
-        ASSERT_TRUE(test::shell().programEditors->openAction(
-            {.building = building, .owner = host->page(), .record = action}));
+        ASSERT_TRUE(
+            test::shell().programEditors->openAction({.building = building, .owner = host->page(), .record = action}));
         auto* a = top<SecurityThenDialog>();
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->selectedSecurity()->id, c.panel);

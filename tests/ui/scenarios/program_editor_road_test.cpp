@@ -83,7 +83,7 @@ struct EditorRoad {
         int lists = 0;
         const ReplyRoutes::Subscription heard =
             test::engine().replyRoutes().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
-                                              [&](const mahal::BoardReply&) { ++lists; });
+                                                   [&](const mahal::BoardReply&) { ++lists; });
         DialogHost host({1024, 700}, Language::En);
         SmartScenarioDialog* list = openPrograms(host);
         ASSERT_NE(list, nullptr);

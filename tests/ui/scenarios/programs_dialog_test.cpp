@@ -288,7 +288,8 @@ struct ProgramsScreen {
         action->items.push_back({1101, ThenItem::kToggle});
         programChain() = {
             .trigger =
-                [&](ShellContext&, Building& b, QWidget*, std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
+                [&](ShellContext&, Building& b, QWidget*,
+                    std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
                     EXPECT_EQ(&b, &building);
                     steps.push_back("trigger");
                     done(trigger);

@@ -33,15 +33,10 @@ constexpr int kTileNamePx = 20;
 constexpr int kTileGap = 5;
 }  // namespace
 
-ConditionDialog::ConditionDialog(ShellContext& ctx, Options options, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                 Building& building, bool trigger)
-    : BaseDialogStructure(std::move(options)),
-      ctx_(ctx),
-      record_(std::move(record)),
-      onSave_(std::move(onSave)),
-      buildingId_(building.id),
-      given_(&building),
-      trigger_(trigger) {}
+ConditionDialog::ConditionDialog(ShellContext& ctx, Options options, std::shared_ptr<SmartScenarioCondition> record,
+                                 OnSave onSave, Building& building, bool trigger)
+    : BaseDialogStructure(std::move(options)), ctx_(ctx), record_(std::move(record)), onSave_(std::move(onSave)),
+      buildingId_(building.id), given_(&building), trigger_(trigger) {}
 
 Building* ConditionDialog::building() const {
     User* user = userOf(ctx_.engine.session);

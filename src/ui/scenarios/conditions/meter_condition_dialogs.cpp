@@ -93,9 +93,11 @@ QPushButton* card(QWidget* parent, Icon icon, const QColor& iconColor, const QSt
 
 // ---- fire detector ----
 
-FireDetectorConditionDialog::FireDetectorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
-                                                         OnSave onSave, Building& building, bool trigger)
-    : ConditionDialog(ctx, {.title = say(tc::fireTitle),
+FireDetectorConditionDialog::FireDetectorConditionDialog(ShellContext& ctx,
+                                                         std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                                                         Building& building, bool trigger)
+    : ConditionDialog(ctx,
+                      {.title = say(tc::fireTitle),
                        .portraitSize = [](QSize) { return QSize(400, 500); },
                        .landscapeSize = [](QSize) { return QSize(400, 500); }},
                       std::move(record), std::move(onSave), building, trigger) {
@@ -142,8 +144,8 @@ QSize LevelMeterConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.8, 400)};
 }
 
-LevelMeterConditionDialog::LevelMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                                     Building& building, bool trigger)
+LevelMeterConditionDialog::LevelMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                                     OnSave onSave, Building& building, bool trigger)
     : ConditionDialog(ctx, {.title = say(tc::levelTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("levelMeterConditionDialog"));
@@ -362,8 +364,8 @@ std::optional<double> MultiMeterConditionDialog::parsed(const QString& text) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-MultiMeterConditionDialog::MultiMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                                     Building& building, bool trigger)
+MultiMeterConditionDialog::MultiMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                                     OnSave onSave, Building& building, bool trigger)
     : ConditionDialog(ctx, {.title = say(tc::multiTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("multiMeterConditionDialog"));
@@ -466,8 +468,8 @@ void MultiMeterConditionDialog::rebuild() {
 
 // ---- presence sensors ----
 
-SensorConditionDialog::SensorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                             Building& building, bool trigger)
+SensorConditionDialog::SensorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                             OnSave onSave, Building& building, bool trigger)
     : ConditionDialog(ctx, {.title = say(tc::sensorTitle)}, std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("sensorConditionDialog"));
     // The marks are set afresh: those of an earlier opening count for nothing.

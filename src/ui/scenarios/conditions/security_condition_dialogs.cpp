@@ -41,15 +41,13 @@ QSize SecurityChoiceDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.9, 300)};
 }
 
-SecurityChoiceDialog::SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId, std::int64_t storedMode,
-                                           Building& home,
+SecurityChoiceDialog::SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId,
+                                           std::int64_t storedMode, Building& home,
                                            std::function<void(std::int64_t, std::int64_t)> apply)
     : BaseDialogStructure({.title = say(*texts.title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      ctx_(ctx),
-      buildingId_(home.id),
+      ctx_(ctx), buildingId_(home.id),
       // A stored mode without a row opens on the first.
-      mode_(storedMode >= 1 && storedMode <= 3 ? int(storedMode) : 1),
-      apply_(std::move(apply)) {
+      mode_(storedMode >= 1 && storedMode <= 3 ? int(storedMode) : 1), apply_(std::move(apply)) {
     setObjectName(QStringLiteral("securityChoiceDialog"));
     const ThemeManager& t = theme();
     const auto panels = panelsOf(&home);
@@ -148,8 +146,8 @@ SecurityConditionDialog::SecurityConditionDialog(ShellContext& ctx, std::shared_
     setObjectName(QStringLiteral("securityConditionDialog"));
 }
 
-SecurityThenDialog::SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record, std::function<void(std::shared_ptr<Then>)> onSave,
-                                       Building& building)
+SecurityThenDialog::SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record,
+                                       std::function<void(std::shared_ptr<Then>)> onSave, Building& building)
     : SecurityChoiceDialog(
           ctx, {&tc::securityActionTitle, {&tc::securityBeEnabled, &tc::securityBeDisabled, &tc::securityBeAlarm}},
           dynamic_cast<ThenSecurity*>(record.get()) ? dynamic_cast<ThenSecurity*>(record.get())->id : 0,

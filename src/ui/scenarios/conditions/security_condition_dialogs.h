@@ -46,8 +46,8 @@ protected:
     };
     // storedId and storedMode: the record's; apply writes the choice and
     // saves.
-    SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId, std::int64_t storedMode, Building& building,
-                         std::function<void(std::int64_t id, std::int64_t mode)> apply);
+    SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId, std::int64_t storedMode,
+                         Building& building, std::function<void(std::int64_t id, std::int64_t mode)> apply);
 
 private:
     Building* building() const;
@@ -75,8 +75,8 @@ public:
 class SecurityThenDialog : public SecurityChoiceDialog {
     Q_OBJECT
 public:
-    SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record, std::function<void(std::shared_ptr<Then>)> onSave,
-                       Building& building);
+    SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record,
+                       std::function<void(std::shared_ptr<Then>)> onSave, Building& building);
     SecurityThenMode selectedMode() const { return SecurityThenMode(chosenMode() - 1); }
 };
 

@@ -46,8 +46,8 @@ QSize TimeConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 500), capped(window.height(), 0.9, 200)};
 }
 
-TimeConditionDialog::TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                         Building& building, bool trigger)
+TimeConditionDialog::TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                         OnSave onSave, Building& building, bool trigger)
     : ConditionDialog(ctx, {.title = say(tc::timeTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger),
       // A condition is always a range; a trigger keeps its flag.
@@ -77,9 +77,12 @@ void TimeConditionDialog::rebuild() {
             QPointer<TimeConditionDialog> self(this);
             Building* home = building();
             if (!home) return;
-            openDialog<TimeConditionPickerDialog>(this, context(), record(), *home, section, [self] {
-                if (self) self->rebuild();
-            }, trigger());
+            openDialog<TimeConditionPickerDialog>(
+                this, context(), record(), *home, section,
+                [self] {
+                    if (self) self->rebuild();
+                },
+                trigger());
         });
         return b;
     };
@@ -135,12 +138,8 @@ TimeConditionPickerDialog::TimeConditionPickerDialog(ShellContext& ctx, std::sha
                                                      Building& building, int section, std::function<void()> onChanged,
                                                      bool)
     : BaseDialogStructure({.title = say(tc::pickTimeTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      holder_(std::move(record)),
-      ctx_(ctx),
-      buildingId_(building.id),
-      given_(&building),
-      section_(section == 2 ? 2 : 1),
-      onChanged_(std::move(onChanged)) {
+      holder_(std::move(record)), ctx_(ctx), buildingId_(building.id), given_(&building),
+      section_(section == 2 ? 2 : 1), onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("timePickerDialog"));
     const std::int64_t mins = minutes();
     offsetKind_ = mins == 0 ? 0 : mins > 0 ? 1 : 2;

@@ -19,8 +19,8 @@ class ToggleSwitch;
 class TimeConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                        bool trigger);
+    TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                        Building& building, bool trigger);
     // min(0.9 × window width, 500) × min(0.9 × window height, 200).
     static QSize dialogSize(QSize window);
 
@@ -42,8 +42,8 @@ private:
 class TimeConditionPickerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    TimeConditionPickerDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, Building& building, int section,
-                              std::function<void()> onChanged, bool trigger = false);
+    TimeConditionPickerDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, Building& building,
+                              int section, std::function<void()> onChanged, bool trigger = false);
     // min(0.9 × window width, 500) × min(0.9 × window height, 400).
     static QSize dialogSize(QSize window);
 
