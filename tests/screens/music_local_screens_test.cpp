@@ -74,6 +74,9 @@ class MusicLocalScreens : public test::ScreenRenders, public test::MusicPageWorl
 protected:
     void TearDown() override {
         test::ScreenRenders::TearDown();
+        // The uploads that never ended go with the world's boards they were sent to.
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items()))
+            test::engine().transfers().remove(d.get());
         closeWorld();
     }
     // The page in "My Storage" over the language's songs, on tab.
