@@ -122,7 +122,7 @@ void Engine::wire() {
     mainService_.checkConnectedToInternet = [](std::function<void(bool)> done) {
         InternetCheck::checkConnectedToInternet(std::move(done));
     };
-    QCoreApplication* app = QCoreApplication::instance();
+    QObject* app = &timers_;
     // A start with a stored user: server status, the server settings 1 s
     // later, and whether this is the first run of a new version.
     auth_.hooks.afterStart = [this, app] {

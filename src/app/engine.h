@@ -40,6 +40,8 @@
 #include "services/user_messages.h"
 #include "services/users_service.h"
 
+#include <QObject>
+
 namespace mahal {
 
 
@@ -122,6 +124,9 @@ private:
     // What the file transfer's wiring keeps.
     wiring::FileTransferJoints fileTransferJoints_;
     bool wired_ = false;
+    // The context of the engine's own delayed calls: made last, it goes
+    // first, so none of them runs once the parts are going.
+    QObject timers_;
 };
 
 }  // namespace mahal

@@ -12,7 +12,7 @@ Engine*& handedEngine() {
 }  // namespace
 
 Engine& engine() {
-    if (!handedEngine()) throw std::logic_error("the test has no engine");
+    if (!handedEngine()) throw std::logic_error("the test has no engine (no test is running)");
     return *handedEngine();
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The world each test runs in: the engine the test program's main made for
-// it (and, in the screen test programs, the shell's context over it). A test
-// reaches the program's parts only through these.
+// The world each test runs in. The test program's main makes a fresh one
+// before every test and takes it down after it: an engine of its own (its
+// parts made in the program's order, its store on a new, empty file) and, in
+// the screen test programs, the shell's context and tables over it. Nothing a
+// test leaves in its world reaches the next test. A test reaches the
+// program's parts only through these, at the time it uses them: a part kept
+// from one test to the next would outlive its world.
 #include "app/engine.h"
 
 namespace mahal {
@@ -18,7 +22,8 @@ EngineParts parts();
 // (screen test programs only).
 ShellContext& shell();
 
-// Main's hand-over of the engine (nullptr when it goes).
+// A program that makes its engine itself (a benchmark) hands it over here;
+// nullptr when it goes. A test program's worlds take its place.
 void setEngine(Engine* engine);
 
 }  // namespace mahal::test

@@ -409,7 +409,6 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
     ASSERT_TRUE(daemon.waitForStarted());
     ASSERT_TRUE(daemon.waitForReadyRead(10000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
     QDBusConnection standIn = QDBusConnection::connectToBus(address, QStringLiteral("standIn"));
     ASSERT_TRUE(standIn.isConnected());
     NotificationService service;
@@ -419,7 +418,7 @@ TEST(StaffNotification, ShowsOverDBusAndAClickOpensTheWebTickets) {
     SettingsGuard settings;
     settings.set("tickets.siteAddress", "https://crm.example.test/");
     MQTTServer server;
-    DesktopNotifier notifier;
+    DesktopNotifier notifier(address);
     notifier.setUp(QStringLiteral("Corvello"));
     ASSERT_EQ(notifier.backend(), DesktopNotifier::Backend::FreedesktopDBus);
     QList<QUrl> opened;

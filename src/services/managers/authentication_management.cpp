@@ -93,7 +93,7 @@ std::optional<QHostAddress> parseAddress(const QString& text) {
 
 void AuthenticationManagement::later(int ms, std::function<void()> fn) {
     if (services_.schedule) services_.schedule(ms, std::move(fn));
-    else QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn));
+    else QTimer::singleShot(ms, this, std::move(fn));  // a call of a manager that has gone is dropped
 }
 
 // The board is looked up again when the time comes: a synchronisation may

@@ -572,10 +572,25 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
 
 // ---- installing -------------------------------------------------------------------------
 
+namespace {
+// The server tabs the playlists make (playlists and search); the others go
+// to the hook they found.
+struct PlaylistServerTabs {
+    std::function<QWidget*(MusicPlayerPageController&, int, QWidget*)> before;
+    QWidget* operator()(MusicPlayerPageController& c, int tab, QWidget* parent) const {
+        switch (tab) {
+        case 3: return new ServerPlaylistsTab(c, parent);
+        case MusicPlayerPageController::kSearchTab: return new MusicSearchTab(c, parent);
+        default: return before ? before(c, tab, parent) : nullptr;
+        }
+    }
+};
+}  // namespace
+
 void installPlaylistScreens() {
     MusicPageHooks& hooks = musicPageHooks();
     // The openers where none is set (at each call: one taken away comes
-    // back); the tabs join the hook chain once.
+    // back); the tabs join the hook chain unless they head it.
     if (!hooks.search)
         hooks.search = [](MusicPlayerPageController& page, const QString& text) {
             MSearchController* s = searchController(page);
@@ -588,17 +603,7 @@ void installPlaylistScreens() {
         libraryHooks().playlist = [](Building& b, const Playlist& p, QWidget* owner) {
             openMusicPlaylistDialog(b, p, owner);
         };
-    static bool chained = false;
-    if (chained) return;
-    chained = true;
-    auto before = hooks.serverTab;
-    hooks.serverTab = [before](MusicPlayerPageController& c, int tab, QWidget* parent) -> QWidget* {
-        switch (tab) {
-        case 3: return new ServerPlaylistsTab(c, parent);
-        case MusicPlayerPageController::kSearchTab: return new MusicSearchTab(c, parent);
-        default: return before ? before(c, tab, parent) : nullptr;
-        }
-    };
+    if (!hooks.serverTab.target<PlaylistServerTabs>()) hooks.serverTab = PlaylistServerTabs{hooks.serverTab};
 }
 
 }  // namespace mahal

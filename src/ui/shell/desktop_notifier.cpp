@@ -20,6 +20,14 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 DesktopNotifier::DesktopNotifier(QObject* parent) : QObject(parent) {}
 
+DesktopNotifier::DesktopNotifier(const QString& busAddress, QObject* parent)
+    : QObject(parent), busAddress_(busAddress) {}
+
+QDBusConnection DesktopNotifier::bus() const {
+    if (busAddress_.isEmpty()) return QDBusConnection::sessionBus();
+    return QDBusConnection::connectToBus(busAddress_, QStringLiteral("mahal-notifications ") + busAddress_);
+}
+
 void DesktopNotifier::setUpLater(const QString& appName) { appName_ = appName; }
 
 void DesktopNotifier::ensureSetUp() {
@@ -29,7 +37,7 @@ void DesktopNotifier::ensureSetUp() {
 void DesktopNotifier::setUp(const QString& appName) {
     appName_ = appName;
     setUp_ = true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = this->bus();
     if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService)) {
         backend_ = Backend::FreedesktopDBus;
         bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
@@ -61,7 +69,7 @@ void DesktopNotifier::notify(const QString& title, const QString& body, std::fun
         const QStringList actions =
             onClick ? QStringList{QStringLiteral("default"), title} : QStringList();
         m << appName_ << uint(0) << QString() << title << body << actions << QVariantMap() << int(-1);
-        auto* watch = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(m), this);
+        auto* watch = new QDBusPendingCallWatcher(bus().asyncCall(m), this);
         connect(watch, &QDBusPendingCallWatcher::finished, this,
                 [this, onClick = std::move(onClick)](QDBusPendingCallWatcher* w) {
                     w->deleteLater();

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDBusConnection;
 class QSystemTrayIcon;
 
 namespace mahal {
@@ -16,6 +17,9 @@ class DesktopNotifier : public QObject {
 public:
     enum class Backend { None, FreedesktopDBus, TrayIcon };
     explicit DesktopNotifier(QObject* parent = nullptr);
+    // Over the bus at busAddress instead of the session bus (none: the
+    // session bus).
+    explicit DesktopNotifier(const QString& busAddress, QObject* parent = nullptr);
 
     // Picks the backend; the application name goes with every notification.
     void setUp(const QString& appName);
@@ -37,6 +41,9 @@ private Q_SLOTS:
     void notificationClosed(uint id, uint reason);
 
 private:
+    QDBusConnection bus() const;
+
+    QString busAddress_;
     Backend backend_ = Backend::None;
     bool setUp_ = false;
     QString appName_;
