@@ -180,8 +180,8 @@ void BM_ProgramViewVsFixedTexts(benchmark::State& state) {
     app.applyLanguage(Language::Fa);
     app.resize(QSize(1024, 700));
     app.show();
-    auto* fixedView = openDialog<SmartScenarioViewDialog>(&app, fixed, *building);
-    auto* view = openDialog<SmartScenarioViewDialog>(&app, program, *building);
+    auto* fixedView = openDialog<SmartScenarioViewDialog>(&app, app.context(), fixed, *building);
+    auto* view = openDialog<SmartScenarioViewDialog>(&app, app.context(), program, *building);
     QApplication::processEvents();
 
     bench::Rounds rounds;

@@ -219,7 +219,7 @@ void BM_HostileProgramFileVsNormal(benchmark::State& state) {
                 program->id = QStringLiteral("1765000000");
                 const auto json = parseJson(cleanSceneFileText(bytes));
                 if (json && json->is_object()) program->fillFromJson(*json, false);
-                openDialog<SmartScenarioViewDialog>(&app, program, home);
+                openDialog<SmartScenarioViewDialog>(&app, app.context(), program, home);
                 shown = true;
             },
             [&] { return shown; });

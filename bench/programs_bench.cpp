@@ -73,7 +73,7 @@ void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
     app.applyLanguage(Language::Fa);
     app.resize(kWindow);
     app.show();
-    auto* dialog = openDialog<SmartScenarioDialog>(&app, *building);
+    auto* dialog = openDialog<SmartScenarioDialog>(&app, app.context(), *building);
     QApplication::processEvents();
 
     QStringList labels;
@@ -148,7 +148,7 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
     app.applyLanguage(Language::Fa);
     app.resize(kWindow);
     app.show();
-    auto* dialog = openDialog<ScenarioDialog>(&app, *building);
+    auto* dialog = openDialog<ScenarioDialog>(&app, app.context(), *building);
     QApplication::processEvents();
 
     std::vector<std::pair<std::shared_ptr<Scenario>, QString>> shown;

@@ -38,7 +38,8 @@ protected:
     }
     template <class D, class A>
     D* openOn(MyApp& window, std::shared_ptr<A> action) {
-        auto* d = openDialog<D>(window.router().currentPage(), std::move(action), *building, ActionSaved{});
+        auto* d =
+            openDialog<D>(window.router().currentPage(), test::shell(), std::move(action), *building, ActionSaved{});
         test::settle();
         return d;
     }
@@ -121,7 +122,8 @@ TEST_F(ActionEditorRenders, ProgramOfEveryKind) {
                       auto program = test::everyActionProgram(inLanguage("همه کارها", "Every action", "كل الإجراءات"));
                       program->thenList.front()->setDelay(5000);
                       building->smartScenarios = {program};
-                      auto* d = openDialog<SmartScenarioViewDialog>(w.router().currentPage(), program, *building);
+                      auto* d = openDialog<SmartScenarioViewDialog>(w.router().currentPage(), test::shell(), program,
+                                                                    *building);
                       ASSERT_NE(d, nullptr);
                       test::settle();
                       QTest::mouseClick(d->editButton(), Qt::LeftButton, {}, d->editButton()->rect().center());

@@ -41,10 +41,10 @@ protected:
     }
     void enter() {
         logIn(test::familyUser(Json::array(), Json::array()));
-        User& u = *Auth::instance().user();
+        User& u = *test::engine().auth().user();
         u.mobile = QString::fromStdString(server->account.mobile);
         u.token = QString::fromStdString(test::AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = u.mobile;
+        test::engine().auth().mobile = u.mobile;
         auto employee = std::make_shared<Employee>();
         employee->building_id = building->id;
         employee->employee_id = u.id;
@@ -72,7 +72,8 @@ protected:
                             {"1403-backup.data", "[]"}});
     }
     ScenarioProgramBackupRestoreDialog* openList(MyApp& window) {
-        openScenarioProgramBackups(BackupRestoreMode::Scenario, *building, window.router().currentPage(), {});
+        openScenarioProgramBackups(test::shell(), BackupRestoreMode::Scenario, *building, window.router().currentPage(),
+                                   {});
         test::settle();
         auto* d = dynamic_cast<ScenarioProgramBackupRestoreDialog*>(window.dialogs().top());
         if (d) {
@@ -113,7 +114,7 @@ TEST_F(BackupRenders, ListMakeAndReview) {
             Json{{"id", "../x"}, {"name", inLanguage("ناشناس", "Unknown", "مجهول").toStdString()}},
             Json{{"id", 14}},
         };
-        openDialog<ScenarioProgramRestoreReviewDialog>(window.router().currentPage(), *building,
+        openDialog<ScenarioProgramRestoreReviewDialog>(window.router().currentPage(), test::shell(), *building,
                                                        BackupRestoreMode::Scenario, entries, [] {});
         test::settle();
         ASSERT_NE(dynamic_cast<ScenarioProgramRestoreReviewDialog*>(window.dialogs().top()), nullptr);

@@ -112,8 +112,10 @@ TEST_F(BuildingScreens, DialogsOverTheFeatureMenu) {
     const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> dialogs = {
         {"settings_over_menu",
          [&](QWidget* menu) { openDialog<BuildingSettingsDialog>(menu, app->context(), *user->buildings[0]); }},
-        {"programs_over_menu", [&](QWidget* menu) { openDialog<SmartScenarioDialog>(menu, *user->buildings[0]); }},
-        {"scenes_over_menu", [&](QWidget* menu) { openDialog<ScenarioDialog>(menu, *user->buildings[0]); }},
+        {"programs_over_menu",
+         [&](QWidget* menu) { openDialog<SmartScenarioDialog>(menu, app->context(), *user->buildings[0]); }},
+        {"scenes_over_menu",
+         [&](QWidget* menu) { openDialog<ScenarioDialog>(menu, app->context(), *user->buildings[0]); }},
     };
     for (const auto& [what, open] : dialogs) {
         SCOPED_TRACE(what);

@@ -49,7 +49,7 @@ protected:
     }
     // Opens the record's editor through the editors' table.
     void openEditor(MyApp& window, std::shared_ptr<SmartScenarioCondition> record, bool trigger) {
-        ASSERT_TRUE(ProgramEditorRegistry::instance().openCondition(
+        ASSERT_TRUE(test::shell().programEditors->openCondition(
             {.building = building, .owner = window.router().currentPage(), .record = record, .trigger = trigger}));
         test::settle();
         ASSERT_GE(window.dialogs().depth(), 1);
@@ -106,8 +106,8 @@ TEST_F(ConditionScreens, TimeAndItsPicker) {
                       record->min1 = special ? 20 : 870;
                       record->type1 = special ? TimeCondition::kSpecialTime : TimeCondition::kClockTime;
                       record->sp1 = 3;
-                      ASSERT_NE(openDialog<TimeConditionPickerDialog>(window.router().currentPage(), record, *building,
-                                                                      1, [] {}),
+                      ASSERT_NE(openDialog<TimeConditionPickerDialog>(window.router().currentPage(), test::shell(),
+                                                                      record, *building, 1, [] {}),
                                 nullptr);
                       test::settle();
                   });
@@ -129,8 +129,9 @@ TEST_F(ConditionScreens, AlarmPanel) {
     render("security", 6, true);
     renderAll("conditions", "security_action", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
-            {.building = building, .owner = window.router().currentPage(), .record = std::make_shared<ThenSecurity>()}));
+        ASSERT_TRUE(test::shell().programEditors->openAction({.building = building,
+                                                              .owner = window.router().currentPage(),
+                                                              .record = std::make_shared<ThenSecurity>()}));
         test::settle();
     });
 }
@@ -145,7 +146,8 @@ TEST_F(ConditionScreens, ProgramOfEveryKind) {
                       enter();
                       auto program = test::everyConditionProgram(inLanguage("همه شرط‌ها", "Every condition", "كل الشروط"));
                       building->smartScenarios = {program};
-                      auto* d = openDialog<SmartScenarioViewDialog>(window.router().currentPage(), program, *building);
+                      auto* d = openDialog<SmartScenarioViewDialog>(window.router().currentPage(), test::shell(),
+                                                                    program, *building);
                       ASSERT_NE(d, nullptr);
                       test::settle();
                       if (!scrolled) return;

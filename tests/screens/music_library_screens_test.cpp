@@ -58,22 +58,22 @@ public:
         flow->addCard(new MusicFirstCardWidget({.id = 2, .title = say("گروه باران ۲", "Rain Band 2", "فرقة المطر ٢"),
                                                 .subTitle = QStringLiteral("گروه ۲"), .isCircle = true, .windowWidth = w}));
         flow->addCard(new MusicFirstCardWidget({.id = 3, .title = QStringLiteral("Moon"), .windowWidth = w}));
-        flow->addCard(new MusicFirstCardWidget({.shimmer = true, .windowWidth = w}));
-        flow->addCard(new MusicFirstCardWidget({.isCircle = true, .shimmer = true, .windowWidth = w}));
+        flow->addCard(new MusicFirstCardWidget({.shimmer = test::shell().shimmer, .windowWidth = w}));
+        flow->addCard(new MusicFirstCardWidget({.isCircle = true, .shimmer = test::shell().shimmer, .windowWidth = w}));
         flow->addCard(new MusicSecondCardWidget({.id = 4, .title = longTitle, .subTitle = QStringLiteral("کاربر ۳"),
                                                  .onPressed = [](std::int64_t) {}, .windowWidth = w}));
         flow->addCard(new MusicSecondCardWidget({.id = 5, .title = say("فهرست ۲", "List 2", "قائمة ٢"),
                                                  .onPressed = [](std::int64_t) {}, .windowWidth = w}));
-        flow->addCard(new MusicSecondCardWidget({.shimmer = true, .windowWidth = w}));
+        flow->addCard(new MusicSecondCardWidget({.shimmer = test::shell().shimmer, .windowWidth = w}));
         flow->addCard(new MusicThirdCardWidget({.id = 6, .title = say("آلبوم ۱", "Album 1", "ألبوم ١"),
                                                 .subTitle = longTitle, .onPressed = [](std::int64_t) {}, .windowWidth = w}));
         flow->addCard(new MusicSpecialCardWidget({.id = 7, .title = longTitle, .subTitle = QStringLiteral("Blue Band 1"),
                                                   .width = std::min(340, w - 60)}));
-        flow->addCard(new MusicSpecialCardWidget({.shimmer = true, .width = std::min(340, w - 60)}));
-        flow->addCard(new MusicFollowingButtonWidget(false, false, {}));
-        flow->addCard(new MusicFollowingButtonWidget(false, true, {}));
-        flow->addCard(new MusicFollowingButtonWidget(true, true, {}));
-        MusicShimmer::instance().setPhase(0.45);
+        flow->addCard(new MusicSpecialCardWidget({.shimmer = test::shell().shimmer, .width = std::min(340, w - 60)}));
+        flow->addCard(new MusicFollowingButtonWidget(test::parts().session, false, false, {}));
+        flow->addCard(new MusicFollowingButtonWidget(test::parts().session, false, true, {}));
+        flow->addCard(new MusicFollowingButtonWidget(test::parts().session, true, true, {}));
+        test::shell().shimmer->setPhase(0.45);
     }
 };
 
@@ -181,7 +181,7 @@ TEST_F(MusicLibraryScreens, TheAlbumAndArtistDialogs) {
         playing();
         Artist a = Artist::fromServer(server->musicCatalogue().artists[1]);
         a.followed = true;
-        auto* d = openDialog<MusicArtistDialog>(p, w.controllers(), *building, a);
+        auto* d = openDialog<MusicArtistDialog>(p, w.context(), *building, a);
         ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
         rest(d->paging());
         pictures(d);
@@ -193,7 +193,7 @@ TEST_F(MusicLibraryScreens, TheAlbumAndArtistDialogs) {
         a.name = inLanguage("آلبومی با نامی بسیار بلند که در سرصفحه جا نمی شود ۴",
                             "An album with a very long name that does not fit its header 4",
                             "ألبوم باسم طويل جدا لا يتسع في رأسه ٤");
-        auto* d = openDialog<MusicAlbumDialog>(p, w.controllers(), *building, a);
+        auto* d = openDialog<MusicAlbumDialog>(p, w.context(), *building, a);
         ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
         rest(d->paging());
         pictures(d);

@@ -74,6 +74,9 @@ class MusicLocalScreens : public test::ScreenRenders, public test::MusicPageWorl
 protected:
     void TearDown() override {
         test::ScreenRenders::TearDown();
+        // The uploads that never ended go with the world's boards they were sent to.
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items()))
+            test::engine().transfers().remove(d.get());
         closeWorld();
     }
     // The page in "My Storage" over the language's songs, on tab.
@@ -90,9 +93,9 @@ protected:
             writeSong(d.filePath(QStringLiteral("%1/%2.mp3").arg(i % 2).arg(i)), titles[i], i == 4 ? QString() : artists[i % 2],
                       i % 2 == 0 ? coverPng(QColor::fromHsv(i * 60, 160, 200), QColor::fromHsv(i * 60 + 40, 200, 90))
                                  : QByteArray());
-        StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                     QString::fromStdString("[\"" + d.path().toStdString() + "\", \"" +
-                                                            (d.path() + "/1").toStdString() + "\"]"));
+        test::engine().store().writeString(QStringLiteral("deviceFolders"),
+                                           QString::fromStdString("[\"" + d.path().toStdString() + "\", \"" +
+                                                                  (d.path() + "/1").toStdString() + "\"]"));
         logInPlayers();
         nameItems({inLanguage("پذیرایی", "Living room", "غرفة المعيشة"), inLanguage("آشپزخانه", "Kitchen", "المطبخ"),
                    inLanguage("حیاط", "Yard", "الفناء")});
@@ -130,7 +133,8 @@ TEST_F(MusicLocalScreens, TheFourTabs) {
 TEST_F(MusicLocalScreens, TheUploadList) {
     renderAll("music_local", "upload_list", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         // The transfers of the window before never ended (nothing answers here).
-        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items())) test::engine().transfers().remove(d.get());
+        for (const auto& d : std::vector<FtpDataPtr>(test::engine().transfers().items()))
+            test::engine().transfers().remove(d.get());
         MusicPlayerPage* p = local(w, 0);
         MusicDeviceController* c = musicDeviceController(*p->controller());
         std::vector<Song> songs = c->songs();

@@ -55,7 +55,7 @@ protected:
         return p;
     }
     void nowPlaying(MyApp& window) {
-        openDialog<MusicPlayingDialog>(window.router().currentPage(), window.controllers());
+        openDialog<MusicPlayingDialog>(window.router().currentPage(), window.context());
         settleWindow();
     }
 };

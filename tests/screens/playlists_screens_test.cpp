@@ -98,7 +98,7 @@ TEST_F(PlaylistScreens, ThePlaylistsTabInBothOrdersAndTheEditDialog) {
 TEST_F(PlaylistScreens, APlaylistAndASongsPlaylists) {
     renderAll("playlists", "playlist", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w);
-        openDialog<MusicPlaylistDialog>(w.router().currentPage(), w.controllers(), *building, peerPlaylist(0));
+        openDialog<MusicPlaylistDialog>(w.router().currentPage(), w.context(), *building, peerPlaylist(0));
         settleWindow();
         auto* d = dynamic_cast<MusicPlaylistDialog*>(w.dialogs().top());
         ASSERT_NE(d, nullptr);

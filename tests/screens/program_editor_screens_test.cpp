@@ -68,12 +68,12 @@ protected:
 TEST_F(ProgramEditorRenders, EditorInBothModes) {
     renderAll("program_editor", "view", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        ASSERT_NE(openDialog<SmartScenarioViewDialog>(page(window), program, *building), nullptr);
+        ASSERT_NE(openDialog<SmartScenarioViewDialog>(page(window), test::shell(), program, *building), nullptr);
         test::settle();
     });
     renderAll("program_editor", "edit", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* d = openDialog<SmartScenarioViewDialog>(page(window), program, *building);
+        auto* d = openDialog<SmartScenarioViewDialog>(page(window), test::shell(), program, *building);
         ASSERT_NE(d, nullptr);
         test::settle();
         QTest::mouseClick(d->editButton(), Qt::LeftButton, {}, d->editButton()->rect().center());
@@ -81,7 +81,7 @@ TEST_F(ProgramEditorRenders, EditorInBothModes) {
     });
     renderAll("program_editor", "edit_actions", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* d = openDialog<SmartScenarioViewDialog>(page(window), program, *building);
+        auto* d = openDialog<SmartScenarioViewDialog>(page(window), test::shell(), program, *building);
         ASSERT_NE(d, nullptr);
         test::settle();
         QTest::mouseClick(d->editButton(), Qt::LeftButton, {}, d->editButton()->rect().center());
@@ -97,7 +97,7 @@ TEST_F(ProgramEditorRenders, EditorInBothModes) {
         program->repeat.dateList = {1, 80, 200};
         program->repeat.mode = 3;
         program->repeat.interval = 5400;
-        ASSERT_NE(openDialog<SmartScenarioViewDialog>(page(window), program, *building), nullptr);
+        ASSERT_NE(openDialog<SmartScenarioViewDialog>(page(window), test::shell(), program, *building), nullptr);
         test::settle();
     });
 }

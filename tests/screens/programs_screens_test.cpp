@@ -43,7 +43,7 @@ protected:
         }
     }
     SmartScenarioDialog* openList(MyApp& window) {
-        auto* d = openDialog<SmartScenarioDialog>(window.router().currentPage(), *building);
+        auto* d = openDialog<SmartScenarioDialog>(window.router().currentPage(), test::shell(), *building);
         test::settle();
         return d;
     }

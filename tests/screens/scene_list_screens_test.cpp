@@ -50,7 +50,7 @@ protected:
         building->device_id = -1;  // no board: the list stays as it is
     }
     ScenarioDialog* openList(MyApp& window) {
-        auto* d = openDialog<ScenarioDialog>(window.router().currentPage(), *building);
+        auto* d = openDialog<ScenarioDialog>(window.router().currentPage(), test::shell(), *building);
         test::settle();
         return d;
     }
@@ -60,7 +60,7 @@ protected:
         ScenarioMusic step(61, 1, player->volume, player->sdPath, 0, false);
         step.onlineMusics = {ScenarioOnlineMusic{.listId = 301, .listType = 1}};
         auto* d = openDialog<ScenarioMusicPlayerDialog>(
-            window.router().currentPage(),
+            window.router().currentPage(), test::shell(),
             MusicStepEditorCall{.building = building, .player = player, .step = step, .volumeOnly = volumeOnly});
         test::settle();
         return d;

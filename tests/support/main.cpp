@@ -50,6 +50,11 @@ struct World {
     // The device families' views, made over the world's context and filled
     // before the test, as the program's shell fills its own when it is made.
     ItemViewRegistry itemViews{context};
+    // The program editors' table over the context, filled before the test,
+    // and the music screens' shimmer and upload state, as MyApp makes its own.
+    ProgramEditorRegistry programEditors{context};
+    MusicShimmer shimmer;
+    MusicUploadState musicUploads;
     // The shell's own map tiles, as MyApp makes its own.
     TileSource tiles{engine.settings()};
 #endif
@@ -59,9 +64,10 @@ struct World {
 #ifdef MAHAL_GUI_TESTS
         context.engine = engine.parts();
         context.itemViews = &itemViews;
-        context.programEditors = &ProgramEditorRegistry::instance();
-        context.shimmer = &MusicShimmer::instance();
-        context.musicUploads = &MusicUploadState::instance();
+        registerBuiltInProgramEditors(programEditors);
+        context.programEditors = &programEditors;
+        context.shimmer = &shimmer;
+        context.musicUploads = &musicUploads;
         context.tiles = &tiles;
         registerBuiltInItemViews(itemViews);
 #endif

@@ -246,12 +246,12 @@ TEST_F(FlowMenuOnThePage, WhatTheStripOpensStaysOpenWhileReportsBuildThePageAgai
         {"the programs", B::Programs, "mahal::SmartScenarioDialog"},
         {"the settings", B::Settings, "mahal::BuildingSettingsDialog"},
     };
-    // The openers the started program installs.
-    installScenariosOpener();
-    installProgramsOpener();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open(QSize(480, 800));
+        // The openers the started program installs, with its window's context.
+        installScenariosOpener(w.app->context());
+        installProgramsOpener(w.app->context());
         QPushButton* button = page->flowMenu()->button(c.button);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_play_bar.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -35,8 +36,8 @@ QLabel* libraryDialogTitle(const Tr& text, QWidget* parent) {
     return l;
 }
 
-Building* libraryBuilding(std::int64_t id) {
-    const User* u = Session::current().user();
+Building* libraryBuilding(const ShellContext& ctx, std::int64_t id) {
+    const User* u = userOf(ctx.engine.session);
     return u ? u->findBuilding(id) : nullptr;
 }
 
@@ -44,13 +45,13 @@ Building* libraryBuilding(std::int64_t id) {
 
 // ---- what both share ----------------------------------------------------------------
 
-MusicLibraryDialog::MusicLibraryDialog(ControllerRegistry& registry, Building& building, const QString& objectName)
-    : BaseDialogStructure({.title = [&] {
-          const auto p = librarySelectedPlayer(&building);
-          return p ? p->name() : QString(QLatin1Char(' '));
-      }()}),
-      registry_(registry),
-      buildingId_(building.id),
+MusicLibraryDialog::MusicLibraryDialog(ShellContext& ctx, Building& building, const QString& objectName)
+    : BaseDialogStructure({.title =
+                               [&] {
+                                   const auto p = librarySelectedPlayer(&building);
+                                   return p ? p->name() : QString(QLatin1Char(' '));
+                               }()}),
+      ctx_(ctx), registry_(*ctx.controllers), buildingId_(building.id),
       songs_(std::make_shared<PaginateModel<Song>>()) {
     setObjectName(objectName);
     selected_ = librarySelectedPlayer(&building);
@@ -103,7 +104,7 @@ MusicLibraryDialog::~MusicLibraryDialog() { paging_->stop(); }
 
 bool MusicLibraryDialog::isLoadingMore() const { return loaded_ && paging_->isLoading(); }
 
-Building* MusicLibraryDialog::building() const { return libraryBuilding(buildingId_); }
+Building* MusicLibraryDialog::building() const { return libraryBuilding(ctx_, buildingId_); }
 
 int MusicLibraryDialog::contentWidth() const {
     // The scroll bar stands beside the body.
@@ -219,7 +220,7 @@ void MusicLibraryDialog::placePlayBar() {
         playBar_ = nullptr;
     }
     if (shown) {
-        playBar_ = new MusicPlayBarWidget(registry_, true, p, content());
+        playBar_ = new MusicPlayBarWidget(ctx_, true, p, content());
         playBar_->setObjectName(QStringLiteral("libraryPlayBar"));
         column_->addWidget(playBar_);
     }
@@ -227,8 +228,10 @@ void MusicLibraryDialog::placePlayBar() {
 
 // ---- the album dialog ---------------------------------------------------------------
 
-MusicAlbumDialog::MusicAlbumDialog(ControllerRegistry& registry, Building& building, Album album)
-    : MusicLibraryDialog(registry, building, QStringLiteral("musicAlbumDialog")), album_(std::move(album)) { start(); }
+MusicAlbumDialog::MusicAlbumDialog(ShellContext& ctx, Building& building, Album album)
+    : MusicLibraryDialog(ctx, building, QStringLiteral("musicAlbumDialog")), album_(std::move(album)) {
+    start();
+}
 
 void MusicAlbumDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.albumId = album_.id;
@@ -241,8 +244,10 @@ void MusicAlbumDialog::fillTop(QVBoxLayout* col, QWidget* body) {
 
 // ---- the artist dialog --------------------------------------------------------------
 
-MusicArtistDialog::MusicArtistDialog(ControllerRegistry& registry, Building& building, Artist artist)
-    : MusicLibraryDialog(registry, building, QStringLiteral("musicArtistDialog")), artist_(std::move(artist)) { start(); }
+MusicArtistDialog::MusicArtistDialog(ShellContext& ctx, Building& building, Artist artist)
+    : MusicLibraryDialog(ctx, building, QStringLiteral("musicArtistDialog")), artist_(std::move(artist)) {
+    start();
+}
 
 void MusicArtistDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.artistId = artist_.id;
@@ -263,11 +268,12 @@ void MusicArtistDialog::afterFirstPage() {
 void MusicArtistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     col->addWidget(makeHeader(artist_.getImage(), artist_.name, artist_.faName, body), 0, Qt::AlignHCenter);
     QPointer<MusicArtistDialog> self(this);
-    follow_ = new MusicFollowingButtonWidget(followLoading_, artist_.followed,
-                                             [self] {
-                                                 if (self) self->artistFollowChange();
-                                             },
-                                             body);
+    follow_ = new MusicFollowingButtonWidget(
+        ctx_.engine.session, followLoading_, artist_.followed,
+        [self] {
+            if (self) self->artistFollowChange();
+        },
+        body);
     col->addWidget(follow_, 0, Qt::AlignHCenter);
     if (!albums_.models.empty()) {
         albumsTitle_ = libraryDialogTitle(texts::musicAlbums, body);
@@ -295,7 +301,7 @@ void MusicArtistDialog::openAlbum(std::int64_t id) {
     if (!b) return;
     for (const Album& a : albums_.models)
         if (a.id == id) {
-            openDialog<MusicAlbumDialog>(this, registry_, *b, a);
+            openDialog<MusicAlbumDialog>(this, ctx_, *b, a);
             return;
         }
 }
@@ -304,7 +310,7 @@ void MusicArtistDialog::artistFollowChange() {
     if (followLoading_) return;
     followLoading_ = true;
     if (follow_) follow_->setState(true, artist_.followed);
-    ApiManager api = AccountClient::engine().request(Urls::artistFollowChanged);
+    ApiManager api(*ctx_.engine.auth, *ctx_.engine.messages, Urls::artistFollowChanged);
     Json params = Json::object();
     params["id"] = std::to_string(artist_.id);
     api.parameters = std::move(params);
@@ -327,11 +333,11 @@ void MusicArtistDialog::artistFollowChange() {
 // ---- opening ------------------------------------------------------------------------
 
 void openMusicArtistDialog(Building& building, const Artist& artist, QWidget* owner) {
-    if (ControllerRegistry* reg = libraryRegistry(owner)) openDialog<MusicArtistDialog>(owner, *reg, building, artist);
+    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicArtistDialog>(owner, *ctx, building, artist);
 }
 
 void openMusicAlbumDialog(Building& building, const Album& album, QWidget* owner) {
-    if (ControllerRegistry* reg = libraryRegistry(owner)) openDialog<MusicAlbumDialog>(owner, *reg, building, album);
+    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicAlbumDialog>(owner, *ctx, building, album);
 }
 
 }  // namespace mahal

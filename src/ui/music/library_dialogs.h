@@ -39,6 +39,7 @@ class MusicFollowingButtonWidget;
 class MusicPaging;
 class MusicPlayBarWidget;
 class MusicPlayer;
+struct ShellContext;
 class MusicSecondCardWidget;
 
 // What both dialogs share: the loading spinner, the scrolled body with its
@@ -62,7 +63,7 @@ public:
     void onPlayingMusicInfoChanged(const std::shared_ptr<MusicPlayer>& player);
 
 protected:
-    MusicLibraryDialog(ControllerRegistry& registry, Building& building, const QString& objectName);
+    MusicLibraryDialog(ShellContext& ctx, Building& building, const QString& objectName);
     ~MusicLibraryDialog() override;
 
     // The songs' request of the list's kind.
@@ -90,7 +91,8 @@ protected:
     MusicSecondCardWidget* makeHeader(const MusicPicture& picture, const QString& name, std::optional<QString> sub,
                                       QWidget* body);
 
-    ControllerRegistry& registry_;
+    ShellContext& ctx_;
+    ControllerRegistry& registry_;  // the shell's
     std::int64_t buildingId_ = 0;
 
 private:
@@ -122,7 +124,7 @@ private:
 class MusicAlbumDialog : public MusicLibraryDialog {
     Q_OBJECT
 public:
-    MusicAlbumDialog(ControllerRegistry& registry, Building& building, Album album);
+    MusicAlbumDialog(ShellContext& ctx, Building& building, Album album);
     const Album& album() const { return album_; }
 
 protected:
@@ -136,7 +138,7 @@ private:
 class MusicArtistDialog : public MusicLibraryDialog {
     Q_OBJECT
 public:
-    MusicArtistDialog(ControllerRegistry& registry, Building& building, Artist artist);
+    MusicArtistDialog(ShellContext& ctx, Building& building, Artist artist);
     const Artist& artist() const { return artist_; }
     const PaginateModel<Album>& albums() const { return albums_; }
     bool isFollowLoading() const { return followLoading_; }
@@ -161,7 +163,7 @@ private:
     QLabel* albumsTitle_ = nullptr;
 };
 
-// The artist dialog over owner, on the window's registry.
+// The artist dialog over owner, with the context of owner's window.
 void openMusicArtistDialog(Building& building, const Artist& artist, QWidget* owner);
 void openMusicAlbumDialog(Building& building, const Album& album, QWidget* owner);
 

@@ -73,9 +73,9 @@ void openSongPlaylists(const Song& song, QWidget* owner) {
     if (musicPageHooks().songPlaylists) musicPageHooks().songPlaylists(song, owner);
 }
 
-ControllerRegistry* libraryRegistry(const QWidget* owner) {
+ShellContext* libraryContext(const QWidget* owner) {
     auto* app = owner ? qobject_cast<MyApp*>(owner->window()) : nullptr;
-    return app ? &app->controllers() : nullptr;
+    return app ? &app->context() : nullptr;
 }
 
 int libraryWindowWidth(const QWidget* w) {

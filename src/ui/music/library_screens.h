@@ -21,6 +21,7 @@ class Building;
 class ControllerRegistry;
 class MusicPlayer;
 struct Playlist;
+struct ShellContext;
 struct Song;
 
 struct LibraryHooks {
@@ -43,8 +44,9 @@ bool playLibrarySong(const std::shared_ptr<MusicPlayer>& player, const Song& son
 // The song's playlists dialog (a long press), when a screen has installed it.
 void openSongPlaylists(const Song& song, QWidget* owner);
 
-// The registry of the window owner is in (none outside the program's window).
-ControllerRegistry* libraryRegistry(const QWidget* owner);
+// The shell's context of the window owner is in (none outside the
+// program's window).
+ShellContext* libraryContext(const QWidget* owner);
 // The window's width for the cards' width rules (the widget's own without a window).
 int libraryWindowWidth(const QWidget* w);
 

@@ -34,8 +34,8 @@ const ThemeManager& cardTheme() { return DialogOverlay::theme(); }
 // The theme's second line: the text colour, dimmer.
 QColor dimmer(const ThemeManager& t) { return t.captionColor; }
 
-bool musicCardGuest() {
-    const User* u = Session::current().user();
+bool musicCardGuest(const Session* session) {
+    const User* u = userOf(session);
     return u && (u->guest || u->isGuest());
 }
 
@@ -78,12 +78,7 @@ int secondCardHeight(double cardHeight) {
 
 // ---- the shimmer ----------------------------------------------------------------------
 
-MusicShimmer& MusicShimmer::instance() {
-    static MusicShimmer* shimmer = new MusicShimmer;  // lives as long as the process
-    return *shimmer;
-}
-
-MusicShimmer::MusicShimmer() : animation_(new QVariantAnimation(this)) {
+MusicShimmer::MusicShimmer(QObject* parent) : QObject(parent), animation_(new QVariantAnimation(this)) {
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     animation_->setDuration(kPeriodMs);
@@ -136,16 +131,11 @@ void MusicShimmer::paint(QPainter& p, const QPainterPath& shape, const QWidget* 
 // ---- the card base --------------------------------------------------------------------
 
 MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, std::optional<QString> subTitle,
-                     std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress, bool shimmer,
-                     QWidget* parent)
-    : QAbstractButton(parent),
-      id_(id),
-      image_(image),
-      title_(std::move(title)),
-      subTitle_(std::move(subTitle)),
-      onPressed_(std::move(onPressed)),
-      onLongPress_(std::move(onLongPress)),
-      shimmer_(shimmer) {
+                     std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress,
+                     MusicShimmer* shimmer, QWidget* parent)
+    : QAbstractButton(parent), id_(id), image_(image), title_(std::move(title)), subTitle_(std::move(subTitle)),
+      onPressed_(std::move(onPressed)), onLongPress_(std::move(onLongPress)), shimmer_(shimmer != nullptr),
+      sweep_(shimmer) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title_);
@@ -153,7 +143,7 @@ MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, 
         // A placeholder does nothing when pressed; it moves with the shimmer.
         onPressed_ = {};
         onLongPress_ = {};
-        connect(&MusicShimmer::instance(), &MusicShimmer::moved, this, qOverload<>(&QWidget::update));
+        connect(shimmer, &MusicShimmer::moved, this, qOverload<>(&QWidget::update));
     } else if (!image_.url.isEmpty()) {
         network_ = new NetworkImage(QUrl(image_.url, QUrl::StrictMode), QPixmap(), ImageFit::Cover, this);
         network_->hide();  // the card draws what it loaded, in its own shape
@@ -174,7 +164,7 @@ MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, 
 }
 
 MusicCard::~MusicCard() {
-    if (holding_) MusicShimmer::instance().hold(false);
+    if (holding_ && sweep_) sweep_->hold(false);
 }
 
 void MusicCard::longPress() {
@@ -199,7 +189,7 @@ void MusicCard::showEvent(QShowEvent* e) {
     QAbstractButton::showEvent(e);
     if (shimmer_ && !holding_) {
         holding_ = true;
-        MusicShimmer::instance().hold(true);
+        if (sweep_) sweep_->hold(true);
     }
 }
 
@@ -207,7 +197,7 @@ void MusicCard::hideEvent(QHideEvent* e) {
     QAbstractButton::hideEvent(e);
     if (holding_) {
         holding_ = false;
-        MusicShimmer::instance().hold(false);
+        if (sweep_) sweep_->hold(false);
     }
 }
 
@@ -222,6 +212,10 @@ QPixmap MusicCard::picture() const {
             self->standIn_ = imagePixmap(musicAssetImage(image_.asset), QSize(160, 160));
     }
     return standIn_;
+}
+
+void MusicCard::paintShimmer(QPainter& p, const QPainterPath& shape) const {
+    if (sweep_) sweep_->paint(p, shape, this);
 }
 
 void MusicCard::drawPicture(QPainter& p, const QRectF& box, const QPainterPath& shape, double opacity) const {
@@ -336,7 +330,7 @@ void MusicFirstCardWidget::paintEvent(QPaintEvent*) {
         QPainterPath all = shape;
         all.addRoundedRect(QRectF(m.tight * 3, top + 2, s - m.tight * 4, lh - 4), m.barRadius, m.barRadius);
         all.addRoundedRect(QRectF(m.tight * 5, top + lh + 4, s - m.tight * 8, lh - 6), m.barRadius, m.barRadius);
-        MusicShimmer::instance().paint(p, all, this);
+        paintShimmer(p, all);
         return;
     }
     drawPicture(p, pic, shape);
@@ -408,7 +402,7 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
     QPainterPath whole;
     whole.addRoundedRect(QRectF(rect()), m.cardRadius, m.cardRadius);
     if (shimmer()) {
-        MusicShimmer::instance().paint(p, whole, this);
+        paintShimmer(p, whole);
         return;
     }
     p.setPen(Qt::NoPen);
@@ -440,7 +434,7 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
 // ---- the third card -------------------------------------------------------------------
 
 MusicThirdCardWidget::MusicThirdCardWidget(const Options& o, QWidget* parent)
-    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed, {}, false, parent) {
+    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed, {}, nullptr, parent) {
     setObjectName(QStringLiteral("musicThirdCard"));
     setFixedSize(music_cards::thirdCardWidth(o.windowWidth), music_cards::kThirdCardHeight);
 }
@@ -491,7 +485,7 @@ void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
     QPainterPath whole;
     whole.addRoundedRect(QRectF(rect()), m.panelRadius, m.panelRadius);
     if (shimmer()) {
-        MusicShimmer::instance().paint(p, whole, this);
+        paintShimmer(p, whole);
         return;
     }
     drawPicture(p, QRectF(rect()), whole);
@@ -528,8 +522,8 @@ void MusicSpecialCardWidget::paintEvent(QPaintEvent*) {
 
 // ---- the Follow button ----------------------------------------------------------------
 
-MusicFollowingButtonWidget::MusicFollowingButtonWidget(bool isLoading, bool isFollowing, std::function<void()> onPressed,
-                                                       QWidget* parent)
+MusicFollowingButtonWidget::MusicFollowingButtonWidget(const Session* session, bool isLoading, bool isFollowing,
+                                                       std::function<void()> onPressed, QWidget* parent)
     : QPushButton(parent) {
     setObjectName(QStringLiteral("musicFollowButton"));
     setFixedSize(music_cards::kFollowWidth, 40);
@@ -539,7 +533,7 @@ MusicFollowingButtonWidget::MusicFollowingButtonWidget(bool isLoading, bool isFo
     connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] {
         if (onPressed) onPressed();
     });
-    setEnabled(!musicCardGuest());
+    setEnabled(!musicCardGuest(session));
     setState(isLoading, isFollowing);
 }
 

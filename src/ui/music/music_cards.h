@@ -6,7 +6,7 @@
 //                                         .subTitle = song.artist, .onPressed = [](std::int64_t id) { ... },
 //                                         .onLongPress = [] { ... }, .windowWidth = window()->width()},
 //                                        parent);
-//     auto* p = new MusicFirstCardWidget({.shimmer = true, .windowWidth = w}, parent);   // a placeholder
+//     auto* p = new MusicFirstCardWidget({.shimmer = ctx.shimmer, .windowWidth = w}, parent);   // a placeholder
 //
 // - MusicFirstCardWidget: a tile, square picture (songs) or round one
 //   (artists, isCircle), the title (at most 3 lines) and the subtitle.
@@ -45,6 +45,7 @@ namespace mahal {
 
 class BusyIndicator;
 class NetworkImage;
+class Session;
 
 namespace music_cards {
 inline constexpr int kWideScreen = 768;
@@ -65,13 +66,14 @@ int thirdCardWidth(int windowWidth);
 int secondCardHeight(double cardHeight);
 }  // namespace music_cards
 
-// The one sweep of light every placeholder is drawn under: a gradient band
-// moved by a looping QVariantAnimation, running while a placeholder shows.
+// The one sweep of light every placeholder of a shell is drawn under (the
+// shell makes it: ShellContext::shimmer): a gradient band moved by a
+// looping QVariantAnimation, running while a placeholder shows.
 class MusicShimmer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 1400;
-    static MusicShimmer& instance();
+    explicit MusicShimmer(QObject* parent = nullptr);
     // 0 to 1: where the band is across the widget.
     double phase() const { return phase_; }
     bool running() const;
@@ -88,7 +90,6 @@ Q_SIGNALS:
     void moved();
 
 private:
-    MusicShimmer();
     QVariantAnimation* animation_;
     double phase_ = 0;
     int holders_ = 0;
@@ -116,8 +117,10 @@ public:
 
 protected:
     MusicCard(std::int64_t id, const MusicPicture& image, QString title, std::optional<QString> subTitle,
-              std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress, bool shimmer,
+              std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress, MusicShimmer* shimmer,
               QWidget* parent);
+    // A placeholder's shape under its shimmer (MusicShimmer::paint).
+    void paintShimmer(QPainter& p, const QPainterPath& shape) const;
     // Draws the picture over box, clipped to shape, at opacity.
     void drawPicture(QPainter& p, const QRectF& box, const QPainterPath& shape, double opacity = 1.0) const;
     // text cut with an ellipsis to width, plain.
@@ -141,6 +144,7 @@ private:
     std::function<void(std::int64_t)> onPressed_;
     std::function<void()> onLongPress_;
     bool shimmer_;
+    QPointer<MusicShimmer> sweep_;  // the placeholder's shimmer
     bool reacts_ = true;
     bool holding_ = false;  // a placeholder holds the shimmer while shown
     bool longPressed_ = false;
@@ -162,7 +166,7 @@ public:
         bool isCircle = false;
         std::function<void(std::int64_t)> onPressed{};
         std::function<void()> onLongPress{};
-        bool shimmer = false;
+        MusicShimmer* shimmer = nullptr;  // a placeholder under this shimmer
         int windowWidth = 1024;
     };
     static constexpr int kTitleLines = 3;
@@ -197,7 +201,7 @@ public:
         std::optional<int> cardWidth{};  // none: 320, 400 on a wide screen
         std::optional<double> fontSize{};  // points; none: the theme's
         QWidget* tail = nullptr;  // laid over the start edge of the text area; the card takes it
-        bool shimmer = false;
+        MusicShimmer* shimmer = nullptr;  // a placeholder under this shimmer
         int windowWidth = 1024;
     };
     explicit MusicSecondCardWidget(const Options& o, QWidget* parent = nullptr);
@@ -245,7 +249,7 @@ public:
         std::optional<QString> subTitle{};
         std::function<void(std::int64_t)> onPressed{};
         std::function<void()> onLongPress{};
-        bool shimmer = false;  // the carousels' placeholder: an empty title over a dark box
+        MusicShimmer* shimmer = nullptr;  // the carousels' placeholder: an empty title over a dark box
         int width = 340;       // the height is half of it
     };
     explicit MusicSpecialCardWidget(const Options& o, QWidget* parent = nullptr);
@@ -258,9 +262,9 @@ protected:
 class MusicFollowingButtonWidget : public QPushButton {
     Q_OBJECT
 public:
-    // Disabled for a guest (the logged-in user's guest mark).
-    MusicFollowingButtonWidget(bool isLoading, bool isFollowing, std::function<void()> onPressed,
-                               QWidget* parent = nullptr);
+    // Disabled for a guest (the guest mark of the session's user).
+    MusicFollowingButtonWidget(const Session* session, bool isLoading, bool isFollowing,
+                               std::function<void()> onPressed, QWidget* parent = nullptr);
     void setState(bool isLoading, bool isFollowing);
     bool isLoading() const { return loading_; }
     bool isFollowing() const { return following_; }

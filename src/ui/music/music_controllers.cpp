@@ -14,6 +14,7 @@
 #include "services/api_manager.h"
 #include "services/music/music_manager.h"
 #include "ui/shell/controller_registry.h"
+#include "ui/shell/shell_context.h"
 
 namespace mahal {
 
@@ -36,8 +37,8 @@ PageArgs& nextPage() {
     return args;
 }
 
-Building* buildingOf(std::int64_t id) {
-    const User* u = Session::current().user();
+Building* buildingOf(const ShellContext& ctx, std::int64_t id) {
+    const User* u = userOf(ctx.engine.session);
     return u ? u->findBuilding(id) : nullptr;
 }
 
@@ -46,11 +47,6 @@ Building* buildingOf(std::int64_t id) {
 MusicPageHooks& musicPageHooks() {
     static MusicPageHooks hooks;
     return hooks;
-}
-
-MusicUploadState& MusicUploadState::instance() {
-    static MusicUploadState state;
-    return state;
 }
 
 void MusicUploadState::setUploading(bool on) {
@@ -72,12 +68,14 @@ void MusicServerController::updatePlayer(const std::shared_ptr<MusicPlayer>&) { 
 
 // ---- the page controller ----------------------------------------------------------
 
-MusicPlayerPageController::MusicPlayerPageController(Building& building, std::shared_ptr<MusicPlayer> player) {
+MusicPlayerPageController::MusicPlayerPageController(ShellContext& ctx, Building& building,
+                                                     std::shared_ptr<MusicPlayer> player)
+    : ctx_(ctx) {
     buildingId_ = building.id;
     updatePlayerAndBuilding(building, std::move(player));
 }
 
-Building* MusicPlayerPageController::building() const { return buildingOf(buildingId_); }
+Building* MusicPlayerPageController::building() const { return buildingOf(ctx_, buildingId_); }
 
 void MusicPlayerPageController::updatePlayerAndBuilding(Building& building, std::shared_ptr<MusicPlayer> player) {
     buildingId_ = building.id;
@@ -272,7 +270,8 @@ void MusicPlayingDialogController::likeSong() {
     if (isLiking || !song || !p) return;
     isLiking = true;
     Q_EMIT changed();
-    ApiManager api = AccountClient::engine().request(Urls::likeSong);
+    const EngineParts& parts = page_->context().engine;
+    ApiManager api(*parts.auth, *parts.messages, Urls::likeSong);
     Json params = Json::object();
     params["id"] = std::to_string(p->onlineSongId);
     api.parameters = std::move(params);
@@ -332,16 +331,18 @@ void MusicPlayingDialogController::tick() {
 
 // ---- the registry -----------------------------------------------------------------
 
-MusicPlayerPageController* openMusicPageController(ControllerRegistry& reg, Building& building,
+MusicPlayerPageController* openMusicPageController(ShellContext& ctx, Building& building,
                                                    std::shared_ptr<MusicPlayer> player) {
+    if (!ctx.controllers) return nullptr;
+    ControllerRegistry& reg = *ctx.controllers;
     nextPage() = {building.id, player, false};
     if (!reg.isRegistered<MusicPlayerPageController>())
         reg.lazyPut<MusicPlayerPageController>(
-            []() -> std::unique_ptr<MusicPlayerPageController> {
-                Building* b = buildingOf(nextPage().building);
+            [c = &ctx]() -> std::unique_ptr<MusicPlayerPageController> {
+                Building* b = buildingOf(*c, nextPage().building);
                 if (!b) return nullptr;
                 nextPage().built = true;
-                return std::make_unique<MusicPlayerPageController>(*b, nextPage().player.lock());
+                return std::make_unique<MusicPlayerPageController>(*c, *b, nextPage().player.lock());
             },
             "MusicPlayerPageController");
     // Made now when there was none (and set up by its construction).

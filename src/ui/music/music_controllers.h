@@ -3,7 +3,7 @@
 // type in the shell's registry, so that the page, its play bar, the
 // now-playing dialog and the mode views share it:
 //
-//     auto* page = openMusicPageController(registry, building);  // per building
+//     auto* page = openMusicPageController(ctx, building);       // per building, in ctx's registry
 //     auto* playing = nowPlayingController(registry);            // one, made on first use
 //     connect(page, &MusicPlayerPageController::playerReported, ...);
 //
@@ -51,6 +51,7 @@ class Building;
 class ControllerRegistry;
 class MusicPlayer;
 class MusicPlayerPageController;
+struct ShellContext;
 enum class UsingStorage;
 
 struct MusicPageHooks {
@@ -73,12 +74,13 @@ struct MusicPageHooks {
 };
 MusicPageHooks& musicPageHooks();
 
-// Whether songs are being uploaded to a player's card; the upload queue
-// sets it, the page's upload indicator shows it.
+// Whether songs are being uploaded to a player's card (one per shell:
+// ShellContext::musicUploads); the upload queue sets it, the page's upload
+// indicator shows it.
 class MusicUploadState : public QObject {
     Q_OBJECT
 public:
-    static MusicUploadState& instance();
+    explicit MusicUploadState(QObject* parent = nullptr) : QObject(parent) {}
     bool uploading() const { return uploading_; }
     void setUploading(bool on);
 Q_SIGNALS:
@@ -107,8 +109,10 @@ public:
     static constexpr int kSearchTab = 4;
 
     // Sets up for the player (none: the building's active player, else its
-    // first player).
-    explicit MusicPlayerPageController(Building& building, std::shared_ptr<MusicPlayer> player = {});
+    // first player); the page's screens are made with ctx.
+    MusicPlayerPageController(ShellContext& ctx, Building& building, std::shared_ptr<MusicPlayer> player = {});
+
+    ShellContext& context() const { return ctx_; }
 
     // The player given, else the building's active one, else its first; it
     // becomes the building's active player. Sends NET_DEVICES to the main
@@ -167,6 +171,7 @@ private:
     int homeRequests_ = 0;
     QTimer homeTimer_;
 
+    ShellContext& ctx_;
     std::int64_t buildingId_ = 0;
     std::shared_ptr<MusicPlayer> player_;
     int tabCount_ = 0;
@@ -221,9 +226,10 @@ private:
     QObject* following_ = nullptr;
 };
 
-// The page controller for building, registered in reg: the one there when
-// it is for this building (with updatePlayerAndBuilding), else a new one.
-MusicPlayerPageController* openMusicPageController(ControllerRegistry& reg, Building& building,
+// The page controller for building, registered in the shell's registry
+// (ctx.controllers; none without one): the one there when it is for this
+// building (with updatePlayerAndBuilding), else a new one made with ctx.
+MusicPlayerPageController* openMusicPageController(ShellContext& ctx, Building& building,
                                                    std::shared_ptr<MusicPlayer> player = {});
 // The registered page controller, if one has been made.
 MusicPlayerPageController* musicPageController(ControllerRegistry& reg);

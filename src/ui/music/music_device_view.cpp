@@ -80,9 +80,13 @@ MusicDeviceController* musicDeviceController(MusicPlayerPageController& page) {
         MusicDeviceController* raw = c.get();
         raw->askReplace = askReplaceOver;
         // The page's upload indicator shows while the queue runs.
-        QObject::connect(raw, &MusicDeviceController::changed, raw,
-                         [raw] { MusicUploadState::instance().setUploading(raw->uploading()); });
-        QObject::connect(raw, &QObject::destroyed, [] { MusicUploadState::instance().setUploading(false); });
+        const QPointer<MusicUploadState> uploads(page.context().musicUploads);
+        QObject::connect(raw, &MusicDeviceController::changed, raw, [raw, uploads] {
+            if (uploads) uploads->setUploading(raw->uploading());
+        });
+        QObject::connect(raw, &QObject::destroyed, [uploads] {
+            if (uploads) uploads->setUploading(false);
+        });
         return c;
     });
     return static_cast<MusicDeviceController*>(made);

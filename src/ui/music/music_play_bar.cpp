@@ -9,6 +9,7 @@
 #include "ui/music/music_widgets.h"
 #include "ui/music/now_playing_dialog.h"
 #include "ui/scenarios/music_step_hooks.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fade_label.h"
@@ -46,9 +47,9 @@ QString pictureKey(const PlayingImage& i) {
 
 }  // namespace
 
-MusicPlayBarWidget::MusicPlayBarWidget(ControllerRegistry& registry, bool narrowLayout,
-                                       std::shared_ptr<MusicPlayer> player, QWidget* parent)
-    : QWidget(parent), registry_(registry), narrow_(narrowLayout), player_(player) {
+MusicPlayBarWidget::MusicPlayBarWidget(ShellContext& ctx, bool narrowLayout, std::shared_ptr<MusicPlayer> player,
+                                       QWidget* parent)
+    : QWidget(parent), ctx_(ctx), registry_(*ctx.controllers), narrow_(narrowLayout), player_(player) {
     setObjectName(QStringLiteral("musicPlayBar"));
     // The bar reads left to right whatever the language.
     setLayoutDirection(Qt::LeftToRight);
@@ -134,7 +135,7 @@ void MusicPlayBarWidget::openNowPlaying() {
         if (!flight->returning()) return;  // one flight at a time
         flight->land();                    // the last one's flight back ends here
     }
-    auto* dialog = new MusicPlayingDialog(registry_);
+    auto* dialog = new MusicPlayingDialog(ctx_);
     dialog->setDismissible(false);
     // The picture, the title and the controls fly into the dialog, and back.
     HeroDialogRoute::pushShared(this, dialog, this);

@@ -9,7 +9,7 @@
 // disabled while the building records a scenario. The bar keeps nothing of
 // its own: it draws the player as it is (refresh()) and sends commands.
 //
-//     auto* bar = new MusicPlayBarWidget(registry, narrow, player, parent);
+//     auto* bar = new MusicPlayBarWidget(ctx, narrow, player, parent);
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +21,7 @@ namespace mahal {
 class FadeLabel;
 class ControllerRegistry;
 class MusicPlayer;
+struct ShellContext;
 
 class MusicPlayBarWidget : public QWidget {
     Q_OBJECT
@@ -28,9 +29,10 @@ public:
     static constexpr int kPictureSide = 35;
     static constexpr int kControlWidth = 50;
 
-    // A page controller must be registered: the now-playing controller is
-    // initialised with it when it has not been yet.
-    MusicPlayBarWidget(ControllerRegistry& registry, bool narrowLayout, std::shared_ptr<MusicPlayer> player,
+    // A page controller must be registered in the shell's registry
+    // (ctx.controllers): the now-playing controller is initialised with it
+    // when it has not been yet.
+    MusicPlayBarWidget(ShellContext& ctx, bool narrowLayout, std::shared_ptr<MusicPlayer> player,
                        QWidget* parent = nullptr);
 
     // Draws the player's state again.
@@ -51,6 +53,7 @@ protected:
 private:
     void control(int which);
 
+    ShellContext& ctx_;
     ControllerRegistry& registry_;
     bool narrow_;
     std::weak_ptr<MusicPlayer> player_;

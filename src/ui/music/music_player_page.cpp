@@ -114,7 +114,8 @@ struct UploadAnimation {
 
 // ---- the upload indicator -----------------------------------------------------------
 
-MusicUploadIndicator::MusicUploadIndicator(QWidget* parent) : QPushButton(parent), animation_(new QVariantAnimation(this)) {
+MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, QWidget* parent)
+    : QPushButton(parent), state_(state), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("uploadIndicator"));
     setFixedSize(35, 35);
     setFlat(true);
@@ -126,7 +127,7 @@ MusicUploadIndicator::MusicUploadIndicator(QWidget* parent) : QPushButton(parent
         phase_ = v.toDouble();
         update();
     });
-    connect(&MusicUploadState::instance(), &MusicUploadState::changed, this, &MusicUploadIndicator::follow);
+    if (state) connect(state, &MusicUploadState::changed, this, &MusicUploadIndicator::follow);
     connect(this, &QPushButton::clicked, this, [this] {
         if (musicPageHooks().uploads)
             musicPageHooks().uploads(this);
@@ -139,7 +140,7 @@ MusicUploadIndicator::MusicUploadIndicator(QWidget* parent) : QPushButton(parent
 bool MusicUploadIndicator::animating() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void MusicUploadIndicator::follow() {
-    const bool on = MusicUploadState::instance().uploading();
+    const bool on = state_ && state_->uploading();
     setVisible(on);
     if (on && !animating()) animation_->start();
     if (!on && animating()) animation_->stop();
@@ -172,7 +173,7 @@ QString MusicPlayerPage::routeName() { return QStringLiteral("/musicPlayer"); }
 MusicPlayerPage::MusicPlayerPage(ShellContext& ctx, Building& building, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     page::setUp(this, QStringLiteral("musicPlayerPage"), page::theme(ctx));
     root_ = page::column(this, 0, QMargins());
-    if (ctx_.controllers) controller_ = openMusicPageController(*ctx_.controllers, building);
+    controller_ = openMusicPageController(ctx_, building);
     if (controller_) {
         // The mode controllers take the page's player.
         if (musicPageHooks().playerChanged) musicPageHooks().playerChanged(*controller_);
@@ -181,7 +182,7 @@ MusicPlayerPage::MusicPlayerPage(ShellContext& ctx, Building& building, QWidget*
         connect(controller_, &MusicPlayerPageController::playerReported, this, &MusicPlayerPage::refreshPlayer);
         connect(controller_, &MusicPlayerPageController::tabChanged, this, &MusicPlayerPage::showTab);
     }
-    connect(&KnxDeviceController::instance(), &KnxDeviceController::changed, this, [this] {
+    connect(ctx_.engine.knx, &KnxDeviceController::changed, this, [this] {
         // The board's connection shows in the app bar; the rest stays.
         if (bar_) {
             QWidget* fresh = appBar();
@@ -274,7 +275,7 @@ QWidget* MusicPlayerPage::appBar() {
         status->setObjectName(QStringLiteral("playerConnection"));
         row->addWidget(status);
     }
-    upload_ = new MusicUploadIndicator(bar);
+    upload_ = new MusicUploadIndicator(ctx_.musicUploads, bar);
     row->addWidget(upload_);
     const Building* b = controller_->building();
     const bool bluetooth = b && b->isAdmin && player->hasBT;
@@ -407,7 +408,7 @@ void MusicPlayerPage::placeBottom() {
     const auto player = controller_ ? controller_->player() : nullptr;
     if (!player) return;
     if (!player->songName.isEmpty() && ctx_.controllers)
-        playBar_ = new MusicPlayBarWidget(*ctx_.controllers, narrow_, player, bottom_);
+        playBar_ = new MusicPlayBarWidget(ctx_, narrow_, player, bottom_);
     if (player->usingStorage != UsingStorage::sd) tabBar_ = makeTabBar();
     if (narrow_) {
         auto* col = new QVBoxLayout(bottom_);
@@ -504,8 +505,9 @@ void MusicPlayerPage::rename(const QString& name) {
     params["building_id"] = std::to_string(player->building_id);
     std::weak_ptr<MusicPlayer> held = player;
     QPointer<MusicPlayerPageController> c(controller_);
+    Auth* auth = ctx_.engine.auth;
     ItemDialog::sendRenameRequest(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), Urls::renameItem,
-                                  std::move(params), [held, c, name](const QString& reply) {
+                                  std::move(params), [held, c, auth, name](const QString& reply) {
         endSnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
         const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
         const auto p = held.lock();
@@ -517,7 +519,7 @@ void MusicPlayerPage::rename(const QString& name) {
             return;
         }
         p->storedName = name;
-        Auth::instance().save();
+        auth->save();
         if (c) Q_EMIT c->playerReported();
         displaySnackbar(QString(), say(texts::doneSuccessfully));
     });

@@ -44,7 +44,8 @@ enum class MusicPlayerPageButton { rename, volume, help, bluetooth };
 class MusicUploadIndicator : public QPushButton {
     Q_OBJECT
 public:
-    explicit MusicUploadIndicator(QWidget* parent = nullptr);
+    // Follows state (the shell's upload state; none: never shown).
+    explicit MusicUploadIndicator(MusicUploadState* state, QWidget* parent = nullptr);
     bool animating() const;
 
 protected:
@@ -52,6 +53,7 @@ protected:
 
 private:
     void follow();
+    QPointer<MusicUploadState> state_;
     QVariantAnimation* animation_;
     double phase_ = 0;
 };

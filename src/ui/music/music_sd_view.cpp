@@ -225,13 +225,13 @@ MusicSdFolderDialog::MusicSdFolderDialog(MusicSdController& controller, const So
 // ---- the scenario editor's chooser --------------------------------------------------
 
 void installMusicSdFolderView(ShellContext& ctx) {
-    // The registry lives as long as the window's router.
-    ControllerRegistry* registry = ctx.controllers;
+    // The context and its registry live as long as the window's router.
+    ShellContext* c = &ctx;
     const QPointer<QObject> alive = static_cast<QObject*>(ctx.router);
-    setCardFolderViewMaker([registry, alive](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
+    setCardFolderViewMaker([c, alive](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
         Building* b = player ? player->getBuilding() : nullptr;
-        if (!registry || !alive || !b) return nullptr;
-        MusicPlayerPageController* page = openMusicPageController(*registry, *b, player);
+        if (!alive || !c->controllers || !b) return nullptr;
+        MusicPlayerPageController* page = openMusicPageController(*c, *b, player);
         if (!page) return nullptr;
         auto* box = new QWidget(parent);
         box->setObjectName(QStringLiteral("cardFolderView"));
@@ -240,7 +240,7 @@ void installMusicSdFolderView(ShellContext& ctx) {
         MusicSdController* sd = musicSdController(*page);
         sd->updatePlayer(player);
         col->addWidget(new MusicSDView(*sd, box), 1);
-        auto* bar = new MusicPlayBarWidget(*registry, false, player, box);
+        auto* bar = new MusicPlayBarWidget(*c, false, player, box);
         bar->setVisible(!player->songName.isEmpty());
         col->addWidget(bar);
         const std::weak_ptr<MusicPlayer> held = player;

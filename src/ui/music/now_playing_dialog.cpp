@@ -14,6 +14,7 @@
 #include "ui/music/music_widgets.h"
 #include "ui/music/sync_players_dialog.h"
 #include "ui/scenarios/music_step_hooks.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -61,8 +62,8 @@ Icon playModeIcon(PlayModeType mode) {
     }
 }
 
-bool guestUser() {
-    const User* u = Session::current().user();
+bool guestUser(const Session* session) {
+    const User* u = userOf(session);
     return u && (u->guest || u->isGuest());
 }
 
@@ -70,12 +71,10 @@ bool guestUser() {
 
 QSize MusicPlayingDialog::dialogSize(QSize w) { return {std::min(w.width(), 1000), std::min(w.height(), 800)}; }
 
-MusicPlayingDialog::MusicPlayingDialog(ControllerRegistry& registry)
-    : BaseDialogStructure({.title = QStringLiteral(" "),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize,
-                           .onClose = {}}),
-      registry_(registry) {
+MusicPlayingDialog::MusicPlayingDialog(ShellContext& ctx)
+    : BaseDialogStructure(
+          {.title = QStringLiteral(" "), .portraitSize = dialogSize, .landscapeSize = dialogSize, .onClose = {}}),
+      ctx_(ctx), registry_(*ctx.controllers) {
     setObjectName(QStringLiteral("nowPlayingDialog"));
     controller_ = nowPlayingController(registry_);
     page_ = musicPageController(registry_);
@@ -244,7 +243,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
             if (const auto pl = held.lock()) download(*pl);
         });
         row->addWidget(down);
-        if (!guestUser()) {
+        if (!guestUser(ctx_.engine.session)) {
             const bool liked = controller_->song && controller_->song->likedByUser;
             auto* like = signButton(liked ? Icon::favorite : Icon::favorite_border, liked ? t.musicLiked : t.textColor,
                                     30, QStringLiteral("likeButton"), top);
@@ -328,8 +327,8 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
                     QPointer<QWidget> owner(self->owner());
                     const auto pl = self->controller_->player();
                     Building* b = pl ? pl->getBuilding() : nullptr;
-                    self->closeThen([owner, a, bid = b ? b->id : 0] {
-                        const User* u = Session::current().user();
+                    self->closeThen([session = self->ctx_.engine.session, owner, a, bid = b ? b->id : 0] {
+                        const User* u = userOf(session);
                         Building* building = u ? u->findBuilding(bid) : nullptr;
                         if (!building) return;
                         if (musicPageHooks().artist)

@@ -26,12 +26,14 @@ namespace mahal {
 class ControllerRegistry;
 class MusicPlayer;
 class MusicSlider;
+struct ShellContext;
 
 class MusicPlayingDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // The page controller must be registered.
-    explicit MusicPlayingDialog(ControllerRegistry& registry);
+    // The page controller must be registered in the shell's registry
+    // (ctx.controllers).
+    explicit MusicPlayingDialog(ShellContext& ctx);
     ~MusicPlayingDialog() override;
 
     // min(width, 1000) × min(height, 800).
@@ -59,6 +61,7 @@ private:
     void download(MusicPlayer& p);
     void closed();
 
+    ShellContext& ctx_;
     ControllerRegistry& registry_;
     // Both live in the window's registry, which may go before its dialogs.
     QPointer<MusicPlayingDialogController> controller_;

@@ -10,6 +10,7 @@
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -31,8 +32,8 @@ namespace tx = texts::playlists;
 constexpr int kMenuEntryHeight = 48;
 constexpr int kTailIcon = 30;
 
-std::int64_t loggedInUserId() {
-    const User* u = Session::current().user();
+std::int64_t loggedInUserId(const Session* session) {
+    const User* u = userOf(session);
     return u ? u->id : -1;
 }
 
@@ -43,12 +44,14 @@ QString songPlaylistsTitle(const Song& song) { return say(tx::addSongBefore) + s
 
 // ---- the playlist dialog ----------------------------------------------------------------
 
-MusicPlaylistDialog::MusicPlaylistDialog(ControllerRegistry& registry, Building& building, Playlist playlist)
-    : MusicLibraryDialog(registry, building, QStringLiteral("musicPlaylistDialog")), playlist_(std::move(playlist)) {
+MusicPlaylistDialog::MusicPlaylistDialog(ShellContext& ctx, Building& building, Playlist playlist)
+    : MusicLibraryDialog(ctx, building, QStringLiteral("musicPlaylistDialog")), playlist_(std::move(playlist)) {
     start();
 }
 
-bool MusicPlaylistDialog::isOwn() const { return !isFavorites() && playlist_.userId == loggedInUserId(); }
+bool MusicPlaylistDialog::isOwn() const {
+    return !isFavorites() && playlist_.userId == loggedInUserId(ctx_.engine.session);
+}
 
 void MusicPlaylistDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     if (isFavorites())
@@ -74,11 +77,12 @@ void MusicPlaylistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     col->addWidget(makeHeader(playlist_.getImage(), playlist_.name, std::nullopt, body), 0, Qt::AlignHCenter);
     if (isFavorites()) return;
     QPointer<MusicPlaylistDialog> self(this);
-    follow_ = new MusicFollowingButtonWidget(followLoading_, playlist_.followed,
-                                             [self] {
-                                                 if (self) self->playlistFollowChange();
-                                             },
-                                             body);
+    follow_ = new MusicFollowingButtonWidget(
+        ctx_.engine.session, followLoading_, playlist_.followed,
+        [self] {
+            if (self) self->playlistFollowChange();
+        },
+        body);
     follow_->setObjectName(QStringLiteral("playlistFollow"));
     col->addWidget(follow_, 0, Qt::AlignHCenter);
 }
@@ -255,7 +259,7 @@ void MusicSongPlaylistsDialog::press(std::int64_t playlistId) {
 // ---- opening ------------------------------------------------------------------------------
 
 void openMusicPlaylistDialog(Building& building, const Playlist& playlist, QWidget* owner) {
-    if (ControllerRegistry* reg = libraryRegistry(owner)) openDialog<MusicPlaylistDialog>(owner, *reg, building, playlist);
+    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicPlaylistDialog>(owner, *ctx, building, playlist);
 }
 
 }  // namespace mahal

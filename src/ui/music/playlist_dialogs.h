@@ -30,7 +30,7 @@ class BusyIndicator;
 class MusicPlaylistDialog : public MusicLibraryDialog {
     Q_OBJECT
 public:
-    MusicPlaylistDialog(ControllerRegistry& registry, Building& building, Playlist playlist);
+    MusicPlaylistDialog(ShellContext& ctx, Building& building, Playlist playlist);
 
     const Playlist& playlist() const { return playlist_; }
     bool isFavorites() const { return playlist_.id == 0; }

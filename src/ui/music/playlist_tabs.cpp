@@ -19,6 +19,7 @@
 #include "ui/music/playlist_dialogs.h"
 #include "ui/music/playlist_edit_dialog.h"
 #include "ui/music/server_tabs.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/appbar_button.h"
@@ -48,8 +49,8 @@ constexpr int kQueryTextPx = 18;
 constexpr int kSearchIcon = 20;
 constexpr int kSpaceUnder = 50;
 
-Building* playlistsBuilding(std::int64_t id) {
-    const User* u = Session::current().user();
+Building* playlistsBuilding(const Session* session, std::int64_t id) {
+    const User* u = userOf(session);
     return u ? u->findBuilding(id) : nullptr;
 }
 
@@ -85,7 +86,7 @@ void styleChoice(QPushButton* b, bool chosen) {
 // ---- the playlists tab ------------------------------------------------------------------
 
 ServerPlaylistsTab::ServerPlaylistsTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), list_(std::make_shared<PaginateModel<Playlist>>()) {
+    : QWidget(parent), ctx_(controller.context()), list_(std::make_shared<PaginateModel<Playlist>>()) {
     setObjectName(QStringLiteral("serverPlaylistsTab"));
     if (Building* b = controller.building()) buildingId_ = b->id;
     const ThemeManager& t = DialogOverlay::theme();
@@ -111,7 +112,7 @@ ServerPlaylistsTab::ServerPlaylistsTab(MusicPlayerPageController& controller, QW
 
     QWidget* body = libraryScrollBody(root, this, &scroll_, QStringLiteral("serverPlaylists"));
     auto* col = page::column(body, m.gap, QMargins(0, m.gap, 0, m.gap));
-    carousel_ = placeholderCarousel(body);
+    carousel_ = placeholderCarousel(ctx_.shimmer, body);
     col->addWidget(carousel_);
     QVBoxLayout* section = libraryColumn(col, body);
     flow_ = new MusicCardFlow(body);
@@ -137,7 +138,7 @@ ServerPlaylistsTab::ServerPlaylistsTab(MusicPlayerPageController& controller, QW
     updateBusy();
 }
 
-Building* ServerPlaylistsTab::building() const { return playlistsBuilding(buildingId_); }
+Building* ServerPlaylistsTab::building() const { return playlistsBuilding(ctx_.engine.session, buildingId_); }
 
 bool ServerPlaylistsTab::isBusy() const { return firstPageLoading_ || specialsLoading_ || deleting_; }
 
@@ -156,8 +157,8 @@ void ServerPlaylistsTab::showEvent(QShowEvent* e) {
 
 void ServerPlaylistsTab::showPlaceholders() {
     const int width = libraryWindowWidth(this);
-    flow_->showPlaceholders(kPlaceholders, [width](QWidget* p) {
-        return new MusicSecondCardWidget({.shimmer = true, .windowWidth = width}, p);
+    flow_->showPlaceholders(kPlaceholders, [shimmer = ctx_.shimmer, width](QWidget* p) {
+        return new MusicSecondCardWidget({.shimmer = shimmer, .windowWidth = width}, p);
     });
 }
 
@@ -242,7 +243,7 @@ QWidget* ServerPlaylistsTab::playlistCard(const Playlist& p, const std::shared_p
 }
 
 QWidget* ServerPlaylistsTab::ownerButtons(const Playlist& p) {
-    const User* u = Session::current().user();
+    const User* u = userOf(ctx_.engine.session);
     // The favourites (id 0, no owner) and the others' playlists have none.
     if (!u || p.id == 0 || p.userId != u->id) return nullptr;
     const ThemeManager& t = DialogOverlay::theme();
@@ -308,7 +309,8 @@ void ServerPlaylistsTab::deletePlaylist(std::int64_t id) {
 // ---- the search tab ---------------------------------------------------------------------
 
 MusicSearchTab::MusicSearchTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), search_(searchController(controller)), buildingId_(controller.buildingId()) {
+    : QWidget(parent), search_(searchController(controller)), ctx_(controller.context()),
+      buildingId_(controller.buildingId()) {
     setObjectName(QStringLiteral("musicSearchTab"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* root = page::column(this, m.gap, QMargins(m.gap, m.gap, m.gap, 0));
@@ -491,13 +493,14 @@ namespace {
 // A press on a found record: the record of that id among the current
 // results, with the building, handed to open.
 template <class T, class Open>
-std::function<void(std::int64_t)> searchPress(QPointer<MusicSearchTab> self, std::int64_t buildingId,
-                                              PaginateModel<T> MSearchController::*model, Open open) {
-    return [self, buildingId, model, open](std::int64_t id) {
+std::function<void(std::int64_t)> searchPress(QPointer<MusicSearchTab> self, const Session* session,
+                                              std::int64_t buildingId, PaginateModel<T> MSearchController::*model,
+                                              Open open) {
+    return [self, session, buildingId, model, open](std::int64_t id) {
         if (!self || !self->controller()) return;
         const std::vector<T>& records = (self->controller()->*model).models;
         const T* found = playlistRecord(records, id);
-        Building* b = playlistsBuilding(buildingId);
+        Building* b = playlistsBuilding(session, buildingId);
         if (found && b) open(*b, *found, records, self.data());
     };
 }
@@ -515,7 +518,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .image = song.getImage(),
              .title = song.name,
              .subTitle = song.artist,
-             .onPressed = searchPress(self, buildingId_, &MSearchController::songsModel,
+             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::songsModel,
                                       [](Building& b, const Song& s, const std::vector<Song>& all, QWidget*) {
                                           playLibrarySong(librarySelectedPlayer(&b), s, all);
                                       }),
@@ -532,7 +535,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .image = a.getImage(),
              .title = a.name,
              .subTitle = a.faName,
-             .onPressed = searchPress(self, buildingId_, &MSearchController::artistsModel,
+             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
                                       [](Building& b, const Artist& found, const std::vector<Artist>&, QWidget* owner) {
                                           if (musicPageHooks().artist) musicPageHooks().artist(b, found, owner);
                                       }),
@@ -545,7 +548,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .image = a.getImage(),
              .title = a.name,
              .subTitle = a.faName,
-             .onPressed = searchPress(self, buildingId_, &MSearchController::albumsModel,
+             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::albumsModel,
                                       [](Building& b, const Album& found, const std::vector<Album>&, QWidget* owner) {
                                           openMusicAlbumDialog(b, found, owner);
                                       }),
@@ -558,7 +561,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .image = p.getImage(),
              .title = p.name,
              .subTitle = p.userName,
-             .onPressed = searchPress(self, buildingId_, &MSearchController::playlistsModel,
+             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::playlistsModel,
                                       [](Building& b, const Playlist& found, const std::vector<Playlist>&,
                                          QWidget* owner) { openMusicPlaylistDialog(b, found, owner); }),
              .windowWidth = width});

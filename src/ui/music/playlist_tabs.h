@@ -36,6 +36,7 @@ class MusicCardFlow;
 class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
+struct ShellContext;
 
 class ServerPlaylistsTab : public QWidget {
     Q_OBJECT
@@ -82,6 +83,7 @@ private:
     void updateBusy();
     Building* building() const;
 
+    ShellContext& ctx_;  // the page controller's
     std::int64_t buildingId_ = 0;
     int toggle_ = 0;
     bool started_ = false;
@@ -123,6 +125,7 @@ private:
     void startSearch();
 
     QPointer<MSearchController> search_;
+    ShellContext& ctx_;  // the page controller's
     std::int64_t buildingId_ = 0;
     QLineEdit* query_ = nullptr;
     QPushButton* searchButton_ = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/music/music_carousel.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_paging.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -65,16 +66,16 @@ QVBoxLayout* libraryColumn(QVBoxLayout* body, QWidget* parent) {
     return page::column(column, m.gap, QMargins(m.gap, 0, m.gap, 0));
 }
 
-MusicCarousel* placeholderCarousel(QWidget* parent) {
+MusicCarousel* placeholderCarousel(MusicShimmer* shimmer, QWidget* parent) {
     auto* c = new MusicCarousel(parent);
-    c->setPages({new MusicSpecialCardWidget({.shimmer = true})});
+    c->setPages({new MusicSpecialCardWidget({.shimmer = shimmer})});
     return c;
 }
 
 namespace {
 
-MusicFirstCardWidget* firstPlaceholder(bool round, int windowWidth, QWidget* parent) {
-    return new MusicFirstCardWidget({.isCircle = round, .shimmer = true, .windowWidth = windowWidth}, parent);
+MusicFirstCardWidget* firstPlaceholder(MusicShimmer* shimmer, bool round, int windowWidth, QWidget* parent) {
+    return new MusicFirstCardWidget({.isCircle = round, .shimmer = shimmer, .windowWidth = windowWidth}, parent);
 }
 
 const Song* songById(const std::vector<Song>& songs, std::int64_t id) {
@@ -105,12 +106,12 @@ int ServerHomeTab::newSongCount(int windowWidth) {
 }
 
 ServerHomeTab::ServerHomeTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), controller_(&controller) {
+    : QWidget(parent), controller_(&controller), shimmer_(controller.context().shimmer) {
     setObjectName(QStringLiteral("serverHomeTab"));
     auto* root = page::column(this, 0, QMargins());
     QWidget* body = libraryScrollBody(root, this, &scroll_, QStringLiteral("serverHome"));
     auto* col = page::column(body, m.gap, QMargins(0, m.gap, 0, m.blockGap));
-    carousel_ = placeholderCarousel(body);
+    carousel_ = placeholderCarousel(shimmer_, body);
     col->addWidget(carousel_);
     QVBoxLayout* sections = libraryColumn(col, body);
     const Tr* titles[] = {&texts::musicNewSongs, &texts::musicPlaylists, &texts::musicArtists};
@@ -164,7 +165,7 @@ void ServerHomeTab::rebuild() {
 void ServerHomeTab::buildCarousel() {
     const auto& specials = controller_->specialSongsModel.models;
     if (specials.empty()) {
-        carousel_->setPages({new MusicSpecialCardWidget({.shimmer = true})});
+        carousel_->setPages({new MusicSpecialCardWidget({.shimmer = shimmer_})});
         return;
     }
     QPointer<MusicPlayerPageController> c = controller_;
@@ -194,7 +195,9 @@ void ServerHomeTab::buildSection(Section s) {
     case newSongs: {
         const int n = newSongCount(width);
         const auto& songs = controller_->topSongsModel.models;
-        if (songs.empty()) return flow->showPlaceholders(n, [width](QWidget* p) { return firstPlaceholder(false, width, p); });
+        if (songs.empty())
+            return flow->showPlaceholders(
+                n, [shimmer = shimmer_, width](QWidget* p) { return firstPlaceholder(shimmer, false, width, p); });
         flow->clear();
         for (int i = 0; i < n && i < int(songs.size()); ++i) {
             const Song& song = songs[std::size_t(i)];
@@ -218,8 +221,8 @@ void ServerHomeTab::buildSection(Section s) {
     case playlists: {
         const auto& lists = controller_->playListsModel.models;
         if (lists.empty())
-            return flow->showPlaceholders(kPlaylistPlaceholders, [width](QWidget* p) {
-                return new MusicSecondCardWidget({.shimmer = true, .windowWidth = width}, p);
+            return flow->showPlaceholders(kPlaylistPlaceholders, [shimmer = shimmer_, width](QWidget* p) {
+                return new MusicSecondCardWidget({.shimmer = shimmer, .windowWidth = width}, p);
             });
         flow->clear();
         for (const Playlist& l : lists)
@@ -241,7 +244,9 @@ void ServerHomeTab::buildSection(Section s) {
     case artists: {
         const auto& artists = controller_->topArtistsModel.models;
         if (artists.empty())
-            return flow->showPlaceholders(kArtistPlaceholders, [width](QWidget* p) { return firstPlaceholder(true, width, p); });
+            return flow->showPlaceholders(kArtistPlaceholders, [shimmer = shimmer_, width](QWidget* p) {
+                return firstPlaceholder(shimmer, true, width, p);
+            });
         flow->clear();
         for (const Artist& a : artists)
             flow->addCard(new MusicFirstCardWidget({.id = a.id,
@@ -267,12 +272,12 @@ void ServerHomeTab::buildSection(Section s) {
 
 ServerLibraryTab::ServerLibraryTab(MusicPlayerPageController& controller, const Tr& title,
                                    std::vector<MusicSortType> choices, bool round, int spaceUnder, QWidget* parent)
-    : QWidget(parent), choices_(std::move(choices)), round_(round) {
+    : QWidget(parent), ctx_(controller.context()), choices_(std::move(choices)), round_(round) {
     if (Building* b = controller.building()) buildingId_ = b->id;
     auto* root = page::column(this, 0, QMargins());
     QWidget* body = libraryScrollBody(root, this, &scroll_, QStringLiteral("serverLibrary"));
     auto* col = page::column(body, m.gap, QMargins(0, m.gap, 0, m.gap));
-    carousel_ = placeholderCarousel(body);
+    carousel_ = placeholderCarousel(ctx_.shimmer, body);
     col->addWidget(carousel_);
     QVBoxLayout* section = libraryColumn(col, body);
     section->addLayout(librarySectionHeader(say(title), body, musicSortTitle(sortType_), &sort_));
@@ -296,7 +301,7 @@ ServerLibraryTab::ServerLibraryTab(MusicPlayerPageController& controller, const 
 }
 
 Building* ServerLibraryTab::building() const {
-    const User* u = Session::current().user();
+    const User* u = userOf(ctx_.engine.session);
     return u ? u->findBuilding(buildingId_) : nullptr;
 }
 
@@ -305,7 +310,9 @@ int ServerLibraryTab::windowWidth() const { return libraryWindowWidth(this); }
 void ServerLibraryTab::showPlaceholders() {
     const int width = windowWidth();
     const bool round = round_;
-    list_->showPlaceholders(kPlaceholders, [width, round](QWidget* p) { return firstPlaceholder(round, width, p); });
+    list_->showPlaceholders(kPlaceholders, [shimmer = ctx_.shimmer, width, round](QWidget* p) {
+        return firstPlaceholder(shimmer, round, width, p);
+    });
 }
 
 void ServerLibraryTab::showEvent(QShowEvent* e) {

@@ -36,6 +36,8 @@ class MusicCardFlow;
 class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
+class MusicShimmer;
+struct ShellContext;
 
 // What the library's tabs are laid out with: a frameless vertical scroll
 // area filling into (its body returned), the column under the carousel (as
@@ -43,7 +45,7 @@ class MusicPlayerPageController;
 // placeholder card.
 QWidget* libraryScrollBody(QVBoxLayout* into, QWidget* parent, QScrollArea** area, const QString& name);
 QVBoxLayout* libraryColumn(QVBoxLayout* body, QWidget* parent);
-MusicCarousel* placeholderCarousel(QWidget* parent);
+MusicCarousel* placeholderCarousel(MusicShimmer* shimmer, QWidget* parent);
 
 class ServerHomeTab : public QWidget {
     Q_OBJECT
@@ -73,6 +75,7 @@ private:
     void buildSection(Section s);
 
     QPointer<MusicPlayerPageController> controller_;
+    MusicShimmer* shimmer_;  // the shell's, under the placeholders
     QScrollArea* scroll_ = nullptr;
     MusicCarousel* carousel_ = nullptr;
     std::array<MusicCardFlow*, 3> flows_{};
@@ -117,6 +120,7 @@ protected:
     int windowWidth() const;
     void setCarouselPages(const QList<QWidget*>& pages);
 
+    ShellContext& ctx_;  // the page controller's
     std::int64_t buildingId_ = 0;
 
 private:

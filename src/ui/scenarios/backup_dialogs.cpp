@@ -14,6 +14,7 @@
 #include "services/snackbar.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -48,8 +49,8 @@ QString backupLeftOutText(const QStringList& names) {
     return say(bt::entriesLeftOut).arg(shown.join(QStringLiteral(", ")));
 }
 
-Building* backupBuilding(std::int64_t id) {
-    User* user = Session::current().user();
+Building* backupBuilding(const ShellContext& ctx, std::int64_t id) {
+    User* user = userOf(ctx.engine.session);
     return user ? user->findBuilding(id) : nullptr;
 }
 
@@ -114,18 +115,19 @@ QLabel* rowText(const QString& text, QWidget* row) {
 
 }  // namespace
 
-void openScenarioProgramBackups(BackupRestoreMode mode, Building& building, QWidget* owner,
+void openScenarioProgramBackups(ShellContext& ctx, BackupRestoreMode mode, Building& building, QWidget* owner,
                                 std::function<void()> onRestored) {
-    openDialog<ScenarioProgramBackupRestoreDialog>(owner, mode, building, std::move(onRestored));
+    openDialog<ScenarioProgramBackupRestoreDialog>(owner, ctx, mode, building, std::move(onRestored));
 }
 
 // ------------------------------------------------------------------ the list
 
-ScenarioProgramBackupRestoreDialog::ScenarioProgramBackupRestoreDialog(BackupRestoreMode mode, Building& building,
+ScenarioProgramBackupRestoreDialog::ScenarioProgramBackupRestoreDialog(ShellContext& ctx, BackupRestoreMode mode,
+                                                                       Building& building,
                                                                        std::function<void()> onRestored)
     : AutoHeightDialog(say(bt::listTitle) + say(mode == BackupRestoreMode::Scenario ? bt::ofScenarios : bt::ofPrograms),
                        kWidth),
-      mode_(mode), buildingId_(building.id), onRestored_(std::move(onRestored)) {
+      ctx_(ctx), mode_(mode), buildingId_(building.id), onRestored_(std::move(onRestored)) {
     setObjectName(QStringLiteral("backupListDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -195,7 +197,7 @@ void ScenarioProgramBackupRestoreDialog::paintToggles() {
     }
 }
 
-Building* ScenarioProgramBackupRestoreDialog::building() const { return backupBuilding(buildingId_); }
+Building* ScenarioProgramBackupRestoreDialog::building() const { return backupBuilding(ctx_, buildingId_); }
 
 QString ScenarioProgramBackupRestoreDialog::folder() const { return backupFolder(mode_, employee_); }
 
@@ -267,7 +269,7 @@ void ScenarioProgramBackupRestoreDialog::openMake() {
     Building* b = building();
     if (!b) return;
     QPointer<ScenarioProgramBackupRestoreDialog> self(this);
-    openDialog<ScenarioProgramBackupMakeDialog>(this, mode_, employee_, *b, [self] {
+    openDialog<ScenarioProgramBackupMakeDialog>(this, ctx_, mode_, employee_, *b, [self] {
         if (!self) return;
         self->loadData();
         self->messageDueMs_ = Clock::nowMs() + kStoredMessageDelayMs;
@@ -320,7 +322,7 @@ void ScenarioProgramBackupRestoreDialog::fetch(const QString& name) {
         }
         Building* b = self->building();
         if (!b) return;
-        openDialog<ScenarioProgramRestoreReviewDialog>(self.data(), *b, self->mode_, *entries, [self] {
+        openDialog<ScenarioProgramRestoreReviewDialog>(self.data(), self->ctx_, *b, self->mode_, *entries, [self] {
             if (!self) return;
             auto done = self->onRestored_;
             self->closeThen([done] {
@@ -332,11 +334,11 @@ void ScenarioProgramBackupRestoreDialog::fetch(const QString& name) {
 
 // ------------------------------------------------------------ making a backup
 
-ScenarioProgramBackupMakeDialog::ScenarioProgramBackupMakeDialog(BackupRestoreMode mode,
-                                                                 BackupRestoreEmployeeMode employee,
-                                                                 Building& building, std::function<void()> onStored)
-    : AutoHeightDialog(say(bt::makeTitle), kWidth), mode_(mode), employee_(employee), buildingId_(building.id),
-      onStored_(std::move(onStored)) {
+ScenarioProgramBackupMakeDialog::ScenarioProgramBackupMakeDialog(ShellContext& ctx, BackupRestoreMode mode,
+                                                                 BackupRestoreEmployeeMode employee, Building& building,
+                                                                 std::function<void()> onStored)
+    : AutoHeightDialog(say(bt::makeTitle), kWidth), ctx_(ctx), mode_(mode), employee_(employee),
+      buildingId_(building.id), onStored_(std::move(onStored)) {
     setObjectName(QStringLiteral("backupMakeDialog"));
     const ThemeManager& t = theme();
     save_ = page::primaryButton(t, say(bt::save), this);
@@ -384,7 +386,7 @@ void ScenarioProgramBackupMakeDialog::rebuildRows() {
     checks_.clear();
     marks_.clear();
     ids_.clear();
-    Building* b = backupBuilding(buildingId_);
+    Building* b = backupBuilding(ctx_, buildingId_);
     if (!b) return;
     auto add = [&](const QString& id, const QString& name, bool loaded) {
         const int i = int(ids_.size());
@@ -423,7 +425,7 @@ void ScenarioProgramBackupMakeDialog::rebuildRows() {
 }
 
 void ScenarioProgramBackupMakeDialog::refresh() {
-    Building* b = backupBuilding(buildingId_);
+    Building* b = backupBuilding(ctx_, buildingId_);
     for (int i = 0; i < checks_.size(); ++i) {
         checks_[i]->setChecked(selected_.contains(ids_[i]));
         checks_[i]->setEnabled(!saving_);
@@ -451,7 +453,7 @@ void ScenarioProgramBackupMakeDialog::setSaving(bool on) {
 
 void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
     if (saving_ || selected_.isEmpty()) return;
-    Building* b = backupBuilding(buildingId_);
+    Building* b = backupBuilding(ctx_, buildingId_);
     if (!b) return;
     if (!b->getDevice()) {
         // Nothing could be read, and a backup of bare list entries would
@@ -513,14 +515,16 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
 
 // ------------------------------------------------------------------ the review
 
-ScenarioProgramRestoreReviewDialog::ScenarioProgramRestoreReviewDialog(Building& building, BackupRestoreMode mode,
+ScenarioProgramRestoreReviewDialog::ScenarioProgramRestoreReviewDialog(ShellContext& ctx, Building& building,
+                                                                       BackupRestoreMode mode,
                                                                        std::vector<Json> entries,
                                                                        std::function<void()> onRestored)
-    : BaseDialogStructure({.title = say(bt::reviewTitle) +
-                                    say(mode == BackupRestoreMode::Scenario ? bt::reviewScenarios : bt::reviewPrograms),
-                           .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 450), capped(w.height(), 0.85, 800)); },
-                           .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 450), capped(w.height(), 0.85, 800)); }}),
-      buildingId_(building.id), mode_(mode), onRestored_(std::move(onRestored)) {
+    : BaseDialogStructure(
+          {.title = say(bt::reviewTitle) +
+                    say(mode == BackupRestoreMode::Scenario ? bt::reviewScenarios : bt::reviewPrograms),
+           .portraitSize = [](QSize w) { return QSize(capped(w.width(), 0.95, 450), capped(w.height(), 0.85, 800)); },
+           .landscapeSize = [](QSize w) { return QSize(capped(w.width(), 0.9, 450), capped(w.height(), 0.85, 800)); }}),
+      ctx_(ctx), buildingId_(building.id), mode_(mode), onRestored_(std::move(onRestored)) {
     setObjectName(QStringLiteral("backupReviewDialog"));
     const ThemeManager& t = theme();
     for (Json& e : entries) {
@@ -585,7 +589,7 @@ void ScenarioProgramRestoreReviewDialog::redrawRow(int row) {
 
 void ScenarioProgramRestoreReviewDialog::saveScenarios() {
     if (saving_) return;
-    Building* b = backupBuilding(buildingId_);
+    Building* b = backupBuilding(ctx_, buildingId_);
     if (!b) return;
     saving_ = true;
     restore_->setEnabled(false);

@@ -34,10 +34,11 @@ class QVBoxLayout;
 namespace mahal {
 
 class Building;
+struct ShellContext;
 
 // Opens the backup list over owner; onRestored runs once a restore has
 // ended and both dialogs have closed (the list's owner then shows it).
-void openScenarioProgramBackups(BackupRestoreMode mode, Building& building, QWidget* owner,
+void openScenarioProgramBackups(ShellContext& ctx, BackupRestoreMode mode, Building& building, QWidget* owner,
                                 std::function<void()> onRestored);
 
 class ScenarioProgramBackupRestoreDialog : public AutoHeightDialog {
@@ -46,7 +47,8 @@ public:
     static constexpr int kWidth = 320;
     static constexpr qint64 kStoredMessageDelayMs = 1000;
 
-    ScenarioProgramBackupRestoreDialog(BackupRestoreMode mode, Building& building, std::function<void()> onRestored);
+    ScenarioProgramBackupRestoreDialog(ShellContext& ctx, BackupRestoreMode mode, Building& building,
+                                       std::function<void()> onRestored);
 
     // The list asked for again (also on opening, switching folders and
     // after a backup was stored).
@@ -78,6 +80,7 @@ private:
     QString folder() const;
     Building* building() const;
 
+    ShellContext& ctx_;
     BackupRestoreMode mode_;
     std::int64_t buildingId_;
     std::function<void()> onRestored_;
@@ -104,8 +107,8 @@ public:
     static constexpr int kWidth = 320;
     static constexpr int kListHeight = 600;
 
-    ScenarioProgramBackupMakeDialog(BackupRestoreMode mode, BackupRestoreEmployeeMode employee, Building& building,
-                                    std::function<void()> onStored);
+    ScenarioProgramBackupMakeDialog(ShellContext& ctx, BackupRestoreMode mode, BackupRestoreEmployeeMode employee,
+                                    Building& building, std::function<void()> onStored);
 
     bool saving() const { return saving_; }
     const QStringList& selected() const { return selected_; }
@@ -123,6 +126,7 @@ private:
     void saveSelectedBackup();
     void setSaving(bool on);
 
+    ShellContext& ctx_;
     BackupRestoreMode mode_;
     BackupRestoreEmployeeMode employee_;
     std::int64_t buildingId_;
@@ -146,8 +150,8 @@ class ScenarioProgramRestoreReviewDialog : public BaseDialogStructure {
 public:
     // entries: the backup's objects in file order; onRestored runs after
     // every ticked entry was written (the review closed first).
-    ScenarioProgramRestoreReviewDialog(Building& building, BackupRestoreMode mode, std::vector<Json> entries,
-                                       std::function<void()> onRestored);
+    ScenarioProgramRestoreReviewDialog(ShellContext& ctx, Building& building, BackupRestoreMode mode,
+                                       std::vector<Json> entries, std::function<void()> onRestored);
 
     bool saving() const { return saving_; }
     const std::vector<BackupRestorer::Entry>& entries() const { return entries_; }
@@ -161,6 +165,7 @@ private:
     void redrawRow(int row);
     void saveScenarios();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     BackupRestoreMode mode_;
     std::function<void()> onRestored_;

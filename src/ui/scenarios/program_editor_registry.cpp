@@ -5,15 +5,6 @@
 
 namespace mahal {
 
-ProgramEditorRegistry& ProgramEditorRegistry::instance() {
-    static ProgramEditorRegistry* registry = [] {
-        auto* r = new ProgramEditorRegistry();  // lives for the process
-        registerBuiltInProgramEditors(*r);
-        return r;
-    }();
-    return *registry;
-}
-
 void ProgramEditorRegistry::addCondition(std::int64_t type, ConditionEditor editor) {
     conditions_[type] = std::move(editor);
 }

@@ -8,9 +8,11 @@
 //         registry.addCondition(3, [](ConditionEditorCall call) { ... });
 //     }
 //
-// The build finds every "*_editors.cpp" and calls each registration once,
-// when the table is first used. The program editor and the selectors open a
-// record through the table and never name a kind's dialog.
+// The build finds every "*_editors.cpp"; the shell makes its table over its
+// context and calls each registration once on it (registerBuiltInProgramEditors).
+// The editors open their dialogs with the table's context
+// (registry.context()). The program editor and the selectors open a record
+// through the table and never name a kind's dialog.
 //
 // An editor works on the record it is given and hands the same record to
 // `done` once confirmed, after it has closed; closed any other way it calls
@@ -29,6 +31,7 @@ class QWidget;
 namespace mahal {
 
 class Building;
+struct ShellContext;
 class SmartScenario;
 class SmartScenarioCondition;
 class Then;
@@ -58,8 +61,9 @@ public:
     using ConditionEditor = std::function<void(ConditionEditorCall)>;
     using ActionEditor = std::function<void(ActionEditorCall)>;
 
-    static ProgramEditorRegistry& instance();
-    ProgramEditorRegistry() = default;
+    // Empty; the editors registered in it open their dialogs with context,
+    // which outlives it.
+    explicit ProgramEditorRegistry(ShellContext& context) : context_(context) {}
     ProgramEditorRegistry(const ProgramEditorRegistry&) = delete;
     ProgramEditorRegistry& operator=(const ProgramEditorRegistry&) = delete;
 
@@ -83,7 +87,10 @@ public:
     bool openCondition(ConditionEditorCall call) const;
     bool openAction(ActionEditorCall call) const;
 
+    ShellContext& context() const { return context_; }
+
 private:
+    ShellContext& context_;
     std::map<std::int64_t, ConditionEditor> conditions_;
     std::map<std::int64_t, ActionEditor> actions_;
 };

@@ -62,8 +62,8 @@ SceneBackupOpener& backupOpener() {
     return opener;
 }
 
-Building* sceneBuilding(std::int64_t id) {
-    User* user = Auth::instance().user();
+Building* sceneBuilding(const ShellContext& ctx, std::int64_t id) {
+    User* user = ctx.engine.auth->user();
     return user ? user->findBuilding(id) : nullptr;
 }
 
@@ -126,17 +126,16 @@ QString sceneRunText(const QString& name) {
 
 void setSceneBackupOpener(SceneBackupOpener opener) { backupOpener() = std::move(opener); }
 
-bool scenesEditable() {
-    Auth& auth = Auth::instance();
+bool scenesEditable(const Auth& auth) {
     if (!auth.isTouchPanel()) return true;
     const User* user = auth.user();
     return user && user->tpConfig && user->tpConfig->scenario == TouchPanelScenarioAccess::Enable;
 }
 
-void startRecording(Building& building, std::shared_ptr<Scenario> scene, QWidget* from) {
+void startRecording(Auth& auth, Building& building, std::shared_ptr<Scenario> scene, QWidget* from) {
     building.recordingScenario = std::move(scene);
     building.scenarioMode = true;
-    Auth::instance().selectedBuildingId = building.id;
+    auth.selectedBuildingId = building.id;
     auto* app = from ? qobject_cast<MyApp*>(from->window()) : nullptr;
     Router* router = app ? app->context().router : nullptr;
     if (DialogStack* stack = from ? DialogStack::of(from) : nullptr) stack->closeAll();
@@ -198,11 +197,11 @@ QSize ScenarioDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 450), std::min(window.height(), 1000)};
 }
 
-ScenarioDialog::ScenarioDialog(Building& building)
+ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure({.title = slText(texts::scene_list::title),
                            .portraitSize = &ScenarioDialog::dialogSize,
                            .landscapeSize = &ScenarioDialog::dialogSize}),
-      buildingId_(building.id) {
+      ctx_(ctx), buildingId_(building.id) {
     setObjectName(QStringLiteral("scenarioDialog"));
 
     backup_ = sceneBarSign(LineIcon::archive, sm.iconButton - 6, QStringLiteral("scenesBackup"), this);
@@ -212,7 +211,7 @@ ScenarioDialog::ScenarioDialog(Building& building)
     for (QPushButton* b : {backup_, help_, refresh_, add_}) leftBar()->addWidget(b);
     leftBar()->addSpacing(sm.gap);
     backup_->setVisible(bool(backupOpener()));
-    add_->setVisible(scenesEditable());
+    add_->setVisible(scenesEditable(*ctx_.engine.auth));
 
     turn_ = turningAnimation(this, kTurnMs);
     turnIconWith(refresh_, lineIcon(LineIcon::sync, theme().textColor, kSceneBarIcon), kSceneBarIcon, turn_);
@@ -261,7 +260,7 @@ ScenarioDialog::ScenarioDialog(Building& building)
         Building* b = this->building();
         if (!b || !backupOpener()) return;
         const QPointer<ScenarioDialog> self(this);
-        backupOpener()(*b, this, [self] {
+        backupOpener()(ctx_, *b, this, [self] {
             if (self) self->restored();
         });
     });
@@ -269,14 +268,14 @@ ScenarioDialog::ScenarioDialog(Building& building)
 
     // A complete list from the board rebuilds at once; pages before it show
     // with the next tick.
-    ServiceManager::instance().scenarioManagement.onScenesLoaded.set(this, [this] { rebuildIfChanged(); });
+    ctx_.engine.services->scenarioManagement.onScenesLoaded.set(this, [this] { rebuildIfChanged(); });
     timer_.setInterval(250);
     connect(&timer_, &QTimer::timeout, this, &ScenarioDialog::tick);
     connect(this, &DialogOverlay::closed, this, [this] {
         timer_.stop();
         hold_.stop();
         turn_->stop();
-        ServiceManager::instance().scenarioManagement.onScenesLoaded.clear();
+        ctx_.engine.services->scenarioManagement.onScenesLoaded.clear();
     });
     nextRebuildMs_ = Clock::nowMs() + kRebuildMs;
     timer_.start();
@@ -284,7 +283,7 @@ ScenarioDialog::ScenarioDialog(Building& building)
     askList();
 }
 
-Building* ScenarioDialog::building() const { return sceneBuilding(buildingId_); }
+Building* ScenarioDialog::building() const { return sceneBuilding(ctx_, buildingId_); }
 
 KnxDevice* ScenarioDialog::board() const {
     Building* b = building();
@@ -395,16 +394,16 @@ void ScenarioDialog::run(int row) {
 void ScenarioDialog::longPress(int row) {
     const auto scene = model_->sceneAt(row);
     Building* b = building();
-    if (!scene || !b || !scenesEditable()) return;
-    openDialog<ScenarioEditDialog>(this, scene, *b);
+    if (!scene || !b || !scenesEditable(*ctx_.engine.auth)) return;
+    openDialog<ScenarioEditDialog>(this, ctx_, scene, *b);
 }
 
 void ScenarioDialog::add() {
     Building* b = building();
-    if (!b || !scenesEditable()) return;
+    if (!b || !scenesEditable(*ctx_.engine.auth)) return;
     auto scene = std::make_shared<Scenario>();
     scene->id = Scenario::createNewUniqueID(b);
-    startRecording(*b, std::move(scene), this);
+    startRecording(*ctx_.engine.auth, *b, std::move(scene), this);
 }
 
 // ---------------------------------------------------------------- Edit and Delete
@@ -413,9 +412,8 @@ QSize ScenarioEditDialog::cardSize(QSize window) {
     return {std::min(window.width() / 2, 200), std::min(window.height() / 2, 150)};
 }
 
-
-ScenarioEditDialog::ScenarioEditDialog(std::shared_ptr<Scenario> scene, Building& building)
-    : DialogOverlay(sm.questionBlur), scene_(std::move(scene)), buildingId_(building.id) {
+ScenarioEditDialog::ScenarioEditDialog(ShellContext& ctx, std::shared_ptr<Scenario> scene, Building& building)
+    : DialogOverlay(sm.questionBlur), ctx_(ctx), scene_(std::move(scene)), buildingId_(building.id) {
     setObjectName(QStringLiteral("scenarioEditDialog"));
     const ThemeManager& t = theme();
     card_ = new PlainCard(this);
@@ -453,7 +451,7 @@ void ScenarioEditDialog::resizeEvent(QResizeEvent* e) {
 }
 
 KnxDevice* ScenarioEditDialog::board() const {
-    Building* b = sceneBuilding(buildingId_);
+    Building* b = sceneBuilding(ctx_, buildingId_);
     return b ? b->getDevice() : nullptr;
 }
 
@@ -500,7 +498,7 @@ void ScenarioEditDialog::fileRead(const QString& text) {
     } else {
         qCInfo(lcUiScenarios) << "scene" << scene_->id << "file did not come";
     }
-    Building* b = sceneBuilding(buildingId_);
+    Building* b = sceneBuilding(ctx_, buildingId_);
     if (!read || !b) {
         showReading(false);
         displaySnackbar(QString(), slText(texts::scene_list::readFailed));
@@ -510,29 +508,32 @@ void ScenarioEditDialog::fileRead(const QString& text) {
     if (read->id.isEmpty()) read->id = scene_->id;
     read->loaded = true;
     read->loadPacketsToItems(*b);
-    startRecording(*b, std::move(read), this);
+    startRecording(*ctx_.engine.auth, *b, std::move(read), this);
 }
 
 void ScenarioEditDialog::askDelete() {
     const auto scene = scene_;
     const std::int64_t buildingId = buildingId_;
     QWidget* owner = this->owner();
-    closeThen([scene, buildingId, owner] {
-        openDialog<ConfirmationDialog>(owner, slText(texts::scenarios::sureToDelete), [scene, buildingId](bool ok) {
-            if (!ok) return;
-            Building* b = sceneBuilding(buildingId);
-            KnxDevice* main = b ? b->getDevice() : nullptr;
-            if (main) scene->remove(*main);  // the tile goes with the board's new list
-        });
+    const ShellContext* ctx = &ctx_;
+    closeThen([ctx, scene, buildingId, owner] {
+        openDialog<ConfirmationDialog>(owner, slText(texts::scenarios::sureToDelete),
+                                       [ctx, scene, buildingId](bool ok) {
+                                           if (!ok) return;
+                                           Building* b = sceneBuilding(*ctx, buildingId);
+                                           KnxDevice* main = b ? b->getDevice() : nullptr;
+                                           if (main) scene->remove(*main);  // the tile goes with the board's new list
+                                       });
     });
 }
 
-void installScenariosOpener() {
-    setSceneBackupOpener([](Building& building, QWidget* owner, std::function<void()> restored) {
-        openScenarioProgramBackups(BackupRestoreMode::Scenario, building, owner, std::move(restored));
+void installScenariosOpener(ShellContext& ctx) {
+    setSceneBackupOpener([](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
+        openScenarioProgramBackups(ctx, BackupRestoreMode::Scenario, building, owner, std::move(restored));
     });
-    setFeatureOpener(BuildingFeature::Scenarios,
-                     [](Building& building, QWidget* owner) { openDialog<ScenarioDialog>(owner, building); });
+    setFeatureOpener(BuildingFeature::Scenarios, [c = &ctx](Building& building, QWidget* owner) {
+        openDialog<ScenarioDialog>(owner, *c, building);
+    });
 }
 
 }  // namespace mahal

@@ -34,23 +34,27 @@ namespace mahal {
 
 class Building;
 class KnxDevice;
+class Auth;
 class Scenario;
+struct ShellContext;
 
 // The run message's text for a scene of that name, in the current language.
 QString sceneRunText(const QString& name);
 
 // The scenes' backup and restore screen, installed by the screen that
-// builds it; restored runs after a restore. None: no backup button.
-using SceneBackupOpener = std::function<void(Building&, QWidget* owner, std::function<void()> restored)>;
+// builds it, with the scene list's context; restored runs after a restore.
+// None: no backup button.
+using SceneBackupOpener = std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
 void setSceneBackupOpener(SceneBackupOpener opener);
 
 // Whether the scene list may add and edit: not on a wall panel whose scene
 // access is not Enable.
-bool scenesEditable();
+bool scenesEditable(const Auth& auth);
 
 // Puts the building into recording scene, replacing every screen by the
-// building page (route "/building") of that building.
-void startRecording(Building& building, std::shared_ptr<Scenario> scene, QWidget* from);
+// building page (route "/building") of that building, which becomes the
+// login state's selected building.
+void startRecording(Auth& auth, Building& building, std::shared_ptr<Scenario> scene, QWidget* from);
 
 // What a tile shows, in list order; compared on each tick with the
 // building's list.
@@ -84,7 +88,7 @@ private:
 class ScenarioDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit ScenarioDialog(Building& building);
+    ScenarioDialog(ShellContext& ctx, Building& building);
 
     // min(width, 450) × min(height, 1000) in both orientations.
     static QSize dialogSize(QSize window);
@@ -129,6 +133,7 @@ private:
     void add();
     void layoutGrid();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     SceneListModel* model_;
     QListView* grid_;
@@ -153,7 +158,7 @@ private:
 class ScenarioEditDialog : public DialogOverlay {
     Q_OBJECT
 public:
-    ScenarioEditDialog(std::shared_ptr<Scenario> scene, Building& building);
+    ScenarioEditDialog(ShellContext& ctx, std::shared_ptr<Scenario> scene, Building& building);
 
     // min(width / 2, 200) × min(height / 2, 150).
     static QSize cardSize(QSize window);
@@ -175,6 +180,7 @@ private:
     void showReading(bool on);
     KnxDevice* board() const;
 
+    ShellContext& ctx_;
     std::shared_ptr<Scenario> scene_;
     std::shared_ptr<Scenario> reader_;  // the file is read into a record of its own
     std::int64_t buildingId_;
@@ -186,6 +192,6 @@ private:
 };
 
 // Makes the dialog the opener of the feature menu's Scenarios entry.
-void installScenariosOpener();
+void installScenariosOpener(ShellContext& ctx);
 
 }  // namespace mahal

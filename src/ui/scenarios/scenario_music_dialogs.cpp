@@ -13,6 +13,7 @@
 #include "services/auth.h"
 #include "services/music/music_manager.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
@@ -39,8 +40,8 @@ constexpr int kPlaylistSide = 96;  // a playlist card's picture
 
 QString msText(const Tr& t) { return AppLocalizations::current().text(t); }
 
-Building* stepBuilding(std::int64_t id) {
-    User* user = Auth::instance().user();
+Building* stepBuilding(const ShellContext& ctx, std::int64_t id) {
+    User* user = ctx.engine.auth->user();
     return user ? user->findBuilding(id) : nullptr;
 }
 
@@ -100,11 +101,12 @@ QSize ScenarioMusicPlayerDialog::dialogSize(QSize window) {
     return {BaseDialogStructure::capped(window.width(), 0.5, 400), BaseDialogStructure::capped(window.height(), 0.8, 800)};
 }
 
-ScenarioMusicPlayerDialog::ScenarioMusicPlayerDialog(MusicStepEditorCall call)
-    : BaseDialogStructure({.title = msText(call.volumeOnly ? texts::music_step::volumeTitle : texts::music_step::playTitle),
-                           .portraitSize = &ScenarioMusicPlayerDialog::dialogSize,
-                           .landscapeSize = &ScenarioMusicPlayerDialog::dialogSize}),
-      player_(call.player), step_(std::make_shared<ScenarioMusic>(std::move(call.step))),
+ScenarioMusicPlayerDialog::ScenarioMusicPlayerDialog(ShellContext& ctx, MusicStepEditorCall call)
+    : BaseDialogStructure(
+          {.title = msText(call.volumeOnly ? texts::music_step::volumeTitle : texts::music_step::playTitle),
+           .portraitSize = &ScenarioMusicPlayerDialog::dialogSize,
+           .landscapeSize = &ScenarioMusicPlayerDialog::dialogSize}),
+      ctx_(ctx), player_(call.player), step_(std::make_shared<ScenarioMusic>(std::move(call.step))),
       volumeOnly_(call.volumeOnly), fromRecording_(call.fromRecording), done_(std::move(call.done)) {
     setObjectName(QStringLiteral("scenarioMusicPlayerDialog"));
     setLayoutDirection(Qt::RightToLeft);  // its texts are Persian in every language
@@ -327,7 +329,7 @@ void ScenarioMusicPlayerDialog::save() {
     // The step keeps a copy: later changes of the player's volume leave it.
     if (p) result.volume = p->volume;
     if (fromRecording_) {
-        Building* b = stepBuilding(buildingId_);
+        Building* b = stepBuilding(ctx_, buildingId_);
         if (b && b->scenarioMode && b->recordingScenario) {
             b->recordingScenario->syncMusic(std::make_shared<ScenarioMusic>(result));
             if (p) p->updateViews();
@@ -524,10 +526,10 @@ bool ScenarioMusicOnlineDialog::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- installing
 
-void installMusicStepEditor() {
-    setMusicStepEditorOpener([](MusicStepEditorCall call) {
+void installMusicStepEditor(ShellContext& ctx) {
+    setMusicStepEditorOpener([c = &ctx](MusicStepEditorCall call) {
         QWidget* owner = call.owner;
-        openDialog<ScenarioMusicPlayerDialog>(owner, std::move(call));
+        openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
     });
     musicPlayerRoads().openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
         Building* b = player.getBuilding();

@@ -37,6 +37,7 @@ namespace mahal {
 
 class MusicPlayer;
 class Scenario;
+struct ShellContext;
 
 // The play mode a step shows: shuffle 1 is shuffle, else its playMode
 // number; none when that is outside 0 to 3.
@@ -50,7 +51,7 @@ QString cardFolderText(const QString& dir);
 class ScenarioMusicPlayerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit ScenarioMusicPlayerDialog(MusicStepEditorCall call);
+    ScenarioMusicPlayerDialog(ShellContext& ctx, MusicStepEditorCall call);
     ~ScenarioMusicPlayerDialog() override;
 
     // min(0.5 × width, 400) × min(0.8 × height, 800).
@@ -89,6 +90,7 @@ private:
     void moveSlider(int position);
     void save();
 
+    ShellContext& ctx_;
     std::weak_ptr<MusicPlayer> player_;
     std::shared_ptr<ScenarioMusic> step_;  // the sheet may hold a pointer to its volume
     bool volumeOnly_;
@@ -177,7 +179,8 @@ private:
 };
 
 // Installs the editor as the music step editor of the programs' music and
-// volume actions and of the players' tiles while a building records.
-void installMusicStepEditor();
+// volume actions and of the players' tiles while a building records, its
+// dialogs made with the shell's context.
+void installMusicStepEditor(ShellContext& ctx);
 
 }  // namespace mahal

@@ -24,6 +24,7 @@
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/my_app.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -271,11 +272,11 @@ QSize SmartScenarioDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 450), std::min(window.height(), 1000)};
 }
 
-SmartScenarioDialog::SmartScenarioDialog(Building& building)
+SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure({.title = programs_ui::tr(texts::programsTitle),
                            .portraitSize = &SmartScenarioDialog::dialogSize,
                            .landscapeSize = &SmartScenarioDialog::dialogSize}),
-      buildingId_(building.id) {
+      ctx_(ctx), buildingId_(building.id) {
     setObjectName(QStringLiteral("smartScenarioDialog"));
     const ThemeManager& t = theme();
 
@@ -343,7 +344,7 @@ SmartScenarioDialog::SmartScenarioDialog(Building& building)
         Building* b = this->building();
         if (!b || !programsBackupOpener()) return;
         const QPointer<SmartScenarioDialog> self(this);
-        programsBackupOpener()(*b, this, [self] {
+        programsBackupOpener()(ctx_, *b, this, [self] {
             if (!self) return;
             self->restoredDueMs_ = Clock::nowMs() + kRebuildAfterRestoreMs;
             self->refreshTimer_.start();
@@ -354,7 +355,7 @@ SmartScenarioDialog::SmartScenarioDialog(Building& building)
     refreshTimer_.setInterval(250);
     connect(&refreshTimer_, &QTimer::timeout, this, &SmartScenarioDialog::refreshTick);
 
-    ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
+    ScenarioManagement& scenarios = ctx_.engine.services->scenarioManagement;
     scenarios.onSmartScenesLoaded.set(this, [this] { rebuild(); });
     scenarios.onSmartSceneState.set(this, [this](const QString& id, std::int64_t) { stateChanged(id); });
     askList();
@@ -362,7 +363,7 @@ SmartScenarioDialog::SmartScenarioDialog(Building& building)
 }
 
 Building* SmartScenarioDialog::building() const {
-    User* user = Auth::instance().user();
+    User* user = ctx_.engine.auth->user();
     return user ? user->findBuilding(buildingId_) : nullptr;
 }
 
@@ -458,10 +459,11 @@ void SmartScenarioDialog::open(int row) {
     // A second tap while the file is read is refused by the transfer.
     program->load(*main, [self, program, buildingId] {
         if (!self) return;
-        User* user = Auth::instance().user();
+        User* user = self->ctx_.engine.auth->user();
         Building* b = user ? user->findBuilding(buildingId) : nullptr;
         if (!b) return;
-        if (programEditorOpener()) programEditorOpener()(program, *b, self.data());
+        if (programEditorOpener())
+            programEditorOpener()(self->ctx_, program, *b, self.data());
         else notAvailable("the program editor");
     });
 }
@@ -515,7 +517,7 @@ void SmartScenarioDialog::chainTrigger() {
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().trigger(*b, this, [self, program](std::shared_ptr<SmartScenarioCondition> trigger) {
+    programChain().trigger(ctx_, *b, this, [self, program](std::shared_ptr<SmartScenarioCondition> trigger) {
         if (!self || self->creating_ != program || !trigger) return;
         if (appendOnce(program->triggers, trigger)) self->chainAction();
     });
@@ -526,7 +528,7 @@ void SmartScenarioDialog::chainAction() {
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().action(*b, this, [self, program](std::shared_ptr<Then> action) {
+    programChain().action(ctx_, *b, this, [self, program](std::shared_ptr<Then> action) {
         if (!self || self->creating_ != program || !action) return;
         if (appendOnce(program->thenList, action)) self->chainRepeat();
     });
@@ -537,7 +539,7 @@ void SmartScenarioDialog::chainRepeat() {
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().repeat(*program, *b, this, [self, program] {
+    programChain().repeat(ctx_, *program, *b, this, [self, program] {
         if (!self || self->creating_ != program) return;
         KnxDevice* main = self->board();
         self->endChain();
@@ -556,14 +558,16 @@ Building* SmartScenarioDialog::chainStep(bool installed, const char* what) {
 
 void SmartScenarioDialog::endChain() { creating_.reset(); }
 
-void installProgramsOpener() {
+void installProgramsOpener(ShellContext& ctx) {
     installProgramScreens();
     if (!programsBackupOpener())
-        setProgramsBackupOpener([](Building& building, QWidget* owner, std::function<void()> restored) {
-            openScenarioProgramBackups(BackupRestoreMode::Program, building, owner, std::move(restored));
-        });
-    setFeatureOpener(BuildingFeature::Programs,
-                     [](Building& building, QWidget* owner) { openDialog<SmartScenarioDialog>(owner, building); });
+        setProgramsBackupOpener(
+            [](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
+                openScenarioProgramBackups(ctx, BackupRestoreMode::Program, building, owner, std::move(restored));
+            });
+    setFeatureOpener(BuildingFeature::Programs, [c = &ctx](Building& building, QWidget* owner) {
+        openDialog<SmartScenarioDialog>(owner, *c, building);
+    });
 }
 
 }  // namespace mahal

@@ -32,6 +32,7 @@ class KnxDevice;
 class SmartScenario;
 class SmartScenarioCondition;
 class Then;
+struct ShellContext;
 
 // The run state's line of a program (the switch shows on for any value but 0).
 QString programStatusLine(std::int64_t active);
@@ -49,28 +50,33 @@ bool appendOnce(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>&
 }
 
 // The steps of the add chain after the name, installed by the screens that
-// make each record: each opens its dialogs over owner and calls done with
-// the finished record (the repeat step edits the program's rule in place).
+// make each record: each opens its dialogs over owner with the programs
+// list's context and calls done with the finished record (the repeat step
+// edits the program's rule in place).
 // A step that is not installed ends the chain with the not-available
 // message.
 struct ProgramChain {
-    std::function<void(Building&, QWidget* owner, std::function<void(std::shared_ptr<SmartScenarioCondition>)> done)>
+    std::function<void(ShellContext&, Building&, QWidget* owner,
+                       std::function<void(std::shared_ptr<SmartScenarioCondition>)> done)>
         trigger;
-    std::function<void(Building&, QWidget* owner, std::function<void(std::shared_ptr<Then>)> done)> action;
-    std::function<void(SmartScenario&, Building&, QWidget* owner, std::function<void()> done)> repeat;
+    std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void(std::shared_ptr<Then>)> done)>
+        action;
+    std::function<void(ShellContext&, SmartScenario&, Building&, QWidget* owner, std::function<void()> done)> repeat;
 };
 ProgramChain& programChain();
 
-// What opens a program once its file has been read (the program editor);
-// none: the not-available message.
-using ProgramEditorOpener = std::function<void(const std::shared_ptr<SmartScenario>&, Building&, QWidget* owner)>;
+// What opens a program once its file has been read (the program editor),
+// with the programs list's context; none: the not-available message.
+using ProgramEditorOpener =
+    std::function<void(ShellContext&, const std::shared_ptr<SmartScenario>&, Building&, QWidget* owner)>;
 void setProgramEditorOpener(ProgramEditorOpener opener);
 bool hasProgramEditorOpener();
 
 // What the backup button opens (the programs' backup and restore), with
 // what to call after each restore or deletion of a backup; none: the
 // button is hidden.
-using ProgramsBackupOpener = std::function<void(Building&, QWidget* owner, std::function<void()> restored)>;
+using ProgramsBackupOpener =
+    std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
 void setProgramsBackupOpener(ProgramsBackupOpener opener);
 
 // The rows of the programs list.
@@ -97,7 +103,7 @@ private:
 class SmartScenarioDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit SmartScenarioDialog(Building& building);
+    SmartScenarioDialog(ShellContext& ctx, Building& building);
 
     // min(width, 450) × min(height, 1000).
     static QSize dialogSize(QSize window);
@@ -146,6 +152,7 @@ private:
     void endChain();
     void stateChanged(const QString& id);
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     ProgramListModel* model_;
     QListView* list_;
@@ -161,8 +168,8 @@ private:
     std::shared_ptr<SmartScenario> creating_;
 };
 
-// Makes the dialog the opener of the feature bar's and the feature menu's
-// Programs entries.
-void installProgramsOpener();
+// Makes the dialog, with the shell's context, the opener of the feature
+// bar's and the feature menu's Programs entries.
+void installProgramsOpener(ShellContext& ctx);
 
 }  // namespace mahal

@@ -24,6 +24,7 @@
 #include "ui/scenarios/program_selectors.h"
 #include "ui/scenarios/repeat_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -54,8 +55,8 @@ constexpr int kEntryButton = 28;
 
 using l10n_short::say;
 
-Building* buildingById(std::int64_t id) {
-    User* user = Auth::instance().user();
+Building* buildingById(const ShellContext& ctx, std::int64_t id) {
+    User* user = ctx.engine.auth->user();
     return user ? user->findBuilding(id) : nullptr;
 }
 
@@ -64,13 +65,18 @@ void kindNotAvailable(const char* what) {
     displaySnackbar(QString(), say(texts::notAvailableYet));
 }
 
-// Opens a kind's editor through the table; without one, says so. Opened
-// as a step of the add chain, the editor is not closed by a tap outside.
+// Opens a kind's editor through the shell's table; without one, says so.
+// Opened as a step of the add chain, the editor is not closed by a tap
+// outside.
 template <class Call>
-bool openKindEditor(Call call, bool dismissible) {
+bool openKindEditor(const ShellContext& ctx, Call call, bool dismissible) {
     DialogStack* stack = call.owner ? DialogStack::of(call.owner) : nullptr;
     const DialogOverlay* before = stack ? stack->top() : nullptr;
-    const auto& registry = ProgramEditorRegistry::instance();
+    if (!ctx.programEditors) {
+        kindNotAvailable("this kind");
+        return false;
+    }
+    const ProgramEditorRegistry& registry = *ctx.programEditors;
     bool opened = false;
     if constexpr (std::is_same_v<Call, ConditionEditorCall>) opened = registry.openCondition(std::move(call));
     else opened = registry.openAction(std::move(call));
@@ -147,11 +153,11 @@ QSize SmartScenarioViewDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 450), std::min(window.height(), 800)};
 }
 
-SmartScenarioViewDialog::SmartScenarioViewDialog(std::shared_ptr<SmartScenario> program, Building& building)
-    : BaseDialogStructure({.title = program ? program->name : QString(),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
-      program_(program ? std::move(program) : std::make_shared<SmartScenario>()), buildingId_(building.id) {
+SmartScenarioViewDialog::SmartScenarioViewDialog(ShellContext& ctx, std::shared_ptr<SmartScenario> program,
+                                                 Building& building)
+    : BaseDialogStructure(
+          {.title = program ? program->name : QString(), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      ctx_(ctx), program_(program ? std::move(program) : std::make_shared<SmartScenario>()), buildingId_(building.id) {
     setObjectName(QStringLiteral("smartScenarioView"));
     const ThemeManager& th = theme();
     rename_ = page::textButton(th, say(pe::rename), surface());
@@ -186,16 +192,16 @@ SmartScenarioViewDialog::SmartScenarioViewDialog(std::shared_ptr<SmartScenario> 
     // The building's items renamed, added or removed (a synchronisation,
     // an edit of the building), or the building replaced: the lines read
     // their names again, once for a burst of changes.
-    connect(&Auth::instance(), &Auth::buildingsChanged, this, &SmartScenarioViewDialog::rebuildSoon);
+    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, &SmartScenarioViewDialog::rebuildSoon);
 
-    ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
+    ScenarioManagement& scenarios = ctx_.engine.services->scenarioManagement;
     scenarios.onSmartScenesLoadedForView.set(this, [this] { listChanged(); });
     scenarios.onSmartSceneStateForView.set(this,
                                            [this](const QString& id, std::int64_t active) { stateChanged(id, active); });
     rebuild();
 }
 
-Building* SmartScenarioViewDialog::building() const { return buildingById(buildingId_); }
+Building* SmartScenarioViewDialog::building() const { return buildingById(ctx_, buildingId_); }
 
 KnxDevice* SmartScenarioViewDialog::board() const {
     Building* b = building();
@@ -490,7 +496,8 @@ void SmartScenarioViewDialog::openCondition(const std::shared_ptr<SmartScenarioC
     Building* b = building();
     if (!b) return;
     const QPointer<SmartScenarioViewDialog> self(this);
-    openKindEditor(ConditionEditorCall{.building = b,
+    openKindEditor(ctx_,
+                   ConditionEditorCall{.building = b,
                                        .owner = this,
                                        .record = condition,
                                        .trigger = trigger,
@@ -506,7 +513,8 @@ void SmartScenarioViewDialog::openAction(const std::shared_ptr<Then>& action) {
     Building* b = building();
     if (!b) return;
     const QPointer<SmartScenarioViewDialog> self(this);
-    openKindEditor(ActionEditorCall{.building = b,
+    openKindEditor(ctx_,
+                   ActionEditorCall{.building = b,
                                     .owner = this,
                                     .record = action,
                                     .isNew = false,
@@ -526,7 +534,8 @@ void SmartScenarioViewDialog::addCondition(bool trigger) {
         if (!self) return;
         Building* b = self->building();
         if (!b) return;
-        openKindEditor(ConditionEditorCall{.building = b,
+        openKindEditor(self->ctx_,
+                       ConditionEditorCall{.building = b,
                                            .owner = self.data(),
                                            .record = std::move(c),
                                            .trigger = trigger,
@@ -550,7 +559,8 @@ void SmartScenarioViewDialog::addAction() {
         if (!self) return;
         Building* b = self->building();
         if (!b) return;
-        openKindEditor(ActionEditorCall{.building = b,
+        openKindEditor(self->ctx_,
+                       ActionEditorCall{.building = b,
                                         .owner = self.data(),
                                         .record = std::move(a),
                                         .isNew = true,
@@ -662,20 +672,22 @@ void SmartScenarioViewDialog::listChanged() {
 
 void installProgramScreens() {
     if (!hasProgramEditorOpener())
-        setProgramEditorOpener([](const std::shared_ptr<SmartScenario>& program, Building& building, QWidget* owner) {
-            openDialog<SmartScenarioViewDialog>(owner, program, building);
-        });
+        setProgramEditorOpener(
+            [](ShellContext& ctx, const std::shared_ptr<SmartScenario>& program, Building& building, QWidget* owner) {
+                openDialog<SmartScenarioViewDialog>(owner, ctx, program, building);
+            });
     ProgramChain& chain = programChain();
     if (!chain.trigger)
-        chain.trigger = [](Building& building, QWidget* owner,
+        chain.trigger = [](ShellContext& ctx, Building& building, QWidget* owner,
                            std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
             const QPointer<QWidget> guard(owner);
             const std::int64_t id = building.id;
             auto* selector = openDialog<ConditionSelectorDialog>(
-                owner, building, true, [guard, id, done](std::shared_ptr<SmartScenarioCondition> c) {
-                    Building* b = buildingById(id);
+                owner, building, true, [&ctx, guard, id, done](std::shared_ptr<SmartScenarioCondition> c) {
+                    Building* b = buildingById(ctx, id);
                     if (!guard || !b) return;
-                    openKindEditor(ConditionEditorCall{.building = b,
+                    openKindEditor(ctx,
+                                   ConditionEditorCall{.building = b,
                                                        .owner = guard.data(),
                                                        .record = std::move(c),
                                                        .trigger = true,
@@ -686,24 +698,25 @@ void installProgramScreens() {
             if (selector) selector->setDismissible(false);
         };
     if (!chain.action)
-        chain.action = [](Building& building, QWidget* owner, std::function<void(std::shared_ptr<Then>)> done) {
+        chain.action = [](ShellContext& ctx, Building& building, QWidget* owner,
+                          std::function<void(std::shared_ptr<Then>)> done) {
             const QPointer<QWidget> guard(owner);
             const std::int64_t id = building.id;
             auto* selector =
-                openDialog<ThenSelectorDialog>(owner, building, [guard, id, done](std::shared_ptr<Then> a) {
-                    Building* b = buildingById(id);
+                openDialog<ThenSelectorDialog>(owner, building, [&ctx, guard, id, done](std::shared_ptr<Then> a) {
+                    Building* b = buildingById(ctx, id);
                     if (!guard || !b) return;
-                    openKindEditor(ActionEditorCall{.building = b,
-                                                    .owner = guard.data(),
-                                                    .record = std::move(a),
-                                                    .isNew = true,
-                                                    .done = done},
-                                   false);
+                    openKindEditor(
+                        ctx,
+                        ActionEditorCall{
+                            .building = b, .owner = guard.data(), .record = std::move(a), .isNew = true, .done = done},
+                        false);
                 });
             if (selector) selector->setDismissible(false);
         };
     if (!chain.repeat)
-        chain.repeat = [](SmartScenario& program, Building&, QWidget* owner, std::function<void()> done) {
+        chain.repeat = [](ShellContext&, SmartScenario& program, Building&, QWidget* owner,
+                          std::function<void()> done) {
             auto held = program.weak_from_this().lock();
             if (!held) {
                 qCWarning(lcUiScenarios) << "the repeat step got a program nobody holds";

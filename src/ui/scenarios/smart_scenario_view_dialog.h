@@ -32,11 +32,12 @@ class SmartScenarioCondition;
 class Then;
 class ToggleSwitch;
 class WeekView;
+struct ShellContext;
 
 class SmartScenarioViewDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    SmartScenarioViewDialog(std::shared_ptr<SmartScenario> program, Building& building);
+    SmartScenarioViewDialog(ShellContext& ctx, std::shared_ptr<SmartScenario> program, Building& building);
 
     // min(window width, 450) × min(window height, 800).
     static QSize dialogSize(QSize window);
@@ -98,6 +99,7 @@ private:
     void stateChanged(const QString& id, std::int64_t active);
     void listChanged();
 
+    ShellContext& ctx_;
     std::shared_ptr<SmartScenario> program_;
     std::int64_t buildingId_;
     bool editing_ = false;

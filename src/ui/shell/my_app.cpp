@@ -125,9 +125,13 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     itemViews_ = std::make_unique<ItemViewRegistry>(context_);
     registerBuiltInItemViews(*itemViews_);
     context_.itemViews = itemViews_.get();
-    context_.programEditors = &ProgramEditorRegistry::instance();
-    context_.shimmer = &MusicShimmer::instance();
-    context_.musicUploads = &MusicUploadState::instance();
+    programEditors_ = std::make_unique<ProgramEditorRegistry>(context_);
+    registerBuiltInProgramEditors(*programEditors_);
+    context_.programEditors = programEditors_.get();
+    shimmer_ = std::make_unique<MusicShimmer>();
+    context_.shimmer = shimmer_.get();
+    musicUploads_ = std::make_unique<MusicUploadState>();
+    context_.musicUploads = musicUploads_.get();
     context_.tiles = tiles_;
     context_.snackbars = snackbars_;
     context_.initReceiver = options_.initReceiver;
@@ -187,10 +191,10 @@ void MyApp::defaultBinding() {
     // The alarm panels open through their security password.
     installSecurityOpener(context_);
     // The building's programs.
-    installProgramsOpener();
+    installProgramsOpener(context_);
     // The building's scenes, and the music step editor of scenes and programs.
-    installScenariosOpener();
-    installMusicStepEditor();
+    installScenariosOpener(context_);
+    installMusicStepEditor(context_);
     // The universal remotes' list, from the feature menu and the transmitters.
     installRemoteListScreens(context_);
     // The music player page and the players' volume sheet.

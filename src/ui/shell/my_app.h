@@ -17,6 +17,9 @@ namespace mahal {
 
 class DialogStack;
 class ItemViewRegistry;
+class MusicShimmer;
+class MusicUploadState;
+class ProgramEditorRegistry;
 class Router;
 class SnackbarHost;
 class ThemeManager;
@@ -74,6 +77,11 @@ private:
     ShellContext context_;
     // The device families' views and dialogs, made over context_.
     std::unique_ptr<ItemViewRegistry> itemViews_;
+    // The program editors' table (made over context_), the music screens'
+    // shimmer and their upload state.
+    std::unique_ptr<ProgramEditorRegistry> programEditors_;
+    std::unique_ptr<MusicShimmer> shimmer_;
+    std::unique_ptr<MusicUploadState> musicUploads_;
 };
 
 }  // namespace mahal

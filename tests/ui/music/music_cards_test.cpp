@@ -9,8 +9,10 @@
 #include "model/user.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
+#include "support/world.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_carousel.h"
+#include "ui/shell/shell_context.h"
 #include "ui/widgets/busy_indicator.h"
 
 #include <QApplication>
@@ -90,8 +92,8 @@ TEST_F(MusicCardsTest, ACardIsOneButtonForTapsAndLongPresses) {
     EXPECT_EQ(longPresses, 3);
 
     // A placeholder does nothing.
-    MusicFirstCardWidget placeholder({.id = 1, .onPressed = [this](std::int64_t id) { pressed.push_back(id); },
-                                      .shimmer = true});
+    MusicFirstCardWidget placeholder(
+        {.id = 1, .onPressed = [this](std::int64_t id) { pressed.push_back(id); }, .shimmer = test::shell().shimmer});
     show(placeholder);
     QTest::mouseClick(&placeholder, Qt::LeftButton, {}, placeholder.rect().center());
     EXPECT_EQ(pressed.size(), 2u);
@@ -143,15 +145,15 @@ TEST_F(MusicCardsTest, TheFirstCardsLinesAreElidedAndItsSecondLineOnlyWhenGiven)
     MusicFirstCardWidget markup({.title = QStringLiteral("<b>x</b>"), .subTitle = QString()});
     EXPECT_EQ(markup.titleLines(), QStringList{QStringLiteral("<b>x</b>")});
     EXPECT_TRUE(markup.showsSubTitle());
-    MusicFirstCardWidget placeholder({.shimmer = true});
+    MusicFirstCardWidget placeholder({.shimmer = test::shell().shimmer});
     EXPECT_TRUE(placeholder.showsSubTitle());
 }
 
 TEST_F(MusicCardsTest, TheShimmerRunsWhileAPlaceholderShows) {
-    MusicShimmer& shimmer = MusicShimmer::instance();
+    MusicShimmer& shimmer = *test::shell().shimmer;
     EXPECT_FALSE(shimmer.running());
     {
-        MusicSpecialCardWidget placeholder({.shimmer = true});
+        MusicSpecialCardWidget placeholder({.shimmer = test::shell().shimmer});
         show(placeholder);
         EXPECT_TRUE(shimmer.running());
         // The band moves with the animation's value.
@@ -170,7 +172,7 @@ TEST_F(MusicCardsTest, TheShimmerRunsWhileAPlaceholderShows) {
 
 TEST_F(MusicCardsTest, TheFollowButtonShowsItsStatesAndIsDisabledForAGuest) {
     int presses = 0;
-    MusicFollowingButtonWidget b(false, false, [&] { ++presses; });
+    MusicFollowingButtonWidget b(test::parts().session, false, false, [&] { ++presses; });
     show(b);
     EXPECT_EQ(b.width(), 150);
     EXPECT_EQ(b.text(), QStringLiteral("دنبال کردن"));
@@ -189,7 +191,7 @@ TEST_F(MusicCardsTest, TheFollowButtonShowsItsStatesAndIsDisabledForAGuest) {
     auto guest = std::make_shared<User>();
     guest->role = QStringLiteral("guest");
     LoggedIn in(guest);
-    MusicFollowingButtonWidget g(false, false, [&] { ++presses; });
+    MusicFollowingButtonWidget g(test::parts().session, false, false, [&] { ++presses; });
     show(g);
     EXPECT_FALSE(g.isEnabled());
     QTest::mouseClick(&g, Qt::LeftButton);
@@ -236,7 +238,7 @@ TEST(MusicCarouselTest, StepsEveryFourSecondsWithASlideAndWraps) {
     EXPECT_TRUE(c.timer().isActive());
 
     // One page (the placeholder) stands still.
-    c.setPages({new MusicSpecialCardWidget({.shimmer = true})});
+    c.setPages({new MusicSpecialCardWidget({.shimmer = test::shell().shimmer})});
     clock.advance(10000);
     c.tick();
     EXPECT_FALSE(c.sliding());

@@ -47,7 +47,7 @@ protected:
         for (const char* key : {"account.mainHost", "account.crmHost", "music.mediaHost"})
             settings.set(key, server->hostSetting().toStdString());
         settings.set("account.extraCaFile", server->caFile().toStdString());
-        User* u = Auth::instance().user();
+        User* u = test::engine().auth().user();
         ASSERT_NE(u, nullptr);
         server->account.mobile = u->mobile.isEmpty() ? server->account.mobile : u->mobile.toStdString();
         u->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
@@ -111,7 +111,7 @@ TEST_P(MusicLibraryOnBothRoads, LibrarySongsPlayOnTheSelectedPlayersBoard) {
     Artist artist;
     artist.id = c->topSongsModel.models[0].artistId;
     artist.name = QStringLiteral("Artist");
-    auto* d = openDialog<MusicArtistDialog>(page, app->controllers(), *building, artist);
+    auto* d = openDialog<MusicArtistDialog>(page, app->context(), *building, artist);
     ASSERT_TRUE(waitFor([&] { return d->isLoaded() && !d->paging()->isLoading(); }, 15000));
     ASSERT_FALSE(d->songCards()->cards().isEmpty());
     auto* song = qobject_cast<MusicCard*>(d->songCards()->cards()[0]);

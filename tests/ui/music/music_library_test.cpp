@@ -433,7 +433,7 @@ TEST_F(MusicLibrary, TheAlbumDialogPagesOnScrollToItsEnd) {
     Album a;
     a.id = most->first;
     a.name = QStringLiteral("Album with a very long name that cannot fit in the header of its dialog at all");
-    auto* d = openDialog<MusicAlbumDialog>(app->router().currentPage(), app->controllers(), *building, a);
+    auto* d = openDialog<MusicAlbumDialog>(app->router().currentPage(), app->context(), *building, a);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }, 15000));
     int cards = restingCards(d->paging(), d->songCards(), 24);
@@ -472,7 +472,7 @@ TEST_F(MusicLibrary, FailedAlbumsAndFollowRequestsEndTheirWaits) {
     artist.id = 4;
     artist.name = QStringLiteral("Stone Band 4");
     artist.followed = true;
-    auto* d = openDialog<MusicArtistDialog>(app->router().currentPage(), app->controllers(), *building, artist);
+    auto* d = openDialog<MusicArtistDialog>(app->router().currentPage(), app->context(), *building, artist);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }, 15000)) << "the albums' failure ends the loading";
     settleWindow();
     EXPECT_EQ(d->albumsTitle(), nullptr) << "no albums, no title";
@@ -491,7 +491,7 @@ TEST_F(MusicLibrary, ASongPressedWithNoPlayerChosenSaysSo) {
     artist.id = 2;
     artist.name = QStringLiteral("River Band 2");
     building->musicPlayer.reset();
-    auto* d = openDialog<MusicArtistDialog>(app->router().currentPage(), app->controllers(), *building, artist);
+    auto* d = openDialog<MusicArtistDialog>(app->router().currentPage(), app->context(), *building, artist);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }, 15000));
     settleWindow();
     ASSERT_FALSE(d->songCards()->cards().isEmpty());

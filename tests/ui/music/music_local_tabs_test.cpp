@@ -71,8 +71,8 @@ protected:
         closeWorld();
     }
     void watchTheTree() {
-        StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                     QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+        test::engine().store().writeString(QStringLiteral("deviceFolders"),
+                                           QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     }
     void openWindow(QSize size) {
         MyApp::Options o;
@@ -214,11 +214,11 @@ TEST_F(LocalTabs, TheFoldersShowTheDefaultsTheyAreStoredByDefaultAndThePickerAdd
     ASSERT_EQ(tab->folderRows().size(), 2);
     EXPECT_EQ(tab->folderRows()[0]->findChild<QLabel*>(QStringLiteral("deviceFolderPath"))->text(),
               MusicDeviceController::defaultFolders()[0]);
-    EXPECT_TRUE(StorageManager().readString(QStringLiteral("deviceFolders")).isEmpty()) << "shown, not stored";
+    EXPECT_TRUE(test::engine().store().readString(QStringLiteral("deviceFolders")).isEmpty()) << "shown, not stored";
     EXPECT_EQ(tab->folderColumns(), (tab->width() - 20 + 399) / 400);
 
     click(tab->action(QStringLiteral("defaultFoldersButton")));
-    EXPECT_FALSE(StorageManager().readString(QStringLiteral("deviceFolders")).isEmpty());
+    EXPECT_FALSE(test::engine().store().readString(QStringLiteral("deviceFolders")).isEmpty());
 
     // The picker, cancelled: nothing changes.
     click(tab->action(QStringLiteral("addFolderButton")));
@@ -260,7 +260,7 @@ TEST_F(LocalTabs, TheUploadListShowsWaitingAndFailedEntriesAndStopAllEmptiesIt) 
     std::vector<Song> songs(library->songs().begin(), library->songs().begin() + 3);
     songs[0].path = dir.filePath("gone.mp3");  // removed after the scan
     library->queueSongs(QStringLiteral("/1:/A"), songs);
-    EXPECT_TRUE(MusicUploadState::instance().uploading());
+    EXPECT_TRUE(app->context().musicUploads->uploading());
     auto* dialog = openDialog<MusicUploadingDialog>(page, *library);
     settleWindow();
     ASSERT_EQ(dialog->rows().size(), 3u);
@@ -290,7 +290,7 @@ TEST_F(LocalTabs, TheUploadListShowsWaitingAndFailedEntriesAndStopAllEmptiesIt) 
     for (const auto& e : library->uploadQueue()) EXPECT_NE(e.song.name, last);
     click(dialog->stopAllButton());
     ASSERT_TRUE(test::waitFor([&] { return !library->uploading(); }, 5000));
-    EXPECT_FALSE(MusicUploadState::instance().uploading()) << "the page's indicator goes";
+    EXPECT_FALSE(app->context().musicUploads->uploading()) << "the page's indicator goes";
     for (const auto& e : library->uploadQueue()) EXPECT_EQ(e.state, UploadQueueSong::State::Failed);
     EXPECT_FALSE(page->uploadIndicator() && page->uploadIndicator()->isVisible());
 }

@@ -166,11 +166,11 @@ TEST_F(MusicPage, APageForAnotherBuildingGetsNewControllersAndTheSameBuildingKee
     other.id = 99;
     QPointer<QObject> gone(search);
     QPointer<MusicPlayerPageController> old(first);
-    auto c = openMusicPageController(app->controllers(), *building);
+    auto c = openMusicPageController(app->context(), *building);
     EXPECT_EQ(c, first);
     building->id = 6;  // the user's building now answers to another id
     for (const auto& i : building->items) i->building_id = 6;
-    auto* fresh = openMusicPageController(app->controllers(), *building);
+    auto* fresh = openMusicPageController(app->context(), *building);
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(gone.isNull()) << "the search controller goes with its page controller";
     ASSERT_NE(fresh, nullptr);
@@ -845,7 +845,7 @@ TEST_F(NowPlaying, AFollowerShowsItsLeaderAndALeaderThatIsNoPlayerStillOpens) {
     for (const auto& [leader, text] : {std::pair{62, "Simultaneous play in Kitchen"}, std::pair{99, ""}}) {
         AppLocalizations::setCurrent(Language::En);
         reportSong("Song", 1, 2, (R"(, "syncedItem": )" + std::to_string(leader)).c_str());
-        openDialog<MusicPlayingDialog>(app->router().currentPage(), app->controllers());
+        openDialog<MusicPlayingDialog>(app->router().currentPage(), app->context());
         settleWindow();
         auto* d = topAs<MusicPlayingDialog>();
         ASSERT_NE(d, nullptr);

@@ -71,7 +71,7 @@ protected:
             fc.window = 4;
             broker = std::make_unique<FtpBoard>(BrokerBoardPeer::keyBytes(peerA->config().keyText), fc);
             const QString topic = QString::fromLatin1(kUidA) + QStringLiteral("/Users/") +
-                                  QString::number(Auth::instance().user()->id);
+                                  QString::number(test::engine().auth().user()->id);
             broker->sendFrame = [this, topic](const QByteArray& f) { brokerPeer->sendRaw(topic, f); };
             broker->sendCommand = [this](std::uint8_t cmd, const Json& body) { brokerPeer->sendFrame(3, cmd, body); };
             keepCardFiles(*broker, peerA->logic());
@@ -344,8 +344,8 @@ TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {
         bytes[QString::fromLatin1(name)] = makeMp3(3.0);
         f.write(bytes[QString::fromLatin1(name)]);
     }
-    StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+    test::engine().store().writeString(QStringLiteral("deviceFolders"),
+                                       QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     library = std::make_unique<MusicDeviceController>(living);
     ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
     openView();
@@ -423,8 +423,8 @@ TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(makeMp3(0.3));
     }
-    StorageManager().writeString(QStringLiteral("deviceFolders"),
-                                 QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
+    test::engine().store().writeString(QStringLiteral("deviceFolders"),
+                                       QString::fromStdString("[\"" + dir.path().toStdString() + "\"]"));
     library = std::make_unique<MusicDeviceController>(living);
     ASSERT_TRUE(waitFor([&] { return !library->scanning() && library->songs().size() == 3; }, 15000));
     library->pressSong(1);

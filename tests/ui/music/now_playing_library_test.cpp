@@ -55,7 +55,7 @@ protected:
         frame(CommandTypes::COMM_AUDIO_GET_INFO, R"({"source": 5, "name": "Online", "onlineSongId": 3, "playState": 2,
             "volume": {"input": 0, "master": 31, "bass": 8, "treble": 8, "ch1": 100, "ch2": 100, "ch3": 100, "ch4": 100},
             "port": 1})");
-        openDialog<MusicPlayingDialog>(app->router().currentPage(), app->controllers());
+        openDialog<MusicPlayingDialog>(app->router().currentPage(), app->context());
         settleWindow();
         auto* d = dynamic_cast<MusicPlayingDialog*>(app->dialogs().top());
         EXPECT_NE(d, nullptr);

@@ -496,7 +496,7 @@ TEST_F(MusicPlaylists, AnothersPlaylistFollowsByTheServersWordAndALongPressOpens
         }
     ASSERT_NE(theirs, nullptr);
     const Playlist p = Playlist::fromServer(Json::parse(theirs->entry.dump()));
-    auto* d = open<MusicPlaylistDialog>(app->controllers(), *building, p);
+    auto* d = open<MusicPlaylistDialog>(app->context(), *building, p);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
     EXPECT_EQ(sent("songs/getSongs").front().at("playlist_id"), std::to_string(p.id));
@@ -530,7 +530,7 @@ TEST_F(MusicPlaylists, InOnesOwnPlaylistTheMenuAtThePressRemovesTheSongAndTheLis
     const auto& mine = catalogue.playlists[0];
     ASSERT_TRUE(mine.mine);
     const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()));
-    auto* d = open<MusicPlaylistDialog>(app->controllers(), *building, p);
+    auto* d = open<MusicPlaylistDialog>(app->context(), *building, p);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
     settleWindow();
@@ -572,7 +572,7 @@ TEST_F(MusicPlaylists, InOnesOwnPlaylistTheMenuAtThePressRemovesTheSongAndTheLis
 }
 
 TEST_F(MusicPlaylists, TheFavouritesAskOnlyFavouritesAndHaveNoFollowButton) {
-    auto* d = open<MusicPlaylistDialog>(app->controllers(), *building, Playlist::favourites());
+    auto* d = open<MusicPlaylistDialog>(app->context(), *building, Playlist::favourites());
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
     const auto q = sent("songs/getSongs").front();

@@ -85,8 +85,11 @@ protected:
     // records handed back.
     template <class D>
     D* open(DialogHost& host, std::shared_ptr<Then> record) {
-        const bool opened = ProgramEditorRegistry::instance().openAction(
-            {.building = building, .owner = host.page(), .record = record, .isNew = false,
+        const bool opened = test::shell().programEditors->openAction(
+            {.building = building,
+             .owner = host.page(),
+             .record = record,
+             .isNew = false,
              .done = [this](std::shared_ptr<Then> r) { saved.push_back(std::move(r)); }});
         EXPECT_TRUE(opened);
         return top<D>(host);
@@ -131,7 +134,7 @@ TEST_F(ActionEditors, TheTableOpensEachKindsEditor) {
     }
     EXPECT_TRUE(saved.empty());
     // Without a building nothing opens, and nothing fails.
-    EXPECT_TRUE(ProgramEditorRegistry::instance().openAction({.owner = host.page(), .record = Then::make(5)}));
+    EXPECT_TRUE(test::shell().programEditors->openAction({.owner = host.page(), .record = Then::make(5)}));
     EXPECT_EQ(host.stack().depth(), 0);
     EXPECT_EQ(printed(RemoteThenDialogStateMode::remotesList), QStringLiteral("RemoteThenDialogStateMode.remotesList"));
     EXPECT_EQ(printed(RemoteThenDialogStateMode::remoteView), QStringLiteral("RemoteThenDialogStateMode.remoteView"));

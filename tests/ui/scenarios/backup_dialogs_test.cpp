@@ -74,7 +74,7 @@ struct BackupScreen {
 
     ScenarioProgramBackupRestoreDialog* openList(DialogHost& host, BackupRestoreMode mode,
                                                  std::function<void()> restored = {}) {
-        openScenarioProgramBackups(mode, building, host.page(), std::move(restored));
+        openScenarioProgramBackups(test::shell(), mode, building, host.page(), std::move(restored));
         auto* d = top<ScenarioProgramBackupRestoreDialog>(host);
         if (d) {
             EXPECT_TRUE(waitUntil([&] { return !d->loading(); })) << "the list answered";
@@ -327,7 +327,7 @@ struct BackupServer {
         useAccountServer(settings, *server);
         user.mobile = QString::fromStdString(server->account.mobile);
         user.token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
-        Auth::instance().mobile = user.mobile;
+        test::engine().auth().mobile = user.mobile;
     }
     void stop() {
         if (server) server->stop();

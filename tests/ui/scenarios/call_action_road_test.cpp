@@ -34,7 +34,7 @@ TEST_P(CallActionOnBothRoads, TheRecordersListReachesTheRecordingPicker) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
     auto call = std::make_shared<ThenCall>();
-    ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
+    ASSERT_TRUE(test::shell().programEditors->openAction(
         {.building = building, .owner = host.page(), .record = call, .isNew = true, .done = {}}));
     DialogHost::settle();
     auto* d = dynamic_cast<CallThenDialog*>(host.stack().top());

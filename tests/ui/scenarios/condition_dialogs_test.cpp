@@ -89,7 +89,7 @@ protected:
         if (!host) openHost();
         saved.reset();
         saves = 0;
-        EXPECT_TRUE(ProgramEditorRegistry::instance().openCondition(
+        EXPECT_TRUE(test::shell().programEditors->openCondition(
             {.building = building, .owner = host->page(), .record = record, .trigger = trigger, .done = [this](auto r) {
                  saved = r;
                  ++saves;
@@ -136,7 +136,8 @@ TEST_F(ConditionDialogs, EveryKindOpensItsEditorWithTheTriggerFlagOfItsKind) {
         DialogHost::settle();
     }
     auto action = std::make_shared<ThenSecurity>();
-    ASSERT_TRUE(ProgramEditorRegistry::instance().openAction({.building = building, .owner = host->page(), .record = action}));
+    ASSERT_TRUE(
+        test::shell().programEditors->openAction({.building = building, .owner = host->page(), .record = action}));
     ASSERT_NE(top<SecurityThenDialog>(), nullptr);
     EXPECT_EQ(top<SecurityThenDialog>()->titleLabel()->text(), QStringLiteral("Security"));
 }
@@ -702,7 +703,7 @@ TEST_F(ConditionDialogs, SecurityChoicesReachTheRecordOnlyAfterTheRightPassword)
     action->mode = 7;
     action->id = 61;
     std::shared_ptr<Then> got;
-    ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
+    ASSERT_TRUE(test::shell().programEditors->openAction(
         {.building = building, .owner = host->page(), .record = action, .done = [&](auto a) { got = a; }}));
     auto* a = top<SecurityThenDialog>();
     ASSERT_NE(a, nullptr);
@@ -744,8 +745,8 @@ TEST_F(ConditionDialogs, ThePanelEditorsOpenOnTheStoredPanelAndMode) {
         auto action = std::make_shared<ThenSecurity>();
         action->id = c.id;
         action->mode = c.mode;
-        ASSERT_TRUE(ProgramEditorRegistry::instance().openAction(
-            {.building = building, .owner = host->page(), .record = action}));
+        ASSERT_TRUE(
+            test::shell().programEditors->openAction({.building = building, .owner = host->page(), .record = action}));
         auto* a = top<SecurityThenDialog>();
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->selectedSecurity()->id, c.panel);

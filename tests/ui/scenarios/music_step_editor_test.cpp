@@ -97,7 +97,7 @@ protected:
     }
     ScenarioMusicPlayerDialog* openFromTile() {
         host = std::make_unique<DialogHost>(QSize(1024, 700));
-        installMusicStepEditor();
+        installMusicStepEditor(test::shell());
         setVolumeSheetOpener([this](VolumeSheetCall c) { sheets.push_back(c); });
         living->onClick(host->page());  // the tile's tap while recording
         DialogHost::settle();
@@ -274,7 +274,7 @@ TEST_F(MusicStepEditor, TheSliderMovesByItsStepForKeysAndGrooveClicksAndStays) {
 
 TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOnlyTheVolume) {
     host = std::make_unique<DialogHost>(QSize(480, 800));
-    installMusicStepEditor();
+    installMusicStepEditor(test::shell());
     std::vector<ScenarioMusic> done;
     ScenarioMusic step(61, 1, living->volume, QStringLiteral("/1:/Pop"), 0, false);
     ASSERT_TRUE(openMusicStepEditor({.building = building, .owner = host->page(), .player = living, .step = step,

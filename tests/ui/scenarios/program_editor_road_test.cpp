@@ -62,7 +62,7 @@ struct EditorRoad {
         return out;
     }
     SmartScenarioDialog* openPrograms(DialogHost& host) {
-        installProgramsOpener();
+        installProgramsOpener(test::shell());
         openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
         return ProgramUi::top<SmartScenarioDialog>(host);
     }
@@ -82,8 +82,8 @@ struct EditorRoad {
         // copy brings new records into the list.
         int lists = 0;
         const ReplyRoutes::Subscription heard =
-            ReplyRoutes::instance().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
-                                              [&](const mahal::BoardReply&) { ++lists; });
+            test::engine().replyRoutes().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
+                                                   [&](const mahal::BoardReply&) { ++lists; });
         DialogHost host({1024, 700}, Language::En);
         SmartScenarioDialog* list = openPrograms(host);
         ASSERT_NE(list, nullptr);

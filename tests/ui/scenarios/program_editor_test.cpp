@@ -101,7 +101,7 @@ using namespace program_editor_test;
 
 TEST_F(ProgramEditor, ViewModeShowsAndReactsToNothing) {
     DialogHost host({1024, 700}, Language::En);
-    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Evening"));
     EXPECT_FALSE(d->isEditing());
@@ -149,7 +149,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
         shown.push_back(m);
         return true;
     });
-    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
     ProgramUi::tap(d->editButton());
     DialogHost::settle();
     ASSERT_TRUE(d->isEditing());
@@ -330,7 +330,7 @@ TEST_F(ProgramEditor, TheRuleReadsInEveryLanguage) {
             program->repeat.everySomeDays = r.every;
             program->repeat.mode = r.mode;
             DialogHost host({1024, 700}, language);
-            auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+            auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
             ASSERT_NE(d->dayRuleText(), nullptr);
             EXPECT_EQ(d->dayRuleWeek(), nullptr);
             EXPECT_EQ(d->dayRuleText()->text(), QString::fromUtf8(day));
@@ -346,7 +346,7 @@ TEST_F(ProgramEditor, WithoutAMainBoardItSaysSoAndSendsNothing) {
         shown.push_back(m);
         return true;
     });
-    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
     ProgramUi::tap(d->activeSwitch());
     EXPECT_TRUE(d->activeSwitch()->isChecked()) << "the board's state stays shown";
     ProgramUi::tap(d->editButton());
@@ -363,7 +363,7 @@ TEST_F(ProgramEditor, WithoutAMainBoardItSaysSoAndSendsNothing) {
 
 TEST_F(ProgramEditor, ATapOutsideWhileEditingMarksTheRecordAsNotTheBoards) {
     DialogHost host({1024, 700}, Language::En);
-    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
     ProgramUi::tap(d->editButton());
     DialogHost::settle();
     ASSERT_TRUE(d->isDismissible());

@@ -62,7 +62,7 @@ protected:
     }
     SmartScenarioViewDialog* openView(Language language = Language::En) {
         host = std::make_unique<DialogHost>(QSize(1024, 700), language);
-        auto* d = host->open<SmartScenarioViewDialog>(program, *building);
+        auto* d = host->open<SmartScenarioViewDialog>(test::shell(), program, *building);
         DialogHost::settle();
         return d;
     }
@@ -142,8 +142,8 @@ TEST_F(ProgramViewLines, TheLinesFollowTheBuildingsItems) {
     building->findItem(70)->storedName = QStringLiteral("Stairs");
     EXPECT_EQ(d->entries(Section::Conditions)[4].text->text(), lamp) << "not before the building says so";
     const QPushButton* before = d->entries(Section::Conditions)[4].body;
-    Q_EMIT Auth::instance().buildingsChanged();
-    Q_EMIT Auth::instance().buildingsChanged();
+    Q_EMIT test::engine().auth().buildingsChanged();
+    Q_EMIT test::engine().auth().buildingsChanged();
     DialogHost::settle();
     EXPECT_NE(d->entries(Section::Conditions)[4].body, before);
     EXPECT_TRUE(d->entries(Section::Conditions)[4].text->text().startsWith(QStringLiteral("Porch lamp ")));
@@ -155,7 +155,7 @@ TEST_F(ProgramViewLines, TheLinesFollowTheBuildingsItems) {
     std::erase_if(building->items, [](const std::shared_ptr<Item>& i) {
         return i && (i->id == 1 || i->id == 10 || i->id == 61 || i->id == 86);
     });
-    Q_EMIT Auth::instance().buildingsChanged();
+    Q_EMIT test::engine().auth().buildingsChanged();
     DialogHost::settle();
     EXPECT_EQ(conditionSentence(*program->conditions[4], false, *building), QString()) << "the sentence itself";
     EXPECT_EQ(d->entries(Section::Conditions)[4].text->text(), QStringLiteral("Unknown item"));
@@ -171,7 +171,7 @@ TEST_F(ProgramViewLines, TheLinesFollowTheBuildingsItems) {
     // A view that has closed hears nothing.
     host->stack().closeAll();
     DialogHost::settle();
-    Q_EMIT Auth::instance().buildingsChanged();
+    Q_EMIT test::engine().auth().buildingsChanged();
     DialogHost::settle();
 }
 
@@ -224,7 +224,7 @@ TEST_F(ProgramViewActionLines, EveryActionLineOpensItsEditor) {
     auto program = test::everyActionProgram(QStringLiteral("Every action"));
     building->smartScenarios = {program};
     DialogHost host({1024, 700}, Language::En);
-    auto* d = host.open<SmartScenarioViewDialog>(program, *building);
+    auto* d = host.open<SmartScenarioViewDialog>(test::shell(), program, *building);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->entries(Section::Actions).size(), std::size(kinds));
     EXPECT_TRUE(d->entries(Section::Actions)[3].text->text().startsWith(QStringLiteral("After ")));

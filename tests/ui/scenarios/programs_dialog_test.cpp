@@ -91,7 +91,7 @@ struct ProgramsScreen {
     }
 
     SmartScenarioDialog* openPrograms(DialogHost& host) {
-        installProgramsOpener();
+        installProgramsOpener(test::shell());
         openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
         return top<SmartScenarioDialog>(host);
     }
@@ -140,7 +140,7 @@ struct ProgramsScreen {
 
         // A tap on the row's text reads the program's file, then opens it.
         std::shared_ptr<SmartScenario> opened;
-        setProgramEditorOpener([&](const std::shared_ptr<SmartScenario>& p, Building& b, QWidget*) {
+        setProgramEditorOpener([&](ShellContext&, const std::shared_ptr<SmartScenario>& p, Building& b, QWidget*) {
             EXPECT_EQ(&b, &building);
             opened = p;
         });
@@ -214,7 +214,7 @@ struct ProgramsScreen {
         building.smartScenarios = {SmartScenario::fromJson(Json::parse(R"({"id":"101","name":"Known","active":0})"))};
         const int before = listRequests();
         DialogHost host({1024, 700}, Language::En);
-        installProgramsOpener();
+        installProgramsOpener(test::shell());
         openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
         auto* d = dynamic_cast<SmartScenarioDialog*>(host.stack().top());
         ASSERT_NE(d, nullptr);
@@ -238,7 +238,7 @@ struct ProgramsScreen {
 
         // The view over the list, in read mode.
         setProgramEditorOpener({});
-        installProgramsOpener();
+        installProgramsOpener(test::shell());
         tapRow(*d, d->list()->visualRect(d->model()->index(2)).adjusted(60, 20, -200, -20));
         SmartScenarioViewDialog* view = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (view = dynamic_cast<SmartScenarioViewDialog*>(host.stack().top())); }));
@@ -266,7 +266,7 @@ struct ProgramsScreen {
         host.stack().closeAll();
         DialogHost::settle();
         DialogHost::flushDeletes();
-        ScenarioManagement& scenarios = ServiceManager::instance().scenarioManagement;
+        ScenarioManagement& scenarios = test::engine().services().scenarioManagement;
         EXPECT_FALSE(scenarios.onSmartScenesLoaded.isSet());
         EXPECT_FALSE(scenarios.onSmartScenesLoadedForView.isSet());
         EXPECT_FALSE(scenarios.onSmartSceneState.isSet());
@@ -288,19 +288,20 @@ struct ProgramsScreen {
         action->items.push_back({1101, ThenItem::kToggle});
         programChain() = {
             .trigger =
-                [&](Building& b, QWidget*, std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
+                [&](ShellContext&, Building& b, QWidget*,
+                    std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
                     EXPECT_EQ(&b, &building);
                     steps.push_back("trigger");
                     done(trigger);
                     done(trigger);  // a dialog that reports twice
                 },
             .action =
-                [&](Building&, QWidget*, std::function<void(std::shared_ptr<Then>)> done) {
+                [&](ShellContext&, Building&, QWidget*, std::function<void(std::shared_ptr<Then>)> done) {
                     steps.push_back("action");
                     done(action);
                 },
             .repeat =
-                [&](SmartScenario& p, Building&, QWidget*, std::function<void()> done) {
+                [&](ShellContext&, SmartScenario& p, Building&, QWidget*, std::function<void()> done) {
                     steps.push_back("repeat");
                     EXPECT_EQ(p.triggers.size(), 1u);
                     p.repeat.timeout = 60;

@@ -37,7 +37,7 @@ TEST_F(ProgramsListLayout, ANamesInkStandsAtTheRowsStartEdge) {
         program->name = rtl ? QStringLiteral("شب") : QStringLiteral("Night");
         building->smartScenarios = {program};
         DialogHost host({1024, 700}, language);
-        auto* d = host.open<SmartScenarioDialog>(*building);
+        auto* d = host.open<SmartScenarioDialog>(test::shell(), *building);
         ASSERT_NE(d, nullptr);
         DialogHost::settle();
         QListView* list = d->list();

@@ -43,7 +43,8 @@ TEST_P(RemoteConditionOnBothRoads, LearningOnEveryTransmitterEndsHoweverTheEdito
     DialogHost host({1024, 700}, Language::En);
     auto record = std::make_shared<RemoteCondition>();
     int saves = 0;
-    auto* d = host.open<RemoteConditionDialog>(record, [&](auto) { ++saves; }, *building);
+    auto* d = host.open<RemoteConditionDialog>(
+        test::shell(), record, [&](auto) { ++saves; }, *building);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(waitFor([&] { return boardLearning(161) && boardLearning(162); }));
     const std::vector<std::int64_t> code{9000, 4500, 560, 1690};
@@ -58,7 +59,8 @@ TEST_P(RemoteConditionOnBothRoads, LearningOnEveryTransmitterEndsHoweverTheEdito
     EXPECT_EQ(saves, 1);
 
     // With a code: nothing learns until the code is removed.
-    auto* again = host.open<RemoteConditionDialog>(record, [&](auto) { ++saves; }, *building);
+    auto* again = host.open<RemoteConditionDialog>(
+        test::shell(), record, [&](auto) { ++saves; }, *building);
     ASSERT_NE(again, nullptr);
     QTest::qWait(0);
     EXPECT_FALSE(boardLearning(161) || boardLearning(162));

@@ -76,7 +76,7 @@ struct SceneScreen {
             *into << text;
             return true;
         });
-        installScenariosOpener();
+        installScenariosOpener(test::shell());
         openFeature(host.app->context(), BuildingFeature::Scenarios, building, host.page());
         return dynamic_cast<ScenarioDialog*>(host.stack().top());
     }
@@ -250,7 +250,7 @@ TEST_F(SceneListOverUdp, EditOfAFileThatNeverComesSaysSoAndChangesNothing) { scr
 TEST_F(SceneListOverUdp, AddRecordsANewSceneWithAFreshId) { screen().addRecordsANewScene(); }
 
 TEST_F(SceneListOverUdp, AWallPanelWithoutSceneAccessRunsButNeitherAddsNorEdits) {
-    Session::current().setTouchPanel(true);
+    test::engine().session().setTouchPanel(true);
     user->tpConfig = TouchPanelConfig{};
     user->tpConfig->scenario = TouchPanelScenarioAccess::ReadOnly;
     auto s = std::make_shared<Scenario>();
@@ -272,9 +272,9 @@ TEST_F(SceneListOverUdp, AWallPanelWithoutSceneAccessRunsButNeitherAddsNorEdits)
         // Closed, the list takes no callback.
         d->dismiss();
         DialogHost::settle();
-        EXPECT_FALSE(ServiceManager::instance().scenarioManagement.onScenesLoaded.isSet());
+        EXPECT_FALSE(test::engine().services().scenarioManagement.onScenesLoaded.isSet());
     }
-    Session::current().setTouchPanel(false);
+    test::engine().session().setTouchPanel(false);
 }
 
 class SceneListOverBroker : public BoardFilesOverBroker {

@@ -19,7 +19,7 @@ class StandInEditors {
 public:
     StandInEditors(std::vector<std::int64_t> conditions, std::vector<std::int64_t> actions, int reports = 1)
         : conditionTypes_(std::move(conditions)), actionTypes_(std::move(actions)) {
-        auto& r = ProgramEditorRegistry::instance();
+        ProgramEditorRegistry& r = *test::shell().programEditors;
         for (std::int64_t type : conditionTypes_) {
             keptConditions_.push_back(r.conditionEditor(type));
             r.addCondition(type, [this, reports](ConditionEditorCall call) {
@@ -43,7 +43,7 @@ public:
         }
     }
     ~StandInEditors() {
-        auto& r = ProgramEditorRegistry::instance();
+        ProgramEditorRegistry& r = *test::shell().programEditors;
         for (std::size_t i = 0; i < conditionTypes_.size(); ++i) {
             if (keptConditions_[i]) r.addCondition(conditionTypes_[i], keptConditions_[i]);
             else r.removeCondition(conditionTypes_[i]);

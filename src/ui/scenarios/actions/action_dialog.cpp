@@ -5,6 +5,7 @@
 #include "model/building.h"
 #include "model/session.h"
 #include "model/user.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -24,11 +25,11 @@ namespace {
 constexpr int kBarIcon = 30;
 }
 
-ActionDialog::ActionDialog(Options options, const Building* building)
-    : BaseDialogStructure(std::move(options)), buildingId_(building ? building->id : 0) {}
+ActionDialog::ActionDialog(ShellContext& ctx, Options options, const Building* building)
+    : BaseDialogStructure(std::move(options)), ctx_(ctx), buildingId_(building ? building->id : 0) {}
 
 Building* ActionDialog::building() const {
-    User* user = Session::current().user();
+    User* user = userOf(ctx_.engine.session);
     return user ? user->findBuilding(buildingId_) : nullptr;
 }
 

@@ -24,6 +24,7 @@ namespace mahal {
 
 class Building;
 class Then;
+struct ShellContext;
 enum class LineIcon;
 
 using ActionSaved = std::function<void(std::shared_ptr<Then>)>;
@@ -33,9 +34,11 @@ class ActionDialog : public BaseDialogStructure {
 public:
     // The action's building; none once it has gone.
     Building* building() const;
+    // The shell's parts the editor works with.
+    ShellContext& context() const { return ctx_; }
 
 protected:
-    ActionDialog(Options options, const Building* building);
+    ActionDialog(ShellContext& ctx, Options options, const Building* building);
 
     // A flat icon button of the frame's bar (30 pixels).
     QPushButton* barIcon(LineIcon icon, const QString& tip, const QString& name);
@@ -44,6 +47,7 @@ protected:
     // Closes the editor, then hands the action to saved.
     void confirm(std::shared_ptr<Then> action, ActionSaved saved);
 
+    ShellContext& ctx_;
     std::int64_t buildingId_ = 0;
 };
 

@@ -14,11 +14,11 @@ namespace {
 // Opens D on the record when it is of the kind T and there is a building;
 // nothing otherwise.
 template <class D, class T>
-ProgramEditorRegistry::ActionEditor actionEditor() {
-    return [](ActionEditorCall call) {
+ProgramEditorRegistry::ActionEditor actionEditor(ShellContext& ctx) {
+    return [&ctx](ActionEditorCall call) {
         auto record = std::dynamic_pointer_cast<T>(call.record);
         if (!record || !call.building) return;
-        openDialog<D>(call.owner, std::move(record), *call.building, std::move(call.done));
+        openDialog<D>(call.owner, ctx, std::move(record), *call.building, std::move(call.done));
     };
 }
 
@@ -26,12 +26,12 @@ ProgramEditorRegistry::ActionEditor actionEditor() {
 }  // namespace mahal
 
 MAHAL_PROGRAM_EDITORS(action) {
-    registry.addAction(ThenScenario().type, actionEditor<ScenarioThenDialog, ThenScenario>());
-    registry.addAction(ThenSms().type, actionEditor<SmsThenDialog, ThenSms>());
-    registry.addAction(ThenItems().type, actionEditor<ItemsThenDialog, ThenItems>());
-    registry.addAction(ThenCall().type, actionEditor<CallThenDialog, ThenCall>());
-    registry.addAction(ThenMusic().type, actionEditor<MusicThenDialog, MusicStepThen>());
-    registry.addAction(ThenRemote().type, actionEditor<RemoteThenDialog, ThenRemote>());
-    registry.addAction(ThenVolume().type, actionEditor<MusicThenDialog, MusicStepThen>());
-    registry.addAction(ThenSignal().type, actionEditor<ThenSignalDialog, ThenSignal>());
+    registry.addAction(ThenScenario().type, actionEditor<ScenarioThenDialog, ThenScenario>(registry.context()));
+    registry.addAction(ThenSms().type, actionEditor<SmsThenDialog, ThenSms>(registry.context()));
+    registry.addAction(ThenItems().type, actionEditor<ItemsThenDialog, ThenItems>(registry.context()));
+    registry.addAction(ThenCall().type, actionEditor<CallThenDialog, ThenCall>(registry.context()));
+    registry.addAction(ThenMusic().type, actionEditor<MusicThenDialog, MusicStepThen>(registry.context()));
+    registry.addAction(ThenRemote().type, actionEditor<RemoteThenDialog, ThenRemote>(registry.context()));
+    registry.addAction(ThenVolume().type, actionEditor<MusicThenDialog, MusicStepThen>(registry.context()));
+    registry.addAction(ThenSignal().type, actionEditor<ThenSignalDialog, ThenSignal>(registry.context()));
 }

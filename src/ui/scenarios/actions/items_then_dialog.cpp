@@ -106,8 +106,10 @@ QSize ItemsThenDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 500), capped(window.height(), 0.8, 800)};
 }
 
-ItemsThenDialog::ItemsThenDialog(std::shared_ptr<ThenItems> action, const Building& building, ActionSaved done)
-    : ActionDialog({.title = say(ta::itemsTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}, &building),
+ItemsThenDialog::ItemsThenDialog(ShellContext& ctx, std::shared_ptr<ThenItems> action, const Building& building,
+                                 ActionSaved done)
+    : ActionDialog(ctx, {.title = say(ta::itemsTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+                   &building),
       action_(std::move(action)), work_(action_ ? *action_ : ThenItems()), saved_(std::move(done)) {
     setObjectName(QStringLiteral("itemsThenDialog"));
     const ThemeManager& t = theme();

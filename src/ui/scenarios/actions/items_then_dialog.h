@@ -47,7 +47,7 @@ private:
 class ItemsThenDialog : public ActionDialog {
     Q_OBJECT
 public:
-    ItemsThenDialog(std::shared_ptr<ThenItems> action, const Building& building, ActionSaved done);
+    ItemsThenDialog(ShellContext& ctx, std::shared_ptr<ThenItems> action, const Building& building, ActionSaved done);
 
     // min(width, 500) × min(0.8 × height, 800).
     static QSize dialogSize(QSize window);

@@ -141,8 +141,10 @@ QSize CallThenDialog::dialogSize(QSize window, bool withRecorder) {
     return {capped(window.width(), 0.9, 350), capped(window.height(), 0.9, withRecorder ? 380 : 280)};
 }
 
-CallThenDialog::CallThenDialog(std::shared_ptr<ThenCall> action, const Building& building, ActionSaved done)
-    : ActionDialog({.title = say(ta::callTitle),
+CallThenDialog::CallThenDialog(ShellContext& ctx, std::shared_ptr<ThenCall> action, const Building& building,
+                               ActionSaved done)
+    : ActionDialog(ctx,
+                   {.title = say(ta::callTitle),
                     .portraitSize = [this](QSize w) { return dialogSize(w, tall_); },
                     .landscapeSize = [this](QSize w) { return dialogSize(w, tall_); }},
                    &building),
@@ -276,8 +278,10 @@ QSize SmsThenDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.9, 370)};
 }
 
-SmsThenDialog::SmsThenDialog(std::shared_ptr<ThenSms> action, const Building& building, ActionSaved done)
-    : ActionDialog({.title = say(ta::smsTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}, &building),
+SmsThenDialog::SmsThenDialog(ShellContext& ctx, std::shared_ptr<ThenSms> action, const Building& building,
+                             ActionSaved done)
+    : ActionDialog(ctx, {.title = say(ta::smsTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+                   &building),
       action_(std::move(action)), work_(action_ ? *action_ : ThenSms()), saved_(std::move(done)) {
     setObjectName(QStringLiteral("smsThenDialog"));
     const ThemeManager& t = theme();

@@ -24,7 +24,7 @@ class VoiceRecorder;
 class CallThenDialog : public ActionDialog {
     Q_OBJECT
 public:
-    CallThenDialog(std::shared_ptr<ThenCall> action, const Building& building, ActionSaved done);
+    CallThenDialog(ShellContext& ctx, std::shared_ptr<ThenCall> action, const Building& building, ActionSaved done);
 
     // min(0.9 × width, 350) × min(0.9 × height, 280, or 380 with a recorder).
     static QSize dialogSize(QSize window, bool withRecorder);
@@ -64,7 +64,7 @@ private:
 class SmsThenDialog : public ActionDialog {
     Q_OBJECT
 public:
-    SmsThenDialog(std::shared_ptr<ThenSms> action, const Building& building, ActionSaved done);
+    SmsThenDialog(ShellContext& ctx, std::shared_ptr<ThenSms> action, const Building& building, ActionSaved done);
 
     // min(0.9 × width, 400) × min(0.9 × height, 370).
     static QSize dialogSize(QSize window);

@@ -48,8 +48,10 @@ std::vector<std::shared_ptr<URRemote>> RemoteThenDialog::offered(const Building&
     return out;
 }
 
-RemoteThenDialog::RemoteThenDialog(std::shared_ptr<ThenRemote> action, const Building& building, ActionSaved done)
-    : ActionDialog({.title = say(ta::remoteTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}, &building),
+RemoteThenDialog::RemoteThenDialog(ShellContext& ctx, std::shared_ptr<ThenRemote> action, const Building& building,
+                                   ActionSaved done)
+    : ActionDialog(ctx, {.title = say(ta::remoteTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+                   &building),
       action_(std::move(action)), work_(action_ ? *action_ : ThenRemote()), saved_(std::move(done)) {
     setObjectName(QStringLiteral("remoteThenDialog"));
     back_ = barIcon(LineIcon::arrowBack, QString(), QStringLiteral("remoteThenBack"));

@@ -31,7 +31,7 @@ public:
     static constexpr std::int64_t kShortPressMs = 500;
     static constexpr int kFourColumnsFrom = 450;
 
-    RemoteThenDialog(std::shared_ptr<ThenRemote> action, const Building& building, ActionSaved done);
+    RemoteThenDialog(ShellContext& ctx, std::shared_ptr<ThenRemote> action, const Building& building, ActionSaved done);
     // min(0.9 × width, 600) × min(0.9 × height, 600).
     static QSize dialogSize(QSize window);
 

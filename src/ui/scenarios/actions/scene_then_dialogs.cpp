@@ -74,9 +74,9 @@ QSize ScenarioThenDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.9, 600)};
 }
 
-ScenarioThenDialog::ScenarioThenDialog(std::shared_ptr<ThenScenario> action, const Building& building,
-                                       ActionSaved done)
-    : ActionDialog({.title = say(ta::scenarioTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+ScenarioThenDialog::ScenarioThenDialog(ShellContext& ctx, std::shared_ptr<ThenScenario> action,
+                                       const Building& building, ActionSaved done)
+    : ActionDialog(ctx, {.title = say(ta::scenarioTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                    &building),
       action_(std::move(action)), saved_(std::move(done)) {
     setObjectName(QStringLiteral("scenarioThenDialog"));
@@ -100,8 +100,10 @@ QSize MusicThenDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.5, 400), capped(window.height(), 0.8, 800)};
 }
 
-MusicThenDialog::MusicThenDialog(std::shared_ptr<MusicStepThen> action, const Building& building, ActionSaved done)
-    : ActionDialog({.title = say(ta::musicTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}, &building),
+MusicThenDialog::MusicThenDialog(ShellContext& ctx, std::shared_ptr<MusicStepThen> action, const Building& building,
+                                 ActionSaved done)
+    : ActionDialog(ctx, {.title = say(ta::musicTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+                   &building),
       action_(std::move(action)), saved_(std::move(done)) {
     setObjectName(QStringLiteral("musicThenDialog"));
     QStringList names;

@@ -37,7 +37,8 @@ private:
 class ScenarioThenDialog : public ActionDialog {
     Q_OBJECT
 public:
-    ScenarioThenDialog(std::shared_ptr<ThenScenario> action, const Building& building, ActionSaved done);
+    ScenarioThenDialog(ShellContext& ctx, std::shared_ptr<ThenScenario> action, const Building& building,
+                       ActionSaved done);
     // min(0.9 × width, 400) × min(0.9 × height, 600).
     static QSize dialogSize(QSize window);
     ActionChoiceList* list() const { return list_; }
@@ -55,7 +56,8 @@ public:
     static constexpr qint64 kHandOverMs = 50;
 
     // action: a ThenMusic or a ThenVolume.
-    MusicThenDialog(std::shared_ptr<MusicStepThen> action, const Building& building, ActionSaved done);
+    MusicThenDialog(ShellContext& ctx, std::shared_ptr<MusicStepThen> action, const Building& building,
+                    ActionSaved done);
     // min(0.5 × width, 400) × min(0.8 × height, 800).
     static QSize dialogSize(QSize window);
 

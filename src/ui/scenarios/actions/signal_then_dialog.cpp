@@ -14,8 +14,10 @@ using theme_metrics::m;
 
 QSize ThenSignalDialog::dialogSize(QSize window) { return {capped(window.width(), 0.9, 400), 200}; }
 
-ThenSignalDialog::ThenSignalDialog(std::shared_ptr<ThenSignal>, const Building& building, ActionSaved)
-    : ActionDialog({.title = say(texts::actions::signalTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+ThenSignalDialog::ThenSignalDialog(ShellContext& ctx, std::shared_ptr<ThenSignal>, const Building& building,
+                                   ActionSaved)
+    : ActionDialog(ctx,
+                   {.title = say(texts::actions::signalTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                    &building) {
     setObjectName(QStringLiteral("signalThenDialog"));
     auto* col = page::column(content(), m.gap, QMargins(m.blockGap, m.gap, m.blockGap, m.gap));

@@ -9,7 +9,7 @@ namespace mahal {
 class ThenSignalDialog : public ActionDialog {
     Q_OBJECT
 public:
-    ThenSignalDialog(std::shared_ptr<ThenSignal> action, const Building& building, ActionSaved done);
+    ThenSignalDialog(ShellContext& ctx, std::shared_ptr<ThenSignal> action, const Building& building, ActionSaved done);
     // min(0.9 × width, 400) × 200.
     static QSize dialogSize(QSize window);
     QLabel* message() const { return message_; }

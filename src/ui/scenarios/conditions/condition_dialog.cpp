@@ -10,6 +10,7 @@
 #include "model/user.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
@@ -32,17 +33,13 @@ constexpr int kTileNamePx = 20;
 constexpr int kTileGap = 5;
 }  // namespace
 
-ConditionDialog::ConditionDialog(Options options, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                 Building& building, bool trigger)
-    : BaseDialogStructure(std::move(options)),
-      record_(std::move(record)),
-      onSave_(std::move(onSave)),
-      buildingId_(building.id),
-      given_(&building),
-      trigger_(trigger) {}
+ConditionDialog::ConditionDialog(ShellContext& ctx, Options options, std::shared_ptr<SmartScenarioCondition> record,
+                                 OnSave onSave, Building& building, bool trigger)
+    : BaseDialogStructure(std::move(options)), ctx_(ctx), record_(std::move(record)), onSave_(std::move(onSave)),
+      buildingId_(building.id), given_(&building), trigger_(trigger) {}
 
 Building* ConditionDialog::building() const {
-    User* user = Session::current().user();
+    User* user = userOf(ctx_.engine.session);
     if (!user) return given_;  // a building of no session (kept by its caller)
     return user->findBuilding(buildingId_);
 }

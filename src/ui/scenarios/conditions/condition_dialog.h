@@ -34,6 +34,7 @@ class Item;
 class KSTimeCondition;
 class SmartScenarioCondition;
 class ToggleSwitch;
+struct ShellContext;
 struct Tr;
 
 class ConditionDialog : public BaseDialogStructure {
@@ -45,6 +46,8 @@ public:
     bool trigger() const { return trigger_; }
     // The building, or null once it has gone.
     Building* building() const;
+    // The shell's parts the editor works with.
+    ShellContext& context() const { return ctx_; }
     // Null where the editor has none (or not now).
     QPushButton* doneButton() const { return done_; }
 
@@ -53,7 +56,7 @@ public:
                                                          const std::function<bool(const Item&)>& pass);
 
 protected:
-    ConditionDialog(Options options, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+    ConditionDialog(ShellContext& ctx, Options options, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
                     Building& building, bool trigger);
 
     // The check-mark button in the left bar; a press runs confirm().
@@ -82,6 +85,7 @@ protected:
     QLabel* nothingLabel(QWidget* parent);
 
 private:
+    ShellContext& ctx_;
     std::shared_ptr<SmartScenarioCondition> record_;
     OnSave onSave_;
     std::int64_t buildingId_;

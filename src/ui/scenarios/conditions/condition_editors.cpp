@@ -15,10 +15,10 @@ namespace mahal {
 namespace {
 
 template <class D>
-ProgramEditorRegistry::ConditionEditor conditionEditor(bool passesTrigger) {
-    return [passesTrigger](ConditionEditorCall call) {
+ProgramEditorRegistry::ConditionEditor conditionEditor(ShellContext& ctx, bool passesTrigger) {
+    return [&ctx, passesTrigger](ConditionEditorCall call) {
         if (!call.building || !call.record) return;
-        openDialog<D>(call.owner, call.record, call.done, *call.building, passesTrigger && call.trigger);
+        openDialog<D>(call.owner, ctx, call.record, call.done, *call.building, passesTrigger && call.trigger);
     };
 }
 
@@ -26,23 +26,23 @@ ProgramEditorRegistry::ConditionEditor conditionEditor(bool passesTrigger) {
 }  // namespace mahal
 
 MAHAL_PROGRAM_EDITORS(condition) {
-    registry.addCondition(1, conditionEditor<TimeConditionDialog>(true));
-    registry.addCondition(2, conditionEditor<TimeConditionDialog>(true));
-    registry.addCondition(3, conditionEditor<SensorConditionDialog>(false));
-    registry.addCondition(4, conditionEditor<SensorConditionDialog>(false));
-    registry.addCondition(5, conditionEditor<KeyConditionDialog>(false));
-    registry.addCondition(6, conditionEditor<SecurityConditionDialog>(false));
-    registry.addCondition(7, conditionEditor<ItemConditionDialog>(true));
-    registry.addCondition(8, conditionEditor<RemoteConditionDialog>(false));
-    registry.addCondition(9, conditionEditor<InputConditionDialog>(false));
-    registry.addCondition(10, conditionEditor<ThermostatConditionDialog>(true));
-    registry.addCondition(11, conditionEditor<ThermostatConditionDialog>(true));
-    registry.addCondition(12, conditionEditor<LuxConditionDialog>(false));
-    registry.addCondition(13, conditionEditor<MultiMeterConditionDialog>(true));
-    registry.addCondition(14, conditionEditor<FireDetectorConditionDialog>(true));
-    registry.addCondition(15, conditionEditor<LevelMeterConditionDialog>(true));
-    registry.addAction(3, [](ActionEditorCall call) {
+    registry.addCondition(1, conditionEditor<TimeConditionDialog>(registry.context(), true));
+    registry.addCondition(2, conditionEditor<TimeConditionDialog>(registry.context(), true));
+    registry.addCondition(3, conditionEditor<SensorConditionDialog>(registry.context(), false));
+    registry.addCondition(4, conditionEditor<SensorConditionDialog>(registry.context(), false));
+    registry.addCondition(5, conditionEditor<KeyConditionDialog>(registry.context(), false));
+    registry.addCondition(6, conditionEditor<SecurityConditionDialog>(registry.context(), false));
+    registry.addCondition(7, conditionEditor<ItemConditionDialog>(registry.context(), true));
+    registry.addCondition(8, conditionEditor<RemoteConditionDialog>(registry.context(), false));
+    registry.addCondition(9, conditionEditor<InputConditionDialog>(registry.context(), false));
+    registry.addCondition(10, conditionEditor<ThermostatConditionDialog>(registry.context(), true));
+    registry.addCondition(11, conditionEditor<ThermostatConditionDialog>(registry.context(), true));
+    registry.addCondition(12, conditionEditor<LuxConditionDialog>(registry.context(), false));
+    registry.addCondition(13, conditionEditor<MultiMeterConditionDialog>(registry.context(), true));
+    registry.addCondition(14, conditionEditor<FireDetectorConditionDialog>(registry.context(), true));
+    registry.addCondition(15, conditionEditor<LevelMeterConditionDialog>(registry.context(), true));
+    registry.addAction(3, [&ctx = registry.context()](ActionEditorCall call) {
         if (!call.building || !call.record) return;
-        openDialog<SecurityThenDialog>(call.owner, call.record, call.done, *call.building);
+        openDialog<SecurityThenDialog>(call.owner, ctx, call.record, call.done, *call.building);
     });
 }

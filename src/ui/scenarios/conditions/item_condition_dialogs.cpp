@@ -27,9 +27,10 @@ QSize OnOffConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.5, 400), capped(window.height(), 0.8, 800)};
 }
 
-OnOffConditionDialog::OnOffConditionDialog(Kind kind, const Tr& title, std::shared_ptr<SmartScenarioCondition> record,
-                                           OnSave onSave, Building& building, bool trigger)
-    : ConditionDialog({.title = say(title), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+OnOffConditionDialog::OnOffConditionDialog(ShellContext& ctx, Kind kind, const Tr& title,
+                                           std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                                           Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(title), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger),
       kind_(kind) {
     setObjectName(QStringLiteral("onOffConditionDialog"));
@@ -150,19 +151,19 @@ void OnOffConditionDialog::rebuild() {
     }
 }
 
-ItemConditionDialog::ItemConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                         Building& building, bool trigger)
-    : OnOffConditionDialog(Kind::Item, texts::conditions::itemTitle, std::move(record), std::move(onSave), building,
-                           trigger) {}
+ItemConditionDialog::ItemConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                         OnSave onSave, Building& building, bool trigger)
+    : OnOffConditionDialog(ctx, Kind::Item, texts::conditions::itemTitle, std::move(record), std::move(onSave),
+                           building, trigger) {}
 
-KeyConditionDialog::KeyConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+KeyConditionDialog::KeyConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
                                        Building& building, bool trigger)
-    : OnOffConditionDialog(Kind::Key, texts::conditions::keyTitle, std::move(record), std::move(onSave), building,
+    : OnOffConditionDialog(ctx, Kind::Key, texts::conditions::keyTitle, std::move(record), std::move(onSave), building,
                            trigger) {}
 
-InputConditionDialog::InputConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                           Building& building, bool trigger)
-    : OnOffConditionDialog(Kind::Input, texts::conditions::inputTitle, std::move(record), std::move(onSave),
+InputConditionDialog::InputConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                           OnSave onSave, Building& building, bool trigger)
+    : OnOffConditionDialog(ctx, Kind::Input, texts::conditions::inputTitle, std::move(record), std::move(onSave),
                            building, trigger) {}
 
 }  // namespace mahal

@@ -36,8 +36,8 @@ public:
     void selectRegion(int index);
 
 protected:
-    OnOffConditionDialog(Kind kind, const Tr& title, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                         Building& building, bool trigger);
+    OnOffConditionDialog(ShellContext& ctx, Kind kind, const Tr& title, std::shared_ptr<SmartScenarioCondition> record,
+                         OnSave onSave, Building& building, bool trigger);
 
 private:
     bool offered(const Item& item) const;
@@ -59,22 +59,22 @@ private:
 class ItemConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    ItemConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                        bool trigger);
+    ItemConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                        Building& building, bool trigger);
 };
 
 class KeyConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    KeyConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                       bool trigger = false);
+    KeyConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                       Building& building, bool trigger = false);
 };
 
 class InputConditionDialog : public OnOffConditionDialog {
     Q_OBJECT
 public:
-    InputConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                         bool trigger = false);
+    InputConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                         Building& building, bool trigger = false);
 };
 
 }  // namespace mahal

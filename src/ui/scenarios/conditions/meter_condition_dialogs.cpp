@@ -93,9 +93,11 @@ QPushButton* card(QWidget* parent, Icon icon, const QColor& iconColor, const QSt
 
 // ---- fire detector ----
 
-FireDetectorConditionDialog::FireDetectorConditionDialog(std::shared_ptr<SmartScenarioCondition> record,
-                                                         OnSave onSave, Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::fireTitle),
+FireDetectorConditionDialog::FireDetectorConditionDialog(ShellContext& ctx,
+                                                         std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                                                         Building& building, bool trigger)
+    : ConditionDialog(ctx,
+                      {.title = say(tc::fireTitle),
                        .portraitSize = [](QSize) { return QSize(400, 500); },
                        .landscapeSize = [](QSize) { return QSize(400, 500); }},
                       std::move(record), std::move(onSave), building, trigger) {
@@ -142,9 +144,9 @@ QSize LevelMeterConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.8, 400)};
 }
 
-LevelMeterConditionDialog::LevelMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                                     Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::levelTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+LevelMeterConditionDialog::LevelMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                                     OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::levelTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("levelMeterConditionDialog"));
     auto* c = dynamic_cast<LevelMeterCondition*>(this->record().get());
@@ -288,9 +290,9 @@ QSize LuxConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.5, 400), capped(window.height(), 0.8, 250)};
 }
 
-LuxConditionDialog::LuxConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+LuxConditionDialog::LuxConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
                                        Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::luxTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+    : ConditionDialog(ctx, {.title = say(tc::luxTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("luxConditionDialog"));
     auto* c = dynamic_cast<LuxCondition*>(this->record().get());
@@ -362,9 +364,9 @@ std::optional<double> MultiMeterConditionDialog::parsed(const QString& text) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-MultiMeterConditionDialog::MultiMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                                     Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::multiTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+MultiMeterConditionDialog::MultiMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                                     OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::multiTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("multiMeterConditionDialog"));
     auto* c = dynamic_cast<MultiMeterCondition*>(this->record().get());
@@ -466,9 +468,9 @@ void MultiMeterConditionDialog::rebuild() {
 
 // ---- presence sensors ----
 
-SensorConditionDialog::SensorConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                             Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::sensorTitle)}, std::move(record), std::move(onSave), building, trigger) {
+SensorConditionDialog::SensorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                             OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::sensorTitle)}, std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("sensorConditionDialog"));
     // The marks are set afresh: those of an earlier opening count for nothing.
     auto* c = dynamic_cast<SensorCondition*>(this->record().get());

@@ -23,8 +23,8 @@ class StepSlider;
 class FireDetectorConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    FireDetectorConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                                bool trigger = false);
+    FireDetectorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                                Building& building, bool trigger = false);
     // One button per fire detector, in the building's order.
     const QList<QPushButton*>& choices() const { return choices_; }
 
@@ -35,8 +35,8 @@ private:
 class LevelMeterConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    LevelMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                              bool trigger = false);
+    LevelMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                              Building& building, bool trigger = false);
     // min(0.9 × window width, 400) × min(0.8 × window height, 400).
     static QSize dialogSize(QSize window);
 
@@ -75,8 +75,8 @@ private:
 class LuxConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    LuxConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                       bool trigger = false);
+    LuxConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                       Building& building, bool trigger = false);
     // min(0.5 × window width, 400) × min(0.8 × window height, 250).
     static QSize dialogSize(QSize window);
 
@@ -102,8 +102,8 @@ private:
 class MultiMeterConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    MultiMeterConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                              bool trigger);
+    MultiMeterConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                              Building& building, bool trigger);
     static QSize dialogSize(QSize window) { return LuxConditionDialog::dialogSize(window); }
 
     // A value field's text as typed, filtered: a comma is a point, then the
@@ -140,8 +140,8 @@ private:
 class SensorConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    SensorConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                          bool trigger = false);
+    SensorConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                          Building& building, bool trigger = false);
 
     const QList<QPushButton*>& toggles() const { return toggles_; }
     // One tile per motion sensor, in the building's order.

@@ -10,6 +10,7 @@
 #include "model/user.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
@@ -40,14 +41,13 @@ QSize SecurityChoiceDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 400), capped(window.height(), 0.9, 300)};
 }
 
-SecurityChoiceDialog::SecurityChoiceDialog(const Texts& texts, std::int64_t storedId, std::int64_t storedMode,
-                                           Building& home,
+SecurityChoiceDialog::SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId,
+                                           std::int64_t storedMode, Building& home,
                                            std::function<void(std::int64_t, std::int64_t)> apply)
     : BaseDialogStructure({.title = say(*texts.title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      buildingId_(home.id),
+      ctx_(ctx), buildingId_(home.id),
       // A stored mode without a row opens on the first.
-      mode_(storedMode >= 1 && storedMode <= 3 ? int(storedMode) : 1),
-      apply_(std::move(apply)) {
+      mode_(storedMode >= 1 && storedMode <= 3 ? int(storedMode) : 1), apply_(std::move(apply)) {
     setObjectName(QStringLiteral("securityChoiceDialog"));
     const ThemeManager& t = theme();
     const auto panels = panelsOf(&home);
@@ -99,7 +99,7 @@ SecurityChoiceDialog::SecurityChoiceDialog(const Texts& texts, std::int64_t stor
 }
 
 Building* SecurityChoiceDialog::building() const {
-    User* user = Session::current().user();
+    User* user = userOf(ctx_.engine.session);
     return user ? user->findBuilding(buildingId_) : nullptr;
 }
 
@@ -115,7 +115,7 @@ void SecurityChoiceDialog::askPassword() {
     if (!panel || !home) return;
     QPointer<SecurityChoiceDialog> self(this);
     openDialog<LoginDialog>(
-        this, Session::current(),
+        this, *ctx_.engine.session,
         [self](bool right) {
             if (!right || !self) return;
             const auto panel = self->selected_.lock();
@@ -129,11 +129,11 @@ void SecurityChoiceDialog::askPassword() {
         panel, *home, say(tc::securityPassword), false);
 }
 
-SecurityConditionDialog::SecurityConditionDialog(std::shared_ptr<SmartScenarioCondition> record,
+SecurityConditionDialog::SecurityConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
                                                  std::function<void(std::shared_ptr<SmartScenarioCondition>)> onSave,
                                                  Building& building, bool)
     : SecurityChoiceDialog(
-          {&tc::securityConditionTitle, {&tc::securityIfEnabled, &tc::securityIfDisabled, &tc::securityIfAlarm}},
+          ctx, {&tc::securityConditionTitle, {&tc::securityIfEnabled, &tc::securityIfDisabled, &tc::securityIfAlarm}},
           dynamic_cast<SecurityCondition*>(record.get()) ? dynamic_cast<SecurityCondition*>(record.get())->id : 0,
           dynamic_cast<SecurityCondition*>(record.get()) ? dynamic_cast<SecurityCondition*>(record.get())->mode : 1,
           building, [record, onSave](std::int64_t id, std::int64_t mode) {
@@ -146,10 +146,10 @@ SecurityConditionDialog::SecurityConditionDialog(std::shared_ptr<SmartScenarioCo
     setObjectName(QStringLiteral("securityConditionDialog"));
 }
 
-SecurityThenDialog::SecurityThenDialog(std::shared_ptr<Then> record, std::function<void(std::shared_ptr<Then>)> onSave,
-                                       Building& building)
+SecurityThenDialog::SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record,
+                                       std::function<void(std::shared_ptr<Then>)> onSave, Building& building)
     : SecurityChoiceDialog(
-          {&tc::securityActionTitle, {&tc::securityBeEnabled, &tc::securityBeDisabled, &tc::securityBeAlarm}},
+          ctx, {&tc::securityActionTitle, {&tc::securityBeEnabled, &tc::securityBeDisabled, &tc::securityBeAlarm}},
           dynamic_cast<ThenSecurity*>(record.get()) ? dynamic_cast<ThenSecurity*>(record.get())->id : 0,
           dynamic_cast<ThenSecurity*>(record.get()) ? dynamic_cast<ThenSecurity*>(record.get())->mode : 1, building,
           [record, onSave](std::int64_t id, std::int64_t mode) {

@@ -22,6 +22,7 @@ class Building;
 class Security;
 class SmartScenarioCondition;
 class Then;
+struct ShellContext;
 struct Tr;
 
 class SecurityChoiceDialog : public BaseDialogStructure {
@@ -45,13 +46,14 @@ protected:
     };
     // storedId and storedMode: the record's; apply writes the choice and
     // saves.
-    SecurityChoiceDialog(const Texts& texts, std::int64_t storedId, std::int64_t storedMode, Building& building,
-                         std::function<void(std::int64_t id, std::int64_t mode)> apply);
+    SecurityChoiceDialog(ShellContext& ctx, const Texts& texts, std::int64_t storedId, std::int64_t storedMode,
+                         Building& building, std::function<void(std::int64_t id, std::int64_t mode)> apply);
 
 private:
     Building* building() const;
     void askPassword();
 
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     std::weak_ptr<Security> selected_;
     int mode_ = 1;
@@ -64,7 +66,7 @@ private:
 class SecurityConditionDialog : public SecurityChoiceDialog {
     Q_OBJECT
 public:
-    SecurityConditionDialog(std::shared_ptr<SmartScenarioCondition> record,
+    SecurityConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
                             std::function<void(std::shared_ptr<SmartScenarioCondition>)> onSave, Building& building,
                             bool trigger = false);
     SecurityConditionMode selectedMode() const { return SecurityConditionMode(chosenMode() - 1); }
@@ -73,8 +75,8 @@ public:
 class SecurityThenDialog : public SecurityChoiceDialog {
     Q_OBJECT
 public:
-    SecurityThenDialog(std::shared_ptr<Then> record, std::function<void(std::shared_ptr<Then>)> onSave,
-                       Building& building);
+    SecurityThenDialog(ShellContext& ctx, std::shared_ptr<Then> record,
+                       std::function<void(std::shared_ptr<Then>)> onSave, Building& building);
     SecurityThenMode selectedMode() const { return SecurityThenMode(chosenMode() - 1); }
 };
 

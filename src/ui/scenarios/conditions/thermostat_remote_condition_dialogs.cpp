@@ -60,9 +60,9 @@ double ThermostatConditionDialog::compose(int whole, int tenths, bool negative) 
     return (whole < 0 || (whole == 0 && negative)) ? -size : size;
 }
 
-ThermostatConditionDialog::ThermostatConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                                     Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::thermostatTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+ThermostatConditionDialog::ThermostatConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                                     OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::thermostatTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger) {
     setObjectName(QStringLiteral("thermostatConditionDialog"));
     const ThermostatCondition& r = thermostatRecord(this->record());
@@ -227,9 +227,9 @@ QSize RemoteConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.5, 400), capped(window.height(), 0.8, 300)};
 }
 
-RemoteConditionDialog::RemoteConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                             Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::remoteTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+RemoteConditionDialog::RemoteConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                             OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::remoteTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger),
       urRemote_(std::make_unique<URRemote>()) {
     setObjectName(QStringLiteral("remoteConditionDialog"));

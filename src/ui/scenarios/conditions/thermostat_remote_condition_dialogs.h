@@ -28,8 +28,8 @@ class URRemote;
 class ThermostatConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    ThermostatConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                              bool trigger);
+    ThermostatConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                              Building& building, bool trigger);
     // min(0.9 × window width, 500) × min(0.9 × window height, 300).
     static QSize dialogSize(QSize window);
 
@@ -78,8 +78,8 @@ private:
 class RemoteConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    RemoteConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                          bool trigger = false);
+    RemoteConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                          Building& building, bool trigger = false);
     ~RemoteConditionDialog() override;
     // min(0.5 × window width, 400) × min(0.8 × window height, 300).
     static QSize dialogSize(QSize window);

@@ -7,6 +7,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "ui/dialogs/details_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/choice_roller.h"
@@ -45,9 +46,9 @@ QSize TimeConditionDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 500), capped(window.height(), 0.9, 200)};
 }
 
-TimeConditionDialog::TimeConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
-                                         Building& building, bool trigger)
-    : ConditionDialog({.title = say(tc::timeTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
+TimeConditionDialog::TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
+                                         OnSave onSave, Building& building, bool trigger)
+    : ConditionDialog(ctx, {.title = say(tc::timeTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger),
       // A condition is always a range; a trigger keeps its flag.
       range_(!trigger || timeRecord(this->record()).range) {
@@ -76,9 +77,12 @@ void TimeConditionDialog::rebuild() {
             QPointer<TimeConditionDialog> self(this);
             Building* home = building();
             if (!home) return;
-            openDialog<TimeConditionPickerDialog>(this, record(), *home, section, [self] {
-                if (self) self->rebuild();
-            }, trigger());
+            openDialog<TimeConditionPickerDialog>(
+                this, context(), record(), *home, section,
+                [self] {
+                    if (self) self->rebuild();
+                },
+                trigger());
         });
         return b;
     };
@@ -130,15 +134,12 @@ QSize TimeConditionPickerDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 500), capped(window.height(), 0.9, 400)};
 }
 
-TimeConditionPickerDialog::TimeConditionPickerDialog(std::shared_ptr<SmartScenarioCondition> record,
+TimeConditionPickerDialog::TimeConditionPickerDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record,
                                                      Building& building, int section, std::function<void()> onChanged,
                                                      bool)
     : BaseDialogStructure({.title = say(tc::pickTimeTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      holder_(std::move(record)),
-      buildingId_(building.id),
-      given_(&building),
-      section_(section == 2 ? 2 : 1),
-      onChanged_(std::move(onChanged)) {
+      holder_(std::move(record)), ctx_(ctx), buildingId_(building.id), given_(&building),
+      section_(section == 2 ? 2 : 1), onChanged_(std::move(onChanged)) {
     setObjectName(QStringLiteral("timePickerDialog"));
     const std::int64_t mins = minutes();
     offsetKind_ = mins == 0 ? 0 : mins > 0 ? 1 : 2;
@@ -157,7 +158,7 @@ std::int64_t& TimeConditionPickerDialog::kind() const { return section_ == 2 ? r
 std::int64_t& TimeConditionPickerDialog::special() const { return section_ == 2 ? record().sp2 : record().sp1; }
 
 void TimeConditionPickerDialog::pressKind(int button) {
-    User* user = Session::current().user();
+    User* user = userOf(ctx_.engine.session);
     Building* home = user ? user->findBuilding(buildingId_) : given_;
     const bool located = home && home->locationValid;
     if (!located) {

@@ -19,8 +19,8 @@ class ToggleSwitch;
 class TimeConditionDialog : public ConditionDialog {
     Q_OBJECT
 public:
-    TimeConditionDialog(std::shared_ptr<SmartScenarioCondition> record, OnSave onSave, Building& building,
-                        bool trigger);
+    TimeConditionDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, OnSave onSave,
+                        Building& building, bool trigger);
     // min(0.9 × window width, 500) × min(0.9 × window height, 200).
     static QSize dialogSize(QSize window);
 
@@ -42,8 +42,8 @@ private:
 class TimeConditionPickerDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    TimeConditionPickerDialog(std::shared_ptr<SmartScenarioCondition> record, Building& building, int section,
-                              std::function<void()> onChanged, bool trigger = false);
+    TimeConditionPickerDialog(ShellContext& ctx, std::shared_ptr<SmartScenarioCondition> record, Building& building,
+                              int section, std::function<void()> onChanged, bool trigger = false);
     // min(0.9 × window width, 500) × min(0.9 × window height, 400).
     static QSize dialogSize(QSize window);
 
@@ -68,6 +68,7 @@ private:
     void rebuild();
 
     std::shared_ptr<SmartScenarioCondition> holder_;
+    ShellContext& ctx_;
     std::int64_t buildingId_;
     Building* given_;
     int section_;
