@@ -66,7 +66,7 @@ void fillItems(Building& building, std::span<const ItemTypes> kinds) {
         generic.id = 10000 + i;
         generic.building_id = 5;
         generic.storedName = QStringLiteral("آیتم %1").arg(i);
-        building.items.push_back(FamilyRegistry::instance().make(kinds[std::size_t(i) % kinds.size()], generic));
+        building.items.push_back(bench::engine().families().make(kinds[std::size_t(i) % kinds.size()], generic));
     }
 }
 

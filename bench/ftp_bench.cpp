@@ -90,7 +90,7 @@ struct Rig {
         bench::engine().auth().setUser(user);
 
         manager = std::make_unique<CommunicationManager>();
-        CommandSender::install(manager.get());
+        bench::engine().session().roads().sender = manager.get();
         manager->initReceiver();
         bench::engine().installFileTransfer(*manager);
 
@@ -111,7 +111,7 @@ struct Rig {
     ~Rig() {
         ftp_roads::uninstallFileTransfer();
         peer.reset();
-        CommandSender::install(nullptr);
+        bench::engine().session().roads().sender = nullptr;
         manager.reset();
         bench::engine().auth().setUser(nullptr);
     }

@@ -53,7 +53,7 @@ struct World {
             generic.id = 1000 + i;
             generic.building_id = 1;
             generic.device_id = 1;
-            building.items.push_back(FamilyRegistry::instance().make(ItemTypes::DIM_LIGHT, generic));
+            building.items.push_back(bench::engine().families().make(ItemTypes::DIM_LIGHT, generic));
         }
     }
 };

@@ -142,7 +142,7 @@ struct World {
         bench::engine().auth().setUser(user);
 
         manager = std::make_unique<CommunicationManager>();
-        CommandSender::install(manager.get());
+        bench::engine().session().roads().sender = manager.get();
         manager->initReceiver();
 
         BoardPeerConfig c;

@@ -126,20 +126,21 @@ void installFileTransfer(const FileTransferParts& parts, CommunicationManager& m
         });
     // Pixel strips keep their programs as files on their boards, the main
     // board keeps the scenes.
-    PixelFileTransfer& pixels = pixelFileTransfer();
+    Session& session = parts.auth.session();
+    PixelFileTransfer& pixels = pixelFileTransfer(session);
     installBoardFiles(pixels);
-    installBoardFiles(sceneFileTransfer());
-    ProgramFileTransfer& programs = programFileTransfer();
+    installBoardFiles(sceneFileTransfer(session));
+    ProgramFileTransfer& programs = programFileTransfer(session);
     installBoardFiles(programs);
     UserMessages& messages = parts.messages;
     programs.message = [&messages](const QString& title, const QString& text) { messages.display(title, text); };
     programs.boardOf = [](const QString& uid) { return board_lookup::byUid(uid); };
-    recordingTransfer().send = [](KnxDevice& board, const QString& path, const QByteArray& bytes,
+    recordingTransfer(session).send = [](KnxDevice& board, const QString& path, const QByteArray& bytes,
                                   std::function<void(int)> done, std::function<void(int)> progress) {
         FTP ftp(board);
         return ftp.send(true, path, bytes, std::move(done), std::move(progress), true, true);
     };
-    installBoardFiles(remoteFileTransfer());
+    installBoardFiles(remoteFileTransfer(session));
     pixels.message = [&messages](const QString& title, const QString& text) { messages.display(title, text); };
     s.buildDatabase = [](KnxDevice& board) -> std::optional<QByteArray> {
         if (!board.building) return std::nullopt;

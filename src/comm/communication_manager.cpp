@@ -35,14 +35,14 @@ CommunicationManager::CommunicationManager(const Settings& settings, Session& se
 CommunicationManager::CommunicationManager()
     : CommunicationManager(Settings::instance(), Session::current(), BoardSessions::current()) {}
 
-// A sender that goes uninstalls itself (CommandSender's destructor).
+// Whoever set it as a session's sender takes it out before it goes.
 CommunicationManager::~CommunicationManager() = default;
 
 CommunicationManager& CommunicationManager::instance() {
     if (CommunicationManager* engines = firstMade()) return *engines;
     static CommunicationManager* own = [] {
         auto* m = new CommunicationManager();  // lives for the whole process
-        CommandSender::install(m);
+        Session::current().roads().sender = m;
         return m;
     }();
     return *own;

@@ -100,7 +100,7 @@ protected:
 
     void renderBuilding(const char* what, bool synced) {
         forEachWindow(QStringLiteral("/guestWaiting"), [&] {
-            Session::current().setTouchPanel(true);
+            mahal::test::engine().session().setTouchPanel(true);
             const std::shared_ptr<User> full = test::touchPanelUser();
             auto item = test::panelItem(*full, 42);
             ASSERT_TRUE(item);
@@ -109,7 +109,7 @@ protected:
             // The floor its regions stand on.
             narrowed["buildings"][0]["floors"] =
                 Json::parse(R"([{"id": 1, "building_id": 5, "name": "همکف", "image": ""}])");
-            std::shared_ptr<User> panel(User::fromJson(narrowed).release());
+            std::shared_ptr<User> panel(User::fromJson(narrowed, mahal::test::engine().families()).release());
             ASSERT_EQ(panel->buildings.size(), 1u);
             Auth::instance().setUser(panel);
             Auth::instance().selectedBuildingId = panel->buildings.front()->id;
@@ -123,7 +123,7 @@ protected:
             ASSERT_NE(qobject_cast<BuildingPage*>(app->router().currentPage()), nullptr);
             save("touchpanel", what);
             Auth::instance().setUser(nullptr);
-            Session::current().setTouchPanel(false);
+            mahal::test::engine().session().setTouchPanel(false);
         });
     }
 

@@ -66,7 +66,7 @@ public:
             Item generic;
             generic.id = 90 + p;
             auto item = std::dynamic_pointer_cast<UniversalRemote>(
-                FamilyRegistry::instance().make(ItemTypes::UniversalIRRemote, generic));
+                mahal::test::engine().families().make(ItemTypes::UniversalIRRemote, generic));
             item->progress = p;
             progress->addWidget(new URProgressView(item.get(), content()));
             transmitters_.push_back(item);
@@ -123,7 +123,7 @@ protected:
         nameItems({inLanguage("فرستنده مادون قرمز", "IR transmitter", "مرسل الأشعة"),
                    inLanguage("فرستنده رادیویی", "RF transmitter", "مرسل الراديو")});
         auto make = [&](const char* id, std::int64_t item, std::int64_t icon, const QString& name) {
-            auto r = std::make_shared<URRemote>(building->id, item, name, 11);
+            auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, item, name, 11);
             r->id = QString::fromLatin1(id);
             r->viewType = icon;
             return r;

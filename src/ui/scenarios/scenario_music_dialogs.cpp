@@ -13,6 +13,7 @@
 #include "services/auth.h"
 #include "services/music/music_manager.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
@@ -524,12 +525,12 @@ bool ScenarioMusicOnlineDialog::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- installing
 
-void installMusicStepEditor() {
+void installMusicStepEditor(ShellContext& ctx) {
     setMusicStepEditorOpener([](MusicStepEditorCall call) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, std::move(call));
     });
-    musicPlayerRoads().openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)

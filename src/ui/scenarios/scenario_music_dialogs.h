@@ -36,6 +36,7 @@ class QVBoxLayout;
 namespace mahal {
 
 class MusicPlayer;
+struct ShellContext;
 class Scenario;
 
 // The play mode a step shows: shuffle 1 is shuffle, else its playMode
@@ -177,7 +178,8 @@ private:
 };
 
 // Installs the editor as the music step editor of the programs' music and
-// volume actions and of the players' tiles while a building records.
-void installMusicStepEditor();
+// volume actions and of the players' tiles while a building records, its
+// dialogs made with the shell's context.
+void installMusicStepEditor(ShellContext& ctx);
 
 }  // namespace mahal

@@ -176,7 +176,7 @@ void MyApp::defaultBinding() {
     if (controllers_.isRegistered<BuildingController>()) return;
     auto* buildings = controllers_.put(std::make_unique<BuildingController>(), "BuildingController");
     // Motion sensors and inputs mark their region through it while it lives.
-    motion::setSink([guard = QPointer<BuildingController>(buildings)](const std::shared_ptr<Region>& region) {
+    motion::setSink(*context_.engine.session, [guard = QPointer<BuildingController>(buildings)](const std::shared_ptr<Region>& region) {
         if (guard) guard->setMoveDetected(region);
     });
     controllers_.put(std::make_unique<RegionController>(), "RegionController");
@@ -190,7 +190,7 @@ void MyApp::defaultBinding() {
     installProgramsOpener();
     // The building's scenes, and the music step editor of scenes and programs.
     installScenariosOpener();
-    installMusicStepEditor();
+    installMusicStepEditor(context_);
     // The universal remotes' list, from the feature menu and the transmitters.
     installRemoteListScreens(context_);
     // The music player page and the players' volume sheet.

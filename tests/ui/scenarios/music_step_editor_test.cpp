@@ -82,7 +82,7 @@ protected:
         logIn(j);
         living = item<MusicPlayer>(61);
         ASSERT_TRUE(living);
-        savedRoads = musicPlayerRoads();
+        savedRoads = musicPlayerRoads(mahal::test::engine().session());
         building->scenarioMode = true;
         building->recordingScenario = std::make_shared<Scenario>();
         building->recordingScenario->id = QStringLiteral("15");
@@ -91,13 +91,13 @@ protected:
         host.reset();
         setVolumeSheetOpener({});
         setMusicStepEditorOpener({});
-        musicPlayerRoads() = savedRoads;
+        musicPlayerRoads(mahal::test::engine().session()) = savedRoads;
         living.reset();
         logOut();
     }
     ScenarioMusicPlayerDialog* openFromTile() {
         host = std::make_unique<DialogHost>(QSize(1024, 700));
-        installMusicStepEditor();
+        installMusicStepEditor(mahal::test::shell());
         setVolumeSheetOpener([this](VolumeSheetCall c) { sheets.push_back(c); });
         living->onClick(host->page());  // the tile's tap while recording
         DialogHost::settle();
@@ -274,7 +274,7 @@ TEST_F(MusicStepEditor, TheSliderMovesByItsStepForKeysAndGrooveClicksAndStays) {
 
 TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOnlyTheVolume) {
     host = std::make_unique<DialogHost>(QSize(480, 800));
-    installMusicStepEditor();
+    installMusicStepEditor(mahal::test::shell());
     std::vector<ScenarioMusic> done;
     ScenarioMusic step(61, 1, living->volume, QStringLiteral("/1:/Pop"), 0, false);
     ASSERT_TRUE(openMusicStepEditor({.building = building, .owner = host->page(), .player = living, .step = step,

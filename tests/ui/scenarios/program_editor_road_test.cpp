@@ -82,7 +82,7 @@ struct EditorRoad {
         // copy brings new records into the list.
         int lists = 0;
         const ReplyRoutes::Subscription heard =
-            ReplyRoutes::instance().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
+            mahal::test::engine().replyRoutes().subscribe({CommandTypes::COMM_BR_GET_SMART_SCENES}, QStringLiteral("the test"),
                                               [&](const mahal::BoardReply&) { ++lists; });
         DialogHost host({1024, 700}, Language::En);
         SmartScenarioDialog* list = openPrograms(host);

@@ -194,7 +194,7 @@ struct SceneScreen {
         EXPECT_TRUE(edit->isReading());
         EXPECT_EQ(edit->readingLabel()->text(), QStringLiteral("Reading the scenario from the board..."));
         advanceClock(Scenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(mahal::test::engine().session());
         EXPECT_FALSE(edit->isReading());
         EXPECT_EQ(shown->last(), QStringLiteral("The scenario's file could not be read from the board"));
         EXPECT_FALSE(building.scenarioMode);
@@ -250,7 +250,7 @@ TEST_F(SceneListOverUdp, EditOfAFileThatNeverComesSaysSoAndChangesNothing) { scr
 TEST_F(SceneListOverUdp, AddRecordsANewSceneWithAFreshId) { screen().addRecordsANewScene(); }
 
 TEST_F(SceneListOverUdp, AWallPanelWithoutSceneAccessRunsButNeitherAddsNorEdits) {
-    Session::current().setTouchPanel(true);
+    mahal::test::engine().session().setTouchPanel(true);
     user->tpConfig = TouchPanelConfig{};
     user->tpConfig->scenario = TouchPanelScenarioAccess::ReadOnly;
     auto s = std::make_shared<Scenario>();
@@ -274,7 +274,7 @@ TEST_F(SceneListOverUdp, AWallPanelWithoutSceneAccessRunsButNeitherAddsNorEdits)
         DialogHost::settle();
         EXPECT_FALSE(ServiceManager::instance().scenarioManagement.onScenesLoaded.isSet());
     }
-    Session::current().setTouchPanel(false);
+    mahal::test::engine().session().setTouchPanel(false);
 }
 
 class SceneListOverBroker : public BoardFilesOverBroker {

@@ -152,7 +152,7 @@ protected:
         Engine& engine = test::engine();
         manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
                                                          &engine.services().authenticationManagement);
-        previousSender = CommandSender::install(manager.get());
+        previousSender = std::exchange(engine.session().roads().sender, manager.get());
         // The file transfers' own commands go through this manager too.
         engine.transfers().setCommandSink(
             [this](KnxDevice& board, const Command& command) { manager->send(board, command, std::nullopt); });
@@ -166,7 +166,7 @@ protected:
     void TearDown() override {
         peerA.reset();
         peerB.reset();
-        CommandSender::install(previousSender);
+        test::engine().session().roads().sender = previousSender;
         test::engine().transfers().setCommandSink({});
         manager.reset();
         test::engine().auth().setUser(nullptr);

@@ -66,7 +66,7 @@ protected:
         generic.building_id = home->id;
         generic.device_id = main->id;
         generic.on = 1;
-        player = std::dynamic_pointer_cast<MusicPlayer>(FamilyRegistry::instance().make(ItemTypes::MUSIC_PLAYER, generic));
+        player = std::dynamic_pointer_cast<MusicPlayer>(mahal::test::engine().families().make(ItemTypes::MUSIC_PLAYER, generic));
         ASSERT_NE(player, nullptr);
         home->items.push_back(player);
     }

@@ -38,7 +38,7 @@ protected:
         };
     }
     void TearDown() override {
-        file_loads::clear();
+        file_loads::clear(mahal::test::engine().session());
         FtpOverUdp::TearDown();
     }
 };
@@ -64,7 +64,7 @@ protected:
             ftp->receive(f.boardFrame);
         });
         // Saving asks for the list through the program's sender.
-        previousSender = CommandSender::install(&test::engine().communication());
+        previousSender = std::exchange(test::engine().session().roads().sender, &test::engine().communication());
         BrokerRoad& r = installRoad();
         test::engine().installFileTransfer(CommunicationManager::instance(), &r);
         r.prepareMqtt();
@@ -77,9 +77,9 @@ protected:
     }
     void TearDown() override {
         if (peer) peer->stop();
-        file_loads::clear();
+        file_loads::clear(mahal::test::engine().session());
         test::engine().transfers().uninstallFileTransfer();
-        CommandSender::install(previousSender);
+        test::engine().session().roads().sender = previousSender;
         BrokerBoardFixture::TearDown();
     }
     void withBoard(const std::function<void(FtpBoard&, BoardLogic&)>& f) {

@@ -55,7 +55,7 @@ protected:
 
         QFile f(test::testDataPath(QStringLiteral("user_record.json")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        user = User::fromJson(Json::parse(f.readAll().toStdString()));
+        user = User::fromJson(Json::parse(f.readAll().toStdString()), mahal::test::engine().families());
         test::engine().auth().setUser(user);
         home = user->buildings.at(0).get();
         main = home->getDevice();
@@ -65,7 +65,7 @@ protected:
         Engine& engine = test::engine();
         manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(),
                                                          &engine.services().authenticationManagement);
-        previousSender = CommandSender::install(manager.get());
+        previousSender = std::exchange(engine.session().roads().sender, manager.get());
         manager->initReceiver();
         ASSERT_TRUE(manager->localUDP().isListening());
         test::engine().installFileTransfer(*manager);
@@ -88,7 +88,7 @@ protected:
         transfers.setCommandSink({});
         peerMain.reset();
         peerSecond.reset();
-        CommandSender::install(previousSender);
+        test::engine().session().roads().sender = previousSender;
         manager.reset();
         test::engine().auth().setUser(nullptr);
         test::engine().services().authenticationManagement.services() = {};

@@ -50,9 +50,9 @@ PixelProgram sampleProgram() {
 
 struct PixelMessages {
     PixelMessages() {
-        pixelFileTransfer().message = [this](const QString&, const QString& text) { shown.push_back(text); };
+        pixelFileTransfer(mahal::test::engine().session()).message = [this](const QString&, const QString& text) { shown.push_back(text); };
     }
-    ~PixelMessages() { pixelFileTransfer().message = {}; }
+    ~PixelMessages() { pixelFileTransfer(mahal::test::engine().session()).message = {}; }
     std::vector<QString> shown;
 };
 

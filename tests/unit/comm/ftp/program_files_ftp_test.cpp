@@ -158,7 +158,7 @@ struct ProgramRoad {
         EXPECT_EQ(starts, 1) << "the second read started nothing";
         EXPECT_TRUE(second.empty());
         advanceClock(SmartScenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(second, std::vector<QString>{QString()});
 
         // A file that does not read applies nothing and calls nobody; a
@@ -175,7 +175,7 @@ struct ProgramRoad {
         EXPECT_FALSE(broken->loaded);
         EXPECT_TRUE(gone.empty());
         advanceClock(SmartScenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(gone, std::vector<QString>{QString()});
         EXPECT_FALSE(missing->loaded);
     }
