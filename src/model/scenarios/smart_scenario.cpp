@@ -17,9 +17,9 @@ QString SmartScenario::filePath() const {
     return isProgramId(id) ? QStringLiteral("/0:/SmartScenes/") + id : QString();
 }
 
-std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& entry) {
+std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& entry, const Settings* settings) {
     auto s = std::make_shared<SmartScenario>();
-    s->fillFromJson(entry, true);
+    s->fillFromJson(entry, true, settings);
     return s;
 }
 

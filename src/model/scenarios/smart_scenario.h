@@ -58,7 +58,8 @@ public:
 
     // A list entry of the board's: a new program filled from it, "active"
     // taken when present (null giving 0). Throws JsonTypeError.
-    static std::shared_ptr<SmartScenario> fromJson(const Json& entry);
+    // settings: as fillFromJson's.
+    static std::shared_ptr<SmartScenario> fromJson(const Json& entry, const Settings* settings = nullptr);
     // Fills this record from j, all or nothing: "id", "name" missing or
     // null give empty texts ("id" may also be an integer, taken as its
     // decimal text); "index", "delay" missing or null give 0; "triggers",

@@ -414,7 +414,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     EXPECT_TRUE(log.contains(QStringLiteral("program 5: 50 of 51 thenList read, the rest dropped"))) << log.joined().toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("triggers read")));
     // The board's list entry is read by the same rule.
-    EXPECT_EQ(SmartScenario::fromJson(file)->conditions.size(), 50u);
+    EXPECT_EQ(SmartScenario::fromJson(file, &settings.settings())->conditions.size(), 50u);
     EXPECT_TRUE(program.cut);
 
     // A program read only in part is never written back: the board keeps
