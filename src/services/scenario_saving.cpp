@@ -95,7 +95,7 @@ bool ScenarioSaving::save(const std::shared_ptr<Scenario>& scenario, KnxDevice& 
         // The board may have gone with a synchronisation meanwhile: look it up again.
         if (KnxDevice* b = boardOf(auth_, uid)) {
             try {
-                CommandSender::dispatch(*b, COMM_BR_GET_SCENE());
+                sendThrough(&auth_.session(), *b, COMM_BR_GET_SCENE());
             } catch (const std::exception& e) {
                 qCInfo(lcServices) << "scenes not asked for after saving:" << e.what();
             }
