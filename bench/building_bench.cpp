@@ -68,12 +68,12 @@ struct ProgramWindow {
         if (!w.app->controllers().isRegistered<BuildingController>())
             w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
         // Motion reports mark their region through it, as in the program.
-        motion::setSink([c = w.app->controllers().find<BuildingController>()](const std::shared_ptr<Region>& r) {
+        motion::setSink(bench::engine().session(), [c = w.app->controllers().find<BuildingController>()](const std::shared_ptr<Region>& r) {
             c->setMoveDetected(r);
         });
     }
     ~ProgramWindow() {
-        motion::setSink(nullptr);
+        motion::setSink(bench::engine().session(), nullptr);
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
         bench::engine().auth().setUser(nullptr);

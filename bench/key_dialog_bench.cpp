@@ -46,7 +46,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 
 // Rows of every kind in turn, as many groups in a row as fit its 12 units.
 std::shared_ptr<URRemote> remoteOfRows(int rows) {
-    auto r = std::make_shared<URRemote>(0, 1, QStringLiteral("ریموت"));
+    auto r = std::make_shared<URRemote>(&bench::engine().session(), 0, 1, QStringLiteral("ریموت"));
     int kind = 0;
     for (int i = 0; i < rows; ++i) {
         URRow row;

@@ -120,7 +120,7 @@ void BM_BareJsonParse(benchmark::State& state) {
 void BM_ReadLinkedModel(benchmark::State& state) {
     const std::string& text = largeUserText();
     for (auto _ : state) {
-        auto user = User::fromJson(Json::parse(text));
+        auto user = User::fromJson(Json::parse(text), bench::engine().families());
         benchmark::DoNotOptimize(user);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -128,7 +128,7 @@ void BM_ReadLinkedModel(benchmark::State& state) {
 
 void BM_ClassifyItems(benchmark::State& state) {
     const Json j = Json::parse(largeUserText());
-    auto user = User::fromJson(j);
+    auto user = User::fromJson(j, bench::engine().families());
     std::vector<std::vector<std::shared_ptr<Item>>> generic;
     for (const auto& b : j["buildings"]) {
         std::vector<std::shared_ptr<Item>> items;
@@ -138,7 +138,7 @@ void BM_ClassifyItems(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t made = 0;
         for (std::size_t b = 0; b < generic.size(); ++b)
-            made += user->buildings[b]->classifyItems(user->itemTypes, generic[b]).size();
+            made += user->buildings[b]->classifyItems(bench::engine().families(), user->itemTypes, generic[b]).size();
         benchmark::DoNotOptimize(made);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kItems));
@@ -156,7 +156,7 @@ void BM_MemoryPerItem(benchmark::State& state) {
         const std::size_t heapBefore = mallinfo2().uordblks;
         {
             const Json parsed = Json::parse(text);
-            user = User::fromJson(parsed);
+            user = User::fromJson(parsed, bench::engine().families());
         }
         malloc_trim(0);
         heapPerItem = static_cast<double>(mallinfo2().uordblks - heapBefore) / kItems;
@@ -205,7 +205,7 @@ void BM_ModelReadVsParse(benchmark::State& state) {
                 break;
             default:
                 rounds.add("model read", secondsOf([&] {
-                    auto user = User::fromJson(Json::parse(text));
+                    auto user = User::fromJson(Json::parse(text), bench::engine().families());
                     benchmark::DoNotOptimize(user);
                 }));
             }

@@ -49,7 +49,7 @@ void BM_RemoteListVsBareButtons(benchmark::State& state) {
     Building& b = *user->buildings[0];
     test::addItem(b, ItemTypes::UniversalIRRemote, 301, 11, QStringLiteral("فرستنده"));
     for (int i = 0; i < int(state.range(0)); ++i) {
-        auto r = std::make_shared<URRemote>(b.id, 301, QStringLiteral("ریموت %1").arg(i + 1), 11);
+        auto r = std::make_shared<URRemote>(&bench::engine().session(), b.id, 301, QStringLiteral("ریموت %1").arg(i + 1), 11);
         r->viewType = 1 + i % 19;
         b.remotes->remotes.push_back(r);
     }

@@ -27,7 +27,7 @@ const std::string& remotesText() {
         Json list = Json::array();
         std::int64_t next = 2000000;
         for (int i = 0; i < kRemotes; ++i) {
-            URRemote r(101, 1011, QStringLiteral("ریموت %1").arg(i), 401);
+            URRemote r(nullptr, 101, 1011, QStringLiteral("ریموت %1").arg(i), 401);
             r.id = QString::number(next++);
             r.isRaw = true;
             r.freq = 38000;

@@ -144,7 +144,7 @@ struct World {
         Engine& engine = bench::engine();
         manager = std::make_unique<CommunicationManager>(engine.settings(), engine.session(), engine.replyRoutes(),
                                                          &engine.services().authenticationManagement);
-        CommandSender::install(manager.get());
+        engine.session().roads().sender = manager.get();
         manager->initReceiver();
 
         BoardPeerConfig c;

@@ -10,6 +10,9 @@
 #include "protocol/commands/sys/com_sys_login.h"
 #include "protocol/commands/sys/com_sys_ping.h"
 #include "model/building.h"
+#include "model/items/family_registry.h"
+#include "model/reply_routes.h"
+#include "model/session.h"
 #include "model/user.h"
 
 #include <cstddef>
@@ -17,6 +20,18 @@
 #include <string_view>
 
 namespace {
+// The model's parts the records are read into, for the run (a fuzz target
+// makes no engine).
+struct Model {
+    mahal::Session session;
+    mahal::ReplyRoutes routes;
+    mahal::FamilyRegistry families{session, routes};
+};
+Model& model() {
+    static Model m;
+    return m;
+}
+
 template <typename F>
 void guarded(F&& f) {
     try {
@@ -35,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto json = mahal::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!json) return 0;
     guarded([&] {
-        auto user = mahal::User::fromJson(*json);
+        auto user = mahal::User::fromJson(*json, model().families);
         (void)mahal::dumpCompact(user->toJson());
         for (const auto& b : user->buildings)
             if (b) (void)b->checkAccess(mahal::AccessTypes::Security);

@@ -278,7 +278,7 @@ void BrokerRoad::install(std::function<std::optional<Json>()> settingsSource)
     communication_.setMqttRoad(&road_);
     // Touch-panel items publish the token and the synchronisation requests
     // on their panel's topics.
-    touchPanelRoads().publish = [this](const QString& topic, const QByteArray& payload, KnxDevice* board) {
+    touchPanelRoads(auth_.session()).publish = [this](const QString& topic, const QByteArray& payload, KnxDevice* board) {
         const MqttBoard* view = board ? &directory_.viewOf(*board) : nullptr;
         server_.publishAsync(topic, payload, view);
     };

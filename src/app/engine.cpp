@@ -50,8 +50,13 @@ Engine::Engine(const QString& settingsFile)
     // accessors: they must give this engine's.
     if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_)
         throw std::logic_error("an engine part was made before the engine");
-    // The model's commands leave through the communication manager.
-    CommandSender::install(&communication_);
+    // The model reads the settings and keeps its state in the store; its
+    // commands leave through the communication manager.
+    session_.roads().settings = &settings_;
+    session_.roads().store = &store_;
+    session_.roads().routes = &routes_;
+    session_.roads().families = &families_;
+    session_.roads().sender = &communication_;
     // Every new command carries the logged-in user's id (0 when none).
     Command::setUserIdSource([this] {
         const User* user = auth_.user();
@@ -59,10 +64,16 @@ Engine::Engine(const QString& settingsFile)
     });
 }
 
-Engine::~Engine() { Command::setUserIdSource({}); }
+Engine::~Engine() {
+    Command::setUserIdSource({});
+    // The session outlives the communication manager and the reply table.
+    session_.roads().sender = nullptr;
+    session_.roads().routes = nullptr;
+    session_.roads().families = nullptr;
+}
 
 void Engine::installMusicPlayerRoads() {
-    auto& roads = musicPlayerRoads();
+    auto& roads = musicPlayerRoads(session_);
     wiring::installSongTransfer(roads, transfers_);
     roads.keepAwake = [] { return acquireSleepInhibitor(); };
     roads.panelUnsynchronised = [this] { return auth_.isTouchPanel() && !auth_.adminSynced(); };
@@ -105,13 +116,13 @@ void Engine::wire() {
     wired_ = true;
     auth_.hooks.stopTransports = [this] { communication_.localUDP().stopListening(); };
     // Touch-panel items answer their panels' finds on the local road.
-    touchPanelRoads().sendToAddress = [this](const Command& command, const QString& address) {
+    touchPanelRoads(session_).sendToAddress = [this](const Command& command, const QString& address) {
         communication_.localUDP().sendCommandToIp(command, QHostAddress(address));
     };
     installMusicPlayerRoads();
     auth_.hooks.dropPendingTransfers = [this] { transfers_.dropAllButMusic(); };
     // The alarm panels' messages are snackbars.
-    setSecurityMessageSink([this](const QString& title, const QString& message) { messages_.display(title, message); });
+    setSecurityMessageSink(session_, [this](const QString& title, const QString& message) { messages_.display(title, message); });
     // The broker road joins the routing and the login hooks (prepareMqtt,
     // and stopping its clients at logout).
     broker_.install();

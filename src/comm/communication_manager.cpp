@@ -33,7 +33,7 @@ CommunicationManager::CommunicationManager(const Settings& settings, Session& se
                                            BoardSessions* sessions)
     : localUDP_(settings, session, routes, sessions), recorder_(recordIntoScenario), recordingQuery_(defaultRecording) {}
 
-// A sender that goes uninstalls itself (CommandSender's destructor).
+// Whoever set it as a session's sender takes it out before it goes.
 CommunicationManager::~CommunicationManager() = default;
 
 void CommunicationManager::setMqttRoad(MqttRoad* road) { mqtt_ = road ? road : &standIn_; }

@@ -104,8 +104,6 @@ public:
     // "id". The items are generic until the user record links the building;
     // the user entries are read (and link theirs) through families.
     static std::unique_ptr<Building> fromJson(const Json& j, const FamilyRegistry& families);
-    // Transitional: the same through the engine's registry.
-    static std::unique_ptr<Building> fromJson(const Json& j);
     Json toJson() const;
 
     KnxDevice* getDevice() const;  // the main board, or none
@@ -138,10 +136,6 @@ public:
     void castItems(const FamilyRegistry& families, const std::vector<std::shared_ptr<ItemType>>* itemTypes = nullptr);
     std::vector<std::shared_ptr<Item>> classifyItems(const FamilyRegistry& families,
                                                      const std::vector<std::shared_ptr<ItemType>>& types,
-                                                     const std::vector<std::shared_ptr<Item>>& items) const;
-    // Transitional: the same through the engine's registry.
-    void castItems(const std::vector<std::shared_ptr<ItemType>>* itemTypes = nullptr);
-    std::vector<std::shared_ptr<Item>> classifyItems(const std::vector<std::shared_ptr<ItemType>>& types,
                                                      const std::vector<std::shared_ptr<Item>>& items) const;
 
     // Makes the building, its floors, groups, items and remotes the

@@ -18,36 +18,24 @@ namespace mahal {
 
 class SessionServices {
 public:
-    // One that goes away is taken out of the engine's session (transitional,
-    // with install below).
-    virtual ~SessionServices();
+    // Whoever sets one in a session's roads takes it out before it goes.
+    virtual ~SessionServices() = default;
     // Auth.synchronize; onDone runs when the synchronisation completed.
     virtual void synchronize(std::function<void()> onDone) = 0;
     // Replace the route stack with "/dashboard".
     virtual void navigateToDashboard() = 0;
     // Auth.logout
     virtual void logout() = 0;
-
-    // Transitional, for code not yet handed the session: the engine's
-    // session's services (ModelRoads::sessionServices).
-    static void install(SessionServices* service);
-    static SessionServices* current();
 };
 
 class SharedDevicesLookup {
 public:
-    // One that goes away is taken out of the engine's session (transitional,
-    // with install below).
-    virtual ~SharedDevicesLookup();
+    // Whoever sets one in a session's roads takes it out before it goes.
+    virtual ~SharedDevicesLookup() = default;
     // The decoded answer of getSharedItemDevices for the building id,
     // delivered through done (on the event loop); none on failure.
     virtual void sharedItemDevices(std::int64_t buildingId,
                                    std::function<void(std::optional<Json>)> done) = 0;
-
-    // Transitional, for code not yet handed the session: the engine's
-    // session's lookup (ModelRoads::sharedDevices).
-    static void install(SharedDevicesLookup* service);
-    static SharedDevicesLookup* current();
 };
 
 }  // namespace mahal

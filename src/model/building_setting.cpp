@@ -126,7 +126,7 @@ void BuildingSetting::saveSettings(bool justInSD, std::function<void()> done) {
     version = Clock::now();
     const QString text = dumpCompactQ(toJson());
     const std::int64_t id = building->id;
-    if (!StorageManager().writeString(store_keys::settings(id), text))
+    if (!SessionStore(building->session).writeString(store_keys::settings(id), text))
         qCWarning(lcModel) << "building" << id << "display settings not written to the store";
     if (justInSD) {
         if (done) done();
@@ -162,12 +162,12 @@ void BuildingSetting::saveSettings(bool justInSD, std::function<void()> done) {
 
 void BuildingSetting::loadSettings() {
     const std::weak_ptr<const bool> alive = alive_;
-    later(kSettingsReadDelayMs.get(), alive, [this] { readLocal(); });
-    later(kSettingsCheckDelayMs.get(), alive, [this] { checkVersion(); });
+    later(settingOf(building->session, kSettingsReadDelayMs), alive, [this] { readLocal(); });
+    later(settingOf(building->session, kSettingsCheckDelayMs), alive, [this] { checkVersion(); });
 }
 
 bool BuildingSetting::readLocal() {
-    StorageManager store;
+    SessionStore store(building->session);
     const QString key = store_keys::settings(building->id);
     if (!store.containsKey(key)) return false;
     try {
@@ -409,7 +409,7 @@ void BuildingRemotes::loadRemotes() {
     remotes.clear();
     unreadable_.clear();
     known_ = false;
-    StorageManager store;
+    SessionStore store(building->session);
     const std::int64_t id = building->id;
     const QString key = store_keys::remotes(id);
     if (store.containsKey(key)) {
@@ -447,7 +447,7 @@ void BuildingRemotes::loadRemotes() {
         }
     }
     const std::weak_ptr<const bool> alive = alive_;
-    later(kRemotesCheckDelayMs.get(), alive, [this] { runScheduledCheck(); });
+    later(settingOf(building->session, kRemotesCheckDelayMs), alive, [this] { runScheduledCheck(); });
 }
 
 void BuildingRemotes::runScheduledCheck() {
@@ -514,7 +514,7 @@ void BuildingRemotes::checkRemotesVersion(std::function<void()> done) {
 }
 
 bool BuildingRemotes::saveRemotesToStorage() {
-    StorageManager store;
+    SessionStore store(building->session);
     const std::int64_t id = building->id;
     bool ok = store.writeString(store_keys::remotesVersion(id), QString::number(version));
     const auto sealed = building->cipher().encryptString(dumpCompactQ(listJson()));

@@ -57,14 +57,8 @@ public:
     using TextDone = std::function<void(const std::optional<QString>&)>;
     using BytesDone = std::function<void(const std::optional<QByteArray>&)>;
     using Done = std::function<void(bool ok)>;
-    // One that goes away is taken out of the engine's session (transitional,
-    // with install below).
-    virtual ~BuildingStoreServer();
-
-    // Transitional, for code not yet handed the session: the engine's
-    // session's server (ModelRoads::stores).
-    static void install(BuildingStoreServer* server);
-    static BuildingStoreServer* current();
+    // Whoever sets one in a session's roads takes it out before it goes.
+    virtual ~BuildingStoreServer() = default;
 
     // The remotes: the server copy's version (the reply text), its file, and
     // the upload of a new file. None / false on failure.

@@ -15,21 +15,18 @@ class KnxDevice;
 
 class CommandSender {
 public:
-    // A sender that goes away takes itself out of the engine's session
-    // (transitional, with install below).
-    virtual ~CommandSender();
+    // Whoever sets a sender in a session's roads takes it out before the
+    // sender goes.
+    virtual ~CommandSender() = default;
 
     // forcedRoad: none routes by the board's connection mode; Local or
     // Internet force that road.
     virtual void send(KnxDevice& board, const Command& command,
                       std::optional<ConnectionMode> forcedRoad) = 0;
 
-    // Transitional, for code not yet handed a session: the sender of the
-    // engine's session. install sets it (nullptr takes it out) and returns
-    // the sender it replaces, so a scope can put it back; dispatch sends
-    // through it (without one the command is dropped with a log line).
-    static CommandSender* install(CommandSender* sender);
-    static CommandSender* current();
+    // Sends through the roads of board's own session (sendThrough): a
+    // board without a session, or a session without a sender, drops the
+    // command with a log line.
     static void dispatch(KnxDevice& board, const Command& command,
                          std::optional<ConnectionMode> forcedRoad = std::nullopt);
 };

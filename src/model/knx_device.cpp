@@ -181,7 +181,7 @@ void KnxDevice::tickUnguarded() {
 std::int64_t KnxDevice::newestPingTick() const {
     if (!pingTick_) {
         bool ok = false;
-        const qint64 stored = StorageManager().readString(store_keys::boardPingTick(uid)).toLongLong(&ok);
+        const qint64 stored = SessionStore(session()).readString(store_keys::boardPingTick(uid)).toLongLong(&ok);
         pingTick_ = ok && stored > 0 ? stored : 0;
     }
     return *pingTick_;
@@ -190,8 +190,9 @@ std::int64_t KnxDevice::newestPingTick() const {
 bool KnxDevice::notePingTick(std::int64_t tick) {
     if (tick <= newestPingTick()) return false;
     pingTick_ = tick;
-    // A failed write (a read-only store) leaves the guard to this run.
-    StorageManager().writeString(store_keys::boardPingTick(uid), QString::number(tick));
+    // A failed write (a read-only store), or a board without a store (a
+    // freestanding one), leaves the guard to this run.
+    if (KeyValueStore* store = storeOf(session())) store->writeString(store_keys::boardPingTick(uid), QString::number(tick));
     return true;
 }
 
@@ -290,12 +291,12 @@ std::optional<std::int64_t> KnxDevice::versionDefaultCode() const {
 }
 
 QString KnxDevice::qrLink() const {
-    return kMakerWebAddress.get() + QStringLiteral("deviceRegister/") + qr_code;
+    return settingOf(session(), kMakerWebAddress) + QStringLiteral("deviceRegister/") + qr_code;
 }
 
 QString KnxDevice::generateEncryptionKey() const {
     if (pk.size() == 16) return pk;
-    return uid + kBoardKeySuffix.get();
+    return uid + settingOf(session(), kBoardKeySuffix);
 }
 
 }  // namespace mahal

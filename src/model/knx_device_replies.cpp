@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "model/knx_device.h"
+#include "model/session.h"
 #include "protocol/command.h"
 
 #include <QHostAddress>
@@ -115,6 +116,16 @@ void cancelSupport(const BoardReply& reply) {
 
 void commandParser(ReplyRoutes& routes, KnxDevice& board, const ReceivedCommand& command, const QString& text) {
     routes.route(board, command, text);
+}
+
+void commandParser(KnxDevice& board, const ReceivedCommand& command, const QString& text) {
+    Session* session = board.session();
+    if (ReplyRoutes* routes = session ? session->roads().routes : nullptr) {
+        routes->route(board, command, text);
+        return;
+    }
+    if (drop_log::allow(lcModel(), QtInfoMsg))
+        qCInfo(lcModel) << "board" << board.id << "frame dropped: no reply table in its session";
 }
 
 void updateItems(KnxDevice& board, const QString& text) {

@@ -20,7 +20,8 @@ namespace knx_device {
 // the routing table. Throws when a subscriber of the frame's type refuses
 // it; the transport logs that and drops the frame.
 void commandParser(ReplyRoutes& routes, KnxDevice& board, const ReceivedCommand& command, const QString& text);
-// Transitional: the same through the engine's table.
+// The same through the reply table of board's session (ModelRoads::routes);
+// a board without one drops the frame with a log line.
 void commandParser(KnxDevice& board, const ReceivedCommand& command, const QString& text);
 // Applies a state report ("packets") to the items of board's building.
 // Each packet stands alone: a packet that fails is logged and the next one

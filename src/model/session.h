@@ -7,10 +7,15 @@
 // program: every building, board and item of its user keeps a pointer to
 // its session (the family registry hands it to the items it makes, the user
 // record to the buildings it links, the session to the tree of the user it
-// is given) and reaches the transports, the account server and the
-// families' hooks through the session's roads. An object made on its own
-// has no session: it finds no building and sends nothing.
+// is given) and reaches the transports, the account server, the families'
+// hooks, the settings and the key-value store through the session's roads.
+// An object made on its own has no session: it finds no building, sends
+// nothing, reads every setting at its compiled-in default (settingOf) and
+// has no store (storeOf: it reads nothing, and a write fails with a log
+// line). A session whose roads have no settings or store set does the same.
 
+#include "core/json_fwd.h"
+#include "core/settings.h"
 #include "model/connection_mode.h"
 #include "model/transitional.h"
 
@@ -22,10 +27,14 @@
 namespace mahal {
 
 class BuildingStoreServer;
+class KeyValueStore;
+class Settings;
 class Command;
 class CommandSender;
+class FamilyRegistry;
 class KnxDevice;
 class KnxDeviceController;
+class ReplyRoutes;
 class SessionServices;
 class SharedDevicesLookup;
 class User;
@@ -38,9 +47,13 @@ class ModelRoads {
 public:
     CommandSender* sender = nullptr;               // the transports
     KnxDeviceController* boards = nullptr;         // told whenever a board's connection mode is recomputed
+    ReplyRoutes* routes = nullptr;                 // the board replies' routing table
+    FamilyRegistry* families = nullptr;            // what the session's records are read through
     SessionServices* sessionServices = nullptr;    // synchronisation, navigation, logout
     SharedDevicesLookup* sharedDevices = nullptr;  // shared items' source boards
     BuildingStoreServer* stores = nullptr;         // the per-building stores' server side
+    Settings* settings = nullptr;                  // the installation's settings
+    KeyValueStore* store = nullptr;                // the key-value store
 
     // Hands command to the transports (forcedRoad: none routes by the
     // board's connection mode); without a sender it is dropped with a log
@@ -106,6 +119,37 @@ template <typename T>
 T* tableOf(Session* session) {
     return session ? &session->roads().table<T>() : nullptr;
 }
+
+// The setting's value in the session's settings; without a session (or
+// settings set in its roads) the compiled-in default.
+template <typename T>
+T settingOf(Session* session, const Setting<T>& setting) {
+    const Settings* settings = session ? session->roads().settings : nullptr;
+    return settings ? setting.get(*settings) : setting.fallback;
+}
+
+// The families the session's records are read through (ModelRoads::families);
+// throws std::logic_error when none is set.
+FamilyRegistry& familiesOf(Session& session);
+
+// The session's key-value store, or null without a session (or a store set
+// in its roads).
+inline KeyValueStore* storeOf(Session* session) { return session ? session->roads().store : nullptr; }
+
+// A handle on the session's store (storeOf) that does without one: reads
+// find nothing ("", no key), readJson throws StorageJsonError as for an
+// absent key, and writes fail with a log line.
+class SessionStore {
+public:
+    explicit SessionStore(Session* session) : store_(storeOf(session)) {}
+    QString readString(const QString& key) const;
+    bool containsKey(const QString& key) const;
+    Json readJson(const QString& key) const;
+    bool writeString(const QString& key, const QString& value);
+
+private:
+    KeyValueStore* store_;
+};
 
 // ModelRoads::send of the session; without a session the command is dropped
 // with the same log line as without a sender.

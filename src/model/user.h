@@ -81,8 +81,6 @@ public:
     // or a "dateTime" that is no date-time. Links the buildings to the
     // families' session, their items classified through the families.
     static std::unique_ptr<User> fromJson(const Json& j, const FamilyRegistry& families);
-    // Transitional: the same through the engine's registry.
-    static std::unique_ptr<User> fromJson(const Json& j);
     // building: only that building in "buildings"; tpConfig: instead of the
     // user's own.
     Json toJson(const Building* building = nullptr, const TouchPanelConfig* tpConfig = nullptr) const;

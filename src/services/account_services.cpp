@@ -6,18 +6,26 @@
 #include "services/api_manager.h"
 #include "services/auth.h"
 #include "services/building_store_services.h"
+#include "model/session.h"
 
 namespace mahal {
 
 AccountServices::AccountServices(Auth& auth, UserMessages& messages)
     : auth_(auth), messages_(messages), stores_(auth, messages) {}
 
-void AccountServices::installOnce() {
-    if (installed_) return;
-    installed_ = true;
-    SessionServices::install(this);
-    SharedDevicesLookup::install(this);
-    stores_.installOnce();
+AccountServices::~AccountServices() {
+    if (!installedOn_) return;
+    ModelRoads& roads = installedOn_->roads();
+    if (roads.sessionServices == this) roads.sessionServices = nullptr;
+    if (roads.sharedDevices == this) roads.sharedDevices = nullptr;
+}
+
+void AccountServices::installOnce(Session& session) {
+    if (installedOn_) return;
+    installedOn_ = &session;
+    session.roads().sessionServices = this;
+    session.roads().sharedDevices = this;
+    stores_.installOnce(session);
 }
 
 void AccountServices::synchronize(std::function<void()> onDone) { auth_.synchronize(std::move(onDone)); }

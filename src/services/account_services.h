@@ -9,17 +9,20 @@
 namespace mahal {
 
 class Auth;
+class Session;
 class UserMessages;
 
 class AccountServices : public SessionServices, public SharedDevicesLookup {
 public:
     AccountServices(Auth& auth, UserMessages& messages);
+    // Takes itself out of the session it was installed on.
+    ~AccountServices() override;
     AccountServices(const AccountServices&) = delete;
     AccountServices& operator=(const AccountServices&) = delete;
 
-    // Installs this one and the building stores' server, the first time
-    // only.
-    void installOnce();
+    // Installs this one and the building stores' server in session's roads,
+    // the first time only.
+    void installOnce(Session& session);
 
     void synchronize(std::function<void()> onDone) override;
     void navigateToDashboard() override;
@@ -30,7 +33,7 @@ private:
     Auth& auth_;
     UserMessages& messages_;
     BuildingStoreServices stores_;
-    bool installed_ = false;
+    Session* installedOn_ = nullptr;
 };
 
 }  // namespace mahal

@@ -57,6 +57,7 @@ public:
     const Settings& settings() const { return settings_; }
 
     // The session holder is where the model reads these.
+    Session& session() const { return session_; }
     User* user() const { return session_.user(); }
     std::shared_ptr<User> sharedUser() const { return session_.sharedUser(); }
     void setUser(std::shared_ptr<User> user);
@@ -177,11 +178,12 @@ private:
                            const std::function<void()>& onDone, const std::function<void(bool)>& done);
     std::unique_ptr<User> readStoredUser();
     // A user record of the store or the server, leaving out the buildings
-    // that cannot be read; throws when the record itself cannot be.
-    static std::unique_ptr<User> readUserRecord(const Json& j);
+    // that cannot be read; throws when the record itself cannot be. Read
+    // through the session's families.
+    std::unique_ptr<User> readUserRecord(const Json& j) const;
     // A synchronisation reply's user record read in full, or null (logged
     // under `what`) when the reply cannot be read.
-    static std::unique_ptr<User> readSyncReply(const QString& reply, const char* what);
+    std::unique_ptr<User> readSyncReply(const QString& reply, const char* what) const;
     // A synchronisation's new tree is in place: stored, told, and the
     // caller's after-action run (its failure logged).
     void finishSync(const std::function<void()>& onDone);

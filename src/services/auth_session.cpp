@@ -11,6 +11,7 @@
 #include "core/log/categories.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
+#include "model/session.h"
 #include "model/item.h"
 #include "model/item_types.h"
 #include "model/touch_panel_config.h"
@@ -40,9 +41,9 @@ bool hasMemberEntry(const Building& building, std::int64_t userId) {
 // cannot be read because of some of its buildings, those buildings are left
 // out and the rest is kept: one malformed building must not cost the user
 // the others (nor, at start, the stored record).
-std::unique_ptr<User> readUser(const Json& j) {
+std::unique_ptr<User> readUser(const Json& j, const FamilyRegistry& families) {
     try {
-        return User::fromJson(j);
+        return User::fromJson(j, families);
     } catch (const std::exception& whole) {
         if (!j.is_object() || !j.contains("buildings") || !j["buildings"].is_array()) throw;
         Json kept = j;
@@ -50,7 +51,7 @@ std::unique_ptr<User> readUser(const Json& j) {
         int dropped = 0;
         for (const Json& b : j["buildings"]) {
             try {
-                if (!b.is_null()) Building::fromJson(b);
+                if (!b.is_null()) Building::fromJson(b, families);
                 buildings.push_back(b);
             } catch (const std::exception& e) {
                 ++dropped;
@@ -59,7 +60,7 @@ std::unique_ptr<User> readUser(const Json& j) {
         }
         if (dropped == 0) throw;
         kept["buildings"] = std::move(buildings);
-        return User::fromJson(kept);
+        return User::fromJson(kept, families);
     }
 }
 
@@ -92,9 +93,9 @@ TouchPanelConfig panelConfigFromOptions(const Json* options) {
 
 }  // namespace
 
-void Auth::ensureServices() const { accountServices_.installOnce(); }
+void Auth::ensureServices() const { accountServices_.installOnce(session_); }
 
-std::unique_ptr<User> Auth::readUserRecord(const Json& j) { return readUser(j); }
+std::unique_ptr<User> Auth::readUserRecord(const Json& j) const { return readUser(j, familiesOf(session_)); }
 
 void Auth::finishSync(const std::function<void()>& onDone) {
     save();
@@ -108,7 +109,7 @@ void Auth::finishSync(const std::function<void()>& onDone) {
     }
 }
 
-std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what) {
+std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what) const {
     try {
         const auto j = parseJson(reply);
         if (!j || j->is_null()) {
@@ -118,7 +119,7 @@ std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what
         const Json& record = json_read::requireObject(*j, what);
         if (!record.contains("user") || !record["user"].is_object())
             throw std::runtime_error("the reply holds no user record");
-        return readUser(record["user"]);
+        return readUser(record["user"], familiesOf(session_));
     } catch (const std::exception& e) {
         qCWarning(lcServices) << what << "reply unreadable, the current data is kept:" << e.what();
         return nullptr;
@@ -139,7 +140,7 @@ std::unique_ptr<User> Auth::readStoredUser() {
     const QString plain = cipher_trim::json(cipher.decryptBase64(store_.readString(store_keys::kUser)));
     const auto j = parseJson(plain);
     if (!j || !j->is_object()) throw std::runtime_error("the stored user record is not a JSON object");
-    return readUser(*j);
+    return readUser(*j, familiesOf(session_));
 }
 
 void Auth::auth(std::function<void()> done) {
@@ -464,7 +465,7 @@ bool Auth::narrowToPanel(const QString& keptToken) {
         // The user record limited to that building, with the item's
         // configuration as the panel's access.
         const TouchPanelConfig config = panelConfigFromOptions(panelItem->options.get());
-        std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, &config));
+        std::unique_ptr<User> narrowed = User::fromJson(user_->toJson(panelBuilding, &config), familiesOf(session_));
         narrowed->token = keptToken;
         setUser(std::shared_ptr<User>(std::move(narrowed)));
         navigate(routes::building);

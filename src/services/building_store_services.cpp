@@ -1,5 +1,6 @@
 #include "services/building_store_services.h"
 
+#include "model/session.h"
 #include "services/api_manager.h"
 #include "services/user_messages.h"
 
@@ -37,17 +38,18 @@ BuildingStoreServices::BuildingStoreServices(Auth& auth, UserMessages& messages)
 
 BuildingStoreServices::~BuildingStoreServices() {
     if (engineStores == this) engineStores = nullptr;
+    if (installedOn_ && installedOn_->roads().stores == this) installedOn_->roads().stores = nullptr;
 }
 
-void BuildingStoreServices::installOnce() {
-    if (installed_) return;
-    installed_ = true;
-    BuildingStoreServer::install(this);
+void BuildingStoreServices::installOnce(Session& session) {
+    if (installedOn_) return;
+    installedOn_ = &session;
+    session.roads().stores = this;
 }
 
-BuildingStoreServices& BuildingStoreServices::install() {
+BuildingStoreServices& BuildingStoreServices::install(Session& session) {
     if (!engineStores) throw std::logic_error("no engine has made the building stores' server");
-    engineStores->installOnce();
+    engineStores->installOnce(session);
     return *engineStores;
 }
 

@@ -8,6 +8,7 @@
 namespace mahal {
 
 class Auth;
+class Session;
 class UserMessages;
 
 class BuildingStoreServices : public BuildingStoreServer {
@@ -19,11 +20,12 @@ public:
     BuildingStoreServices(const BuildingStoreServices&) = delete;
     BuildingStoreServices& operator=(const BuildingStoreServices&) = delete;
 
-    // Installs this one as the building stores' server, the first time only.
-    void installOnce();
-    // The engine's, installed the first time (transitional: for callers not
-    // yet handed it).
-    static BuildingStoreServices& install();
+    // Installs this one as the building stores' server of session, the
+    // first time only.
+    void installOnce(Session& session);
+    // The engine's, installed on session the first time (transitional: for
+    // callers not yet handed it).
+    static BuildingStoreServices& install(Session& session);
 
     void remotesVersion(std::int64_t buildingId, TextDone done) override;
     void downloadRemotes(std::int64_t buildingId, std::int64_t version, BytesDone done) override;
@@ -36,7 +38,7 @@ public:
 private:
     Auth& auth_;
     UserMessages& messages_;
-    bool installed_ = false;
+    Session* installedOn_ = nullptr;
 };
 
 }  // namespace mahal

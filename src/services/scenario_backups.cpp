@@ -346,8 +346,11 @@ void BackupRestorer::next() {
     if (!id) return fail("its id names no board file");
     KnxDevice* main = board();
     if (!main) return fail("the building has no main board");
-    BoardFileTransfer& files =
-        mode_ == BackupRestoreMode::Scenario ? sceneFileTransfer() : static_cast<BoardFileTransfer&>(programFileTransfer());
+    Session* session = main->session();
+    if (!session) return fail("no file transfer");
+    BoardFileTransfer& files = mode_ == BackupRestoreMode::Scenario
+                                   ? sceneFileTransfer(*session)
+                                   : static_cast<BoardFileTransfer&>(programFileTransfer(*session));
     const QString path = backupBoardFolder(mode_) + *id;
     if (!files.send) return fail("no file transfer");
     if (files.busy && files.busy(*main, path)) return fail("a transfer of the same file is still going");
@@ -356,7 +359,7 @@ void BackupRestorer::next() {
     const QByteArray bytes = QByteArray::fromStdString(dumpCompact(object));
     const std::weak_ptr<bool> alive = alive_;
     // One outcome per entry: the board's word, or the time limit.
-    const file_loads::Waiting wait = file_loads::start(kWriteTimeoutMs, [this, alive, row](const QString& outcome) {
+    const file_loads::Waiting wait = file_loads::start(*session, kWriteTimeoutMs, [this, alive, row](const QString& outcome) {
         if (alive.expired()) return;
         Entry& e = (*entries_)[std::size_t(row)];
         if (outcome == QLatin1String("ok")) {

@@ -3,6 +3,7 @@
 #include "core/l10n/texts_scenario_list.h"
 #include "core/shown_name.h"
 #include "model/scenarios/scene_files.h"
+#include "model/session.h"
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/command_sender.h"
@@ -72,8 +73,8 @@ bool ScenarioSaving::save(const std::shared_ptr<Scenario>& scenario, KnxDevice& 
         return false;
     }
     // The same file still on its way: nothing changes, and the user is told.
-    const BoardFileTransfer& files = sceneFileTransfer();
-    if (files.busy && files.busy(board, path)) {
+    const BoardFileTransfer* files = tableOf<SceneFileTransfer>(board.session());
+    if (files && files->busy && files->busy(board, path)) {
         qCInfo(lcServices) << "scene" << idText << "not saved again while its upload runs";
         messages_.display(QString(), AppLocalizations::current().text(texts::scene_list::savePending));
         return false;
@@ -94,7 +95,7 @@ bool ScenarioSaving::save(const std::shared_ptr<Scenario>& scenario, KnxDevice& 
         // The board may have gone with a synchronisation meanwhile: look it up again.
         if (KnxDevice* b = boardOf(auth_, uid)) {
             try {
-                CommandSender::dispatch(*b, COMM_BR_GET_SCENE());
+                sendThrough(&auth_.session(), *b, COMM_BR_GET_SCENE());
             } catch (const std::exception& e) {
                 qCInfo(lcServices) << "scenes not asked for after saving:" << e.what();
             }

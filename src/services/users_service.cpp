@@ -5,6 +5,7 @@
 #include "core/l10n/texts_items.h"
 #include "core/log/categories.h"
 #include "model/building.h"
+#include "model/session.h"
 #include "model/user.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
@@ -20,10 +21,10 @@ namespace {
 QString localText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 // A user record of the reply, or nothing when it cannot be read.
-std::unique_ptr<User> readMember(const Json& j, const char* what) {
+std::unique_ptr<User> readMember(const Json& j, const char* what, Session& session) {
     if (!j.is_object()) return nullptr;
     try {
-        return User::fromJson(j);
+        return User::fromJson(j, familiesOf(session));
     } catch (const std::exception& e) {
         qCInfo(lcServices) << what << "of the users reply skipped:" << e.what();
         return nullptr;
@@ -66,9 +67,9 @@ void UsersService::refreshUsers(std::int64_t buildingId, std::function<void(std:
         }
         std::vector<std::unique_ptr<User>> list;
         if (const auto admin = j->find("admin"); admin != j->end())
-            if (auto u = readMember(*admin, "the admin")) list.push_back(std::move(u));
+            if (auto u = readMember(*admin, "the admin", auth_.session())) list.push_back(std::move(u));
         for (const Json& entry : *users)
-            if (auto u = readMember(entry, "an entry")) list.push_back(std::move(u));
+            if (auto u = readMember(entry, "an entry", auth_.session())) list.push_back(std::move(u));
         building->users = std::move(list);
         auth_.save();
         messages_.show(QString(), localText(texts::doneSuccessfully));

@@ -74,14 +74,14 @@ protected:
         logIn(u);
         ir = item<UniversalRemote>(61).get();
         ir->temperature = 24;
-        brand = std::make_shared<URRemote>(building->id, 61, inLanguage("کولر پذیرایی", "Living room AC", "مكيف الصالة"), 3);
+        brand = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, inLanguage("کولر پذیرایی", "Living room AC", "مكيف الصالة"), 3);
         brand->id = QStringLiteral("2000001");
         brand->viewType = 9;
         brand->ac = true;
         Json buttons = Json::array({Json{{"name", "Power"}, {"data", "1,2,3"}}});
         for (int t = 18; t <= 30; ++t) buttons.push_back({{"name", "f_c_a_" + std::to_string(t)}, {"data", "4,5,6"}});
         brand->acButtons = buttons;
-        taught = std::make_shared<URRemote>(building->id, 61, inLanguage("کولر اتاق خواب", "Bedroom AC", "مكيف غرفة النوم"), 4);
+        taught = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, inLanguage("کولر اتاق خواب", "Bedroom AC", "مكيف غرفة النوم"), 4);
         taught->id = QStringLiteral("2000002");
         taught->viewType = 9;
         taught->ac = true;
@@ -155,7 +155,7 @@ TEST_F(ACRenders, WizardSteps) {
                           Step{"wizard_on", 2, 1}, Step{"wizard_temp", 2, 3}, Step{"wizard_done", 2, 18}})
         renderAll("acremote", s.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
             enter();
-            auto r = std::make_shared<URRemote>(building->id, 61, QStringLiteral("AC"), 3);
+            auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("AC"), 3);
             r->deepLearn = true;
             auto* w = openDialog<AddACRemoteDialog>(owner(window), *ir, r, *building);
             test::settle();

@@ -42,7 +42,7 @@ protected:
         server = std::make_unique<AccountServer>(certDir.path().toStdString());
         ASSERT_TRUE(server->start());
         useAccountServer(settings, *server);
-        user = std::shared_ptr<User>(User::fromJson(fixtureJson()));
+        user = std::shared_ptr<User>(User::fromJson(fixtureJson(), mahal::test::engine().families()));
         user->role = QStringLiteral("admin");
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         Building& b = *user->buildings[0];

@@ -35,14 +35,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         settings.set("voice.recordingsFolder", (dir.path() + "/voice").toStdString());
         setVoiceInputFactory([] { return std::make_unique<ToneVoiceInput>(); });
-        saved = recordingTransfer();
-        recordingTransfer().send = [](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)>,
+        saved = recordingTransfer(mahal::test::engine().session());
+        recordingTransfer(mahal::test::engine().session()).send = [](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)>,
                                       std::function<void(int)>) { return true; };
     }
     void TearDown() override {
         test::ScreenRenders::TearDown();
         logOut();
-        recordingTransfer() = saved;
+        recordingTransfer(mahal::test::engine().session()) = saved;
         setVoiceInputFactory({});
     }
     GsmDialog* open(MyApp& window) {

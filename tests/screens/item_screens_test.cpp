@@ -48,7 +48,7 @@ std::shared_ptr<User> userWithDevices(const QString& key, const QString& motion,
                   {"id": 62, "building_id": 5, "item_type_id": 41},
                   {"id": 63, "building_id": 5, "item_type_id": 26},
                   {"id": 40, "building_id": 5, "item_type_id": 3, "shared": true}]}]})");
-    auto user = std::shared_ptr<User>(User::fromJson(j).release());
+    auto user = std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
     auto& items = user->buildings[0]->items;
     const QString names[] = {key, motion, fire, QStringLiteral("RF-24"), QStringLiteral("Hub-1"), dimmer};
     for (std::size_t i = 0; i < items.size(); ++i) items[i]->storedName = names[i];

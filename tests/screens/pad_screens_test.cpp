@@ -49,7 +49,7 @@ std::shared_ptr<User> userWithPanelAndPlayer() {
         Cipher(User::userKey(QStringLiteral("09120000012"))).encryptStringWithZeroPadding(QStringLiteral("1234")).value();
     j["buildings"][0]["items"][0]["options"] =
         Json{{"users", Json::array({Json{{"user_id", 12}, {"is_admin", 1}, {"password", pass.toStdString()}}})}};
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 // A frame holding the shared views, so that they are seen as screens show

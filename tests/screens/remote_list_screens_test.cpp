@@ -37,7 +37,7 @@ protected:
         nameItems({inLanguage("فرستنده مادون قرمز", "IR transmitter", "مرسل الأشعة"),
                    inLanguage("فرستنده رادیویی", "RF transmitter", "مرسل الراديو")});
         auto make = [&](const char* id, std::int64_t item, std::int64_t icon, const QString& name, RemoteType type) {
-            auto r = std::make_shared<URRemote>(building->id, item, name, 11);
+            auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, item, name, 11);
             r->id = QString::fromLatin1(id);
             r->viewType = icon;
             r->type = type;
@@ -87,7 +87,7 @@ TEST_F(RemoteListRenders, ListAndChoosers) {
     renderAll("remotelist", "add_rf", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building, rf());
-        auto fresh = std::make_shared<URRemote>(building->id, 62, QStringLiteral("x"), 11);
+        auto fresh = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 62, QStringLiteral("x"), 11);
         fresh->type = RemoteType::RF;
         openDialog<AddRFRemoteDialog>(list, mahal::test::shell(), *building, *rf(), fresh,
                                       [](std::shared_ptr<URRemote>) {});

@@ -46,7 +46,7 @@ protected:
         world.home().uv = 3;
         world.home().users.push_back(
             std::unique_ptr<User>(User::fromJson(Json{{"id", 12}, {"name", "سارا"}, {"mobile", "09123456789"},
-                                                      {"role", "user"}, {"isAdmin", true}})));
+                                                      {"role", "user"}, {"isAdmin", true}}, mahal::test::engine().families())));
     }
     void TearDown() override {
         test::engine().auth().setTouchPanel(false);
@@ -125,9 +125,9 @@ TEST_F(SettingsScreens, ClockTab) {
 
 TEST_F(SettingsScreens, UsersTab) {
     world.villa().users.push_back(std::unique_ptr<User>(User::fromJson(
-        Json{{"id", 99}, {"name", "Mina"}, {"mobile", "09121112222"}, {"role", "user"}, {"isAdmin", true}})));
+        Json{{"id", 99}, {"name", "Mina"}, {"mobile", "09121112222"}, {"role", "user"}, {"isAdmin", true}}, mahal::test::engine().families())));
     world.villa().users.push_back(std::unique_ptr<User>(User::fromJson(
-        Json{{"id", 98}, {"name", "Ali"}, {"mobile", "09125556666"}, {"role", "user"}, {"isAdmin", false}})));
+        Json{{"id", 98}, {"name", "Ali"}, {"mobile", "09125556666"}, {"role", "user"}, {"isAdmin", false}}, mahal::test::engine().families())));
     render("users_admin", Viewer::Admin, SettingPages::Users);
     render("users_user", Viewer::User, SettingPages::Users);
     render("users_employee", Viewer::Employee, SettingPages::Users);

@@ -110,7 +110,7 @@ protected:
             // The floor its regions stand on.
             narrowed["buildings"][0]["floors"] =
                 Json::parse(R"([{"id": 1, "building_id": 5, "name": "همکف", "image": ""}])");
-            std::shared_ptr<User> panel(User::fromJson(narrowed).release());
+            std::shared_ptr<User> panel(User::fromJson(narrowed, mahal::test::engine().families()).release());
             ASSERT_EQ(panel->buildings.size(), 1u);
             test::engine().auth().setUser(panel);
             test::engine().auth().selectedBuildingId = panel->buildings.front()->id;

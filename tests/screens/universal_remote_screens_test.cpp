@@ -123,7 +123,7 @@ protected:
         nameItems({inLanguage("فرستنده مادون قرمز", "IR transmitter", "مرسل الأشعة"),
                    inLanguage("فرستنده رادیویی", "RF transmitter", "مرسل الراديو")});
         auto make = [&](const char* id, std::int64_t item, std::int64_t icon, const QString& name) {
-            auto r = std::make_shared<URRemote>(building->id, item, name, 11);
+            auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, item, name, 11);
             r->id = QString::fromLatin1(id);
             r->viewType = icon;
             return r;

@@ -5,6 +5,8 @@
 // The transfer the program had is put back when the stand-in goes.
 #include "model/items/pixel/pixel_files.h"
 #include "model/knx_device.h"
+#include "model/session.h"
+#include "support/world.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,10 @@ struct PixelTransferStandIn {
     // The messages are plain snackbars, with no title.
     bool expectUntitledMessages = false;
 
-    PixelTransferStandIn() : saved_(pixelFileTransfer()) {
-        PixelFileTransfer& t = pixelFileTransfer();
+    // On the transfer of session (default: the engine's).
+    explicit PixelTransferStandIn(Session& session = engine().session())
+        : session_(session), saved_(pixelFileTransfer(session)) {
+        PixelFileTransfer& t = pixelFileTransfer(session_);
         t.busy = [this](const KnxDevice&, const QString& path) { return running.count(path) > 0; };
         t.send = [this](KnxDevice&, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
             running.insert(path);
@@ -56,11 +60,12 @@ struct PixelTransferStandIn {
             messages.push_back(text);
         };
     }
-    ~PixelTransferStandIn() { pixelFileTransfer() = saved_; }
+    ~PixelTransferStandIn() { pixelFileTransfer(session_) = saved_; }
     PixelTransferStandIn(const PixelTransferStandIn&) = delete;
     PixelTransferStandIn& operator=(const PixelTransferStandIn&) = delete;
 
 private:
+    Session& session_;
     PixelFileTransfer saved_;
 };
 

@@ -575,11 +575,11 @@ TEST_F(RegionTest, StoredRemotesShowWhereTheBuildingHasARemoteItemAndOneWithoutA
     Building& b = *u->buildings[0];
     addItem(b, ItemTypes::UniversalIRRemote, 401, 11, QStringLiteral("تلویزیون"));
     addItem(b, ItemTypes::DIM_LIGHT, 402, 11, QStringLiteral("لوستر"));
-    auto good = std::make_shared<URRemote>(b.id, 401, QStringLiteral("کنترل تلویزیون"), 11);
+    auto good = std::make_shared<URRemote>(&mahal::test::engine().session(), b.id, 401, QStringLiteral("کنترل تلویزیون"), 11);
     good->createId();
-    auto orphan = std::make_shared<URRemote>(b.id, 999, QStringLiteral("بی دستگاه"), 11);
+    auto orphan = std::make_shared<URRemote>(&mahal::test::engine().session(), b.id, 999, QStringLiteral("بی دستگاه"), 11);
     orphan->createId();
-    auto elsewhere = std::make_shared<URRemote>(b.id, 401, QStringLiteral("دیگر"), 12);
+    auto elsewhere = std::make_shared<URRemote>(&mahal::test::engine().session(), b.id, 401, QStringLiteral("دیگر"), 12);
     elsewhere->createId();
     b.remotes->remotes = {orphan, good, elsewhere};
     b.localDataPending = false;  // the stores as they are, not read again

@@ -64,18 +64,18 @@ protected:
             snacks << t + u'|' + m;
             return true;
         });
-        previousRoads = touchPanelRoads();
-        touchPanelRoads().sendToAddress = [this](const Command& c, const QString& to) {
+        previousRoads = touchPanelRoads(mahal::test::engine().session());
+        touchPanelRoads(mahal::test::engine().session()).sendToAddress = [this](const Command& c, const QString& to) {
             finds.push_back(to.toStdString() + " " + dumpCompact(c.toJson()));
         };
-        touchPanelRoads().publish = [this](const QString& topic, const QByteArray&, KnxDevice*) {
+        touchPanelRoads(mahal::test::engine().session()).publish = [this](const QString& topic, const QByteArray&, KnxDevice*) {
             published << topic;
         };
         previousSave = TouchPanelPage::saveRequest();
     }
     void TearDown() override {
         TouchPanelPage::saveRequest() = previousSave;
-        touchPanelRoads() = previousRoads;
+        touchPanelRoads(mahal::test::engine().session()) = previousRoads;
         setSnackbarSink({});
         app.reset();
         test::parts().auth->resetForTest();

@@ -346,7 +346,7 @@ TEST_F(TouchPanelRoad, SecondProgramIsMadeAPanelRegisteredAndDiscovered) {
                    "region_id": 3, "options": {"regions": [{"id": 3}]}}]}]})");
     userJson["buildings"][0]["devices"][0]["uid"] = toStd(kRegisteredUid);
     userJson["buildings"][0]["devices"][0]["pk"] = toStd(kRegisteredPk);
-    std::shared_ptr<User> user(User::fromJson(userJson).release());
+    std::shared_ptr<User> user(User::fromJson(userJson, mahal::test::engine().families()).release());
     test::engine().auth().setUser(user);
     test::engine().wire();  // the items' roads, as the program wires them
     manager = std::make_unique<TouchPanelManager>(QStringLiteral("127.0.0.1"), test::engine().auth());
@@ -385,7 +385,7 @@ TEST(TouchPanelDemo, TheDemoHouseHoldsAnAndroidPanelOnItsOwnBoard) {
                     {"id": 402, "floor_id": 1, "name": "b", "x": 0.2, "y": 0.1}]}]})");
     for (const auto& [key, list] : family->at("user").items()) user[key] = list;
     for (const auto& [key, list] : family->at("buildings").at("101").items()) user["buildings"][0][key] = list;
-    std::shared_ptr<User> u(User::fromJson(user).release());
+    std::shared_ptr<User> u(User::fromJson(user, mahal::test::engine().families()).release());
     ASSERT_TRUE(u && !u->buildings.empty());
     std::vector<Item*> panels = u->buildings.at(0)->itemsOfKind(ItemTypes::TouchPanel);
     ASSERT_EQ(panels.size(), 1u);

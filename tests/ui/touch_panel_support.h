@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/items/touch_panel/touch_panel.h"
 #include "model/user.h"
+#include "support/world.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ inline std::shared_ptr<User> touchPanelUser(bool withSecurity = true) {
                   {"id": 62, "name": "دزدگیر", "building_id": 5, "device_id": 8, "item_type_id": 19,
                    "region_id": 9}]}]})");
     if (!withSecurity) j["buildings"][0]["items"].erase(4);
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 inline std::shared_ptr<TouchPanel> panelItem(const User& u, std::int64_t id) {

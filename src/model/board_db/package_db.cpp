@@ -4,6 +4,7 @@
 #include "model/item_types.h"
 #include "model/knx_device.h"
 #include "model/model_error.h"
+#include "model/session.h"
 #include "model/user.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ BoardDb build(Json& main, std::vector<Json>& subDevices, const std::vector<Json>
         board["address"] = kFirstAddress + std::int64_t(n);
         const std::int64_t versionDefault = requiredInteger(board, "version_default_id");
         const std::int64_t boardId = requiredInteger(board, "id");
-        const std::int64_t limit = kMaxItemsPerBoard.get();
+        const std::int64_t limit = settingOf(user.session, kMaxItemsPerBoard);
         std::int64_t onBoard = 0;
         for (const Json& entry : defaultItemTypes) {
             requireObject(entry, "default item type");

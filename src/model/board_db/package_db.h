@@ -45,7 +45,8 @@ std::vector<std::int64_t> versionDefaultIds(const Json& main, const std::vector<
 // Numbers the boards (writing "address" into main and each sub-device) and
 // builds the database from the default item types ({"version_default_id",
 // "item_type_id", "default_add_count"}) and user's item types, user's id
-// and mobile number. Throws ModelError for an item type user does not know,
+// and mobile number (kMaxItemsPerBoard: the setting of user's session).
+// Throws ModelError for an item type user does not know,
 // TooManyItems when a board would get more than kMaxItemsPerBoard items,
 // JsonTypeError for a board object or entry of the wrong shape.
 BoardDb build(Json& main, std::vector<Json>& subDevices, const std::vector<Json>& defaultItemTypes,
@@ -63,8 +64,6 @@ struct PackageBoard {
     KnxDevice* board = nullptr;  // owned by building
 };
 PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes, Session* session);
-// Transitional: the same of the engine's session.
-PackageBoard makeBoard(const Json& main, const QByteArray& databaseBytes);
 
 }  // namespace package_db
 }  // namespace mahal

@@ -127,6 +127,13 @@ int running(const Waits& waits) { return int(waits.list.size()); }
 
 void clear(Waits& waits) { waits.list.clear(); }
 
+Waiting start(Session& session, qint64 timeoutMs, std::function<void(const QString&)> done) {
+    return start(session.roads().table<Waits>(), timeoutMs, std::move(done));
+}
+void tick(Session& session) { tick(session.roads().table<Waits>()); }
+int running(Session& session) { return running(session.roads().table<Waits>()); }
+void clear(Session& session) { clear(session.roads().table<Waits>()); }
+
 }  // namespace file_loads
 
 void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QString&)> done) {
@@ -158,5 +165,7 @@ void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QStr
         file_loads::finish(wait, text);
     });
 }
+
+BoardFileTransfer& sceneFileTransfer(Session& session) { return session.roads().table<SceneFileTransfer>(); }
 
 }  // namespace mahal

@@ -13,12 +13,14 @@
 
 namespace mahal {
 
+class Session;
+
 // The transfer the scenes use: a table of the boards' session
 // (ModelRoads::table) the application's wiring fills; empty: no scene file
 // is read.
 struct SceneFileTransfer : BoardFileTransfer {};
-// Transitional: the engine's session's, for code not yet handed one.
-BoardFileTransfer& sceneFileTransfer();
+// The session's (ModelRoads::table).
+BoardFileTransfer& sceneFileTransfer(Session& session);
 
 // A scene file's text as the board keeps it: the bytes up to and including
 // the last "}" (none: the empty text), as UTF-8, with every NUL and
@@ -49,12 +51,11 @@ void tick(Waits& waits);
 int running(const Waits& waits);
 // Drops every wait without completing it (tests, logout).
 void clear(Waits& waits);
-// Transitional: the same with the engine's session's waits, for code not yet
-// handed the session.
-Waiting start(qint64 timeoutMs, std::function<void(const QString&)> done);
-void tick();
-int running();
-void clear();
+// The same with the session's waits (ModelRoads::table).
+Waiting start(Session& session, qint64 timeoutMs, std::function<void(const QString&)> done);
+void tick(Session& session);
+int running(Session& session);
+void clear(Session& session);
 }  // namespace file_loads
 namespace scene_loads = file_loads;
 

@@ -17,9 +17,9 @@ QString SmartScenario::filePath() const {
     return isProgramId(id) ? QStringLiteral("/0:/SmartScenes/") + id : QString();
 }
 
-std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& entry) {
+std::shared_ptr<SmartScenario> SmartScenario::fromJson(const Json& entry, const Settings* settings) {
     auto s = std::make_shared<SmartScenario>();
-    s->fillFromJson(entry, true);
+    s->fillFromJson(entry, true, settings);
     return s;
 }
 
@@ -36,11 +36,11 @@ QString programIdText(const Json& j) {
 // nulls, each object read by read, up to the limit (what is past it is
 // neither read nor checked); true when the key was read.
 template <class Ptr, class Read>
-bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read, const QString& id, bool& cut) {
+bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Read read, const QString& id, bool& cut,
+                     std::size_t limit) {
     if (json_read::presence(j, key) != json_read::Presence::Present) return false;
     const Json& list = j.at(key);
     if (!list.is_array()) json_read::typeError(key, "a list", list);
-    const std::size_t limit = std::size_t(kProgramListLimit.get());
     const std::size_t taken = std::min(list.size(), limit);
     std::vector<Ptr> out;
     out.reserve(taken);
@@ -67,7 +67,7 @@ bool readProgramList(const Json& j, const char* key, std::vector<Ptr>& into, Rea
 
 }  // namespace
 
-SmartScenario& SmartScenario::fillFromJson(const Json& j, bool takeActive) {
+SmartScenario& SmartScenario::fillFromJson(const Json& j, bool takeActive, const Settings* settings) {
     using namespace json_read;
     requireObject(j, "program");
     // Read into a copy: a file that fails half-way changes nothing.
@@ -77,10 +77,13 @@ SmartScenario& SmartScenario::fillFromJson(const Json& j, bool takeActive) {
     next.index = integer(j, "index", 0);
     next.delay = integer(j, "delay", 0);
     bool cut = false;
-    const bool triggers = readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson, next.id, cut);
+    const std::size_t limit =
+        std::size_t(settings ? kProgramListLimit.get(*settings) : kProgramListLimit.fallback);
+    const bool triggers =
+        readProgramList(j, "triggers", next.triggers, SmartScenarioCondition::fromJson, next.id, cut, limit);
     const bool conditions =
-        readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson, next.id, cut);
-    const bool actions = readProgramList(j, "thenList", next.thenList, Then::fromJson, next.id, cut);
+        readProgramList(j, "conditions", next.conditions, SmartScenarioCondition::fromJson, next.id, cut, limit);
+    const bool actions = readProgramList(j, "thenList", next.thenList, Then::fromJson, next.id, cut, limit);
     const bool lists = triggers || conditions || actions;
     // All three read afresh say it alone; a part read keeps an earlier cut.
     next.cut = (triggers && conditions && actions) ? cut : (next.cut || cut);

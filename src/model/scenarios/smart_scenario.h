@@ -24,6 +24,8 @@
 
 namespace mahal {
 
+class Session;
+
 class Building;
 class KnxDevice;
 
@@ -41,8 +43,8 @@ struct ProgramFileTransfer : BoardFileTransfer {
     // transfer ends (it may have gone with a synchronisation).
     std::function<KnxDevice*(const QString& uid)> boardOf;
 };
-// Transitional: the engine's session's, for code not yet handed one.
-ProgramFileTransfer& programFileTransfer();
+// The session's (ModelRoads::table).
+ProgramFileTransfer& programFileTransfer(Session& session);
 
 class SmartScenario : public std::enable_shared_from_this<SmartScenario> {
 public:
@@ -56,17 +58,18 @@ public:
 
     // A list entry of the board's: a new program filled from it, "active"
     // taken when present (null giving 0). Throws JsonTypeError.
-    static std::shared_ptr<SmartScenario> fromJson(const Json& entry);
+    // settings: as fillFromJson's.
+    static std::shared_ptr<SmartScenario> fromJson(const Json& entry, const Settings* settings = nullptr);
     // Fills this record from j, all or nothing: "id", "name" missing or
     // null give empty texts ("id" may also be an integer, taken as its
     // decimal text); "index", "delay" missing or null give 0; "triggers",
     // "conditions", "thenList" present (not null) replace that list, null
-    // entries staying, each up to kProgramListLimit entries (the rest
-    // dropped, logged), and mark the record loaded; absent they leave it;
-    // "repeat" present and not null replaces the rule; "active" is taken
-    // only with takeActive. A failure anywhere throws JsonTypeError and
-    // leaves the record as it was.
-    SmartScenario& fillFromJson(const Json& j, bool takeActive);
+    // entries staying, each up to kProgramListLimit entries (of settings;
+    // none: its compiled-in default; the rest dropped, logged), and mark the
+    // record loaded; absent they leave it; "repeat" present and not null
+    // replaces the rule; "active" is taken only with takeActive. A failure
+    // anywhere throws JsonTypeError and leaves the record as it was.
+    SmartScenario& fillFromJson(const Json& j, bool takeActive, const Settings* settings = nullptr);
     // The file: "id", "name", "index", "delay", "triggers", "conditions",
     // "thenList", "repeat"; never "active".
     Json toJson() const;

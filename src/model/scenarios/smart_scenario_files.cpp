@@ -47,9 +47,11 @@ bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
         return false;
     }
     const QString programId = id;
+    // The engine's settings outlive every transfer.
+    const Settings* settings = board.session() ? board.session()->roads().settings : nullptr;
     return files->receive(
         board, filePath(),
-        [self, programId, loaded = std::move(loaded)](const QByteArray& bytes) {
+        [self, programId, settings, loaded = std::move(loaded)](const QByteArray& bytes) {
             const auto program = self.lock();
             if (!program) return;
             const auto json = parseJson(cleanSceneFileText(bytes));
@@ -58,7 +60,7 @@ bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
                 return;
             }
             try {
-                program->fillFromJson(*json, false);
+                program->fillFromJson(*json, false, settings);
             } catch (const std::exception& e) {
                 qCWarning(lcModelScenarios) << "program" << programId << "file not applied:" << e.what();
                 return;
@@ -136,5 +138,7 @@ bool SmartScenario::changeState(KnxDevice& board) {
     sendToBoard(board, COMM_BR_CHANGE_SMART_SCENE_STATE::toggle(id, active), "the program's switch");
     return true;
 }
+
+ProgramFileTransfer& programFileTransfer(Session& session) { return session.roads().table<ProgramFileTransfer>(); }
 
 }  // namespace mahal

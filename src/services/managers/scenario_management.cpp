@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/building.h"
+#include "model/session.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/scenarios/scenario.h"
@@ -111,9 +112,11 @@ void ScenarioManagement::handleGetSmartSceneCommand(const Json& json, KnxDevice&
     if (!building) return;
     std::vector<std::shared_ptr<SmartScenario>> page;
     COMM_BR_GET_SMART_SCENE reply;
+    const Settings* settings = building->session ? building->session->roads().settings : nullptr;
     try {
         reply = COMM_BR_GET_SMART_SCENE::fromJson(json);
-        for (const auto& entry : reply.list) page.push_back(entry ? SmartScenario::fromJson(*entry) : nullptr);
+        for (const auto& entry : reply.list)
+            page.push_back(entry ? SmartScenario::fromJson(*entry, settings) : nullptr);
     } catch (const std::exception& e) {
         if (drop_log::allow(lcServicesManagers(), QtInfoMsg))
             qCInfo(lcServicesManagers) << "smart-scene page of board" << board.uid << "dropped:" << e.what();

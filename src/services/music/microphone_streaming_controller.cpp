@@ -7,6 +7,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
+#include "model/session.h"
 #include "model/knx_device.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/ftp/file_system_commands.h"
@@ -69,7 +70,8 @@ MicrophoneStreamingController::MicrophoneStreamingController(const AccountClient
     recorderReady_ = input_->ready();
     if (!recorderReady_) qCInfo(lcServices) << "announcements: no audio input to record from";
     stream_->asyncInit();
-    if (const auto& keepAwake = musicPlayerRoads().keepAwake) wakeLock_ = keepAwake();
+    if (const MusicPlayerRoads* roads = tableOf<MusicPlayerRoads>(building.session); roads && roads->keepAwake)
+        wakeLock_ = roads->keepAwake();
     recordTimer_.setInterval(1000);
     connect(&recordTimer_, &QTimer::timeout, this, &MicrophoneStreamingController::recordTick);
 }

@@ -150,7 +150,7 @@ void PackageDatabaseUploaderDialog::generateBoardDB() {
     try {
         const BoardDb db = package_db::build(device_, subDevices_, defaultItemTypes_, *user);
         bytes_ = package_db::bytes(db);
-        package_ = package_db::makeBoard(device_, bytes_);
+        package_ = package_db::makeBoard(device_, bytes_, &auth_.session());
         auth_.user()->extraDevices.push_back(package_.board);
         prepared_ = true;
         package_.board->sendLogin();

@@ -269,7 +269,7 @@ bool switchRegion(const Region& region, const Building& building, bool on) {
         qCInfo(lcUiDialogs) << "building" << building.id << "has no main board: region" << region.id << "not switched";
         return false;
     }
-    CommandSender::dispatch(*main, COMM_BR_SEND_TELEGRAM(regionSwitchPackets(region, building, on)));
+    sendThrough(building.session, *main, COMM_BR_SEND_TELEGRAM(regionSwitchPackets(region, building, on)));
     return true;
 }
 

@@ -182,7 +182,7 @@ MusicPlayerPage::MusicPlayerPage(ShellContext& ctx, Building& building, QWidget*
         connect(controller_, &MusicPlayerPageController::playerReported, this, &MusicPlayerPage::refreshPlayer);
         connect(controller_, &MusicPlayerPageController::tabChanged, this, &MusicPlayerPage::showTab);
     }
-    connect(ctx_.engine.knx, &KnxDeviceController::changed, this, [this] {
+    if (ctx_.engine.knx) connect(ctx_.engine.knx, &KnxDeviceController::changed, this, [this] {
         // The board's connection shows in the app bar; the rest stays.
         if (bar_) {
             QWidget* fresh = appBar();
@@ -535,7 +535,7 @@ void openMusicPage(ShellContext& ctx, Building& building) {
 void installMusicPage(ShellContext& ctx) {
     ShellContext* c = &ctx;
     setFeatureOpener(BuildingFeature::Music, [c](Building& building, QWidget*) { openMusicPage(*c, building); });
-    musicPlayerRoads().openPage = [c](MusicPlayer& player, QObject*) {
+    musicPlayerRoads(*ctx.engine.session).openPage = [c](MusicPlayer& player, QObject*) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
     installVolumeSheet();

@@ -7,6 +7,7 @@
 #include "core/l10n/texts_building.h"
 #include "core/l10n/texts_dashboard.h"
 #include "core/log/categories.h"
+#include "model/session.h"
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/command_sender.h"
@@ -221,7 +222,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     // The opening requests, in order.
     if (KnxDevice* main = b->getDevice()) {
         try {
-            CommandSender::dispatch(*main, COMM_SYS_NET_DEVICES(), ConnectionMode::Local);
+            sendThrough(ctx_.engine.session, *main, COMM_SYS_NET_DEVICES(), ConnectionMode::Local);
         } catch (const std::exception& e) {
             qCInfo(lcUiPages) << "building" << b->id << "net devices not asked for:" << e.what();
         }
@@ -251,7 +252,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
         KnxDevice* main = building ? building->getDevice() : nullptr;
         if (!main) return;
         try {
-            CommandSender::dispatch(*main, COMM_BR_GET_SCENE());
+            sendThrough(&auth->session(), *main, COMM_BR_GET_SCENE());
         } catch (const std::exception& e) {
             qCInfo(lcUiPages) << "building" << id << "scenes not asked for:" << e.what();
         }

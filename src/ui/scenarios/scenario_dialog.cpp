@@ -466,12 +466,13 @@ void ScenarioEditDialog::showReading(bool on) {
 
 void ScenarioEditDialog::edit() {
     KnxDevice* main = board();
-    if (!main || !scene_ || isReading()) return;
+    // A board of no session reads nothing.
+    if (!main || !main->session() || !scene_ || isReading()) return;
     // Read into a record of its own: the listed scene stays as it is.
     reader_ = std::make_shared<Scenario>();
     reader_->id = scene_->id;
     const QPointer<ScenarioEditDialog> self(this);
-    const file_loads::Waiting wait = file_loads::start(Scenario::kLoadTimeoutMs, [self](const QString& text) {
+    const file_loads::Waiting wait = file_loads::start(*main->session(), Scenario::kLoadTimeoutMs, [self](const QString& text) {
         if (self) self->fileRead(text);
     });
     showReading(true);

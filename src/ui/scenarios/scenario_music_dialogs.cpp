@@ -531,7 +531,7 @@ void installMusicStepEditor(ShellContext& ctx) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
     });
-    musicPlayerRoads().openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)

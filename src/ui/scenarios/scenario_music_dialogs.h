@@ -36,6 +36,7 @@ class QVBoxLayout;
 namespace mahal {
 
 class MusicPlayer;
+struct ShellContext;
 class Scenario;
 struct ShellContext;
 

@@ -5,6 +5,7 @@
 #include "core/l10n/texts_settings.h"
 #include "core/log/categories.h"
 #include "core/whole_text.h"
+#include "model/session.h"
 #include "model/command_sender.h"
 #include "model/knx_device.h"
 #include "model/user.h"
@@ -103,7 +104,7 @@ FindDeviceDialog::FindDeviceDialog(ShellContext& ctx)
 
 FindDeviceDialog::~FindDeviceDialog() = default;
 
-void FindDeviceDialog::searchBoard() { CommandSender::dispatch(*target_, COMM_SEARCH_BOARD(), ConnectionMode::Local); }
+void FindDeviceDialog::searchBoard() { sendThrough(ctx_.engine.session, *target_, COMM_SEARCH_BOARD(), ConnectionMode::Local); }
 
 void FindDeviceDialog::onAnswer(const Json& answer) {
     if (!answer.is_object() || answer.empty()) return;

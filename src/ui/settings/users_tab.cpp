@@ -62,9 +62,9 @@ std::int64_t usersViewerId(const Auth& auth) {
 // support access.
 bool managesUsers(const Building& b) { return b.isAdmin && !b.isEmployee(); }
 
-std::shared_ptr<User> userRecordCopy(const User& user) {
+std::shared_ptr<User> userRecordCopy(const User& user, const FamilyRegistry& families) {
     try {
-        return std::shared_ptr<User>(User::fromJson(user.toJson()));
+        return std::shared_ptr<User>(User::fromJson(user.toJson(), families));
     } catch (const std::exception& e) {
         qCInfo(lcUiDialogs) << "users tab: a user record could not be copied:" << e.what();
         return nullptr;
@@ -199,7 +199,7 @@ void UserTab::showCreateUserDialog(const User* user) {
     if (!b) return;
     bool editing = false;
     if (user) {
-        auto copy = userRecordCopy(*user);
+        auto copy = userRecordCopy(*user, *dialog().context().engine.families);
         if (!copy) return;
         editedUser_ = copy;
         editing = true;

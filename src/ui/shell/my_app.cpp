@@ -180,7 +180,7 @@ void MyApp::defaultBinding() {
     if (controllers_.isRegistered<BuildingController>()) return;
     auto* buildings = controllers_.put(std::make_unique<BuildingController>(), "BuildingController");
     // Motion sensors and inputs mark their region through it while it lives.
-    motion::setSink([guard = QPointer<BuildingController>(buildings)](const std::shared_ptr<Region>& region) {
+    motion::setSink(*context_.engine.session, [guard = QPointer<BuildingController>(buildings)](const std::shared_ptr<Region>& region) {
         if (guard) guard->setMoveDetected(region);
     });
     controllers_.put(std::make_unique<RegionController>(), "RegionController");

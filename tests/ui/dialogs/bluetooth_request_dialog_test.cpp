@@ -34,7 +34,7 @@ std::shared_ptr<User> userWithPlayer() {
       "buildings": [{"id": 5, "user_id": 12, "device_id": 7,
         "devices": [{"id": 7, "uid": "M7", "address": 4353}],
         "items": [{"id": 70, "name": "پخش استخر", "building_id": 5, "device_id": 7, "item_type_id": 12}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 ReceivedCommand frame(CommandTypes t) {

@@ -38,7 +38,7 @@ class DevicesDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useLoopbackAddresses(settings);
-        user = std::shared_ptr<User>(User::fromJson(fixtureJson()));
+        user = std::shared_ptr<User>(User::fromJson(fixtureJson(), mahal::test::engine().families()));
         login = std::make_unique<LoggedIn>(user);
         home = user->buildings.at(0).get();
         main = home->getDevice();   // 7, at 4353

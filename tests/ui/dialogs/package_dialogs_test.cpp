@@ -79,7 +79,7 @@ const char* kPackageKey = "0123456789abcdef";
 class PackageManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        user = std::shared_ptr<User>(User::fromJson(fixtureJson()));
+        user = std::shared_ptr<User>(User::fromJson(fixtureJson(), mahal::test::engine().families()));
         login = std::make_unique<LoggedIn>(user);
         useLoopbackAddresses(settings);
         server = std::make_unique<PackageServer>(settings, *user);

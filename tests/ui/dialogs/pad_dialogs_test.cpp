@@ -152,7 +152,7 @@ std::shared_ptr<User> userWithPanel(bool employee, std::int64_t id = 12) {
     j["id"] = id;
     j["buildings"][0]["items"][0]["options"] = Json{{"users", panelUsers()}};
     if (employee) j["employees"] = Json::parse(R"([{"building_id": 5, "employee_id": 12, "active": 1}])");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 struct PanelFixture {

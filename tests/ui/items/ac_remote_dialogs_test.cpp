@@ -82,7 +82,7 @@ protected:
         return bar ? bar->message() : QString();
     }
     std::shared_ptr<URRemote> newRemote() {
-        auto r = std::make_shared<URRemote>(building->id, 61, QStringLiteral("Hall AC"), 3);
+        auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Hall AC"), 3);
         r->id = QStringLiteral("3456789");
         r->deepLearn = true;
         return r;

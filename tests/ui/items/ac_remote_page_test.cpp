@@ -56,7 +56,7 @@ protected:
         settleAfterReport = true;
         ir = item<UniversalRemote>(61).get();
         ASSERT_NE(ir, nullptr);
-        ac = std::make_shared<URRemote>(building->id, 61, QStringLiteral("Bedroom AC"), 11);
+        ac = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Bedroom AC"), 11);
         ac->id = QStringLiteral("2345678");
         ac->viewType = 9;
         ac->ac = true;
@@ -420,10 +420,10 @@ TEST_F(ACSinglePage, AGuestUsesThePresetsButTeachesNone) {
 TEST_F(ACSinglePage, TheBusyTimeEndsWithTheSendOrFourSecondsOnTheClock) {
     ClockGuard clock(QDateTime::fromSecsSinceEpoch(1700000000));
     // A long raw test goes as a file; the send ends when the board took it.
-    auto saved = remoteFileTransfer();
+    auto saved = remoteFileTransfer(mahal::test::engine().session());
     std::vector<std::function<void(int)>> pending;
-    remoteFileTransfer().busy = [](const KnxDevice&, const QString&) { return false; };
-    remoteFileTransfer().send = [&](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)> done) {
+    remoteFileTransfer(mahal::test::engine().session()).busy = [](const KnxDevice&, const QString&) { return false; };
+    remoteFileTransfer(mahal::test::engine().session()).send = [&](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)> done) {
         pending.push_back(std::move(done));
         return true;
     };
@@ -464,7 +464,7 @@ TEST_F(ACSinglePage, TheBusyTimeEndsWithTheSendOrFourSecondsOnTheClock) {
     pending.back()(0);
     DialogHost::settle();
     EXPECT_FALSE(page->busy());
-    remoteFileTransfer() = saved;
+    remoteFileTransfer(mahal::test::engine().session()) = saved;
 }
 
 TEST_F(ACSinglePage, AClosedPageChangesNothing) {

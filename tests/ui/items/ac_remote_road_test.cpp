@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         TransmitterOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        ac = std::make_shared<URRemote>(building->id, 161, QStringLiteral("AC"));
+        ac = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 161, QStringLiteral("AC"));
         ac->id = QStringLiteral("2345679");
         ac->viewType = 9;
         ac->ac = true;
@@ -137,7 +137,7 @@ TEST_P(ACOnBothRoads, OnDecidesOverStInTheBoardsAnswer) {
 TEST_P(ACOnBothRoads, TheWizardLearnsFromTheBoardsCapturesAndStopsLearningOnClose) {
     logIn();
     DialogHost host({1024, 700}, Language::En);
-    auto fresh = std::make_shared<URRemote>(building->id, 161, QStringLiteral("New AC"));
+    auto fresh = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 161, QStringLiteral("New AC"));
     fresh->deepLearn = true;
     auto* w = host.open<AddACRemoteDialog>(*ir, fresh, *building);
     ASSERT_NE(w, nullptr);

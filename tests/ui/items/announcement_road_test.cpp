@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        saved = musicPlayerRoads();
+        saved = musicPlayerRoads(mahal::test::engine().session());
         if (GetParam() == Road::Broker) boardA->deviceMode = DeviceMode::Independent;
         living = add<MusicPlayer>(ItemTypes::MUSIC_PLAYER, 131, QStringLiteral("Living"));
         kitchen = add<MusicPlayer>(ItemTypes::MUSIC_PLAYER, 132, QStringLiteral("Kitchen"));
@@ -70,7 +70,7 @@ protected:
             speakerOut = p.get();
             return p;
         });
-        musicPlayerRoads().keepAwake = [this] { return std::make_unique<CountedLock>(locks); };
+        musicPlayerRoads(mahal::test::engine().session()).keepAwake = [this] { return std::make_unique<CountedLock>(locks); };
     }
     void TearDown() override {
         setVoiceInputFactory({});
@@ -78,7 +78,7 @@ protected:
         microphone.reset();
         living.reset();
         kitchen.reset();
-        musicPlayerRoads() = saved;
+        musicPlayerRoads(mahal::test::engine().session()) = saved;
         if (server) server->stop();
         ItemsOnBothRoads::TearDown();
     }
@@ -223,7 +223,7 @@ TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromThe
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     (void)ftp;
     test::engine().installFileTransfer(*manager);
-    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
+    wiring::installSongTransfer(musicPlayerRoads(test::engine().session()), test::engine().transfers());
     startServer();
     if (HasFatalFailure()) return;
     logIn();

@@ -42,7 +42,7 @@ protected:
         ItemsOnBothRoads::SetUp();
         started = true;
         if (HasFatalFailure()) return;
-        saved = musicPlayerRoads();
+        saved = musicPlayerRoads(mahal::test::engine().session());
         living = add<MusicPlayer>(ItemTypes::MUSIC_PLAYER, 131, QStringLiteral("Living"));
         ASSERT_TRUE(living);
         living->on = 1;
@@ -59,7 +59,7 @@ protected:
         microphone.reset();
         living.reset();
         if (started) {
-            musicPlayerRoads() = saved;
+            musicPlayerRoads(mahal::test::engine().session()) = saved;
             ItemsOnBothRoads::TearDown();
         }
         sound.stop();

@@ -78,8 +78,8 @@ protected:
             numberRequests.push_back(QString::number(id) + "|" + mobile);
             numberDone = std::move(d);
         };
-        savedTransfer = recordingTransfer();
-        recordingTransfer().send = [this](KnxDevice&, const QString& path, const QByteArray& bytes,
+        savedTransfer = recordingTransfer(mahal::test::engine().session());
+        recordingTransfer(mahal::test::engine().session()).send = [this](KnxDevice&, const QString& path, const QByteArray& bytes,
                                           std::function<void(int)> d, std::function<void(int)>) {
             uploads.push_back(path);
             uploadedBytes = bytes;
@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override {
         gsm_number::request() = savedRequest;
-        recordingTransfer() = savedTransfer;
+        recordingTransfer(mahal::test::engine().session()) = savedTransfer;
         setVoiceInputFactory({});
         setSnackbarSink({});
     }

@@ -57,8 +57,8 @@ public:
         user().role = QString::fromLatin1(role);
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         mahal::test::engine().auth().mobile = user().mobile;
-        previous = BuildingStoreServer::current();
-        BuildingStoreServer::install(&BuildingStoreServices::install());
+        Session& session = mahal::test::engine().session();
+        previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
         host = std::make_unique<DialogHost>(window, Language::En);
         setSnackbarSink([this](const QString&, const QString& text) {
             messages.push_back(text);
@@ -69,7 +69,7 @@ public:
     void leave() {
         host.reset();
         setSnackbarSink({});
-        BuildingStoreServer::install(previous);
+        mahal::test::engine().session().roads().stores = previous;
         logOut();
         if (server) server->stop();
     }

@@ -39,7 +39,7 @@ std::shared_ptr<User> userWithLamp() {
       "itemTypes": [{"id": 3, "name": "Dimmer", "persian_name": "d", "dt": 1, "ot": 2, "log": 0}],
       "buildings": [{"id": 5, "user_id": 12, "version": 4,
         "items": [{"id": 40, "name": "Hall", "building_id": 5, "item_type_id": 3}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 std::vector<ItemDialogPage*> pages(int n) {

@@ -41,7 +41,7 @@ std::shared_ptr<User> userWithDimmer() {
         "devices": [{"id": 7, "uid": "M7", "address": 4353, "version_id": 1}],
         "items": [{"id": 40, "name": "Hall", "building_id": 5, "device_id": 7, "item_type_id": 3},
                   {"id": 50, "name": "Key", "building_id": 5, "device_id": 7, "item_type_id": 7}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 

@@ -43,7 +43,7 @@ std::shared_ptr<User> user(bool withCandidates) {
         j["buildings"][0]["items"].push_back(Json::parse(
             R"({"id": 60, "name": "Motion", "title": "Motion", "building_id": 5, "device_id": 7, "item_type_id": 8})"));
     }
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 class LinkPagesTest : public ::testing::Test {

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ItemsOnBothRoads::SetUp();
         if (HasFatalFailure()) return;
-        saved = musicPlayerRoads();
+        saved = musicPlayerRoads(mahal::test::engine().session());
         // A board that holds a player hears the program on "/Music".
         if (GetParam() == Road::Broker) boardA->deviceMode = DeviceMode::Independent;
         living = add<MusicPlayer>(ItemTypes::MUSIC_PLAYER, 131, QStringLiteral("Living"),
@@ -60,7 +60,7 @@ protected:
         views.clear();
         living.reset();
         kitchen.reset();
-        musicPlayerRoads() = saved;
+        musicPlayerRoads(mahal::test::engine().session()) = saved;
         ItemsOnBothRoads::TearDown();
     }
 
@@ -166,8 +166,8 @@ class LocalSongToTheBoard : public MusicPlayersOnBothRoads {};
 TEST_P(LocalSongToTheBoard, ALocalSongIsPulledByTheBoardAndItsEndBringsTheNext) {
     auto* ftp = new BoardPeerFtp(*peerA);  // owned by the peer
     test::engine().installFileTransfer(*manager);
-    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
-    musicPlayerRoads().keepAwake = nullptr;
+    wiring::installSongTransfer(musicPlayerRoads(test::engine().session()), test::engine().transfers());
+    musicPlayerRoads(test::engine().session()).keepAwake = nullptr;
     logIn();
     if (HasFatalFailure()) return;
 

@@ -24,7 +24,7 @@ namespace {
 class MusicPlayerFace : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        saved = musicPlayerRoads();
+        saved = musicPlayerRoads(mahal::test::engine().session());
         logIn(test::familyUser(
             Json::parse(R"([{"id": 12, "name": "MusicPlayer", "persian_name": "m", "dt": 1, "ot": 12, "log": 0}])"),
             Json::parse(R"([{"id": 61, "item_type_id": 12, "on": 2, "name": "Living"}])")));
@@ -43,7 +43,7 @@ protected:
         view.reset();
         player.reset();
         logOut();
-        musicPlayerRoads() = saved;
+        musicPlayerRoads(mahal::test::engine().session()) = saved;
     }
     void tap() { QTest::mouseClick(view.get(), Qt::LeftButton, {}, view->rect().center()); }
 
@@ -84,8 +84,8 @@ TEST_F(MusicPlayerFace, AnimatesWhilePlayingOnly) {
 
 TEST_F(MusicPlayerFace, TapOnAnUnsynchronisedPanelSendsNothing) {
     QStringList shown;
-    musicPlayerRoads().panelUnsynchronised = [] { return true; };
-    musicPlayerRoads().showMessage = [&](const QString& t, const QString& m) { shown << t << m; };
+    musicPlayerRoads(mahal::test::engine().session()).panelUnsynchronised = [] { return true; };
+    musicPlayerRoads(mahal::test::engine().session()).showMessage = [&](const QString& t, const QString& m) { shown << t << m; };
     tap();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("خطا"), QStringLiteral("تاچ پنل با حساب مدیر همگام نیست")}));
     EXPECT_TRUE(sender.sent.empty());
@@ -93,7 +93,7 @@ TEST_F(MusicPlayerFace, TapOnAnUnsynchronisedPanelSendsNothing) {
 
 TEST_F(MusicPlayerFace, TapWhileRecordingHandsTheStepOnAndShowsTheBadge) {
     std::vector<Json> steps;
-    musicPlayerRoads().openStepEditor = [&](MusicPlayer&, Json& step, QObject*) { steps.push_back(step); };
+    musicPlayerRoads(mahal::test::engine().session()).openStepEditor = [&](MusicPlayer&, Json& step, QObject*) { steps.push_back(step); };
     building->scenarioMode = true;
     tap();
     ASSERT_EQ(steps.size(), 1U);
@@ -116,7 +116,7 @@ TEST_F(MusicPlayerFace, TapWhileRecordingHandsTheStepOnAndShowsTheBadge) {
 
 TEST_F(MusicPlayerFace, TapOpensThePlayerForTheBuilding) {
     int pages = 0;
-    musicPlayerRoads().openPage = [&](MusicPlayer& p, QObject*) { pages += p.id == 61; };
+    musicPlayerRoads(mahal::test::engine().session()).openPage = [&](MusicPlayer& p, QObject*) { pages += p.id == 61; };
     tap();
     EXPECT_EQ(building->musicPlayer.lock(), player);
     EXPECT_EQ(packets(), (std::vector<std::string>{R"({"id":61,"com":7})"}));

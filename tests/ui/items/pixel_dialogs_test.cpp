@@ -70,10 +70,10 @@ struct PixelDialogFiles {
         std::function<void(QByteArray)> received;
     };
     std::vector<Read> reads;
-    PixelFileTransfer saved = pixelFileTransfer();
+    PixelFileTransfer saved = pixelFileTransfer(mahal::test::engine().session());
 
     PixelDialogFiles() {
-        PixelFileTransfer& t = pixelFileTransfer();
+        PixelFileTransfer& t = pixelFileTransfer(mahal::test::engine().session());
         t.busy = [](const KnxDevice&, const QString&) { return false; };
         t.send = [](KnxDevice&, const QString&, const QByteArray&, std::function<void(int)>) { return false; };
         t.receive = [this](KnxDevice&, const QString& path, std::function<void(QByteArray)> received,
@@ -83,7 +83,7 @@ struct PixelDialogFiles {
         };
         t.message = [](const QString&, const QString&) {};
     }
-    ~PixelDialogFiles() { pixelFileTransfer() = saved; }
+    ~PixelDialogFiles() { pixelFileTransfer(mahal::test::engine().session()) = saved; }
 };
 
 class PixelDialogs : public ::testing::Test, public test::FamilyWorld {

@@ -686,10 +686,10 @@ protected:
         base.options = std::make_shared<Json>(Json::parse(
             R"({"type":"dim","devices":[{"id":1,"device_id":2,"pixel_start":0,"pixel_count":90,"is_backward":0}]})"));
         strip = std::make_shared<Pixel>(base);
-        pixelFileTransfer().message = [this](const QString&, const QString& text) { messages.push_back(text); };
+        pixelFileTransfer(mahal::test::engine().session()).message = [this](const QString&, const QString& text) { messages.push_back(text); };
     }
     void TearDown() override {
-        pixelFileTransfer().message = {};
+        pixelFileTransfer(mahal::test::engine().session()).message = {};
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FtpOverUdp::TearDown();

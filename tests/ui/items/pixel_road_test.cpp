@@ -51,11 +51,11 @@ protected:
             shown.push_back(text);
             return true;
         });
-        saved = pixelFileTransfer().message;
-        pixelFileTransfer().message = [this](const QString&, const QString& text) { shown.push_back(text); };
+        saved = pixelFileTransfer(mahal::test::engine().session()).message;
+        pixelFileTransfer(mahal::test::engine().session()).message = [this](const QString&, const QString& text) { shown.push_back(text); };
     }
     void TearDown() override {
-        pixelFileTransfer().message = saved;
+        pixelFileTransfer(mahal::test::engine().session()).message = saved;
         PixelDialog::setEditorOpener({});
         setSnackbarSink({});
         FtpOverUdp::TearDown();

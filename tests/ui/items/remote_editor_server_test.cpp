@@ -52,8 +52,8 @@ protected:
                          Json::parse(R"([{"id": 61, "item_type_id": 24, "region_id": 11}])")));
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         mahal::test::engine().auth().mobile = user().mobile;
-        previous = BuildingStoreServer::current();
-        BuildingStoreServer::install(&BuildingStoreServices::install());
+        Session& session = mahal::test::engine().session();
+        previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
         setSnackbarSink([this](const QString& title, const QString& text) {
             messages.push_back(title + "|" + text);
@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         host.reset();
         setSnackbarSink({});
-        BuildingStoreServer::install(previous);
+        mahal::test::engine().session().roads().stores = previous;
         logOut();
         server->stop();
     }
@@ -73,7 +73,7 @@ protected:
         return host->open<URRemoteEditDialog>(test::engine().accountClient(), r, item<UniversalRemote>(61).get(), *building);
     }
     std::shared_ptr<URRemote> brandRemote(std::int64_t frame) {
-        auto r = std::make_shared<URRemote>(building->id, 61, QStringLiteral("Brand TV"), 11);
+        auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Brand TV"), 11);
         r->frameId = frame;
         r->brand = QStringLiteral("Acme");
         r->frameName = QStringLiteral("F1");
@@ -156,7 +156,7 @@ TEST_F(RemoteEditorServer, AFailedFetchSaysSoAndRetriesWithTheRemoteAsItWas) {
 }
 
 TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) {
-    auto r = std::make_shared<URRemote>(building->id, 61, QStringLiteral("تلویزیون"), 11);
+    auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("تلویزیون"), 11);
     r->rows.push_back(URRow{});
     r->rows[0].layouts.push_back(URLayout::fromType(URLayouts::OnOff));
     r->rows[0].layouts[0].keys[0].data = {1, 2, 3};
@@ -211,7 +211,7 @@ TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefres
     ASSERT_TRUE(waitFor([&] { return building->remotes->listKnown(); })) << "the opening's check";
     EXPECT_TRUE(list->tiles().empty());
     // Another device stores a remote: the server's copy is at version 4.
-    URRemote other(building->id, 61, QStringLiteral("Bedroom TV"), 11);
+    URRemote other(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Bedroom TV"), 11);
     const QByteArray file = building->cipher().encrypt(
         QByteArray::fromStdString(dumpCompact(Json::array({other.toJson()}))));
     server->setRemotes(building->id, 4, file.toStdString());

@@ -51,7 +51,7 @@ protected:
         logIn(dialogsUser());
         ir = item<UniversalRemote>(61).get();
         ASSERT_NE(ir, nullptr);
-        tv = std::make_shared<URRemote>(building->id, 61, QStringLiteral("TV"), 11);
+        tv = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("TV"), 11);
         tv->id = QStringLiteral("2345678");
         tv->rows = {rowOf({URLayouts::Power, URLayouts::Volume})};
         tv->rows[0].layouts[1].keys[0].data = {9000, 4500};

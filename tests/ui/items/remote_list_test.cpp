@@ -77,7 +77,7 @@ protected:
         logOut();
     }
     std::shared_ptr<URRemote> remote(const char* id, std::int64_t item, RemoteType type, const char* name) {
-        auto r = std::make_shared<URRemote>(building->id, item, QString::fromLatin1(name), 11);
+        auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, item, QString::fromLatin1(name), 11);
         r->id = QString::fromLatin1(id);
         r->type = type;
         URRow row;
@@ -533,7 +533,7 @@ TEST_F(RemoteEditor, RowsGroupsAndRowSettings) {
 }
 
 TEST_F(RemoteEditor, SavingWarnsWithoutRowsAndAsksForKeysWithoutCode) {
-    auto fresh = std::make_shared<URRemote>(building->id, 61, QStringLiteral("Fresh"), 11);
+    auto fresh = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Fresh"), 11);
     URRemoteEditDialog* editor = edit(fresh);
     click(editor->saveButton());
     auto* warning = top<DetailsDialog>();

@@ -35,10 +35,10 @@ protected:
         peerA->setItemState(120, Json::parse(R"({"id":120,"status":0,"enableDelay":30,"alarmOff":60,"guardTime":0,
             "alarm":false,"delayCounter":0,"voice":"","zones":[{"id":121,"status":1},{"id":122,"status":0}]})"));
         peerA->logic()->setPanelFault(120, 122, 6);
-        setSecurityMessageSink([this](const QString& title, const QString&) { titles.push_back(title); });
+        setSecurityMessageSink(mahal::test::engine().session(), [this](const QString& title, const QString&) { titles.push_back(title); });
     }
     void TearDown() override {
-        setSecurityMessageSink({});
+        setSecurityMessageSink(mahal::test::engine().session(), {});
         ItemsOnBothRoads::TearDown();
     }
     void sendSystemReply(int command, const Json& body) {

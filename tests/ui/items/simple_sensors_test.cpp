@@ -20,11 +20,11 @@ TEST(SimpleSensorsTest, AMotionReportMarksItsRegionForThreeSeconds) {
       "buildings": [{"id": 5, "user_id": 12, "version": 4,
         "regions": [{"id": 9, "name": "Hall", "floor_id": 1, "x": 0, "y": 0}],
         "items": [{"id": 60, "name": "Motion", "building_id": 5, "region_id": 9, "item_type_id": 8}]}]})");
-    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(j).release()));
+    test::LoggedIn login(std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release()));
     // As the window binds it.
     auto owned = std::make_unique<BuildingController>();
     BuildingController* controller = owned.get();
-    motion::setSink([controller](const std::shared_ptr<Region>& r) { controller->setMoveDetected(r); });
+    motion::setSink(mahal::test::engine().session(), [controller](const std::shared_ptr<Region>& r) { controller->setMoveDetected(r); });
     int notified = 0;
     QObject::connect(controller, &BuildingController::motionChanged, [&](std::int64_t id) {
         EXPECT_EQ(id, 9);
@@ -45,5 +45,5 @@ TEST(SimpleSensorsTest, AMotionReportMarksItsRegionForThreeSeconds) {
     controller->expireMoves();
     EXPECT_FALSE(region.moveDetected);  // 3 s after the first report
     EXPECT_EQ(notified, 2);
-    motion::setSink({});
+    motion::setSink(mahal::test::engine().session(), {});
 }

@@ -36,14 +36,14 @@ protected:
         if (HasFatalFailure()) return;
         ir = add<UniversalIRRemote>(ItemTypes::UniversalIRRemote, 161, QStringLiteral("IR"));
         ASSERT_TRUE(ir);
-        remote = std::make_shared<URRemote>(building->id, 161, QStringLiteral("TV"));
+        remote = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 161, QStringLiteral("TV"));
         remote->id = QStringLiteral("2345678");
         remote->isRaw = true;
         remote->freq = 38000;
         // The remotes' file transfer stands in for the road's: what the item
         // sends as "/0:/rawRemote" is handed to the board as taken.
-        saved = remoteFileTransfer();
-        auto& t = remoteFileTransfer();
+        saved = remoteFileTransfer(mahal::test::engine().session());
+        auto& t = remoteFileTransfer(mahal::test::engine().session());
         t.busy = [](const KnxDevice&, const QString&) { return false; };
         t.send = [this](KnxDevice&, const QString& path, const QByteArray& bytes, std::function<void(int)> done) {
             peerA->logic()->storeFile(path.toStdString(), bytes + QByteArray(1, '\0'));
@@ -53,7 +53,7 @@ protected:
         };
     }
     void TearDown() override {
-        remoteFileTransfer() = saved;
+        remoteFileTransfer(mahal::test::engine().session()) = saved;
         ItemsOnBothRoads::TearDown();
     }
 
@@ -179,15 +179,15 @@ TEST_P(RemoteOnBothRoads, TheKeyDialogPressesAndLearnsAKeyFromTheBoardsCapture) 
 TEST_P(RemoteOnBothRoads, ATapAsksTheStateAndSendsTheRemotesListThenOpensTheList) {
     logIn();
     installRemoteListScreens(mahal::test::shell());  // as the shell's start does
-    ASSERT_TRUE(universalRemoteRoads().openRemoteList);
-    auto savedRoads = universalRemoteRoads();
+    ASSERT_TRUE(universalRemoteRoads(mahal::test::engine().session()).openRemoteList);
+    auto savedRoads = universalRemoteRoads(mahal::test::engine().session());
     int opened = 0;
-    universalRemoteRoads().openRemoteList = [&](UniversalRemote& item, QObject*) {
+    universalRemoteRoads(mahal::test::engine().session()).openRemoteList = [&](UniversalRemote& item, QObject*) {
         EXPECT_EQ(&item, ir.get());
         ++opened;
     };
     building->remotes->remotes.push_back(remote);
-    building->remotes->remotes.push_back(std::make_shared<URRemote>(building->id, 999));
+    building->remotes->remotes.push_back(std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 999));
     ir->onClick(nullptr);
     EXPECT_EQ(opened, 1);
     ASSERT_TRUE(waitFor([&] {
@@ -202,7 +202,7 @@ TEST_P(RemoteOnBothRoads, ATapAsksTheStateAndSendsTheRemotesListThenOpensTheList
         for (const auto& id : b.remotesOf(161)) out.push_back(id);
         return out;
     }), Json::array({"2345678"}));
-    universalRemoteRoads() = savedRoads;
+    universalRemoteRoads(mahal::test::engine().session()) = savedRoads;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RemoteOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);

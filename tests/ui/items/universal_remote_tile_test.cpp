@@ -44,9 +44,9 @@ class RemoteTile : public ::testing::Test, public FamilyWorld {
 protected:
     void SetUp() override {
         logIn(tileUser());
-        tv = std::make_shared<URRemote>(building->id, 61, QStringLiteral("TV"), 11);
+        tv = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("TV"), 11);
         tv->id = QStringLiteral("2345678");
-        other = std::make_shared<URRemote>(building->id, 61, QString(), 11);
+        other = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QString(), 11);
         other->id = QStringLiteral("2345679");
         building->remotes->remotes = {tv, other};
     }
@@ -120,7 +120,7 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     EXPECT_EQ(pressed, 1);
 
     // A remote whose building has gone gets no tile.
-    auto gone = std::make_shared<URRemote>(404, 61, QStringLiteral("x"));
+    auto gone = std::make_shared<URRemote>(&mahal::test::engine().session(), 404, 61, QStringLiteral("x"));
     EXPECT_EQ(makeURRemoteView(host->app->context(), gone, false, nullptr, host->page()), nullptr);
 }
 

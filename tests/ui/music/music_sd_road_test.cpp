@@ -414,9 +414,9 @@ class LocalSongPlayed : public CardOnBothRoads {};
 
 TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
     if (HasFatalFailure()) return;
-    const MusicPlayerRoads saved = musicPlayerRoads();
-    wiring::installSongTransfer(musicPlayerRoads(), test::engine().transfers());
-    musicPlayerRoads().keepAwake = nullptr;
+    const MusicPlayerRoads saved = musicPlayerRoads(test::engine().session());
+    wiring::installSongTransfer(musicPlayerRoads(test::engine().session()), test::engine().transfers());
+    musicPlayerRoads(test::engine().session()).keepAwake = nullptr;
     QTemporaryDir dir;
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
@@ -434,7 +434,7 @@ TEST_P(LocalSongPlayed, TheBoardPullsTheTappedSong) {
     QFile f(library->songs()[1].path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored(FtpBoard::songPath(key())), f.readAll());
-    musicPlayerRoads() = saved;
+    musicPlayerRoads(mahal::test::engine().session()) = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CardOnBothRoads, ::testing::Values(Road::Local, Road::Broker), roadName);

@@ -54,7 +54,7 @@ inline Json actionEditorsUser() {
 inline void addActionEditorRemotes(Building& building) {
     if (!building.remotes) building.remotes = std::make_unique<BuildingRemotes>(building);
     auto remote = [&](const char* id, const char* name, std::int64_t itemId) {
-        auto r = std::make_shared<URRemote>(building.id, itemId, QString::fromUtf8(name));
+        auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building.id, itemId, QString::fromUtf8(name));
         r->id = QString::fromLatin1(id);
         building.remotes->remotes.push_back(r);
         return r;

@@ -221,7 +221,7 @@ struct BackupScreen {
         // The board has no such file: the read gives up on the program's clock.
         for (int i = 0; i < 12 && make->saving(); ++i) {
             advanceClock(1000);
-            file_loads::tick();
+            file_loads::tick(mahal::test::engine().session());
             QTest::qWait(20);
         }
         ASSERT_FALSE(make->saving());
@@ -483,7 +483,7 @@ TEST_F(BackupsOverUdp, AFailedWriteKeepsTheReviewOpenAndSaysHowManyFailed) {
                                      Json::parse(sceneFile("8", "عصر").toStdString())});
     accounts.server->setBackups(home->id, "Scenario", {{"2024-03-01-10-20-30.data", dumpCompact(backup)}});
     home->scenarios.clear();
-    BoardFileTransfer& files = sceneFileTransfer();
+    BoardFileTransfer& files = sceneFileTransfer(mahal::test::engine().session());
     const auto realSend = files.send;
     files.send = [realSend](KnxDevice& board, const QString& path, const QByteArray& bytes,
                             std::function<void(int)> done) {

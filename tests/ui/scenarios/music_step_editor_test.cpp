@@ -82,7 +82,7 @@ protected:
         logIn(j);
         living = item<MusicPlayer>(61);
         ASSERT_TRUE(living);
-        savedRoads = musicPlayerRoads();
+        savedRoads = musicPlayerRoads(mahal::test::engine().session());
         building->scenarioMode = true;
         building->recordingScenario = std::make_shared<Scenario>();
         building->recordingScenario->id = QStringLiteral("15");
@@ -91,7 +91,7 @@ protected:
         host.reset();
         setVolumeSheetOpener({});
         setMusicStepEditorOpener({});
-        musicPlayerRoads() = savedRoads;
+        musicPlayerRoads(mahal::test::engine().session()) = savedRoads;
         living.reset();
         logOut();
     }

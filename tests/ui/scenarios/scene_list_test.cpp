@@ -194,7 +194,7 @@ struct SceneScreen {
         EXPECT_TRUE(edit->isReading());
         EXPECT_EQ(edit->readingLabel()->text(), QStringLiteral("Reading the scenario from the board..."));
         advanceClock(Scenario::kLoadTimeoutMs);
-        file_loads::tick();
+        file_loads::tick(mahal::test::engine().session());
         EXPECT_FALSE(edit->isReading());
         EXPECT_EQ(shown->last(), QStringLiteral("The scenario's file could not be read from the board"));
         EXPECT_FALSE(building.scenarioMode);

@@ -140,7 +140,7 @@ TEST(BuildingSettingsFrame, TheSettingsEntryOpensTheDialogForEveryBuilding) {
 }
 
 TEST(BuildingSettingsFrame, TheDemoBuildingsOpenTheirSettingsFromTheFeatureMenu) {
-    const auto demo = std::shared_ptr<User>(User::fromJson(Json::parse(readTestData("demo/user.json"))));
+    const auto demo = std::shared_ptr<User>(User::fromJson(Json::parse(readTestData("demo/user.json")), mahal::test::engine().families()));
     ASSERT_EQ(demo->buildings.size(), 2u);
     LoggedIn login(demo);
     DialogHost host({1024, 700}, Language::En);

@@ -42,7 +42,7 @@ public:
         test::useAccountServer(settings, *server);
         const Json record = fixtureJson();
         server->syncUser = nlohmann::ordered_json::parse(record.dump());
-        user = std::shared_ptr<User>(User::fromJson(record));
+        user = std::shared_ptr<User>(User::fromJson(record, mahal::test::engine().families()));
         server->account.mobile = user->mobile.toStdString();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         Auth& auth = *test::parts().auth;

@@ -112,7 +112,11 @@ TEST(BoardRecord, EveryRecomputationNotifiesTheController) {
 
 TEST(BoardRecord, KeyIsThePkOfSixteenElseUidAndTheSuffixSetting) {
     test::SettingsGuard settings;
+    // The suffix is the setting of the board's session.
+    Building home;
+    home.belongTo(&test::session());
     KnxDevice d(0, 1, QStringLiteral("UID123"));
+    d.building = &home;
     d.pk = QStringLiteral("0123456789abcdef");
     EXPECT_EQ(d.generateEncryptionKey(), d.pk);
     d.pk = QStringLiteral("0123456789abcde");
@@ -120,6 +124,9 @@ TEST(BoardRecord, KeyIsThePkOfSixteenElseUidAndTheSuffixSetting) {
     d.pk.clear();
     settings.set("board.keySuffix", "1a2b3c4d");
     EXPECT_EQ(d.generateEncryptionKey(), QStringLiteral("UID1231a2b3c4d"));
+    // A freestanding board reads the compiled-in suffix.
+    KnxDevice alone(0, 2, QStringLiteral("UID123"));
+    EXPECT_EQ(alone.generateEncryptionKey(), QStringLiteral("UID12300000000"));
 }
 
 TEST(BoardRecord, ConfigTickFollowsTheLocalClockFromTheBoardTick) {

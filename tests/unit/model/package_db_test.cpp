@@ -115,7 +115,7 @@ TEST(PackageDb, AnUnknownItemTypeBuildsNothing) {
 TEST(PackageDb, TheTemporaryBoardIsTheMainBoardOfABareBuilding) {
     Json main = packageBoard(40, "MAIN1", 5);
     main["address"] = 4353;
-    const auto pkg = package_db::makeBoard(main, QByteArrayLiteral("{}"));
+    const auto pkg = package_db::makeBoard(main, QByteArrayLiteral("{}"), &test::session());
     ASSERT_NE(pkg.board, nullptr);
     EXPECT_EQ(pkg.building->name, QString());
     EXPECT_EQ(pkg.building->id, 1);

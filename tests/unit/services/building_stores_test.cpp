@@ -70,7 +70,7 @@ class StoresTest : public AccountFixture {
 protected:
     void SetUp() override {
         AccountFixture::SetUp();
-        BuildingStoreServices::install();
+        BuildingStoreServices::install(test::engine().session());
         // The checks run when the test asks, unless it shortens these.
         settings.set("stores.remotesCheckDelayMs", 600000);
         settings.set("stores.settingsReadDelayMs", 600000);
@@ -225,7 +225,7 @@ TEST_F(StoresTest, AnUnreadableRemoteIsKeptHiddenAndWrittenBackUnchanged) {
     ASSERT_EQ(remotes().unreadable().size(), 2u);
     EXPECT_TRUE(remotes().listKnown());
 
-    auto added = std::make_shared<URRemote>(kHome, 301, QStringLiteral("کولر"), 12);
+    auto added = std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301, QStringLiteral("کولر"), 12);
     ASSERT_EQ(save(added), true);
     const Json up = serverList();
     ASSERT_EQ(up.size(), 5u);
@@ -252,7 +252,7 @@ TEST_F(StoresTest, ADamagedCacheIsToldAndNeverReplacesTheServersList) {
     // The server cannot be asked: the change stays here, the server's list
     // stays whole, and the user is told.
     server->setReply("/api/remotes/getRemotesVersion", 500, "{}");
-    auto first = std::make_shared<URRemote>(kHome, 301, QStringLiteral("پرده"), 11);
+    auto first = std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301, QStringLiteral("پرده"), 11);
     EXPECT_EQ(save(first), false);
     EXPECT_TRUE(snacked(texts::remotesNotYetKnown));
     EXPECT_EQ(uploads(), 0u);
@@ -261,7 +261,7 @@ TEST_F(StoresTest, ADamagedCacheIsToldAndNeverReplacesTheServersList) {
     // the damaged cache claimed, and the change goes on it.
     server->clearReplies();
     remotes().version = 6;  // as an earlier read of the cache had left it
-    auto second = std::make_shared<URRemote>(kHome, 301, QStringLiteral("کولر"), 12);
+    auto second = std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301, QStringLiteral("کولر"), 12);
     EXPECT_EQ(save(second), true);
     EXPECT_GE(downloads(), 1u);
     const Json up = serverList();
@@ -398,7 +398,7 @@ TEST_F(StoresTest, SaveReplacesInPlaceOrAppendsAndDeleteUploadsTheRest) {
     EXPECT_TRUE(snacked(texts::remoteSaved));
     EXPECT_GE(redraws, 1);
 
-    auto unnamed = std::make_shared<URRemote>(kHome, 301);
+    auto unnamed = std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301);
     unnamed->id.clear();
     ASSERT_EQ(save(unnamed), true);
     ASSERT_TRUE(waitFor([&] { return remotes().version == 3; }));
@@ -445,7 +445,7 @@ TEST_F(StoresTest, AGuestSavesAndDeletesNoRemote) {
         auto edited = URRemote::fromJson(remoteJson("2000002"));
         edited->name = QStringLiteral("renamed");
         EXPECT_EQ(save(edited), false);
-        EXPECT_EQ(save(std::make_shared<URRemote>(kHome, 301)), false);
+        EXPECT_EQ(save(std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301)), false);
         std::optional<bool> ok;
         remotes().deleteRemotes({URRemote::fromJson(remoteJson("2000001"))}, [&](bool v) { ok = v; });
         ASSERT_TRUE(waitFor([&] { return ok.has_value(); }));
@@ -491,7 +491,7 @@ TEST_F(StoresTest, AFailedUploadLeavesCacheAndServerAsTheyWereAndSaysSo) {
         SCOPED_TRACE(status);
         snacks.clear();
         server->setReply("/api/remotes/uploadRemotes", status, "{}");
-        auto added = std::make_shared<URRemote>(kHome, 301, QStringLiteral("کولر"), 12);
+        auto added = std::make_shared<URRemote>(&mahal::test::engine().session(), kHome, 301, QStringLiteral("کولر"), 12);
         EXPECT_EQ(save(added), false);
         EXPECT_TRUE(snacked(texts::remotesUploadFailed));
         EXPECT_FALSE(snacked(texts::remoteSaved));

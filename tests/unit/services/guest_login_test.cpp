@@ -56,7 +56,7 @@ protected:
 
     // Stores a guest record under uuid as a former run would have.
     void storeGuest(const QString& uuid, bool waiting) {
-        auto guest = std::shared_ptr<User>(User::fromJson(guestRecord));
+        auto guest = std::shared_ptr<User>(User::fromJson(guestRecord, mahal::test::engine().families()));
         guest->token = QString::fromStdString(AccountServer::sealToken(kGuestToken, kGuestMobile));
         guest->guest = true;
         guest->waiting = waiting;

@@ -26,7 +26,7 @@ ReceivedCommand frame(CommandTypes t) {
 
 class LogManagerTest : public ::testing::Test {
 protected:
-    LogManagerTest() : login(std::shared_ptr<User>(User::fromJson(test::fixtureJson()).release())) {}
+    LogManagerTest() : login(std::shared_ptr<User>(User::fromJson(test::fixtureJson(), mahal::test::engine().families()).release())) {}
     Building& home() { return *login.user().buildings[0]; }
     std::size_t logCount(std::int64_t itemId) {
         std::size_t n = 0;

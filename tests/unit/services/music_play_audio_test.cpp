@@ -16,13 +16,13 @@ namespace {
 class PlayAudio : public ::testing::Test, public test::FamilyWorld {
 protected:
     void SetUp() override {
-        saved = musicPlayerRoads();
+        saved = musicPlayerRoads(mahal::test::engine().session());
         logIn(test::familyUser(
             Json::parse(R"([{"id": 12, "name": "MusicPlayer", "persian_name": "m", "dt": 1, "ot": 12, "log": 0}])"),
             Json::parse(R"([{"id": 61, "item_type_id": 12, "on": 2, "name": "Living"}])")));
         player = item<MusicPlayer>(61);
         ASSERT_TRUE(player);
-        musicPlayerRoads().playSong = [this](MusicPlayer&, const Song& s) {
+        musicPlayerRoads(mahal::test::engine().session()).playSong = [this](MusicPlayer&, const Song& s) {
             transferred.push_back(s.path.toStdString());
             return std::int64_t(4321);
         };
@@ -30,7 +30,7 @@ protected:
     void TearDown() override {
         player.reset();
         logOut();
-        musicPlayerRoads() = saved;
+        musicPlayerRoads(mahal::test::engine().session()) = saved;
     }
 
     // Five songs of a type, ids 11 to 15, the song at `at` with index 7.

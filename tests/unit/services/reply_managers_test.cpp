@@ -41,7 +41,7 @@ ReceivedCommand replyFrame(CommandTypes t) {
 
 class ReplyManagersTest : public ::testing::Test {
 protected:
-    ReplyManagersTest() : login(std::shared_ptr<User>(User::fromJson(fixtureJson()).release())) {}
+    ReplyManagersTest() : login(std::shared_ptr<User>(User::fromJson(fixtureJson(), mahal::test::engine().families()).release())) {}
     void SetUp() override {
         services = &test::engine().services();
         home().scenarios.clear();
@@ -117,7 +117,7 @@ TEST_F(ReplyManagersTest, EntriesWhoseIdsNameNoBoardFileAreNotListed) {
     EXPECT_EQ(home().smartScenarios[0]->id, QStringLiteral("8"));
     // A stored building's scene list leaves such an entry out as well.
     const auto b = Building::fromJson(Json{{"id", 3}, {"name", "x"},
-                                           {"scenarios", Json::array({Json{{"id", "9\n"}}, Json{{"id", "9"}}})}});
+                                           {"scenarios", Json::array({Json{{"id", "9\n"}}, Json{{"id", "9"}}})}}, mahal::test::engine().families());
     ASSERT_EQ(b->scenarios.size(), 1u);
     EXPECT_EQ(b->scenarios[0]->id, QStringLiteral("9"));
 }

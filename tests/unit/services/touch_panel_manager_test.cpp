@@ -37,7 +37,7 @@ std::shared_ptr<User> master() {
          "devices": [{"id": 17, "uid": "QZ-TPA01panel", "address": 4353, "version_id": 1}],
          "items": [{"id": 52, "name": "Villa", "building_id": 6, "device_id": 17, "item_type_id": 36},
                    {"id": 53, "name": "Villa 2", "building_id": 6, "device_id": 17, "item_type_id": 36}]}]})");
-    return std::shared_ptr<User>(User::fromJson(j).release());
+    return std::shared_ptr<User>(User::fromJson(j, mahal::test::engine().families()).release());
 }
 
 class TouchPanelManagerTest : public ::testing::Test {
@@ -56,13 +56,13 @@ protected:
         communication->initReceiver();
         ASSERT_TRUE(communication->localUDP().isListening());
         manager.attach(communication->localUDP());
-        previousRoads = touchPanelRoads();
-        touchPanelRoads().sendToAddress = [this](const Command& c, const QString& to) {
+        previousRoads = touchPanelRoads(mahal::test::engine().session());
+        touchPanelRoads(mahal::test::engine().session()).sendToAddress = [this](const Command& c, const QString& to) {
             answers.push_back({to.toStdString(), c.toJson()});
         };
     }
     void TearDown() override {
-        touchPanelRoads() = previousRoads;
+        touchPanelRoads(mahal::test::engine().session()) = previousRoads;
         communication.reset();
         test::engine().auth().resetForTest();
     }

@@ -20,7 +20,7 @@ protected:
         home = test::engine().auth().user()->findBuilding(11);
         ASSERT_NE(home, nullptr);
         home->users.clear();
-        home->users.push_back(User::fromJson(Json{{"id", 501}, {"name", "old"}}));
+        home->users.push_back(User::fromJson(Json{{"id", 501}, {"name", "old"}}, mahal::test::engine().families()));
         messages.clear();
     }
 

@@ -426,4 +426,6 @@ void MusicPlayer::awakeTick() {
     }
 }
 
+MusicPlayerRoads& musicPlayerRoads(Session& session) { return session.roads().table<MusicPlayerRoads>(); }
+
 }  // namespace mahal

@@ -31,6 +31,8 @@
 
 namespace mahal {
 
+class Session;
+
 class Building;
 class MusicPlayer;
 
@@ -108,8 +110,8 @@ struct MusicPlayerRoads {
     // Pushes the music player page of the player's building.
     std::function<void(MusicPlayer& player, QObject* context)> openPage;
 };
-// Transitional: the engine's session's, for code not yet handed one.
-MusicPlayerRoads& musicPlayerRoads();
+// The session's (ModelRoads::table).
+MusicPlayerRoads& musicPlayerRoads(Session& session);
 
 class MusicPlayer : public QObject, public DeviceItem {
     Q_OBJECT

@@ -251,4 +251,6 @@ bool Pixel::loadProgram(const QString& programId, std::function<void(PixelProgra
         [](int) {});
 }
 
+PixelFileTransfer& pixelFileTransfer(Session& session) { return session.roads().table<PixelFileTransfer>(); }
+
 }  // namespace mahal

@@ -12,12 +12,14 @@
 
 namespace mahal {
 
+class Session;
+
 struct PixelFileTransfer : BoardFileTransfer {
     // A short message to the user (title, text).
     std::function<void(const QString& title, const QString& text)> message;
 };
 
-// Transitional: the engine's session's, for code not yet handed one.
-PixelFileTransfer& pixelFileTransfer();
+// The session's (ModelRoads::table).
+PixelFileTransfer& pixelFileTransfer(Session& session);
 
 }  // namespace mahal

@@ -358,4 +358,8 @@ bool Security::hasAccess() const {
     return std::any_of(users.begin(), users.end(), [me](const SecurityUser& u) { return u.user_id == me->id; });
 }
 
+void setSecurityMessageSink(Session& session, SecurityMessageSink sink) {
+    session.roads().table<SecurityMessages>().sink = std::move(sink);
+}
+
 }  // namespace mahal

@@ -25,6 +25,8 @@
 
 namespace mahal {
 
+class Session;
+
 class Building;
 class PirSensor;
 class User;
@@ -96,9 +98,8 @@ using SecurityMessageSink = std::function<void(const QString& title, const QStri
 struct SecurityMessages {
     SecurityMessageSink sink;
 };
-// Transitional: sets the engine's session's sink, for code not yet handed
-// the session.
-void setSecurityMessageSink(SecurityMessageSink sink);
+// Sets the session's sink (ModelRoads::table).
+void setSecurityMessageSink(Session& session, SecurityMessageSink sink);
 
 class Security : public DeviceItem {
 public:

@@ -105,4 +105,6 @@ void VoiceRecorder::finishUpload(bool ok) {
     if (ended->done) ended->done(ok);
 }
 
+RecordingTransfer& recordingTransfer(Session& session) { return session.roads().table<RecordingTransfer>(); }
+
 }  // namespace mahal

@@ -22,6 +22,8 @@ class QTimer;
 
 namespace mahal {
 
+class Session;
+
 class KnxDevice;
 
 struct VoiceRecord {
@@ -37,8 +39,8 @@ struct RecordingTransfer {
                        std::function<void(int)> progress)>
         send;
 };
-// Transitional: the engine's session's, for code not yet handed one.
-RecordingTransfer& recordingTransfer();
+// The session's (ModelRoads::table).
+RecordingTransfer& recordingTransfer(Session& session);
 
 class VoiceRecorder : public DeviceItem {
 public:

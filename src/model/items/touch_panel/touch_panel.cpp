@@ -177,4 +177,6 @@ QString TouchPanel::generateTPDatabase() const {
     return dumpCompactQ(user->toJson(b, &config));
 }
 
+TouchPanelRoads& touchPanelRoads(Session& session) { return session.roads().table<TouchPanelRoads>(); }
+
 }  // namespace mahal

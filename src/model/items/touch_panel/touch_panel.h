@@ -24,6 +24,8 @@ class QTimer;
 
 namespace mahal {
 
+class Session;
+
 class Command;
 
 enum class TouchPanelType { Android, Combo };
@@ -42,8 +44,8 @@ struct TouchPanelRoads {
     // A broker publish for the panel's board (quality of service 0).
     std::function<void(const QString& topic, const QByteArray& payload, KnxDevice* board)> publish;
 };
-// Transitional: the engine's session's table, for code not yet handed one.
-TouchPanelRoads& touchPanelRoads();
+// The session's (ModelRoads::table).
+TouchPanelRoads& touchPanelRoads(Session& session);
 
 // The ports handed to the session's Android panels, one each, in turn.
 struct TouchPanelPorts {

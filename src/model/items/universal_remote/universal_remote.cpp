@@ -295,7 +295,7 @@ void UniversalRemote::handleCapture(const Json& report) {
     const bool append = integer(report, "append", 0) == 1;
     if (append) {
         if (captureDropped_) return;
-        const auto limit = static_cast<std::size_t>(kRemoteCaptureLimit.get());
+        const auto limit = static_cast<std::size_t>(settingOf(session, kRemoteCaptureLimit));
         if (capturedData.size() + values.size() > limit) {
             note(QStringLiteral("item %1: a capture past %2 values dropped").arg(id).arg(limit));
             capturedData.clear();
@@ -367,5 +367,9 @@ void UniversalRemote::progressTick() {
         callOnProgressListener();
     }
 }
+
+BoardFileTransfer& remoteFileTransfer(Session& session) { return session.roads().table<RemoteFileTransfer>(); }
+
+UniversalRemoteRoads& universalRemoteRoads(Session& session) { return session.roads().table<UniversalRemoteRoads>(); }
 
 }  // namespace mahal

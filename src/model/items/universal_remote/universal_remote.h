@@ -43,6 +43,8 @@
 
 namespace mahal {
 
+class Session;
+
 class TelegramCommand;
 class URRemote;
 enum class RemoteType;
@@ -54,8 +56,8 @@ inline const Setting<int> kRemoteCaptureLimit{"remotes.captureLimit", 65536, 1, 
 // The transfer the transmitters' "/0:/rawRemote" files go by, a table of
 // the session (ModelRoads::table) the wiring fills (empty: no file is sent).
 struct RemoteFileTransfer : BoardFileTransfer {};
-// Transitional: the engine's session's, for code not yet handed one.
-BoardFileTransfer& remoteFileTransfer();
+// The session's (ModelRoads::table).
+BoardFileTransfer& remoteFileTransfer(Session& session);
 
 class UniversalRemote;
 // What a tap on a transmitter opens, set in the session's tables by its
@@ -63,8 +65,8 @@ class UniversalRemote;
 struct UniversalRemoteRoads {
     std::function<void(UniversalRemote& item, QObject* context)> openRemoteList;
 };
-// Transitional: the engine's session's, for code not yet handed one.
-UniversalRemoteRoads& universalRemoteRoads();
+// The session's (ModelRoads::table).
+UniversalRemoteRoads& universalRemoteRoads(Session& session);
 
 // The press's values of a code telegram, as sendCode's callers give them.
 struct RemoteCodeOptions {

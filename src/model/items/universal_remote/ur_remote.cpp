@@ -432,6 +432,12 @@ URRemote::URRemote(const Building& building, std::int64_t itemId_, QString name_
         id = newId();
 }
 
+URRemote::URRemote(Session* session_, std::int64_t buildingId_, std::int64_t itemId_, QString name_,
+                   std::int64_t regionId_)
+    : itemId(itemId_), name(std::move(name_)), regionId(regionId_), buildingId(buildingId_), session(session_) {
+    createId();
+}
+
 std::shared_ptr<URRemote> URRemote::fromJson(const Json& j) {
     requireObject(j, "remote");
     auto r = std::shared_ptr<URRemote>(new URRemote(Reading{}));

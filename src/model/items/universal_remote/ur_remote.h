@@ -206,11 +206,11 @@ public:
     // A new record of building, its session's, with a new random id free in
     // the building's store.
     explicit URRemote(const Building& building, std::int64_t itemId = 0, QString name = {}, std::int64_t regionId = 0);
-    // Transitional: a new record of the engine's session, with a new random
-    // id (free in the building with that id, when the session's user holds
-    // it).
-    URRemote(std::int64_t buildingId = 0, std::int64_t itemId = 0, QString name = {}, std::int64_t regionId = 0);
-
+    // A new record of session (none: a freestanding one), with a new random
+    // id (free in the building with buildingId, when the session's user
+    // holds it).
+    explicit URRemote(Session* session, std::int64_t buildingId = 0, std::int64_t itemId = 0, QString name = {},
+                      std::int64_t regionId = 0);
     // Throws JsonTypeError. A missing "id" reads as the text "null", a
     // number as its digits (the loaders replace "null" and empty ids).
     static std::shared_ptr<URRemote> fromJson(const Json& j);

@@ -131,7 +131,7 @@ void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener()
 void installSecurityOpener(ShellContext& ctx) {
     setFeatureOpener(BuildingFeature::Security,
                      [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); });
-    setSecurityMessageSink([](const QString& title, const QString& message) { displaySnackbar(title, message); });
+    setSecurityMessageSink(*ctx.engine.session, [](const QString& title, const QString& message) { displaySnackbar(title, message); });
     installSecurityPages();
 }
 

@@ -498,7 +498,7 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
                     RemoteSaved saved) {
     // Guests use remotes but do not add them.
     if (!owner || remoteUserIsGuest(*ctx.engine.session)) return;
-    auto remote = std::make_shared<URRemote>(building.id, transmitter.id, say(texts::acNewRemoteName),
+    auto remote = std::make_shared<URRemote>(building.session, building.id, transmitter.id, say(texts::acNewRemoteName),
                                              transmitter.region_id);
     remote->type = RemoteType::IR;
     QPointer<QWidget> over(owner);

@@ -238,7 +238,7 @@ void UniversalRemoteDialog::startAdd() {
     if (remoteUserIsGuest(*ctx_.engine.session)) return;
     UniversalRemote* item = selectedItem();
     if (!item) return;
-    newRemote_ = std::make_shared<URRemote>(building_->id, item->id, remote_list_ui::say(texts::remoteNew), item->region_id);
+    newRemote_ = std::make_shared<URRemote>(building_->session, building_->id, item->id, remote_list_ui::say(texts::remoteNew), item->region_id);
     std::shared_ptr<URRemote> remote = newRemote_;
     QPointer<UniversalRemoteDialog> self(this);
     if (item->kind() == ItemTypes::UniversalIRRemote) {
@@ -324,7 +324,7 @@ void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, c
 }
 
 void installRemoteListScreens(ShellContext& ctx) {
-    universalRemoteRoads().openRemoteList = [c = &ctx](UniversalRemote& item, QObject* context) {
+    universalRemoteRoads(*ctx.engine.session).openRemoteList = [c = &ctx](UniversalRemote& item, QObject* context) {
         auto* owner = qobject_cast<QWidget*>(context);
         Building* b = item.getBuilding();
         if (!owner || !b) {

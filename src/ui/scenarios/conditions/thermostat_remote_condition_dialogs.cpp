@@ -231,7 +231,7 @@ RemoteConditionDialog::RemoteConditionDialog(ShellContext& ctx, std::shared_ptr<
                                              OnSave onSave, Building& building, bool trigger)
     : ConditionDialog(ctx, {.title = say(tc::remoteTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize},
                       std::move(record), std::move(onSave), building, trigger),
-      urRemote_(std::make_unique<URRemote>()) {
+      urRemote_(std::make_unique<URRemote>(building.session)) {
     setObjectName(QStringLiteral("remoteConditionDialog"));
     urRemote_->type = RemoteType::Both;
     auto* r = dynamic_cast<RemoteCondition*>(this->record().get());

@@ -128,8 +128,8 @@ namespace {
 // test releases it.
 class HeldSharedLookup : public SharedDevicesLookup {
 public:
-    HeldSharedLookup() : previous_(current()) { install(this); }
-    ~HeldSharedLookup() override { install(previous_); }
+    HeldSharedLookup() : previous_(std::exchange(test::engine().session().roads().sharedDevices, this)) {}
+    ~HeldSharedLookup() override { test::engine().session().roads().sharedDevices = previous_; }
     void sharedItemDevices(std::int64_t buildingId, std::function<void(std::optional<Json>)> done) override {
         asked.push_back(buildingId);
         pending = std::move(done);

@@ -59,7 +59,7 @@ struct SceneRoad {
         EXPECT_EQ(starts, 1) << "the second read started nothing";
         EXPECT_TRUE(second.empty());
         advanceClock(Scenario::kLoadTimeoutMs);
-        scene_loads::tick();
+        scene_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(second, std::vector<QString>{QString()});
     }
 
@@ -71,7 +71,7 @@ struct SceneRoad {
         ASSERT_TRUE(waitUntil([&] { return test::engine().transfers().items().empty(); }));
         EXPECT_TRUE(done.empty());
         advanceClock(Scenario::kLoadTimeoutMs);
-        scene_loads::tick();
+        scene_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(done, std::vector<QString>{QString()});
         EXPECT_FALSE(scene->loaded);
 
@@ -79,10 +79,10 @@ struct SceneRoad {
         auto silent = Scenario::fromJson(Json::parse(R"({"id":"5"})"));
         silent->loadScenarioAsync(board, [&](const QString& t) { done.push_back(t); });
         advanceClock(Scenario::kLoadTimeoutMs - 1);
-        scene_loads::tick();
+        scene_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(done.size(), 1u);
         advanceClock(1);
-        scene_loads::tick();
+        scene_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(done, (std::vector<QString>{QString(), QString()}));
         withBoard([](FtpBoard& ftp, BoardLogic&) { ftp.config().answerStart = true; });
     }

@@ -88,7 +88,7 @@ TEST(ACButtonCodes, ReadStrictlyAsCommaSeparatedIntegers) {
 }
 
 TEST(ACCaptures, WhatACaptureWritesIntoTheCodeFormat) {
-    URRemote r;
+    URRemote r(nullptr);
     // The first capture that names a format fixes it; the decoded fields
     // are taken while empty, hasFooter on every capture.
     EXPECT_TRUE(takeCaptureFormat(r, Json{{"freq", 36000}, {"isRaw", false}, {"bits", 32}, {"header", {9000, 4500}},
@@ -116,12 +116,12 @@ TEST(ACCaptures, WhatACaptureWritesIntoTheCodeFormat) {
     EXPECT_EQ(r.bits, 32);
 
     // A raw remote takes no timing fields; a wrong shape writes nothing.
-    URRemote raw;
+    URRemote raw(nullptr);
     EXPECT_TRUE(takeCaptureFormat(raw, Json{{"isRaw", true}, {"bits", 8}, {"header", {1}}}));
     EXPECT_TRUE(raw.isRaw);
     EXPECT_EQ(raw.bits, 0);
     EXPECT_TRUE(raw.header.empty());
-    URRemote wrong;
+    URRemote wrong(nullptr);
     EXPECT_THROW(takeCaptureFormat(wrong, Json{{"freq", 36000}, {"isRaw", true}, {"header", {"x"}}}), JsonTypeError);
     EXPECT_THROW(takeCaptureFormat(wrong, Json{{"isRaw", "yes"}}), JsonTypeError);
     EXPECT_EQ(wrong.freq, 0);

@@ -219,7 +219,7 @@ TEST_F(RemoteRecords, LookupsOfAGoneBuildingOrItemFailSoftlyExceptGetBuilding) {
     EXPECT_EQ(&here.getBuilding(), building);
     EXPECT_EQ(here.getRemote(), item<UniversalRemote>(61).get());
     EXPECT_TRUE(here.isvalid());
-    URRemote noItem(building->id, 999);
+    URRemote noItem(&mahal::test::engine().session(), building->id, 999);
     EXPECT_EQ(noItem.getRemote(), nullptr);
     EXPECT_FALSE(noItem.isvalid());
     URRemote gone(*building, 61);

@@ -64,7 +64,7 @@ struct HeldReads {
     }
     ~HeldReads() {
         test::table<SceneFileTransfer>() = saved;
-        scene_loads::clear();
+        scene_loads::clear(mahal::test::engine().session());
         Clock::useSystemClock();
     }
     void answer(const QByteArray& bytes) {
@@ -218,10 +218,10 @@ TEST_F(Recording, AnAsyncReadAppliesTheFileAndCompletesOnItsArrival) {
     // The second caller waits out its time and gets nothing.
     EXPECT_TRUE(second.empty());
     Clock::advanceForTest(Scenario::kLoadTimeoutMs - 1);
-    scene_loads::tick();
+    scene_loads::tick(mahal::test::engine().session());
     EXPECT_TRUE(second.empty());
     Clock::advanceForTest(1);
-    scene_loads::tick();
+    scene_loads::tick(mahal::test::engine().session());
     EXPECT_EQ(second, std::vector<QString>{QString()});
     EXPECT_EQ(scene_loads::running(test::table<file_loads::Waits>()), 0);
 }
@@ -249,7 +249,7 @@ TEST_F(Recording, AFailedReadLeavesTheRecordAsItWasAndCompletesEmptyAfterTenSeco
         EXPECT_FALSE(scene->loaded) << "a read that failed marks nothing read";
         EXPECT_EQ(scene->name, QStringLiteral("listed"));
         Clock::advanceForTest(Scenario::kLoadTimeoutMs);
-        scene_loads::tick();
+        scene_loads::tick(mahal::test::engine().session());
         EXPECT_EQ(done, std::vector<QString>{QString()});
         EXPECT_FALSE(scene->loaded);
     }

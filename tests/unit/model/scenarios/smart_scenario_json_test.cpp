@@ -392,7 +392,7 @@ TEST(ProgramJson, ActiveComesOnlyFromAListEntryAndIsNeverWritten) {
 // dropped unread with a log line; a list within the limit reads whole.
 TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     test::SettingsGuard settings;
-    EXPECT_EQ(kProgramListLimit.get(), 100) << "the default";
+    EXPECT_EQ(kProgramListLimit.get(settings.settings()), 100) << "the default";
     settings.set("programs.maxListEntries", 50);
     const Json condition = SmartScenarioCondition::make(1)->toJson();
     const Json action = Then::make(1)->toJson("5");
@@ -405,7 +405,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     for (int i = 0; i < 51; ++i) file["thenList"].push_back(action);
     test::LogCapture log;
     SmartScenario program;
-    program.fillFromJson(file, false);
+    program.fillFromJson(file, false, &settings.settings());
     EXPECT_EQ(program.triggers.size(), 2u);
     EXPECT_EQ(program.conditions.size(), 50u);
     EXPECT_EQ(program.thenList.size(), 50u);
@@ -414,7 +414,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     EXPECT_TRUE(log.contains(QStringLiteral("program 5: 50 of 51 thenList read, the rest dropped"))) << log.joined().toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("triggers read")));
     // The board's list entry is read by the same rule.
-    EXPECT_EQ(SmartScenario::fromJson(file)->conditions.size(), 50u);
+    EXPECT_EQ(SmartScenario::fromJson(file, &settings.settings())->conditions.size(), 50u);
     EXPECT_TRUE(program.cut);
 
     // A program read only in part is never written back: the board keeps
@@ -439,7 +439,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
     // Read afresh within the limit, it is whole again and saved.
     file["conditions"] = Json::array({condition});
     file["thenList"] = Json::array({action});
-    program.fillFromJson(file, false);
+    program.fillFromJson(file, false, &settings.settings());
     EXPECT_FALSE(program.cut);
     EXPECT_TRUE(program.save(board, {}));
     EXPECT_EQ(sent, 1);
@@ -447,7 +447,7 @@ TEST(ProgramJson, ListsPastTheLimitAreReadUpToItAndTheRestDropped) {
 
     // Within the limit a bad entry still fails the whole file.
     file["conditions"] = Json::array({condition, 7});
-    EXPECT_THROW(program.fillFromJson(file, false), JsonTypeError);
+    EXPECT_THROW(program.fillFromJson(file, false, &settings.settings()), JsonTypeError);
 }
 
 TEST(ProgramJson, AFileThatFailsHalfWayChangesNothing) {

@@ -20,6 +20,8 @@ void mark(const Item& item) {
         }
     qCDebug(lcModelItemsClimateSimpleSensors) << "movement of item" << item.id << "in no known region";
 }
+void setSink(Session& session, Sink sink) { session.roads().table<Marks>().sink = std::move(sink); }
+
 }  // namespace motion
 
 void MotionReporter::onUpdateItem(const Json& state, const ReceivedCommand* command) {

@@ -12,6 +12,8 @@
 
 namespace mahal {
 
+class Session;
+
 class Region;
 
 namespace motion {
@@ -22,9 +24,8 @@ using Sink = std::function<void(const std::shared_ptr<Region>& region)>;
 struct Marks {
     Sink sink;
 };
-// Transitional: sets the engine's session's sink, for code not yet handed
-// the session.
-void setSink(Sink sink);
+// Sets the session's sink (ModelRoads::table).
+void setSink(Session& session, Sink sink);
 // Marks the item's region through its session's sink; nothing when the
 // region cannot be found.
 void mark(const Item& item);
