@@ -35,7 +35,7 @@ KnxDevice::KnxDevice(std::int64_t address_, std::int64_t id_, QString uid_)
 
 KnxDevice::~KnxDevice() = default;
 
-Session* KnxDevice::session() const { return building ? building->session : nullptr; }
+Session* KnxDevice::session() const { return building ? building->session : freeSession; }
 
 std::unique_ptr<KnxDevice> KnxDevice::fromJson(const Json& j) {
     using namespace json_read;

@@ -129,7 +129,10 @@ public:
     bool isLinked = true;
     DeviceMode deviceMode = DeviceMode::None;
     Building* building = nullptr;  // the owner, set when linked
-    // The owner's session (none without an owner).
+    // The session of a board of no building (a free board a search found),
+    // which its commands leave through.
+    Session* freeSession = nullptr;
+    // The owner's session (a board of no building: its free session, if any).
     Session* session() const;
     std::optional<QDateTime> lastLoginTime;
     std::optional<QDateTime> lastMqttLoginTime;

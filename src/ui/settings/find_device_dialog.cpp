@@ -41,8 +41,9 @@ constexpr int kFindIcon = 28;
 constexpr int kFindTurnMs = 1500;
 
 // A board record of no building that runs no keep-alive.
-std::unique_ptr<KnxDevice> freeBoardRecord(const QString& uid, const QString& qrCode) {
+std::unique_ptr<KnxDevice> freeBoardRecord(const QString& uid, const QString& qrCode, Session* session = nullptr) {
     auto board = std::make_unique<KnxDevice>(0, 0, uid);
+    board->freeSession = session;
     board->timerDisconnectStop();
     board->qr_code = qrCode;
     return board;
@@ -71,7 +72,7 @@ std::optional<QString> FindDeviceDialog::registrationLink(const QString& qrCode)
 FindDeviceDialog::FindDeviceDialog(ShellContext& ctx)
     : BaseDialogStructure({.title = say(texts::addDevice), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
       ctx_(ctx),
-      target_(freeBoardRecord(QString(), QString())) {
+      target_(freeBoardRecord(QString(), QString(), ctx.engine.session)) {
     setObjectName(QStringLiteral("findDeviceDialog"));
     const ThemeManager& t = theme();
     refresh_ = new QPushButton(surface());
@@ -163,7 +164,7 @@ QWidget* FindDeviceDialog::card(const Json& answer, QWidget* parent) {
         auto* modem = page::button(t, say(texts::connectToModem), card);
         modem->setObjectName(QStringLiteral("foundBoardModem"));
         connect(modem, &QPushButton::clicked, this, [this, uid, qr] {
-            std::shared_ptr<KnxDevice> board = freeBoardRecord(uid, qr);
+            std::shared_ptr<KnxDevice> board = freeBoardRecord(uid, qr, ctx_.engine.session);
             openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, ctx_.engine.services->wifiModuleManager,
                                                QString(), QString(), *board, nullptr, board);
         });
