@@ -51,13 +51,13 @@ void BM_SongsReplyVsOrderedParse(benchmark::State& state) {
                         benchmark::DoNotOptimize(j);
                     }));
                     rounds.add("records 24", secondsOf([&] {
-                        auto s = MusicManager::songsFromReply(page, SongListType::song, 0);
+                        auto s = MusicManager::songsFromReply(page, SongListType::song, 0, bench::engine().settings());
                         benchmark::DoNotOptimize(s);
                     }));
                 }
             } else {
                 rounds.add("records 1000", secondsOf([&] {
-                    auto s = MusicManager::songsFromReply(large, SongListType::playlist, 301);
+                    auto s = MusicManager::songsFromReply(large, SongListType::playlist, 301, bench::engine().settings());
                     benchmark::DoNotOptimize(s);
                 }));
                 rounds.add("parse 1000", secondsOf([&] {

@@ -124,7 +124,7 @@ void BM_ScanShownVsTagLibAlone(benchmark::State& state) {
         for (const QString& path : files) {
             QFile f(path);
             f.open(QIODevice::ReadOnly);
-            for (const Id3TagSet& set : readId3Tags(f.readAll())) titled += set.title ? 1 : 0;
+            for (const Id3TagSet& set : readId3Tags(f.readAll(), Id3Limits::fromSettings(bench::engine().settings()))) titled += set.title ? 1 : 0;
         }
         benchmark::DoNotOptimize(titled);
         rounds.add("TagLib alone", secondsSince(t0));

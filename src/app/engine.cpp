@@ -46,10 +46,6 @@ Engine::Engine(const QString& settingsFile)
               guestCodes_),
       shares_(auth_, messages_),
       touchPanel_(kTouchPanelFindAddress.get(settings_), auth_) {
-    // Code not yet handed its parts reaches these through their transitional
-    // accessors: they must give this engine's.
-    if (&Settings::instance() != &settings_ || &KeyValueStore::instance() != &store_)
-        throw std::logic_error("an engine part was made before the engine");
     // The model reads the settings and keeps its state in the store; its
     // commands leave through the communication manager.
     session_.roads().settings = &settings_;

@@ -38,8 +38,5 @@ KnxDevice* byUid(const Session& session, const QString& uid) {
     return nullptr;
 }
 
-std::vector<KnxDevice*> userBoards() { return userBoards(Session::current()); }
-KnxDevice* byAddress(const QHostAddress& sender) { return byAddress(Session::current(), sender); }
-KnxDevice* byUid(const QString& uid) { return byUid(Session::current(), uid); }
 
 }  // namespace mahal::board_lookup

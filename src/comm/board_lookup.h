@@ -20,12 +20,6 @@ std::vector<KnxDevice*> userBoards(const Session& session);
 KnxDevice* byAddress(const Session& session, const QHostAddress& sender);
 // The first board with this uid; none when there is none.
 KnxDevice* byUid(const Session& session, const QString& uid);
-
-// Transitional, for code not yet handed the session: the same in
-// Session::current().
-std::vector<KnxDevice*> userBoards();
-KnxDevice* byAddress(const QHostAddress& sender);
-KnxDevice* byUid(const QString& uid);
 }  // namespace board_lookup
 
 }  // namespace mahal

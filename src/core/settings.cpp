@@ -15,12 +15,6 @@ Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::
 
 Settings::~Settings() = default;
 
-Settings& Settings::instance() {
-    if (Settings* engines = firstMade()) return *engines;
-    static Settings own;
-    return own;
-}
-
 QString Settings::defaultFilePath() {
     // <config>/mahal/settings.json (~/.config/mahal/settings.json on Linux),
     // whatever the organisation and application names are.

@@ -7,7 +7,6 @@
 // loads the file into it before the parts start, and each part reads its
 // values from the Settings it is handed.
 
-#include "core/first_made.h"
 
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
@@ -19,17 +18,12 @@
 
 namespace mahal {
 
-class Settings : public FirstMade<Settings> {
+class Settings {
 public:
     Settings();
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
-
-    // Transitional, for code not yet handed its owner's settings: the
-    // engine's (the first Settings made); a program that makes no engine
-    // gets one of its own on first use.
-    static Settings& instance();
 
     // Reads overrides from a JSON object file. A missing file is no error;
     // an unreadable or malformed one, or one above kFileLimitBytes, is
@@ -69,9 +63,6 @@ struct Setting {
 
     // The value in settings.
     T get(const Settings& settings) const;
-    // Transitional: the value in Settings::instance(), for readers not yet
-    // handed their owner's settings.
-    T get() const { return get(Settings::instance()); }
 };
 
 // The ranges the integer settings share.

@@ -610,12 +610,6 @@ KeyValueStore::KeyValueStore() : container_(std::make_unique<Container>()) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
-KeyValueStore& KeyValueStore::instance() {
-    if (KeyValueStore* engines = firstMade()) return *engines;
-    static KeyValueStore own;
-    return own;
-}
-
 bool KeyValueStore::open() { return open(StoreOptions{}); }
 
 bool KeyValueStore::open(const StoreOptions& options) {
@@ -731,9 +725,8 @@ bool KeyValueStore::clear() {
     return c.clearAll();
 }
 
-// ---- the transitional handle ----------------------------------------------
+// ---- the handle ------------------------------------------------------------
 
-StorageManager::StorageManager() : store_(&KeyValueStore::instance()) {}
 
 
 Json StorageManager::readJson(const QString& key) const { return store_->readJson(key); }

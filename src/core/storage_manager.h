@@ -22,7 +22,6 @@
 // All calls normally come from the UI thread; the store is safe to use from
 // other threads as well (one lock around the connection).
 
-#include "core/first_made.h"
 #include "core/json_fwd.h"
 
 #include <QString>
@@ -82,7 +81,7 @@ namespace store_detail {
 class Container;
 }
 
-class KeyValueStore : public FirstMade<KeyValueStore> {
+class KeyValueStore {
 public:
     // A closed store: until open() (or the first use, which opens the
     // default file) nothing is stored.
@@ -90,11 +89,6 @@ public:
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
-
-    // Transitional, for code not yet handed its owner's store: the engine's
-    // (the first KeyValueStore made); a program that makes no engine gets
-    // one of its own on first use.
-    static KeyValueStore& instance();
 
     // Opens the file (creating file and folder owner-only). A store file
     // that SQLite reads as damaged (it fails its integrity check, or is no
@@ -169,12 +163,9 @@ private:
     std::unique_ptr<store_detail::Container> container_;
 };
 
-// A handle on a store: every call goes to the store it was made on. The
-// default-made one, for code not yet handed a store, is transitional.
+// A handle on a store: every call goes to the store it was made on.
 class StorageManager {
 public:
-    // A handle on KeyValueStore::instance() (the engine's).
-    StorageManager();
     explicit StorageManager(KeyValueStore& store) : store_(&store) {}
 
     static QString defaultFilePath() { return KeyValueStore::defaultFilePath(); }

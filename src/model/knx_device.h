@@ -9,7 +9,6 @@
 #include "core/settings.h"
 #include "model/connection_mode.h"
 #include "model/reply_routes.h"
-#include "model/transitional.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,14 +44,12 @@ inline const Setting<QString> kMakerWebAddress{"maker.webAddress",
 // rebuild on changed()), and holder of the board records' own routes in the
 // reply table (knx_device::subscribeBoardRecords). It is the session's
 // ModelRoads::boards while it lives.
-class KnxDeviceController : public QObject, public TransitionalCurrent<KnxDeviceController> {
+class KnxDeviceController : public QObject {
     Q_OBJECT
 public:
     KnxDeviceController(ReplyRoutes& routes, Session& session);
     ~KnxDeviceController() override;
 
-    // Transitional, for code not yet handed the engine's controller.
-    static KnxDeviceController& instance();
 
     void notify() { Q_EMIT changed(); }
 

@@ -16,7 +16,6 @@
 // (rate-capped).
 
 #include "core/json_fwd.h"
-#include "model/transitional.h"
 #include "protocol/command_types.h"
 
 #include <QString>
@@ -60,7 +59,7 @@ private:
     std::unique_ptr<Decoded> decoded_;
 };
 
-class ReplyRoutes : public TransitionalCurrent<ReplyRoutes> {
+class ReplyRoutes {
 public:
     using Handler = std::function<void(const BoardReply&)>;
     enum class From { AnyBoard, MainBoard };
@@ -86,11 +85,6 @@ public:
         std::weak_ptr<ReplyRoutes*> routes_;
         std::uint64_t id_ = 0;
     };
-
-    // Transitional, for code not yet handed the table: the engine's table,
-    // with the board records' own routes (KnxDeviceController) and every
-    // device family's routes (FamilyRegistry) in it.
-    static ReplyRoutes& instance();
 
     // An empty table.
     ReplyRoutes() = default;

@@ -17,7 +17,6 @@
 #include "core/json_fwd.h"
 #include "core/settings.h"
 #include "model/connection_mode.h"
-#include "model/transitional.h"
 
 #include <map>
 #include <memory>
@@ -74,15 +73,13 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> tables_;
 };
 
-class Session : public TransitionalCurrent<Session> {
+class Session {
 public:
     Session() = default;
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Transitional: the engine's session, for code not yet handed one.
-    static Session& current();
 
     User* user() const { return user_.get(); }
     const std::shared_ptr<User>& sharedUser() const { return user_; }

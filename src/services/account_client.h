@@ -17,8 +17,8 @@ class AccountClient {
 public:
     AccountClient(Auth& auth, UserMessages& messages) : auth_(&auth), messages_(&messages) {}
 
-    // The engine's parts (transitional: for the music library's screens, not
-    // yet handed them).
+    // The engine's (transitional: for the music library's screens, not yet
+    // handed theirs).
     static AccountClient engine();
 
     // A request to the endpoint; withToken false: without the headers and

@@ -1,11 +1,12 @@
 #include "services/api_manager.h"
+
+#include "services/auth.h"
 #include "services/account_client.h"
 
 #include "core/json.h"
 #include "core/cipher.h"
 #include "core/l10n/texts_account.h"
 #include "core/log/categories.h"
-#include "services/auth.h"
 #include "services/http_client.h"
 #include "services/user_messages.h"
 
@@ -22,7 +23,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 namespace mahal {
@@ -170,7 +170,6 @@ void finish(const F& done, A&&... args) {
 ApiManager::ApiManager(Auth& account, UserMessages& messages, Urls url, bool auth)
     : url(url), auth(auth), account_(&account), messages_(&messages) {}
 
-AccountClient AccountClient::engine() { return Auth::instance().accountClient(); }
 
 bool ApiManager::wrapsForTouchPanel() const {
     return account_->isTouchPanel() && urls::server(url) == Servers::corvello;
@@ -460,5 +459,7 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
         finish(done, QString());
     });
 }
+
+AccountClient AccountClient::engine() { return Auth::instance().accountClient(); }
 
 }  // namespace mahal

@@ -48,7 +48,8 @@ public:
     Auth(const Auth&) = delete;
     Auth& operator=(const Auth&) = delete;
 
-    // The engine's (transitional: for callers not yet handed it).
+    // The engine's (transitional: for the music library's screens, not yet
+    // handed their account client or settings).
     static Auth& instance();
 
     KeyValueStore& store() const { return store_; }

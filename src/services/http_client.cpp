@@ -46,8 +46,6 @@ QNetworkAccessManager& HttpClient::manager() {
     return *nam;
 }
 
-QSslConfiguration HttpClient::sslConfiguration() { return sslConfiguration(Settings::instance()); }
-
 QSslConfiguration HttpClient::sslConfiguration(const Settings& settings) {
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);

@@ -24,9 +24,6 @@ public:
     static QNetworkAccessManager* newApplicationManager();
     // Built on each call so that a changed setting takes effect at once.
     static QSslConfiguration sslConfiguration(const Settings& settings);
-    // With the engine's settings (transitional: for the screens not yet
-    // handed them).
-    static QSslConfiguration sslConfiguration();
     // Aborts reply once it passes limitBytes, announced or received (the
     // completion then sees OperationCanceledError), with a log line naming
     // what it is.

@@ -16,20 +16,9 @@
 
 namespace mahal {
 
-namespace {
-// The engine's managers, for the transitional lookup (the first one made).
-ServiceManager* engineServices = nullptr;
-}  // namespace
-
-ServiceManager& ServiceManager::instance() {
-    if (!engineServices) throw std::logic_error("no engine has made the reply managers");
-    return *engineServices;
-}
-
 ServiceManager::ServiceManager(ReplyRoutes& routes, Auth& auth)
     : authenticationManagement(routes, auth), scenarioManagement(routes, auth), wifiModuleManager(routes),
       serviceFileExplorer(routes), remoteManagement(routes, auth), gsmManagement(routes, auth) {
-    if (!engineServices) engineServices = this;
     bluetoothRoute_ = routes.subscribe({CommandTypes::COMM_AUDIO_BT_KEY_REQUEST}, QStringLiteral("Bluetooth requests"),
                                        [this](const BoardReply& reply) { onBluetoothRequest(reply); });
     // Log replies go to a log manager of the board's building.
@@ -40,9 +29,7 @@ ServiceManager::ServiceManager(ReplyRoutes& routes, Auth& auth)
                                   });
 }
 
-ServiceManager::~ServiceManager() {
-    if (engineServices == this) engineServices = nullptr;
-}
+ServiceManager::~ServiceManager() = default;
 
 void ServiceManager::onBluetoothRequest(const BoardReply& reply) {
     if (bluetoothRequestOpen_ || Clock::nowMs() < bluetoothQuietUntilMs_) {

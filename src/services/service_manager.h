@@ -33,9 +33,6 @@ public:
     ServiceManager(const ServiceManager&) = delete;
     ServiceManager& operator=(const ServiceManager&) = delete;
 
-    // The engine's (transitional: for callers not yet handed it).
-    static ServiceManager& instance();
-
     AuthenticationManagement authenticationManagement;
     ScenarioManagement scenarioManagement;
     WifiModuleManager wifiModuleManager;

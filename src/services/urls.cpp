@@ -126,8 +126,6 @@ QString host(Servers server, const Settings& settings) {
     return server == Servers::crm ? kCrmServerHost.get(settings) : kMainServerHost.get(settings);
 }
 
-QString host(Servers server) { return host(server, Settings::instance()); }
-
 int count() { return static_cast<int>(std::size(kTable)); }
 Urls at(int index) { return static_cast<Urls>(index); }
 

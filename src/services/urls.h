@@ -133,9 +133,6 @@ QString toString(Servers server);
 QString toString(UrlMethod method);
 
 QString host(Servers server, const Settings& settings);
-// With the engine's settings (transitional: for the screens not yet handed
-// them).
-QString host(Servers server);
 
 // Every endpoint, in table order.
 int count();

@@ -179,7 +179,7 @@ TEST_F(MusicLibraryScreens, TheAlbumAndArtistDialogs) {
     renderAll("music_library", "artist_dialog", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         MusicPlayerPage* p = page(w);
         playing();
-        Artist a = Artist::fromServer(server->musicCatalogue().artists[1]);
+        Artist a = Artist::fromServer(server->musicCatalogue().artists[1], mahal::test::engine().settings());
         a.followed = true;
         auto* d = openDialog<MusicArtistDialog>(p, w.context(), *building, a);
         ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
@@ -189,7 +189,7 @@ TEST_F(MusicLibraryScreens, TheAlbumAndArtistDialogs) {
     renderAll("music_library", "album_dialog", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         MusicPlayerPage* p = page(w);
         playing();
-        Album a = Album::fromServer(server->musicCatalogue().albums[3]);
+        Album a = Album::fromServer(server->musicCatalogue().albums[3], mahal::test::engine().settings());
         a.name = inLanguage("آلبومی با نامی بسیار بلند که در سرصفحه جا نمی شود ۴",
                             "An album with a very long name that does not fit its header 4",
                             "ألبوم باسم طويل جدا لا يتسع في رأسه ٤");

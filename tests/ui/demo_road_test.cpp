@@ -270,15 +270,15 @@ TEST_F(DemoRoad, TheLoginThroughTheCheckPhonePageHoldsAcrossARestart) {
     for (const char* key :
          {"udp.fallbackFirstAddress", "udp.accessPointAddress", "udp.broadcastAddress", "udp.fallbackLastAddress",
           "touchpanel.findAddress", "mqtt.defaultHost", "update.internetCheckHost"}) {
-        const QString value = Setting<QString>{key, QString()}.get();
+        const QString value = Setting<QString>{key, QString()}.get(test::engine().settings());
         EXPECT_TRUE(QHostAddress(value).isLoopback()) << key << " = " << value.toStdString();
     }
     for (const char* key : {"account.mainHost", "account.crmHost"}) {
-        const QString value = Setting<QString>{key, QString()}.get();
+        const QString value = Setting<QString>{key, QString()}.get(test::engine().settings());
         EXPECT_TRUE(QHostAddress(value.section(u':', 0, 0)).isLoopback()) << key << " = " << value.toStdString();
     }
     const Setting<QString> group{"udp.multicastGroup", QStringLiteral("unset")};
-    EXPECT_EQ(group.get(), QString()) << "no multicast group is joined";
+    EXPECT_EQ(group.get(test::engine().settings()), QString()) << "no multicast group is joined";
 
     launch();
     logInThroughThePage();

@@ -732,7 +732,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     std::vector<std::unique_ptr<test::ShareTopicWatcher>> watchers;
     for (int brokerPort : brokerPorts) {
         watchers.push_back(std::make_unique<test::ShareTopicWatcher>(
-            QStringLiteral("127.0.0.1"), brokerPort, Setting<QString>{"mqtt.caFile", QString()}.get(),
+            QStringLiteral("127.0.0.1"), brokerPort, Setting<QString>{"mqtt.caFile", QString()}.get(test::engine().settings()),
             kDemoPanelUid + QStringLiteral("/TouchPanel")));
         QString why;
         ASSERT_TRUE(watchers.back()->start(&why)) << why.toStdString();

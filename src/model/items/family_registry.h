@@ -15,7 +15,6 @@
 
 #include "model/item_types.h"
 #include "model/reply_routes.h"
-#include "model/transitional.h"
 
 #include <QString>
 
@@ -30,7 +29,7 @@ namespace mahal {
 class Item;
 class Session;
 
-class FamilyRegistry : public TransitionalCurrent<FamilyRegistry> {
+class FamilyRegistry {
 public:
     // The family's item made from the generic item; null drops the item
     // without a word (a deprecated kind). A throw drops it with a log line.
@@ -54,8 +53,6 @@ public:
     // items made belong to session.
     FamilyRegistry(Session& session, ReplyRoutes& routes);
 
-    // Transitional, for code not yet handed the engine's registry.
-    static FamilyRegistry& instance();
 
     Session& session() const { return session_; }
     FamilyRegistry(const FamilyRegistry&) = delete;

@@ -7,6 +7,7 @@
 // given a tag of bounded frames that holds no compressed one: TagLib 1.13
 // inflates a compressed frame whole, whatever its header declares.
 #include "core/drop_log.h"
+#include "model/session.h"
 #include "core/log/categories.h"
 #include "model/music/song.h"
 
@@ -301,7 +302,13 @@ QByteArray boundedId3v2(QIODevice& file, const Id3Limits& limits, const QString&
 
 }  // namespace
 
-Id3Limits Id3Limits::fromSettings() { return {kId3FrameLimitBytes.get(), kId3PictureLimitBytes.get()}; }
+Id3Limits Id3Limits::fromSettings(const Settings& settings) {
+    return {kId3FrameLimitBytes.get(settings), kId3PictureLimitBytes.get(settings)};
+}
+
+Id3Limits Id3Limits::of(Session* session) {
+    return {settingOf(session, kId3FrameLimitBytes), settingOf(session, kId3PictureLimitBytes)};
+}
 
 std::vector<Id3TagSet> readId3Tags(QIODevice& file, const Id3Limits& limits, const QString& what) {
     if (!file.isOpen() || file.isSequential()) throw std::runtime_error("not a file that can be read");

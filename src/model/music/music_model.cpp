@@ -54,8 +54,8 @@ bool isDotSegment(const QString& segment) {
 
 }  // namespace
 
-QString mediaAddress(std::initializer_list<QString> parts) {
-    QString host = kMusicMediaHost.get();
+QString mediaAddress(const Settings& settings, std::initializer_list<QString> parts) {
+    QString host = kMusicMediaHost.get(settings);
     QString out = QStringLiteral("https://") + host + QStringLiteral("/music/");
     QString whole;
     for (const QString& part : parts) whole += part;
@@ -135,7 +135,7 @@ MusicPicture musicSpecialPicture(const QString& specialCover, MusicFit fit) {
     return p;
 }
 
-Album Album::fromServer(const Json& j) {
+Album Album::fromServer(const Json& j, const Settings& settings) {
     using namespace json_read;
     requireObject(j, "album");
     checkCounters(j);
@@ -144,12 +144,12 @@ Album Album::fromServer(const Json& j) {
     a.name = requiredText(j, "name");
     a.faName = requiredText(j, "fa_name");
     const QString artist = requiredText(j, "artist_name");
-    a.cover = mediaAddress({artist, QStringLiteral("/"), requiredText(j, "cover")});
+    a.cover = mediaAddress(settings, {artist, QStringLiteral("/"), requiredText(j, "cover")});
     requiredInteger(j, "artist_id");
     return a;
 }
 
-Artist Artist::fromServer(const Json& j) {
+Artist Artist::fromServer(const Json& j, const Settings& settings) {
     using namespace json_read;
     requireObject(j, "artist");
     checkCounters(j);
@@ -157,9 +157,9 @@ Artist Artist::fromServer(const Json& j) {
     a.id = requiredInteger(j, "id");
     a.name = requiredText(j, "name");
     a.faName = requiredText(j, "fa_name");
-    a.cover = mediaAddress({a.name, QStringLiteral("/"), requiredText(j, "cover")});
+    a.cover = mediaAddress(settings, {a.name, QStringLiteral("/"), requiredText(j, "cover")});
     const QString special = requiredText(j, "special_cover");
-    if (!special.isEmpty()) a.specialCover = mediaAddress({QStringLiteral("specials/"), special});
+    if (!special.isEmpty()) a.specialCover = mediaAddress(settings, {QStringLiteral("specials/"), special});
     a.followed = followedByUser(j);
     return a;
 }
@@ -173,7 +173,7 @@ Playlist::Playlist(QString cover_, bool followed_, std::int64_t id_, bool inPlay
     name = std::move(name_);
 }
 
-Playlist Playlist::fromServer(const Json& j) {
+Playlist Playlist::fromServer(const Json& j, const Settings& settings) {
     using namespace json_read;
     requireObject(j, "playlist");
     checkCounters(j);
@@ -189,15 +189,15 @@ Playlist Playlist::fromServer(const Json& j) {
     const qlonglong inValue = in.toLongLong(&ok);
     if (!ok) typeError("in_playlist", "decimal text", j.at("in_playlist"));
     p.inPlaylist = inValue > 0;
-    p.cover = mediaAddress({QStringLiteral("playlists/"), text(j, "cover", QStringLiteral("default.jpg"))});
+    p.cover = mediaAddress(settings, {QStringLiteral("playlists/"), text(j, "cover", QStringLiteral("default.jpg"))});
     const QString special = text(j, "special_cover");
-    if (!special.isEmpty()) p.specialCover = mediaAddress({QStringLiteral("specials/"), special});
+    if (!special.isEmpty()) p.specialCover = mediaAddress(settings, {QStringLiteral("specials/"), special});
     return p;
 }
 
-Playlist Playlist::favourites() {
+Playlist Playlist::favourites(const Settings& settings) {
     static constexpr Tr kFavourites{"مورد علاقه های من", "My Favorites", "مفضلتي"};
-    return Playlist(mediaAddress({QStringLiteral("playlists/favorite.jpg")}), false, 0, false,
+    return Playlist(mediaAddress(settings, {QStringLiteral("playlists/favorite.jpg")}), false, 0, false,
                     AppLocalizations::current().text(kFavourites), QString(), 0, QString());
 }
 

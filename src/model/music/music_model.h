@@ -27,7 +27,7 @@ inline const Setting<QString> kMusicMediaHost{"music.mediaHost", QStringLiteral(
 // non-Latin letters are encoded, so they stay part of the name). A segment
 // that is "." or "..", as it is or once percent-decoded ("%2e%2e"), is left
 // out with its separator, so no address leaves "/music/".
-QString mediaAddress(std::initializer_list<QString> parts);
+QString mediaAddress(const Settings& settings, std::initializer_list<QString> parts);
 
 enum class MusicModelType { Song, Album, Artist, Playlist };
 
@@ -108,7 +108,7 @@ struct Album : MusicModel {
     // A server entry: "id" integer, "name", "fa_name", "artist_name",
     // "cover" texts and "artist_id" (present, an integer, not kept); "likes"
     // and "play_count" decimal texts when present. Throws JsonTypeError.
-    static Album fromServer(const Json& j);
+    static Album fromServer(const Json& j, const Settings& settings);
     MusicPicture getImage() const { return musicCoverPicture(cover); }
 };
 
@@ -119,7 +119,7 @@ struct Artist : MusicModel {
     Artist() : MusicModel(MusicModelType::Artist) {}
     // "id" integer, "name", "fa_name", "cover", "special_cover" texts;
     // followed when "followed_by_user" is present and not null.
-    static Artist fromServer(const Json& j);
+    static Artist fromServer(const Json& j, const Settings& settings);
     MusicPicture getImage() const { return musicCoverPicture(cover); }
     MusicPicture getSpecialImage() const { return musicSpecialPicture(specialCover); }
 };
@@ -139,10 +139,10 @@ struct Playlist : MusicModel {
     // "public" (1 is public), "followed_by_user" (present and not null),
     // "in_playlist" (a decimal text, "0"), "cover" ("default.jpg"),
     // "special_cover" (empty). Throws JsonTypeError.
-    static Playlist fromServer(const Json& j);
+    static Playlist fromServer(const Json& j, const Settings& settings);
     // The user's favourites, made by the program: id 0, its name in the
     // current language, the favourites cover.
-    static Playlist favourites();
+    static Playlist favourites(const Settings& settings);
     MusicPicture getImage() const { return musicCoverPicture(cover); }
     MusicPicture getSpecialImage() const { return musicSpecialPicture(specialCover); }
 };

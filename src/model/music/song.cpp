@@ -93,7 +93,7 @@ Song Song::fromJson(const Json& j) {
 // null), "artist_name", "artist_id", "file_size", "image_size", "path",
 // "cover", "special_cover" (empty for none), "is_liked_by_user" (a number),
 // "categories" (may be missing or null).
-Song Song::fromServer(const Json& j, SongListType listType_, std::int64_t listId_) {
+Song Song::fromServer(const Json& j, SongListType listType_, std::int64_t listId_, const Settings& settings) {
     using namespace json_read;
     requireObject(j, "song");
     const QString title = requiredText(j, "title");
@@ -106,10 +106,10 @@ Song Song::fromServer(const Json& j, SongListType listType_, std::int64_t listId
     s.artistId = requiredInteger(j, "artist_id");
     s.size = requiredInteger(j, "file_size");
     s.imageSize = requiredInteger(j, "image_size");
-    s.path = mediaAddress({s.artist, QStringLiteral("/"), requiredText(j, "path")});
-    s.cover = mediaAddress({s.artist, QStringLiteral("/"), requiredText(j, "cover")});
+    s.path = mediaAddress(settings, {s.artist, QStringLiteral("/"), requiredText(j, "path")});
+    s.cover = mediaAddress(settings, {s.artist, QStringLiteral("/"), requiredText(j, "cover")});
     const QString special = requiredText(j, "special_cover");
-    if (!special.isEmpty()) s.specialCover = mediaAddress({QStringLiteral("specials/"), special});
+    if (!special.isEmpty()) s.specialCover = mediaAddress(settings, {QStringLiteral("specials/"), special});
     s.likedByUser = requiredReal(j, "is_liked_by_user") > 0;
     s.categories.emplace();
     if (const auto it = j.find("categories"); it != j.end() && !it->is_null()) {
@@ -152,20 +152,20 @@ QByteArray Song::getData() const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Song& Song::withTagParse() {
+Song& Song::withTagParse(const Settings& settings) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         qCInfo(lcModel) << "tags of" << path << "not read: the file cannot be read";
         return *this;
     }
-    return withTagParse(f, Id3Limits::fromSettings());
+    return withTagParse(f, Id3Limits::fromSettings(settings));
 }
 
-Song& Song::withTagParse(const QByteArray& bytes) {
+Song& Song::withTagParse(const QByteArray& bytes, const Settings& settings) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return withTagParse(buffer, Id3Limits::fromSettings());
+    return withTagParse(buffer, Id3Limits::fromSettings(settings));
 }
 
 Song& Song::withTagParse(QIODevice& file, const Id3Limits& limits) {

@@ -19,6 +19,10 @@
 #include <vector>
 
 namespace mahal {
+class Session;
+}
+
+namespace mahal {
 
 // The picture of a file type, shown without a fit of its own.
 MusicAsset fileTypeIcon(FileType t);
@@ -44,7 +48,9 @@ struct Id3Limits {
     // The most a version 2 tag keeps in all (and the largest unsynchronised
     // one read): a picture and sixteen other frames at their limits.
     qint64 tagBytes() const { return pictureBytes + 16 * frameBytes; }
-    static Id3Limits fromSettings();  // read on the calling thread
+    static Id3Limits fromSettings(const Settings& settings);  // read on the calling thread
+    // The session's (without one: the compiled-in defaults).
+    static Id3Limits of(Session* session);
 };
 
 // The two tag sets of an MPEG file, version 1 first, version 2 second, each
@@ -55,7 +61,7 @@ struct Id3Limits {
 // sequential).
 std::vector<Id3TagSet> readId3Tags(QIODevice& file, const Id3Limits& limits, const QString& what);
 // The same from the file's bytes.
-std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes, const Id3Limits& limits = Id3Limits::fromSettings());
+std::vector<Id3TagSet> readId3Tags(const QByteArray& bytes, const Id3Limits& limits);
 
 struct Song : MusicModel {
     QString uuid;  // the server's text id
@@ -101,7 +107,7 @@ struct Song : MusicModel {
     // A song entry of a songs reply, of the list it was asked from (see the
     // server keys in song.cpp). Throws JsonTypeError for an entry that does
     // not fit.
-    static Song fromServer(const Json& j, SongListType listType, std::int64_t listId);
+    static Song fromServer(const Json& j, SongListType listType, std::int64_t listId, const Settings& settings);
 
     // The entry's type on the card: a folder is folder_sd; a file whose name
     // contains ".mp3" (in any case) mp3_sd, ".wav" wav_pcm_sd, else OtherFile.
@@ -118,9 +124,9 @@ struct Song : MusicModel {
     // Reads the file's ID3 tags: title and artist from the sets that hold
     // them (version 2 over version 1), the last picture. Any failure is
     // logged and keeps what was set.
-    Song& withTagParse();
+    Song& withTagParse(const Settings& settings);
     // The same from the file's bytes, read already.
-    Song& withTagParse(const QByteArray& bytes);
+    Song& withTagParse(const QByteArray& bytes, const Settings& settings);
     // The same from the open file (read, never whole, within limits).
     Song& withTagParse(QIODevice& file, const Id3Limits& limits);
 

@@ -43,11 +43,11 @@ struct AcceptedReply {
     std::int64_t tick = 0;
 };
 
-std::optional<AcceptedReply> acceptedReplyOf(const KnxDevice& board, const QString& text) {
+std::optional<AcceptedReply> acceptedReplyOf(Session& session, const KnxDevice& board, const QString& text) {
     const auto json = decodeObject(text);
     if (!json || json_read::integer(*json, "r", -1) != 0) return std::nullopt;
     const std::int64_t tick = json_read::integer(*json, "tick", 0);
-    KnxDevice* b = board_lookup::byUid(board.uid);
+    KnxDevice* b = board_lookup::byUid(session, board.uid);
     if (!b) return std::nullopt;
     return AcceptedReply{b, tick};
 }
@@ -99,8 +99,8 @@ void AuthenticationManagement::later(int ms, std::function<void()> fn) {
 // The board is looked up again when the time comes: a synchronisation may
 // have replaced the records meanwhile.
 void AuthenticationManagement::sendLater(int ms, const QString& uid, CommandTypes type) {
-    later(ms, [uid, type] {
-        KnxDevice* b = board_lookup::byUid(uid);
+    later(ms, [this, uid, type] {
+        KnxDevice* b = board_lookup::byUid(auth_.session(), uid);
         if (!b) return;
         if (type == CommandTypes::COMM_SYS_NET_DEVICES) CommandSender::dispatch(*b, COMM_SYS_NET_DEVICES());
         else CommandSender::dispatch(*b, COMM_BR_GET_ALL_ITEM_STATES());
@@ -160,7 +160,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
     const std::int64_t uv = json_read::integer(json, "uv", 0);
 
     if (address) {
-        KnxDevice* b = board_lookup::byUid(boardId);
+        KnxDevice* b = board_lookup::byUid(auth_.session(), boardId);
         // A login answer shows nothing a captured one lacks: from elsewhere
         // than the board's address it is believed only while awaited from a
         // board never heard before; a known board is found by its pings.
@@ -170,7 +170,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
     }
     if (r == 0) {
         Q_EMIT boardLoggedIn(boardId);
-        KnxDevice* b = board_lookup::byUid(boardId);
+        KnxDevice* b = board_lookup::byUid(auth_.session(), boardId);
         if (!b) return;
         if (b->connectionMode() == ConnectionMode::Internet && services_.uploadPending &&
             services_.uploadPending(*b, QString::fromLatin1(kBoardDbPath)) && services_.cancelUpload)
@@ -197,7 +197,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
         return;
     }
     if (r == 5 || r == 6) {
-        KnxDevice* b = board_lookup::byUid(boardId);
+        KnxDevice* b = board_lookup::byUid(auth_.session(), boardId);
         if (!b) return;
         if (r == 6 && address) b->setIp(*address);
         b->setUserBlocked(true);
@@ -212,7 +212,7 @@ void AuthenticationManagement::handleLoginCommand(const Json& json, const std::o
 
 void AuthenticationManagement::handlePingCommand(KnxDevice& board, const Json& json,
                                                  const std::optional<QHostAddress>& address) {
-    KnxDevice* b = board_lookup::byUid(board.uid);
+    KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid);
     if (!b) return;
     const std::int64_t r = json_read::requiredInteger(json, "r");
     const std::int64_t dv = json_read::requiredInteger(json, "dv");
@@ -239,7 +239,7 @@ void AuthenticationManagement::handlePingCommand(KnxDevice& board, const Json& j
 
 void AuthenticationManagement::handleExtendConnectionCommand(KnxDevice& board, const Json& json) {
     if (json_read::integer(json, "r", -1) != 0) return;
-    KnxDevice* b = board_lookup::byUid(board.uid);
+    KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid);
     if (!b) return;
     b->disconnectLocalCounter = 0;
     b->setNetworkConnected(true);
@@ -325,7 +325,7 @@ const QString kNoAddress = QStringLiteral("0.0.0.0");
 }  // namespace
 
 void AuthenticationManagement::handleNetDevices(KnxDevice& board, const Json& json) {
-    KnxDevice* b = board_lookup::byUid(board.uid);
+    KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid);
     if (!b || !b->building) return;
     if (json_read::integer(json, "r", -1) != 0) return;
     const auto devices = readNetList(json, "netDevices");
@@ -380,8 +380,8 @@ void AuthenticationManagement::sendServerConfig(KnxDevice& board, std::function<
             return;
         }
         const QString uid = board.uid;
-        services_.upload(board, content.toUtf8(), path, [uid, onDone = std::move(onDone)](int) {
-            if (KnxDevice* b = board_lookup::byUid(uid)) b->rescueConfigured = true;
+        services_.upload(board, content.toUtf8(), path, [this, uid, onDone = std::move(onDone)](int) {
+            if (KnxDevice* b = board_lookup::byUid(auth_.session(), uid)) b->rescueConfigured = true;
             if (onDone) onDone();
         });
     } catch (const std::exception& e) {
@@ -400,7 +400,7 @@ void AuthenticationManagement::handleMqttLogin(KnxDevice& board, const QString& 
         const std::int64_t dv = json_read::integer(*json, "dv", 0);
         const std::int64_t uv = json_read::integer(*json, "uv", 0);
         const std::int64_t tick = json_read::integer(*json, "tick", 0);
-        KnxDevice* b = board_lookup::byUid(board.uid);
+        KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid);
         if (!b) return;
         appLog(*b, QStringLiteral("MQTT Login"));
         if (!b->serverConnected()) sendLater(3000, b->uid, CommandTypes::COMM_BR_GET_ALL_ITEM_STATES);
@@ -438,7 +438,7 @@ void AuthenticationManagement::handleMqttPing(KnxDevice& board, const QString& t
     const std::int64_t connType = json_read::integer(*json, "connType", 0);
     const std::int64_t signal = json_read::integer(*json, "signal", 0);
     const std::int64_t tick = json_read::integer(*json, "tick", 0);
-    KnxDevice* b = board_lookup::byUid(board.uid);
+    KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid);
     if (!b) throw std::runtime_error("broker ping from a board the user does not have");
     appLog(*b, QStringLiteral("MQTT Ping"));
     b->brokerName = client;
@@ -460,7 +460,7 @@ void AuthenticationManagement::handleMqttPing(KnxDevice& board, const QString& t
 
 void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, const QString& text) {
     try {
-        const auto reply = acceptedReplyOf(board, text);
+        const auto reply = acceptedReplyOf(auth_.session(), board, text);
         if (!reply) return;
         KnxDevice* b = reply->board;
         b->disconnectServerCounter = 0;
@@ -476,7 +476,7 @@ void AuthenticationManagement::handleMqttExtendConnection(KnxDevice& board, cons
 
 void AuthenticationManagement::handleMqttReconnect(KnxDevice& board, const QString& text) {
     try {
-        const auto reply = acceptedReplyOf(board, text);
+        const auto reply = acceptedReplyOf(auth_.session(), board, text);
         if (!reply) return;
         KnxDevice* b = reply->board;
         b->boardTick = reply->tick;
@@ -494,7 +494,7 @@ void AuthenticationManagement::handleMqttReconnect(KnxDevice& board, const QStri
 }
 
 void AuthenticationManagement::handleMqttNotValid(KnxDevice& board) {
-    if (KnxDevice* b = board_lookup::byUid(board.uid)) b->setUserBlocked(true);
+    if (KnxDevice* b = board_lookup::byUid(auth_.session(), board.uid)) b->setUserBlocked(true);
 }
 
 // ---- database version -------------------------------------------------------
@@ -530,7 +530,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
     if (hasMainBoard(board) && !isMainBoard(board) && !withDefault) return;
     const QString uid = board.uid;
     later(2000, [this, uid, path] {
-        KnxDevice* b = board_lookup::byUid(uid);
+        KnxDevice* b = board_lookup::byUid(auth_.session(), uid);
         if (!b) return;
         if (b->defaultDbData) {
             uploadDatabase(*b, *b->defaultDbData, path);
@@ -540,7 +540,7 @@ void AuthenticationManagement::updateDevice(KnxDevice& board) {
         // The database names the boards of items shared into the building,
         // so their lookup comes first.
         b->building->fillSharedDevices([this, uid, path] {
-            KnxDevice* fresh = board_lookup::byUid(uid);
+            KnxDevice* fresh = board_lookup::byUid(auth_.session(), uid);
             if (!fresh) return;
             std::optional<QByteArray> bytes;
             if (services_.buildDatabase) bytes = services_.buildDatabase(*fresh);
@@ -561,7 +561,7 @@ void AuthenticationManagement::uploadDatabase(KnxDevice& board, const QByteArray
     const QString uid = board.uid;
     services_.upload(board, bytes, path, [this, uid](int status) {
         if (status != 0) return;
-        KnxDevice* done = board_lookup::byUid(uid);
+        KnxDevice* done = board_lookup::byUid(auth_.session(), uid);
         if (done) done->dbUploaded = true;
         if (services_.forceDbUpdateDone) services_.forceDbUpdateDone();
         else auth_.forceDbUpdateDone();

@@ -62,7 +62,7 @@ bool isAnnouncementName(const QString& name) {
 MicrophoneStreamingController::MicrophoneStreamingController(const AccountClient& account, Building& building,
                                                              QObject* parent)
     : QObject(parent), account_(account), building_(&building), input_(makeVoiceInput()), localPlayer_(makePcmPlayer()),
-      stream_(std::make_unique<StreamUDP>(Settings::instance())) {
+      stream_(std::make_unique<StreamUDP>(account.auth().settings())) {
     playerReady_ = localPlayer_->ready();
     for (Item* item : building.getMusicPlayers())
         for (const auto& held : building.items)

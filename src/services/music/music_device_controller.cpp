@@ -6,6 +6,7 @@
 #include "core/storage_manager.h"
 #include "model/items/music_player/music_player.h"
 #include "model/knx_device.h"
+#include "model/session.h"
 #include "services/music/music_manager.h"
 
 #include <QCoreApplication>
@@ -163,7 +164,7 @@ QStringList MusicDeviceController::defaultFolders() {
 
 void MusicDeviceController::loadFolders() {
     folders_.clear();
-    const QString stored = StorageManager().readString(kFoldersKey);
+    const QString stored = SessionStore(player_ ? player_->session : nullptr).readString(kFoldersKey);
     if (stored.isEmpty()) {
         folders_ = defaultFolders();
     } else if (const std::optional<Json> list = parseJson(stored); list && list->is_array()) {
@@ -179,7 +180,7 @@ void MusicDeviceController::loadFolders() {
 void MusicDeviceController::storeFolders() {
     Json list = Json::array();
     for (const QString& f : folders_) list.push_back(f.toStdString());
-    if (!StorageManager().writeString(kFoldersKey, QString::fromStdString(dumpCompact(list))))
+    if (!SessionStore(player_ ? player_->session : nullptr).writeString(kFoldersKey, QString::fromStdString(dumpCompact(list))))
         qCWarning(lcServices) << "the watched folders were not stored";
 }
 
@@ -214,7 +215,7 @@ void MusicDeviceController::getAllMusics() {
     auto scan = std::make_shared<Scan>();
     scan->generation = ++generation_;
     scan->folders = folders_;
-    scan->limits = Id3Limits::fromSettings();
+    scan->limits = Id3Limits::of(player_ ? player_->session : nullptr);
     scan_ = scan;
     Q_EMIT changed();
     // The take runs on the event loop of the application, which outlives

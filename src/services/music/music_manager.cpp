@@ -50,8 +50,8 @@ void MusicManager::getSongs(const AccountClient& account, MusicSortType sort, So
         kind = SongListType::album;
         listId = *q.albumId;
     }
-    musicServerRequest(account, Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done](const QString& reply) {
-        auto songs = songsFromReply(reply, kind, listId);
+    musicServerRequest(account, Urls::getSongs, std::move(p), q.owner, [q, kind, listId, done, settings = &account.auth().settings()](const QString& reply) {
+        auto songs = songsFromReply(reply, kind, listId, *settings);
         if (!songs) {
             if (done) done({});
             return;
@@ -75,15 +75,17 @@ void MusicManager::getPlayLists(const AccountClient& account, MusicSortType sort
     if (q.searchModel) p["page"] = std::to_string(q.searchModel->page);
     p["limitation"] = std::to_string(q.limitation);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicServerRequest(account, Urls::getPlaylists, std::move(p), q.owner, [q, done](const QString& reply) {
+    musicServerRequest(account, Urls::getPlaylists, std::move(p), q.owner, [q, done, settings = &account.auth().settings()](const QString& reply) {
         Json whole;
-        auto lists = musicPageRecords<Playlist>(reply, "content", pageOf(q.limitation), &Playlist::fromServer, &whole);
+        auto lists = musicPageRecords<Playlist>(
+            reply, "content", pageOf(q.limitation), [settings](const Json& e) { return Playlist::fromServer(e, *settings); },
+            &whole);
         if (lists && q.withFavorites && whole.value("msg", Json()) == "ok") {
             const auto has = whole.find("hasFavorite");
             if (has == whole.end() || !has->is_boolean())
                 lists.reset();
             else if (has->get<bool>())
-                lists->insert(lists->begin(), Playlist::favourites());
+                lists->insert(lists->begin(), Playlist::favourites(*settings));
         }
         if (!lists) {
             qCWarning(lcServices) << "playlists not read from the server's reply";
@@ -111,8 +113,9 @@ void MusicManager::getArtists(const AccountClient& account, MusicSortType sort,
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
     const std::size_t page = pageOf(q.limitation);
     musicServerRequest(account, Urls::getArtists, std::move(p), q.owner,
-                       [&list, eachModel, done, page](const QString& reply) {
-                           auto artists = musicPageRecords<Artist>(reply, "content", page, &Artist::fromServer);
+                       [&list, eachModel, done, page, settings = &account.auth().settings()](const QString& reply) {
+                           auto artists = musicPageRecords<Artist>(
+                               reply, "content", page, [settings](const Json& e) { return Artist::fromServer(e, *settings); });
                            if (!artists) {
                                if (done) done({});
                                return;
@@ -157,8 +160,9 @@ void MusicManager::getAlbums(const AccountClient& account, std::function<void(co
     p["page"] = std::to_string(list.page);
     p["limitation"] = std::to_string(kMusicPage);
     if (!q.name.isEmpty()) p["name"] = toStd(q.name);
-    musicServerRequest(account, Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done](const QString& reply) {
-        auto albums = musicPageRecords<Album>(reply, "content", pageOf(kMusicPage), &Album::fromServer);
+    musicServerRequest(account, Urls::getAlbums, std::move(p), q.owner, [&list, eachModel, done, settings = &account.auth().settings()](const QString& reply) {
+        auto albums = musicPageRecords<Album>(reply, "content", pageOf(kMusicPage),
+                                              [settings](const Json& e) { return Album::fromServer(e, *settings); });
         if (!albums) {
             qCWarning(lcServices) << "albums not read from the server's reply";
             if (done) done(std::nullopt);
@@ -216,9 +220,9 @@ std::optional<COMM_AUDIO_PLAY> MusicManager::playAudio(MusicPlayer& player, cons
 }
 
 std::optional<std::vector<Song>> MusicManager::songsFromReply(const QString& reply, SongListType listType,
-                                                              std::int64_t listId) {
+                                                              std::int64_t listId, const Settings& settings) {
     return musicPageRecords<Song>(reply, "songs", pageOf(kMusicPage),
-                                  [&](const Json& e) { return Song::fromServer(e, listType, listId); });
+                                  [&](const Json& e) { return Song::fromServer(e, listType, listId, settings); });
 }
 
 void MusicManager::resetTagImage(MusicPlayer& player, const Song& song) {

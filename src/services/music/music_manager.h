@@ -100,6 +100,8 @@ public:
                                       std::function<void()> success = {}, std::function<void()> error = {},
                                       QObject* owner = nullptr);
 
+    // The same with the engine's account client (transitional: for the
+    // music library's screens, not yet handed theirs).
     static void getSongs(MusicSortType sort, SongQuery query, std::function<void(std::vector<Song>)> done) {
         getSongs(AccountClient::engine(), sort, std::move(query), std::move(done));
     }
@@ -134,7 +136,7 @@ public:
     // is not "ok". An entry that does not fit is left out; past the page of
     // 24 the songs are asked in, the entries are dropped unread.
     static std::optional<std::vector<Song>> songsFromReply(const QString& reply, SongListType listType,
-                                                           std::int64_t listId);
+                                                           std::int64_t listId, const Settings& settings);
 
     // The player's picture becomes the song's.
     static void resetTagImage(MusicPlayer& player, const Song& song);

@@ -133,8 +133,10 @@ bool DevicesDialog::mayConfigureServer(const Building& building, const User* use
     return building.isAdmin || (user && user->isAnyEmployeeType(true));
 }
 
-QUrl DevicesDialog::productPicture(std::int64_t productId) {
-    return QUrl(QStringLiteral("https://%1/api/products/displayImage/%2").arg(urls::host(Servers::corvello)).arg(productId));
+QUrl DevicesDialog::productPicture(const Settings& settings, std::int64_t productId) {
+    return QUrl(QStringLiteral("https://%1/api/products/displayImage/%2")
+                    .arg(urls::host(Servers::corvello, settings))
+                    .arg(productId));
 }
 
 DevicesDialog::DevicesDialog(ShellContext& ctx, const Building& building)
@@ -292,7 +294,7 @@ QWidget* DevicesDialog::picture(const KnxDevice& board, QWidget* parent) const {
     const QPixmap fallback = imagePixmap(ImagesList::Device, QSize(side, side));
     QWidget* w = nullptr;
     if (const Version* v = board.getVersion()) {
-        const QUrl url = productPicture(v->product_id);
+        const QUrl url = productPicture(settings_, v->product_id);
         w = NetworkImageIO::createClient(settings_)->getImage(
             url, {.defaultPicture = fallback, .fit = ImageFit::Contain}, parent);
     } else {

@@ -57,7 +57,7 @@ public:
     // Whether the rescue and server configuration is offered for board.
     static bool mayConfigureServer(const Building& building, const User* user, const KnxDevice& board);
     // The product picture of a board type on the account server.
-    static QUrl productPicture(std::int64_t productId);
+    static QUrl productPicture(const Settings& settings, std::int64_t productId);
 
     Building* building() const;
     int rebuilds() const { return rebuilds_; }

@@ -232,7 +232,7 @@ void MessageDialog::loadImage(const QString& name) {
         return;
     }
     QNetworkRequest req(url);
-    req.setSslConfiguration(HttpClient::sslConfiguration());
+    req.setSslConfiguration(HttpClient::sslConfiguration(*ctx_.engine.settings));
     req.setTransferTimeout(30000);
     QNetworkReply* reply = HttpClient::manager().get(req);
     imageReply_ = reply;

@@ -250,7 +250,7 @@ QWidget* PackageManagerDialog::versionCard(const QString& name, const QString& u
     QWidget* picture = nullptr;
     if (const User* u = auth_.user(); const Version* v = u ? u->findVersion(versionId) : nullptr) {
         picture = NetworkImageIO::createClient(*ctx_.engine.settings)
-                      ->getImage(DevicesDialog::productPicture(v->product_id),
+                      ->getImage(DevicesDialog::productPicture(*ctx_.engine.settings, v->product_id),
                                  {.defaultPicture = fallback, .fit = ImageFit::Contain}, card);
     } else {
         auto* l = page::plainLabel(QString(), card);

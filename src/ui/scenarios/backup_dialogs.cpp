@@ -216,7 +216,7 @@ void ScenarioProgramBackupRestoreDialog::loadData() {
     setLoading(true);
     const int generation = ++generation_;
     QPointer<ScenarioProgramBackupRestoreDialog> self(this);
-    backup_requests::list(AccountClient::engine(), buildingId_, folder(), [self, generation](std::optional<QStringList> files) {
+    backup_requests::list(ctx_.account(), buildingId_, folder(), [self, generation](std::optional<QStringList> files) {
         if (!self || generation != self->generation_) return;
         // A failed or refused reply shows the empty text rather than turning for good.
         self->showFiles(files.value_or(QStringList()));
@@ -294,7 +294,7 @@ void ScenarioProgramBackupRestoreDialog::askDelete(const QString& name) {
         if (!ok || !self) return;
         self->setLoading(true);
         const int generation = ++self->generation_;
-        backup_requests::remove(AccountClient::engine(), self->buildingId_, self->folder(), name,
+        backup_requests::remove(self->ctx_.account(), self->buildingId_, self->folder(), name,
                                 [self, generation](backup_requests::Removed r) {
                                     if (!self || generation != self->generation_) return;
                                     if (!r.ok) {
@@ -313,7 +313,7 @@ void ScenarioProgramBackupRestoreDialog::askDelete(const QString& name) {
 
 void ScenarioProgramBackupRestoreDialog::fetch(const QString& name) {
     QPointer<ScenarioProgramBackupRestoreDialog> self(this);
-    backup_requests::fetch(AccountClient::engine(), buildingId_, folder(), name, [self](std::optional<QByteArray> bytes) {
+    backup_requests::fetch(ctx_.account(), buildingId_, folder(), name, [self](std::optional<QByteArray> bytes) {
         if (!self) return;
         const std::optional<std::vector<Json>> entries = bytes ? decodeBackup(*bytes) : std::nullopt;
         if (!entries) {
@@ -497,7 +497,7 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
                 return;
             }
             self->progress_->hide();
-            backup_requests::store(AccountClient::engine(), self->buildingId_, backupFolder(self->mode_, self->employee_),
+            backup_requests::store(self->ctx_.account(), self->buildingId_, backupFolder(self->mode_, self->employee_),
                                    backupHistoryCount(self->employee_), *result.file, [self](bool ok) {
                                        if (!self) return;
                                        self->setSaving(false);

@@ -1,5 +1,6 @@
 #include "ui/widgets/music_picture.h"
 
+#include "services/auth.h"
 #include "core/settings.h"
 #include "ui/widgets/network_image.h"
 
@@ -44,7 +45,7 @@ ImagesList musicAssetImage(MusicAsset asset) {
 }
 
 QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent) {
-    return makeMusicPicture(Settings::instance(), picture, size, parent);
+    return makeMusicPicture(Auth::instance().settings(), picture, size, parent);
 }
 
 QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size, QWidget* parent) {

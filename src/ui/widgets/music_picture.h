@@ -18,8 +18,8 @@ ImagesList musicAssetImage(MusicAsset asset);
 // the margin); settings: what a network picture's request is held to.
 QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size,
                           QWidget* parent = nullptr);
-// Transitional, for callers not yet handed their owner's settings: the
-// engine's.
+// The same with the engine's settings (transitional: for the music library's
+// screens, not yet handed theirs).
 QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent = nullptr);
 
 }  // namespace mahal

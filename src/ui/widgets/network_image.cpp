@@ -1,5 +1,6 @@
 #include "ui/widgets/network_image.h"
 
+#include "services/auth.h"
 #include "core/log/categories.h"
 #include "core/settings.h"
 #include "services/api_manager.h"
@@ -46,7 +47,7 @@ NetworkImage* NetworkImageIO::getImage(const QUrl& url, const Options& options, 
 }
 
 NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent)
-    : NetworkImage(Settings::instance(), url, std::move(defaultPicture), fit, parent) {}
+    : NetworkImage(Auth::instance().settings(), url, std::move(defaultPicture), fit, parent) {}
 
 NetworkImage::NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
                            QWidget* parent)
@@ -62,7 +63,7 @@ NetworkImage::NetworkImage(const Settings& settings, const QUrl& url, QPixmap de
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The account server's pictures: its authorities, its time-out and its
     // reply limit.
-    request.setSslConfiguration(HttpClient::sslConfiguration());
+    request.setSslConfiguration(HttpClient::sslConfiguration(settings));
     request.setTransferTimeout(kRequestTimeoutMs.get(settings));
     reply_ = NetworkImageIO::network().get(request);
     HttpClient::capReply(reply_, kReplyLimitBytes.get(settings), QStringLiteral("picture ") + url_.toDisplayString());

@@ -29,8 +29,8 @@ public:
     // is held to.
     NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
                  QWidget* parent = nullptr);
-    // Transitional, for callers not yet handed their owner's settings: the
-    // engine's.
+    // The same with the engine's settings (transitional: for the music
+    // library's screens, not yet handed theirs).
     NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent = nullptr);
     ~NetworkImage() override;
 

@@ -144,7 +144,7 @@ void TileSource::want(const std::vector<TileId>& wanted) {
         QNetworkRequest request(tileUrl(t));
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-        request.setSslConfiguration(HttpClient::sslConfiguration());
+        request.setSslConfiguration(HttpClient::sslConfiguration(settings_));
         // HTTP/1.1: while HTTP/2 is being negotiated the other tiles of a
         // host wait behind the first, and cancelling that one stalls them.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

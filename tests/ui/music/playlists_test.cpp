@@ -155,7 +155,7 @@ TEST_F(MusicPlaylists, EditingAPrivatePlaylistStartsOnTheCrossAndSendsANameOfSpa
     const auto& mine = catalogue.playlists[1];  // the user's, private
     ASSERT_TRUE(mine.mine);
     ASSERT_FALSE(mine.isPublic);
-    const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()));
+    const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()), mahal::test::engine().settings());
     std::vector<bool> done;
     auto* d = open<MusicEditPlaylistDialog>(p, [&](bool saved) { done.push_back(saved); });
     ASSERT_NE(d, nullptr);
@@ -495,7 +495,7 @@ TEST_F(MusicPlaylists, AnothersPlaylistFollowsByTheServersWordAndALongPressOpens
             break;
         }
     ASSERT_NE(theirs, nullptr);
-    const Playlist p = Playlist::fromServer(Json::parse(theirs->entry.dump()));
+    const Playlist p = Playlist::fromServer(Json::parse(theirs->entry.dump()), mahal::test::engine().settings());
     auto* d = open<MusicPlaylistDialog>(app->context(), *building, p);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
@@ -529,7 +529,7 @@ TEST_F(MusicPlaylists, InOnesOwnPlaylistTheMenuAtThePressRemovesTheSongAndTheLis
     catalogue = server->musicCatalogue();
     const auto& mine = catalogue.playlists[0];
     ASSERT_TRUE(mine.mine);
-    const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()));
+    const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()), mahal::test::engine().settings());
     auto* d = open<MusicPlaylistDialog>(app->context(), *building, p);
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
@@ -572,7 +572,7 @@ TEST_F(MusicPlaylists, InOnesOwnPlaylistTheMenuAtThePressRemovesTheSongAndTheLis
 }
 
 TEST_F(MusicPlaylists, TheFavouritesAskOnlyFavouritesAndHaveNoFollowButton) {
-    auto* d = open<MusicPlaylistDialog>(app->context(), *building, Playlist::favourites());
+    auto* d = open<MusicPlaylistDialog>(app->context(), *building, Playlist::favourites(mahal::test::engine().settings()));
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));
     const auto q = sent("songs/getSongs").front();
@@ -592,7 +592,7 @@ TEST_F(MusicPlaylists, TheSongsPlaylistsAreAskedByItsUuidChangedByItsIdAndShowTh
     const std::int64_t index = mine.songs.front();
     Json entry = Json::parse(catalogue.songs[std::size_t(index - 1)].dump());
     entry["is_liked_by_user"] = 0;
-    const Song song = Song::fromServer(entry, SongListType::song, 0);
+    const Song song = Song::fromServer(entry, SongListType::song, 0, mahal::test::engine().settings());
     auto* d = open<MusicSongPlaylistsDialog>(song);
     ASSERT_NE(d, nullptr);
     AppLocalizations::setCurrent(Language::Fa);

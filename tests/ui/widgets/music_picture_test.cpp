@@ -46,7 +46,7 @@ TEST_F(MusicPictures, CoversComeFromTheMediaHostWithoutTheToken) {
     EXPECT_EQ(image->size(), QSize(80, 80)) << "square";
 
     Album missing;
-    missing.cover = mediaAddress({QStringLiteral("Nobody"), QStringLiteral("/"), QStringLiteral("none.jpg")});
+    missing.cover = mediaAddress(settings.settings(), {QStringLiteral("Nobody"), QStringLiteral("/"), QStringLiteral("none.jpg")});
     std::unique_ptr<QWidget> failed(makeMusicPicture(settings.settings(), missing.getImage(), {80, 80}));
     auto* failedImage = dynamic_cast<NetworkImage*>(failed.get());
     ASSERT_NE(failedImage, nullptr);

@@ -106,17 +106,17 @@ TEST_F(IRBrandRequests, LoadsAreDoneOnAnOkMapAndChangesOnAnyReply) {
     // The peer's database as the loads bring it.
     const auto kinds = loaded([a](Loaded d) { devices(a, d); });
     ASSERT_TRUE(kinds);
-    EXPECT_EQ(irRecordList(*kinds, "devices").size(), 5u);
+    EXPECT_EQ(irRecordList(*kinds, "devices", mahal::test::engine().settings()).size(), 5u);
     const auto acFrames = loaded([a](Loaded d) { frames(a, 21, true, d); });
     ASSERT_TRUE(acFrames);
-    const Json tests = irRecordList(*acFrames, "testButtons");
+    const Json tests = irRecordList(*acFrames, "testButtons", mahal::test::engine().settings());
     ASSERT_EQ(tests.size(), 2u);
     EXPECT_EQ(tests[0]["name"], "Power");
     EXPECT_EQ(tests[1]["name"], "f_c_a_16");
     EXPECT_EQ(tests[1]["frame_id"], 401);
     const auto tvFrames = loaded([a](Loaded d) { frames(a, 11, false, d); });
     ASSERT_TRUE(tvFrames);
-    EXPECT_EQ(irRecordList(*tvFrames, "testButtons").size(), 2u) << "the Power codes of 301 and 305";
+    EXPECT_EQ(irRecordList(*tvFrames, "testButtons", mahal::test::engine().settings()).size(), 2u) << "the Power codes of 301 and 305";
 
     // Refused ("msg" not "ok"), failed (no reply), and a reply not JSON.
     EXPECT_FALSE(loaded([a](Loaded d) { buttons(a, 777, d); }));
@@ -147,7 +147,7 @@ TEST_F(IRBrandRequests, TheButtonsSaveAsAJsonBodyOnlyWhileTheFramesAccessLasts) 
     ASSERT_TRUE(changed([a](Changed d) { editingAccess(a, 401, true, d); }));
     const auto frames = loaded([a](Loaded d) { ir_brand_requests::frames(a, 21, true, d); });
     ASSERT_TRUE(frames);
-    const Json frame = irRecordList(*frames, "frames").at(0);
+    const Json frame = irRecordList(*frames, "frames", mahal::test::engine().settings()).at(0);
     const auto end = irAccessEnd(frame);
     ASSERT_TRUE(end);
     EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(*end)), 30 * 60, 120);
@@ -159,7 +159,7 @@ TEST_F(IRBrandRequests, TheButtonsSaveAsAJsonBodyOnlyWhileTheFramesAccessLasts) 
     EXPECT_EQ(Json::parse(r.body).dump(), body.dump()) << "keys, order and entries as built";
     const auto after = loaded([a](Loaded d) { buttons(a, 401, d); });
     ASSERT_TRUE(after);
-    const Json list = irRecordList(*after, "buttons");
+    const Json list = irRecordList(*after, "buttons", mahal::test::engine().settings());
     EXPECT_EQ(list[0]["data"], "9, 9");
     EXPECT_EQ(list[1]["name"], "f_c_a_17") << "16 stays, 16's old neighbour deleted, 17 inserted at the end";
 }
@@ -201,14 +201,14 @@ TEST(IRBrandRules, AListIsTakenUpToTheLimitOfRecords) {
     Json reply = {{"msg", "ok"}, {"brands", Json::array({1, "x", nullptr})}};
     for (int i = 1; i <= 200000; ++i) reply["brands"].push_back(Json{{"id", i}, {"name", "Brand"}});
     LogCapture log;
-    const Json list = irRecordList(reply, "brands");
+    const Json list = irRecordList(reply, "brands", mahal::test::engine().settings());
     ASSERT_EQ(list.size(), 100u);
     EXPECT_EQ(list.front()["id"], 1);
     EXPECT_EQ(list.back()["id"], 100);
     EXPECT_TRUE(log.contains(QStringLiteral("taken up to 100 of 200003 records, the rest dropped"))) << log.joined().toStdString();
     reply["brands"] = Json::array({1, Json{{"id", 1}}, Json{{"id", 2}}});
     log.clear();
-    EXPECT_EQ(irRecordList(reply, "brands").size(), 2u);
+    EXPECT_EQ(irRecordList(reply, "brands", mahal::test::engine().settings()).size(), 2u);
     EXPECT_TRUE(log.lines().isEmpty());
 }
 

@@ -128,7 +128,7 @@ TEST_F(MusicLibrary, EachOperationSendsItsParametersInOrder) {
     EXPECT_EQ(lastQuery("albums/getAlbums"), (Query{{"type", "top"}, {"artist_id", "3"}, {"page", "1"},
                                                     {"limitation", "24"}, {"name", "Album"}}));
 
-    Playlist mine = Playlist::fromServer(catalogue.playlists[0].entry);
+    Playlist mine = Playlist::fromServer(catalogue.playlists[0].entry, mahal::test::engine().settings());
     EXPECT_EQ(editPlaylist(mine, 9), "success");
     EXPECT_EQ(lastQuery("playlists/addToPlaylist"), (Query{{"playlist_id", "300"}, {"song_id", "9"}}));
     mine.inPlaylist = true;
@@ -260,11 +260,11 @@ TEST_F(MusicLibrary, AFailedRequestLeavesThePageAndAnAnswerNotOkEndsIt) {
         const auto a = albums(albumPage, {});
         EXPECT_EQ(a.has_value(), c.ends);
         server->setReply("/api/musicManager/playlists/addToPlaylist", c.status, c.body);
-        EXPECT_EQ(editPlaylist(Playlist::fromServer(catalogue.playlists[0].entry), 1), "error");
+        EXPECT_EQ(editPlaylist(Playlist::fromServer(catalogue.playlists[0].entry, mahal::test::engine().settings()), 1), "error");
     }
     server->clearReplies();
     // Another user's list cannot be changed: the error path.
-    EXPECT_EQ(editPlaylist(Playlist::fromServer(catalogue.playlists[20].entry), 1), "error");
+    EXPECT_EQ(editPlaylist(Playlist::fromServer(catalogue.playlists[20].entry, mahal::test::engine().settings()), 1), "error");
 }
 
 TEST_F(MusicLibrary, BadEntriesAreLeftOutAndTheFavouritesNeedTheirFlag) {
@@ -338,7 +338,7 @@ TEST_F(MusicLibrary, ASongsArtistIsAskedOnceAndCached) {
         return got.value_or(std::nullopt);
     };
     auto song = std::make_shared<Song>(Song::fromServer(
-        [&] { auto e = catalogue.songs[10]; e["is_liked_by_user"] = 0; return e; }(), SongListType::song, 0));
+        [&] { auto e = catalogue.songs[10]; e["is_liked_by_user"] = 0; return e; }(), SongListType::song, 0, mahal::test::engine().settings()));
     const auto artist = artistOf(song);
     ASSERT_TRUE(artist);
     EXPECT_EQ(artist->id, song->artistId);

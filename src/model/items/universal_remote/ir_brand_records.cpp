@@ -37,12 +37,12 @@ QString irRecordName(const Json& record) {
 
 bool irIsACBrand(const Json& brand) { return irRecordId(brand, "device_id") == kIRACDeviceKind; }
 
-Json irRecordList(const Json& reply, const char* key) {
+Json irRecordList(const Json& reply, const char* key, std::int64_t limitCount) {
     Json out = Json::array();
     if (!reply.is_object()) return out;
     const auto it = reply.find(key);
     if (it == reply.end() || !it->is_array()) return out;
-    const std::size_t limit = std::size_t(kIRRecordListLimit.get());
+    const std::size_t limit = std::size_t(limitCount);
     std::size_t taken = 0;
     for (const Json& e : *it) {
         if (!e.is_object()) continue;
@@ -55,6 +55,10 @@ Json irRecordList(const Json& reply, const char* key) {
         ++taken;
     }
     return out;
+}
+
+Json irRecordList(const Json& reply, const char* key, const Settings& settings) {
+    return irRecordList(reply, key, kIRRecordListLimit.get(settings));
 }
 
 std::optional<QDateTime> irAccessEnd(const Json& frame) {

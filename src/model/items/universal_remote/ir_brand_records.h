@@ -41,7 +41,9 @@ bool irIsACBrand(const Json& brand);
 inline const Setting<int> kIRRecordListLimit{"remotes.brandListLimit", 5000, 1, 1000000};
 // The entries of the reply map under key that are JSON maps, in order, up
 // to kIRRecordListLimit of them.
-Json irRecordList(const Json& reply, const char* key);
+Json irRecordList(const Json& reply, const char* key, const Settings& settings);
+// The same, up to limit records.
+Json irRecordList(const Json& reply, const char* key, std::int64_t limit);
 
 // The end of a frame's editing access: "edit_access_exp_at" read as a
 // date and time (ISO 8601, or "yyyy-MM-dd HH:mm:ss"; without a zone it is

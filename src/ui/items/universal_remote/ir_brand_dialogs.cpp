@@ -102,18 +102,18 @@ void irChangeNotTaken(bool taken) {
     if (!taken) displaySnackbar(QString(), say(texts::irChangeRefused));
 }
 
-void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key,
+void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key, const Settings& settings,
             const std::function<void(std::function<void(std::optional<Json>)>)>& request, std::function<void()> shown) {
     state.loading = true;
     state.failed = false;
     if (shown) shown();
     QPointer<DialogOverlay> self(dialog);
     IRLoadedList* into = &state;
-    request([self, into, key, shown](std::optional<Json> reply) {
+    request([self, into, key, shown, settings = &settings](std::optional<Json> reply) {
         if (!self || !self->isOpen()) return;
         into->loading = false;
         into->failed = !reply;
-        if (reply) into->list = irRecordList(*reply, key);
+        if (reply) into->list = irRecordList(*reply, key, *settings);
         if (shown) shown();
     });
 }
@@ -173,7 +173,7 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std:
 void IRRemoteBrandSelectorDialog::getBrands() {
     const std::int64_t kind = deviceId_;
     const AccountClient account = AccountClient(*ctx_.engine.auth, *ctx_.engine.messages);
-    irLoad(this, brands_, "brands", [account, kind](auto done) { ir_brand_requests::brands(account, kind, std::move(done)); },
+    irLoad(this, brands_, "brands", *ctx_.engine.settings, [account, kind](auto done) { ir_brand_requests::brands(account, kind, std::move(done)); },
            [this] { rebuild(); });
 }
 
@@ -298,8 +298,8 @@ void IRBrandTesterDialog::getFrames() {
         const Json* before = self->currentFrame();
         const std::optional<std::int64_t> keep = before ? irRecordId(*before) : std::nullopt;
         const bool had = before != nullptr;
-        self->frames_ = irRecordList(*reply, "frames");
-        self->tests_ = irRecordList(*reply, "testButtons");
+        self->frames_ = irRecordList(*reply, "frames", *self->ctx_.engine.settings);
+        self->tests_ = irRecordList(*reply, "testButtons", *self->ctx_.engine.settings);
         self->current_.reset();
         if (!self->frames_.empty()) {
             self->current_ = 0;
@@ -327,7 +327,7 @@ void IRBrandTesterDialog::getButtons(std::function<void()> then) {
             self->rebuild();
             return;
         }
-        *self->buttons_ = irRecordList(*reply, "buttons");
+        *self->buttons_ = irRecordList(*reply, "buttons", *self->ctx_.engine.settings);
         self->rebuild();
         if (then) then();
     });

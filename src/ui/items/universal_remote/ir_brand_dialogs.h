@@ -59,7 +59,7 @@ struct IRLoadedList {
 };
 // Loads state's list from the reply's key through request: shown runs once
 // the load has started and once it has ended, never after dialog closed.
-void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key,
+void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key, const Settings& settings,
             const std::function<void(std::function<void(std::optional<Json>)>)>& request, std::function<void()> shown);
 // The spinner or the failure (its retry button in *retryButton) for the
 // state, or none once loaded.

@@ -121,7 +121,7 @@ AddIRRemoteDialog::AddIRRemoteDialog(const AccountClient& account, std::function
 }
 
 void AddIRRemoteDialog::getDevices() {
-    irLoad(this, devices_, "devices", [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
+    irLoad(this, devices_, "devices", account_.auth().settings(), [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
            [this] { showDevices(); });
 }
 

@@ -5,6 +5,7 @@
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "services/auth.h"
 #include "services/ir_brand_database.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
@@ -126,7 +127,7 @@ void URRemoteEditDialog::getButtons() {
             self->rebuild();
             return;
         }
-        self->frameButtons_ = irRecordList(*reply, "buttons");
+        self->frameButtons_ = irRecordList(*reply, "buttons", self->account_.auth().settings());
         if (self->remote_->rows.empty()) self->initializeLayout();
         self->rebuild();
     });

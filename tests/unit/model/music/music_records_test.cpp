@@ -114,7 +114,7 @@ Json musicServerSong() {
 }
 
 TEST_F(MusicRecords, AServerSongTakesEveryKey) {
-    const Song s = Song::fromServer(musicServerSong(), SongListType::album, 9);
+    const Song s = Song::fromServer(musicServerSong(), SongListType::album, 9, mahal::test::engine().settings());
     EXPECT_EQ(s.uuid, QStringLiteral("song-7"));
     EXPECT_EQ(s.id, 7);
     EXPECT_EQ(s.name, QStringLiteral("باران شب"));
@@ -143,7 +143,7 @@ TEST_F(MusicRecords, AServerSongTakesEveryKey) {
         j["categories"] = nullptr;
         j["special_cover"] = "s 7.jpg";
         j["is_liked_by_user"] = 0;
-        const Song t = Song::fromServer(j, SongListType::song, 0);
+        const Song t = Song::fromServer(j, SongListType::song, 0, mahal::test::engine().settings());
         EXPECT_EQ(t.name, QStringLiteral("Night Rain"));
         EXPECT_EQ(t.categories, std::vector<MusicCategory>{});
         EXPECT_EQ(t.specialCover, QString::fromLatin1(kMusicMedia) + "specials/s%207.jpg");
@@ -153,20 +153,20 @@ TEST_F(MusicRecords, AServerSongTakesEveryKey) {
                             "cover", "special_cover", "is_liked_by_user"}) {
         Json missing = musicServerSong();
         missing.erase(key);
-        EXPECT_THROW(Song::fromServer(missing, SongListType::song, 0), JsonTypeError) << key;
+        EXPECT_THROW(Song::fromServer(missing, SongListType::song, 0, mahal::test::engine().settings()), JsonTypeError) << key;
     }
     Json wrong = musicServerSong();
     wrong["id"] = 7;
-    EXPECT_THROW(Song::fromServer(wrong, SongListType::song, 0), JsonTypeError);
+    EXPECT_THROW(Song::fromServer(wrong, SongListType::song, 0, mahal::test::engine().settings()), JsonTypeError);
     wrong = musicServerSong();
     wrong["categories"] = Json::array({Json{{"id", "1"}, {"name", "x"}, {"fa_name", "y"}}});
-    EXPECT_THROW(Song::fromServer(wrong, SongListType::song, 0), JsonTypeError);
+    EXPECT_THROW(Song::fromServer(wrong, SongListType::song, 0, mahal::test::engine().settings()), JsonTypeError);
 }
 
 TEST_F(MusicRecords, PlaylistsArtistsAndAlbumsFromTheServer) {
     const Playlist p = Playlist::fromServer(Json::parse(R"({"id": 301, "user_id": 7, "user_name": "Sara",
         "name": "Road", "public": 1, "followed_by_user": 0, "in_playlist": "2", "cover": "list 2.jpg",
-        "special_cover": "sp.jpg", "likes": "12", "play_count": "400"})"));
+        "special_cover": "sp.jpg", "likes": "12", "play_count": "400"})"), mahal::test::engine().settings());
     EXPECT_EQ(p.id, 301);
     EXPECT_EQ(p.userId, 7);
     EXPECT_EQ(p.userName, QStringLiteral("Sara"));
@@ -178,7 +178,7 @@ TEST_F(MusicRecords, PlaylistsArtistsAndAlbumsFromTheServer) {
     EXPECT_EQ(p.specialCover, QString::fromLatin1(kMusicMedia) + "specials/sp.jpg");
     EXPECT_EQ(p.modelType, MusicModelType::Playlist);
 
-    const Playlist bare = Playlist::fromServer(Json::parse(R"({"id": 5, "followed_by_user": null, "cover": null})"));
+    const Playlist bare = Playlist::fromServer(Json::parse(R"({"id": 5, "followed_by_user": null, "cover": null})"), mahal::test::engine().settings());
     EXPECT_FALSE(bare.followed);
     EXPECT_FALSE(bare.isPublic);
     EXPECT_FALSE(bare.inPlaylist);
@@ -186,22 +186,22 @@ TEST_F(MusicRecords, PlaylistsArtistsAndAlbumsFromTheServer) {
     EXPECT_TRUE(bare.specialCover.isEmpty());
     for (const char* bad : {R"({"name": "x"})", R"({"id": "5"})", R"({"id": 5, "likes": 12})",
                             R"({"id": 5, "play_count": "1.5"})", R"({"id": 5, "in_playlist": "yes"})"})
-        EXPECT_THROW(Playlist::fromServer(Json::parse(bad)), JsonTypeError) << bad;
+        EXPECT_THROW(Playlist::fromServer(Json::parse(bad), mahal::test::engine().settings()), JsonTypeError) << bad;
 
     const Artist a = Artist::fromServer(Json::parse(R"({"id": 3, "name": "گروه باران", "fa_name": "گروه باران",
-        "cover": "cover #3.jpg", "special_cover": "", "followed_by_user": 9, "likes": "1"})"));
+        "cover": "cover #3.jpg", "special_cover": "", "followed_by_user": 9, "likes": "1"})"), mahal::test::engine().settings());
     EXPECT_EQ(a.cover, QString::fromLatin1(kMusicMedia) +
                            "%DA%AF%D8%B1%D9%88%D9%87%20%D8%A8%D8%A7%D8%B1%D8%A7%D9%86/cover%20%233.jpg");
     EXPECT_TRUE(a.followed);
     EXPECT_TRUE(a.specialCover.isEmpty());
-    EXPECT_THROW(Artist::fromServer(Json::parse(R"({"id": 3, "name": "x", "fa_name": "y", "cover": "c"})")), JsonTypeError);
+    EXPECT_THROW(Artist::fromServer(Json::parse(R"({"id": 3, "name": "x", "fa_name": "y", "cover": "c"})"), mahal::test::engine().settings()), JsonTypeError);
 
     const Album al = Album::fromServer(Json::parse(R"({"id": 8, "name": "Album 8", "fa_name": "آلبوم",
-        "artist_name": "Blue Band", "cover": "a?b%.jpg", "artist_id": 3, "play_count": "0"})"));
+        "artist_name": "Blue Band", "cover": "a?b%.jpg", "artist_id": 3, "play_count": "0"})"), mahal::test::engine().settings());
     EXPECT_EQ(al.faName, QStringLiteral("آلبوم"));
     EXPECT_EQ(al.cover, QString::fromLatin1(kMusicMedia) + "Blue%20Band/a%3Fb%25.jpg") << "'?' and '%' stay in the name";
     EXPECT_THROW(Album::fromServer(Json::parse(R"({"id": 8, "name": "A", "fa_name": "B", "artist_name": "C",
-        "cover": "c.jpg"})")), JsonTypeError) << "artist_id must be there";
+        "cover": "c.jpg"})"), mahal::test::engine().settings()), JsonTypeError) << "artist_id must be there";
 }
 
 TEST_F(MusicRecords, TheFavouritesListIsMadeInTheCurrentLanguage) {
@@ -209,7 +209,7 @@ TEST_F(MusicRecords, TheFavouritesListIsMadeInTheCurrentLanguage) {
         {Language::Fa, "مورد علاقه های من"}, {Language::En, "My Favorites"}, {Language::Ar, "مفضلتي"}};
     for (const auto& [language, name] : names) {
         MusicLanguage guard(language);
-        const Playlist f = Playlist::favourites();
+        const Playlist f = Playlist::favourites(mahal::test::engine().settings());
         EXPECT_EQ(f.name, QString::fromUtf8(name));
         EXPECT_EQ(f.id, 0);
         EXPECT_EQ(f.cover, QString::fromLatin1(kMusicMedia) + "playlists/favorite.jpg");
@@ -239,7 +239,7 @@ TEST_F(MusicRecords, MediaAddressesNeverLeaveTheMusicFolder) {
             Json{{"id", "s"}, {"index", 1}, {"title", "t"}, {"artist_name", c.artist}, {"artist_id", 1},
                  {"file_size", 1}, {"image_size", 1}, {"path", c.path}, {"cover", c.path},
                  {"special_cover", c.path}, {"is_liked_by_user", 0}},
-            SongListType::song, 0);
+            SongListType::song, 0, mahal::test::engine().settings());
         EXPECT_EQ(s.path, QString::fromLatin1(kMusicMedia) + c.expected) << c.artist << " " << c.path;
         for (const QString& address : {s.path, s.cover, s.specialCover}) {
             const QUrl url(address);
@@ -254,12 +254,12 @@ TEST_F(MusicRecords, MediaAddressesNeverLeaveTheMusicFolder) {
             }
         }
     }
-    EXPECT_EQ(Playlist::fromServer(Json{{"id", 1}, {"cover", "../../../x.jpg"}}).cover,
+    EXPECT_EQ(Playlist::fromServer(Json{{"id", 1}, {"cover", "../../../x.jpg"}}, mahal::test::engine().settings()).cover,
               QString::fromLatin1(kMusicMedia) + "playlists/x.jpg");
 }
 
 TEST_F(MusicRecords, PicturesFollowTheirRules) {
-    Song server = Song::fromServer(musicServerSong(), SongListType::song, 0);
+    Song server = Song::fromServer(musicServerSong(), SongListType::song, 0, mahal::test::engine().settings());
     MusicPicture p = server.getImage();
     EXPECT_EQ(p.url, server.cover);
     EXPECT_TRUE(p.square);
@@ -348,7 +348,7 @@ protected:
     Song parsed(const QString& path) {
         Song s(QStringLiteral("file.mp3"), FileType::mp3);
         s.path = path;
-        return s.withTagParse();
+        return s.withTagParse(mahal::test::engine().settings());
     }
     QTemporaryDir dir;
 };
@@ -470,10 +470,10 @@ TEST(Id3Limits, TheLimitsAreSettings) {
     test::SettingsGuard settings;
     const QByteArray file = id3Tag(3, id3Frame(3, "TIT2", id3Text(QByteArray(8192, 'b'))));
     Song s(QStringLiteral("file.mp3"), FileType::mp3);
-    EXPECT_EQ(s.withTagParse(file).name, QString(8192, u'b')) << "8 KB is within the default 64 KiB";
+    EXPECT_EQ(s.withTagParse(file, mahal::test::engine().settings()).name, QString(8192, u'b')) << "8 KB is within the default 64 KiB";
     settings.set("music.tagFrameLimitBytes", 4096);
     Song t(QStringLiteral("file.mp3"), FileType::mp3);
-    EXPECT_EQ(t.withTagParse(file).name, QStringLiteral("file.mp3"));
+    EXPECT_EQ(t.withTagParse(file, mahal::test::engine().settings()).name, QStringLiteral("file.mp3"));
 }
 
 }  // namespace
