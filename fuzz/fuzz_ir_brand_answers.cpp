@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!json) return 0;
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000);
     for (const char* key : {"devices", "brands", "frames", "testButtons", "buttons"}) {
-        const Json list = irRecordList(*json, key);
+        const Json list = irRecordList(*json, key, mahal::fuzz::settings());
         if (!list.is_array() || list.size() > 16) __builtin_trap();
         for (const Json& record : list) {
             if (!record.is_object()) __builtin_trap();
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)irEditingEnabled(record, now);
         }
     }
-    const Json frames = irRecordList(*json, "frames");
-    const Json tests = irRecordList(*json, "testButtons");
-    Json buttons = irRecordList(*json, "buttons");
+    const Json frames = irRecordList(*json, "frames", mahal::fuzz::settings());
+    const Json tests = irRecordList(*json, "testButtons", mahal::fuzz::settings());
+    Json buttons = irRecordList(*json, "buttons", mahal::fuzz::settings());
     if (const auto next = irNextFrame(frames, 0); next && *next >= frames.size()) __builtin_trap();
     bool powerOffNext = true;
     for (const Json& frame : frames)

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace mahal;
     const QString reply = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto songs = musicPageRecords<Song>(reply, "songs", 24, [](const Json& e) {
-        return Song::fromServer(e, SongListType::song, 0);
+        return Song::fromServer(e, SongListType::song, 0, mahal::fuzz::settings());
     });
     if (songs) {
         if (songs->size() > 24) __builtin_trap();
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Json top;
-    const auto lists = musicPageRecords<Playlist>(reply, "content", 6, &Playlist::fromServer, &top);
+    const auto lists = musicPageRecords<Playlist>(reply, "content", 6, [](const Json& e) { return Playlist::fromServer(e, mahal::fuzz::settings()); }, &top);
     if (lists) {
         if (lists->size() > 6 || top.contains("content")) __builtin_trap();
         for (const Playlist& p : *lists) {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const auto sets = mahal::readId3Tags(bytes);
+        const auto sets = mahal::readId3Tags(bytes, mahal::Id3Limits::fromSettings(mahal::fuzz::settings()));
         if (sets.size() != 2) __builtin_trap();
     } catch (const std::runtime_error&) {
     }
@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto o = json->find(outer);
         if (o == json->end() || !o->is_object() || !o->contains("data") || !(*o)["data"].is_array()) continue;
         for (const mahal::Json& entry : (*o)["data"]) {
-            guardedMusic([&] { (void)mahal::Song::fromServer(entry, mahal::SongListType::playlist, 3).toJson(); });
-            guardedMusic([&] { (void)mahal::Playlist::fromServer(entry); });
-            guardedMusic([&] { (void)mahal::Artist::fromServer(entry); });
-            guardedMusic([&] { (void)mahal::Album::fromServer(entry); });
+            guardedMusic([&] { (void)mahal::Song::fromServer(entry, mahal::SongListType::playlist, 3, mahal::fuzz::settings()).toJson(); });
+            guardedMusic([&] { (void)mahal::Playlist::fromServer(entry, mahal::fuzz::settings()); });
+            guardedMusic([&] { (void)mahal::Artist::fromServer(entry, mahal::fuzz::settings()); });
+            guardedMusic([&] { (void)mahal::Album::fromServer(entry, mahal::fuzz::settings()); });
             guardedMusic([&] { (void)mahal::Song::fromJson(entry).toJson(); });
         }
     }
