@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include "ui/dialogs/message_dialog.h"
+#include "ui/pages/building_page.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/music/music_cards.h"
 #include "ui/items/universal_remote/remote_screens.h"
@@ -132,6 +133,8 @@ void freshWorld() {
     libraryHooks() = {};
     remoteScreens() = {};
     programChain() = {};
+    // The floor pictures' source is made with the first engine that asks.
+    BuildingPage::setBackgroundIO(nullptr);
 #endif
     Clock::useSystemClock();
     AppLocalizations::setCurrent(Language::Fa);
