@@ -134,17 +134,21 @@ void tick(Session& session) { tick(session.roads().table<Waits>()); }
 int running(Session& session) { return running(session.roads().table<Waits>()); }
 void clear(Session& session) { clear(session.roads().table<Waits>()); }
 
+std::optional<Waiting> startFor(KnxDevice& board, const QString& what, qint64 timeoutMs,
+                                std::function<void(const QString&)> done) {
+    if (Waits* waits = tableOf<Waits>(board.session())) return start(*waits, timeoutMs, std::move(done));
+    qCWarning(lcModelScenarios).noquote() << what << "not read: board" << board.id << "has no session";
+    if (done) QTimer::singleShot(0, [done] { done(QString()); });
+    return std::nullopt;
+}
+
 }  // namespace file_loads
 
 void Scenario::loadScenarioAsync(KnxDevice& board, std::function<void(const QString&)> done) {
-    file_loads::Waits* waits = tableOf<file_loads::Waits>(board.session());
-    if (!waits) {
-        // A board of no session reads nothing: the read ends empty at once.
-        qCWarning(lcModelScenarios) << "scene" << id << "not read: board" << board.id << "has no session";
-        if (done) QTimer::singleShot(0, [done] { done(QString()); });
-        return;
-    }
-    const file_loads::Waiting wait = file_loads::start(*waits, kLoadTimeoutMs, std::move(done));
+    const std::optional<file_loads::Waiting> started =
+        file_loads::startFor(board, QStringLiteral("scene %1").arg(id), kLoadTimeoutMs, std::move(done));
+    if (!started) return;
+    const file_loads::Waiting wait = *started;
     const std::weak_ptr<Scenario> self = weak_from_this();
     if (self.expired()) {
         qCWarning(lcModelScenarios) << "scene" << id << "not read: the record has no owner";

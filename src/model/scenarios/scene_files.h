@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mahal {
 
+class KnxDevice;
 class Session;
 
 // The transfer the scenes use: a table of the boards' session
@@ -56,6 +58,11 @@ Waiting start(Session& session, qint64 timeoutMs, std::function<void(const QStri
 void tick(Session& session);
 int running(Session& session);
 void clear(Session& session);
+// A wait in the waits of board's session; a board of no session reads
+// nothing: what ("scene 4") is logged as not read, done gets the empty text
+// on the next turn of the event loop, and there is no wait.
+std::optional<Waiting> startFor(KnxDevice& board, const QString& what, qint64 timeoutMs,
+                                std::function<void(const QString&)> done);
 }  // namespace file_loads
 namespace scene_loads = file_loads;
 

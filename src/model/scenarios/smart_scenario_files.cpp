@@ -71,14 +71,10 @@ bool SmartScenario::load(KnxDevice& board, std::function<void()> loaded) {
 }
 
 void SmartScenario::loadAsync(KnxDevice& board, std::function<void(const QString&)> done) {
-    file_loads::Waits* waits = tableOf<file_loads::Waits>(board.session());
-    if (!waits) {
-        // A board of no session reads nothing: the read ends empty at once.
-        qCWarning(lcModelScenarios) << "program" << id << "not read: board" << board.id << "has no session";
-        if (done) QTimer::singleShot(0, [done] { done(QString()); });
-        return;
-    }
-    const file_loads::Waiting wait = file_loads::start(*waits, kLoadTimeoutMs, std::move(done));
+    const std::optional<file_loads::Waiting> started =
+        file_loads::startFor(board, QStringLiteral("program %1").arg(id), kLoadTimeoutMs, std::move(done));
+    if (!started) return;
+    const file_loads::Waiting wait = *started;
     load(board, [wait] { file_loads::finish(wait, QStringLiteral("Ok")); });
 }
 
