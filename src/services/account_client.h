@@ -17,10 +17,6 @@ class AccountClient {
 public:
     AccountClient(Auth& auth, UserMessages& messages) : auth_(&auth), messages_(&messages) {}
 
-    // The engine's (transitional: for the music library's screens, not yet
-    // handed theirs).
-    static AccountClient engine();
-
     // A request to the endpoint; withToken false: without the headers and
     // the token (the requests before a login).
     ApiManager request(Urls url, bool withToken = true) const { return ApiManager(*auth_, *messages_, url, withToken); }

@@ -460,6 +460,4 @@ void ApiManager::uploadFile(const QString& name, const QByteArray& bytes, TextDo
     });
 }
 
-AccountClient AccountClient::engine() { return Auth::instance().accountClient(); }
-
 }  // namespace mahal

@@ -1,7 +1,7 @@
 #include "services/auth.h"
 
 // The login state itself: what the model reads (user, touch-panel flag) and
-// the engine's instance. Login, synchronisation and logout are in
+// what it keeps for the requests. Login, synchronisation and logout are in
 // auth_session.cpp.
 
 #include "model/user.h"
@@ -10,29 +10,16 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <stdexcept>
 
 namespace mahal {
 
-namespace {
-// The engine's login state, for the transitional lookup (the first one made).
-Auth* engineAuth = nullptr;
-}  // namespace
 
 Auth::Auth(Session& session, UserMessages& messages, KeyValueStore& store, Settings& settings)
     : session_(session), messages_(messages), store_(store), settings_(settings) {
-    if (!engineAuth) engineAuth = this;
     fillDeviceProperties();
 }
 
-Auth::~Auth() {
-    if (engineAuth == this) engineAuth = nullptr;
-}
-
-Auth& Auth::instance() {
-    if (!engineAuth) throw std::logic_error("no engine has made the login state");
-    return *engineAuth;
-}
+Auth::~Auth() = default;
 
 AccountClient Auth::accountClient() { return AccountClient(*this, messages_); }
 

@@ -48,10 +48,6 @@ public:
     Auth(const Auth&) = delete;
     Auth& operator=(const Auth&) = delete;
 
-    // The engine's (transitional: for the music library's screens, not yet
-    // handed their account client or settings).
-    static Auth& instance();
-
     KeyValueStore& store() const { return store_; }
     // Requests with this login state, their refusals told to its messages.
     AccountClient accountClient();

@@ -109,7 +109,7 @@ TEST_F(PlaylistScreens, APlaylistAndASongsPlaylists) {
         page(w);
         Json entry = Json::parse(catalogue.songs[std::size_t(catalogue.playlists[0].songs.front() - 1)].dump());
         entry["is_liked_by_user"] = 0;
-        openDialog<MusicSongPlaylistsDialog>(w.router().currentPage(), Song::fromServer(entry, SongListType::song, 0, mahal::test::engine().settings()));
+        openDialog<MusicSongPlaylistsDialog>(w.router().currentPage(), w.context(), Song::fromServer(entry, SongListType::song, 0, mahal::test::engine().settings()));
         settleWindow();
         auto* d = dynamic_cast<MusicSongPlaylistsDialog*>(w.dialogs().top());
         ASSERT_NE(d, nullptr);

@@ -115,7 +115,7 @@ TEST_F(SceneListRenders, MusicStepEditorAndChoosers) {
         // No account server answers: the placeholders stay.
         test::SettingsGuard settings;
         settings.set("account.mainHost", "127.0.0.1:9");
-        auto* d = openDialog<ScenarioMusicOnlineDialog>(window.router().currentPage(), item<MusicPlayer>(61),
+        auto* d = openDialog<ScenarioMusicOnlineDialog>(window.router().currentPage(), test::shell(), item<MusicPlayer>(61),
                                                         [](std::int64_t, const QString&) {});
         test::settle();
         ASSERT_NE(d, nullptr);

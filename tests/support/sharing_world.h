@@ -45,7 +45,7 @@ inline Json sharingUserJson() {
 // Logs the sharing user in (no token: nothing is sent for it).
 inline void logInSharingUser() {
     std::shared_ptr<User> u = User::fromJson(sharingUserJson(), mahal::test::engine().families());
-    Auth::instance().setUser(u);
+    mahal::test::engine().auth().setUser(u);
 }
 
 }  // namespace mahal::test

@@ -100,32 +100,6 @@ public:
                                       std::function<void()> success = {}, std::function<void()> error = {},
                                       QObject* owner = nullptr);
 
-    // The same with the engine's account client (transitional: for the
-    // music library's screens, not yet handed theirs).
-    static void getSongs(MusicSortType sort, SongQuery query, std::function<void(std::vector<Song>)> done) {
-        getSongs(AccountClient::engine(), sort, std::move(query), std::move(done));
-    }
-    static void getPlayLists(MusicSortType sort, PlaylistQuery query, std::function<void(std::vector<Playlist>)> done) {
-        getPlayLists(AccountClient::engine(), sort, std::move(query), std::move(done));
-    }
-    static void getArtists(MusicSortType sort, std::function<void(const Artist&)> eachModel,
-                           PaginateModel<Artist>& list, ArtistQuery query,
-                           std::function<void(std::vector<Artist>)> done) {
-        getArtists(AccountClient::engine(), sort, std::move(eachModel), list, std::move(query), std::move(done));
-    }
-    static void getAlbums(std::function<void(const Album&)> eachModel, PaginateModel<Album>& list, AlbumQuery query,
-                          std::function<void(std::optional<std::vector<Album>>)> done) {
-        getAlbums(AccountClient::engine(), std::move(eachModel), list, std::move(query), std::move(done));
-    }
-    static void getArtist(const std::shared_ptr<Song>& song, std::function<void(std::optional<Artist>)> done,
-                          QObject* owner = nullptr) {
-        getArtist(AccountClient::engine(), song, std::move(done), owner);
-    }
-    static void addRemoveFromPlaylist(const Playlist& playlist, std::int64_t songId, std::function<void()> success = {},
-                                      std::function<void()> error = {}, QObject* owner = nullptr) {
-        addRemoveFromPlaylist(AccountClient::engine(), playlist, songId, std::move(success), std::move(error), owner);
-    }
-
     // Starts song (one of songs) on the player: a song the board reaches
     // itself by a play command (returned), a file of this computer by the
     // file transfer (the local queue becomes songs, nothing returned);

@@ -30,14 +30,9 @@ inline const Setting<int> kMusicReplyLimitBytes{"music.replyLimitBytes", 256 * 1
 
 // One request of the music library with account's bearer token; its reply
 // text (empty for a failed request, or one past kMusicReplyLimitBytes) is
-// handed on unless the owner (when given) has gone. (Every request here has
-// a form without an account client, which uses the engine's: transitional,
-// for callers not yet handed one.)
+// handed on unless the owner (when given) has gone.
 void musicServerRequest(const AccountClient& account, Urls url, Json params, QObject* owner,
                         std::function<void(const QString&)> then);
-inline void musicServerRequest(Urls url, Json params, QObject* owner, std::function<void(const QString&)> then) {
-    musicServerRequest(AccountClient::engine(), url, std::move(params), owner, std::move(then));
-}
 
 struct PlaylistEdit {
     QString name{};  // sent as given, blanks too
@@ -66,20 +61,5 @@ void changePlaylistSong(const AccountClient& account, bool remove, std::int64_t 
 // "following" on "ok", none on any other answer or a failed request.
 void changePlaylistFollow(const AccountClient& account, std::int64_t id, QObject* owner,
                           std::function<void(std::optional<bool> following)> done);
-
-inline void savePlaylist(const PlaylistEdit& edit, QObject* owner, std::function<void(PlaylistSaved)> done) {
-    savePlaylist(AccountClient::engine(), edit, owner, std::move(done));
-}
-inline void deletePlaylist(std::int64_t id, QObject* owner, std::function<void(bool deleted)> done) {
-    deletePlaylist(AccountClient::engine(), id, owner, std::move(done));
-}
-inline void changePlaylistSong(bool remove, std::int64_t playlistId, std::int64_t songId, QObject* owner,
-                               std::function<void(bool ok)> done) {
-    changePlaylistSong(AccountClient::engine(), remove, playlistId, songId, owner, std::move(done));
-}
-inline void changePlaylistFollow(std::int64_t id, QObject* owner,
-                                 std::function<void(std::optional<bool> following)> done) {
-    changePlaylistFollow(AccountClient::engine(), id, owner, std::move(done));
-}
 
 }  // namespace mahal

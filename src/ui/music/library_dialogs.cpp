@@ -148,6 +148,7 @@ void MusicLibraryDialog::addSongCard(const Song& song) {
     QPointer<MusicLibraryDialog> self(this);
     auto* card = new MusicSecondCardWidget({.id = song.id,
                                                    .image = song.getImage(),
+                                                   .settings = ctx_.engine.settings,
                                                    .title = song.name,
                                                    .subTitle = song.artist,
                                                    .onPressed =
@@ -176,6 +177,7 @@ MusicSecondCardWidget* MusicLibraryDialog::makeHeader(const MusicPicture& pictur
     const int w = contentWidth();
     header_ = new MusicSecondCardWidget({.id = 0,
                                          .image = picture,
+                                         .settings = ctx_.engine.settings,
                                          .title = name,
                                          .subTitle = std::move(sub),
                                          .cardHeight = w / 2.3,
@@ -235,7 +237,7 @@ MusicAlbumDialog::MusicAlbumDialog(ShellContext& ctx, Building& building, Album 
 
 void MusicAlbumDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.albumId = album_.id;
-    MusicManager::getSongs(MusicSortType::newest, std::move(q), std::move(done));
+    MusicManager::getSongs(ctx_.account(), MusicSortType::newest, std::move(q), std::move(done));
 }
 
 void MusicAlbumDialog::fillTop(QVBoxLayout* col, QWidget* body) {
@@ -251,13 +253,13 @@ MusicArtistDialog::MusicArtistDialog(ShellContext& ctx, Building& building, Arti
 
 void MusicArtistDialog::requestSongs(SongQuery q, std::function<void(std::vector<Song>)> done) {
     q.artistId = artist_.id;
-    MusicManager::getSongs(MusicSortType::newest, std::move(q), std::move(done));
+    MusicManager::getSongs(ctx_.account(), MusicSortType::newest, std::move(q), std::move(done));
 }
 
 void MusicArtistDialog::afterFirstPage() {
     // The first page of albums; a failed request still ends the loading.
     QPointer<MusicArtistDialog> self(this);
-    MusicManager::getAlbums({}, albums_, {.artistId = artist_.id, .owner = this},
+    MusicManager::getAlbums(ctx_.account(), {}, albums_, {.artistId = artist_.id, .owner = this},
                             [self](std::optional<std::vector<Album>> albums) {
                                 if (!self) return;
                                 if (!albums) qCInfo(lcUiMusic) << "the artist's albums did not come";
@@ -286,6 +288,7 @@ void MusicArtistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     for (const Album& a : albums_.models)
         albumCards_->addCard(new MusicThirdCardWidget({.id = a.id,
                                                        .image = a.getImage(),
+                                                       .settings = ctx_.engine.settings,
                                                        .title = a.name,
                                                        .subTitle = a.faName,
                                                        .onPressed =

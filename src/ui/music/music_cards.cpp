@@ -130,9 +130,9 @@ void MusicShimmer::paint(QPainter& p, const QPainterPath& shape, const QWidget* 
 
 // ---- the card base --------------------------------------------------------------------
 
-MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, std::optional<QString> subTitle,
-                     std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress,
-                     MusicShimmer* shimmer, QWidget* parent)
+MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, const Settings* settings, QString title,
+                     std::optional<QString> subTitle, std::function<void(std::int64_t)> onPressed,
+                     std::function<void()> onLongPress, MusicShimmer* shimmer, QWidget* parent)
     : QAbstractButton(parent), id_(id), image_(image), title_(std::move(title)), subTitle_(std::move(subTitle)),
       onPressed_(std::move(onPressed)), onLongPress_(std::move(onLongPress)), shimmer_(shimmer != nullptr),
       sweep_(shimmer) {
@@ -144,8 +144,8 @@ MusicCard::MusicCard(std::int64_t id, const MusicPicture& image, QString title, 
         onPressed_ = {};
         onLongPress_ = {};
         connect(shimmer, &MusicShimmer::moved, this, qOverload<>(&QWidget::update));
-    } else if (!image_.url.isEmpty()) {
-        network_ = new NetworkImage(QUrl(image_.url, QUrl::StrictMode), QPixmap(), ImageFit::Cover, this);
+    } else if (!image_.url.isEmpty() && settings) {
+        network_ = new NetworkImage(*settings, QUrl(image_.url, QUrl::StrictMode), QPixmap(), ImageFit::Cover, this);
         network_->hide();  // the card draws what it loaded, in its own shape
         connect(network_, &NetworkImage::finished, this, qOverload<>(&QWidget::update));
     }
@@ -273,7 +273,7 @@ QRectF MusicCard::visual(const QRectF& r) const {
 // ---- the first card -------------------------------------------------------------------
 
 MusicFirstCardWidget::MusicFirstCardWidget(const Options& o, QWidget* parent)
-    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed, o.onLongPress, o.shimmer, parent),
+    : MusicCard(o.id, o.image, o.settings, o.title, o.subTitle, o.onPressed, o.onLongPress, o.shimmer, parent),
       circle_(o.isCircle) {
     setObjectName(o.shimmer ? QStringLiteral("musicFirstPlaceholder") : QStringLiteral("musicFirstCard"));
     const int w = music_cards::firstCardWidth(o.windowWidth);
@@ -359,7 +359,7 @@ void MusicFirstCardWidget::paintEvent(QPaintEvent*) {
 // ---- the second card ------------------------------------------------------------------
 
 MusicSecondCardWidget::MusicSecondCardWidget(const Options& o, QWidget* parent)
-    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed,
+    : MusicCard(o.id, o.image, o.settings, o.title, o.subTitle, o.onPressed,
                 o.onLongPress ? std::function<void()>([f = o.onLongPress, id = o.id] { f(id); }) : std::function<void()>(),
                 o.shimmer, parent),
       height_(music_cards::secondCardHeight(o.cardHeight)),
@@ -434,7 +434,7 @@ void MusicSecondCardWidget::paintEvent(QPaintEvent*) {
 // ---- the third card -------------------------------------------------------------------
 
 MusicThirdCardWidget::MusicThirdCardWidget(const Options& o, QWidget* parent)
-    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed, {}, nullptr, parent) {
+    : MusicCard(o.id, o.image, o.settings, o.title, o.subTitle, o.onPressed, {}, nullptr, parent) {
     setObjectName(QStringLiteral("musicThirdCard"));
     setFixedSize(music_cards::thirdCardWidth(o.windowWidth), music_cards::kThirdCardHeight);
 }
@@ -471,7 +471,7 @@ void MusicThirdCardWidget::paintEvent(QPaintEvent*) {
 // ---- the special card -----------------------------------------------------------------
 
 MusicSpecialCardWidget::MusicSpecialCardWidget(const Options& o, QWidget* parent)
-    : MusicCard(o.id, o.image, o.title, o.subTitle, o.onPressed, o.onLongPress, o.shimmer, parent) {
+    : MusicCard(o.id, o.image, o.settings, o.title, o.subTitle, o.onPressed, o.onLongPress, o.shimmer, parent) {
     setObjectName(o.shimmer ? QStringLiteral("musicSpecialPlaceholder") : QStringLiteral("musicSpecialCard"));
     setFixedSize(o.width, o.width / 2);
 }

@@ -46,6 +46,7 @@ namespace mahal {
 class BusyIndicator;
 class NetworkImage;
 class Session;
+class Settings;
 
 namespace music_cards {
 inline constexpr int kWideScreen = 768;
@@ -116,9 +117,9 @@ public:
     void longPress();
 
 protected:
-    MusicCard(std::int64_t id, const MusicPicture& image, QString title, std::optional<QString> subTitle,
-              std::function<void(std::int64_t)> onPressed, std::function<void()> onLongPress, MusicShimmer* shimmer,
-              QWidget* parent);
+    MusicCard(std::int64_t id, const MusicPicture& image, const Settings* settings, QString title,
+              std::optional<QString> subTitle, std::function<void(std::int64_t)> onPressed,
+              std::function<void()> onLongPress, MusicShimmer* shimmer, QWidget* parent);
     // A placeholder's shape under its shimmer (MusicShimmer::paint).
     void paintShimmer(QPainter& p, const QPainterPath& shape) const;
     // Draws the picture over box, clipped to shape, at opacity.
@@ -161,6 +162,7 @@ public:
     struct Options {
         std::int64_t id = 0;
         MusicPicture image{};
+        const Settings* settings = nullptr;  // what a cover address is loaded with; none: the stand-in only
         QString title{};
         std::optional<QString> subTitle{};
         bool isCircle = false;
@@ -193,6 +195,7 @@ public:
     struct Options {
         std::int64_t id = 0;
         MusicPicture image{};
+        const Settings* settings = nullptr;  // what a cover address is loaded with; none: the stand-in only
         QString title{};
         std::optional<QString> subTitle{};
         std::function<void(std::int64_t)> onPressed{};  // none: the card ignores the mouse and the keys
@@ -227,6 +230,7 @@ public:
     struct Options {
         std::int64_t id = 0;
         MusicPicture image{};
+        const Settings* settings = nullptr;  // what a cover address is loaded with; none: the stand-in only
         QString title{};
         QString subTitle{};
         std::function<void(std::int64_t)> onPressed{};
@@ -245,6 +249,7 @@ public:
     struct Options {
         std::int64_t id = 0;
         MusicPicture image{};
+        const Settings* settings = nullptr;  // what a cover address is loaded with; none: the stand-in only
         QString title{};
         std::optional<QString> subTitle{};
         std::function<void(std::int64_t)> onPressed{};

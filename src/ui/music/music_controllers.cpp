@@ -177,16 +177,16 @@ void MusicPlayerPageController::getServerHomeContent() {
         Q_EMIT self->homeChanged();
     };
     if (due(topSongsModel, 0))
-        MusicManager::getSongs(MusicSortType::newest, {.onlyNewMusics = true, .searchModel = &topSongsModel, .owner = this},
+        MusicManager::getSongs(ctx_.account(), MusicSortType::newest, {.onlyNewMusics = true, .searchModel = &topSongsModel, .owner = this},
                                [answered](std::vector<Song>) { answered(0); });
     if (due(playListsModel, 1))
-        MusicManager::getPlayLists(MusicSortType::exclusive, {.limitation = 6, .searchModel = &playListsModel, .owner = this},
+        MusicManager::getPlayLists(ctx_.account(), MusicSortType::exclusive, {.limitation = 6, .searchModel = &playListsModel, .owner = this},
                                    [answered](std::vector<Playlist>) { answered(1); });
     if (due(topArtistsModel, 2))
-        MusicManager::getArtists(MusicSortType::top, {}, topArtistsModel, {.limitation = 12, .owner = this},
+        MusicManager::getArtists(ctx_.account(), MusicSortType::top, {}, topArtistsModel, {.limitation = 12, .owner = this},
                                  [answered](std::vector<Artist>) { answered(2); });
     if (due(specialSongsModel, 3))
-        MusicManager::getSongs(MusicSortType::top, {.onlySpecials = true, .searchModel = &specialSongsModel, .owner = this},
+        MusicManager::getSongs(ctx_.account(), MusicSortType::top, {.onlySpecials = true, .searchModel = &specialSongsModel, .owner = this},
                                [answered](std::vector<Song>) { answered(3); });
 }
 
@@ -244,7 +244,7 @@ void MusicPlayingDialogController::getSong() {
     } else {
         isSongLoading = true;
         QPointer<MusicPlayingDialogController> self(this);
-        MusicManager::getSongs(MusicSortType::top, {.id = p->onlineSongId, .owner = this},
+        MusicManager::getSongs(page_->context().account(), MusicSortType::top, {.id = p->onlineSongId, .owner = this},
                                [self, lookup](std::vector<Song> songs) {
                                    if (!self) return;
                                    self->isSongLoading = false;
@@ -291,12 +291,12 @@ void MusicPlayingDialogController::likeSong() {
 }
 
 void MusicPlayingDialogController::onArtistClicked(std::function<void(const Artist&)> found) {
-    if (!song || isArtistLoading) return;
+    if (!song || isArtistLoading || !page_) return;
     isArtistLoading = true;
     Q_EMIT changed();
     QPointer<MusicPlayingDialogController> self(this);
     MusicManager::getArtist(
-        song,
+        page_->context().account(), song,
         [self, found = std::move(found)](std::optional<Artist> a) {
             if (!self) return;
             self->isArtistLoading = false;

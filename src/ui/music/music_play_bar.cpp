@@ -95,7 +95,7 @@ void MusicPlayBarWidget::refresh() {
     if (key != shownPictureKey_ || !picture_) {
         shownPictureKey_ = key;
         delete picture_;
-        picture_ = makePlayingPicture(p->playingImage, QSize(kPictureSide, kPictureSide), songArea_);
+        picture_ = makePlayingPicture(*ctx_.engine.settings, p->playingImage, QSize(kPictureSide, kPictureSide), songArea_);
         picture_->setObjectName(QStringLiteral("playingImage"));
         picture_->setProperty("heroTag", QStringLiteral("playingImage"));
         picture_->setAttribute(Qt::WA_TransparentForMouseEvents);

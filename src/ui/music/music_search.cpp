@@ -27,8 +27,8 @@ std::optional<std::size_t> takeSearchPage(PaginateModel<T>& list, const Paginate
 
 }  // namespace
 
-MSearchController::MSearchController(std::int64_t buildingId, QObject* parent)
-    : QObject(parent), buildingId_(buildingId) {}
+MSearchController::MSearchController(AccountClient account, std::int64_t buildingId, QObject* parent)
+    : QObject(parent), account_(std::move(account)), buildingId_(buildingId) {}
 
 void MSearchController::setQuery(const QString& text) { query_ = text.left(kQueryLimit); }
 
@@ -108,7 +108,7 @@ void MSearchController::search(SearchCategory c, std::function<void()> done) {
         if (songsModel.isEnded) break;
         auto page = std::make_shared<PaginateModel<Song>>();
         page->page = songsModel.page;
-        MusicManager::getSongs(MusicSortType::newest, {.name = name, .searchModel = page.get(), .owner = this},
+        MusicManager::getSongs(account_, MusicSortType::newest, {.name = name, .searchModel = page.get(), .owner = this},
                                [self, current, page, done](std::vector<Song>) {
                                    if (!current()) return;
                                    if (auto from = takeSearchPage(self->songsModel, *page))
@@ -121,7 +121,7 @@ void MSearchController::search(SearchCategory c, std::function<void()> done) {
         if (artistsModel.isEnded) break;
         auto page = std::make_shared<PaginateModel<Artist>>();
         page->page = artistsModel.page;
-        MusicManager::getArtists(MusicSortType::top, {}, *page, {.name = name, .owner = this},
+        MusicManager::getArtists(account_, MusicSortType::top, {}, *page, {.name = name, .owner = this},
                                  [self, current, page, done](std::vector<Artist>) {
                                      if (!current()) return;
                                      if (auto from = takeSearchPage(self->artistsModel, *page))
@@ -134,7 +134,7 @@ void MSearchController::search(SearchCategory c, std::function<void()> done) {
         if (albumsModel.isEnded) break;
         auto page = std::make_shared<PaginateModel<Album>>();
         page->page = albumsModel.page;
-        MusicManager::getAlbums({}, *page, {.name = name, .owner = this},
+        MusicManager::getAlbums(account_, {}, *page, {.name = name, .owner = this},
                                 [self, current, page, done](std::optional<std::vector<Album>> albums) {
                                     if (!current()) return;
                                     if (!albums) qCInfo(lcUiMusic) << "album search failed";
@@ -148,7 +148,7 @@ void MSearchController::search(SearchCategory c, std::function<void()> done) {
         if (playlistsModel.isEnded) break;
         auto page = std::make_shared<PaginateModel<Playlist>>();
         page->page = playlistsModel.page;
-        MusicManager::getPlayLists(MusicSortType::top, {.name = name, .searchModel = page.get(), .owner = this},
+        MusicManager::getPlayLists(account_, MusicSortType::top, {.name = name, .searchModel = page.get(), .owner = this},
                                    [self, current, page, done](std::vector<Playlist>) {
                                        if (!current()) return;
                                        if (auto from = takeSearchPage(self->playlistsModel, *page))
@@ -197,8 +197,9 @@ void MSearchController::selectListChanged(const std::shared_ptr<MusicModel>& rec
 
 MSearchController* searchController(MusicPlayerPageController& page) {
     const std::int64_t building = page.buildingId();
-    return static_cast<MSearchController*>(
-        page.modeState("search", [building] { return std::make_unique<MSearchController>(building); }));
+    return static_cast<MSearchController*>(page.modeState("search", [&page, building] {
+        return std::make_unique<MSearchController>(page.context().account(), building);
+    }));
 }
 
 }  // namespace mahal

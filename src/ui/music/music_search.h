@@ -15,6 +15,7 @@
 // new results. A failed request (albums included) still ends its step.
 #include "model/music/song.h"
 #include "model/server_message.h"
+#include "services/account_client.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +35,7 @@ class MSearchController : public QObject {
 public:
     static constexpr int kQueryLimit = 70;
 
-    explicit MSearchController(std::int64_t buildingId, QObject* parent = nullptr);
+    MSearchController(AccountClient account, std::int64_t buildingId, QObject* parent = nullptr);
 
     std::int64_t buildingId() const { return buildingId_; }
     const QString& query() const { return query_; }
@@ -91,6 +92,7 @@ private:
     void search(SearchCategory c, std::function<void()> done);
     void sortChange(int index);
 
+    AccountClient account_;
     std::int64_t buildingId_;
     QString query_;
     SearchCategory category_ = SearchCategory::songs;

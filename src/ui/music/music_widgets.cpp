@@ -129,16 +129,16 @@ QIcon musicIcon(Icon icon, const QColor& color, int side) {
     return out;
 }
 
-QWidget* makePlayingPicture(const PlayingImage& image, const QSize& size, QWidget* parent) {
+QWidget* makePlayingPicture(const Settings& settings, const PlayingImage& image, const QSize& size, QWidget* parent) {
     switch (image.kind) {
     case PlayingImage::Kind::Cover: {
         MusicPicture pic;
         pic.url = image.coverUrl;
         pic.asset = MusicAsset::MusicDefault;
-        return makeMusicPicture(pic, size, parent);
+        return makeMusicPicture(settings, pic, size, parent);
     }
     case PlayingImage::Kind::Song:
-        return makeMusicPicture(image.song, size, parent);
+        return makeMusicPicture(settings, image.song, size, parent);
     case PlayingImage::Kind::Bluetooth:
     case PlayingImage::Kind::Disc: {
         auto* label = new QLabel(parent);

@@ -10,6 +10,7 @@
 
 namespace mahal {
 
+class Settings;
 struct PlayingImage;
 enum class Icon;
 
@@ -60,6 +61,7 @@ QIcon musicIcon(Icon icon, const QColor& color, int side);
 
 // The picture of what plays (the disc, Bluetooth, a cover, a local song's
 // own), at size.
-QWidget* makePlayingPicture(const PlayingImage& image, const QSize& size, QWidget* parent = nullptr);
+QWidget* makePlayingPicture(const Settings& settings, const PlayingImage& image, const QSize& size,
+                            QWidget* parent = nullptr);
 
 }  // namespace mahal

@@ -192,7 +192,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
         col->addWidget(sync, 0, Qt::AlignHCenter);
     }
     const int side = landscape_ ? 260 : 200;
-    QWidget* picture = makePlayingPicture(p.playingImage, QSize(side, side), top);
+    QWidget* picture = makePlayingPicture(*ctx_.engine.settings, p.playingImage, QSize(side, side), top);
     picture->setObjectName(QStringLiteral("playingImage"));
     picture->setProperty("heroTag", QStringLiteral("playingImage"));
     if (p.source == COMM_AUDIO_PLAY::kSourceOnline) {

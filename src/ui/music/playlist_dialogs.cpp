@@ -58,7 +58,7 @@ void MusicPlaylistDialog::requestSongs(SongQuery q, std::function<void(std::vect
         q.onlyFavorites = true;
     else
         q.playlistId = playlist_.id;
-    MusicManager::getSongs(MusicSortType::newest, std::move(q), std::move(done));
+    MusicManager::getSongs(ctx_.account(), MusicSortType::newest, std::move(q), std::move(done));
 }
 
 void MusicPlaylistDialog::afterFirstPage() {
@@ -92,7 +92,7 @@ void MusicPlaylistDialog::playlistFollowChange() {
     followLoading_ = true;
     if (follow_) follow_->setState(true, playlist_.followed);
     QPointer<MusicPlaylistDialog> self(this);
-    changePlaylistFollow(playlist_.id, this, [self](std::optional<bool> following) {
+    changePlaylistFollow(ctx_.account(), playlist_.id, this, [self](std::optional<bool> following) {
         if (!self) return;
         self->followLoading_ = false;
         if (following)
@@ -142,7 +142,7 @@ void MusicPlaylistDialog::removeSong(std::int64_t songId) {
     QPointer<MusicPlaylistDialog> self(this);
     // The removal itself, whatever the playlist's mark says; the list is the
     // server's again afterwards, whatever the answer.
-    changePlaylistSong(true, playlist_.id, songId, this, [self](bool ok) {
+    changePlaylistSong(ctx_.account(), true, playlist_.id, songId, this, [self](bool ok) {
         if (!self) return;
         if (!ok) qCInfo(lcUiMusic) << "a song was not taken out of playlist" << self->playlist_.id;
         self->reloadSongs();
@@ -155,10 +155,10 @@ QSize MusicSongPlaylistsDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 450), capped(window.height(), 0.9, 500)};
 }
 
-MusicSongPlaylistsDialog::MusicSongPlaylistsDialog(Song song)
+MusicSongPlaylistsDialog::MusicSongPlaylistsDialog(ShellContext& ctx, Song song)
     : BaseDialogStructure(
           {.title = songPlaylistsTitle(song), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      song_(std::move(song)) {
+      ctx_(ctx), song_(std::move(song)) {
     setObjectName(QStringLiteral("musicSongPlaylistsDialog"));
     auto* col = page::column(content(), 0, QMargins());
     spinner_ = new BusyIndicator(ThemeManager::metrics.busyPage, theme().busyColor, content());
@@ -190,7 +190,7 @@ void MusicSongPlaylistsDialog::getMyPlayLists() {
     scroll_->hide();
     const std::uint64_t generation = ++generation_;
     QPointer<MusicSongPlaylistsDialog> self(this);
-    MusicManager::getPlayLists(MusicSortType::mine, {.limitation = kLimit, .songId = song_.uuid, .owner = this},
+    MusicManager::getPlayLists(ctx_.account(), MusicSortType::mine, {.limitation = kLimit, .songId = song_.uuid, .owner = this},
                                [self, generation](std::vector<Playlist> lists) {
                                    if (!self || self->generation_ != generation) return;
                                    if (lists.size() > std::size_t(kLimit)) lists.resize(kLimit);
@@ -219,6 +219,7 @@ void MusicSongPlaylistsDialog::getMyPlayLists() {
                                        });
                                        auto* card = new MusicSecondCardWidget({.id = p.id,
                                                                                .image = p.getImage(),
+                                                                               .settings = self->ctx_.engine.settings,
                                                                                .title = p.name,
                                                                                .subTitle = p.userName,
                                                                                .tail = tail,
@@ -247,7 +248,7 @@ void MusicSongPlaylistsDialog::press(std::int64_t playlistId) {
     if (it == playlists_.end()) return;
     changing_ = true;
     QPointer<MusicSongPlaylistsDialog> self(this);
-    changePlaylistSong(it->inPlaylist, it->id, song_.id, this, [self](bool ok) {
+    changePlaylistSong(ctx_.account(), it->inPlaylist, it->id, song_.id, this, [self](bool ok) {
         if (!self) return;
         self->changing_ = false;
         if (!ok) qCInfo(lcUiMusic) << "a song's playlist change failed or was refused";

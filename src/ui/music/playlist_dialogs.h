@@ -13,7 +13,7 @@
 //   are those of the list the server gives after each change.
 //
 //     openMusicPlaylistDialog(building, playlist, owner);
-//     openDialog<MusicSongPlaylistsDialog>(owner, song);
+//     openDialog<MusicSongPlaylistsDialog>(owner, ctx, song);
 #include "model/music/song.h"
 #include "ui/music/library_dialogs.h"
 
@@ -64,7 +64,7 @@ class MusicSongPlaylistsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static constexpr int kLimit = 24;
-    explicit MusicSongPlaylistsDialog(Song song);
+    MusicSongPlaylistsDialog(ShellContext& ctx, Song song);
 
     // min(0.9 × width, 450) × min(0.9 × height, 500).
     static QSize dialogSize(QSize window);
@@ -81,6 +81,7 @@ public:
 private:
     void press(std::int64_t playlistId);
 
+    ShellContext& ctx_;
     Song song_;
     bool loaded_ = false;
     bool changing_ = false;

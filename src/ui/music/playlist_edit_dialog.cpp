@@ -24,9 +24,10 @@ QSize MusicEditPlaylistDialog::dialogSize(QSize window) {
     return {capped(window.width(), 0.9, 450), capped(window.height(), 0.9, 250)};
 }
 
-MusicEditPlaylistDialog::MusicEditPlaylistDialog(std::optional<Playlist> playlist, std::function<void(bool)> onDone)
+MusicEditPlaylistDialog::MusicEditPlaylistDialog(AccountClient account, std::optional<Playlist> playlist,
+                                                 std::function<void(bool)> onDone)
     : BaseDialogStructure({.title = say(tx::editTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      playlist_(std::move(playlist)), onDone_(std::move(onDone)) {
+      account_(std::move(account)), playlist_(std::move(playlist)), onDone_(std::move(onDone)) {
     setObjectName(QStringLiteral("musicEditPlaylistDialog"));
     const ThemeManager& t = theme();
     isPublic_ = playlist_ && playlist_->isPublic;
@@ -85,7 +86,7 @@ void MusicEditPlaylistDialog::save() {
     setSaving(true);
     PlaylistEdit edit{.name = name, .isPublic = isPublic_};
     if (playlist_) edit.id = playlist_->id;
-    savePlaylist(edit, this, [this](PlaylistSaved r) {
+    savePlaylist(account_, edit, this, [this](PlaylistSaved r) {
         setSaving(false);
         if (r.saved) {
             closeThen([done = onDone_] {

@@ -7,8 +7,9 @@
 // dialog open with what was entered and says what failed. The close button
 // answers nothing.
 //
-//     openDialog<MusicEditPlaylistDialog>(this, playlist, [this](bool saved) { if (saved) reload(); });
+//     openDialog<MusicEditPlaylistDialog>(this, ctx.account(), playlist, [this](bool saved) { if (saved) reload(); });
 #include "model/music/music_model.h"
+#include "services/account_client.h"
 #include "ui/dialogs/base_dialog_structure.h"
 
 #include <functional>
@@ -26,7 +27,8 @@ class TwoPartSwitch;
 class MusicEditPlaylistDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    MusicEditPlaylistDialog(std::optional<Playlist> playlist, std::function<void(bool saved)> onDone);
+    MusicEditPlaylistDialog(AccountClient account, std::optional<Playlist> playlist,
+                            std::function<void(bool saved)> onDone);
 
     // min(0.9 × width, 450) × min(0.9 × height, 250).
     static QSize dialogSize(QSize window);
@@ -46,6 +48,7 @@ private:
     void save();
     void setSaving(bool on);
 
+    AccountClient account_;
     std::optional<Playlist> playlist_;
     std::function<void(bool)> onDone_;
     bool isSaving_ = false;

@@ -185,7 +185,7 @@ void ServerPlaylistsTab::loadPage(std::uint64_t g) {
         updateBusy();
     }
     QPointer<ServerPlaylistsTab> self(this);
-    MusicManager::getPlayLists(order(), {.withFavorites = first, .searchModel = held.get(), .owner = this},
+    MusicManager::getPlayLists(ctx_.account(), order(), {.withFavorites = first, .searchModel = held.get(), .owner = this},
                                [self, g, held, first](std::vector<Playlist> page) {
                                    if (!self) return;
                                    if (first && held == self->list_) {
@@ -202,7 +202,7 @@ void ServerPlaylistsTab::getSpecialPlaylists() {
     specialsLoading_ = true;
     updateBusy();
     QPointer<ServerPlaylistsTab> self(this);
-    MusicManager::getPlayLists(MusicSortType::top, {.onlySpecials = true, .searchModel = &specials_, .owner = this},
+    MusicManager::getPlayLists(ctx_.account(), MusicSortType::top, {.onlySpecials = true, .searchModel = &specials_, .owner = this},
                                [self](std::vector<Playlist>) {
                                    if (!self) return;
                                    QList<QWidget*> pages;
@@ -210,6 +210,7 @@ void ServerPlaylistsTab::getSpecialPlaylists() {
                                        pages << new MusicSpecialCardWidget(
                                            {.id = p.id,
                                             .image = p.getSpecialImage(),
+                                            .settings = self->ctx_.engine.settings,
                                             .title = p.name,
                                             .subTitle = p.userName,
                                             .onPressed = [self](std::int64_t id) {
@@ -229,6 +230,7 @@ QWidget* ServerPlaylistsTab::playlistCard(const Playlist& p, const std::shared_p
     QPointer<ServerPlaylistsTab> self(this);
     return new MusicSecondCardWidget({.id = p.id,
                                       .image = p.getImage(),
+                                      .settings = ctx_.engine.settings,
                                       .title = p.name,
                                       .subTitle = p.userName,
                                       .onPressed =
@@ -283,7 +285,7 @@ void ServerPlaylistsTab::openPlaylist(const Playlist& p) {
 void ServerPlaylistsTab::addPlaylist(std::optional<Playlist> playlist) {
     if (isBusy()) return;
     QPointer<ServerPlaylistsTab> self(this);
-    openDialog<MusicEditPlaylistDialog>(this, std::move(playlist), [self](bool saved) {
+    openDialog<MusicEditPlaylistDialog>(this, ctx_.account(), std::move(playlist), [self](bool saved) {
         if (self && saved) self->resetPlaylists();
     });
 }
@@ -294,7 +296,7 @@ void ServerPlaylistsTab::deletePlaylist(std::int64_t id) {
         if (!self || !ok) return;
         self->deleting_ = true;
         self->updateBusy();
-        mahal::deletePlaylist(id, self, [self](bool deleted) {
+        mahal::deletePlaylist(self->ctx_.account(), id, self, [self](bool deleted) {
             if (!self) return;
             self->deleting_ = false;
             self->updateBusy();
@@ -516,6 +518,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
         return new MusicFirstCardWidget(
             {.id = song.id,
              .image = song.getImage(),
+             .settings = ctx_.engine.settings,
              .title = song.name,
              .subTitle = song.artist,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::songsModel,
@@ -533,6 +536,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
         return new MusicThirdCardWidget(
             {.id = a.id,
              .image = a.getImage(),
+             .settings = ctx_.engine.settings,
              .title = a.name,
              .subTitle = a.faName,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
@@ -546,6 +550,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
         return new MusicThirdCardWidget(
             {.id = a.id,
              .image = a.getImage(),
+             .settings = ctx_.engine.settings,
              .title = a.name,
              .subTitle = a.faName,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::albumsModel,
@@ -559,6 +564,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
         return new MusicSecondCardWidget(
             {.id = p.id,
              .image = p.getImage(),
+             .settings = ctx_.engine.settings,
              .title = p.name,
              .subTitle = p.userName,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::playlistsModel,
@@ -598,7 +604,9 @@ void installPlaylistScreens() {
             s->newSearch();
         };
     if (!hooks.songPlaylists)
-        hooks.songPlaylists = [](const Song& song, QWidget* owner) { openDialog<MusicSongPlaylistsDialog>(owner, song); };
+        hooks.songPlaylists = [](const Song& song, QWidget* owner) {
+            if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicSongPlaylistsDialog>(owner, *ctx, song);
+        };
     if (!libraryHooks().playlist)
         libraryHooks().playlist = [](Building& b, const Playlist& p, QWidget* owner) {
             openMusicPlaylistDialog(b, p, owner);

@@ -106,7 +106,8 @@ int ServerHomeTab::newSongCount(int windowWidth) {
 }
 
 ServerHomeTab::ServerHomeTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), controller_(&controller), shimmer_(controller.context().shimmer) {
+    : QWidget(parent), controller_(&controller), shimmer_(controller.context().shimmer),
+      settings_(controller.context().engine.settings) {
     setObjectName(QStringLiteral("serverHomeTab"));
     auto* root = page::column(this, 0, QMargins());
     QWidget* body = libraryScrollBody(root, this, &scroll_, QStringLiteral("serverHome"));
@@ -173,6 +174,7 @@ void ServerHomeTab::buildCarousel() {
     for (const Song& s : specials) {
         pages << new MusicSpecialCardWidget({.id = s.id,
                                              .image = s.getSpecialImage(),
+                                             .settings = settings_,
                                              .title = s.name,
                                              .subTitle = s.artist,
                                              .onPressed =
@@ -204,6 +206,7 @@ void ServerHomeTab::buildSection(Section s) {
             flow->addCard(new MusicFirstCardWidget(
                 {.id = song.id,
                  .image = song.getImage(),
+                 .settings = settings_,
                  .title = song.name,
                  .subTitle = song.artist,
                  .onPressed =
@@ -228,6 +231,7 @@ void ServerHomeTab::buildSection(Section s) {
         for (const Playlist& l : lists)
             flow->addCard(new MusicSecondCardWidget({.id = l.id,
                                                      .image = l.getImage(),
+                                                     .settings = settings_,
                                                      .title = l.name,
                                                      .subTitle = l.userName,
                                                      .onPressed =
@@ -251,6 +255,7 @@ void ServerHomeTab::buildSection(Section s) {
         for (const Artist& a : artists)
             flow->addCard(new MusicFirstCardWidget({.id = a.id,
                                                     .image = a.getImage(),
+                                                    .settings = settings_,
                                                     .title = a.name,
                                                     .subTitle = a.faName,
                                                     .isCircle = true,
@@ -361,6 +366,7 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
     QPointer<ServerMusicsTab> self(this);
     return new MusicFirstCardWidget({.id = song.id,
                                      .image = song.getImage(),
+                                     .settings = ctx_.engine.settings,
                                      .title = song.name,
                                      .subTitle = song.artist,
                                      .onPressed =
@@ -377,7 +383,7 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
 void ServerMusicsTab::loadPage(std::uint64_t g) {
     auto held = songs_;
     QPointer<ServerMusicsTab> self(this);
-    MusicManager::getSongs(sortType(), {.onlyNewMusics = true, .searchModel = held.get(), .owner = this},
+    MusicManager::getSongs(ctx_.account(), sortType(), {.onlyNewMusics = true, .searchModel = held.get(), .owner = this},
                            [self, g, held](std::vector<Song> page) {
                                if (!self) return;
                                if (self->paging()->isCurrent(g))
@@ -388,7 +394,7 @@ void ServerMusicsTab::loadPage(std::uint64_t g) {
 
 void ServerMusicsTab::loadSpecials() {
     QPointer<ServerMusicsTab> self(this);
-    MusicManager::getSongs(MusicSortType::top, {.onlySpecials = true, .searchModel = &specials_, .owner = this},
+    MusicManager::getSongs(ctx_.account(), MusicSortType::top, {.onlySpecials = true, .searchModel = &specials_, .owner = this},
                            [self](std::vector<Song>) {
                                if (!self) return;
                                QList<QWidget*> pages;
@@ -396,6 +402,7 @@ void ServerMusicsTab::loadSpecials() {
                                    pages << new MusicSpecialCardWidget(
                                        {.id = s.id,
                                         .image = s.getSpecialImage(),
+                                        .settings = self->ctx_.engine.settings,
                                         .title = s.name,
                                         .subTitle = s.artist,
                                         .onPressed =
@@ -433,6 +440,7 @@ void ServerArtistsTab::loadPage(std::uint64_t g) {
         if (!self) return;
         self->list()->addCard(new MusicFirstCardWidget({.id = a.id,
                                                         .image = a.getImage(),
+                                                        .settings = self->ctx_.engine.settings,
                                                         .title = a.name,
                                                         .subTitle = a.faName,
                                                         .isCircle = true,
@@ -443,7 +451,7 @@ void ServerArtistsTab::loadPage(std::uint64_t g) {
                                                             },
                                                         .windowWidth = self->windowWidth()}));
     };
-    MusicManager::getArtists(sortType(), {}, *held, {.owner = this}, [self, g, held, card](std::vector<Artist> page) {
+    MusicManager::getArtists(ctx_.account(), sortType(), {}, *held, {.owner = this}, [self, g, held, card](std::vector<Artist> page) {
         if (!self) return;
         if (self->paging()->isCurrent(g))
             for (const Artist& a : page) card(a);
@@ -453,13 +461,14 @@ void ServerArtistsTab::loadPage(std::uint64_t g) {
 
 void ServerArtistsTab::loadSpecials() {
     QPointer<ServerArtistsTab> self(this);
-    MusicManager::getArtists(MusicSortType::top, {}, specials_, {.onlySpecials = true, .owner = this},
+    MusicManager::getArtists(ctx_.account(), MusicSortType::top, {}, specials_, {.onlySpecials = true, .owner = this},
                              [self](std::vector<Artist>) {
                                  if (!self) return;
                                  QList<QWidget*> pages;
                                  for (const Artist& a : self->specials_.models)
                                      pages << new MusicSpecialCardWidget({.id = a.id,
                                                                           .image = a.getSpecialImage(),
+                                                                          .settings = self->ctx_.engine.settings,
                                                                           .title = a.name,
                                                                           .subTitle = a.faName,
                                                                           .onPressed = [self](std::int64_t id) {

@@ -37,6 +37,7 @@ class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
 class MusicShimmer;
+class Settings;
 struct ShellContext;
 
 // What the library's tabs are laid out with: a frameless vertical scroll
@@ -76,6 +77,7 @@ private:
 
     QPointer<MusicPlayerPageController> controller_;
     MusicShimmer* shimmer_;  // the shell's, under the placeholders
+    const Settings* settings_;  // the engine's, the covers are loaded with
     QScrollArea* scroll_ = nullptr;
     MusicCarousel* carousel_ = nullptr;
     std::array<MusicCardFlow*, 3> flows_{};

@@ -277,7 +277,7 @@ void ScenarioMusicPlayerDialog::openPlaylists() {
     const auto p = player();
     if (!p) return;
     const QPointer<ScenarioMusicPlayerDialog> self(this);
-    openDialog<ScenarioMusicOnlineDialog>(this, p, [self](std::int64_t id, const QString&) {
+    openDialog<ScenarioMusicOnlineDialog>(this, ctx_, p, [self](std::int64_t id, const QString&) {
         if (!self) return;
         self->step_->onlineMusics = {ScenarioOnlineMusic{.listId = id, .listType = 1}};
         self->refresh();
@@ -371,7 +371,7 @@ ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlay
 namespace {
 // A card: the playlist's cover over its name and its owner's name; a
 // placeholder is an empty square.
-QWidget* playlistCardOf(const Playlist* playlist, QWidget* parent) {
+QWidget* playlistCardOf(const Settings& settings, const Playlist* playlist, QWidget* parent) {
     const ThemeManager& t = DialogOverlay::theme();
     auto* card = new QPushButton(parent);
     card->setObjectName(playlist ? QStringLiteral("playlistCard") : QStringLiteral("playlistPlaceholder"));
@@ -379,7 +379,7 @@ QWidget* playlistCardOf(const Playlist* playlist, QWidget* parent) {
     card->setFixedSize(kPlaylistSide + 2 * mm.rowGap, kPlaylistSide + 56);
     auto* col = page::column(card, 2, QMargins(mm.rowGap, mm.rowGap, mm.rowGap, mm.rowGap));
     if (playlist) {
-        QWidget* picture = makeMusicPicture(playlist->getImage(), QSize(kPlaylistSide, kPlaylistSide), card);
+        QWidget* picture = makeMusicPicture(settings, playlist->getImage(), QSize(kPlaylistSide, kPlaylistSide), card);
         picture->setFixedSize(kPlaylistSide, kPlaylistSide);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(picture, 0, Qt::AlignHCenter);
@@ -402,9 +402,10 @@ QWidget* playlistCardOf(const Playlist* playlist, QWidget* parent) {
 }
 }  // namespace
 
-ScenarioMusicOnlineDialog::ScenarioMusicOnlineDialog(std::shared_ptr<MusicPlayer> player,
+ScenarioMusicOnlineDialog::ScenarioMusicOnlineDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player,
                                                      std::function<void(std::int64_t, const QString&)> onSelect)
-    : BaseDialogStructure({.title = msText(texts::music_step::choosePlaylist)}), onSelect_(std::move(onSelect)) {
+    : BaseDialogStructure({.title = msText(texts::music_step::choosePlaylist)}), ctx_(ctx),
+      onSelect_(std::move(onSelect)) {
     setObjectName(QStringLiteral("scenarioMusicOnlineDialog"));
     setLayoutDirection(Qt::RightToLeft);
     const ThemeManager& t = theme();
@@ -462,7 +463,7 @@ void ScenarioMusicOnlineDialog::select(bool publicTab) {
     for (QWidget* c : std::as_const(cards_)) c->deleteLater();
     cards_.clear();
     placeholders_ = true;
-    for (int i = 0; i < kPlaceholders; ++i) cards_ << playlistCardOf(nullptr, cardsBody_);
+    for (int i = 0; i < kPlaceholders; ++i) cards_ << playlistCardOf(*ctx_.engine.settings, nullptr, cardsBody_);
     layoutCards();
     getPlayLists(publicTab ? MusicSortType::top : MusicSortType::mine);
 }
@@ -473,7 +474,7 @@ void ScenarioMusicOnlineDialog::getPlayLists(MusicSortType sort) {
     const std::uint64_t generation = generation_;
     const QPointer<ScenarioMusicOnlineDialog> self(this);
     MusicManager::getPlayLists(
-        sort,
+        ctx_.account(), sort,
         {.searchModel = &pages_,
          .eachModel =
              [self, generation](const Playlist& p) {
@@ -500,7 +501,7 @@ void ScenarioMusicOnlineDialog::addCard(const Playlist& playlist) {
         cards_.clear();
         placeholders_ = false;
     }
-    QWidget* card = playlistCardOf(&playlist, cardsBody_);
+    QWidget* card = playlistCardOf(*ctx_.engine.settings, &playlist, cardsBody_);
     const std::int64_t id = playlist.id;
     const QString name = playlist.name;
     connect(static_cast<QPushButton*>(card), &QPushButton::clicked, this, [this, id, name] {

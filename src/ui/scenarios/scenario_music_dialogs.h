@@ -138,7 +138,7 @@ private:
 class ScenarioMusicOnlineDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    ScenarioMusicOnlineDialog(std::shared_ptr<MusicPlayer> player,
+    ScenarioMusicOnlineDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player,
                               std::function<void(std::int64_t id, const QString& name)> onSelect);
 
     static constexpr int kPlaceholders = 24;
@@ -164,6 +164,7 @@ private:
     void addCard(const Playlist& playlist);
     void layoutCards();
 
+    ShellContext& ctx_;
     std::function<void(std::int64_t, const QString&)> onSelect_;
     bool public__ = true;
     PaginateModel<Playlist> pages_;

@@ -1,6 +1,5 @@
 #include "ui/widgets/music_picture.h"
 
-#include "services/auth.h"
 #include "core/settings.h"
 #include "ui/widgets/network_image.h"
 
@@ -42,10 +41,6 @@ ImagesList musicAssetImage(MusicAsset asset) {
     default:
         return ImagesList::MusicDefault;
     }
-}
-
-QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent) {
-    return makeMusicPicture(Auth::instance().settings(), picture, size, parent);
 }
 
 QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size, QWidget* parent) {

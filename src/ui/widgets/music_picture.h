@@ -18,8 +18,5 @@ ImagesList musicAssetImage(MusicAsset asset);
 // the margin); settings: what a network picture's request is held to.
 QWidget* makeMusicPicture(const Settings& settings, const MusicPicture& picture, const QSize& size,
                           QWidget* parent = nullptr);
-// The same with the engine's settings (transitional: for the music library's
-// screens, not yet handed theirs).
-QWidget* makeMusicPicture(const MusicPicture& picture, const QSize& size, QWidget* parent = nullptr);
 
 }  // namespace mahal

@@ -1,6 +1,5 @@
 #include "ui/widgets/network_image.h"
 
-#include "services/auth.h"
 #include "core/log/categories.h"
 #include "core/settings.h"
 #include "services/api_manager.h"
@@ -45,9 +44,6 @@ std::unique_ptr<NetworkImageIO> NetworkImageIO::createClient(const Settings& set
 NetworkImage* NetworkImageIO::getImage(const QUrl& url, const Options& options, QWidget* parent) const {
     return new NetworkImage(settings_, url, options.defaultPicture, options.fit, parent);
 }
-
-NetworkImage::NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent)
-    : NetworkImage(Auth::instance().settings(), url, std::move(defaultPicture), fit, parent) {}
 
 NetworkImage::NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
                            QWidget* parent)

@@ -29,9 +29,6 @@ public:
     // is held to.
     NetworkImage(const Settings& settings, const QUrl& url, QPixmap defaultPicture, ImageFit fit,
                  QWidget* parent = nullptr);
-    // The same with the engine's settings (transitional: for the music
-    // library's screens, not yet handed theirs).
-    NetworkImage(const QUrl& url, QPixmap defaultPicture, ImageFit fit, QWidget* parent = nullptr);
     ~NetworkImage() override;
 
     enum class State { Loading, Loaded, Failed };

@@ -125,7 +125,7 @@ protected:
 
 TEST_F(MusicPlaylists, ANewPlaylistIsCreatedFromTypedPersianTextAndThePublicSwitch) {
     std::vector<bool> done;
-    auto* d = open<MusicEditPlaylistDialog>(std::nullopt, [&](bool saved) { done.push_back(saved); });
+    auto* d = open<MusicEditPlaylistDialog>(app->context().account(), std::nullopt, [&](bool saved) { done.push_back(saved); });
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->surface()->size(), QSize(450, 250));
     // A new playlist starts private: the switch on the cross.
@@ -157,7 +157,7 @@ TEST_F(MusicPlaylists, EditingAPrivatePlaylistStartsOnTheCrossAndSendsANameOfSpa
     ASSERT_FALSE(mine.isPublic);
     const Playlist p = Playlist::fromServer(Json::parse(mine.entry.dump()), mahal::test::engine().settings());
     std::vector<bool> done;
-    auto* d = open<MusicEditPlaylistDialog>(p, [&](bool saved) { done.push_back(saved); });
+    auto* d = open<MusicEditPlaylistDialog>(app->context().account(), p, [&](bool saved) { done.push_back(saved); });
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->publicSwitch()->firstChosen());
     EXPECT_EQ(d->nameField()->text(), p.name);
@@ -174,7 +174,7 @@ TEST_F(MusicPlaylists, EditingAPrivatePlaylistStartsOnTheCrossAndSendsANameOfSpa
 
 TEST_F(MusicPlaylists, AnEmptyNameClosesTheEditDialogWithFalseAndSendsNothing) {
     std::vector<bool> done;
-    auto* d = open<MusicEditPlaylistDialog>(std::nullopt, [&](bool saved) { done.push_back(saved); });
+    auto* d = open<MusicEditPlaylistDialog>(app->context().account(), std::nullopt, [&](bool saved) { done.push_back(saved); });
     ASSERT_NE(d, nullptr);
     QTest::mouseClick(d->saveButton(), Qt::LeftButton);
     settleWindow();
@@ -203,7 +203,7 @@ TEST_F(MusicPlaylists, AFailedSaveKeepsTheEditDialogOpenAndSaysWhy) {
         SCOPED_TRACE(c.name);
         c.fail(*server);
         std::vector<bool> done;
-        auto* d = open<MusicEditPlaylistDialog>(std::nullopt, [&](bool saved) { done.push_back(saved); });
+        auto* d = open<MusicEditPlaylistDialog>(app->context().account(), std::nullopt, [&](bool saved) { done.push_back(saved); });
         ASSERT_NE(d, nullptr);
         test::typeText(d->nameField(), QStringLiteral("Road"));
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
@@ -224,7 +224,7 @@ TEST_F(MusicPlaylists, AFailedSaveKeepsTheEditDialogOpenAndSaysWhy) {
 // ---- the search -----------------------------------------------------------------------
 
 TEST_F(MusicPlaylists, TheSearchAsksEachCategoryWithTheQueryAndPagesToTheEnd) {
-    MSearchController s(building->id);
+    MSearchController s(app->context().account(), building->id);
     // An empty query asks nothing and still ends the step.
     s.newSearch();
     EXPECT_FALSE(s.isSearching);
@@ -287,7 +287,7 @@ TEST_F(MusicPlaylists, TheSearchAsksEachCategoryWithTheQueryAndPagesToTheEnd) {
 }
 
 TEST_F(MusicPlaylists, AnEarlierSearchsReplyNeverLandsAmongTheNewResults) {
-    MSearchController s(building->id);
+    MSearchController s(app->context().account(), building->id);
     s.setQuery(QStringLiteral("River"));
     s.newSearch();
     s.setQuery(QStringLiteral("Moon"));
@@ -301,7 +301,7 @@ TEST_F(MusicPlaylists, AnEarlierSearchsReplyNeverLandsAmongTheNewResults) {
 
 TEST_F(MusicPlaylists, AFailedAlbumRequestStillEndsTheSearchStep) {
     server->setReply("/api/musicManager/albums/getAlbums", 500, R"({"message": "down"})");
-    MSearchController s(building->id);
+    MSearchController s(app->context().account(), building->id);
     s.setQuery(QStringLiteral("Album"));
     s.sortChanged(2);
     ASSERT_TRUE(test::waitFor([&] { return !s.isSearching; }));
@@ -317,7 +317,7 @@ TEST_F(MusicPlaylists, AFailedAlbumRequestStillEndsTheSearchStep) {
 // With records chosen (no card mode chooses any today) a category change
 // waits for the confirmation; without, it is made at once.
 TEST_F(MusicPlaylists, ACategoryChangeWithChosenRecordsWaitsForItsConfirmation) {
-    MSearchController s(building->id);
+    MSearchController s(app->context().account(), building->id);
     auto chosen = std::make_shared<Song>(QStringLiteral("x"));
     chosen->id = 5;
     s.selectListChanged(chosen, true);
@@ -337,7 +337,7 @@ TEST_F(MusicPlaylists, ACategoryChangeWithChosenRecordsWaitsForItsConfirmation) 
 }
 
 TEST_F(MusicPlaylists, TheQueryIsCutAtSeventyCharacters) {
-    MSearchController s(building->id);
+    MSearchController s(app->context().account(), building->id);
     s.setQuery(QString(90, QChar(u'ب')));
     EXPECT_EQ(s.query().size(), MSearchController::kQueryLimit);
 }
@@ -593,7 +593,7 @@ TEST_F(MusicPlaylists, TheSongsPlaylistsAreAskedByItsUuidChangedByItsIdAndShowTh
     Json entry = Json::parse(catalogue.songs[std::size_t(index - 1)].dump());
     entry["is_liked_by_user"] = 0;
     const Song song = Song::fromServer(entry, SongListType::song, 0, mahal::test::engine().settings());
-    auto* d = open<MusicSongPlaylistsDialog>(song);
+    auto* d = open<MusicSongPlaylistsDialog>(app->context(), song);
     ASSERT_NE(d, nullptr);
     AppLocalizations::setCurrent(Language::Fa);
     ASSERT_TRUE(test::waitFor([&] { return d->isLoaded(); }));

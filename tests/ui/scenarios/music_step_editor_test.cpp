@@ -385,7 +385,7 @@ protected:
 TEST_F(PlaylistChooser, PagesComeAsTheCardsAreScrolledToTheirEndAndATapChoosesOne) {
     DialogHost host({1024, 700});
     std::vector<std::pair<std::int64_t, QString>> chosen;
-    auto* d = host.open<ScenarioMusicOnlineDialog>(nullptr, [&](std::int64_t id, const QString& name) {
+    auto* d = host.open<ScenarioMusicOnlineDialog>(test::shell(), nullptr, [&](std::int64_t id, const QString& name) {
         chosen.emplace_back(id, name);
     });
     ASSERT_NE(d, nullptr);
@@ -438,7 +438,7 @@ TEST_F(PlaylistChooser, PagesComeAsTheCardsAreScrolledToTheirEndAndATapChoosesOn
 TEST_F(PlaylistChooser, AFailedPageAddsNothingAndIsAskedAgain) {
     server->setTruncated("/api/musicManager/playlists/getPlaylists");
     DialogHost host({480, 800});
-    auto* d = host.open<ScenarioMusicOnlineDialog>(nullptr, [](std::int64_t, const QString&) {});
+    auto* d = host.open<ScenarioMusicOnlineDialog>(test::shell(), nullptr, [](std::int64_t, const QString&) {});
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(waitFor([&] { return pagesAsked() == 1u && !d->isLoadingMore(); }));
     EXPECT_TRUE(d->showsPlaceholders());

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(MusicPictures, CoversComeFromTheMediaHostWithoutTheToken) {
     std::optional<std::vector<Playlist>> lists;
-    MusicManager::getPlayLists(MusicSortType::top, {}, [&](std::vector<Playlist> l) { lists = std::move(l); });
+    MusicManager::getPlayLists(accountClient(), MusicSortType::top, {}, [&](std::vector<Playlist> l) { lists = std::move(l); });
     ASSERT_TRUE(waitFor([&] { return lists.has_value(); }));
     ASSERT_FALSE(lists->empty());
 

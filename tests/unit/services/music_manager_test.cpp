@@ -46,31 +46,31 @@ protected:
 
     std::vector<Song> songs(MusicSortType sort, SongQuery q) {
         std::optional<std::vector<Song>> got;
-        MusicManager::getSongs(sort, std::move(q), [&](std::vector<Song> s) { got = std::move(s); });
+        MusicManager::getSongs(accountClient(), sort, std::move(q), [&](std::vector<Song> s) { got = std::move(s); });
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(std::vector<Song>{});
     }
     std::vector<Playlist> playlists(MusicSortType sort, PlaylistQuery q) {
         std::optional<std::vector<Playlist>> got;
-        MusicManager::getPlayLists(sort, std::move(q), [&](std::vector<Playlist> s) { got = std::move(s); });
+        MusicManager::getPlayLists(accountClient(), sort, std::move(q), [&](std::vector<Playlist> s) { got = std::move(s); });
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(std::vector<Playlist>{});
     }
     std::vector<Artist> artists(MusicSortType sort, PaginateModel<Artist>& list, ArtistQuery q) {
         std::optional<std::vector<Artist>> got;
-        MusicManager::getArtists(sort, {}, list, std::move(q), [&](std::vector<Artist> s) { got = std::move(s); });
+        MusicManager::getArtists(accountClient(), sort, {}, list, std::move(q), [&](std::vector<Artist> s) { got = std::move(s); });
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(std::vector<Artist>{});
     }
     std::optional<std::vector<Album>> albums(PaginateModel<Album>& list, AlbumQuery q) {
         std::optional<std::optional<std::vector<Album>>> got;
-        MusicManager::getAlbums({}, list, std::move(q), [&](std::optional<std::vector<Album>> s) { got = std::move(s); });
+        MusicManager::getAlbums(accountClient(), {}, list, std::move(q), [&](std::optional<std::vector<Album>> s) { got = std::move(s); });
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(std::nullopt);
     }
     std::string editPlaylist(const Playlist& p, std::int64_t songId) {
         std::string result;
-        MusicManager::addRemoveFromPlaylist(p, songId, [&] { result = "success"; }, [&] { result = "error"; });
+        MusicManager::addRemoveFromPlaylist(accountClient(), p, songId, [&] { result = "success"; }, [&] { result = "error"; });
         EXPECT_TRUE(waitFor([&] { return !result.empty(); }));
         return result;
     }
@@ -333,7 +333,7 @@ TEST_F(MusicLibrary, APageHoldsWhatWasAskedForAndALongReplyIsGivenUp) {
 TEST_F(MusicLibrary, ASongsArtistIsAskedOnceAndCached) {
     const auto artistOf = [&](const std::shared_ptr<Song>& song) {
         std::optional<std::optional<Artist>> got;
-        MusicManager::getArtist(song, [&](std::optional<Artist> a) { got = std::move(a); });
+        MusicManager::getArtist(accountClient(), song, [&](std::optional<Artist> a) { got = std::move(a); });
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(std::nullopt);
     };
@@ -365,7 +365,7 @@ TEST_F(MusicLibrary, NothingRunsForAnOwnerThatHasGone) {
     PaginateModel<Song> page;
     bool ran = false;
     auto owner = std::make_unique<QObject>();
-    MusicManager::getSongs(MusicSortType::top, {.searchModel = &page, .owner = owner.get()},
+    MusicManager::getSongs(accountClient(), MusicSortType::top, {.searchModel = &page, .owner = owner.get()},
                            [&](std::vector<Song>) { ran = true; });
     owner.reset();
     QTest::qWait(300);
