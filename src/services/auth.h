@@ -160,11 +160,13 @@ Q_SIGNALS:
     // The screens that show buildings rebuild on this.
     void buildingsChanged();
 
-private:
+public:
     // Installs what the building model calls back into (synchronisation,
-    // logout, the shared-board lookup, the building stores); the first call
-    // only.
+    // logout, the shared-board lookup, the building stores) in the session's
+    // roads; the first call only (a login makes it).
     void ensureServices() const;
+
+private:
     void fillDeviceProperties();
     void checkEmployeeAccess(Building& building);
     std::optional<QString> findDevicePkByUid() const;

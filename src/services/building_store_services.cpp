@@ -4,7 +4,6 @@
 #include "services/api_manager.h"
 #include "services/user_messages.h"
 
-#include <stdexcept>
 
 namespace mahal {
 namespace {
@@ -27,17 +26,11 @@ ApiManager::TextDone textReply(BuildingStoreServer::TextDone done) {
     };
 }
 
-// The engine's, for the transitional lookup (the first one made).
-BuildingStoreServices* engineStores = nullptr;
-
 }  // namespace
 
-BuildingStoreServices::BuildingStoreServices(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
-    if (!engineStores) engineStores = this;
-}
+BuildingStoreServices::BuildingStoreServices(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {}
 
 BuildingStoreServices::~BuildingStoreServices() {
-    if (engineStores == this) engineStores = nullptr;
     if (installedOn_ && installedOn_->roads().stores == this) installedOn_->roads().stores = nullptr;
 }
 
@@ -45,12 +38,6 @@ void BuildingStoreServices::installOnce(Session& session) {
     if (installedOn_) return;
     installedOn_ = &session;
     session.roads().stores = this;
-}
-
-BuildingStoreServices& BuildingStoreServices::install(Session& session) {
-    if (!engineStores) throw std::logic_error("no engine has made the building stores' server");
-    engineStores->installOnce(session);
-    return *engineStores;
 }
 
 void BuildingStoreServices::remotesVersion(std::int64_t buildingId, TextDone done) {

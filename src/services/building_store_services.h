@@ -23,9 +23,6 @@ public:
     // Installs this one as the building stores' server of session, the
     // first time only.
     void installOnce(Session& session);
-    // The engine's, installed on session the first time (transitional: for
-    // callers not yet handed it).
-    static BuildingStoreServices& install(Session& session);
 
     void remotesVersion(std::int64_t buildingId, TextDone done) override;
     void downloadRemotes(std::int64_t buildingId, std::int64_t version, BytesDone done) override;

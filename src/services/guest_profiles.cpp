@@ -40,9 +40,6 @@ std::optional<std::vector<Json>> listIn(const Json& reply, const char* key, cons
     return objectsOf(*it);
 }
 
-// The engine's, for the transitional free functions (the first one made).
-GuestCodes* engineGuestCodes = nullptr;
-
 }  // namespace
 
 QString guestLink(const Settings& settings, const QString& uuid, bool pushed) {
@@ -166,41 +163,16 @@ void clearSessions(const AccountClient& account, std::int64_t buildingUserId, st
         [done = std::move(done)](const QString& reply) { done(replyObject(reply, "end sessions").has_value()); });
 }
 
-void setNewCodeListener(const QObject* owner, NewCodeListener listener) {
-    if (engineGuestCodes) engineGuestCodes->setNewCodeListener(owner, std::move(listener));
-}
-
-void clearNewCodeListener(const QObject* owner) {
-    if (engineGuestCodes) engineGuestCodes->clearNewCodeListener(owner);
-}
-
-const QObject* newCodeListenerOwner() { return engineGuestCodes ? engineGuestCodes->newCodeListenerOwner() : nullptr; }
-
-void deliverNewCode(std::int64_t buildingUserId, const QString& uuid) {
-    if (engineGuestCodes) engineGuestCodes->deliverNewCode(buildingUserId, uuid);
-}
-
-void disableForceSync() {
-    if (engineGuestCodes) engineGuestCodes->disableForceSync();
-}
-
-void setForceSyncSwitch(std::function<void(bool paused)> pause) {
-    if (engineGuestCodes) engineGuestCodes->setForceSyncSwitch(std::move(pause));
-}
-
 }  // namespace guest_profiles
 
 GuestCodes::GuestCodes() {
-    if (!guest_profiles::engineGuestCodes) guest_profiles::engineGuestCodes = this;
     pauseTimer_.setSingleShot(true);
     QObject::connect(&pauseTimer_, &QTimer::timeout, &pauseTimer_, [this] {
         if (pause_) pause_(false);
     });
 }
 
-GuestCodes::~GuestCodes() {
-    if (guest_profiles::engineGuestCodes == this) guest_profiles::engineGuestCodes = nullptr;
-}
+GuestCodes::~GuestCodes() = default;
 
 void GuestCodes::setNewCodeListener(const QObject* owner, guest_profiles::NewCodeListener listener) {
     owner_ = owner;

@@ -85,15 +85,6 @@ void clearSessions(const AccountClient& account, std::int64_t buildingUserId, st
 using NewCodeListener = std::function<void(std::int64_t buildingUserId, const QString& uuid)>;
 inline constexpr int kForceSyncPauseMs = 20000;
 
-// On the engine's GuestCodes (transitional: for callers not yet handed it);
-// without one, nothing happens.
-void setNewCodeListener(const QObject* owner, NewCodeListener listener);
-void clearNewCodeListener(const QObject* owner);
-const QObject* newCodeListenerOwner();
-void deliverNewCode(std::int64_t buildingUserId, const QString& uuid);
-void disableForceSync();
-void setForceSyncSwitch(std::function<void(bool paused)> pause);
-
 }  // namespace guest_profiles
 
 // The broker's side of the guest profiles, made by the engine.

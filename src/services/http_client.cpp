@@ -33,6 +33,11 @@ QNetworkAccessManager* HttpClient::newApplicationManager() {
     return nam;
 }
 
+void HttpClient::forgetConnections() {
+    for (const auto& m : applicationManagers())
+        if (m) m->clearAccessCache();
+}
+
 // One manager for the process, owned by the application: when the
 // application ends, requests still on their way are abandoned and the
 // manager's own thread ends before the libraries unload, instead of running

@@ -22,6 +22,10 @@ public:
     // application's other children, the thread would close its TLS sockets
     // with no application left and Qt would warn of a null connection.
     static QNetworkAccessManager* newApplicationManager();
+    // Every such manager drops its open connections and what it keeps of
+    // them (a connection keeps the TLS configuration it was opened with, so a
+    // host that now answers with another certificate is reached anew).
+    static void forgetConnections();
     // Built on each call so that a changed setting takes effect at once.
     static QSslConfiguration sslConfiguration(const Settings& settings);
     // Aborts reply once it passes limitBytes, announced or received (the

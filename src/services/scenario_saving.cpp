@@ -19,9 +19,6 @@
 namespace mahal {
 
 namespace {
-// The engine's, for the transitional free functions (the first one made).
-ScenarioSaving* engineSaving = nullptr;
-
 KnxDevice* boardOf(const Auth& auth, const QString& uid) {
     const User* u = auth.user();
     if (!u) return nullptr;
@@ -38,25 +35,12 @@ QString around(const Tr& before, const QString& name, const Tr& after) {
 }
 }  // namespace
 
-ScenarioSaving::ScenarioSaving(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {
-    if (!engineSaving) engineSaving = this;
-}
+ScenarioSaving::ScenarioSaving(Auth& auth, UserMessages& messages) : auth_(auth), messages_(messages) {}
 
-ScenarioSaving::~ScenarioSaving() {
-    if (engineSaving == this) engineSaving = nullptr;
-}
+ScenarioSaving::~ScenarioSaving() = default;
 
 void ScenarioSaving::notSaved(const QString& name) {
     messages_.display(QString(), around(texts::scene_list::notSavedBefore, name, texts::scene_list::notSavedAfter));
-}
-
-void setScenarioFileWriter(BoardFileWriter w) {
-    if (engineSaving) engineSaving->setFileWriter(std::move(w));
-}
-
-bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
-                  std::function<void()> onDone) {
-    return engineSaving && engineSaving->save(scenario, board, name, std::move(onDone));
 }
 
 QByteArray scenarioFileBytes(const Scenario& s) { return QByteArray::fromStdString(dumpCompact(s.toJson())); }

@@ -54,10 +54,4 @@ private:
     BoardFileWriter writer_;
 };
 
-// On the engine's ScenarioSaving (transitional: for callers not yet handed
-// it); without one, nothing is written and a save is false.
-void setScenarioFileWriter(BoardFileWriter writer);
-bool saveScenario(const std::shared_ptr<Scenario>& scenario, KnxDevice& board, const QString& name,
-                  std::function<void()> onDone);
-
 }  // namespace mahal

@@ -69,7 +69,7 @@ TEST_F(GuestMgmtScreens, NewGuestProfile) {
 
 TEST_F(GuestMgmtScreens, QrCodeAndSessions) {
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), record(0));
+        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), test::engine().guestCodes(), record(0));
         ASSERT_TRUE(waitFor([&] { return !qr->link().isEmpty() && qr->sessions().size() == 2; }));
         save("guestmgmt", "qr_code");
         qr->showPage(1);
@@ -81,7 +81,7 @@ TEST_F(GuestMgmtScreens, ACodeTooLongToDraw) {
     world.server->setReply("/api/building/guest/getQrCode", 200,
                            "{\"uuid\":\"" + std::string(100000, 'a') + "\"}");
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), record(0));
+        auto* qr = openDialog<GuestQrCodeDialog>(page(), test::engine().accountClient(), test::engine().guestCodes(), record(0));
         ASSERT_TRUE(waitFor([&] { return !qr->link().isEmpty(); }));
         settle();
         save("guestmgmt", "qr_code_too_long");

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/drop_log.h"
 #include "core/l10n/localization.h"
+#include "services/http_client.h"
 #include "support/temp_store.h"
 #include "support/world.h"
 
@@ -139,6 +140,9 @@ void freshWorld() {
     Clock::useSystemClock();
     AppLocalizations::setCurrent(Language::Fa);
     drop_log::resetWindow();
+    // A peer of an earlier test may have had this test's port: its pooled
+    // connections, opened with that peer's authority, are no use here.
+    HttpClient::forgetConnections();
     running() = new World;
     setEngine(&running()->engine);
 }

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         plan = std::make_shared<FixedPlan>(QSize(2000, 1000));
         BuildingPage::setBackgroundIO(plan);
-        setScenarioFileWriter(
+        mahal::test::engine().scenarioSaving().setFileWriter(
             [this](KnxDevice& board, const QByteArray& bytes, const QString& path, std::function<void(int)> done) {
                 written.push_back({board.uid, path, bytes});
                 done(writeStatus);
@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
-        setScenarioFileWriter(nullptr);
+        mahal::test::engine().scenarioSaving().setFileWriter(nullptr);
         test::parts().auth->setUser(nullptr);
     }
 

@@ -44,7 +44,7 @@ protected:
         w.settings.set("stores.settingsReadDelayMs", 50);
         w.settings.set("stores.settingsCheckDelayMs", 100);
         BuildingPage::setBackgroundIO(std::make_shared<FixedPlan>(QSize(2000, 1000)));
-        BuildingStoreServices::install(test::engine().session());
+        test::engine().auth().ensureServices();
 
         user = fixtureHome();
         user->token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));

@@ -52,9 +52,9 @@ Building* buildingOf(const Session& session, std::int64_t id) {
 }
 }  // namespace
 
-GuestView::GuestView(const AccountClient& account, UsersService& users, std::shared_ptr<Json> guest,
+GuestView::GuestView(const AccountClient& account, UsersService& users, GuestCodes& codes, std::shared_ptr<Json> guest,
                      std::function<void()> reload, std::int64_t buildingId, QWidget* parent)
-    : QPushButton(parent), account_(account), users_(users), guest_(std::move(guest)), reload_(std::move(reload)),
+    : QPushButton(parent), account_(account), users_(users), codes_(codes), guest_(std::move(guest)), reload_(std::move(reload)),
       buildingId_(buildingId) {
     setObjectName(QStringLiteral("guestView"));
     const ThemeManager& t = DialogOverlay::theme();
@@ -81,7 +81,7 @@ GuestView::GuestView(const AccountClient& account, UsersService& users, std::sha
     row->addWidget(settings_);
     col->addLayout(row);
 
-    connect(this, &QPushButton::clicked, this, [this] { openDialog<GuestQrCodeDialog>(this, account_, guest_); });
+    connect(this, &QPushButton::clicked, this, [this] { openDialog<GuestQrCodeDialog>(this, account_, codes_, guest_); });
     connect(settings_, &QPushButton::clicked, this,
             [this] { openDialog<GuestSettingsDialog>(this, account_, guest_, buildingId_, reload_); });
     connect(delete_, &QPushButton::clicked, this, &GuestView::showDeleteUserDialog);
@@ -100,7 +100,7 @@ void GuestView::showDeleteUserDialog() {
         self->users_.removeUser(self->buildingId_, integerOf(*self->guest_, "id"),
                                 [self](std::optional<QString> result) {
                                     if (!self || result != QStringLiteral("ok")) return;
-                                    guest_profiles::disableForceSync();
+                                    self->codes_.disableForceSync();
                                     if (self->reload_) self->reload_();
                                     self->update();
                                 });
@@ -112,7 +112,8 @@ QSize GuestManagerDialog::dialogSize(QSize) { return {400, 600}; }
 GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
     : BaseDialogStructure(
           {.title = say(texts::guestListTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      account_(*ctx.engine.auth, *ctx.engine.messages), session_(*ctx.engine.session), users_(*ctx.engine.users), buildingId_(building.id) {
+      account_(*ctx.engine.auth, *ctx.engine.messages), session_(*ctx.engine.session), users_(*ctx.engine.users),
+      codes_(*ctx.engine.guestCodes), buildingId_(building.id) {
     setObjectName(QStringLiteral("guestManagerDialog"));
     const ThemeManager& t = theme();
     add_ = page::barButton(lineIcon(LineIcon::plus, t.textColor, m.menuIcon), say(texts::addTip), QStringLiteral("addGuest"),
@@ -124,8 +125,8 @@ GuestManagerDialog::GuestManagerDialog(ShellContext& ctx, Building& building)
         QPointer<GuestManagerDialog> self(this);
         openDialog<CreateUserDialog>(
             this, account_, session_, *b,
-            [self] {
-                guest_profiles::disableForceSync();
+            [self, codes = &codes_] {
+                codes->disableForceSync();
                 if (self) self->getGuests();
             },
             std::make_shared<User>(), CreateUserDialog::Options{.addGuest = true});
@@ -159,7 +160,7 @@ void GuestManagerDialog::usersView() {
     const auto reload = [self] {
         if (self) self->getGuests();
     };
-    for (const auto& g : guests_) tiles_ << new GuestView(account_, users_, g, reload, buildingId_, body_);
+    for (const auto& g : guests_) tiles_ << new GuestView(account_, users_, codes_, g, reload, buildingId_, body_);
     layOut();
 }
 

@@ -24,6 +24,7 @@ class QGridLayout;
 namespace mahal {
 
 class Building;
+class GuestCodes;
 class Session;
 struct ShellContext;
 class UsersService;
@@ -33,7 +34,7 @@ class UsersService;
 class GuestView : public QPushButton {
     Q_OBJECT
 public:
-    GuestView(const AccountClient& account, UsersService& users, std::shared_ptr<Json> guest,
+    GuestView(const AccountClient& account, UsersService& users, GuestCodes& codes, std::shared_ptr<Json> guest,
               std::function<void()> reload, std::int64_t buildingId, QWidget* parent);
 
     const std::shared_ptr<Json>& guest() const { return guest_; }
@@ -49,6 +50,7 @@ protected:
 private:
     AccountClient account_;
     UsersService& users_;
+    GuestCodes& codes_;
     std::shared_ptr<Json> guest_;
     std::function<void()> reload_;
     std::int64_t buildingId_;
@@ -84,6 +86,7 @@ private:
     AccountClient account_;
     const Session& session_;
     UsersService& users_;
+    GuestCodes& codes_;
     std::int64_t buildingId_;
     std::vector<std::shared_ptr<Json>> guests_;
     QList<GuestView*> tiles_;

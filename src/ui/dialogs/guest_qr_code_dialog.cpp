@@ -43,8 +43,8 @@ std::int64_t integerIn(const Json& record, const char* key) {
 }
 }  // namespace
 
-GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, std::shared_ptr<Json> guest)
-    : BaseDialogStructure({}), account_(account), guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())) {
+GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, GuestCodes& codes, std::shared_ptr<Json> guest)
+    : BaseDialogStructure({}), account_(account), codes_(codes), guest_(guest ? std::move(guest) : std::make_shared<Json>(Json::object())) {
     setObjectName(QStringLiteral("guestQrCodeDialog"));
     const ThemeManager& t = theme();
     buildingUserId_ = integerIn(*guest_, "building_user_id");
@@ -126,7 +126,7 @@ GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, std::shared_p
         renewal_.start();
     }
     const QPointer<GuestQrCodeDialog> self(this);
-    guest_profiles::setNewCodeListener(this, [self](std::int64_t buildingUserId, const QString& uuid) {
+    codes_.setNewCodeListener(this, [self](std::int64_t buildingUserId, const QString& uuid) {
         if (!self || !self->dynamic_ || buildingUserId != self->buildingUserId_) return;
         if (self->renewalsOut_ == 0) {
             qCInfo(lcUiDialogs) << "pushed guest code ignored: no renewal was asked for";
@@ -136,11 +136,11 @@ GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, std::shared_p
     });
     connect(this, &DialogOverlay::closed, this, [this] {
         renewal_.stop();
-        guest_profiles::clearNewCodeListener(this);
+        codes_.clearNewCodeListener(this);
     });
 }
 
-GuestQrCodeDialog::~GuestQrCodeDialog() { guest_profiles::clearNewCodeListener(this); }
+GuestQrCodeDialog::~GuestQrCodeDialog() { codes_.clearNewCodeListener(this); }
 
 void GuestQrCodeDialog::showPage(int index) {
     page_ = std::clamp(index, 0, 1);

@@ -24,6 +24,7 @@ class QVariantAnimation;
 
 namespace mahal {
 
+class GuestCodes;
 class PageIndicator;
 class QrCodeView;
 
@@ -33,8 +34,9 @@ public:
     static constexpr qint64 kRenewalMs = 170000;
     static constexpr int kRotationMs = 1500;
 
-    // The profile's code and sessions are asked for with account.
-    GuestQrCodeDialog(const AccountClient& account, std::shared_ptr<Json> guest);
+    // The profile's code and sessions are asked for with account; the codes
+    // the broker pushes come through codes.
+    GuestQrCodeDialog(const AccountClient& account, GuestCodes& codes, std::shared_ptr<Json> guest);
     ~GuestQrCodeDialog() override;
 
     bool isDynamic() const { return dynamic_; }
@@ -71,6 +73,7 @@ private:
     void turnRefresh(qreal degrees);
 
     AccountClient account_;
+    GuestCodes& codes_;
     std::shared_ptr<Json> guest_;
     std::int64_t buildingUserId_ = 0;
     bool dynamic_ = false;

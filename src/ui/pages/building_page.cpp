@@ -402,7 +402,7 @@ void BuildingPage::saveRecording(const QString& name) {
         return;
     }
     QPointer<BuildingPage> self(this);
-    saveScenario(b->recordingScenario, *main, name, [self] {
+    ctx_.engine.scenarioSaving->save(b->recordingScenario, *main, name, [self] {
         if (self) self->endRecording();
     });
 }

@@ -208,8 +208,8 @@ void UserTab::showCreateUserDialog(const User* user) {
     QPointer<UserTab> self(this);
     // The server has taken the user: the list shows it once it is read
     // again, without waiting for a refresh.
-    const auto done = [self, id, users = context().engine.users] {
-        guest_profiles::disableForceSync();
+    const auto done = [self, id, users = context().engine.users, codes = context().engine.guestCodes] {
+        codes->disableForceSync();
         users->refreshUsers(id, [self](std::optional<QString> r) {
             if (!self) return;
             if (!r) return sayFailed(texts::usersRequestFailed);
@@ -340,10 +340,11 @@ void UserTabMain::showDeleteUserDialog(std::int64_t userId) {
     QPointer<UserTabMain> self(this);
     const std::int64_t id = tab_.buildingId();
     UsersService* users = tab_.context().engine.users;
-    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self, users, id, userId](bool ok) {
+    GuestCodes* codes = tab_.context().engine.guestCodes;
+    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self, users, codes, id, userId](bool ok) {
         if (!ok) return;
-        users->removeUser(id, userId, [self, users, id](std::optional<QString> r) {
-            guest_profiles::disableForceSync();
+        users->removeUser(id, userId, [self, users, codes, id](std::optional<QString> r) {
+            codes->disableForceSync();
             if (!r) return sayFailed(texts::userNotDeleted);
             users->refreshUsers(id, [self](std::optional<QString>) {
                 if (self) self->rebuild();

@@ -384,7 +384,7 @@ TEST_F(GuestDialogs, AStaticCodeAsksBeforeRenewingAndIgnoresPushes) {
     const QString first = qr->link();
     EXPECT_TRUE(first.startsWith(QStringLiteral("https://guests.test?guest=5f0c2a1e-")));
 
-    guest_profiles::deliverNewCode(902, QStringLiteral("pushed-code"));
+    mahal::test::engine().guestCodes().deliverNewCode(902, QStringLiteral("pushed-code"));
     EXPECT_EQ(qr->link(), first);
 
     const std::size_t before = asked("/api/building/guest/getQrCode");
@@ -435,22 +435,22 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     // A pushed code is taken only while a renewal this dialog asked for is
     // out, and only for its own profile: anyone on the broker can push one.
     ASSERT_TRUE(waitFor([&] { return qr->link().contains(QStringLiteral("-0003-")); }));
-    guest_profiles::deliverNewCode(901, QStringLiteral("pushed-by-another-client"));
+    mahal::test::engine().guestCodes().deliverNewCode(901, QStringLiteral("pushed-by-another-client"));
     EXPECT_FALSE(qr->link().contains(QStringLiteral("pushed-by-another-client")));
     clock.advance(170000);
     qr->renewalTick();  // out now; its reply cannot come before the event loop runs
-    guest_profiles::deliverNewCode(902, QStringLiteral("someone-else"));
+    mahal::test::engine().guestCodes().deliverNewCode(902, QStringLiteral("someone-else"));
     EXPECT_FALSE(qr->link().contains(QStringLiteral("someone-else")));
-    guest_profiles::deliverNewCode(901, QStringLiteral("0b9d4c1e-2f3a-4e5b-8c7d-6a5b4c3d2e1f"));
+    mahal::test::engine().guestCodes().deliverNewCode(901, QStringLiteral("0b9d4c1e-2f3a-4e5b-8c7d-6a5b4c3d2e1f"));
     EXPECT_EQ(qr->link(), QStringLiteral("https://guests.test/?guest=0b9d4c1e-2f3a-4e5b-8c7d-6a5b4c3d2e1f"));
     // A code no picture can hold is said so.
-    guest_profiles::deliverNewCode(901, QString(100000, u'a'));
+    mahal::test::engine().guestCodes().deliverNewCode(901, QString(100000, u'a'));
     EXPECT_TRUE(qr->waitLabel()->isVisible());
     EXPECT_EQ(qr->waitLabel()->text(), QStringLiteral("The code cannot be shown"));
     EXPECT_FALSE(qr->code()->isVisible());
     ASSERT_TRUE(waitFor([&] { return codes() == 4u && qr->link().contains(QStringLiteral("-0004-")); }));
     EXPECT_TRUE(qr->code()->isVisible());
-    guest_profiles::deliverNewCode(901, QStringLiteral("after-the-reply"));
+    mahal::test::engine().guestCodes().deliverNewCode(901, QStringLiteral("after-the-reply"));
     EXPECT_FALSE(qr->link().contains(QStringLiteral("after-the-reply")));
     DialogHost::settle();
 
@@ -465,8 +465,8 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
     // Closed: no renewal, and pushes reach nobody.
     host.stack().close(qr);
     DialogHost::settle();
-    EXPECT_EQ(guest_profiles::newCodeListenerOwner(), nullptr);
-    guest_profiles::deliverNewCode(901, QStringLiteral("late"));
+    EXPECT_EQ(mahal::test::engine().guestCodes().newCodeListenerOwner(), nullptr);
+    mahal::test::engine().guestCodes().deliverNewCode(901, QStringLiteral("late"));
     clock.advance(400000);
     QTest::qWait(1200);
     EXPECT_EQ(codes(), 4u);
@@ -475,7 +475,7 @@ TEST_F(GuestDialogs, ADynamicCodeRenewsOnTheClockAndTakesOnlyItsOwnPush) {
 TEST_F(GuestDialogs, TheSessionsPageEndsSessionsAndShareCopiesEvenAnEmptyLink) {
     world.server->setReply("/api/building/guest/getQrCode", 503, "");
     auto guest = std::make_shared<Json>(Json::parse(guestRecord(801, "مهمانی شام", 0, "active", 15).dump()));
-    auto* qr = host.open<GuestQrCodeDialog>(test::engine().accountClient(), guest);
+    auto* qr = host.open<GuestQrCodeDialog>(test::engine().accountClient(), test::engine().guestCodes(), guest);
     ASSERT_TRUE(waitFor([&] { return qr->sessions().size() == 2; }));
     EXPECT_TRUE(qr->waitLabel()->isVisible());
     EXPECT_EQ(qr->waitLabel()->text(), QStringLiteral("Please Wait"));
@@ -635,7 +635,7 @@ namespace {
 
 TEST_F(GuestDialogs, ChangesToTheGuestsPauseTheBrokersSynchronisationEnding) {
     std::vector<bool> switched;
-    guest_profiles::setForceSyncSwitch([&switched](bool paused) { switched.push_back(paused); });
+    mahal::test::engine().guestCodes().setForceSyncSwitch([&switched](bool paused) { switched.push_back(paused); });
     GuestManagerDialog* list = openList();
     clickInView(list->tiles()[2]->deleteButton());
     clickInView(top<ConfirmationDialog>()->confirmButton());
@@ -646,7 +646,7 @@ TEST_F(GuestDialogs, ChangesToTheGuestsPauseTheBrokersSynchronisationEnding) {
     clickInView(top<CreateUserDialog>()->doneButton());
     ASSERT_TRUE(waitFor([&] { return host.stack().depth() == 0; }));
     EXPECT_EQ(switched, (std::vector<bool>{true, true}));
-    guest_profiles::setForceSyncSwitch(nullptr);
+    mahal::test::engine().guestCodes().setForceSyncSwitch(nullptr);
 }
 
 TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
@@ -665,7 +665,7 @@ TEST_F(GuestDialogs, RepliesAfterTheDialogsClosedReachNothing) {
     DialogHost::settle();
     clickInView(settings->doneButton());
     host.stack().close(settings);
-    auto* qr = openDialog<GuestQrCodeDialog>(list, test::engine().accountClient(), list->guests()[1]);
+    auto* qr = openDialog<GuestQrCodeDialog>(list, test::engine().accountClient(), test::engine().guestCodes(), list->guests()[1]);
     host.stack().close(qr);
     list->getGuests();
     host.stack().closeAll();

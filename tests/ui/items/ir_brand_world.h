@@ -58,7 +58,8 @@ public:
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         mahal::test::engine().auth().mobile = user().mobile;
         Session& session = mahal::test::engine().session();
-        previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
+        mahal::test::engine().auth().ensureServices();
+        previous = session.roads().stores;
         host = std::make_unique<DialogHost>(window, Language::En);
         setSnackbarSink([this](const QString&, const QString& text) {
             messages.push_back(text);

@@ -53,7 +53,8 @@ protected:
         user().token = QString::fromStdString(AccountServer::sealToken(server->account.token, server->account.mobile));
         mahal::test::engine().auth().mobile = user().mobile;
         Session& session = mahal::test::engine().session();
-        previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
+        mahal::test::engine().auth().ensureServices();
+        previous = session.roads().stores;
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
         setSnackbarSink([this](const QString& title, const QString& text) {
             messages.push_back(title + "|" + text);

@@ -229,9 +229,9 @@ TEST_F(UsersTabTest, TwoAddsInARowTheNewPersonThenAKnownOne) {
 TEST_F(UsersTabTest, AnEditClosesOnlyItselfAndADeleteReloadsTheList) {
     // Each change pauses the server's forced synchronisation.
     std::vector<bool> paused;
-    guest_profiles::setForceSyncSwitch([&paused](bool on) { paused.push_back(on); });
+    mahal::test::engine().guestCodes().setForceSyncSwitch([&paused](bool on) { paused.push_back(on); });
     struct Unset {
-        ~Unset() { guest_profiles::setForceSyncSwitch(nullptr); }
+        ~Unset() { mahal::test::engine().guestCodes().setForceSyncSwitch(nullptr); }
     } unset;
     openUsers(w.home());
     ASSERT_NE(rowOf(44), nullptr);

@@ -70,7 +70,7 @@ class StoresTest : public AccountFixture {
 protected:
     void SetUp() override {
         AccountFixture::SetUp();
-        BuildingStoreServices::install(test::engine().session());
+        test::engine().auth().ensureServices();
         // The checks run when the test asks, unless it shortens these.
         settings.set("stores.remotesCheckDelayMs", 600000);
         settings.set("stores.settingsReadDelayMs", 600000);

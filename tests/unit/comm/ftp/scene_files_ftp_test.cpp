@@ -97,7 +97,7 @@ struct SceneRoad {
         scene->id = QStringLiteral("330606");
         scene->packets.push_back(Json{{"id", 502}, {"com", 2}, {"st", 0}});
         int saved = 0;
-        saveScenario(scene, board, QStringLiteral("صبح"), [&] { ++saved; });
+        mahal::test::engine().scenarioSaving().save(scene, board, QStringLiteral("صبح"), [&] { ++saved; });
         ASSERT_TRUE(waitUntil([&] { return saved == 1; }));
         withBoard([&](FtpBoard& ftp, BoardLogic& logic) {
             EXPECT_EQ(ftp.files["/0:/Scenes/330606"], QByteArray::fromStdString(dumpCompact(scene->toJson())) +

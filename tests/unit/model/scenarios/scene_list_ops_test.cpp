@@ -68,7 +68,7 @@ protected:
     void TearDown() override {
         setSnackbarSink(nullptr);
         test::table<SceneFileTransfer>() = savedFiles;
-        setScenarioFileWriter(nullptr);
+        mahal::test::engine().scenarioSaving().setFileWriter(nullptr);
         logOut();
     }
     std::shared_ptr<Scenario> listed(const char* id) {
@@ -150,19 +150,19 @@ TEST_F(SceneOps, SavingGivesANewIdRefusesWhileTheSameFileIsOnItsWayAndSaysWhenIt
     bool busy = false;
     test::table<SceneFileTransfer>().busy = [&](const KnxDevice&, const QString&) { return busy; };
     std::vector<std::pair<QString, std::function<void(int)>>> writes;
-    setScenarioFileWriter([&](KnxDevice&, const QByteArray&, const QString& path, std::function<void(int)> done) {
+    mahal::test::engine().scenarioSaving().setFileWriter([&](KnxDevice&, const QByteArray&, const QString& path, std::function<void(int)> done) {
         writes.emplace_back(path, std::move(done));
     });
     auto scene = std::make_shared<Scenario>();
     int done = 0;
-    EXPECT_TRUE(saveScenario(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
+    EXPECT_TRUE(mahal::test::engine().scenarioSaving().save(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
     EXPECT_EQ(scene->id, QStringLiteral("16")) << "past the listed 15";
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].first, QStringLiteral("/0:/Scenes/16"));
 
     // Again while the first is on its way: nothing changes, and it says so.
     busy = true;
-    EXPECT_FALSE(saveScenario(scene, *board, QStringLiteral("Other"), [&] { ++done; }));
+    EXPECT_FALSE(mahal::test::engine().scenarioSaving().save(scene, *board, QStringLiteral("Other"), [&] { ++done; }));
     EXPECT_EQ(scene->name, QStringLiteral("Night"));
     EXPECT_EQ(writes.size(), 1u);
     ASSERT_EQ(shown.size(), 1);
@@ -175,7 +175,7 @@ TEST_F(SceneOps, SavingGivesANewIdRefusesWhileTheSameFileIsOnItsWayAndSaysWhenIt
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(shown.last().contains(QStringLiteral("Night"))) << shown.last().toStdString();
     // The board takes it: the list asked, saved said, the callback run.
-    EXPECT_TRUE(saveScenario(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
+    EXPECT_TRUE(mahal::test::engine().scenarioSaving().save(scene, *board, QStringLiteral("Night"), [&] { ++done; }));
     writes.back().second(0);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(sender.ofType(CommandTypes::COMM_BR_GET_SCENES).size(), 1u);
