@@ -100,6 +100,18 @@ ItemViewRegistry::ChildFactory childOf() {
     };
 }
 
+// The usual dialog opener: open on the item as a T (null when it is not
+// one), with the shell's context first where open takes it.
+template <typename T, auto open>
+ItemViewRegistry::DialogOpener dialogOf() {
+    return [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
+        if constexpr (std::is_invocable_v<decltype(open), ShellContext&, QWidget*, std::shared_ptr<T>>)
+            open(ctx, owner, std::dynamic_pointer_cast<T>(item));
+        else
+            open(owner, std::dynamic_pointer_cast<T>(item));
+    };
+}
+
 // Fills registry with every family's views in the build (see above); the
 // shell calls it once on the table it makes.
 void registerBuiltInItemViews(ItemViewRegistry& registry);

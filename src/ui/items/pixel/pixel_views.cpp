@@ -9,7 +9,5 @@ MAHAL_ITEM_VIEWS(pixel) {
     registry.add({.family = QStringLiteral("pixel strip"),
                   .kinds = {ItemTypes::Pixel},
                   .view = childOf<PixelView, Pixel>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openPixelDialog(ctx, owner, std::dynamic_pointer_cast<Pixel>(item));
-                  }});
+                  .dialog = dialogOf<Pixel, openPixelDialog>()});
 }

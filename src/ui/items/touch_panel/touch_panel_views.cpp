@@ -10,7 +10,6 @@ MAHAL_ITEM_VIEWS(touch_panel) {
         {.family = QStringLiteral("touch panel"),
          .kinds = {ItemTypes::TouchPanel},
          .view = childOf<TouchPanelView, TouchPanel>(),
-         .dialog = [](ShellContext&, const std::shared_ptr<Item>& item,
-                      QWidget* owner) { openTouchPanelPage(owner, std::dynamic_pointer_cast<TouchPanel>(item)); },
+         .dialog = dialogOf<TouchPanel, openTouchPanelPage>(),
          .dialogOnTap = true});
 }

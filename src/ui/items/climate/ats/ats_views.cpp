@@ -9,7 +9,6 @@ MAHAL_ITEM_VIEWS(ats) {
     registry.add({.family = QStringLiteral("transfer switch"),
                   .kinds = {ItemTypes::ATS},
                   .view = childOf<ATSView, ATS>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openATSDialog(ctx, owner, std::dynamic_pointer_cast<ATS>(item)); },
+                  .dialog = dialogOf<ATS, openATSDialog>(),
                   .dialogOnTap = true});
 }

@@ -9,7 +9,6 @@ MAHAL_ITEM_VIEWS(curtain) {
         {.family = QStringLiteral("curtain"),
          .kinds = {ItemTypes::Curtain},
          .view = childOf<CurtainView, Curtain>(),
-         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                      QWidget* owner) { openCurtainDialog(ctx, owner, std::dynamic_pointer_cast<Curtain>(item)); },
+         .dialog = dialogOf<Curtain, openCurtainDialog>(),
          .dialogOnTap = true});
 }

@@ -8,7 +8,6 @@ MAHAL_ITEM_VIEWS(door) {
     registry.add({.family = QStringLiteral("door"),
                   .kinds = {ItemTypes::Door},
                   .view = childOf<DoorView, Door>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openDoorDialog(ctx, owner, std::dynamic_pointer_cast<Door>(item)); },
+                  .dialog = dialogOf<Door, openDoorDialog>(),
                   .dialogOnTap = true});
 }

@@ -9,7 +9,5 @@ MAHAL_ITEM_VIEWS(fan) {
     registry.add({.family = QStringLiteral("fan"),
                   .kinds = {ItemTypes::Fan},
                   .view = childOf<FanView, Fan>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openFanDialog(ctx, owner, std::dynamic_pointer_cast<Fan>(item));
-                  }});
+                  .dialog = dialogOf<Fan, openFanDialog>()});
 }

@@ -10,7 +10,5 @@ MAHAL_ITEM_VIEWS(fan_coil_common) {
                   .kinds = {ItemTypes::MultiSpeedFan, ItemTypes::AirConditioner, ItemTypes::FanCoil,
                             ItemTypes::ThermostaticController},
                   .view = childOf<FanCoilCommonView, FanCoilCommonInterface>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openFanCoilCommonDialog(ctx, owner, std::dynamic_pointer_cast<FanCoilCommonInterface>(item));
-                  }});
+                  .dialog = dialogOf<FanCoilCommonInterface, openFanCoilCommonDialog>()});
 }

@@ -48,9 +48,7 @@ MAHAL_ITEM_VIEWS(meters) {
     registry.add({.family = QStringLiteral("lux meter"),
                   .kinds = {ItemTypes::LuxMeter},
                   .view = childOf<LuxMeterView, LuxMeter>(),
-                  .dialog = [](ShellContext&, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openLuxCalibration(owner, std::dynamic_pointer_cast<LuxMeter>(item));
-                  }});
+                  .dialog = dialogOf<LuxMeter, openLuxCalibration>()});
     registry.add({.family = QStringLiteral("range meter"),
                   .kinds = {ItemTypes::RangeMeter},
                   .view = childOf<RangeMeterView, RangeMeter>(),

@@ -9,7 +9,6 @@ MAHAL_ITEM_VIEWS(th_control) {
         {.family = QStringLiteral("temperature and humidity controller"),
          .kinds = {ItemTypes::THControl},
          .view = childOf<THControlView, THControl>(),
-         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                      QWidget* owner) { openTHControlDialog(ctx, owner, std::dynamic_pointer_cast<THControl>(item)); },
+         .dialog = dialogOf<THControl, openTHControlDialog>(),
          .dialogOnTap = true});
 }

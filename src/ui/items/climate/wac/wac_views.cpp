@@ -9,7 +9,6 @@ MAHAL_ITEM_VIEWS(wac) {
     registry.add({.family = QStringLiteral("water air cooler"),
                   .kinds = {ItemTypes::WAC},
                   .view = childOf<WacView, Wac>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openWacDialog(ctx, owner, std::dynamic_pointer_cast<Wac>(item)); },
+                  .dialog = dialogOf<Wac, openWacDialog>(),
                   .dialogOnTap = true});
 }

@@ -9,8 +9,7 @@ MAHAL_ITEM_VIEWS(dimmer) {
         {.family = QStringLiteral("dimmer"),
          .kinds = {ItemTypes::DIM_LIGHT},
          .view = childOf<DimmerView, Dimmer>(),
-         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                      QWidget* owner) { openDimmerDialog(ctx, owner, std::dynamic_pointer_cast<Dimmer>(item)); },
+         .dialog = dialogOf<Dimmer, openDimmerDialog>(),
          .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
                            QWidget* owner) { openDimmerGroupDialog(ctx, owner, group); }});
 }

@@ -9,7 +9,5 @@ MAHAL_ITEM_VIEWS(new_light) {
     registry.add({.family = QStringLiteral("new light"),
                   .kinds = {ItemTypes::NewLight},
                   .view = childOf<NewLightView, NewLight>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openNewLightDialog(ctx, owner, std::dynamic_pointer_cast<NewLight>(item));
-                  }});
+                  .dialog = dialogOf<NewLight, openNewLightDialog>()});
 }

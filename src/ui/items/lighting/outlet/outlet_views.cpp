@@ -10,7 +10,6 @@ MAHAL_ITEM_VIEWS(outlet) {
         {.family = QStringLiteral("outlet"),
          .kinds = {ItemTypes::OUTLET},
          .view = childOf<OutletView, Outlet>(),
-         .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                      QWidget* owner) { openOutletDialog(ctx, owner, std::dynamic_pointer_cast<Outlet>(item)); },
+         .dialog = dialogOf<Outlet, openOutletDialog>(),
          .dialogOnBoth = true});
 }

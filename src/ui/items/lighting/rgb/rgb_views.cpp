@@ -10,8 +10,7 @@ MAHAL_ITEM_VIEWS(rgb) {
     registry.add({.family = QStringLiteral("rgb light"),
                   .kinds = {ItemTypes::RGB_LIGHT},
                   .view = childOf<RgbView, Rgb>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openRgbDialog(ctx, owner, std::dynamic_pointer_cast<Rgb>(item)); },
+                  .dialog = dialogOf<Rgb, openRgbDialog>(),
                   .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
                                     QWidget* owner) { openRgbGroupDialog(ctx, owner, group); }});
 }

@@ -9,7 +9,5 @@ MAHAL_ITEM_VIEWS(stair) {
     registry.add({.family = QStringLiteral("stair lighting"),
                   .kinds = {ItemTypes::STAIR},
                   .view = childOf<StairView, Stair>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item, QWidget* owner) {
-                      openStairDialog(ctx, owner, std::dynamic_pointer_cast<Stair>(item));
-                  }});
+                  .dialog = dialogOf<Stair, openStairDialog>()});
 }

@@ -10,8 +10,7 @@ MAHAL_ITEM_VIEWS(swl) {
     registry.add({.family = QStringLiteral("switch light"),
                   .kinds = {ItemTypes::SW_LIGHT},
                   .view = childOf<SwlView, Swl>(),
-                  .dialog = [](ShellContext& ctx, const std::shared_ptr<Item>& item,
-                               QWidget* owner) { openSwlDialog(ctx, owner, std::dynamic_pointer_cast<Swl>(item)); },
+                  .dialog = dialogOf<Swl, openSwlDialog>(),
                   .groupDialog = [](ShellContext& ctx, const std::shared_ptr<ItemGroup>& group,
                                     QWidget* owner) { openSwlGroupDialog(ctx, owner, group); }});
 }
