@@ -187,7 +187,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
         sync->setObjectName(QStringLiteral("syncSettingsButton"));
         std::weak_ptr<MusicPlayer> held = controller_->player();
         connect(sync, &QPushButton::clicked, this, [this, held] {
-            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, pl);
+            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, *ctx_.engine.messages, pl);
         });
         col->addWidget(sync, 0, Qt::AlignHCenter);
     }
@@ -279,7 +279,7 @@ QWidget* MusicPlayingDialog::settingButton(MusicPlayer&, QWidget* parent) {
     b->setProperty("heroTag", QStringLiteral("volumeButton"));
     std::weak_ptr<MusicPlayer> held = controller_->player();
     connect(b, &QPushButton::clicked, this, [this, held] {
-        if (const auto pl = held.lock()) showVolumeBottomSheet({.owner = this, .player = pl});
+        if (const auto pl = held.lock()) showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = pl});
     });
     return b;
 }

@@ -92,6 +92,7 @@ QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
 
 MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& account, Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      messages_(account.messages()),
       controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
@@ -150,7 +151,7 @@ MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& accoun
         if (!redrawing_) controller_->musicPlayerVolumChanged(position);
     });
     connect(equalizer_, &QPushButton::clicked, this,
-            [this] { showVolumeBottomSheet({.owner = this, .player = controller_->selectedMusicPlayer()}); });
+            [this] { showVolumeBottomSheet(messages_, {.owner = this, .player = controller_->selectedMusicPlayer()}); });
 
     // 4. The record button, 5. the time recorded.
     record_ = new QPushButton(content());
@@ -280,7 +281,7 @@ void MicrophoneStreamingDialog::startSave() {
 
 void MicrophoneStreamingDialog::saveAs(bool replace, const QString& name) {
     if (!isAnnouncementName(name)) {
-        displaySnackbar(say(ta::failedTitle), say(ta::badName));
+        messages_.display(say(ta::failedTitle), say(ta::badName));
         return;
     }
     controller_->uploadFileToSdCard(replace, name);
@@ -295,7 +296,7 @@ void MicrophoneStreamingDialog::sayFailure(AnnouncementFailure what) {
     case AnnouncementFailure::SaveFailed: text = &ta::saveFailed; break;
     case AnnouncementFailure::NoBoard: text = &ta::noBoard; break;
     }
-    displaySnackbar(say(ta::failedTitle), say(*text));
+    messages_.display(say(ta::failedTitle), say(*text));
 }
 
 }  // namespace mahal

@@ -226,7 +226,8 @@ std::shared_ptr<Pixel> heldStrip(Auth& auth, Pixel& pixel) {
 void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program,
                             std::function<void()> onSaved) {
     using namespace pixel_editor_parts;
-    openDialog<PixelProgramEditor>(owner, heldStrip(*ctx.engine.auth, pixel), std::move(program), std::move(onSaved));
+    openDialog<PixelProgramEditor>(owner, *ctx.engine.messages, heldStrip(*ctx.engine.auth, pixel), std::move(program),
+                                   std::move(onSaved));
 }
 
 PixelRowProgram PixelProgramEditor::newEffect(const Pixel& pixel, const PixelRow& row) {
@@ -257,9 +258,10 @@ std::optional<std::int64_t> PixelProgramEditor::wholeNumber(const QString& text)
     return std::int64_t(v);
 }
 
-PixelProgramEditor::PixelProgramEditor(std::shared_ptr<Pixel> pixel, PixelProgram program,
+PixelProgramEditor::PixelProgramEditor(UserMessages& messages, std::shared_ptr<Pixel> pixel, PixelProgram program,
                                        std::function<void()> onSaved)
     : BaseDialogStructure({.title = l10n_short::say(texts::pixel_editor::editTitle), .fullScreen = true}),
+      messages_(messages),
       pixel_(std::move(pixel)),
       program_(std::move(program)),
       onSaved_(std::move(onSaved)) {
@@ -393,7 +395,7 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
                                 program_.rc = *n;
                             } else {
                                 program_.rc = -1;
-                                displaySnackbar(say(tpe::warning), say(tpe::numberNotCorrect));
+                                messages_.display(say(tpe::warning), say(tpe::numberNotCorrect));
                             }
                             redraw();
                         },
@@ -672,7 +674,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
                 [this, effect](const QString& text) {
                     const auto n = wholeNumber(text);
                     if (PixelRowProgram* q = effect()) q->rc = n && *n > 0 ? *n : 1;
-                    if (!n) displaySnackbar(say(tpe::warning), say(tpe::numberNotCorrect));
+                    if (!n) messages_.display(say(tpe::warning), say(tpe::numberNotCorrect));
                     redraw();
                 },
                 RenameDialog::Options{.textDirection = Qt::LeftToRight});
@@ -701,7 +703,7 @@ void PixelProgramEditor::copyEffect(std::size_t index) {
         return;
     }
     redraw();
-    displaySnackbar(say(tpe::effectCopied), say(tpe::doneSuccessfully));
+    messages_.display(say(tpe::effectCopied), say(tpe::doneSuccessfully));
 }
 
 void PixelProgramEditor::deleteEffect(std::size_t index) {

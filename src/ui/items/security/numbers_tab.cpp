@@ -40,8 +40,8 @@ QString onlyDigits(const QString& text) {
 
 }  // namespace
 
-AddNumberDialog::AddNumberDialog(AddCallback add)
-    : AutoHeightDialog(say(texts::securityAddNumberTitle), 350), addCallback_(std::move(add)) {
+AddNumberDialog::AddNumberDialog(UserMessages& messages, AddCallback add)
+    : AutoHeightDialog(say(texts::securityAddNumberTitle), 350), messages_(messages), addCallback_(std::move(add)) {
     setObjectName(QStringLiteral("addNumberDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -99,7 +99,7 @@ void AddNumberDialog::confirm() {
     if (mobile.isEmpty()) return;
     if (name.isEmpty()) {
         // The form stays, the name field ready for typing.
-        displaySnackbar(say(texts::warning), say(texts::nameCannotBeEmpty));
+        messages_.display(say(texts::warning), say(texts::nameCannotBeEmpty));
         name_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -120,7 +120,7 @@ NumbersTab::NumbersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget*
     row->addWidget(add_);
     connect(add_, &QPushButton::clicked, this, [this] {
         QPointer<NumbersTab> self(this);
-        openDialog<AddNumberDialog>(this, [self](const QString& mobile, const QString& name, bool call) {
+        openDialog<AddNumberDialog>(this, *ctx_.engine.messages, [self](const QString& mobile, const QString& name, bool call) {
             if (self) self->addNumber(name, mobile, call);
         });
     });

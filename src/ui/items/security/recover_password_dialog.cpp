@@ -77,7 +77,7 @@ void SecurityRecoverPasswordDialog::returnedResult(const QString& typed) {
     } else {
         if (entry != password_) {
             // Nothing is sent: the new password is asked again.
-            displaySnackbar(say(texts::warning), say(texts::securityPasswordsDiffer));
+            ctx_.engine.messages->display(say(texts::warning), say(texts::securityPasswordsDiffer));
             step_ = 2;
             password_.clear();
             showStep();

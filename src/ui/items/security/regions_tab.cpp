@@ -146,7 +146,7 @@ void RegionsTab::tapped(std::int64_t zoneId) {
     const auto onCount = std::count_if(panel->zones.begin(), panel->zones.end(),
                                        [](const SecurityZone& z) { return z.status == 1; });
     if (on && onCount <= 1) {
-        displaySnackbar(say(texts::warning), say(texts::securityLastZone));
+        ctx_.engine.messages->display(say(texts::warning), say(texts::securityLastZone));
         return;
     }
     try {

@@ -174,7 +174,7 @@ void IRACBrandEditor::save() {
         self->saving_ = false;
         self->save_->setEnabled(true);
         if (!taken) {
-            displaySnackbar(QString(), say(texts::irNotSaved));
+            self->account_.messages().display(QString(), say(texts::irNotSaved));
             return;
         }
         self->closeThen([saved = self->saved_] {

@@ -157,7 +157,7 @@ void AddIRRemoteDialog::showDevices() {
             connect(tile, &QPushButton::clicked, this, [this, id] {
                 // The kind's id becomes the choice: only a positive integer.
                 if (!id || *id > INT_MAX) {
-                    displaySnackbar(QString(), remote_add_ui::say(texts::irBadRecord));
+                    account_.messages().display(QString(), remote_add_ui::say(texts::irBadRecord));
                     return;
                 }
                 answer_(int(*id));

@@ -300,7 +300,7 @@ void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, c
     const auto brandId = irRecordId(brand);
     const auto frameId = irRecordId(frame);
     if (!brandId || !frameId) {
-        displaySnackbar(QString(), remote_list_ui::say(texts::irBadRecord));
+        ctx_.engine.messages->display(QString(), remote_list_ui::say(texts::irBadRecord));
         return;
     }
     remote->brand = irRecordName(brand);

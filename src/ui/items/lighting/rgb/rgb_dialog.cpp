@@ -165,9 +165,9 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
         sendToEach(lcUiItemsLightingRgb, lights, [st](Rgb& l) { l.sendOnOffCommand({.st = st}); });
     }});
     stateEntry->setObjectName(QStringLiteral("stateEntry"));
-    auto* modeEntry = new ItemDialogButton({.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights] {
+    auto* modeEntry = new ItemDialogButton({.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights, messages = ctx.engine.messages] {
         if (master->colors.count <= 0) {
-            displaySnackbar(say(texts::warning), say(texts::rgbSetCountFirst));
+            messages->display(say(texts::warning), say(texts::rgbSetCountFirst));
             return;
         }
         setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
@@ -272,6 +272,7 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
                                       [sendSensor](const QColor& c) { sendSensor({.onColor = sensorColour(c)}); });
     });
     LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
         {.building = building,
          .sensor = [master] { return Sensor(master->sensor); },
          .sendToEach = sendSensor,
