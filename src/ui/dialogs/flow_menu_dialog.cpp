@@ -163,7 +163,7 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         return;
     }
     qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this build";
-    displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet));
+    ctx.engine.messages->display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
 }
 
 QSize FlowMenuDialog::landscapeSize(QSize w) { return {capped(w.width(), 0.9, 450), capped(w.height(), 0.8, 600)}; }

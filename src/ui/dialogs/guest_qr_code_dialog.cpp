@@ -64,7 +64,7 @@ GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, std::shared_p
     connect(refresh_, &QPushButton::clicked, this, &GuestQrCodeDialog::onRefresh);
     connect(share_, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(link_);
-        displaySnackbar(say(texts::linkShareTitle), say(texts::copiedInMemory));
+        account_.messages().display(say(texts::linkShareTitle), say(texts::copiedInMemory));
     });
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));

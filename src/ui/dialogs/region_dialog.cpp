@@ -774,13 +774,13 @@ void RegionDialog::startRename() {
     openDialog<RenameDialog>(
         this, r->name, say(texts::enterRegionName), 0,
         [self, id, weak, auth, account](const QString& name) {
-            displaySnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
+            account.messages().display(say(texts::pleaseWait), say(texts::connectingToServer));
             Json params = Json::object();
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
-            sendRename(account, std::move(params), [self, weak, auth, name](const QString& reply) {
+            sendRename(account, std::move(params), [self, weak, auth, messages = &account.messages(), name](const QString& reply) {
                 // The wait ends with its request; a reply taken shows its own message.
-                endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
+                messages->end(say(texts::pleaseWait), say(texts::connectingToServer));
                 if (self) {
                     self->applyRename(name, reply);
                     return;
@@ -812,7 +812,7 @@ void RegionDialog::applyRename(const QString& name, const QString& reply) {
     r->name = name;
     auth_.save();
     rebuild();
-    displaySnackbar(QString(), say(texts::changesDone));
+    ctx_.engine.messages->display(QString(), say(texts::changesDone));
 }
 
 void RegionDialog::rebuild() {

@@ -255,7 +255,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
                 if (musicPageHooks().songPlaylists)
                     musicPageHooks().songPlaylists(*controller_->song, this);
                 else
-                    displaySnackbar(QString(), say(texts::notAvailableYet));
+                    ctx_.engine.messages->display(QString(), say(texts::notAvailableYet));
             });
             row->addWidget(add);
         }
@@ -327,14 +327,15 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
                     QPointer<QWidget> owner(self->owner());
                     const auto pl = self->controller_->player();
                     Building* b = pl ? pl->getBuilding() : nullptr;
-                    self->closeThen([session = self->ctx_.engine.session, owner, a, bid = b ? b->id : 0] {
+                    self->closeThen([session = self->ctx_.engine.session, messages = self->ctx_.engine.messages, owner, a,
+                                     bid = b ? b->id : 0] {
                         const User* u = userOf(session);
                         Building* building = u ? u->findBuilding(bid) : nullptr;
                         if (!building) return;
                         if (musicPageHooks().artist)
                             musicPageHooks().artist(*building, a, owner);
                         else
-                            displaySnackbar(QString(), say(texts::notAvailableYet));
+                            messages->display(QString(), say(texts::notAvailableYet));
                     });
                 });
             });

@@ -288,7 +288,7 @@ void AddToRegionDialog::addCameraToRegion() {
         self->save_->show();
         if (!taken) return cameraSay(self->message_, say(texts::cameraSaveFailed));
         // Taken: the dialog says so and closes.
-        displaySnackbar(say(texts::cameraLinkTitle), say(texts::doneSuccessfully));
+        self->account_.messages().display(say(texts::cameraLinkTitle), say(texts::doneSuccessfully));
         self->closeThen([] {});
     });
 }

@@ -62,8 +62,8 @@ std::optional<QString> answerMsg(const QString& answer) {
     return QString::fromStdString(msg->get<std::string>());
 }
 
-void sayFailed(const Tr& t) {
-    displaySnackbar(l10n_short::say(texts::errorTitle), l10n_short::say(t));
+void sayFailed(UserMessages& messages, const Tr& t) {
+    messages.display(l10n_short::say(texts::errorTitle), l10n_short::say(t));
 }
 
 }  // namespace mahal

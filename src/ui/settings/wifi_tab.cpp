@@ -112,8 +112,8 @@ void WifiTab::disconnectBoard() {
 void WifiTab::editDefault() {
     KnxDevice* main = mainBoard();
     if (!main) return;
-    openDialog<ManualConnectionDialog>(&dialog(), auth(), context().engine.services->wifiModuleManager,
-                                       state_.defaultName, state_.defaultPass, *main, nullptr);
+    openDialog<ManualConnectionDialog>(&dialog(), auth(), *context().engine.messages,
+                                       context().engine.services->wifiModuleManager, state_.defaultName, state_.defaultPass, *main, nullptr);
 }
 
 }  // namespace mahal

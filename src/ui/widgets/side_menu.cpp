@@ -261,7 +261,7 @@ void SideMenu::verifyEmail() {
 
 void SideMenu::synchronize() {
     const auto& loc = AppLocalizations::current();
-    displaySnackbar(loc.text(texts::pleaseWait), loc.text(texts::downloadingFromServer));
+    ctx_.engine.messages->display(loc.text(texts::pleaseWait), loc.text(texts::downloadingFromServer));
     Auth* auth = ctx_.engine.auth;
     auth->synchronize([auth] { auth->navigateToDashboard(); });
 }
