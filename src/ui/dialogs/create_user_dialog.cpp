@@ -10,7 +10,7 @@
 #include "model/user.h"
 #include "model/session.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/expandable_section.h"

@@ -10,7 +10,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/shell_controllers.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/logger_dialog.h"

@@ -8,7 +8,7 @@
 #include "core/l10n/texts_guestmgmt.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/theme/page_builders.h"

@@ -6,7 +6,7 @@
 #include "core/l10n/texts_items.h"
 #include "core/log/categories.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"

@@ -6,7 +6,7 @@
 #include "model/items/security/security.h"
 #include "model/session.h"
 #include "model/user.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/package_database_uploader_dialog.h"
 #include "ui/dialogs/rename_dialog.h"

@@ -30,7 +30,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
@@ -772,7 +772,7 @@ void RegionDialog::startRename() {
     Auth* auth = &auth_;
     const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
-        this, r->name, say(texts::enterRegionName), 0,
+        this, *ctx_.engine.messages, r->name, say(texts::enterRegionName), 0,
         [self, id, weak, auth, account](const QString& name) {
             account.messages().display(say(texts::pleaseWait), say(texts::connectingToServer));
             Json params = Json::object();

@@ -8,7 +8,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/item_share_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/share_item_add_dialog.h"

@@ -10,7 +10,7 @@
 #include "model/shared_item.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -351,7 +351,7 @@ void ItemDialog::startRename() {
     const bool group = options_.group != nullptr;
     const QString current = group ? options_.group->name : (options_.item ? options_.item->name() : QString());
     openDialog<RenameDialog>(
-        this, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
+        this, *ctx_.engine.messages, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
             ctx_.engine.messages->display(say(texts::pleaseWait), say(texts::downloadingFromServer));
             Json params = Json::object();
             const bool group = options_.group != nullptr;

@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/music/library_dialogs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/server_tabs.h"

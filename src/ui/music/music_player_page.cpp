@@ -14,7 +14,7 @@
 #include "model/knx_device.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/urls.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -474,7 +474,7 @@ void MusicPlayerPage::handleButtonClick(MusicPlayerPageButton button) {
     if (!player) return;
     switch (button) {
     case MusicPlayerPageButton::rename:
-        openDialog<RenameDialog>(this, player->name(), say(texts::musicEnterName), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, player->name(), say(texts::musicEnterName), 0,
                                  [self = QPointer<MusicPlayerPage>(this)](const QString& name) {
                                      if (self) self->rename(name);
                                  },
@@ -543,7 +543,11 @@ void installMusicPage(ShellContext& ctx) {
     installLocalMusicScreens(ctx);
     installLibraryScreens();
     installPlaylistScreens();
-    if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
+    if (!musicPageHooks().bluetooth)
+        musicPageHooks().bluetooth = [messages = ctx.engine.messages](const std::shared_ptr<MusicPlayer>& player,
+                                                                      QWidget* owner) {
+            openBluetoothConfig(*messages, player, owner);
+        };
 }
 
 }  // namespace mahal

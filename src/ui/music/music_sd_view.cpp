@@ -5,7 +5,7 @@
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_device_controller.h"
 #include "services/music/music_sd_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/music/music_controllers.h"

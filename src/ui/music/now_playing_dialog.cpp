@@ -9,7 +9,7 @@
 #include "model/user.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/audio/audio_play.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/sync_players_dialog.h"

@@ -384,7 +384,7 @@ void BuildingPage::askScenarioName() {
     Building* b = building();
     if (!b || !b->recordingScenario) return;
     QPointer<BuildingPage> self(this);
-    openDialog<RenameDialog>(this, b->recordingScenario->name,
+    openDialog<RenameDialog>(this, *ctx_.engine.messages, b->recordingScenario->name,
                              AppLocalizations::current().text(texts::enterScenarioName), 0,
                              [self](const QString& name) {
                                  if (self) self->saveRecording(name);

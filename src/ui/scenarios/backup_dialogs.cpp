@@ -11,7 +11,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/shell_context.h"

@@ -2,7 +2,7 @@
 
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_dashboard.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 namespace mahal {
 namespace {

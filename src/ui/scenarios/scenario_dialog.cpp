@@ -20,7 +20,7 @@
 #include "services/auth.h"
 #include "services/navigator.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"

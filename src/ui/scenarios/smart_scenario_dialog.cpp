@@ -18,7 +18,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -498,7 +498,7 @@ void SmartScenarioDialog::add() {
     creating_ = std::make_shared<SmartScenario>();
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    auto* name = openDialog<RenameDialog>(this, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
+    auto* name = openDialog<RenameDialog>(this, *ctx_.engine.messages, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
                                           [self, program](const QString& text) {
                                               if (!self || self->creating_ != program) return;
                                               program->name = text;

@@ -15,7 +15,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -617,7 +617,7 @@ void SmartScenarioViewDialog::toggle() {
 
 void SmartScenarioViewDialog::renameProgram() {
     const QPointer<SmartScenarioViewDialog> self(this);
-    openDialog<RenameDialog>(this, program_->name, say(texts::scenarios::enterTheName), 0, [self](const QString& text) {
+    openDialog<RenameDialog>(this, *ctx_.engine.messages, program_->name, say(texts::scenarios::enterTheName), 0, [self](const QString& text) {
         if (!self) return;
         self->program_->name = text;
         self->titleLabel()->setText(text);

@@ -9,7 +9,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "core/l10n/texts_items.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"

@@ -8,7 +8,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/images/images_list.h"

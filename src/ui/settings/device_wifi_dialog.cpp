@@ -71,7 +71,7 @@ DeviceWifiDialog::DeviceWifiDialog(Auth& auth, UserMessages& messages, WifiModul
 
     auto* col = page::column(content(), 0, QMargins(m.tight, m.tight, m.tight, m.tight));
     QPointer<DeviceWifiDialog> self(this);
-    page_ = new WifiStatePage([self] {
+    page_ = new WifiStatePage(messages_, [self] {
         if (self) self->editDefault();
     }, content());
     col->addWidget(page_, 1);

@@ -13,7 +13,7 @@
 #include "protocol/commands/sys/system_commands.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -320,7 +320,7 @@ void GeneralTabMain::renameBuilding() {
     // name of blanks only is refused where it is typed.
     const AccountClient account = account_;
     openDialog<RenameDialog>(
-        this, QString(), say(texts::enterBuildingName), 1,
+        this, account_.messages(), QString(), say(texts::enterBuildingName), 1,
         [self, account, id](const QString& text) {
             if (RenameDialog::blank(text)) return sayFailed(account.messages(), texts::nameCannotBeEmpty);
             ApiManager api = account.request(Urls::editBuilding);

@@ -11,7 +11,7 @@
 #include "services/account_client.h"
 #include "services/device_position.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/shell/shell_context.h"

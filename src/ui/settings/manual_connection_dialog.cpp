@@ -7,7 +7,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/managers/wifi_module_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/settings/wifi_views.h"
 #include "ui/theme/page_builders.h"

@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/l10n/texts_settings.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"

@@ -388,7 +388,7 @@ void UserTabMain::changeAdmin() {
                         c->oldCode = oldCode;
                         if (!c->name.isEmpty()) return sendAdminChange(c, ctx);
                         if (!self) return;
-                        openDialog<RenameDialog>(self, QString(), say(texts::newAdminName), 1,
+                        openDialog<RenameDialog>(self, *ctx->engine.messages, QString(), say(texts::newAdminName), 1,
                                                  [c, ctx](const QString& name) {
                                                      if (RenameDialog::blank(name)) return;
                                                      c->name = name;

@@ -76,7 +76,7 @@ QList<QWidget*> WifiTab::barControls(QWidget* parent) {
 
 QWidget* WifiTab::mainPage(QWidget* parent) {
     QPointer<WifiTab> self(this);
-    page_ = new WifiStatePage([self] {
+    page_ = new WifiStatePage(*context().engine.messages, [self] {
         if (self) self->editDefault();
     }, parent);
     page_->setObjectName(QStringLiteral("wifiTabMain"));

@@ -2,7 +2,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_stores.h"
 #include "core/storage_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 #include "core/storage_manager.h"
 #include "services/http_client.h"

@@ -7,7 +7,7 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -275,7 +275,7 @@ void MicrophoneStreamingDialog::startSave() {
     // Not empty; no "/", "\", ".." or control characters.
     options.checkPattern = wholeText(QStringLiteral("(?!.*\\.\\.)[^/\\\\\\x00-\\x1f\\x7f]+"));
     options.textDirection = Qt::LeftToRight;
-    openDialog<RenameDialog>(this, *proposed, say(ta::fileName), 1,
+    openDialog<RenameDialog>(this, messages_, *proposed, say(ta::fileName), 1,
                              [this](const QString& name) { saveAs(false, name); }, options);
 }
 

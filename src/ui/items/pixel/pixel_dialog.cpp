@@ -6,7 +6,7 @@
 #include "core/l10n/texts_pixels.h"
 #include "core/log/categories.h"
 #include "model/items/pixel/pixel.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -409,7 +409,7 @@ void PixelDialog::buildPrograms(QWidget* box) {
     connect(add_, &QPushButton::clicked, this, [this, addOwner] {
         if (!addOwner) return;
         QPointer<PixelDialog> self(this);
-        openDialog<RenameDialog>(addOwner, QString(), say(tx::enterTheName), 0,
+        openDialog<RenameDialog>(addOwner, *context().engine.messages, QString(), say(tx::enterTheName), 0,
                                  [self](const QString& name) {
                                      if (self) self->openEditor(self->pixel_->newProgram(name));
                                  },

@@ -8,7 +8,7 @@
 #include "model/building.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -389,7 +389,7 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
                 [this, count] {
                     redraw();  // the position shows what the program holds until a count is entered
                     openDialog<RenameDialog>(
-                        this, QString::number(count), say(tpe::enterRepetitions), 0,
+                        this, messages_, QString::number(count), say(tpe::enterRepetitions), 0,
                         [this](const QString& text) {
                             if (auto n = wholeNumber(text)) {
                                 program_.rc = *n;
@@ -670,7 +670,7 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
             PixelRowProgram* p = effect();
             if (!p) return;
             openDialog<RenameDialog>(
-                this, QString::number(p->rc < 1 ? 1 : p->rc), say(tpe::enterRepeatTimes), 0,
+                this, messages_, QString::number(p->rc < 1 ? 1 : p->rc), say(tpe::enterRepeatTimes), 0,
                 [this, effect](const QString& text) {
                     const auto n = wholeNumber(text);
                     if (PixelRowProgram* q = effect()) q->rc = n && *n > 0 ? *n : 1;

@@ -12,7 +12,7 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/gsm_number.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -186,7 +186,7 @@ QWidget* GsmDialog::mainSection() {
         const auto g = controller_.gsm();
         // The delete button removes the number; an empty one is not taken
         // here.
-        openDialog<RenameDialog>(this, g ? g->mobile : QString(), say(texts::gsmEnterMobile), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, g ? g->mobile : QString(), say(texts::gsmEnterMobile), 0,
                                  [this](const QString& text) { saveNumber(text); },
                                  RenameDialog::Options{.textDirection = Qt::LeftToRight,
                                                        .blankRefusal = say(texts::gsmEnterMobile)});
@@ -260,7 +260,7 @@ QWidget* GsmDialog::mainSection() {
     command_->setFixedHeight(70);
     col->addWidget(command_);
     connect(ussd_, &QPushButton::clicked, this, [this] {
-        openDialog<RenameDialog>(this, controller_.ussdCommand, say(texts::gsmEnterUssd), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, controller_.ussdCommand, say(texts::gsmEnterUssd), 0,
                                  [this](const QString& text) {
                                      controller_.ussdCommand = text;
                                      controller_.sendUssd(text, 0);

@@ -6,7 +6,7 @@
 #include "core/l10n/texts_security.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"

@@ -7,7 +7,7 @@
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "model/items/security/security.h"
 #include "model/knx_device.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"

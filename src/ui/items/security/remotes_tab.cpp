@@ -8,7 +8,7 @@
 #include "model/knx_device.h"
 #include "services/managers/remote_management.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/security_pages.h"

@@ -10,7 +10,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"

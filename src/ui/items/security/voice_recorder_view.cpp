@@ -6,7 +6,7 @@
 #include "core/l10n/texts_gsm.h"
 #include "core/log/categories.h"
 #include "model/items/security/voice_recorder.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
@@ -339,7 +339,7 @@ void VoiceRecorderGsmWidgetRecord::uploadRecording() {
     if (!lastRecording_) return;
     const auto item = recorder();
     const std::size_t count = item ? item->files.size() : 0;
-    openDialog<RenameDialog>(this, recorderText(texts::recorderNamePrefix) + QString::number(count + 1),
+    openDialog<RenameDialog>(this, messages_, recorderText(texts::recorderNamePrefix) + QString::number(count + 1),
                              say(texts::recorderNameTitle), 1, [this](const QString& text) { upload(text); },
                              RenameDialog::Options{.textDirection = Qt::RightToLeft});
 }

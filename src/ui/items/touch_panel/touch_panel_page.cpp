@@ -8,7 +8,7 @@
 #include "model/scenarios/scenario.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/my_app.h"

@@ -8,7 +8,7 @@
 #include "model/building.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"

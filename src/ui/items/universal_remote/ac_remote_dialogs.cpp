@@ -8,7 +8,7 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"

@@ -7,7 +7,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"

@@ -7,7 +7,7 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"

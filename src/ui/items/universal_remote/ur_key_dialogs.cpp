@@ -7,7 +7,7 @@
 #include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/ur_layout_view.h"

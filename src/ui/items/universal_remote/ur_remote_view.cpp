@@ -9,7 +9,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/scenarios/scenario.h"
 #include "model/session.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_frames.h"

@@ -4,7 +4,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"

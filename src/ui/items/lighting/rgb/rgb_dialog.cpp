@@ -6,7 +6,7 @@
 #include "core/l10n/texts_rgb.h"
 #include "core/log/categories.h"
 #include "model/items/lighting/rgb/rgb.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
