@@ -208,7 +208,7 @@ TEST(LoginDialogTest, ChecksAgainstThePanelUserOfThePersonLoggedIn) {
         test::LogCapture log;
         std::vector<bool> got;
         auto* d = host.open<LoginDialog>(
-            *test::parts().session, [&](bool ok) { got.push_back(ok); }, f.panel, *f.building,
+            *test::parts().session, mahal::test::engine().messages(), [&](bool ok) { got.push_back(ok); }, f.panel, *f.building,
             QStringLiteral("Enter Security Password"), false);
         EXPECT_EQ(d->surface()->size(), QSize(400, 600));
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Enter Security Password"));
@@ -238,7 +238,7 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     PanelFixture f(false);
     DialogHost host({480, 800}, Language::Ar);
     int calls = 0;
-    auto* d = host.open<LoginDialog>(*test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building,
+    auto* d = host.open<LoginDialog>(*test::parts().session, mahal::test::engine().messages(), [&](bool) { ++calls; }, f.panel, *f.building,
                                      QStringLiteral("أدخل كلمة المرور الأمنية"), false);
     typeText(d->keypad(), QStringLiteral("١٢٣٤"));  // Arabic-Indic digits
     EXPECT_EQ(d->keypad()->text(), QStringLiteral("1234"));
@@ -247,7 +247,7 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     EXPECT_NE(d->keypad()->text(), QStringLiteral("1234"));  // forgotten as it closed
     // Closing by the close button calls nothing and forgets too.
     auto* again = host.open<LoginDialog>(
-        *test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building, QStringLiteral("t"), false);
+        *test::parts().session, mahal::test::engine().messages(), [&](bool) { ++calls; }, f.panel, *f.building, QStringLiteral("t"), false);
     typeOn(again->keypad(), "12");
     tap(again->closeButton());
     EXPECT_EQ(calls, 1);
@@ -266,7 +266,7 @@ TEST(PadDialogsTest, APasswordShowsDotsAsItIsTypedAndACodeItsDigits) {
         {"the security password",
          [&]() -> PadDialog* {
              return host.open<LoginDialog>(
-                 *test::parts().session, [](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
+                 *test::parts().session, mahal::test::engine().messages(), [](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
          },
          true},
         {"a new security password",
@@ -299,7 +299,7 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
         DialogHost host({1024, 700}, Language::En);
         int changes = 0, results = 0;
         auto* offered = host.open<LoginDialog>(
-            *test::parts().session, [&](bool) { ++results; }, f.panel, *f.building, QStringLiteral("t"), true,
+            *test::parts().session, mahal::test::engine().messages(), [&](bool) { ++results; }, f.panel, *f.building, QStringLiteral("t"), true,
             [&] { ++changes; });
         if (employee) {
             EXPECT_EQ(offered->changeButton(), nullptr);
@@ -315,7 +315,7 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
         }
         host.stack().closeAll();
         auto* notOffered = host.open<LoginDialog>(
-            *test::parts().session, [&](bool) {}, f.panel, *f.building, QStringLiteral("t"), false, [&] { ++changes; });
+            *test::parts().session, mahal::test::engine().messages(), [&](bool) {}, f.panel, *f.building, QStringLiteral("t"), false, [&] { ++changes; });
         EXPECT_EQ(notOffered->changeButton(), nullptr);
     }
 }

@@ -12,7 +12,7 @@
 #include "services/auth.h"
 #include "services/building_store_services.h"
 #include "services/http_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
@@ -60,7 +60,7 @@ public:
         Session& session = mahal::test::engine().session();
         previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
         host = std::make_unique<DialogHost>(window, Language::En);
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             messages.push_back(text);
             return true;
         });
@@ -68,7 +68,7 @@ public:
     }
     void leave() {
         host.reset();
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         mahal::test::engine().session().roads().stores = previous;
         logOut();
         if (server) server->stop();

@@ -15,7 +15,6 @@
 #include "services/auth.h"
 #include "services/building_store_services.h"
 #include "services/http_client.h"
-#include "services/snackbar.h"
 #include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
@@ -55,7 +54,7 @@ protected:
         Session& session = mahal::test::engine().session();
         previous = std::exchange(session.roads().stores, &BuildingStoreServices::install(session));
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             messages.push_back(title + "|" + text);
             return true;
         });
@@ -64,7 +63,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         mahal::test::engine().session().roads().stores = previous;
         logOut();
         server->stop();

@@ -216,7 +216,7 @@ protected:
     }
     ManualConnectionDialog* open(KnxDevice& board, KnxDevice* main, const QString& ssid = {},
                                  const QString& pass = {}) {
-        auto* dlg = w.host->open<ManualConnectionDialog>(*test::parts().auth, test::parts().services->wifiModuleManager,
+        auto* dlg = w.host->open<ManualConnectionDialog>(*test::parts().auth, engine().messages(), test::parts().services->wifiModuleManager,
                                                          ssid, pass, board, main);
         DialogHost::settle();
         w.sender.sent.clear();
