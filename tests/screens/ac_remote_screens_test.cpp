@@ -177,7 +177,8 @@ TEST_F(ACRenders, PresetSteps) {
                           Step{"preset_done", 2, true}})
         renderAll("acremote", s.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
             enter();
-            auto* d = openDialog<AddACRemoteButtonDialog>(owner(window), mahal::test::engine().messages(), 3, *ir, taught, *building);
+            auto* d = openDialog<AddACRemoteButtonDialog>(owner(window), mahal::test::engine().messages(), 3, *ir,
+                                                          taught, *building);
             ir->onLearnReply.call(Json{{"enable", true}});
             test::settle();
             d->choices()[1]->click();

@@ -153,8 +153,9 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
         forEachWindow(QStringLiteral("/checkPhone"), [&] {
             world.home().lastWifiSsid.clear();
             auto* d = openDialog<ManualConnectionDialog>(
-                app->router().currentPage(), *test::parts().auth, mahal::test::engine().messages(), test::parts().services->wifiModuleManager,
-                QStringLiteral("Home"), QStringLiteral("secret-pass"), board, main);
+                app->router().currentPage(), *test::parts().auth, mahal::test::engine().messages(),
+                test::parts().services->wifiModuleManager, QStringLiteral("Home"), QStringLiteral("secret-pass"), board,
+                main);
             settle();
             if (then) then(d);
             settle();

@@ -289,8 +289,9 @@ TEST_F(CheckPhone, ASnackbarNeverCoversTheCodeCells) {
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), page->codeField());
         const QMargins before = app->contentsMargins();
-        mahal::test::engine().messages().display(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست. لطفا کد تایید پیامک شده را دوباره "
-                                                             "وارد کنید تا وارد حساب کاربری خود شوید."));
+        mahal::test::engine().messages().display(
+            QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست. لطفا کد تایید پیامک شده را دوباره "
+                                                  "وارد کنید تا وارد حساب کاربری خود شوید."));
         QApplication::processEvents();
         QApplication::processEvents();
         SnackbarView* snack = app->snackbars().current();

@@ -692,8 +692,9 @@ void RegionDialogFrame::openVolume() {
     if (!player) return;
     for (const auto& item : b->items)
         if (item.get() == player)
-            showVolumeBottomSheet(*ctx_.engine.messages,
-                                  {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
+            showVolumeBottomSheet(
+                *ctx_.engine.messages,
+                {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
 }
 
 void RegionDialogFrame::openInput() {
@@ -778,22 +779,23 @@ void RegionDialog::startRename() {
             Json params = Json::object();
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
-            sendRename(account, std::move(params), [self, weak, auth, messages = &account.messages(), name](const QString& reply) {
-                // The wait ends with its request; a reply taken shows its own message.
-                messages->end(say(texts::pleaseWait), say(texts::connectingToServer));
-                if (self) {
-                    self->applyRename(name, reply);
-                    return;
-                }
-                // The pop-up has closed: the model still takes the new name.
-                if (const auto region = weak.lock()) {
-                    const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
-                    if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
-                        region->name = name;
-                        auth->save();
-                    }
-                }
-            });
+            sendRename(account, std::move(params),
+                       [self, weak, auth, messages = &account.messages(), name](const QString& reply) {
+                           // The wait ends with its request; a reply taken shows its own message.
+                           messages->end(say(texts::pleaseWait), say(texts::connectingToServer));
+                           if (self) {
+                               self->applyRename(name, reply);
+                               return;
+                           }
+                           // The pop-up has closed: the model still takes the new name.
+                           if (const auto region = weak.lock()) {
+                               const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
+                               if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
+                                   region->name = name;
+                                   auth->save();
+                               }
+                           }
+                       });
         },
         RenameDialog::nameEntry());
 }

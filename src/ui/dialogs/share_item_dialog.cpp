@@ -148,7 +148,8 @@ ShareItemDialog::ShareItemDialog(UserMessages& messages, ItemShareController& co
     col->addWidget(copy_);
     connect(copy_, &QPushButton::clicked, this, [this] {
         if (!controller_) return;
-        if (const ShareOffer* offer = controller_->offerOf(buildingId_)) share_ui::copyShareCode(messages_, offer->shareCode);
+        if (const ShareOffer* offer = controller_->offerOf(buildingId_))
+            share_ui::copyShareCode(messages_, offer->shareCode);
     });
     col->addWidget(page::plainLabel(say(texts::shareQrHelp), content(), {.align = Qt::AlignCenter, .wrap = true}));
     connect(&controller, &ItemShareController::changed, this, &ShareItemDialog::refresh);

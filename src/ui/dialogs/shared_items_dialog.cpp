@@ -221,7 +221,8 @@ QWidget* SharedItemsDialog::sharedWidget(Building& building, QWidget* parent) {
         code->setObjectName(QStringLiteral("shareCodeText"));
         row->addWidget(code, 1);
         auto* copy = share_ui::iconButton(int(LineIcon::copy), QStringLiteral("copyButton"), codeCard);
-        connect(copy, &QPushButton::clicked, this, [this, c = offer->shareCode] { share_ui::copyShareCode(messages_, c); });
+        connect(copy, &QPushButton::clicked, this,
+                [this, c = offer->shareCode] { share_ui::copyShareCode(messages_, c); });
         row->addWidget(copy);
         auto* qr = share_ui::iconButton(int(LineIcon::qrCode), QStringLiteral("qrButton"), codeCard);
         connect(qr, &QPushButton::clicked, this, [this] {

@@ -351,7 +351,8 @@ void ItemDialog::startRename() {
     const bool group = options_.group != nullptr;
     const QString current = group ? options_.group->name : (options_.item ? options_.item->name() : QString());
     openDialog<RenameDialog>(
-        this, *ctx_.engine.messages, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
+        this, *ctx_.engine.messages, current, say(group ? texts::enterGroupName : texts::enterItemName), 0,
+        [this](const QString& name) {
             ctx_.engine.messages->display(say(texts::pleaseWait), say(texts::downloadingFromServer));
             Json params = Json::object();
             const bool group = options_.group != nullptr;
@@ -371,7 +372,9 @@ void ItemDialog::startRename() {
 void ItemDialog::applyRename(const QString& name, const QString& reply) {
     // A failed request, or a reply that cannot be read, ends the wait
     // silently (the request has logged what failed).
-    const auto endWait = [this] { ctx_.engine.messages->end(say(texts::pleaseWait), say(texts::downloadingFromServer)); };
+    const auto endWait = [this] {
+        ctx_.engine.messages->end(say(texts::pleaseWait), say(texts::downloadingFromServer));
+    };
     if (reply.isEmpty()) return endWait();
     const auto decoded = parseJson(reply);
     if (!decoded || !decoded->is_object()) {

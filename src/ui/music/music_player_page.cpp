@@ -480,7 +480,9 @@ void MusicPlayerPage::handleButtonClick(MusicPlayerPageButton button) {
                                  },
                                  RenameDialog::nameEntry());
         return;
-    case MusicPlayerPageButton::volume: showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = player}); return;
+    case MusicPlayerPageButton::volume:
+        showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = player});
+        return;
     case MusicPlayerPageButton::help: showHelp(ctx_, this, QStringLiteral("music")); return;
     case MusicPlayerPageButton::bluetooth:
         if (musicPageHooks().bluetooth)

@@ -164,10 +164,11 @@ void MusicSDView::refreshActions() {
 
 void MusicSDView::askNewFolder() {
     QPointer<MusicSdController> held = controller_;
-    openDialog<RenameDialog>(this, QString(), say(tl::enterFolderName), 0, [held, messages = &messages_](const QString& name) {
-        if (!held || name.isEmpty()) return;
-        if (!held->newFolder(name)) messages->display(QString(), say(tl::badFolderName));
-    });
+    openDialog<RenameDialog>(this, QString(), say(tl::enterFolderName), 0,
+                             [held, messages = &messages_](const QString& name) {
+                                 if (!held || name.isEmpty()) return;
+                                 if (!held->newFolder(name)) messages->display(QString(), say(tl::badFolderName));
+                             });
 }
 
 void MusicSDView::askDelete() {

@@ -327,8 +327,8 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
                     QPointer<QWidget> owner(self->owner());
                     const auto pl = self->controller_->player();
                     Building* b = pl ? pl->getBuilding() : nullptr;
-                    self->closeThen([session = self->ctx_.engine.session, messages = self->ctx_.engine.messages, owner, a,
-                                     bid = b ? b->id : 0] {
+                    self->closeThen([session = self->ctx_.engine.session, messages = self->ctx_.engine.messages, owner,
+                                     a, bid = b ? b->id : 0] {
                         const User* u = userOf(session);
                         Building* building = u ? u->findBuilding(bid) : nullptr;
                         if (!building) return;

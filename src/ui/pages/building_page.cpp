@@ -644,7 +644,8 @@ QWidget* BuildingPage::makeContent(Building& b) {
             Building* now = user ? user->findBuilding(buildingId) : nullptr;
             if (KnxDevice* board = now ? now->getDevice() : nullptr)
                 openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, *ctx_.engine.messages,
-                                                   ctx_.engine.services->wifiModuleManager, QString(), QString(), *board, nullptr);
+                                                   ctx_.engine.services->wifiModuleManager, QString(), QString(),
+                                                   *board, nullptr);
         });
         auto* r = new QHBoxLayout;
         r->setContentsMargins(m.gap, m.gap, m.gap, m.gap);

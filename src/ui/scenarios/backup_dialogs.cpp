@@ -485,13 +485,15 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
         [self](BackupCollector::Result result) {
             if (!self) return;
             self->refresh();  // the entries read meanwhile show their marks
-            if (!result.leftOut.isEmpty()) self->ctx_.engine.messages->display(QString(), backupLeftOutText(result.leftOut));
+            if (!result.leftOut.isEmpty())
+                self->ctx_.engine.messages->display(QString(), backupLeftOutText(result.leftOut));
             if (!result.file) {
                 if (!result.leftOut.isEmpty() && result.failedEntry.isEmpty()) return self->setSaving(false);
                 self->setSaving(false);
                 if (!result.failedEntry.isEmpty())
-                    self->ctx_.engine.messages->display(say(bt::storeFailed),
-                                                            say(bt::entryNotReadBefore) + result.failedEntry + say(bt::entryNotReadAfter));
+                    self->ctx_.engine.messages->display(
+                        say(bt::storeFailed),
+                        say(bt::entryNotReadBefore) + result.failedEntry + say(bt::entryNotReadAfter));
                 else
                     self->ctx_.engine.messages->display(QString(), say(bt::storeFailed));
                 return;

@@ -388,7 +388,8 @@ void ScenarioDialog::run(int row) {
     const auto scene = model_->sceneAt(row);
     KnxDevice* main = board();
     if (!scene || !main) return;
-    if (scene->run(*main)) ctx_.engine.messages->display(slText(texts::scene_list::runTitle), sceneRunText(scene->name));
+    if (scene->run(*main))
+        ctx_.engine.messages->display(slText(texts::scene_list::runTitle), sceneRunText(scene->name));
 }
 
 void ScenarioDialog::longPress(int row) {

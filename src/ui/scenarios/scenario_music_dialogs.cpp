@@ -533,8 +533,8 @@ void installMusicStepEditor(ShellContext& ctx) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
     });
-    musicPlayerRoads(*ctx.engine.session).openStepEditor = [messages = ctx.engine.messages](MusicPlayer& player, Json& stepJson,
-                                                                                      QObject* context) {
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [messages = ctx.engine.messages](
+                                                               MusicPlayer& player, Json& stepJson, QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)

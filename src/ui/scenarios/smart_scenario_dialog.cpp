@@ -498,13 +498,14 @@ void SmartScenarioDialog::add() {
     creating_ = std::make_shared<SmartScenario>();
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    auto* name = openDialog<RenameDialog>(this, *ctx_.engine.messages, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
-                                          [self, program](const QString& text) {
-                                              if (!self || self->creating_ != program) return;
-                                              program->name = text;
-                                              self->chainTrigger();
-                                          },
-                                          RenameDialog::nameEntry());
+    auto* name = openDialog<RenameDialog>(
+        this, *ctx_.engine.messages, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
+        [self, program](const QString& text) {
+            if (!self || self->creating_ != program) return;
+            program->name = text;
+            self->chainTrigger();
+        },
+        RenameDialog::nameEntry());
     if (!name) {
         endChain();
         return;

@@ -617,11 +617,14 @@ void SmartScenarioViewDialog::toggle() {
 
 void SmartScenarioViewDialog::renameProgram() {
     const QPointer<SmartScenarioViewDialog> self(this);
-    openDialog<RenameDialog>(this, *ctx_.engine.messages, program_->name, say(texts::scenarios::enterTheName), 0, [self](const QString& text) {
-        if (!self) return;
-        self->program_->name = text;
-        self->titleLabel()->setText(text);
-    }, RenameDialog::nameEntry());
+    openDialog<RenameDialog>(
+        this, *ctx_.engine.messages, program_->name, say(texts::scenarios::enterTheName), 0,
+        [self](const QString& text) {
+            if (!self) return;
+            self->program_->name = text;
+            self->titleLabel()->setText(text);
+        },
+        RenameDialog::nameEntry());
 }
 
 void SmartScenarioViewDialog::saveProgram() {

@@ -254,10 +254,11 @@ void CameraTabMain::removeCamera(const std::shared_ptr<Camera>& camera) {
     openDialog<ConfirmationDialog>(
         this, say(texts::cameraRemoveDeviceQuestion), [self, account, buildingId, id](bool ok) {
             if (!ok) return;
-            cameraCall(account, Urls::removeCamera, buildingId, id, "cameras", [self, messages = &account.messages()](bool taken) {
-                if (taken) messages->display(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
-                if (self) self->rebuild();
-            });
+            cameraCall(account, Urls::removeCamera, buildingId, id, "cameras",
+                       [self, messages = &account.messages()](bool taken) {
+                           if (taken) messages->display(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
+                           if (self) self->rebuild();
+                       });
         });
 }
 

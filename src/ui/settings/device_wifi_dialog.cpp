@@ -128,7 +128,8 @@ void DeviceWifiDialog::disconnectBoard() {
 void DeviceWifiDialog::editDefault() {
     KnxDevice* b = board();
     if (!b) return;
-    openDialog<ManualConnectionDialog>(this, auth_, messages_, wifi_, state_.defaultName, state_.defaultPass, *b, mainBoard());
+    openDialog<ManualConnectionDialog>(this, auth_, messages_, wifi_, state_.defaultName, state_.defaultPass, *b,
+                                       mainBoard());
 }
 
 }  // namespace mahal

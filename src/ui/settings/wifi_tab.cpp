@@ -113,7 +113,8 @@ void WifiTab::editDefault() {
     KnxDevice* main = mainBoard();
     if (!main) return;
     openDialog<ManualConnectionDialog>(&dialog(), auth(), *context().engine.messages,
-                                       context().engine.services->wifiModuleManager, state_.defaultName, state_.defaultPass, *main, nullptr);
+                                       context().engine.services->wifiModuleManager, state_.defaultName,
+                                       state_.defaultPass, *main, nullptr);
 }
 
 }  // namespace mahal

@@ -233,7 +233,8 @@ void WifiStatePage::display(const WifiState& state, const WifiBoardLookup& board
         iconPixmap(state.connected ? Icon::wifi : Icon::wifi_off, DialogOverlay::theme().textColor, kWifiCardIcon));
     networkIcon_->setProperty("connected", state.connected);
     emptyLayout(list_);
-    for (const WifiItem& item : state.networks) list_->addWidget(new WifiItemView(messages_, item, board, list_->parentWidget()));
+    for (const WifiItem& item : state.networks)
+        list_->addWidget(new WifiItemView(messages_, item, board, list_->parentWidget()));
     list_->addStretch(1);
 }
 

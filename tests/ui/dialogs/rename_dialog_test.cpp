@@ -166,8 +166,9 @@ TEST(RenameDialogTest, ANameEntryRefusesABlankTextInTheUsersLanguageAndStaysOpen
         for (const auto& c : texts) {
             SCOPED_TRACE(std::string(l.message) + " / '" + c.typed + "'");
             std::optional<QString> got;
-            auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), QStringLiteral("Lamp"), QStringLiteral("t"), 0,
-                                              [&](const QString& t) { got = t; }, RenameDialog::nameEntry());
+            auto* d = host.open<RenameDialog>(
+                mahal::test::engine().messages(), QStringLiteral("Lamp"), QStringLiteral("t"), 0,
+                [&](const QString& t) { got = t; }, RenameDialog::nameEntry());
             d->nameController()->selectAll();
             QTest::keyClick(d->nameController(), Qt::Key_Backspace);
             QTest::keyClicks(d->nameController(), QString::fromUtf8(c.typed));
@@ -200,9 +201,9 @@ TEST(RenameDialogTest, ASecretIsMaskedAndWhatIsTypedReplacesItsStartingText) {
     for (const Reach reach : {Reach::Opened, Reach::Click, Reach::DoubleClick, Reach::ClickThenEnd}) {
         SCOPED_TRACE(int(reach));
         std::optional<QString> got;
-        auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), QStringLiteral("123456"), QStringLiteral("PIN"), 0,
-                                          [&](const QString& t) { got = t; },
-                                          RenameDialog::Options{.secret = true});
+        auto* d = host.open<RenameDialog>(
+            mahal::test::engine().messages(), QStringLiteral("123456"), QStringLiteral("PIN"), 0,
+            [&](const QString& t) { got = t; }, RenameDialog::Options{.secret = true});
         QLineEdit* field = d->nameController();
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
         EXPECT_EQ(field->displayText().contains(QLatin1Char('1')), false) << "no digit in clear";

@@ -206,7 +206,8 @@ TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
 TEST_F(ACDialogs, SavingEarlyStoresTheDegreesTaughtSoFar) {
     auto r = newRemote();
     std::vector<std::shared_ptr<URRemote>> done;
-    auto* w = host->open<AddACRemoteDialog>(mahal::test::engine().messages(), *ir, r, *building, [&](std::shared_ptr<URRemote> s) { done.push_back(s); });
+    auto* w = host->open<AddACRemoteDialog>(mahal::test::engine().messages(), *ir, r, *building,
+                                            [&](std::shared_ptr<URRemote> s) { done.push_back(s); });
     click(w->choices()[0]);
     click(w->choices()[0]);
     capture({{"isRaw", false}, {"bits", 32}, {"header", {9000, 4500}}}, {1});

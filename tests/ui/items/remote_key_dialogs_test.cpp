@@ -226,7 +226,8 @@ TEST_F(RemoteKeyDialogs, EveryCloseEndsLearningAndStoresOnceWhenSomethingChanged
         power().data.clear();
         tv->formatFixed = false;
         int stored = 0;
-        auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(), [&] { ++stored; });
+        auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(),
+                                                       [&] { ++stored; });
         DialogHost::settle();
         capture({{"isRaw", true}}, {1, 2});
         ASSERT_EQ(power().data, (std::vector<std::int64_t>{1, 2}));
@@ -241,7 +242,8 @@ TEST_F(RemoteKeyDialogs, EveryCloseEndsLearningAndStoresOnceWhenSomethingChanged
     }
     // Nothing changed: nothing stored.
     int stored = 0;
-    auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(), [&] { ++stored; });
+    auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(),
+                                                   [&] { ++stored; });
     DialogHost::settle();
     QTest::keyClick(l, Qt::Key_Escape);
     DialogHost::settle();

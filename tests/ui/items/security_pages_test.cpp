@@ -535,9 +535,10 @@ TEST_F(SecurityPagesTest, TheNumberFormTakesElevenDigitsAndAName) {
     DialogHost host({1024, 700}, Language::En);
     ASSERT_TRUE(settled());
     std::vector<std::string> added;
-    auto* form = host.open<AddNumberDialog>(mahal::test::engine().messages(), [&](const QString& mobile, const QString& name, bool call) {
-        added.push_back(mobile.toStdString() + "|" + name.toStdString() + (call ? "|call" : ""));
-    });
+    auto* form = host.open<AddNumberDialog>(
+        mahal::test::engine().messages(), [&](const QString& mobile, const QString& name, bool call) {
+            added.push_back(mobile.toStdString() + "|" + name.toStdString() + (call ? "|call" : ""));
+        });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral(" افزودن شماره تماس"));
     EXPECT_EQ(form->nameField()->placeholderText(), QStringLiteral("نام"));

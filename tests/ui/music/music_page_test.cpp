@@ -342,7 +342,8 @@ TEST_F(MusicPage, RenameIsReportedOnlyOnOkAndAnEmptyNameIsRefused) {
 TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     openPage();
     take();
-    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(), {.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
+                                      {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -392,7 +393,8 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
 TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
     openPage();
     living->volume.master = 0;
-    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(), {.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
+                                      {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -447,11 +449,13 @@ TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
 TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     openPage();
     take();
-    showVolumeBottomSheet(mahal::test::engine().messages(), {.owner = app->router().currentPage(), .player = living, .reg = 7});
+    showVolumeBottomSheet(mahal::test::engine().messages(),
+                          {.owner = app->router().currentPage(), .player = living, .reg = 7});
     settleWindow();
     ASSERT_EQ(topAs<MusicPlayerVolumeWidget>()->regionSliders().size(), 1);
     top()->dismiss();
-    showVolumeBottomSheet(mahal::test::engine().messages(), {.owner = app->router().currentPage(), .player = living, .reg = 9});
+    showVolumeBottomSheet(mahal::test::engine().messages(),
+                          {.owner = app->router().currentPage(), .player = living, .reg = 9});
     settleWindow();
     EXPECT_TRUE(topAs<MusicPlayerVolumeWidget>()->regionSliders().empty());
     top()->dismiss();
@@ -461,8 +465,11 @@ TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     Volume step;
     step.ch3Enabled = false;
     int changes = 0;
-    showVolumeBottomSheet(mahal::test::engine().messages(), {.owner = app->router().currentPage(), .player = living, .scenarioMode = true,
-                           .volume = &step, .changed = [&] { ++changes; }});
+    showVolumeBottomSheet(
+        mahal::test::engine().messages(),
+        {.owner = app->router().currentPage(), .player = living, .scenarioMode = true, .volume = &step, .changed = [&] {
+             ++changes;
+         }});
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_EQ(sheet->regionTicks().size(), 2);

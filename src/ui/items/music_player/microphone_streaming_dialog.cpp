@@ -150,8 +150,9 @@ MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& accoun
     connect(volume_, &QSlider::valueChanged, this, [this](int position) {
         if (!redrawing_) controller_->musicPlayerVolumChanged(position);
     });
-    connect(equalizer_, &QPushButton::clicked, this,
-            [this] { showVolumeBottomSheet(messages_, {.owner = this, .player = controller_->selectedMusicPlayer()}); });
+    connect(equalizer_, &QPushButton::clicked, this, [this] {
+        showVolumeBottomSheet(messages_, {.owner = this, .player = controller_->selectedMusicPlayer()});
+    });
 
     // 4. The record button, 5. the time recorded.
     record_ = new QPushButton(content());

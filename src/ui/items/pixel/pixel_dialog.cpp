@@ -382,7 +382,8 @@ void PixelDialog::buildStatus(QWidget* box) {
 
 void PixelDialog::chooseMode(int position) {
     redraw();
-    if (position == 1 && pixel_->programs.empty()) context().engine.messages->display(say(texts::warning), say(tx::createProgramFirst));
+    if (position == 1 && pixel_->programs.empty())
+        context().engine.messages->display(say(texts::warning), say(tx::createProgramFirst));
     pixelAct(*pixel_, [this, position] { pixel_->changeProgramMode(position == 1); });
 }
 

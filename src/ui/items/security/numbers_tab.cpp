@@ -120,9 +120,10 @@ NumbersTab::NumbersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget*
     row->addWidget(add_);
     connect(add_, &QPushButton::clicked, this, [this] {
         QPointer<NumbersTab> self(this);
-        openDialog<AddNumberDialog>(this, *ctx_.engine.messages, [self](const QString& mobile, const QString& name, bool call) {
-            if (self) self->addNumber(name, mobile, call);
-        });
+        openDialog<AddNumberDialog>(this, *ctx_.engine.messages,
+                                    [self](const QString& mobile, const QString& name, bool call) {
+                                        if (self) self->addNumber(name, mobile, call);
+                                    });
     });
     refresh();
 }

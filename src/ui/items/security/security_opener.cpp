@@ -131,9 +131,10 @@ void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener()
 void installSecurityOpener(ShellContext& ctx) {
     setFeatureOpener(BuildingFeature::Security,
                      [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); });
-    setSecurityMessageSink(*ctx.engine.session, [messages = ctx.engine.messages](const QString& title, const QString& message) {
-        messages->display(title, message);
-    });
+    setSecurityMessageSink(*ctx.engine.session,
+                           [messages = ctx.engine.messages](const QString& title, const QString& message) {
+                               messages->display(title, message);
+                           });
     installSecurityPages();
 }
 

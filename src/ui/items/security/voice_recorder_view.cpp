@@ -222,7 +222,8 @@ void VoiceRecorderGsmWidgetRecord::startRecording() {
     if (!error) return startedRecording();
     switch (error->failure) {
     case VoiceStartFailure::NoDevice: return messages_.display(QString(), say(texts::recorderNoDevice));
-    case VoiceStartFailure::PermissionRefused: return messages_.display(QString(), say(texts::recorderPermissionRefused));
+    case VoiceStartFailure::PermissionRefused:
+        return messages_.display(QString(), say(texts::recorderPermissionRefused));
     case VoiceStartFailure::NoMicrophone: return messages_.display(QString(), say(texts::recorderNoMicrophone));
     case VoiceStartFailure::FormatRefused: {
         messages_.display(QString(), say(texts::recorderFormatRefused));
@@ -347,7 +348,8 @@ void VoiceRecorderGsmWidgetRecord::uploadRecording() {
 void VoiceRecorderGsmWidgetRecord::upload(const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty() || !lastRecording_) return;
-    if (!nameAllowed(name)) return messages_.display(say(texts::recorderNameRefusedTitle), say(texts::recorderNameRefused));
+    if (!nameAllowed(name))
+        return messages_.display(say(texts::recorderNameRefusedTitle), say(texts::recorderNameRefused));
     const auto item = recorder();
     const RecordingItem recording = *lastRecording_;
     auto fail = [this](const QString& why) { messages_.display(recorderText(texts::recorderSaveFailed), why); };

@@ -210,7 +210,8 @@ void ACLearningDialog::setDone(bool shown, std::function<void()> onDone) {
 
 AddACRemoteDialog::AddACRemoteDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote,
                                      Building& building, RemoteSaved saved)
-    : ACLearningDialog(messages, say(texts::acWizardTitle), item, std::move(remote), building), saved_(std::move(saved)) {
+    : ACLearningDialog(messages, say(texts::acWizardTitle), item, std::move(remote), building),
+      saved_(std::move(saved)) {
     setObjectName(QStringLiteral("acWizard"));
     item.setLearn(*remote_, true, remote_->deepLearn, this, [](const Json&) {});
     remote_->viewType = 9;
@@ -302,8 +303,10 @@ void AddACRemoteDialog::rebuild() {
 // ---- one preset ----
 
 AddACRemoteButtonDialog::AddACRemoteButtonDialog(UserMessages& messages, int number, UniversalRemote& item,
-                                                 std::shared_ptr<URRemote> remote, Building& building, RemoteSaved saved)
-    : ACLearningDialog(messages, say(texts::acPresetTitle) + QString::number(number), item, std::move(remote), building),
+                                                 std::shared_ptr<URRemote> remote, Building& building,
+                                                 RemoteSaved saved)
+    : ACLearningDialog(messages, say(texts::acPresetTitle) + QString::number(number), item, std::move(remote),
+                       building),
       number_(number), saved_(std::move(saved)) {
     setObjectName(QStringLiteral("acPresetDialog"));
     button_.id = number;
@@ -504,14 +507,14 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
     QPointer<QWidget> over(owner);
     QPointer<UniversalRemote> item(&transmitter);
     Building* b = &building;
-    auto* name = openDialog<RenameDialog>(owner, remote->name, say(texts::acNameTitle), 0,
-                                          [over, item, b, remote, saved, messages = ctx.engine.messages](const QString& text) {
-                                              if (!over || !item) return;
-                                              remote->name = text;
-                                              remote->deepLearn = true;
-                                              openDialog<AddACRemoteDialog>(over.data(), *messages, *item, remote, *b,
-                                                                            saved);
-                                          });
+    auto* name =
+        openDialog<RenameDialog>(owner, remote->name, say(texts::acNameTitle), 0,
+                                 [over, item, b, remote, saved, messages = ctx.engine.messages](const QString& text) {
+                                     if (!over || !item) return;
+                                     remote->name = text;
+                                     remote->deepLearn = true;
+                                     openDialog<AddACRemoteDialog>(over.data(), *messages, *item, remote, *b, saved);
+                                 });
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);

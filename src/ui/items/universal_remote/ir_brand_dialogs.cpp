@@ -159,10 +159,11 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std:
             QPointer<IRRemoteBrandSelectorDialog> self(this);
             openDialog<RenameDialog>(this, QString(), say(texts::irEnterBrandName), 0, [self](const QString& name) {
                 if (!self) return;
-                ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, std::nullopt, [self, messages = self->ctx_.engine.messages](bool taken) {
-                    irChangeNotTaken(*messages, taken);
-                    if (self && taken) self->getBrands();
-                });
+                ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name,
+                                            std::nullopt, [self, messages = self->ctx_.engine.messages](bool taken) {
+                                                irChangeNotTaken(*messages, taken);
+                                                if (self && taken) self->getBrands();
+                                            });
             });
         });
     }
@@ -225,10 +226,11 @@ void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
     QPointer<IRRemoteBrandSelectorDialog> self(this);
     openDialog<RenameDialog>(this, irRecordName(brand), say(texts::irEnterBrandName), 0, [self, id](const QString& name) {
         if (!self) return;
-        ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *id, [self, messages = self->ctx_.engine.messages](bool taken) {
-            irChangeNotTaken(*messages, taken);
-            if (self && taken) self->getBrands();
-        });
+        ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *id,
+                                    [self, messages = self->ctx_.engine.messages](bool taken) {
+                                        irChangeNotTaken(*messages, taken);
+                                        if (self && taken) self->getBrands();
+                                    });
     });
 }
 

@@ -165,13 +165,14 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
         sendToEach(lcUiItemsLightingRgb, lights, [st](Rgb& l) { l.sendOnOffCommand({.st = st}); });
     }});
     stateEntry->setObjectName(QStringLiteral("stateEntry"));
-    auto* modeEntry = new ItemDialogButton({.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights, messages = ctx.engine.messages] {
-        if (master->colors.count <= 0) {
-            messages->display(say(texts::warning), say(texts::rgbSetCountFirst));
-            return;
-        }
-        setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
-    }});
+    auto* modeEntry = new ItemDialogButton(
+        {.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights, messages = ctx.engine.messages] {
+             if (master->colors.count <= 0) {
+                 messages->display(say(texts::warning), say(texts::rgbSetCountFirst));
+                 return;
+             }
+             setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
+         }});
     modeEntry->setObjectName(QStringLiteral("modeEntry"));
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);

@@ -494,18 +494,19 @@ void StairConfigDialog::save() {
     if (busyNow_ || !stair_ || !settings().complete()) return;
     busyNow_ = true;
     redraw();
-    stair_settings::save(account_, buildingId_, stair_->id, settings(),
-                         [guard = QPointer<StairConfigDialog>(this), messages = &account_.messages()](StairSaveOutcome o) {
-                             // The server holds it: say so, even when the dialog has gone meanwhile.
-                             if (o == StairSaveOutcome::Saved) messages->display(QString(), say(texts::stair::saved));
-                             if (!guard) return;
-                             guard->busyNow_ = false;
-                             if (o == StairSaveOutcome::Saved) {
-                                 guard->closeThen({});
-                                 return;
-                             }
-                             guard->redraw();
-                         });
+    stair_settings::save(
+        account_, buildingId_, stair_->id, settings(),
+        [guard = QPointer<StairConfigDialog>(this), messages = &account_.messages()](StairSaveOutcome o) {
+            // The server holds it: say so, even when the dialog has gone meanwhile.
+            if (o == StairSaveOutcome::Saved) messages->display(QString(), say(texts::stair::saved));
+            if (!guard) return;
+            guard->busyNow_ = false;
+            if (o == StairSaveOutcome::Saved) {
+                guard->closeThen({});
+                return;
+            }
+            guard->redraw();
+        });
 }
 
 }  // namespace mahal
