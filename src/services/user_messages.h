@@ -5,8 +5,8 @@
 //
 // It also holds the shell's snackbar sink: display() draws a message through
 // it (or logs it when there is none, or drawing fails), end() takes a
-// message away early. services/snackbar.h's free functions reach the
-// engine's one.
+// message away early. Screens and services are handed the engine's one
+// (through the shell's context or their constructors).
 
 #include <QObject>
 #include <QString>
@@ -23,8 +23,7 @@ using SnackbarEnd = std::function<void(const QString& title, const QString& mess
 class UserMessages : public QObject {
     Q_OBJECT
 public:
-    UserMessages();
-    ~UserMessages() override;
+    UserMessages() = default;
     UserMessages(const UserMessages&) = delete;
     UserMessages& operator=(const UserMessages&) = delete;
 

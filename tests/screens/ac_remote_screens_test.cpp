@@ -157,7 +157,7 @@ TEST_F(ACRenders, WizardSteps) {
             enter();
             auto r = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 61, QStringLiteral("AC"), 3);
             r->deepLearn = true;
-            auto* w = openDialog<AddACRemoteDialog>(owner(window), *ir, r, *building);
+            auto* w = openDialog<AddACRemoteDialog>(owner(window), mahal::test::engine().messages(), *ir, r, *building);
             test::settle();
             if (s.choices > 0) w->choices()[0]->click();
             if (s.choices > 1) w->choices()[2]->click();
@@ -177,7 +177,8 @@ TEST_F(ACRenders, PresetSteps) {
                           Step{"preset_done", 2, true}})
         renderAll("acremote", s.what, QStringLiteral("/checkPhone"), [&](MyApp& window) {
             enter();
-            auto* d = openDialog<AddACRemoteButtonDialog>(owner(window), 3, *ir, taught, *building);
+            auto* d = openDialog<AddACRemoteButtonDialog>(owner(window), mahal::test::engine().messages(), 3, *ir,
+                                                          taught, *building);
             ir->onLearnReply.call(Json{{"enable", true}});
             test::settle();
             d->choices()[1]->click();

@@ -31,7 +31,7 @@ protected:
         return std::dynamic_pointer_cast<MusicPlayer>(building->items.front());
     }
     BluetoothConfigDialog* open(MyApp& window, const std::shared_ptr<MusicPlayer>& player) {
-        openBluetoothConfig(player, window.router().currentPage());
+        openBluetoothConfig(mahal::test::engine().messages(), player, window.router().currentPage());
         test::settle();
         return dynamic_cast<BluetoothConfigDialog*>(window.dialogs().top());
     }

@@ -93,13 +93,15 @@ TEST_F(DialogScreens, Rename) {
     });
     renderAll("rename_refused", [](QWidget* page) {
         auto* d = openDialog<RenameDialog>(
-            page, QStringLiteral("12345"), QStringLiteral("Bluetooth PIN"), 0, nullptr,
+            page, mahal::test::engine().messages(), QStringLiteral("12345"), QStringLiteral("Bluetooth PIN"), 0,
+            nullptr,
             RenameDialog::Options{.checkPattern = QRegularExpression("[0-9]{6}$"), .textDirection = Qt::LeftToRight});
         QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
     });
     renderAll("rename_blank", [](QWidget* page) {
-        auto* d = openDialog<RenameDialog>(page, QStringLiteral("   "), QStringLiteral("نام آیتم را وارد کنید"), 0,
-                                           nullptr, RenameDialog::nameEntry());
+        auto* d =
+            openDialog<RenameDialog>(page, mahal::test::engine().messages(), QStringLiteral("   "),
+                                     QStringLiteral("نام آیتم را وارد کنید"), 0, nullptr, RenameDialog::nameEntry());
         QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
     });
 }

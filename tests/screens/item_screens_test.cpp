@@ -164,7 +164,7 @@ TEST_F(ItemScreens, DeviceDialogs) {
                 ASSERT_NE(dimmer, nullptr);
                 dimmer->onUpdateItem(Json::parse(
                     R"({"id":40,"st":1,"br":80,"sen":{"id":60,"st":1,"timeout":90000,"on_br":90,"off_br":5}})"));
-                LinkPage sensor = sensorLinkPage(
+                LinkPage sensor = sensorLinkPage(mahal::test::engine().messages(), 
                     {.building = building, .sensor = [dimmer] { return Sensor(dimmer->sensor); }, .sendToEach = {}},
                     nullptr);
                 LinkPage key = keyLinkPage(

@@ -127,19 +127,19 @@ TEST_F(PadScreens, SecurityPassword) {
     ASSERT_NE(panel, nullptr);
     renderAll("login", [&](QWidget* page) {
         openDialog<LoginDialog>(
-            page, *test::parts().session, nullptr, panel, b,
+            page, *test::parts().session, mahal::test::engine().messages(), nullptr, panel, b,
             inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), true, [] {});
     });
     renderAll("login_wrong", [&](QWidget* page) {
         auto* d = openDialog<LoginDialog>(
-            page, *test::parts().session, nullptr, panel, b,
+            page, *test::parts().session, mahal::test::engine().messages(), nullptr, panel, b,
             inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), false);
         typeOn(d->keypad(), "1111");
         QTest::mouseClick(d->keypad()->submitButton(), Qt::LeftButton);
     });
     renderAll("login_typing", [&](QWidget* page) {
         auto* d = openDialog<LoginDialog>(
-            page, *test::parts().session, nullptr, panel, b,
+            page, *test::parts().session, mahal::test::engine().messages(), nullptr, panel, b,
             inLanguage("رمز امنیتی را وارد کنید", "Enter Security Password", "أدخل كلمة المرور الأمنية"), false);
         typeOn(d->keypad(), "12");
     });

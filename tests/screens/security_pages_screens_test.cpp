@@ -110,7 +110,8 @@ TEST_F(SecurityPageRenders, RecoverySteps) {
 TEST_F(SecurityPageRenders, NumberForm) {
     renderAll("security", "number_form", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        auto* form = openDialog<AddNumberDialog>(owner(window), [](const QString&, const QString&, bool) {});
+        auto* form = openDialog<AddNumberDialog>(owner(window), mahal::test::engine().messages(),
+                                                 [](const QString&, const QString&, bool) {});
         ASSERT_NE(form, nullptr);
         form->nameField()->setText(inLanguage("همسایه", "Neighbour", "الجار"));
         form->mobileField()->setText(QStringLiteral("09124443322"));

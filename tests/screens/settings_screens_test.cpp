@@ -153,8 +153,9 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
         forEachWindow(QStringLiteral("/checkPhone"), [&] {
             world.home().lastWifiSsid.clear();
             auto* d = openDialog<ManualConnectionDialog>(
-                app->router().currentPage(), *test::parts().auth, test::parts().services->wifiModuleManager,
-                QStringLiteral("Home"), QStringLiteral("secret-pass"), board, main);
+                app->router().currentPage(), *test::parts().auth, mahal::test::engine().messages(),
+                test::parts().services->wifiModuleManager, QStringLiteral("Home"), QStringLiteral("secret-pass"), board,
+                main);
             settle();
             if (then) then(d);
             settle();
@@ -174,7 +175,7 @@ TEST_F(SettingsScreens, ManualConnectionDialog) {
 TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
     KnxDevice& other = *world.home().findDevice(8);
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth,
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth, mahal::test::engine().messages(),
                                      test::parts().services->wifiModuleManager, other, &world.mainBoard());
         settle();
         SettingsWorld::routeReply(
@@ -186,7 +187,7 @@ TEST_F(SettingsScreens, DeviceWifiAndFindDeviceDialogs) {
         save("settings", "device_wifi");
     });
     forEachWindow(QStringLiteral("/checkPhone"), [&] {
-        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth,
+        openDialog<DeviceWifiDialog>(app->router().currentPage(), *test::parts().auth, mahal::test::engine().messages(),
                                      test::parts().services->wifiModuleManager, other, &world.mainBoard());
         settle();
         save("settings", "device_wifi_no_reply");

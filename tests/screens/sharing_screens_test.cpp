@@ -111,7 +111,7 @@ TEST_F(SharingScreens, Offering) {
         finishSections(d);
     });
     renderAll("sharing", "qrcode", QStringLiteral("/dashboard"), [this](MyApp&) {
-        openDialog<ShareItemDialog>(page(), controller, 11);
+        openDialog<ShareItemDialog>(page(), test::engine().messages(), controller, 11);
     });
 }
 

@@ -10,7 +10,7 @@
 #include "ui/pages/check_phone_page.h"
 #include "ui/pages/splash_page.h"
 #include "ui/shell/my_app.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
@@ -58,7 +58,7 @@ TEST_F(ShellScreens, CheckPhone) {
         login.answerLogin(false);
         save("shell", "checkphone_wrongcode");
         // The login's own message over the page: the cells stay clear of it.
-        displaySnackbar(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست"));
+        mahal::test::engine().messages().display(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست"));
         QApplication::processEvents();
         for (auto* a : app->snackbars().current()->findChildren<QAbstractAnimation*>()) a->setCurrentTime(a->duration());
         save("shell", "checkphone_wrongcode_message");

@@ -3,7 +3,7 @@
 // the remotes' and the display settings' messages.
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_stores.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/screen_renders.h"
 #include "ui/shell/snackbar_host.h"
 
@@ -17,7 +17,7 @@ class StoreScreens : public test::ScreenRenders {
 protected:
     void tell(const Tr& text) {
         const auto& l = AppLocalizations::current();
-        displaySnackbar(l.text(texts::warning), l.text(text));
+        mahal::test::engine().messages().display(l.text(texts::warning), l.text(text));
         ASSERT_NE(app->snackbars().current(), nullptr);
         EXPECT_EQ(app->snackbars().current()->message(), l.text(text));
     }

@@ -224,7 +224,8 @@ TEST_F(RemoteRenders, LearningDialog) {
             URKey& key = tv->rows[0].layouts[0].keys[0];
             key.data = s.code;
             auto* item = tv->getRemote(*building);
-            auto* d = openDialog<URRemoteButtonEditDialog>(owner(window), *item, tv, key);
+            auto* d =
+                openDialog<URRemoteButtonEditDialog>(owner(window), mahal::test::engine().messages(), *item, tv, key);
             if (s.frequencies) item->onCaptured.call(Json{{"freq", 433}, {"isRaw", true}}, s.code);
             if (s.code.empty() && std::string(s.what) == "learning_nocode") {
                 // Waiting, then left with Cancel.

@@ -7,7 +7,7 @@
 #include "ui/dialogs/language_dialog.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/shell/my_app.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/shell/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
@@ -289,8 +289,9 @@ TEST_F(CheckPhone, ASnackbarNeverCoversTheCodeCells) {
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), page->codeField());
         const QMargins before = app->contentsMargins();
-        displaySnackbar(QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست. لطفا کد تایید پیامک شده را دوباره "
-                                                             "وارد کنید تا وارد حساب کاربری خود شوید."));
+        mahal::test::engine().messages().display(
+            QStringLiteral("خطا"), QStringLiteral("کد وارد شده صحیح نیست. لطفا کد تایید پیامک شده را دوباره "
+                                                  "وارد کنید تا وارد حساب کاربری خود شوید."));
         QApplication::processEvents();
         QApplication::processEvents();
         SnackbarView* snack = app->snackbars().current();

@@ -59,7 +59,7 @@
 #include "ui/items/lighting/light_face.h"
 #include "ui/widgets/arc_slider.h"
 #include "model/items/touch_panel/touch_panel.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/ticket_conversation.h"
 #include "program_road.h"
 #include "ui/shell/my_app.h"

@@ -8,7 +8,6 @@
 #include "support/temp_store.h"
 #include "core/log/logger_controller.h"
 #include "services/shell_controllers.h"
-#include "services/snackbar.h"
 #include "services/touch_panel_manager.h"
 #include "services/user_messages.h"
 #include "support/fake_login.h"
@@ -271,7 +270,7 @@ TEST(Snackbar, ANewOneReplacesTheShownOneAndEachStaysThreeSeconds) {
     } steps[] = {{"", "لطفا شکیبا باشید"}, {"اخطار", "قطع ارتباط"}, {"<b>t</b>", "<i>plain</i>"}};
     QPointer<SnackbarView> previous;
     for (const Step& s : steps) {
-        displaySnackbar(QString::fromUtf8(s.title), QString::fromUtf8(s.message));
+        test::engine().messages().display(QString::fromUtf8(s.title), QString::fromUtf8(s.message));
         ASSERT_NE(host.current(), nullptr);
         EXPECT_NE(host.current(), previous.data());
         flushDeletes();
@@ -300,9 +299,9 @@ TEST(Snackbar, EngineMessagesBecomeSnackbars) {
 }
 
 TEST(Snackbar, WithoutAWindowItIsReportedOnTheConsole) {
-    setSnackbarSink({});
+    test::engine().messages().setSnackbarSink({});
     test::LogCapture log;
-    displaySnackbar(QStringLiteral("T"), QStringLiteral("M"));
+    test::engine().messages().display(QStringLiteral("T"), QStringLiteral("M"));
     EXPECT_TRUE(log.contains(QStringLiteral("Snackbar completely failed: T - M")));
 }
 

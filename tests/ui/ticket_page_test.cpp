@@ -6,7 +6,7 @@
 #include "../unit/services/account_fixture.h"
 #include "core/l10n/localization.h"
 #include "model/building.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/ticket_conversation.h"
 #include "support/fake_login.h"
 #include "support/loopback.h"
@@ -63,7 +63,7 @@ protected:
         app->resize(1024, 700);
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        setSnackbarSink([this](const QString& t, const QString& m) {
+        test::engine().messages().setSnackbarSink([this](const QString& t, const QString& m) {
             snacks << t + u'|' + m;
             return true;
         });
@@ -76,7 +76,7 @@ protected:
         QTest::qWait(20);
     }
     void TearDown() override {
-        setSnackbarSink({});
+        test::engine().messages().setSnackbarSink({});
         app.reset();
     }
 

@@ -10,7 +10,7 @@
 #include "model/session.h"
 #include "protocol/command.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/touch_panel_manager.h"
 #include "support/fake_login.h"
 #include "support/loopback.h"
@@ -60,7 +60,7 @@ protected:
         app->resize(1024, 700);
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        setSnackbarSink([this](const QString& t, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& t, const QString& m) {
             snacks << t + u'|' + m;
             return true;
         });
@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         TouchPanelPage::saveRequest() = previousSave;
         touchPanelRoads(mahal::test::engine().session()) = previousRoads;
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         app.reset();
         test::parts().auth->resetForTest();
     }

@@ -10,7 +10,7 @@
 #include "model/user.h"
 #include "model/session.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/expandable_section.h"
@@ -253,13 +253,13 @@ void CreateUserDialog::addUser() {
     // A nameless guest profile would be a card without a name: refused
     // before anything is sent, the name field ready for typing.
     if (options_.addGuest && guestName_.trimmed().isEmpty()) {
-        displaySnackbar(say(texts::warning), say(texts::enterAccessName));
+        account_.messages().display(say(texts::warning), say(texts::enterAccessName));
         if (name_) name_->setFocus(Qt::OtherFocusReason);
         return;
     }
     // So would a new user without a name (a known user shows its own).
     if (!options_.addGuest && !options_.existing && user_->name.trimmed().isEmpty()) {
-        displaySnackbar(say(texts::warning), say(texts::nameCannotBeEmpty));
+        account_.messages().display(say(texts::warning), say(texts::nameCannotBeEmpty));
         if (name_) name_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -277,14 +277,14 @@ void CreateUserDialog::addUser() {
         };
         if (*msg == QLatin1String("ok")) {
             std::function<void()> done = self->onDone_;
-            self->closeThen([done, closeBeneath] {
-                displaySnackbar(QString(), say(texts::userAddedSuccessfully));
+            self->closeThen([done, closeBeneath, messages = &self->account_.messages()] {
+                messages->display(QString(), say(texts::userAddedSuccessfully));
                 if (done) done();
                 closeBeneath();
             });
         } else if (*msg == QLatin1String("existing")) {
-            self->closeThen([closeBeneath] {
-                displaySnackbar(say(texts::warning), say(texts::userExists));
+            self->closeThen([closeBeneath, messages = &self->account_.messages()] {
+                messages->display(say(texts::warning), say(texts::userExists));
                 closeBeneath();
             });
         } else {

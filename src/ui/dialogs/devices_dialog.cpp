@@ -14,7 +14,6 @@
 #include "protocol/commands/sys/system_commands.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
 #include "services/urls.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/shell_context.h"
@@ -143,7 +142,8 @@ DevicesDialog::DevicesDialog(ShellContext& ctx, const Building& building)
     : BaseDialogStructure({.title = devicesText(texts::featureDevices),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      settings_(*ctx.engine.settings), auth_(*ctx.engine.auth), services_(*ctx.engine.services),
+      settings_(*ctx.engine.settings), auth_(*ctx.engine.auth), messages_(*ctx.engine.messages),
+      services_(*ctx.engine.services),
       buildingId_(building.id) {
     setObjectName(QStringLiteral("devicesDialog"));
     syncRotation_ = new QVariantAnimation(this);
@@ -386,7 +386,7 @@ QWidget* DevicesDialog::deviceSection(Building& building, int index, KnxDevice& 
             Building* b = this->building();
             KnxDevice* chosen = boardNow();
             if (!b || !chosen) return;
-            openDialog<DeviceWifiDialog>(this, auth_, services_.wifiModuleManager, *chosen, b->getDevice());
+            openDialog<DeviceWifiDialog>(this, auth_, messages_, services_.wifiModuleManager, *chosen, b->getDevice());
         });
         actions->addWidget(wifi);
     }

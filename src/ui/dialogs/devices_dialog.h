@@ -30,6 +30,7 @@ class KnxDevice;
 class ServiceManager;
 class Settings;
 struct ShellContext;
+class UserMessages;
 class User;
 
 class DevicesDialog : public BaseDialogStructure {
@@ -82,6 +83,7 @@ private:
 
     const Settings& settings_;
     Auth& auth_;
+    UserMessages& messages_;
     ServiceManager& services_;
     std::int64_t buildingId_;
     QTimer* timer_ = nullptr;

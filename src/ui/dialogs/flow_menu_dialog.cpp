@@ -10,7 +10,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/shell_controllers.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
@@ -163,7 +163,7 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         return;
     }
     qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this build";
-    displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet));
+    ctx.engine.messages->display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
 }
 
 QSize FlowMenuDialog::landscapeSize(QSize w) { return {capped(w.width(), 0.9, 450), capped(w.height(), 0.8, 600)}; }

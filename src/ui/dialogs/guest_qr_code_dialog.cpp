@@ -8,7 +8,7 @@
 #include "core/l10n/texts_guestmgmt.h"
 #include "services/auth.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/theme/page_builders.h"
@@ -64,7 +64,7 @@ GuestQrCodeDialog::GuestQrCodeDialog(const AccountClient& account, GuestCodes& c
     connect(refresh_, &QPushButton::clicked, this, &GuestQrCodeDialog::onRefresh);
     connect(share_, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(link_);
-        displaySnackbar(say(texts::linkShareTitle), say(texts::copiedInMemory));
+        account_.messages().display(say(texts::linkShareTitle), say(texts::copiedInMemory));
     });
 
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));

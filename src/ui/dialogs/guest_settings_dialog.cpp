@@ -6,7 +6,7 @@
 #include "core/l10n/texts_items.h"
 #include "core/log/categories.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -161,10 +161,11 @@ void GuestSettingsDialog::saveGuest() {
             const bool closesList = *msg == QLatin1String("ok") || *msg == QLatin1String("existing");
             std::function<void()> saved = *msg == QLatin1String("ok") ? self->onSaved_ : std::function<void()>();
             const bool ok = *msg == QLatin1String("ok");
+            UserMessages* messages = &self->account_.messages();
             if (!closesList) qCInfo(lcUiDialogs) << "guest settings: the server answered" << *msg;
             self->closeThen([=] {
                 if (ok) {
-                    displaySnackbar(QString(), say(texts::doneSuccessfully));
+                    messages->display(QString(), say(texts::doneSuccessfully));
                     if (saved) saved();
                 }
                 if (closesList && beneath && stack) stack->close(beneath);

@@ -6,7 +6,7 @@
 #include "model/items/security/security.h"
 #include "model/session.h"
 #include "model/user.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QPushButton>
@@ -30,11 +30,11 @@ bool sameCode(const QString& a, const QString& b) {
 
 QSize LoginDialog::dialogSize(QSize) { return {400, 600}; }
 
-LoginDialog::LoginDialog(const Session& session, std::function<void(bool)> result, std::shared_ptr<Security> panel,
-                         const Building& building, const QString& title, bool offerChange,
-                         std::function<void()> changeAction)
+LoginDialog::LoginDialog(const Session& session, UserMessages& messages, std::function<void(bool)> result,
+                         std::shared_ptr<Security> panel, const Building& building, const QString& title,
+                         bool offerChange, std::function<void()> changeAction)
     : PadDialog({.title = title, .size = dialogSize, .length = kLength, .masked = true}),
-      session_(session), result_(std::move(result)), panel_(panel), buildingId_(building.id) {
+      session_(session), messages_(messages), result_(std::move(result)), panel_(panel), buildingId_(building.id) {
     setObjectName(QStringLiteral("loginDialog"));
     if (offerChange && !building.isEmployee()) {
         const ThemeManager& t = theme();
@@ -84,7 +84,7 @@ void LoginDialog::submitted(const QString& code) {
     stored.reset();
     if (!right) {
         const AppLocalizations& loc = AppLocalizations::current();
-        displaySnackbar(loc.text(texts::warning), loc.text(texts::passwordNotCorrect));
+        messages_.display(loc.text(texts::warning), loc.text(texts::passwordNotCorrect));
         return;
     }
     closeThen([result = result_] {

@@ -22,15 +22,17 @@ namespace mahal {
 class Building;
 class Security;
 class Session;
+class UserMessages;
 
 class LoginDialog : public PadDialog {
     Q_OBJECT
 public:
     static constexpr int kLength = 4;
 
-    // session: whose user the password is checked for.
-    LoginDialog(const Session& session, std::function<void(bool)> result, std::shared_ptr<Security> panel,
-                const Building& building, const QString& title, bool offerChange,
+    // session: whose user the password is checked for; a wrong password is
+    // told through messages.
+    LoginDialog(const Session& session, UserMessages& messages, std::function<void(bool)> result,
+                std::shared_ptr<Security> panel, const Building& building, const QString& title, bool offerChange,
                 std::function<void()> changeAction = {});
 
     // 400 × 600 in both orientations.
@@ -44,6 +46,7 @@ private:
     Building* building() const;
 
     const Session& session_;
+    UserMessages& messages_;
     std::function<void(bool)> result_;
     std::weak_ptr<Security> panel_;
     std::int64_t buildingId_;

@@ -7,7 +7,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/devices_dialog.h"
 #include "ui/dialogs/package_database_uploader_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -52,7 +52,9 @@ QPushButton* packageIconButton(LineIcon icon, const QString& name, QWidget* pare
     return b;
 }
 
-void packageQrOnlyOnPhones() { displaySnackbar(QString(), packageText(texts::packageQrOnlyAndroid)); }
+void packageQrOnlyOnPhones(UserMessages& messages) {
+    messages.display(QString(), packageText(texts::packageQrOnlyAndroid));
+}
 
 }  // namespace
 
@@ -116,7 +118,7 @@ bool PackageManagerDialog::validateSubDevice(const QString& uid) const {
 
 void PackageManagerDialog::checkMainDevice(const QString& uid) {
     if (!validateMainDevice(uid)) {
-        displaySnackbar(QString(), packageText(texts::packageNoSubsets));
+        ctx_.engine.messages->display(QString(), packageText(texts::packageNoSubsets));
         return;
     }
     checking_ = true;
@@ -164,7 +166,7 @@ void PackageManagerDialog::checkMainDevice(const QString& uid) {
 void PackageManagerDialog::addSubDevice(const QString& uid) {
     const Version* v = findFromUIDVersion(auth_.user(), uid);
     if (!v || !validateSubDevice(uid)) {
-        displaySnackbar(QString(), packageText(texts::packageCannotAdd));
+        ctx_.engine.messages->display(QString(), packageText(texts::packageCannotAdd));
         return;
     }
     hasChanges_ = true;
@@ -211,7 +213,7 @@ void PackageManagerDialog::saveChanges() {
             qCInfo(lcUiDialogs) << "package not saved: the answer holds no list of boards";
         } else {
             if (list->size() != d.reservedDevices_.size())
-                displaySnackbar(QString(), packageText(texts::packageSomeNotSaved));
+                d.ctx_.engine.messages->display(QString(), packageText(texts::packageSomeNotSaved));
             d.hasChanges_ = false;
             for (Json& entry : d.reservedDevices_) {
                 const auto uid = entry.find("uid");
@@ -226,7 +228,7 @@ void PackageManagerDialog::saveChanges() {
                     break;
                 }
             }
-            displaySnackbar(QString(), packageText(texts::packageSaved));
+            d.ctx_.engine.messages->display(QString(), packageText(texts::packageSaved));
         }
         d.checking_ = false;
         d.rebuild();
@@ -332,7 +334,7 @@ void PackageManagerDialog::rebuild() {
         connect(uidField_, &QLineEdit::textChanged, this, [this](const QString& s) { typed_ = s; });
         h->addWidget(uidField_, 1);
         QPushButton* qr = packageIconButton(LineIcon::qrCode, QStringLiteral("packageUidQr"), fieldRow);
-        connect(qr, &QPushButton::clicked, this, &packageQrOnlyOnPhones);
+        connect(qr, &QPushButton::clicked, this, [this] { packageQrOnlyOnPhones(*ctx_.engine.messages); });
         h->addWidget(qr);
         rows_->insertWidget(at++, fieldRow);
 
@@ -367,7 +369,7 @@ void PackageManagerDialog::rebuild() {
         });
     });
     QPushButton* qr = packageIconButton(LineIcon::qrCode, QStringLiteral("packageAddQr"), header);
-    connect(qr, &QPushButton::clicked, this, &packageQrOnlyOnPhones);
+    connect(qr, &QPushButton::clicked, this, [this] { packageQrOnlyOnPhones(*ctx_.engine.messages); });
     auto* title = page::plainLabel(packageText(texts::packageAdded), header,
                                    {.bold = true, .color = t.textColor, .align = Qt::AlignCenter});
     title->setObjectName(QStringLiteral("packageAddedTitle"));

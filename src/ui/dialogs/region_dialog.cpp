@@ -30,7 +30,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
@@ -692,7 +692,9 @@ void RegionDialogFrame::openVolume() {
     if (!player) return;
     for (const auto& item : b->items)
         if (item.get() == player)
-            showVolumeBottomSheet({.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
+            showVolumeBottomSheet(
+                *ctx_.engine.messages,
+                {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
 }
 
 void RegionDialogFrame::openInput() {
@@ -771,28 +773,29 @@ void RegionDialog::startRename() {
     Auth* auth = &auth_;
     const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
-        this, r->name, say(texts::enterRegionName), 0,
+        this, *ctx_.engine.messages, r->name, say(texts::enterRegionName), 0,
         [self, id, weak, auth, account](const QString& name) {
-            displaySnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
+            account.messages().display(say(texts::pleaseWait), say(texts::connectingToServer));
             Json params = Json::object();
             params["id"] = std::to_string(id);
             params["name"] = toStd(name);
-            sendRename(account, std::move(params), [self, weak, auth, name](const QString& reply) {
-                // The wait ends with its request; a reply taken shows its own message.
-                endSnackbar(say(texts::pleaseWait), say(texts::connectingToServer));
-                if (self) {
-                    self->applyRename(name, reply);
-                    return;
-                }
-                // The pop-up has closed: the model still takes the new name.
-                if (const auto region = weak.lock()) {
-                    const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
-                    if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
-                        region->name = name;
-                        auth->save();
-                    }
-                }
-            });
+            sendRename(account, std::move(params),
+                       [self, weak, auth, messages = &account.messages(), name](const QString& reply) {
+                           // The wait ends with its request; a reply taken shows its own message.
+                           messages->end(say(texts::pleaseWait), say(texts::connectingToServer));
+                           if (self) {
+                               self->applyRename(name, reply);
+                               return;
+                           }
+                           // The pop-up has closed: the model still takes the new name.
+                           if (const auto region = weak.lock()) {
+                               const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
+                               if (decoded && decoded->is_object() && decoded->value("msg", Json()) == Json("ok")) {
+                                   region->name = name;
+                                   auth->save();
+                               }
+                           }
+                       });
         },
         RenameDialog::nameEntry());
 }
@@ -811,7 +814,7 @@ void RegionDialog::applyRename(const QString& name, const QString& reply) {
     r->name = name;
     auth_.save();
     rebuild();
-    displaySnackbar(QString(), say(texts::changesDone));
+    ctx_.engine.messages->display(QString(), say(texts::changesDone));
 }
 
 void RegionDialog::rebuild() {

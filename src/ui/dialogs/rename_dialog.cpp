@@ -3,7 +3,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_dialogs.h"
 #include "core/log/categories.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/secret_field.h"
@@ -36,10 +36,10 @@ bool RenameDialog::matches(const std::optional<QRegularExpression>& pattern, con
     return pattern->match(text).hasMatch();
 }
 
-RenameDialog::RenameDialog(const QString& initialText, const QString& title, int minimumLength,
-                           std::function<void(const QString&)> result, Options options)
+RenameDialog::RenameDialog(UserMessages* messages, const QString& initialText, const QString& title,
+                           int minimumLength, std::function<void(const QString&)> result, Options options)
     : BaseDialogStructure({.title = title, .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      minimumLength_(minimumLength), options_(std::move(options)), result_(std::move(result)) {
+      messages_(messages), minimumLength_(minimumLength), options_(std::move(options)), result_(std::move(result)) {
     setObjectName(QStringLiteral("renameDialog"));
     const ThemeManager& t = theme();
     confirm_ = new QPushButton(AppLocalizations::current().text(texts::renameConfirm), surface());
@@ -76,20 +76,24 @@ RenameDialog::RenameDialog(const QString& initialText, const QString& title, int
 
 QWidget* RenameDialog::initialFocus() const { return nameController_; }
 
+void RenameDialog::refuse(const QString& title, const QString& text) const {
+    if (messages_) messages_->display(title, text);
+}
+
 void RenameDialog::confirm() {
     const QString text = nameController_->text();
     if (text.size() < minimumLength_) return;
     const AppLocalizations& loc = AppLocalizations::current();
     if (options_.blankRefusal && blank(text)) {
-        displaySnackbar(loc.text(texts::warning), *options_.blankRefusal);
+        refuse(loc.text(texts::warning), *options_.blankRefusal);
         nameController_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!matches(options_.checkPattern, text)) {
         if (options_.patternRefusal)
-            displaySnackbar(loc.text(texts::warning), *options_.patternRefusal);
+            refuse(loc.text(texts::warning), *options_.patternRefusal);
         else
-            displaySnackbar(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
+            refuse(loc.text(texts::inputErrorTitle), loc.text(texts::inputErrorMessage));
         nameController_->setFocus(Qt::OtherFocusReason);  // to be corrected in place
         return;
     }

@@ -3,7 +3,8 @@
 // a mobile number, a password, a PIN). The confirm button in the header is
 // enabled while the text has at least the minimum length; with a check
 // pattern, a text that contains no match of it anywhere is refused with a
-// snackbar and stays to be corrected. Confirming closes the dialog, then
+// message (through the UserMessages the dialog is handed with its options)
+// and stays to be corrected. Confirming closes the dialog, then
 // reports the text exactly as typed (nothing trimmed).
 //
 // A caller whose entry must not be blank gives the message that refuses an
@@ -20,6 +21,8 @@ class QLineEdit;
 
 namespace mahal {
 
+class UserMessages;
+
 class RenameDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
@@ -33,11 +36,15 @@ public:
         bool secret = false;
     };
 
-    RenameDialog(const QString& initialText, const QString& title, int minimumLength,
-                 std::function<void(const QString&)> result, Options options);
+    // A text the options refuse is refused through messages.
+    RenameDialog(UserMessages& messages, const QString& initialText, const QString& title, int minimumLength,
+                 std::function<void(const QString&)> result, Options options)
+        : RenameDialog(&messages, initialText, title, minimumLength, std::move(result), std::move(options)) {}
+    // Without options nothing typed is refused (the minimum length only
+    // holds the confirm button back).
     RenameDialog(const QString& initialText, const QString& title, int minimumLength,
                  std::function<void(const QString&)> result)
-        : RenameDialog(initialText, title, minimumLength, std::move(result), Options{}) {}
+        : RenameDialog(nullptr, initialText, title, minimumLength, std::move(result), Options{}) {}
 
     // The options of a name that may not be blank: refused with "the name
     // cannot be empty" in the user's language.
@@ -57,8 +64,12 @@ protected:
     QWidget* initialFocus() const override;
 
 private:
+    RenameDialog(UserMessages* messages, const QString& initialText, const QString& title, int minimumLength,
+                 std::function<void(const QString&)> result, Options options);
     void confirm();
+    void refuse(const QString& title, const QString& text) const;
 
+    UserMessages* messages_;  // none only without options, which refuse nothing
     int minimumLength_;
     Options options_;
     std::function<void(const QString&)> result_;

@@ -131,8 +131,9 @@ ShareItemItemSelectorDialog::ShareItemItemSelectorDialog(const Session& session,
 
 // ---------------------------------------------------------------- the code
 
-ShareItemDialog::ShareItemDialog(ItemShareController& controller, std::int64_t buildingId)
-    : AutoHeightDialog(say(texts::shareStateTitle), kWidth), controller_(&controller), buildingId_(buildingId) {
+ShareItemDialog::ShareItemDialog(UserMessages& messages, ItemShareController& controller, std::int64_t buildingId)
+    : AutoHeightDialog(say(texts::shareStateTitle), kWidth), messages_(messages), controller_(&controller),
+      buildingId_(buildingId) {
     setObjectName(QStringLiteral("shareItemDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.blockGap, 0, m.blockGap, m.blockGap));
@@ -147,7 +148,8 @@ ShareItemDialog::ShareItemDialog(ItemShareController& controller, std::int64_t b
     col->addWidget(copy_);
     connect(copy_, &QPushButton::clicked, this, [this] {
         if (!controller_) return;
-        if (const ShareOffer* offer = controller_->offerOf(buildingId_)) share_ui::copyShareCode(offer->shareCode);
+        if (const ShareOffer* offer = controller_->offerOf(buildingId_))
+            share_ui::copyShareCode(messages_, offer->shareCode);
     });
     col->addWidget(page::plainLabel(say(texts::shareQrHelp), content(), {.align = Qt::AlignCenter, .wrap = true}));
     connect(&controller, &ItemShareController::changed, this, &ShareItemDialog::refresh);

@@ -26,6 +26,7 @@ class Item;
 class ItemShareController;
 class QrCodeView;
 class Session;
+class UserMessages;
 
 class ShareItemItemSelectorDialog : public BaseDialogStructure {
     Q_OBJECT
@@ -59,13 +60,15 @@ class ShareItemDialog : public AutoHeightDialog {
 public:
     static constexpr int kWidth = 300;
 
-    ShareItemDialog(ItemShareController& controller, std::int64_t buildingId);
+    // The copied code is told through messages.
+    ShareItemDialog(UserMessages& messages, ItemShareController& controller, std::int64_t buildingId);
 
     QrCodeView* qrCode() const { return qr_; }
     QPushButton* copyButton() const { return copy_; }
     void refresh();
 
 private:
+    UserMessages& messages_;
     QPointer<ItemShareController> controller_;
     std::int64_t buildingId_;
     QrCodeView* qr_ = nullptr;

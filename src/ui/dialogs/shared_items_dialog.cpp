@@ -8,7 +8,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/item_share_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/share_item_add_dialog.h"
@@ -124,9 +124,9 @@ QPushButton* iconButton(int icon, const QString& objectName, QWidget* parent) {
     return b;
 }
 
-void copyShareCode(const QString& code) {
+void copyShareCode(UserMessages& messages, const QString& code) {
     QGuiApplication::clipboard()->setText(code);
-    displaySnackbar(say(texts::sharedCopyTitle), say(texts::sharedCopyText));
+    messages.display(say(texts::sharedCopyTitle), say(texts::sharedCopyText));
 }
 
 void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller) {
@@ -142,7 +142,7 @@ void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller
 
 SharedItemsDialog::SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId)
     : BaseDialogStructure({.title = say(texts::sharedItemsTitle)}), session_(*ctx.engine.session),
-      views_(*ctx.itemViews), controller_(&controller), buildingId_(buildingId) {
+      messages_(*ctx.engine.messages), views_(*ctx.itemViews), controller_(&controller), buildingId_(buildingId) {
     setObjectName(QStringLiteral("sharedItemsDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, 0, m.gap, m.gap));
@@ -221,11 +221,12 @@ QWidget* SharedItemsDialog::sharedWidget(Building& building, QWidget* parent) {
         code->setObjectName(QStringLiteral("shareCodeText"));
         row->addWidget(code, 1);
         auto* copy = share_ui::iconButton(int(LineIcon::copy), QStringLiteral("copyButton"), codeCard);
-        connect(copy, &QPushButton::clicked, this, [c = offer->shareCode] { share_ui::copyShareCode(c); });
+        connect(copy, &QPushButton::clicked, this,
+                [this, c = offer->shareCode] { share_ui::copyShareCode(messages_, c); });
         row->addWidget(copy);
         auto* qr = share_ui::iconButton(int(LineIcon::qrCode), QStringLiteral("qrButton"), codeCard);
         connect(qr, &QPushButton::clicked, this, [this] {
-            if (controller_) openDialog<ShareItemDialog>(this, *controller_, buildingId_);
+            if (controller_) openDialog<ShareItemDialog>(this, messages_, *controller_, buildingId_);
         });
         row->addWidget(qr);
         pcol->addWidget(codeCard);

@@ -31,6 +31,7 @@ class ItemViewRegistry;
 class Session;
 struct SharedItem;
 struct ShellContext;
+class UserMessages;
 
 // Pieces the sharing dialogs have in common.
 namespace share_ui {
@@ -42,8 +43,8 @@ QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent);
 QWidget* itemTile(ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent);
 // A flat square button with a line icon.
 QPushButton* iconButton(int lineIcon, const QString& objectName, QWidget* parent);
-// Puts the code on the clipboard and says so.
-void copyShareCode(const QString& code);
+// Puts the code on the clipboard and says so through messages.
+void copyShareCode(UserMessages& messages, const QString& code);
 // Opens the feature menu's sharing entry on SharedItemsDialog, for the
 // controller while it lives.
 void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller);
@@ -70,6 +71,7 @@ private:
     QWidget* pendingShareItemView(const std::shared_ptr<Item>& item, QWidget* parent);
 
     const Session& session_;
+    UserMessages& messages_;
     ItemViewRegistry& views_;
     QPointer<ItemShareController> controller_;
     std::int64_t buildingId_;

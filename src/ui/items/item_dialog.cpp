@@ -10,7 +10,7 @@
 #include "model/shared_item.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -351,8 +351,9 @@ void ItemDialog::startRename() {
     const bool group = options_.group != nullptr;
     const QString current = group ? options_.group->name : (options_.item ? options_.item->name() : QString());
     openDialog<RenameDialog>(
-        this, current, say(group ? texts::enterGroupName : texts::enterItemName), 0, [this](const QString& name) {
-            displaySnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
+        this, *ctx_.engine.messages, current, say(group ? texts::enterGroupName : texts::enterItemName), 0,
+        [this](const QString& name) {
+            ctx_.engine.messages->display(say(texts::pleaseWait), say(texts::downloadingFromServer));
             Json params = Json::object();
             const bool group = options_.group != nullptr;
             const std::int64_t id = group ? options_.group->id : options_.item->id;
@@ -371,7 +372,9 @@ void ItemDialog::startRename() {
 void ItemDialog::applyRename(const QString& name, const QString& reply) {
     // A failed request, or a reply that cannot be read, ends the wait
     // silently (the request has logged what failed).
-    const auto endWait = [] { endSnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer)); };
+    const auto endWait = [this] {
+        ctx_.engine.messages->end(say(texts::pleaseWait), say(texts::downloadingFromServer));
+    };
     if (reply.isEmpty()) return endWait();
     const auto decoded = parseJson(reply);
     if (!decoded || !decoded->is_object()) {
@@ -381,7 +384,7 @@ void ItemDialog::applyRename(const QString& name, const QString& reply) {
     const auto msg = decoded->find("msg");
     if (msg == decoded->end() || !msg->is_string() || msg->get<std::string>() != "ok") {
         // Only a rename the server took is reported done.
-        displaySnackbar(QString(), say(texts::renameRefused));
+        ctx_.engine.messages->display(QString(), say(texts::renameRefused));
         return;
     }
     if (options_.group)
@@ -390,7 +393,7 @@ void ItemDialog::applyRename(const QString& name, const QString& reply) {
         options_.item->storedName = name;
     ctx_.engine.auth->save();
     refreshTitle();
-    displaySnackbar(QString(), say(texts::doneSuccessfully));
+    ctx_.engine.messages->display(QString(), say(texts::doneSuccessfully));
 }
 
 }  // namespace mahal

@@ -5,7 +5,6 @@
 #include "core/l10n/texts_items.h"
 #include "model/building.h"
 #include "model/item.h"
-#include "services/snackbar.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -66,7 +65,7 @@ void pick(QWidget* owner, const Tr& title, const std::vector<Item*>& candidates,
 
 }  // namespace
 
-LinkPage sensorLinkPage(const SensorLinkOptions& o, QWidget*) {
+LinkPage sensorLinkPage(UserMessages& messages, const SensorLinkOptions& o, QWidget*) {
     LinkPage out;
     if (!o.building || o.building->getSensors(true).empty()) return out;
     auto options = std::make_shared<SensorLinkOptions>(o);
@@ -76,9 +75,9 @@ LinkPage sensorLinkPage(const SensorLinkOptions& o, QWidget*) {
     auto* timeout = new ItemDialogButton({.icon = ImagesList::Clock, .label = {}});
     QPointer<QWidget> statusOwner(status), sensorOwner(sensor), timeoutOwner(timeout);
 
-    QObject::connect(status->button(), &QAbstractButton::clicked, status, [options] {
+    QObject::connect(status->button(), &QAbstractButton::clicked, status, [options, shown = &messages] {
         if (options->sensor().id == 0) {
-            displaySnackbar(say(texts::warning), say(texts::selectSensorFirst));
+            shown->display(say(texts::warning), say(texts::selectSensorFirst));
             return;
         }
         if (options->toggleStatus) options->toggleStatus();
@@ -89,11 +88,11 @@ LinkPage sensorLinkPage(const SensorLinkOptions& o, QWidget*) {
              [options](std::int64_t id) { options->sendToEach({.sensorId = id}); });
     });
     QObject::connect(remove, &QToolButton::clicked, sensor, [options] { options->sendToEach({.sensorId = 0}); });
-    QObject::connect(timeout->button(), &QAbstractButton::clicked, timeout, [options, timeoutOwner] {
+    QObject::connect(timeout->button(), &QAbstractButton::clicked, timeout, [options, timeoutOwner, shown = &messages] {
         if (!timeoutOwner) return;
         const Sensor current = options->sensor();
         if (options->timeoutNeedsActive && current.st != 1) {
-            displaySnackbar(say(texts::warning), say(texts::activateSensorFirst));
+            shown->display(say(texts::warning), say(texts::activateSensorFirst));
             return;
         }
         auto time = std::make_shared<Time>(Time::fromMilliseconds(options->timeoutNeedsActive ? current.timeout : 0));

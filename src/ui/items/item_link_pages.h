@@ -6,7 +6,7 @@
 // master's, and every change goes to each driven item in its own bridge
 // command. The dialog redraws the pages from the item with refresh().
 //
-//     auto sensor = sensorLinkPage({.building = b, .sensor = [=] { return master->sensor; }, ...});
+//     auto sensor = sensorLinkPage(messages, {.building = b, .sensor = [=] { return master->sensor; }, ...});
 //     dialog->watch(*master, sensor.refresh);
 #include "model/items/item_sensor.h"
 
@@ -21,6 +21,7 @@ class QWidget;
 namespace mahal {
 
 class Building;
+class UserMessages;
 class ItemDialogButton;
 class ItemDialogPage;
 
@@ -51,8 +52,9 @@ struct KeyLinkOptions {
     bool deleteOnlyWhileLinked = true;
 };
 
-// Opened dialogs are opened for owner (the family's dialog).
-LinkPage sensorLinkPage(const SensorLinkOptions& options, QWidget* owner);
+// Opened dialogs are opened for owner (the family's dialog); the sensor
+// page's refusals are shown through messages.
+LinkPage sensorLinkPage(UserMessages& messages, const SensorLinkOptions& options, QWidget* owner);
 LinkPage keyLinkPage(const KeyLinkOptions& options, QWidget* owner);
 
 }  // namespace mahal

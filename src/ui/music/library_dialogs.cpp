@@ -167,7 +167,7 @@ void MusicLibraryDialog::addSongCard(const Song& song) {
 void MusicLibraryDialog::play(std::int64_t id) {
     for (const Song& s : songs_->models)
         if (s.id == id) {
-            playLibrarySong(selected_.lock(), s, songs_->models);
+            playLibrarySong(*ctx_.engine.messages, selected_.lock(), s, songs_->models);
             return;
         }
 }

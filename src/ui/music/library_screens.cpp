@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/music/library_dialogs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/server_tabs.h"
@@ -59,10 +59,11 @@ std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building) {
     return building ? std::dynamic_pointer_cast<MusicPlayer>(building->musicPlayer.lock()) : nullptr;
 }
 
-bool playLibrarySong(const std::shared_ptr<MusicPlayer>& player, const Song& song, const std::vector<Song>& songs) {
+bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>& player, const Song& song,
+                     const std::vector<Song>& songs) {
     if (!player) {
         qCInfo(lcUiMusic) << "a library song was pressed with no player chosen";
-        displaySnackbar(QString(), say(texts::musicNoPlayerChosen));
+        messages.display(QString(), say(texts::musicNoPlayerChosen));
         return false;
     }
     MusicManager::playAudio(*player, song, songs);

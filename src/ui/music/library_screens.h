@@ -22,6 +22,7 @@ class ControllerRegistry;
 class MusicPlayer;
 struct Playlist;
 struct ShellContext;
+class UserMessages;
 struct Song;
 
 struct LibraryHooks {
@@ -39,8 +40,10 @@ void installLibraryScreens();
 // The player the library plays on: the building's selected one.
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);
 // Plays song among songs on player with one play command; without a player
-// says that none is chosen and sends nothing. True when sent.
-bool playLibrarySong(const std::shared_ptr<MusicPlayer>& player, const Song& song, const std::vector<Song>& songs);
+// says through messages that none is chosen and sends nothing. True when
+// sent.
+bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>& player, const Song& song,
+                     const std::vector<Song>& songs);
 // The song's playlists dialog (a long press), when a screen has installed it.
 void openSongPlaylists(const Song& song, QWidget* owner);
 

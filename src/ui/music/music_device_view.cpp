@@ -475,8 +475,8 @@ void installLocalMusicScreens(ShellContext& ctx) {
         if (tab < 0 || tab > 3) return nullptr;
         return new MusicDeviceTab(*musicDeviceController(page), page, MusicDeviceTab::Kind(tab), parent);
     };
-    hooks.sdView = [](MusicPlayerPageController& page, QWidget* parent) -> QWidget* {
-        return new MusicSDView(*musicSdController(page), parent);
+    hooks.sdView = [messages = ctx.engine.messages](MusicPlayerPageController& page, QWidget* parent) -> QWidget* {
+        return new MusicSDView(*messages, *musicSdController(page), parent);
     };
     hooks.uploads = [](QWidget* owner) {
         // The page whose indicator was pressed holds the queue.

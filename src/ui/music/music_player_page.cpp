@@ -14,7 +14,7 @@
 #include "model/knx_device.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/urls.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -114,8 +114,8 @@ struct UploadAnimation {
 
 // ---- the upload indicator -----------------------------------------------------------
 
-MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, QWidget* parent)
-    : QPushButton(parent), state_(state), animation_(new QVariantAnimation(this)) {
+MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, UserMessages& messages, QWidget* parent)
+    : QPushButton(parent), state_(state), messages_(messages), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("uploadIndicator"));
     setFixedSize(35, 35);
     setFlat(true);
@@ -132,7 +132,7 @@ MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, QWidget* par
         if (musicPageHooks().uploads)
             musicPageHooks().uploads(this);
         else
-            displaySnackbar(QString(), say(texts::notAvailableYet));
+            messages_.display(QString(), say(texts::notAvailableYet));
     });
     follow();
 }
@@ -275,7 +275,7 @@ QWidget* MusicPlayerPage::appBar() {
         status->setObjectName(QStringLiteral("playerConnection"));
         row->addWidget(status);
     }
-    upload_ = new MusicUploadIndicator(ctx_.musicUploads, bar);
+    upload_ = new MusicUploadIndicator(ctx_.musicUploads, *ctx_.engine.messages, bar);
     row->addWidget(upload_);
     const Building* b = controller_->building();
     const bool bluetooth = b && b->isAdmin && player->hasBT;
@@ -474,19 +474,21 @@ void MusicPlayerPage::handleButtonClick(MusicPlayerPageButton button) {
     if (!player) return;
     switch (button) {
     case MusicPlayerPageButton::rename:
-        openDialog<RenameDialog>(this, player->name(), say(texts::musicEnterName), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, player->name(), say(texts::musicEnterName), 0,
                                  [self = QPointer<MusicPlayerPage>(this)](const QString& name) {
                                      if (self) self->rename(name);
                                  },
                                  RenameDialog::nameEntry());
         return;
-    case MusicPlayerPageButton::volume: showVolumeBottomSheet({.owner = this, .player = player}); return;
+    case MusicPlayerPageButton::volume:
+        showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = player});
+        return;
     case MusicPlayerPageButton::help: showHelp(ctx_, this, QStringLiteral("music")); return;
     case MusicPlayerPageButton::bluetooth:
         if (musicPageHooks().bluetooth)
             musicPageHooks().bluetooth(player, this);
         else
-            displaySnackbar(QString(), say(texts::notAvailableYet));
+            ctx_.engine.messages->display(QString(), say(texts::notAvailableYet));
         return;
     }
 }
@@ -495,10 +497,10 @@ void MusicPlayerPage::rename(const QString& name) {
     const auto player = controller_ ? controller_->player() : nullptr;
     if (!player) return;
     if (name.trimmed().isEmpty()) {
-        displaySnackbar(QString(), say(texts::nameCannotBeEmpty));
+        ctx_.engine.messages->display(QString(), say(texts::nameCannotBeEmpty));
         return;
     }
-    displaySnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
+    ctx_.engine.messages->display(say(texts::pleaseWait), say(texts::downloadingFromServer));
     Json params = Json::object();
     params["id"] = std::to_string(player->id);
     params["name"] = toStd(name);
@@ -506,22 +508,23 @@ void MusicPlayerPage::rename(const QString& name) {
     std::weak_ptr<MusicPlayer> held = player;
     QPointer<MusicPlayerPageController> c(controller_);
     Auth* auth = ctx_.engine.auth;
+    UserMessages* messages = ctx_.engine.messages;
     ItemDialog::sendRenameRequest(AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), Urls::renameItem,
-                                  std::move(params), [held, c, auth, name](const QString& reply) {
-        endSnackbar(say(texts::pleaseWait), say(texts::downloadingFromServer));
+                                  std::move(params), [held, c, auth, messages, name](const QString& reply) {
+        messages->end(say(texts::pleaseWait), say(texts::downloadingFromServer));
         const auto decoded = reply.isEmpty() ? std::nullopt : parseJson(reply);
         const auto p = held.lock();
         const bool ok = decoded && decoded->is_object() && decoded->value("msg", Json()) == "ok";
         if (!ok || !p) {
             // Only a rename the server took is reported done.
             qCInfo(lcUiMusic) << "player rename refused or failed:" << (decoded ? "server refused" : "no reply");
-            displaySnackbar(QString(), say(texts::musicRenameFailed));
+            messages->display(QString(), say(texts::musicRenameFailed));
             return;
         }
         p->storedName = name;
         auth->save();
         if (c) Q_EMIT c->playerReported();
-        displaySnackbar(QString(), say(texts::doneSuccessfully));
+        messages->display(QString(), say(texts::doneSuccessfully));
     });
 }
 
@@ -542,7 +545,11 @@ void installMusicPage(ShellContext& ctx) {
     installLocalMusicScreens(ctx);
     installLibraryScreens();
     installPlaylistScreens();
-    if (!musicPageHooks().bluetooth) musicPageHooks().bluetooth = openBluetoothConfig;
+    if (!musicPageHooks().bluetooth)
+        musicPageHooks().bluetooth = [messages = ctx.engine.messages](const std::shared_ptr<MusicPlayer>& player,
+                                                                      QWidget* owner) {
+            openBluetoothConfig(*messages, player, owner);
+        };
 }
 
 }  // namespace mahal

@@ -34,6 +34,7 @@ class QVariantAnimation;
 namespace mahal {
 
 struct ShellContext;
+class UserMessages;
 class Building;
 class MusicPlayBarWidget;
 
@@ -44,8 +45,9 @@ enum class MusicPlayerPageButton { rename, volume, help, bluetooth };
 class MusicUploadIndicator : public QPushButton {
     Q_OBJECT
 public:
-    // Follows state (the shell's upload state; none: never shown).
-    explicit MusicUploadIndicator(MusicUploadState* state, QWidget* parent = nullptr);
+    // Follows state (the shell's upload state; none: never shown). With no
+    // upload screen installed, a press says so through messages.
+    MusicUploadIndicator(MusicUploadState* state, UserMessages& messages, QWidget* parent = nullptr);
     bool animating() const;
 
 protected:
@@ -54,6 +56,7 @@ protected:
 private:
     void follow();
     QPointer<MusicUploadState> state_;
+    UserMessages& messages_;
     QVariantAnimation* animation_;
     double phase_ = 0;
 };

@@ -5,7 +5,7 @@
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_device_controller.h"
 #include "services/music/music_sd_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/music/music_controllers.h"
@@ -59,8 +59,8 @@ QToolButton* squareButton(Icon icon, const QString& text, const QColor& colour, 
 
 }  // namespace
 
-MusicSDView::MusicSDView(MusicSdController& controller, QWidget* parent)
-    : MusicTabFrame(parent), controller_(&controller) {
+MusicSDView::MusicSDView(UserMessages& messages, MusicSdController& controller, QWidget* parent)
+    : MusicTabFrame(parent), messages_(messages), controller_(&controller) {
     setObjectName(QStringLiteral("musicSdView"));
     grid_ = new MusicTileGrid(kColumn, kTileAspect, this);
     grid_->setObjectName(QStringLiteral("sdGrid"));
@@ -164,10 +164,11 @@ void MusicSDView::refreshActions() {
 
 void MusicSDView::askNewFolder() {
     QPointer<MusicSdController> held = controller_;
-    openDialog<RenameDialog>(this, QString(), say(tl::enterFolderName), 0, [held](const QString& name) {
-        if (!held || name.isEmpty()) return;
-        if (!held->newFolder(name)) displaySnackbar(QString(), say(tl::badFolderName));
-    });
+    openDialog<RenameDialog>(this, QString(), say(tl::enterFolderName), 0,
+                             [held, messages = &messages_](const QString& name) {
+                                 if (!held || name.isEmpty()) return;
+                                 if (!held->newFolder(name)) messages->display(QString(), say(tl::badFolderName));
+                             });
 }
 
 void MusicSDView::askDelete() {
@@ -178,7 +179,7 @@ void MusicSDView::askDelete() {
 }
 
 void MusicSDView::openFolderMenu(const Song& folder) {
-    if (controller_) openDialog<MusicSdFolderDialog>(this, *controller_, folder);
+    if (controller_) openDialog<MusicSdFolderDialog>(this, messages_, *controller_, folder);
 }
 
 // ---- a folder's dialog --------------------------------------------------------------
@@ -187,9 +188,9 @@ QSize MusicSdFolderDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 150), std::min(window.height(), 150)};
 }
 
-MusicSdFolderDialog::MusicSdFolderDialog(MusicSdController& controller, const Song& folder)
+MusicSdFolderDialog::MusicSdFolderDialog(UserMessages& messages, MusicSdController& controller, const Song& folder)
     : BaseDialogStructure({.title = folder.name, .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      controller_(&controller) {
+      messages_(messages), controller_(&controller) {
     setObjectName(QStringLiteral("musicSdFolderDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.tight, QMargins(m.tight, 0, m.tight, m.tight));
@@ -207,7 +208,7 @@ MusicSdFolderDialog::MusicSdFolderDialog(MusicSdController& controller, const So
         openDialog<RenameDialog>(this, folder.name, say(tl::rename), 0, [self, folder](const QString& name) {
             if (!self || !self->controller_ || name.isEmpty()) return;
             if (!self->controller_->renameFolder(folder, name)) {
-                displaySnackbar(QString(), say(tl::badFolderName));
+                self->messages_.display(QString(), say(tl::badFolderName));
                 return;
             }
             self->dismiss();
@@ -239,7 +240,7 @@ void installMusicSdFolderView(ShellContext& ctx) {
         col->setContentsMargins(0, 0, 0, 0);
         MusicSdController* sd = musicSdController(*page);
         sd->updatePlayer(player);
-        col->addWidget(new MusicSDView(*sd, box), 1);
+        col->addWidget(new MusicSDView(*c->engine.messages, *sd, box), 1);
         auto* bar = new MusicPlayBarWidget(*c, false, player, box);
         bar->setVisible(!player->songName.isEmpty());
         col->addWidget(bar);

@@ -22,6 +22,7 @@ class QToolButton;
 namespace mahal {
 
 struct ShellContext;
+class UserMessages;
 
 class MusicSDView : public MusicTabFrame {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     static constexpr int kColumn = 150;
     static constexpr double kTileAspect = 0.8;
 
-    explicit MusicSDView(MusicSdController& controller, QWidget* parent = nullptr);
+    // A folder name the card refuses is told through messages.
+    MusicSDView(UserMessages& messages, MusicSdController& controller, QWidget* parent = nullptr);
 
     MusicSdController* controller() const { return controller_; }
     MusicTileGrid* grid() const { return grid_; }
@@ -46,6 +48,7 @@ private:
     void askDelete();
     void openFolderMenu(const Song& folder);
 
+    UserMessages& messages_;
     QPointer<MusicSdController> controller_;
     MusicTileGrid* grid_;
     QString actionsKey_;
@@ -57,12 +60,13 @@ private:
 class MusicSdFolderDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    MusicSdFolderDialog(MusicSdController& controller, const Song& folder);
+    MusicSdFolderDialog(UserMessages& messages, MusicSdController& controller, const Song& folder);
     static QSize dialogSize(QSize window);
     QToolButton* renameButton() const { return rename_; }
     QToolButton* deleteButton() const { return delete_; }
 
 private:
+    UserMessages& messages_;
     QPointer<MusicSdController> controller_;
     QToolButton* rename_;
     QToolButton* delete_;

@@ -9,7 +9,7 @@
 #include "model/user.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/audio/audio_play.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/sync_players_dialog.h"
@@ -187,7 +187,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
         sync->setObjectName(QStringLiteral("syncSettingsButton"));
         std::weak_ptr<MusicPlayer> held = controller_->player();
         connect(sync, &QPushButton::clicked, this, [this, held] {
-            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, pl);
+            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, *ctx_.engine.messages, pl);
         });
         col->addWidget(sync, 0, Qt::AlignHCenter);
     }
@@ -255,7 +255,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
                 if (musicPageHooks().songPlaylists)
                     musicPageHooks().songPlaylists(*controller_->song, this);
                 else
-                    displaySnackbar(QString(), say(texts::notAvailableYet));
+                    ctx_.engine.messages->display(QString(), say(texts::notAvailableYet));
             });
             row->addWidget(add);
         }
@@ -279,7 +279,7 @@ QWidget* MusicPlayingDialog::settingButton(MusicPlayer&, QWidget* parent) {
     b->setProperty("heroTag", QStringLiteral("volumeButton"));
     std::weak_ptr<MusicPlayer> held = controller_->player();
     connect(b, &QPushButton::clicked, this, [this, held] {
-        if (const auto pl = held.lock()) showVolumeBottomSheet({.owner = this, .player = pl});
+        if (const auto pl = held.lock()) showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = pl});
     });
     return b;
 }
@@ -327,14 +327,15 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
                     QPointer<QWidget> owner(self->owner());
                     const auto pl = self->controller_->player();
                     Building* b = pl ? pl->getBuilding() : nullptr;
-                    self->closeThen([session = self->ctx_.engine.session, owner, a, bid = b ? b->id : 0] {
+                    self->closeThen([session = self->ctx_.engine.session, messages = self->ctx_.engine.messages, owner,
+                                     a, bid = b ? b->id : 0] {
                         const User* u = userOf(session);
                         Building* building = u ? u->findBuilding(bid) : nullptr;
                         if (!building) return;
                         if (musicPageHooks().artist)
                             musicPageHooks().artist(*building, a, owner);
                         else
-                            displaySnackbar(QString(), say(texts::notAvailableYet));
+                            messages->display(QString(), say(texts::notAvailableYet));
                     });
                 });
             });

@@ -522,8 +522,9 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .title = song.name,
              .subTitle = song.artist,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::songsModel,
-                                      [](Building& b, const Song& s, const std::vector<Song>& all, QWidget*) {
-                                          playLibrarySong(librarySelectedPlayer(&b), s, all);
+                                      [messages = ctx_.engine.messages](Building& b, const Song& s,
+                                                                        const std::vector<Song>& all, QWidget*) {
+                                          playLibrarySong(*messages, librarySelectedPlayer(&b), s, all);
                                       }),
              .onLongPress =
                  [self, song] {

@@ -182,7 +182,9 @@ void ServerHomeTab::buildCarousel() {
                                                      if (!c) return;
                                                      const auto& list = c->specialSongsModel.models;
                                                      if (const Song* song = songById(list, id))
-                                                         playLibrarySong(librarySelectedPlayer(c->building()), *song, list);
+                                                         playLibrarySong(*c->context().engine.messages,
+                                                                         librarySelectedPlayer(c->building()),
+                                                                         *song, list);
                                                  },
                                              .onLongPress = [song = s, this] { openSongPlaylists(song, this); }});
     }
@@ -214,7 +216,8 @@ void ServerHomeTab::buildSection(Section s) {
                          if (!c) return;
                          const auto& list = c->topSongsModel.models;
                          if (const Song* found = songById(list, id))
-                             playLibrarySong(librarySelectedPlayer(c->building()), *found, list);
+                             playLibrarySong(*c->context().engine.messages,
+                                             librarySelectedPlayer(c->building()), *found, list);
                      },
                  .onLongPress = [song, this] { openSongPlaylists(song, this); },
                  .windowWidth = width}));
@@ -374,7 +377,9 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
                                              const auto l = held.lock();
                                              if (!self || !l) return;
                                              if (const Song* s = songById(l->models, id))
-                                                 playLibrarySong(librarySelectedPlayer(self->building()), *s, l->models);
+                                                 playLibrarySong(*self->ctx_.engine.messages,
+                                                                 librarySelectedPlayer(self->building()),
+                                                                 *s, l->models);
                                          },
                                      .onLongPress = [self, song] { if (self) openSongPlaylists(song, self); },
                                      .windowWidth = windowWidth()});
@@ -410,7 +415,9 @@ void ServerMusicsTab::loadSpecials() {
                                                 if (!self) return;
                                                 const auto& list = self->specials_.models;
                                                 if (const Song* found = songById(list, id))
-                                                    playLibrarySong(librarySelectedPlayer(self->building()), *found, list);
+                                                    playLibrarySong(*self->ctx_.engine.messages,
+                                                                    librarySelectedPlayer(self->building()),
+                                                                    *found, list);
                                             },
                                         .onLongPress = [self, s] { if (self) openSongPlaylists(s, self); }});
                                self->setCarouselPages(pages);

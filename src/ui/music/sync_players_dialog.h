@@ -16,11 +16,14 @@ class QCheckBox;
 namespace mahal {
 
 class MusicPlayer;
+class UserMessages;
 
 class SyncPlayingItemsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> player);
+    // A follower's volume sheet, when none is installed, says so through
+    // messages.
+    SyncPlayingItemsDialog(UserMessages& messages, std::shared_ptr<MusicPlayer> player);
 
     QList<QCheckBox*> rows() const { return rows_; }
     QPushButton* okButton() const { return ok_; }
@@ -28,6 +31,7 @@ public:
 private:
     void confirm();
 
+    UserMessages& messages_;
     std::weak_ptr<MusicPlayer> player_;
     std::vector<std::int64_t> chosen_;
     QList<QCheckBox*> rows_;

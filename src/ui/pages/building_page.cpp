@@ -24,7 +24,6 @@
 #include "services/navigator.h"
 #include "services/scenario_saving.h"
 #include "services/shell_controllers.h"
-#include "services/snackbar.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -385,7 +384,7 @@ void BuildingPage::askScenarioName() {
     Building* b = building();
     if (!b || !b->recordingScenario) return;
     QPointer<BuildingPage> self(this);
-    openDialog<RenameDialog>(this, b->recordingScenario->name,
+    openDialog<RenameDialog>(this, *ctx_.engine.messages, b->recordingScenario->name,
                              AppLocalizations::current().text(texts::enterScenarioName), 0,
                              [self](const QString& name) {
                                  if (self) self->saveRecording(name);
@@ -644,8 +643,9 @@ QWidget* BuildingPage::makeContent(Building& b) {
             User* user = ctx_.engine.auth->user();
             Building* now = user ? user->findBuilding(buildingId) : nullptr;
             if (KnxDevice* board = now ? now->getDevice() : nullptr)
-                openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, ctx_.engine.services->wifiModuleManager,
-                                                   QString(), QString(), *board, nullptr);
+                openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, *ctx_.engine.messages,
+                                                   ctx_.engine.services->wifiModuleManager, QString(), QString(),
+                                                   *board, nullptr);
         });
         auto* r = new QHBoxLayout;
         r->setContentsMargins(m.gap, m.gap, m.gap, m.gap);

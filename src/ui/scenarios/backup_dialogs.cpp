@@ -11,7 +11,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/shell/shell_context.h"
@@ -263,7 +263,7 @@ void ScenarioProgramBackupRestoreDialog::showFiles(const QStringList& files) {
 
 void ScenarioProgramBackupRestoreDialog::openMake() {
     if (files_.size() >= kBackupLimit) {
-        displaySnackbar(say(bt::limitTitle), say(bt::limitText));
+        ctx_.engine.messages->display(say(bt::limitTitle), say(bt::limitText));
         return;
     }
     Building* b = building();
@@ -285,7 +285,7 @@ void ScenarioProgramBackupRestoreDialog::messageTick() {
         return;
     }
     messageDueMs_ = 0;
-    displaySnackbar(QString(), say(bt::stored));
+    ctx_.engine.messages->display(QString(), say(bt::stored));
 }
 
 void ScenarioProgramBackupRestoreDialog::askDelete(const QString& name) {
@@ -299,14 +299,14 @@ void ScenarioProgramBackupRestoreDialog::askDelete(const QString& name) {
                                     if (!self || generation != self->generation_) return;
                                     if (!r.ok) {
                                         self->showFiles(self->files_);
-                                        displaySnackbar(QString(), say(bt::deleteFailed));
+                                        self->ctx_.engine.messages->display(QString(), say(bt::deleteFailed));
                                         return;
                                     }
                                     if (r.files)
                                         self->showFiles(*r.files);
                                     else
                                         self->loadData();  // taken, but the reply says nothing of what is left
-                                    displaySnackbar(QString(), say(bt::deleted));
+                                    self->ctx_.engine.messages->display(QString(), say(bt::deleted));
                                 });
     });
 }
@@ -317,7 +317,7 @@ void ScenarioProgramBackupRestoreDialog::fetch(const QString& name) {
         if (!self) return;
         const std::optional<std::vector<Json>> entries = bytes ? decodeBackup(*bytes) : std::nullopt;
         if (!entries) {
-            displaySnackbar(QString(), say(bt::unreadable));
+            self->ctx_.engine.messages->display(QString(), say(bt::unreadable));
             return;
         }
         Building* b = self->building();
@@ -467,7 +467,7 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
                 if (p && selected_.contains(p->id) && !p->loaded) allLoaded = false;
         }
         if (!allLoaded) {
-            displaySnackbar(QString(), say(bt::noMainBoard));
+            ctx_.engine.messages->display(QString(), say(bt::noMainBoard));
             return;
         }
     }
@@ -485,15 +485,17 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
         [self](BackupCollector::Result result) {
             if (!self) return;
             self->refresh();  // the entries read meanwhile show their marks
-            if (!result.leftOut.isEmpty()) displaySnackbar(QString(), backupLeftOutText(result.leftOut));
+            if (!result.leftOut.isEmpty())
+                self->ctx_.engine.messages->display(QString(), backupLeftOutText(result.leftOut));
             if (!result.file) {
                 if (!result.leftOut.isEmpty() && result.failedEntry.isEmpty()) return self->setSaving(false);
                 self->setSaving(false);
                 if (!result.failedEntry.isEmpty())
-                    displaySnackbar(say(bt::storeFailed),
-                                    say(bt::entryNotReadBefore) + result.failedEntry + say(bt::entryNotReadAfter));
+                    self->ctx_.engine.messages->display(
+                        say(bt::storeFailed),
+                        say(bt::entryNotReadBefore) + result.failedEntry + say(bt::entryNotReadAfter));
                 else
-                    displaySnackbar(QString(), say(bt::storeFailed));
+                    self->ctx_.engine.messages->display(QString(), say(bt::storeFailed));
                 return;
             }
             self->progress_->hide();
@@ -502,7 +504,7 @@ void ScenarioProgramBackupMakeDialog::saveSelectedBackup() {
                                        if (!self) return;
                                        self->setSaving(false);
                                        if (!ok) {
-                                           displaySnackbar(QString(), say(bt::storeFailed));
+                                           self->ctx_.engine.messages->display(QString(), say(bt::storeFailed));
                                            return;
                                        }
                                        auto done = self->onStored_;
@@ -618,7 +620,7 @@ void ScenarioProgramRestoreReviewDialog::saveScenarios() {
             for (const auto& e : self->entries_) ticked += e.enabled ? 1 : 0;
             self->failure_->setText(say(bt::entriesFailed).arg(failed).arg(ticked));
             self->failure_->show();
-            displaySnackbar(QString(), say(bt::entriesFailed).arg(failed).arg(ticked));
+            self->ctx_.engine.messages->display(QString(), say(bt::entriesFailed).arg(failed).arg(ticked));
         });
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_dashboard.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 namespace mahal {
 namespace {
@@ -22,15 +22,17 @@ CardFolderViewMaker& cardFolderView() {
     return maker;
 }
 
-void notThere() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
+void notThere(UserMessages& messages) {
+    messages.display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
+}
 
 }  // namespace
 
 void setMusicStepEditorOpener(MusicStepEditorOpener opener) { stepEditor() = std::move(opener); }
 
-bool openMusicStepEditor(MusicStepEditorCall call) {
+bool openMusicStepEditor(UserMessages& messages, MusicStepEditorCall call) {
     if (!stepEditor()) {
-        notThere();
+        notThere(messages);
         return false;
     }
     stepEditor()(std::move(call));
@@ -39,9 +41,9 @@ bool openMusicStepEditor(MusicStepEditorCall call) {
 
 void setVolumeSheetOpener(VolumeSheetOpener opener) { volumeSheet() = std::move(opener); }
 
-bool showVolumeBottomSheet(VolumeSheetCall call) {
+bool showVolumeBottomSheet(UserMessages& messages, VolumeSheetCall call) {
     if (!volumeSheet()) {
-        notThere();
+        notThere(messages);
         return false;
     }
     volumeSheet()(std::move(call));

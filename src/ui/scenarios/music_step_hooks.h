@@ -4,7 +4,8 @@
 // building records a scene, and by a program's music and volume actions),
 // and the player's volume sheet (opened by the music page, the region
 // pop-up and the step editor). Each is installed once by the screen that
-// builds it; a call with nothing installed opens nothing and says so.
+// builds it; a call with nothing installed opens nothing and says so
+// through the messages it is handed.
 
 #include "model/scenarios/scenario_music.h"
 
@@ -18,6 +19,7 @@ namespace mahal {
 
 class Building;
 class MusicPlayer;
+class UserMessages;
 struct Volume;
 
 struct MusicStepEditorCall {
@@ -33,8 +35,8 @@ struct MusicStepEditorCall {
 };
 using MusicStepEditorOpener = std::function<void(MusicStepEditorCall)>;
 void setMusicStepEditorOpener(MusicStepEditorOpener opener);
-// False (and the not-available message over owner) when none is installed.
-bool openMusicStepEditor(MusicStepEditorCall call);
+// False (and the not-available message) when none is installed.
+bool openMusicStepEditor(UserMessages& messages, MusicStepEditorCall call);
 
 struct VolumeSheetCall {
     QWidget* owner = nullptr;
@@ -48,7 +50,7 @@ struct VolumeSheetCall {
 };
 using VolumeSheetOpener = std::function<void(VolumeSheetCall)>;
 void setVolumeSheetOpener(VolumeSheetOpener opener);
-bool showVolumeBottomSheet(VolumeSheetCall call);
+bool showVolumeBottomSheet(UserMessages& messages, VolumeSheetCall call);
 
 // The player's SD-card view with its play bar, for a step's folder chooser:
 // the music page's card view, pointed at the player. Installed by the

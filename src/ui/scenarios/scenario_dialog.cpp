@@ -20,7 +20,7 @@
 #include "services/auth.h"
 #include "services/navigator.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -320,7 +320,7 @@ void ScenarioDialog::tick() {
     if (restoredDueMs_ != 0 && now >= restoredDueMs_) {
         restoredDueMs_ = 0;
         rebuildIfChanged();
-        displaySnackbar(QString(), slText(texts::scene_list::restored));
+        ctx_.engine.messages->display(QString(), slText(texts::scene_list::restored));
     }
 }
 
@@ -388,7 +388,8 @@ void ScenarioDialog::run(int row) {
     const auto scene = model_->sceneAt(row);
     KnxDevice* main = board();
     if (!scene || !main) return;
-    if (scene->run(*main)) displaySnackbar(slText(texts::scene_list::runTitle), sceneRunText(scene->name));
+    if (scene->run(*main))
+        ctx_.engine.messages->display(slText(texts::scene_list::runTitle), sceneRunText(scene->name));
 }
 
 void ScenarioDialog::longPress(int row) {
@@ -502,7 +503,7 @@ void ScenarioEditDialog::fileRead(const QString& text) {
     Building* b = sceneBuilding(ctx_, buildingId_);
     if (!read || !b) {
         showReading(false);
-        displaySnackbar(QString(), slText(texts::scene_list::readFailed));
+        ctx_.engine.messages->display(QString(), slText(texts::scene_list::readFailed));
         return;
     }
     // The file keeps the listed id, so saving writes the same file again.

@@ -307,7 +307,8 @@ void ScenarioMusicPlayerDialog::openVolumeSheet() {
     if (!p) return;
     const QPointer<ScenarioMusicPlayerDialog> self(this);
     const std::weak_ptr<ScenarioMusic> step = step_;
-    showVolumeBottomSheet({.owner = this,
+    showVolumeBottomSheet(*ctx_.engine.messages,
+                          {.owner = this,
                            .player = p,
                            .scenarioMode = true,
                            .volume = &*step_->volume,
@@ -532,7 +533,8 @@ void installMusicStepEditor(ShellContext& ctx) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
     });
-    musicPlayerRoads(*ctx.engine.session).openStepEditor = [](MusicPlayer& player, Json& stepJson, QObject* context) {
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [messages = ctx.engine.messages](
+                                                               MusicPlayer& player, Json& stepJson, QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)
@@ -550,8 +552,8 @@ void installMusicStepEditor(ShellContext& ctx) {
             return;
         }
         auto* owner = qobject_cast<QWidget*>(context);
-        openMusicStepEditor({.building = b, .owner = owner, .player = held, .step = std::move(step),
-                             .fromRecording = b->scenarioMode});
+        openMusicStepEditor(*messages, {.building = b, .owner = owner, .player = held, .step = std::move(step),
+                                         .fromRecording = b->scenarioMode});
     };
 }
 

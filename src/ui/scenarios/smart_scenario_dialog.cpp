@@ -18,7 +18,7 @@
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -68,9 +68,9 @@ ProgramsBackupOpener& programsBackupOpener() {
     return opener;
 }
 
-void notAvailable(const char* what) {
+void notAvailable(UserMessages& messages, const char* what) {
     qCInfo(lcUiScenarios) << what << "has no screen in this build";
-    displaySnackbar(QString(), programs_ui::tr(texts::notAvailableYet));
+    messages.display(QString(), programs_ui::tr(texts::notAvailableYet));
 }
 
 // The row's parts, in the row's own logical (left-to-right) layout: the
@@ -413,7 +413,7 @@ void SmartScenarioDialog::refreshTick() {
     if (restoredDueMs_ != 0 && now >= restoredDueMs_) {
         restoredDueMs_ = 0;
         rebuild();
-        displaySnackbar(QString(), programs_ui::tr(texts::scenarios::backupRestored));
+        ctx_.engine.messages->display(QString(), programs_ui::tr(texts::scenarios::backupRestored));
     }
     if (refreshDueMs_ != 0 && now >= refreshDueMs_) {
         refreshDueMs_ = 0;
@@ -464,7 +464,7 @@ void SmartScenarioDialog::open(int row) {
         if (!b) return;
         if (programEditorOpener())
             programEditorOpener()(self->ctx_, program, *b, self.data());
-        else notAvailable("the program editor");
+        else notAvailable(*self->ctx_.engine.messages, "the program editor");
     });
 }
 
@@ -492,19 +492,20 @@ void SmartScenarioDialog::askDelete(int row) {
 
 void SmartScenarioDialog::add() {
     if (!board()) {
-        displaySnackbar(QString(), programs_ui::tr(texts::scenarios::noMainBoard));
+        ctx_.engine.messages->display(QString(), programs_ui::tr(texts::scenarios::noMainBoard));
         return;
     }
     creating_ = std::make_shared<SmartScenario>();
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    auto* name = openDialog<RenameDialog>(this, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
-                                          [self, program](const QString& text) {
-                                              if (!self || self->creating_ != program) return;
-                                              program->name = text;
-                                              self->chainTrigger();
-                                          },
-                                          RenameDialog::nameEntry());
+    auto* name = openDialog<RenameDialog>(
+        this, *ctx_.engine.messages, QString(), programs_ui::tr(texts::scenarios::enterTheName), 0,
+        [self, program](const QString& text) {
+            if (!self || self->creating_ != program) return;
+            program->name = text;
+            self->chainTrigger();
+        },
+        RenameDialog::nameEntry());
     if (!name) {
         endChain();
         return;
@@ -552,7 +553,7 @@ Building* SmartScenarioDialog::chainStep(bool installed, const char* what) {
     Building* b = building();
     if (b && installed) return b;
     endChain();
-    notAvailable(what);
+    notAvailable(*ctx_.engine.messages, what);
     return nullptr;
 }
 

@@ -15,7 +15,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -60,9 +60,9 @@ Building* buildingById(const ShellContext& ctx, std::int64_t id) {
     return user ? user->findBuilding(id) : nullptr;
 }
 
-void kindNotAvailable(const char* what) {
+void kindNotAvailable(UserMessages& messages, const char* what) {
     qCInfo(lcUiScenarios) << what << "has no editor in this build";
-    displaySnackbar(QString(), say(texts::notAvailableYet));
+    messages.display(QString(), say(texts::notAvailableYet));
 }
 
 // Opens a kind's editor through the shell's table; without one, says so.
@@ -73,7 +73,7 @@ bool openKindEditor(const ShellContext& ctx, Call call, bool dismissible) {
     DialogStack* stack = call.owner ? DialogStack::of(call.owner) : nullptr;
     const DialogOverlay* before = stack ? stack->top() : nullptr;
     if (!ctx.programEditors) {
-        kindNotAvailable("this kind");
+        kindNotAvailable(*ctx.engine.messages, "this kind");
         return false;
     }
     const ProgramEditorRegistry& registry = *ctx.programEditors;
@@ -81,7 +81,7 @@ bool openKindEditor(const ShellContext& ctx, Call call, bool dismissible) {
     if constexpr (std::is_same_v<Call, ConditionEditorCall>) opened = registry.openCondition(std::move(call));
     else opened = registry.openAction(std::move(call));
     if (!opened) {
-        kindNotAvailable("this kind");
+        kindNotAvailable(*ctx.engine.messages, "this kind");
         return false;
     }
     if (!dismissible && stack && stack->top() && stack->top() != before) stack->top()->setDismissible(false);
@@ -609,7 +609,7 @@ void SmartScenarioViewDialog::toggle() {
     switch_->setChecked(program_->active != SmartScenario::kOff);
     KnxDevice* main = board();
     if (!main) {
-        displaySnackbar(QString(), say(texts::scenarios::noMainBoard));
+        ctx_.engine.messages->display(QString(), say(texts::scenarios::noMainBoard));
         return;
     }
     program_->changeState(*main);
@@ -617,17 +617,20 @@ void SmartScenarioViewDialog::toggle() {
 
 void SmartScenarioViewDialog::renameProgram() {
     const QPointer<SmartScenarioViewDialog> self(this);
-    openDialog<RenameDialog>(this, program_->name, say(texts::scenarios::enterTheName), 0, [self](const QString& text) {
-        if (!self) return;
-        self->program_->name = text;
-        self->titleLabel()->setText(text);
-    }, RenameDialog::nameEntry());
+    openDialog<RenameDialog>(
+        this, *ctx_.engine.messages, program_->name, say(texts::scenarios::enterTheName), 0,
+        [self](const QString& text) {
+            if (!self) return;
+            self->program_->name = text;
+            self->titleLabel()->setText(text);
+        },
+        RenameDialog::nameEntry());
 }
 
 void SmartScenarioViewDialog::saveProgram() {
     KnxDevice* main = board();
     if (!main) {
-        displaySnackbar(QString(), say(texts::scenarios::noMainBoard));
+        ctx_.engine.messages->display(QString(), say(texts::scenarios::noMainBoard));
         return;
     }
     const QPointer<SmartScenarioViewDialog> self(this);
@@ -644,7 +647,7 @@ void SmartScenarioViewDialog::saveProgram() {
 void SmartScenarioViewDialog::discard() {
     KnxDevice* main = board();
     if (!main) {
-        displaySnackbar(QString(), say(texts::scenarios::noMainBoard));
+        ctx_.engine.messages->display(QString(), say(texts::scenarios::noMainBoard));
         return;
     }
     const QPointer<SmartScenarioViewDialog> self(this);

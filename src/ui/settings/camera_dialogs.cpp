@@ -9,7 +9,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "core/l10n/texts_items.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
@@ -288,7 +288,7 @@ void AddToRegionDialog::addCameraToRegion() {
         self->save_->show();
         if (!taken) return cameraSay(self->message_, say(texts::cameraSaveFailed));
         // Taken: the dialog says so and closes.
-        displaySnackbar(say(texts::cameraLinkTitle), say(texts::doneSuccessfully));
+        self->account_.messages().display(say(texts::cameraLinkTitle), say(texts::doneSuccessfully));
         self->closeThen([] {});
     });
 }

@@ -8,7 +8,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/images/images_list.h"
@@ -254,10 +254,11 @@ void CameraTabMain::removeCamera(const std::shared_ptr<Camera>& camera) {
     openDialog<ConfirmationDialog>(
         this, say(texts::cameraRemoveDeviceQuestion), [self, account, buildingId, id](bool ok) {
             if (!ok) return;
-            cameraCall(account, Urls::removeCamera, buildingId, id, "cameras", [self](bool taken) {
-                if (taken) displaySnackbar(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
-                if (self) self->rebuild();
-            });
+            cameraCall(account, Urls::removeCamera, buildingId, id, "cameras",
+                       [self, messages = &account.messages()](bool taken) {
+                           if (taken) messages->display(say(texts::cameraRemoveDevice), say(texts::cameraDonePersian));
+                           if (self) self->rebuild();
+                       });
         });
 }
 
@@ -273,9 +274,9 @@ void CameraTabMain::removeCameraRegion(const std::shared_ptr<CameraRegion>& link
             l->busy = true;
             if (self) self->rebuild();
             cameraCall(account, Urls::removeCameraFromRegion, buildingId, l->id, "cameraRegions",
-                       [self, weak](bool taken) {
+                       [self, weak, messages = &account.messages()](bool taken) {
                            if (taken)
-                               displaySnackbar(say(texts::cameraRemoveLinkTitle), say(texts::cameraLinkRemoved));
+                               messages->display(say(texts::cameraRemoveLinkTitle), say(texts::cameraLinkRemoved));
                            else if (auto now = weak.lock())
                                now->busy = false;
                            if (self) self->rebuild();

@@ -126,7 +126,7 @@ void ClockTab::synchronize() {
         if (!self) return;
         Building* b = self->building();
         KnxDevice* main = b ? b->getDevice() : nullptr;
-        if (!main) return sayFailed(texts::noMainBoard);
+        if (!main) return sayFailed(*self->context().engine.messages, texts::noMainBoard);
         CommandSender::dispatch(*main, COMM_SYS_SET_TIME(self->serverClock_));
         self->askAt_.push_back(Clock::nowMs() + kAskAgainMs);
         self->timer_->start();

@@ -32,9 +32,11 @@ Building* deviceWifiBuilding(const Auth& auth, std::int64_t id) {
 }
 }  // namespace
 
-DeviceWifiDialog::DeviceWifiDialog(Auth& auth, WifiModuleManager& wifi, KnxDevice& board, KnxDevice* mainBoard)
+DeviceWifiDialog::DeviceWifiDialog(Auth& auth, UserMessages& messages, WifiModuleManager& wifi, KnxDevice& board,
+                                   KnxDevice* mainBoard)
     : BaseDialogStructure({.title = say(texts::settingsWifiTitle)}),
       auth_(auth),
+      messages_(messages),
       wifi_(wifi),
       buildingId_(board.building ? board.building->id : 0),
       boardId_(board.id),
@@ -69,7 +71,7 @@ DeviceWifiDialog::DeviceWifiDialog(Auth& auth, WifiModuleManager& wifi, KnxDevic
 
     auto* col = page::column(content(), 0, QMargins(m.tight, m.tight, m.tight, m.tight));
     QPointer<DeviceWifiDialog> self(this);
-    page_ = new WifiStatePage([self] {
+    page_ = new WifiStatePage(messages_, [self] {
         if (self) self->editDefault();
     }, content());
     col->addWidget(page_, 1);
@@ -126,7 +128,8 @@ void DeviceWifiDialog::disconnectBoard() {
 void DeviceWifiDialog::editDefault() {
     KnxDevice* b = board();
     if (!b) return;
-    openDialog<ManualConnectionDialog>(this, auth_, wifi_, state_.defaultName, state_.defaultPass, *b, mainBoard());
+    openDialog<ManualConnectionDialog>(this, auth_, messages_, wifi_, state_.defaultName, state_.defaultPass, *b,
+                                       mainBoard());
 }
 
 }  // namespace mahal

@@ -16,14 +16,16 @@ class QVariantAnimation;
 namespace mahal {
 
 class Auth;
+class UserMessages;
 class WifiModuleManager;
 
 class DeviceWifiDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // auth: whose buildings hold the board; wifi: where the boards' answers
-    // come in.
-    DeviceWifiDialog(Auth& auth, WifiModuleManager& wifi, KnxDevice& board, KnxDevice* mainBoard);
+    // auth: whose buildings hold the board; messages: what the manual
+    // connection tells; wifi: where the boards' answers come in.
+    DeviceWifiDialog(Auth& auth, UserMessages& messages, WifiModuleManager& wifi, KnxDevice& board,
+                     KnxDevice* mainBoard);
 
     void query();
     void refresh();
@@ -41,6 +43,7 @@ private:
     void onInfo(KnxDevice* from, const COMM_SYS_WIFI_INFO& info);
 
     Auth& auth_;
+    UserMessages& messages_;
     WifiModuleManager& wifi_;
     std::int64_t buildingId_;
     std::int64_t boardId_;

@@ -165,8 +165,9 @@ QWidget* FindDeviceDialog::card(const Json& answer, QWidget* parent) {
         modem->setObjectName(QStringLiteral("foundBoardModem"));
         connect(modem, &QPushButton::clicked, this, [this, uid, qr] {
             std::shared_ptr<KnxDevice> board = freeBoardRecord(uid, qr, ctx_.engine.session);
-            openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, ctx_.engine.services->wifiModuleManager,
-                                               QString(), QString(), *board, nullptr, board);
+            openDialog<ManualConnectionDialog>(this, *ctx_.engine.auth, *ctx_.engine.messages,
+                                               ctx_.engine.services->wifiModuleManager, QString(), QString(), *board,
+                                               nullptr, board);
         });
         row->addWidget(modem);
         col->addLayout(row);

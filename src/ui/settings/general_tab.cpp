@@ -13,7 +13,7 @@
 #include "protocol/commands/sys/system_commands.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -99,11 +99,12 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
 
 void GeneralTab::restart() {
     const std::int64_t id = buildingId();
-    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion), [id, auth = &auth()](bool ok) {
+    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion),
+                                   [id, auth = &auth(), messages = context().engine.messages](bool ok) {
         if (!ok) return;
         Building* b = generalBuilding(*auth, id);
         KnxDevice* main = b ? b->getDevice() : nullptr;
-        if (!main) return sayFailed(texts::noMainBoard);
+        if (!main) return sayFailed(*messages, texts::noMainBoard);
         CommandSender::dispatch(*main, COMM_SYS_RESTART(true, 0));
     });
 }
@@ -236,7 +237,7 @@ void GeneralTabMain::getEmployeeAccessTime(bool userAsked) {
         const bool ok = j && j->is_object() && j->contains("msg") && (*j)["msg"] == "ok";
         Building* bd = generalBuilding(*auth, id);
         if (!ok || !bd) {
-            if (userAsked && self) sayFailed(texts::supportRequestFailed);
+            if (userAsked && self) sayFailed(self->account_.messages(), texts::supportRequestFailed);
             return;
         }
         bd->employeeAccessMinutes = json_read::integer(*j, "minutes", 0);
@@ -256,7 +257,7 @@ void GeneralTabMain::activate() {
         if (!self) return;
         const int minutes = int(picked.convertToMilliseconds() / Time::kMinute);
         // No access of no time: the picker is asked again.
-        if (minutes < 1) return sayFailed(texts::supportNoDuration);
+        if (minutes < 1) return sayFailed(self->account_.messages(), texts::supportNoDuration);
         openDialog<ConfirmationDialog>(self, say(texts::supportActivationQuestion), [self, minutes](bool ok) {
             if (ok && self) self->enableEmployeeAccessRequest(minutes);
         });
@@ -275,7 +276,7 @@ void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optiona
     const bool withCode = code.has_value();
     api.connect([self, auth = &auth_, id, minutes, withCode](const QString& reply) {
         if (answerMsg(reply) != QStringLiteral("ok")) {
-            if (self) sayFailed(texts::supportRequestFailed);
+            if (self) sayFailed(self->account_.messages(), texts::supportRequestFailed);
             return;
         }
         if (!self) return;
@@ -293,7 +294,7 @@ void GeneralTabMain::enableEmployeeAccessRequest(int minutes, const std::optiona
 void GeneralTabMain::cancelEmployeeAccess() {
     Building* b = building();
     KnxDevice* main = b ? b->getDevice() : nullptr;
-    if (!main) return sayFailed(texts::noMainBoard);
+    if (!main) return sayFailed(account_.messages(), texts::noMainBoard);
     QPointer<GeneralTabMain> self(this);
     const std::int64_t id = buildingId_;
     // Runs once, on the main board's answer: the server is told only then.
@@ -302,7 +303,7 @@ void GeneralTabMain::cancelEmployeeAccess() {
         api.parameters = Json{{"building_id", std::to_string(id)}};
         api.connect([self, auth, id](const QString& reply) {
             if (answerMsg(reply) != QStringLiteral("ok")) {
-                if (self) sayFailed(texts::supportRequestFailed);
+                if (self) sayFailed(self->account_.messages(), texts::supportRequestFailed);
                 return;
             }
             if (Building* bd = generalBuilding(*auth, id)) bd->employeeAccessMinutes = 0;
@@ -319,19 +320,19 @@ void GeneralTabMain::renameBuilding() {
     // name of blanks only is refused where it is typed.
     const AccountClient account = account_;
     openDialog<RenameDialog>(
-        this, QString(), say(texts::enterBuildingName), 1,
+        this, account_.messages(), QString(), say(texts::enterBuildingName), 1,
         [self, account, id](const QString& text) {
-            if (RenameDialog::blank(text)) return sayFailed(texts::nameCannotBeEmpty);
+            if (RenameDialog::blank(text)) return sayFailed(account.messages(), texts::nameCannotBeEmpty);
             ApiManager api = account.request(Urls::editBuilding);
             api.parameters = Json{{"name", text.toStdString()}, {"building_id", std::to_string(id)}};
-            api.connect([self, auth = &account.auth(), id, text](const QString& reply) {
+            api.connect([self, auth = &account.auth(), messages = &account.messages(), id, text](const QString& reply) {
                 const auto msg = answerMsg(reply);
                 if (!msg || msg->toLower() != QStringLiteral("ok")) {
                     qCInfo(lcUiDialogs).noquote() << "RenameError => the server did not accept the name";
-                    sayFailed(texts::renameFailed);
+                    sayFailed(*messages, texts::renameFailed);
                     return;
                 }
-                displaySnackbar(say(texts::factBuildingName), say(texts::doneSuccessfully));
+                messages->display(say(texts::factBuildingName), say(texts::doneSuccessfully));
                 if (Building* bd = generalBuilding(*auth, id)) bd->name = text;
                 if (self) self->rebuild();
             });

@@ -11,7 +11,7 @@
 #include "services/account_client.h"
 #include "services/device_position.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/shell/shell_context.h"
@@ -128,7 +128,7 @@ void LocationTab::setLocation() {
     if (!selected_) return;
     Building* b = building();
     KnxDevice* main = b ? b->getDevice() : nullptr;
-    if (!main) return sayFailed(texts::noMainBoard);
+    if (!main) return sayFailed(account().messages(), texts::noMainBoard);
     sent_.push_back(*selected_);
     CommandSender::dispatch(*main, COMM_SYS_SET_LOCATION(selected_->latitude, selected_->longitude));
 }
@@ -142,7 +142,7 @@ void LocationTab::onBoardLocation(const QString& uid, const Json& reply) {
         qCInfo(lcUiDialogs) << "location tab: the board did not take the location";
         return;
     }
-    displaySnackbar(say(texts::locationTitlePersian), say(texts::locationSaved));
+    account().messages().display(say(texts::locationTitlePersian), say(texts::locationSaved));
     if (Building* b = building()) {
         b->location = accepted;
         b->locationValid = true;
@@ -158,14 +158,14 @@ void LocationTab::setLocationToServer(const GeoPoint& position) {
                           {"lng", coordinateText(position.longitude).toStdString()},
                           {"building_id", std::to_string(buildingId())}};
     QPointer<LocationTab> self(this);
-    api.connect([self](const QString& reply) {
+    api.connect([self, messages = &account().messages()](const QString& reply) {
         if (answerMsg(reply) != QStringLiteral("ok")) {
             // The board holds the position; the server still has the old one.
             qCInfo(lcUiDialogs) << "location tab: the server did not take the location";
-            displaySnackbar(say(texts::locationTitle), say(texts::locationServerRefused));
+            messages->display(say(texts::locationTitle), say(texts::locationServerRefused));
             return;
         }
-        displaySnackbar(say(texts::locationTitle), say(texts::doneSuccessfully));
+        messages->display(say(texts::locationTitle), say(texts::doneSuccessfully));
         if (self) self->dialog().rebuild();
     });
 }

@@ -7,7 +7,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/managers/wifi_module_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/settings/wifi_views.h"
 #include "ui/theme/page_builders.h"
@@ -73,13 +73,14 @@ bool ManualConnectionDialog::canContinue(bool useMain, const QString& ssid, Wifi
     return true;
 }
 
-ManualConnectionDialog::ManualConnectionDialog(Auth& auth, WifiModuleManager& wifi, const QString& ssid,
-                                               const QString& pass, KnxDevice& board, KnxDevice* mainBoard,
-                                               std::shared_ptr<KnxDevice> freeBoard)
+ManualConnectionDialog::ManualConnectionDialog(Auth& auth, UserMessages& messages, WifiModuleManager& wifi,
+                                               const QString& ssid, const QString& pass, KnxDevice& board,
+                                               KnxDevice* mainBoard, std::shared_ptr<KnxDevice> freeBoard)
     : BaseDialogStructure({.title = say(texts::wifiDefaultNetwork),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
       auth_(auth),
+      messages_(messages),
       buildingId_(board.building && !freeBoard ? board.building->id : 0),
       boardId_(board.id),
       boardUid_(board.uid),
@@ -251,7 +252,7 @@ void ManualConnectionDialog::onConnected(KnxDevice* from) {
     if (!ours) return;
     waiting_ = false;
     timer_->stop();
-    closeThen([] { displaySnackbar(QString(), say(texts::wifiDone)); });
+    closeThen([messages = &messages_] { messages->display(QString(), say(texts::wifiDone)); });
 }
 
 }  // namespace mahal

@@ -28,6 +28,7 @@ namespace mahal {
 class Auth;
 class BusyIndicator;
 class KnxDevice;
+class UserMessages;
 class WifiModuleManager;
 
 class ManualConnectionDialog : public BaseDialogStructure {
@@ -37,10 +38,11 @@ public:
     static constexpr int kPasswordLength = 8;
 
     // board: of a building, or a free board, which the dialog then keeps.
-    // auth: whose buildings hold the board; wifi: where the boards' answers
-    // come in.
-    ManualConnectionDialog(Auth& auth, WifiModuleManager& wifi, const QString& ssid, const QString& pass,
-                           KnxDevice& board, KnxDevice* mainBoard, std::shared_ptr<KnxDevice> freeBoard = {});
+    // auth: whose buildings hold the board; messages: where the connection
+    // is told done; wifi: where the boards' answers come in.
+    ManualConnectionDialog(Auth& auth, UserMessages& messages, WifiModuleManager& wifi, const QString& ssid,
+                           const QString& pass, KnxDevice& board, KnxDevice* mainBoard,
+                           std::shared_ptr<KnxDevice> freeBoard = {});
 
     // min(0.9 × window width, 500) × min(0.9 × window height, 300).
     static QSize dialogSize(QSize window);
@@ -72,6 +74,7 @@ private:
     void refresh();
 
     Auth& auth_;
+    UserMessages& messages_;
     std::int64_t buildingId_ = 0;
     std::int64_t boardId_ = 0, mainId_ = 0;
     QString boardUid_, mainUid_;

@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/l10n/texts_settings.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/icon_font.h"
@@ -62,8 +62,8 @@ std::optional<QString> answerMsg(const QString& answer) {
     return QString::fromStdString(msg->get<std::string>());
 }
 
-void sayFailed(const Tr& t) {
-    displaySnackbar(l10n_short::say(texts::errorTitle), l10n_short::say(t));
+void sayFailed(UserMessages& messages, const Tr& t) {
+    messages.display(l10n_short::say(texts::errorTitle), l10n_short::say(t));
 }
 
 }  // namespace mahal

@@ -18,6 +18,7 @@ class QWidget;
 namespace mahal {
 
 enum class Icon;
+class UserMessages;
 
 // A flat icon button of side size, named for tests, with a tool tip.
 QPushButton* settingsIconButton(Icon icon, const QColor& colour, int size, const QString& name, const QString& tip,
@@ -30,7 +31,7 @@ QVBoxLayout* settingsScrollRows(QWidget* page, const QString& bodyName);
 void emptyLayout(QLayout* layout);
 // The answer's "msg" when the answer is a JSON object holding a text there.
 std::optional<QString> answerMsg(const QString& answer);
-// The message that t failed.
-void sayFailed(const Tr& t);
+// The message that t failed, shown through messages.
+void sayFailed(UserMessages& messages, const Tr& t);
 
 }  // namespace mahal

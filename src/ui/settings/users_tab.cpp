@@ -100,7 +100,7 @@ void sendAdminChange(std::shared_ptr<AdminChangeSteps> c, ShellContext* ctx) {
     api.connect([ctx](const QString& reply) {
         if (reply.isEmpty()) {
             qCInfo(lcUiDialogs) << "admin change: refused";
-            return sayFailed(texts::adminChangeFailed);
+            return sayFailed(*ctx->engine.messages, texts::adminChangeFailed);
         }
         // The outcome only: the answer may carry codes and tokens.
         qCInfo(lcUiDialogs) << "admin change: accepted";
@@ -157,7 +157,7 @@ void UserTab::refresh() {
     QPointer<UserTab> self(this);
     context().engine.users->refreshUsers(buildingId(), [self](std::optional<QString> r) {
         if (!self) return;
-        if (!r) sayFailed(texts::usersRequestFailed);
+        if (!r) sayFailed(*self->context().engine.messages, texts::usersRequestFailed);
         self->dialog().rebuild();
     });
 }
@@ -212,7 +212,7 @@ void UserTab::showCreateUserDialog(const User* user) {
         codes->disableForceSync();
         users->refreshUsers(id, [self](std::optional<QString> r) {
             if (!self) return;
-            if (!r) return sayFailed(texts::usersRequestFailed);
+            if (!r) return sayFailed(*self->context().engine.messages, texts::usersRequestFailed);
             if (self->page_) self->page_->rebuild();
         });
     };
@@ -341,11 +341,13 @@ void UserTabMain::showDeleteUserDialog(std::int64_t userId) {
     const std::int64_t id = tab_.buildingId();
     UsersService* users = tab_.context().engine.users;
     GuestCodes* codes = tab_.context().engine.guestCodes;
-    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion), [self, users, codes, id, userId](bool ok) {
+    UserMessages* messages = tab_.context().engine.messages;
+    openDialog<ConfirmationDialog>(this, say(texts::deleteUserQuestion),
+                                   [self, users, codes, messages, id, userId](bool ok) {
         if (!ok) return;
-        users->removeUser(id, userId, [self, users, codes, id](std::optional<QString> r) {
+        users->removeUser(id, userId, [self, users, codes, messages, id](std::optional<QString> r) {
             codes->disableForceSync();
-            if (!r) return sayFailed(texts::userNotDeleted);
+            if (!r) return sayFailed(*messages, texts::userNotDeleted);
             users->refreshUsers(id, [self](std::optional<QString>) {
                 if (self) self->rebuild();
             });
@@ -380,7 +382,7 @@ void UserTabMain::changeAdmin() {
                 api.connect({.urlParam = QString::number(c->buildingId)}, [self, c, ctx](const QString& reply) {
                     if (reply.isEmpty()) {
                         qCInfo(lcUiDialogs) << "admin change: the new administrator's code was refused";
-                        return sayFailed(texts::adminChangeFailed);
+                        return sayFailed(*ctx->engine.messages, texts::adminChangeFailed);
                     }
                     qCInfo(lcUiDialogs) << "admin change: the new administrator's code was accepted";
                     if (!self) return;
@@ -388,7 +390,7 @@ void UserTabMain::changeAdmin() {
                         c->oldCode = oldCode;
                         if (!c->name.isEmpty()) return sendAdminChange(c, ctx);
                         if (!self) return;
-                        openDialog<RenameDialog>(self, QString(), say(texts::newAdminName), 1,
+                        openDialog<RenameDialog>(self, *ctx->engine.messages, QString(), say(texts::newAdminName), 1,
                                                  [c, ctx](const QString& name) {
                                                      if (RenameDialog::blank(name)) return;
                                                      c->name = name;

@@ -76,7 +76,7 @@ QList<QWidget*> WifiTab::barControls(QWidget* parent) {
 
 QWidget* WifiTab::mainPage(QWidget* parent) {
     QPointer<WifiTab> self(this);
-    page_ = new WifiStatePage([self] {
+    page_ = new WifiStatePage(*context().engine.messages, [self] {
         if (self) self->editDefault();
     }, parent);
     page_->setObjectName(QStringLiteral("wifiTabMain"));
@@ -112,8 +112,9 @@ void WifiTab::disconnectBoard() {
 void WifiTab::editDefault() {
     KnxDevice* main = mainBoard();
     if (!main) return;
-    openDialog<ManualConnectionDialog>(&dialog(), auth(), context().engine.services->wifiModuleManager,
-                                       state_.defaultName, state_.defaultPass, *main, nullptr);
+    openDialog<ManualConnectionDialog>(&dialog(), auth(), *context().engine.messages,
+                                       context().engine.services->wifiModuleManager, state_.defaultName,
+                                       state_.defaultPass, *main, nullptr);
 }
 
 }  // namespace mahal

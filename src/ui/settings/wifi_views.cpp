@@ -114,8 +114,8 @@ void WifiSignalIndicator::paintEvent(QPaintEvent*) {
     }
 }
 
-WifiItemView::WifiItemView(WifiItem item, WifiBoardLookup board, QWidget* parent)
-    : QPushButton(parent), item_(std::move(item)), board_(std::move(board)) {
+WifiItemView::WifiItemView(UserMessages& messages, WifiItem item, WifiBoardLookup board, QWidget* parent)
+    : QPushButton(parent), messages_(messages), item_(std::move(item)), board_(std::move(board)) {
     item_.signal = std::max(item_.signal, kWifiWeakest);
     setObjectName(QStringLiteral("wifiItem"));
     setFlat(true);
@@ -159,7 +159,7 @@ void WifiItemView::pressed() {
     QWidget* owner = DialogStack::lastingOwner(this);
     const auto join = [item = item_, board = board_](const QString& pass) { joinWifi(item, board, pass); };
     if (item_.isSecure) {
-        openDialog<RenameDialog>(owner, QString(), say(texts::wifiEnterPassword), kWifiPasswordLength, join,
+        openDialog<RenameDialog>(owner, messages_, QString(), say(texts::wifiEnterPassword), kWifiPasswordLength, join,
                                  RenameDialog::Options{.textDirection = Qt::LeftToRight});
         return;
     }
@@ -171,7 +171,8 @@ void WifiItemView::pressed() {
 
 void WifiItemView::connect(const QString& password) { joinWifi(item_, board_, password); }
 
-WifiStatePage::WifiStatePage(std::function<void()> edit, QWidget* parent) : QWidget(parent) {
+WifiStatePage::WifiStatePage(UserMessages& messages, std::function<void()> edit, QWidget* parent)
+    : QWidget(parent), messages_(messages) {
     setObjectName(QStringLiteral("wifiStatePage"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* root = page::column(this, m.gap, QMargins(0, 0, 0, 0));
@@ -232,7 +233,8 @@ void WifiStatePage::display(const WifiState& state, const WifiBoardLookup& board
         iconPixmap(state.connected ? Icon::wifi : Icon::wifi_off, DialogOverlay::theme().textColor, kWifiCardIcon));
     networkIcon_->setProperty("connected", state.connected);
     emptyLayout(list_);
-    for (const WifiItem& item : state.networks) list_->addWidget(new WifiItemView(item, board, list_->parentWidget()));
+    for (const WifiItem& item : state.networks)
+        list_->addWidget(new WifiItemView(messages_, item, board, list_->parentWidget()));
     list_->addStretch(1);
 }
 

@@ -19,6 +19,7 @@ namespace mahal {
 
 class Command;
 class KnxDevice;
+class UserMessages;
 
 // Finds a view's board when it is needed (a synchronisation may replace the
 // record); none when it has gone.
@@ -67,8 +68,9 @@ private:
 class WifiItemView : public QPushButton {
     Q_OBJECT
 public:
-    // A signal below -100 is raised to -100 in the record.
-    WifiItemView(WifiItem item, WifiBoardLookup board, QWidget* parent = nullptr);
+    // A signal below -100 is raised to -100 in the record. The password
+    // entry tells its refusals through messages.
+    WifiItemView(UserMessages& messages, WifiItem item, WifiBoardLookup board, QWidget* parent = nullptr);
 
     const WifiItem& item() const { return item_; }
     WifiSignalIndicator* indicator() const { return indicator_; }
@@ -78,6 +80,7 @@ public:
 private:
     void pressed();
 
+    UserMessages& messages_;
     WifiItem item_;
     WifiBoardLookup board_;
     WifiSignalIndicator* indicator_;
@@ -88,8 +91,8 @@ private:
 class WifiStatePage : public QWidget {
     Q_OBJECT
 public:
-    // edit: the default network's edit button.
-    WifiStatePage(std::function<void()> edit, QWidget* parent);
+    // edit: the default network's edit button; messages: the entries'.
+    WifiStatePage(UserMessages& messages, std::function<void()> edit, QWidget* parent);
     // Shows the state; the entries connect the board.
     void display(const WifiState& state, const WifiBoardLookup& board);
 
@@ -102,6 +105,7 @@ public:
     std::vector<WifiItemView*> entries() const;
 
 private:
+    UserMessages& messages_;
     QLabel* defaultName_;
     QLabel* status_;
     QLabel* network_;

@@ -8,7 +8,6 @@
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
-#include "services/snackbar.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/bluetooth_request_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -106,15 +105,16 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     // The one stack of dialogs, drawn over the page.
     dialogs_ = new DialogStack(this, theme_.get());
     dialogs_->makeApplicationStack();
-    setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
+    UserMessages& messages = *options_.engine.messages;
+    messages.setSnackbarSink([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         return host && host->show(t, m);
     });
-    setSnackbarEnd([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
+    messages.setSnackbarEnd([host = QPointer<SnackbarHost>(snackbars_)](const QString& t, const QString& m) {
         if (host) host->closeIf(t, m);
     });
     // Messages of the engine (the account client, the login) become snackbars.
-    connect(options_.engine.messages, &UserMessages::showMessage, this,
-            [](const QString& t, const QString& m) { displaySnackbar(t, m); });
+    connect(&messages, &UserMessages::showMessage, this,
+            [shown = &messages](const QString& t, const QString& m) { shown->display(t, m); });
     // The map tiles' fetching and caches, for the maps of this window.
     tiles_ = new TileSource(*options_.engine.settings, this);
     context_.router = router_;
@@ -158,8 +158,8 @@ void MyApp::watchLifecycle() {
 }
 
 MyApp::~MyApp() {
-    setSnackbarSink({});
-    setSnackbarEnd({});
+    options_.engine.messages->setSnackbarSink({});
+    options_.engine.messages->setSnackbarEnd({});
 }
 
 QStringList MyApp::routeTable() {

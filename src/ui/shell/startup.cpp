@@ -2,7 +2,7 @@
 #include "core/l10n/texts_common.h"
 #include "core/l10n/texts_stores.h"
 #include "core/storage_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 
 #include "core/storage_manager.h"
 #include "services/http_client.h"
@@ -115,15 +115,16 @@ void Startup::run(StartupOptions options) {
     });
 
     // What the first frame does not need.
-    afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_), store = options_.engine.store] {
+    afterFirstFrame([notifier = QPointer<DesktopNotifier>(notifier_), store = options_.engine.store,
+                     messages = options_.engine.messages] {
         if (store) store->syncNewStore();
         loadThemeFonts(ThemeFonts::All);
         if (notifier) notifier->ensureSetUp();
         // A damaged store was set aside: the user finds his data gone and is
         // told why.
         if (store && !store->damagedStoreSetAside().isEmpty())
-            displaySnackbar(AppLocalizations::current().text(texts::warning),
-                            AppLocalizations::current().text(texts::storeDamaged));
+            messages->display(AppLocalizations::current().text(texts::warning),
+                              AppLocalizations::current().text(texts::storeDamaged));
     });
 
     trace("systemUi");  // no system overlays to configure on the desktop

@@ -11,7 +11,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/application_settings_dialog.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -197,7 +197,7 @@ void SideMenu::renameUser() {
     QPointer<SideMenu> self(this);
     const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
-        this, user->name, loc.text(texts::changeUserName), 0,
+        this, *ctx_.engine.messages, user->name, loc.text(texts::changeUserName), 0,
         [self, auth, account](const QString& name) {
             profileRequest(account, Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
                 User* u = auth->user();
@@ -219,7 +219,7 @@ void SideMenu::editEmail() {
     QPointer<SideMenu> self(this);
     const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
-        this, user->email, loc.text(texts::enterYourEmail), 0,
+        this, *ctx_.engine.messages, user->email, loc.text(texts::enterYourEmail), 0,
         [self, auth, account](const QString& email) {
             profileRequest(account, Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
                            [self, auth, email](bool ok) {
@@ -261,7 +261,7 @@ void SideMenu::verifyEmail() {
 
 void SideMenu::synchronize() {
     const auto& loc = AppLocalizations::current();
-    displaySnackbar(loc.text(texts::pleaseWait), loc.text(texts::downloadingFromServer));
+    ctx_.engine.messages->display(loc.text(texts::pleaseWait), loc.text(texts::downloadingFromServer));
     Auth* auth = ctx_.engine.auth;
     auth->synchronize([auth] { auth->navigateToDashboard(); });
 }

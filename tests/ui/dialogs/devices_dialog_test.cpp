@@ -369,7 +369,8 @@ TEST_F(DevicesDialogTest, TheWifiActionOpensTheBoardsWifiDialog) {
     DialogHost::settle();
 
     // A board that is its own main board is disconnected once a road.
-    wifi = host->open<DeviceWifiDialog>(*test::parts().auth, test::parts().services->wifiModuleManager, *main, main);
+    wifi = host->open<DeviceWifiDialog>(*test::parts().auth, mahal::test::engine().messages(),
+                                        test::parts().services->wifiModuleManager, *main, main);
     DialogHost::settle();
     sender.sent.clear();
     QTest::mouseClick(wifi->disconnectButton(), Qt::LeftButton);

@@ -8,7 +8,6 @@
 
 #include "model/board_db/package_db.h"
 #include "peers/account_server.h"
-#include "services/snackbar.h"
 #include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/loopback.h"
@@ -34,12 +33,12 @@ namespace {
 // Every snackbar text, in order, for the life of the guard.
 struct SnackbarRecord {
     SnackbarRecord() {
-        setSnackbarSink([this](const QString&, const QString& message) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& message) {
             texts << message;
             return true;
         });
     }
-    ~SnackbarRecord() { setSnackbarSink(nullptr); }
+    ~SnackbarRecord() { mahal::test::engine().messages().setSnackbarSink(nullptr); }
     QStringList texts;
 };
 

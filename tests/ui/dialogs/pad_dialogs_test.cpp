@@ -208,8 +208,8 @@ TEST(LoginDialogTest, ChecksAgainstThePanelUserOfThePersonLoggedIn) {
         test::LogCapture log;
         std::vector<bool> got;
         auto* d = host.open<LoginDialog>(
-            *test::parts().session, [&](bool ok) { got.push_back(ok); }, f.panel, *f.building,
-            QStringLiteral("Enter Security Password"), false);
+            *test::parts().session, mahal::test::engine().messages(), [&](bool ok) { got.push_back(ok); }, f.panel,
+            *f.building, QStringLiteral("Enter Security Password"), false);
         EXPECT_EQ(d->surface()->size(), QSize(400, 600));
         EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Enter Security Password"));
         typeOn(d->keypad(), "123");
@@ -238,8 +238,9 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     PanelFixture f(false);
     DialogHost host({480, 800}, Language::Ar);
     int calls = 0;
-    auto* d = host.open<LoginDialog>(*test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building,
-                                     QStringLiteral("أدخل كلمة المرور الأمنية"), false);
+    auto* d = host.open<LoginDialog>(
+        *test::parts().session, mahal::test::engine().messages(), [&](bool) { ++calls; }, f.panel, *f.building,
+        QStringLiteral("أدخل كلمة المرور الأمنية"), false);
     typeText(d->keypad(), QStringLiteral("١٢٣٤"));  // Arabic-Indic digits
     EXPECT_EQ(d->keypad()->text(), QStringLiteral("1234"));
     QTest::keyClick(d->keypad(), Qt::Key_Return);
@@ -247,7 +248,8 @@ TEST(LoginDialogTest, TheKeyboardWorksAndNothingTypedStaysAfterClosing) {
     EXPECT_NE(d->keypad()->text(), QStringLiteral("1234"));  // forgotten as it closed
     // Closing by the close button calls nothing and forgets too.
     auto* again = host.open<LoginDialog>(
-        *test::parts().session, [&](bool) { ++calls; }, f.panel, *f.building, QStringLiteral("t"), false);
+        *test::parts().session, mahal::test::engine().messages(), [&](bool) { ++calls; }, f.panel, *f.building,
+        QStringLiteral("t"), false);
     typeOn(again->keypad(), "12");
     tap(again->closeButton());
     EXPECT_EQ(calls, 1);
@@ -266,7 +268,8 @@ TEST(PadDialogsTest, APasswordShowsDotsAsItIsTypedAndACodeItsDigits) {
         {"the security password",
          [&]() -> PadDialog* {
              return host.open<LoginDialog>(
-                 *test::parts().session, [](bool) {}, f.panel, *f.building, QStringLiteral("t"), false);
+                 *test::parts().session, mahal::test::engine().messages(), [](bool) {}, f.panel, *f.building,
+                 QStringLiteral("t"), false);
          },
          true},
         {"a new security password",
@@ -299,8 +302,8 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
         DialogHost host({1024, 700}, Language::En);
         int changes = 0, results = 0;
         auto* offered = host.open<LoginDialog>(
-            *test::parts().session, [&](bool) { ++results; }, f.panel, *f.building, QStringLiteral("t"), true,
-            [&] { ++changes; });
+            *test::parts().session, mahal::test::engine().messages(), [&](bool) { ++results; }, f.panel, *f.building,
+            QStringLiteral("t"), true, [&] { ++changes; });
         if (employee) {
             EXPECT_EQ(offered->changeButton(), nullptr);
         } else {
@@ -315,7 +318,8 @@ TEST(LoginDialogTest, TheChangeButtonIsOfferedToUsersButNeverToEmployees) {
         }
         host.stack().closeAll();
         auto* notOffered = host.open<LoginDialog>(
-            *test::parts().session, [&](bool) {}, f.panel, *f.building, QStringLiteral("t"), false, [&] { ++changes; });
+            *test::parts().session, mahal::test::engine().messages(), [&](bool) {}, f.panel, *f.building,
+            QStringLiteral("t"), false, [&] { ++changes; });
         EXPECT_EQ(notOffered->changeButton(), nullptr);
     }
 }

@@ -67,7 +67,7 @@ TEST(RenameDialogTest, TheConfirmButtonFollowsTheMinimumLength) {
     }
     // Typing: seven characters leave it disabled, the eighth enables it.
     std::optional<QString> got;
-    auto* d = host.open<RenameDialog>(
+    auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), 
         QString(), QStringLiteral("Modem password"), 8, [&](const QString& t) { got = t; },
         RenameDialog::Options{.textDirection = Qt::LeftToRight});
     EXPECT_EQ(d->nameController()->layoutDirection(), Qt::LeftToRight);
@@ -104,7 +104,7 @@ TEST(RenameDialogTest, ThePatternMayMatchAnywhereAndARefusalKeepsTheText) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
         DialogHost host({1000, 700});
         std::optional<QString> got;
-        auto* d = host.open<RenameDialog>(
+        auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), 
             QString(), QStringLiteral("PIN"), 0, [&](const QString& t) { got = t; },
             RenameDialog::Options{.checkPattern = QRegularExpression(QString::fromUtf8(c.pattern))});
         QTest::keyClicks(d->nameController(), QString::fromUtf8(c.text));
@@ -166,8 +166,9 @@ TEST(RenameDialogTest, ANameEntryRefusesABlankTextInTheUsersLanguageAndStaysOpen
         for (const auto& c : texts) {
             SCOPED_TRACE(std::string(l.message) + " / '" + c.typed + "'");
             std::optional<QString> got;
-            auto* d = host.open<RenameDialog>(QStringLiteral("Lamp"), QStringLiteral("t"), 0,
-                                              [&](const QString& t) { got = t; }, RenameDialog::nameEntry());
+            auto* d = host.open<RenameDialog>(
+                mahal::test::engine().messages(), QStringLiteral("Lamp"), QStringLiteral("t"), 0,
+                [&](const QString& t) { got = t; }, RenameDialog::nameEntry());
             d->nameController()->selectAll();
             QTest::keyClick(d->nameController(), Qt::Key_Backspace);
             QTest::keyClicks(d->nameController(), QString::fromUtf8(c.typed));
@@ -200,9 +201,9 @@ TEST(RenameDialogTest, ASecretIsMaskedAndWhatIsTypedReplacesItsStartingText) {
     for (const Reach reach : {Reach::Opened, Reach::Click, Reach::DoubleClick, Reach::ClickThenEnd}) {
         SCOPED_TRACE(int(reach));
         std::optional<QString> got;
-        auto* d = host.open<RenameDialog>(QStringLiteral("123456"), QStringLiteral("PIN"), 0,
-                                          [&](const QString& t) { got = t; },
-                                          RenameDialog::Options{.secret = true});
+        auto* d = host.open<RenameDialog>(
+            mahal::test::engine().messages(), QStringLiteral("123456"), QStringLiteral("PIN"), 0,
+            [&](const QString& t) { got = t; }, RenameDialog::Options{.secret = true});
         QLineEdit* field = d->nameController();
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
         EXPECT_EQ(field->displayText().contains(QLatin1Char('1')), false) << "no digit in clear";
@@ -221,7 +222,7 @@ TEST(RenameDialogTest, ASecretIsMaskedAndWhatIsTypedReplacesItsStartingText) {
         DialogHost::settle();
     }
     // An empty secret starts empty; a later click places the cursor as usual.
-    auto* d = host.open<RenameDialog>(QString(), QStringLiteral("PIN"), 0, nullptr,
+    auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), QString(), QStringLiteral("PIN"), 0, nullptr,
                                       RenameDialog::Options{.secret = true});
     EXPECT_EQ(d->nameController()->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(d->nameController()->text().isEmpty());
@@ -230,7 +231,7 @@ TEST(RenameDialogTest, ASecretIsMaskedAndWhatIsTypedReplacesItsStartingText) {
 TEST(RenameDialogTest, ACallersOwnRefusalOfAPatternIsSaidInstead) {
     DialogHost host({1000, 700}, Language::En);
     std::optional<QString> got;
-    auto* d = host.open<RenameDialog>(
+    auto* d = host.open<RenameDialog>(mahal::test::engine().messages(), 
         QString(), QStringLiteral("PIN"), 0, [&](const QString& t) { got = t; },
         RenameDialog::Options{.checkPattern = QRegularExpression(QStringLiteral("^[0-9]{6}$")),
                               .patternRefusal = QStringLiteral("Six digits")});

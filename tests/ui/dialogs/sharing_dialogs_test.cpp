@@ -185,7 +185,7 @@ TEST_F(SharingDialogs, TheArabicTitleIsTheEnglishOne) {
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Shared Items"));
     EXPECT_EQ(d->tabs()->tabText(0), QStringLiteral("دریافت شده"));
     controller.insertItems({QStringLiteral("1765880000"), 11, {}});
-    auto* qr = arabic.open<ShareItemDialog>(controller, 11);
+    auto* qr = arabic.open<ShareItemDialog>(test::engine().messages(), controller, 11);
     EXPECT_EQ(qr->titleLabel()->text(), QStringLiteral("Share Item State"));
 }
 

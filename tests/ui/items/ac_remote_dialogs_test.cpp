@@ -89,7 +89,7 @@ protected:
     }
     // A wizard run to its temperature step: cool, fan 2, the off and on keys.
     AddACRemoteDialog* wizardAtTemperatures(const std::shared_ptr<URRemote>& r) {
-        auto* w = host->open<AddACRemoteDialog>(*ir, r, *building);
+        auto* w = host->open<AddACRemoteDialog>(mahal::test::engine().messages(), *ir, r, *building);
         click(w->choices()[0]);
         click(w->choices()[2]);
         capture({{"isRaw", true}}, {1});
@@ -206,7 +206,8 @@ TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
 TEST_F(ACDialogs, SavingEarlyStoresTheDegreesTaughtSoFar) {
     auto r = newRemote();
     std::vector<std::shared_ptr<URRemote>> done;
-    auto* w = host->open<AddACRemoteDialog>(*ir, r, *building, [&](std::shared_ptr<URRemote> s) { done.push_back(s); });
+    auto* w = host->open<AddACRemoteDialog>(mahal::test::engine().messages(), *ir, r, *building,
+                                            [&](std::shared_ptr<URRemote> s) { done.push_back(s); });
     click(w->choices()[0]);
     click(w->choices()[0]);
     capture({{"isRaw", false}, {"bits", 32}, {"header", {9000, 4500}}}, {1});
@@ -240,7 +241,7 @@ TEST_F(ACDialogs, EveryCloseOfTheWizardAndThePresetDialogEndsLearning) {
             sender.sent.clear();
             auto r = newRemote();
             ACLearningDialog* d = nullptr;
-            if (preset) d = host->open<AddACRemoteButtonDialog>(3, *ir, r, *building);
+            if (preset) d = host->open<AddACRemoteButtonDialog>(mahal::test::engine().messages(), 3, *ir, r, *building);
             else d = wizardAtTemperatures(r);
             if (preset) boardLearns();
             ASSERT_TRUE(ir->onCaptured.isSet());
@@ -269,7 +270,7 @@ TEST_F(ACDialogs, APresetIsTaughtStepByStepAndReplacesOneOfItsNumber) {
     r->code = c;
     building->remotes->remotes = {r};
     std::vector<std::shared_ptr<URRemote>> saved;
-    auto* d = host->open<AddACRemoteButtonDialog>(3, *ir, r, *building,
+    auto* d = host->open<AddACRemoteButtonDialog>(mahal::test::engine().messages(), 3, *ir, r, *building,
                                                   [&](std::shared_ptr<URRemote> s) { saved.push_back(s); });
     EXPECT_EQ(d->titleLabel()->text(), "Add command 3");
     EXPECT_EQ(learns(), std::vector<bool>{true});
@@ -331,7 +332,7 @@ TEST_F(ACDialogs, ClosingThePresetDialogBeforeTheOnCodeKeepsThePresetsAsTheyWere
     r->code = ACCode{};
     r->code->buttons = {ACButton{{1}, 3, 1, 20, 0, Json::object()}};
     building->remotes->remotes = {r};
-    auto* d = host->open<AddACRemoteButtonDialog>(3, *ir, r, *building);
+    auto* d = host->open<AddACRemoteButtonDialog>(mahal::test::engine().messages(), 3, *ir, r, *building);
     boardLearns();
     click(d->choices()[0]);
     click(d->choices()[0]);
@@ -343,7 +344,7 @@ TEST_F(ACDialogs, ClosingThePresetDialogBeforeTheOnCodeKeepsThePresetsAsTheyWere
     EXPECT_EQ(r->code->buttons[0].data, std::vector<std::int64_t>{1});
 
     // After the on code, closing keeps the new preset in memory, unsaved.
-    d = host->open<AddACRemoteButtonDialog>(3, *ir, r, *building);
+    d = host->open<AddACRemoteButtonDialog>(mahal::test::engine().messages(), 3, *ir, r, *building);
     boardLearns();
     click(d->choices()[0]);
     click(d->choices()[0]);

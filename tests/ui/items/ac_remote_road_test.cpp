@@ -139,7 +139,7 @@ TEST_P(ACOnBothRoads, TheWizardLearnsFromTheBoardsCapturesAndStopsLearningOnClos
     DialogHost host({1024, 700}, Language::En);
     auto fresh = std::make_shared<URRemote>(&mahal::test::engine().session(), building->id, 161, QStringLiteral("New AC"));
     fresh->deepLearn = true;
-    auto* w = host.open<AddACRemoteDialog>(*ir, fresh, *building);
+    auto* w = host.open<AddACRemoteDialog>(mahal::test::engine().messages(), *ir, fresh, *building);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitFor([&] { return boardLearning(); }));
     click(w->choices()[0]);

@@ -18,7 +18,7 @@
 #include "services/audio/pcm_player.h"
 #include "services/audio/voice_input.h"
 #include "services/music/microphone_streaming_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -342,7 +342,7 @@ TEST_P(AnnouncementDialog, RecordsLiveShowsTheTimeAndSavesUnderAName) {
     if (HasFatalFailure()) return;
     std::vector<QString> snacks;
     DialogHost host({480, 800}, Language::En);
-    setSnackbarSink([&](const QString& title, const QString& text) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString& title, const QString& text) {
         snacks.push_back(title + u'|' + text);
         return true;
     });
@@ -418,7 +418,7 @@ TEST_P(AnnouncementDialog, RecordsLiveShowsTheTimeAndSavesUnderAName) {
     EXPECT_FALSE(QFileInfo::exists(file)) << "the recording file is deleted";
     ASSERT_EQ(snacks.size(), 1u) << "the refused name only";
     EXPECT_TRUE(snacks[0].startsWith(l10n_short::say(texts::inputErrorTitle))) << snacks[0].toStdString();
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
 }
 
 TEST_P(AnnouncementDialog, WithoutAMicrophoneTheRecordButtonStaysOffAndSaysWhy) {
@@ -445,7 +445,7 @@ TEST_P(AnnouncementDialog, ARecordingThatCannotStartSaysSoAndTheNextPressRecords
     });
     std::vector<QString> snacks;
     DialogHost host({1024, 700}, Language::En);
-    setSnackbarSink([&](const QString& title, const QString& text) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString& title, const QString& text) {
         snacks.push_back(title + u'|' + text);
         return true;
     });
@@ -460,7 +460,7 @@ TEST_P(AnnouncementDialog, ARecordingThatCannotStartSaysSoAndTheNextPressRecords
     EXPECT_EQ(snacks[0], QStringLiteral("Error|The recording could not start"));
     tap(d->recordButton());
     EXPECT_TRUE(d->controller().isRecording()) << "the input failed only once";
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AnnouncementDialog, ::testing::Values(Road::Local), roadName);

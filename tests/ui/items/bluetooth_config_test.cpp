@@ -11,7 +11,7 @@
 
 #include "model/items/music_player/music_player.h"
 #include "peers/board_bluetooth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -77,7 +77,7 @@ TEST_P(BluetoothOnBothRoads, ShowsTheBoardsConfigurationAndChangesItOnlyThroughT
     logIn();
     if (HasFatalFailure()) return;
     DialogHost host({480, 800}, Language::En);
-    openBluetoothConfig(kitchen, host.page());
+    openBluetoothConfig(engine().messages(), kitchen, host.page());
     auto* d = top<BluetoothConfigDialog>(host);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleLabel()->text(), QStringLiteral("Bluetooth Settings"));
@@ -104,7 +104,7 @@ TEST_P(BluetoothOnBothRoads, ShowsTheBoardsConfigurationAndChangesItOnlyThroughT
     // A PIN of seven digits is refused in place, saying it must be six; six
     // go to the board with "secure" 1, and show after the fresh read.
     std::vector<QString> said;
-    setSnackbarSink([&](const QString& title, const QString& text) {
+    engine().messages().setSnackbarSink([&](const QString& title, const QString& text) {
         said.push_back(title + u'|' + text);
         return true;
     });
@@ -129,7 +129,7 @@ TEST_P(BluetoothOnBothRoads, ShowsTheBoardsConfigurationAndChangesItOnlyThroughT
     field->clear();
     typeText(field, QStringLiteral("654321"));
     QTest::keyClick(field, Qt::Key_Return);
-    setSnackbarSink({});
+    engine().messages().setSnackbarSink({});
     ASSERT_TRUE(waitFor([&] { return shown(d->pinButton()).contains(QStringLiteral("654321")); }, 15000));
     auto sent = received();
     ASSERT_GE(sent.size(), 3u);

@@ -18,7 +18,7 @@
 #include "services/audio/voice_input.h"
 #include "services/auth.h"
 #include "services/gsm_number.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "support/temp_store.h"
@@ -91,11 +91,11 @@ protected:
         gsm_number::request() = savedRequest;
         recordingTransfer(mahal::test::engine().session()) = savedTransfer;
         setVoiceInputFactory({});
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
     }
     // Snackbars, once the host has installed its own.
     void watchSnackbars() {
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
             return true;
         });

@@ -12,7 +12,7 @@
 #include "services/auth.h"
 #include "services/building_store_services.h"
 #include "services/http_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
@@ -61,7 +61,7 @@ public:
         mahal::test::engine().auth().ensureServices();
         previous = session.roads().stores;
         host = std::make_unique<DialogHost>(window, Language::En);
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             messages.push_back(text);
             return true;
         });
@@ -69,7 +69,7 @@ public:
     }
     void leave() {
         host.reset();
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         mahal::test::engine().session().roads().stores = previous;
         logOut();
         if (server) server->stop();

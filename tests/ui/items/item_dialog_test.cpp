@@ -11,7 +11,7 @@
 #include "model/user.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "support/world.h"
@@ -167,7 +167,7 @@ TEST_F(ItemDialogTest, ARenameIsReportedDoneOnlyWhenTheServerTookIt) {
         sent.clear();
         DialogHost host({1024, 700}, Language::En);
         std::vector<QString> messages;
-        setSnackbarSink([&](const QString&, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
             messages.push_back(m);
             return true;
         });
@@ -213,7 +213,7 @@ TEST_F(ItemDialogTest, ABlankNameIsRefusedForItemsAndGroups) {
             SCOPED_TRACE(std::string(ofGroup ? "group '" : "item '") + blank + "'");
             DialogHost host({1024, 700}, Language::En);
             std::vector<QString> messages;
-            setSnackbarSink([&](const QString& title, const QString& m) {
+            mahal::test::engine().messages().setSnackbarSink([&](const QString& title, const QString& m) {
                 messages.push_back(title + u'|' + m);
                 return true;
             });
@@ -234,7 +234,7 @@ TEST_F(ItemDialogTest, ABlankNameIsRefusedForItemsAndGroups) {
         }
     }
     ItemDialog::setRenameRequest(nullptr);
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
 }
 
 TEST_F(ItemDialogTest, RenamingAGroupSendsTheGroupsIdsAndTitle) {

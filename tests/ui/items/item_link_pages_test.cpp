@@ -8,7 +8,7 @@
 #include "model/items/lighting/dimmer/dimmer.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/model_support.h"
 #include "support/world.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -83,11 +83,11 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
     logIn(true);
     DialogHost host({1024, 700}, Language::En);
     std::vector<QString> warnings;
-    setSnackbarSink([&](const QString&, const QString& m) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
         warnings.push_back(m);
         return true;
     });
-    LinkPage sensor = sensorLinkPage(sensorOptions(), nullptr);
+    LinkPage sensor = sensorLinkPage(mahal::test::engine().messages(), sensorOptions(), nullptr);
     LinkPage key = keyLinkPage({.building = building,
                                 .keyId = [this] { return dimmers[0]->keyId; },
                                 .sendToEach =
@@ -163,7 +163,7 @@ TEST_F(LinkPagesTest, TheSensorPageShowsTheMastersLinkAndSendsToEveryDimmer) {
 
 TEST_F(LinkPagesTest, ABuildingWithoutCandidatesHasNoPages) {
     logIn(false);
-    EXPECT_EQ(sensorLinkPage(sensorOptions(), nullptr).page, nullptr);
+    EXPECT_EQ(sensorLinkPage(mahal::test::engine().messages(), sensorOptions(), nullptr).page, nullptr);
     EXPECT_EQ(
         keyLinkPage({.building = building, .keyId = [] { return std::int64_t{0}; }, .sendToEach = {}}, nullptr).page,
         nullptr);

@@ -14,7 +14,7 @@
 #include "model/knx_device_replies.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/state_guards.h"
@@ -99,7 +99,7 @@ protected:
     }
     // After the window is made: it installs its own snackbars.
     void catchSnackbars() {
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snackbars.push_back(title + QStringLiteral(" / ") + text);
             return true;
         });
@@ -107,7 +107,7 @@ protected:
     void TearDown() override {
         PixelDialog::setEditorOpener({});
         PixelDialog::setHelpOpener({});
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
     }
     template <typename D>
     D* top(DialogHost& host) const {

@@ -14,7 +14,7 @@
 #include "model/items/pixel/pixel.h"
 #include "model/items/pixel/pixel_files.h"
 #include "model/user.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
 #include "support/pixel_transfer_standin.h"
@@ -225,13 +225,13 @@ protected:
         host = std::make_unique<DialogHost>(QSize(1024, 700));
         ASSERT_TRUE(host->exposed);
         logIn(editorUser());
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + u'|' + text);
             return true;
         });
     }
     void TearDown() override {
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         host.reset();
         DialogHost::flushDeletes();
         logOut();

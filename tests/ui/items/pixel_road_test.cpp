@@ -8,7 +8,7 @@
 #include "model/items/pixel/pixel.h"
 #include "model/items/pixel/pixel_files.h"
 #include "peers/board_logic.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/items/pixel/pixel_dialog.h"
 #include "unit/comm/ftp/ftp_udp_fixture.h"
@@ -47,7 +47,7 @@ protected:
         PixelDialog::setEditorOpener([this](QWidget*, Pixel&, PixelProgram program, std::function<void()>) {
             edited.push_back(std::move(program));
         });
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             shown.push_back(text);
             return true;
         });
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         pixelFileTransfer(mahal::test::engine().session()).message = saved;
         PixelDialog::setEditorOpener({});
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         FtpOverUdp::TearDown();
     }
 

@@ -15,7 +15,6 @@
 #include "services/auth.h"
 #include "services/building_store_services.h"
 #include "services/http_client.h"
-#include "services/snackbar.h"
 #include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
@@ -56,7 +55,7 @@ protected:
         mahal::test::engine().auth().ensureServices();
         previous = session.roads().stores;
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             messages.push_back(title + "|" + text);
             return true;
         });
@@ -65,7 +64,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         mahal::test::engine().session().roads().stores = previous;
         logOut();
         server->stop();

@@ -199,7 +199,7 @@ TEST_F(RemoteKeyDialogs, ACaptureFillsTheKeyAndTheFormatWhileEmpty) {
 TEST_F(RemoteKeyDialogs, CancelIgnoresLaterCaptures) {
     power().data = {4};
     IRRemoteDialog* d = keyDialog(ir);
-    auto* l = openDialog<URRemoteButtonEditDialog>(d, *ir, tv, power());
+    auto* l = openDialog<URRemoteButtonEditDialog>(d, mahal::test::engine().messages(), *ir, tv, power());
     DialogHost::settle();
     EXPECT_FALSE(l->learning()) << "a key with a code starts idle";
     capture({{"isRaw", true}}, {9});
@@ -226,7 +226,8 @@ TEST_F(RemoteKeyDialogs, EveryCloseEndsLearningAndStoresOnceWhenSomethingChanged
         power().data.clear();
         tv->formatFixed = false;
         int stored = 0;
-        auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), *ir, tv, power(), [&] { ++stored; });
+        auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(),
+                                                       [&] { ++stored; });
         DialogHost::settle();
         capture({{"isRaw", true}}, {1, 2});
         ASSERT_EQ(power().data, (std::vector<std::int64_t>{1, 2}));
@@ -241,7 +242,8 @@ TEST_F(RemoteKeyDialogs, EveryCloseEndsLearningAndStoresOnceWhenSomethingChanged
     }
     // Nothing changed: nothing stored.
     int stored = 0;
-    auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), *ir, tv, power(), [&] { ++stored; });
+    auto* l = openDialog<URRemoteButtonEditDialog>(host->page(), mahal::test::engine().messages(), *ir, tv, power(),
+                                                   [&] { ++stored; });
     DialogHost::settle();
     QTest::keyClick(l, Qt::Key_Escape);
     DialogHost::settle();

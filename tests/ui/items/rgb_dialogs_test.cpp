@@ -17,7 +17,7 @@
 #include "model/scenarios/scenario.h"
 #include "model/user.h"
 #include "protocol/command.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -101,7 +101,7 @@ protected:
         FamilyWorld::logIn(rgbDialogUser(sensors, panelBoardVersion));
         settleAfterReport = true;
     }
-    void TearDown() override { setSnackbarSink({}); }
+    void TearDown() override { mahal::test::engine().messages().setSnackbarSink({}); }
     std::shared_ptr<ItemGroup> group(std::int64_t id) const {
         for (const auto& g : building->itemGroups)
             if (g->id == id) return g;
@@ -113,7 +113,7 @@ protected:
         return dynamic_cast<D*>(host.stack().top());
     }
     void catchWarnings() {
-        setSnackbarSink([this](const QString&, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& m) {
             warnings.push_back(m);
             return true;
         });

@@ -15,7 +15,7 @@
 #include "model/knx_device_replies.h"
 #include "peers/account_server.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/log_capture.h"
@@ -106,7 +106,7 @@ protected:
         sender.sent.clear();
     }
     void TearDown() override {
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         if (server) server->stop();
     }
     // The window's own synchronisation at its start is over; snackbars are
@@ -115,7 +115,7 @@ protected:
         DialogHost::settle();
         const bool done = mahal::test::waitFor([&] { return !mahal::test::engine().auth().isSyncing(); });
         DialogHost::settle();
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
             return true;
         });
@@ -535,9 +535,10 @@ TEST_F(SecurityPagesTest, TheNumberFormTakesElevenDigitsAndAName) {
     DialogHost host({1024, 700}, Language::En);
     ASSERT_TRUE(settled());
     std::vector<std::string> added;
-    auto* form = host.open<AddNumberDialog>([&](const QString& mobile, const QString& name, bool call) {
-        added.push_back(mobile.toStdString() + "|" + name.toStdString() + (call ? "|call" : ""));
-    });
+    auto* form = host.open<AddNumberDialog>(
+        mahal::test::engine().messages(), [&](const QString& mobile, const QString& name, bool call) {
+            added.push_back(mobile.toStdString() + "|" + name.toStdString() + (call ? "|call" : ""));
+        });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->titleLabel()->text(), QStringLiteral(" افزودن شماره تماس"));
     EXPECT_EQ(form->nameField()->placeholderText(), QStringLiteral("نام"));
@@ -570,7 +571,7 @@ TEST_F(SecurityPagesTest, TheNumberFormTakesElevenDigitsAndAName) {
     }
     // A blank name is refused, saying so; the form stays for the name.
     std::vector<QString> said;
-    setSnackbarSink([&](const QString& title, const QString& text) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString& title, const QString& text) {
         said.push_back(title + u'|' + text);
         return true;
     });
@@ -581,7 +582,7 @@ TEST_F(SecurityPagesTest, TheNumberFormTakesElevenDigitsAndAName) {
     EXPECT_TRUE(form->isOpen());
     EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Warning|The name cannot be empty")});
     EXPECT_TRUE(form->nameField()->hasFocus());
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
     form->nameField()->clear();
     QTest::keyClicks(form->nameField(), QString(60, u'n'));
     EXPECT_EQ(form->nameField()->text().size(), 50);

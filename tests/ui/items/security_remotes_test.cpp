@@ -13,7 +13,7 @@
 #include "model/knx_device.h"
 #include "services/managers/remote_management.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "support/security_world.h"
 #include "support/state_guards.h"
@@ -59,7 +59,7 @@ protected:
         building->findDevice(8)->setNetworkConnected(true);
         sender.sent.clear();
     }
-    void TearDown() override { setSnackbarSink({}); }
+    void TearDown() override { mahal::test::engine().messages().setSnackbarSink({}); }
     template <typename D>
     D* top(DialogHost& host) const {
         DialogHost::settle();
@@ -68,7 +68,7 @@ protected:
     // The remotes page, past the password; snackbars caught from here (the
     // window puts its own sink in place).
     RemotesTab* openRemotes(DialogHost& host) {
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
             return true;
         });

@@ -14,7 +14,7 @@
 #include "peers/account_server.h"
 #include "protocol/command.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/family_world.h"
 #include "support/model_support.h"
@@ -82,7 +82,7 @@ protected:
         logIn(stairWorld());
     }
     void TearDown() override {
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         logOut();
     }
     // The building as the user now holds it (a synchronisation replaces it).
@@ -440,7 +440,7 @@ protected:
         DialogHost::settle();
         syncsBefore = server->requestsTo("/api/synchronization").size();
         // In place of the window's own snackbar.
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back(title + "|" + text);
             return true;
         });

@@ -342,7 +342,8 @@ TEST_F(MusicPage, RenameIsReportedOnlyOnOkAndAnEmptyNameIsRefused) {
 TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     openPage();
     take();
-    ASSERT_TRUE(showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
+                                      {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -392,7 +393,8 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
 TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
     openPage();
     living->volume.master = 0;
-    ASSERT_TRUE(showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
+                                      {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -447,11 +449,13 @@ TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
 TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     openPage();
     take();
-    showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living, .reg = 7});
+    showVolumeBottomSheet(mahal::test::engine().messages(),
+                          {.owner = app->router().currentPage(), .player = living, .reg = 7});
     settleWindow();
     ASSERT_EQ(topAs<MusicPlayerVolumeWidget>()->regionSliders().size(), 1);
     top()->dismiss();
-    showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living, .reg = 9});
+    showVolumeBottomSheet(mahal::test::engine().messages(),
+                          {.owner = app->router().currentPage(), .player = living, .reg = 9});
     settleWindow();
     EXPECT_TRUE(topAs<MusicPlayerVolumeWidget>()->regionSliders().empty());
     top()->dismiss();
@@ -461,8 +465,11 @@ TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     Volume step;
     step.ch3Enabled = false;
     int changes = 0;
-    showVolumeBottomSheet({.owner = app->router().currentPage(), .player = living, .scenarioMode = true,
-                           .volume = &step, .changed = [&] { ++changes; }});
+    showVolumeBottomSheet(
+        mahal::test::engine().messages(),
+        {.owner = app->router().currentPage(), .player = living, .scenarioMode = true, .volume = &step, .changed = [&] {
+             ++changes;
+         }});
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_EQ(sheet->regionTicks().size(), 2);
@@ -486,7 +493,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     openPage();
     reportSong("Song", 1, 2, R"(, "syncSupportItems": [62, 63, 99], "syncedPlayers": [63])");
     take();
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
     settleWindow();
     auto* d = topAs<SyncPlayingItemsDialog>();
     ASSERT_NE(d, nullptr);
@@ -504,7 +511,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63}));
 
     // Ok puts the copy in the player's list and sends it.
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
     settleWindow();
     d = topAs<SyncPlayingItemsDialog>();
     EXPECT_FALSE(d->rows()[0]->isChecked()) << "the ticks of before were given up";
@@ -522,7 +529,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63, 62}));
 
     // Every follower unticked and confirmed: "sync" false, an empty list.
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
     settleWindow();
     d = topAs<SyncPlayingItemsDialog>();
     click(d->rows()[0]);

@@ -22,7 +22,7 @@
 #include "peers/lame_mp3.h"
 #include "services/music/music_device_controller.h"
 #include "services/music/music_sd_controller.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
@@ -127,7 +127,7 @@ protected:
     void openView() {
         host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
         sd = std::make_unique<MusicSdController>(living);
-        view = std::make_unique<MusicSDView>(*sd, host->page());
+        view = std::make_unique<MusicSDView>(mahal::test::engine().messages(), *sd, host->page());
         view->setGeometry(host->page()->rect());
         view->show();
         DialogHost::settle();
@@ -277,7 +277,7 @@ TEST_P(CardOnBothRoads, MakesRenamesAndDeletesFoldersAndListsWhatFollows) {
 
     // Names that would be other paths are refused: nothing is sent.
     std::vector<QString> messages;
-    setSnackbarSink([&](const QString&, const QString& text) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& text) {
         messages.push_back(text);
         return true;
     });
@@ -331,7 +331,7 @@ TEST_P(CardOnBothRoads, MakesRenamesAndDeletesFoldersAndListsWhatFollows) {
     EXPECT_EQ(heard(14)[0]["path"], "/1:/B/D");
     EXPECT_EQ(heard(14)[0]["dir"], "/1:/B/D");
     EXPECT_FALSE(card([](BoardCard& c) { return c.folders.count("/1:/B/D") > 0; }));
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
 }
 
 TEST_P(CardOnBothRoads, LocalSongsPastedIntoTheShownFolderGoToTheCard) {

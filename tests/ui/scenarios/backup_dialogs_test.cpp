@@ -20,7 +20,7 @@
 #include "peers/account_server.h"
 #include "services/auth.h"
 #include "services/scenario_backups.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/account_settings.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -98,7 +98,7 @@ struct BackupScreen {
         building.scenarios = {loaded, listedScene("7", "شب")};
         DialogHost host({1024, 700}, Language::En);
         std::vector<QString> shown;
-        setSnackbarSink([&](const QString&, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
             shown.push_back(m);
             return true;
         });
@@ -149,7 +149,7 @@ struct BackupScreen {
         list->messageTick();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown.back(), QStringLiteral("نسخه پشتیبان با موفقیت ذخیره شد"));
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 
@@ -204,7 +204,7 @@ struct BackupScreen {
         building.scenarios = {listedScene("9", "گم")};
         DialogHost host({1024, 700}, Language::En);
         std::vector<QString> titles, shown;
-        setSnackbarSink([&](const QString& t, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([&](const QString& t, const QString& m) {
             titles.push_back(t);
             shown.push_back(m);
             return true;
@@ -232,7 +232,7 @@ struct BackupScreen {
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(titles.back(), QStringLiteral("خطا در ذخیره نسخه پشتیبان"));
         EXPECT_EQ(shown.back(), QStringLiteral("“گم” could not be read from the main board; no backup was stored"));
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 
@@ -245,7 +245,7 @@ struct BackupScreen {
         building.scenarios = {loaded, listedScene("12\n", "بد"), listedScene("7", "شب")};
         DialogHost host({1024, 700}, Language::En);
         std::vector<QString> shown;
-        setSnackbarSink([&](const QString&, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
             shown.push_back(m);
             return true;
         });
@@ -267,7 +267,7 @@ struct BackupScreen {
         EXPECT_EQ(file[1]["packets"].size(), 1u) << "read from the board";
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(), QStringLiteral("“بد” left out of the backup: its id names no file on the main board"));
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 
@@ -280,7 +280,7 @@ struct BackupScreen {
         server.setBackups(building.id, "Scenario", five);
         DialogHost host({480, 800}, Language::Ar);
         std::vector<QString> titles, shown;
-        setSnackbarSink([&](const QString& t, const QString& m) {
+        mahal::test::engine().messages().setSnackbarSink([&](const QString& t, const QString& m) {
             titles.push_back(t);
             shown.push_back(m);
             return true;
@@ -310,7 +310,7 @@ struct BackupScreen {
         EXPECT_EQ(shown.back(), QStringLiteral("نسخه پشتیبان با موفقیت حذف شد"));
         tap(list->newBackupButton());
         EXPECT_NE(top<ScenarioProgramBackupMakeDialog>(host), nullptr) << "four leave room";
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 };
@@ -444,7 +444,7 @@ TEST_F(BackupsOverUdp, AnUnreadableBackupSaysSoAndALateReplyTouchesNothing) {
     accounts.server->setBackups(home->id, "Scenario", {{"2024-03-01-10-20-30.data", R"({"id":"5"})"}});
     DialogHost host({1024, 700}, Language::En);
     std::vector<QString> shown;
-    setSnackbarSink([&](const QString&, const QString& m) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
         shown.push_back(m);
         return true;
     });
@@ -473,7 +473,7 @@ TEST_F(BackupsOverUdp, AnUnreadableBackupSaysSoAndALateReplyTouchesNothing) {
         return accounts.server->requestsTo("/api/building/apiStorage/getFilesInDirectory").size() == asked + 1;
     }));
     QTest::qWait(100);  // the reply arrives at no dialog
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
 }
 
 // A write the board refuses keeps the review open with that row marked and
@@ -496,7 +496,7 @@ TEST_F(BackupsOverUdp, AFailedWriteKeepsTheReviewOpenAndSaysHowManyFailed) {
     int restored = 0;
     DialogHost host({1024, 700}, Language::En);
     std::vector<QString> shown;
-    setSnackbarSink([&](const QString&, const QString& m) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
         shown.push_back(m);
         return true;
     });
@@ -519,6 +519,6 @@ TEST_F(BackupsOverUdp, AFailedWriteKeepsTheReviewOpenAndSaysHowManyFailed) {
     EXPECT_FALSE(s.boardFile("/0:/Scenes/8").isEmpty());
     ASSERT_TRUE(s.waitUntil([&] { return home->scenarios.size() == 1; })) << "the board's list asked for";
     EXPECT_TRUE(review->restoreButton()->isEnabled()) << "it may be tried again";
-    setSnackbarSink({});
+    mahal::test::engine().messages().setSnackbarSink({});
     host.stack().closeAll();
 }

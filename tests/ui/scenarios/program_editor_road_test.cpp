@@ -13,7 +13,7 @@
 #include "core/json.h"
 #include "model/reply_routes.h"
 #include "model/scenarios/smart_scenario.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -120,7 +120,7 @@ struct EditorRoad {
 
         // Done: the edited file on the board, the editor closed, the message.
         std::vector<QString> shown;
-        setSnackbarSink([&](const QString&, const QString& m) {
+        test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
             shown.push_back(m);
             return true;
         });
@@ -145,7 +145,7 @@ struct EditorRoad {
         ASSERT_TRUE(waitUntil([&] { return !shown.empty(); }));
         EXPECT_EQ(shown.back(), QStringLiteral("Program Porch at night saved successfully"));
         EXPECT_EQ(ProgramUi::top<SmartScenarioDialog>(host), list);
-        setSnackbarSink({});
+        test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 

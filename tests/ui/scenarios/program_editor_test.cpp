@@ -20,7 +20,7 @@
 #include "model/scenarios/program_sentences.h"
 #include "model/scenarios/smart_scenario.h"
 #include "ui/scenarios/stand_in_editors.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
@@ -91,7 +91,7 @@ protected:
         program->repeat.days = 0x41;
         building->smartScenarios = {program};
     }
-    void TearDown() override { setSnackbarSink({}); }
+    void TearDown() override { mahal::test::engine().messages().setSnackbarSink({}); }
     std::shared_ptr<SmartScenario> program;
 };
 
@@ -145,7 +145,7 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     StandInEditors stand({5, 7}, {4}, /*reports*/ 2);
     DialogHost host({480, 800}, Language::En);
     std::vector<QString> shown;
-    setSnackbarSink([&](const QString&, const QString& m) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
         shown.push_back(m);
         return true;
     });
@@ -342,7 +342,7 @@ TEST_F(ProgramEditor, WithoutAMainBoardItSaysSoAndSendsNothing) {
     building->device_id = -77;
     DialogHost host({1024, 700}, Language::Fa);
     std::vector<QString> shown;
-    setSnackbarSink([&](const QString&, const QString& m) {
+    mahal::test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
         shown.push_back(m);
         return true;
     });

@@ -18,7 +18,7 @@
 #include "model/scenarios/actions/then_items.h"
 #include "model/scenarios/conditions/time_condition.h"
 #include "model/scenarios/smart_scenario.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -309,7 +309,7 @@ struct ProgramsScreen {
                 },
         };
         DialogHost host({480, 800}, Language::En);
-        setSnackbarSink([&](const QString&, const QString& m) {
+        test::engine().messages().setSnackbarSink([&](const QString&, const QString& m) {
             shown.push_back(m);
             return true;
         });
@@ -368,7 +368,7 @@ struct ProgramsScreen {
         EXPECT_EQ(shown.back(), QStringLiteral("Program باغ saved successfully"));
         EXPECT_EQ(d->creating(), nullptr);
         programChain() = {};
-        setSnackbarSink({});
+        test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 

@@ -19,7 +19,7 @@
 #include "model/session.h"
 #include "model/touch_panel_config.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -72,7 +72,7 @@ struct SceneScreen {
     // messages shown are kept from here on.
     ScenarioDialog* openList(DialogHost& host) {
         QStringList* into = shown;
-        setSnackbarSink([into](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([into](const QString&, const QString& text) {
             *into << text;
             return true;
         });
@@ -227,13 +227,13 @@ class SceneListOverUdp : public BoardFilesOverUdp {
 protected:
     void SetUp() override {
         BoardFilesOverUdp::SetUp();
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             shown << text;
             return true;
         });
     }
     void TearDown() override {
-        setSnackbarSink(nullptr);
+        mahal::test::engine().messages().setSnackbarSink(nullptr);
         BoardFilesOverUdp::TearDown();
     }
     TempStore store;
@@ -282,13 +282,13 @@ protected:
     void SetUp() override {
         BoardFilesOverBroker::SetUp();
         if (HasFatalFailure()) return;
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             shown << text;
             return true;
         });
     }
     void TearDown() override {
-        setSnackbarSink(nullptr);
+        mahal::test::engine().messages().setSnackbarSink(nullptr);
         BoardFilesOverBroker::TearDown();
     }
     TempStore store;

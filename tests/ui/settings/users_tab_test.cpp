@@ -9,7 +9,7 @@
 
 #include "core/l10n/texts_settings.h"
 #include "services/guest_profiles.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/log_capture.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
@@ -179,7 +179,7 @@ TEST_F(UsersTabTest, TwoAddsInARowTheNewPersonThenAKnownOne) {
     // Without a name, or with blanks only, nothing is sent: the editor
     // says so and stays for the name.
     std::vector<QString> said;
-    setSnackbarSink([&](const QString& title, const QString& text) {
+    engine().messages().setSnackbarSink([&](const QString& title, const QString& text) {
         said.push_back(title + u'|' + text);
         return true;
     });
@@ -195,7 +195,7 @@ TEST_F(UsersTabTest, TwoAddsInARowTheNewPersonThenAKnownOne) {
         EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Warning|The name cannot be empty")});
         EXPECT_TRUE(editor->nameField()->hasFocus());
     }
-    setSnackbarSink({});
+    engine().messages().setSnackbarSink({});
     editor->nameField()->clear();
     typeText(editor->nameField(), QStringLiteral("Nima"));
     SettingsWorld::press(editor->doneButton());

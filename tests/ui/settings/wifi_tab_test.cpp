@@ -216,8 +216,9 @@ protected:
     }
     ManualConnectionDialog* open(KnxDevice& board, KnxDevice* main, const QString& ssid = {},
                                  const QString& pass = {}) {
-        auto* dlg = w.host->open<ManualConnectionDialog>(*test::parts().auth, test::parts().services->wifiModuleManager,
-                                                         ssid, pass, board, main);
+        auto* dlg =
+            w.host->open<ManualConnectionDialog>(*test::parts().auth, engine().messages(),
+                                                 test::parts().services->wifiModuleManager, ssid, pass, board, main);
         DialogHost::settle();
         w.sender.sent.clear();
         return dlg;

@@ -15,7 +15,7 @@
 #include "model/items/family_registry.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "services/building_store_services.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/log_capture.h"
 
 using namespace mahal;
@@ -78,13 +78,13 @@ protected:
         logInDirectly();
         test::engine().auth().user()->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), kHome));
         test::engine().auth().user()->buildings.back()->belongTo(test::engine().auth().user()->session);
-        setSnackbarSink([this](const QString& title, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString& title, const QString& text) {
             snacks.push_back({title, text});
             return true;
         });
     }
     void TearDown() override {
-        setSnackbarSink({});
+        mahal::test::engine().messages().setSnackbarSink({});
         AccountFixture::TearDown();
     }
 

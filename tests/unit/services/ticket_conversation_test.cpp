@@ -8,7 +8,7 @@
 #include "core/files/file_manager.h"
 #include "model/building.h"
 #include "model/server_message.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "services/ticket_conversation.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ protected:
         User* u = test::engine().auth().user();
         u->buildings.push_back(std::make_unique<Building>(QStringLiteral("خانه"), 12));
         u->buildings.back()->hasNewTicket = true;
-        setSnackbarSink([this](const QString& t, const QString& m) {
+        test::engine().messages().setSnackbarSink([this](const QString& t, const QString& m) {
             snacks.push_back({t, m});
             return true;
         });
@@ -41,7 +41,7 @@ protected:
         controller.openUrl = [this](const QUrl& u) { opened << u; };
     }
     void TearDown() override {
-        setSnackbarSink({});
+        test::engine().messages().setSnackbarSink({});
         AccountFixture::TearDown();
     }
     Building& building() { return *test::engine().auth().user()->buildings.back(); }

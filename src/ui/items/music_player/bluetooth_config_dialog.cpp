@@ -91,17 +91,17 @@ bool isBluetoothPin(const QString& text) {
     return six.match(text).hasMatch();
 }
 
-void openBluetoothConfig(const std::shared_ptr<MusicPlayer>& player, QWidget* owner) {
-    if (player) openDialog<BluetoothConfigDialog>(owner, player);
+void openBluetoothConfig(UserMessages& messages, const std::shared_ptr<MusicPlayer>& player, QWidget* owner) {
+    if (player) openDialog<BluetoothConfigDialog>(owner, messages, player);
 }
 
 QSize BluetoothConfigDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 400), std::min(window.height(), 800)};
 }
 
-BluetoothConfigDialog::BluetoothConfigDialog(std::shared_ptr<MusicPlayer> player)
+BluetoothConfigDialog::BluetoothConfigDialog(UserMessages& messages, std::shared_ptr<MusicPlayer> player)
     : BaseDialogStructure({.title = say(tb::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      player_(std::move(player)) {
+      messages_(messages), player_(std::move(player)) {
     setObjectName(QStringLiteral("bluetoothConfigDialog"));
     const ThemeManager& t = theme();
     turn_ = turningAnimation(this);
@@ -318,7 +318,7 @@ void BluetoothConfigDialog::askPin() {
     // Masked, the current PIN wholly selected: what is typed replaces it.
     options.secret = true;
     openDialog<RenameDialog>(
-        this, configText("pin"), say(tb::newPin), 0,
+        this, messages_, configText("pin"), say(tb::newPin), 0,
         [self](const QString& text) {
             if (self && isBluetoothPin(text)) self->player_->sendCommand(COMM_AUDIO_BT_CHANGE_PIN(text, self->player_->on, 1));
         },

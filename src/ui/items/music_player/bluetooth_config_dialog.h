@@ -25,6 +25,7 @@ class QVariantAnimation;
 namespace mahal {
 
 class MusicPlayer;
+class UserMessages;
 
 // Where a paired device's sound goes: one player (its output number minus
 // 1) or every player of the board (2).
@@ -42,12 +43,13 @@ QString bluetoothRegionName(const MusicPlayer& player, std::int64_t source);
 // A new PIN: exactly six digits.
 bool isBluetoothPin(const QString& text);
 
-void openBluetoothConfig(const std::shared_ptr<MusicPlayer>& player, QWidget* owner);
+// A PIN the dialog refuses is told through messages.
+void openBluetoothConfig(UserMessages& messages, const std::shared_ptr<MusicPlayer>& player, QWidget* owner);
 
 class BluetoothConfigDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit BluetoothConfigDialog(std::shared_ptr<MusicPlayer> player);
+    BluetoothConfigDialog(UserMessages& messages, std::shared_ptr<MusicPlayer> player);
 
     // min(width, 400) × min(height, 800).
     static QSize dialogSize(QSize window);
@@ -80,6 +82,7 @@ private:
     QString configText(const char* key) const;
     Json device(int row) const;
 
+    UserMessages& messages_;
     std::shared_ptr<MusicPlayer> player_;
     std::optional<Json> config_;
     bool revealed_ = false;

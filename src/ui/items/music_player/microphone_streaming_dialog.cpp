@@ -7,7 +7,7 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/flow_menu_dialog.h"
@@ -92,6 +92,7 @@ QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
 
 MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& account, Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      messages_(account.messages()),
       controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
@@ -149,8 +150,9 @@ MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& accoun
     connect(volume_, &QSlider::valueChanged, this, [this](int position) {
         if (!redrawing_) controller_->musicPlayerVolumChanged(position);
     });
-    connect(equalizer_, &QPushButton::clicked, this,
-            [this] { showVolumeBottomSheet({.owner = this, .player = controller_->selectedMusicPlayer()}); });
+    connect(equalizer_, &QPushButton::clicked, this, [this] {
+        showVolumeBottomSheet(messages_, {.owner = this, .player = controller_->selectedMusicPlayer()});
+    });
 
     // 4. The record button, 5. the time recorded.
     record_ = new QPushButton(content());
@@ -274,13 +276,13 @@ void MicrophoneStreamingDialog::startSave() {
     // Not empty; no "/", "\", ".." or control characters.
     options.checkPattern = wholeText(QStringLiteral("(?!.*\\.\\.)[^/\\\\\\x00-\\x1f\\x7f]+"));
     options.textDirection = Qt::LeftToRight;
-    openDialog<RenameDialog>(this, *proposed, say(ta::fileName), 1,
+    openDialog<RenameDialog>(this, messages_, *proposed, say(ta::fileName), 1,
                              [this](const QString& name) { saveAs(false, name); }, options);
 }
 
 void MicrophoneStreamingDialog::saveAs(bool replace, const QString& name) {
     if (!isAnnouncementName(name)) {
-        displaySnackbar(say(ta::failedTitle), say(ta::badName));
+        messages_.display(say(ta::failedTitle), say(ta::badName));
         return;
     }
     controller_->uploadFileToSdCard(replace, name);
@@ -295,7 +297,7 @@ void MicrophoneStreamingDialog::sayFailure(AnnouncementFailure what) {
     case AnnouncementFailure::SaveFailed: text = &ta::saveFailed; break;
     case AnnouncementFailure::NoBoard: text = &ta::noBoard; break;
     }
-    displaySnackbar(say(ta::failedTitle), say(*text));
+    messages_.display(say(ta::failedTitle), say(*text));
 }
 
 }  // namespace mahal

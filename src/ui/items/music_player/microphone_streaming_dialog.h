@@ -25,6 +25,7 @@ class AccountClient;
 class Building;
 class BusyIndicator;
 struct ShellContext;
+class UserMessages;
 
 // The flow menu's announcement entry opens the dialog for the building; its
 // recordings go up with the context's login state.
@@ -63,6 +64,7 @@ private:
     void saveAs(bool replace, const QString& name);
     void sayFailure(AnnouncementFailure what);
 
+    UserMessages& messages_;
     std::unique_ptr<MicrophoneStreamingController> controller_;
     QWidget* liveBox_ = nullptr;
     QPushButton* liveOn_ = nullptr;

@@ -6,7 +6,7 @@
 #include "core/l10n/texts_pixels.h"
 #include "core/log/categories.h"
 #include "model/items/pixel/pixel.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/help_dialog.h"
@@ -382,7 +382,8 @@ void PixelDialog::buildStatus(QWidget* box) {
 
 void PixelDialog::chooseMode(int position) {
     redraw();
-    if (position == 1 && pixel_->programs.empty()) displaySnackbar(say(texts::warning), say(tx::createProgramFirst));
+    if (position == 1 && pixel_->programs.empty())
+        context().engine.messages->display(say(texts::warning), say(tx::createProgramFirst));
     pixelAct(*pixel_, [this, position] { pixel_->changeProgramMode(position == 1); });
 }
 
@@ -409,7 +410,7 @@ void PixelDialog::buildPrograms(QWidget* box) {
     connect(add_, &QPushButton::clicked, this, [this, addOwner] {
         if (!addOwner) return;
         QPointer<PixelDialog> self(this);
-        openDialog<RenameDialog>(addOwner, QString(), say(tx::enterTheName), 0,
+        openDialog<RenameDialog>(addOwner, *context().engine.messages, QString(), say(tx::enterTheName), 0,
                                  [self](const QString& name) {
                                      if (self) self->openEditor(self->pixel_->newProgram(name));
                                  },

@@ -8,7 +8,7 @@
 #include "model/building.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -226,7 +226,8 @@ std::shared_ptr<Pixel> heldStrip(Auth& auth, Pixel& pixel) {
 void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, PixelProgram program,
                             std::function<void()> onSaved) {
     using namespace pixel_editor_parts;
-    openDialog<PixelProgramEditor>(owner, heldStrip(*ctx.engine.auth, pixel), std::move(program), std::move(onSaved));
+    openDialog<PixelProgramEditor>(owner, *ctx.engine.messages, heldStrip(*ctx.engine.auth, pixel), std::move(program),
+                                   std::move(onSaved));
 }
 
 PixelRowProgram PixelProgramEditor::newEffect(const Pixel& pixel, const PixelRow& row) {
@@ -257,9 +258,10 @@ std::optional<std::int64_t> PixelProgramEditor::wholeNumber(const QString& text)
     return std::int64_t(v);
 }
 
-PixelProgramEditor::PixelProgramEditor(std::shared_ptr<Pixel> pixel, PixelProgram program,
+PixelProgramEditor::PixelProgramEditor(UserMessages& messages, std::shared_ptr<Pixel> pixel, PixelProgram program,
                                        std::function<void()> onSaved)
     : BaseDialogStructure({.title = l10n_short::say(texts::pixel_editor::editTitle), .fullScreen = true}),
+      messages_(messages),
       pixel_(std::move(pixel)),
       program_(std::move(program)),
       onSaved_(std::move(onSaved)) {
@@ -387,13 +389,13 @@ void PixelProgramEditor::buildProgramPart(QWidget* body, QVBoxLayout* col) {
                 [this, count] {
                     redraw();  // the position shows what the program holds until a count is entered
                     openDialog<RenameDialog>(
-                        this, QString::number(count), say(tpe::enterRepetitions), 0,
+                        this, messages_, QString::number(count), say(tpe::enterRepetitions), 0,
                         [this](const QString& text) {
                             if (auto n = wholeNumber(text)) {
                                 program_.rc = *n;
                             } else {
                                 program_.rc = -1;
-                                displaySnackbar(say(tpe::warning), say(tpe::numberNotCorrect));
+                                messages_.display(say(tpe::warning), say(tpe::numberNotCorrect));
                             }
                             redraw();
                         },
@@ -668,11 +670,11 @@ QWidget* PixelProgramEditor::effectCard(std::size_t index, int place, const Pixe
             PixelRowProgram* p = effect();
             if (!p) return;
             openDialog<RenameDialog>(
-                this, QString::number(p->rc < 1 ? 1 : p->rc), say(tpe::enterRepeatTimes), 0,
+                this, messages_, QString::number(p->rc < 1 ? 1 : p->rc), say(tpe::enterRepeatTimes), 0,
                 [this, effect](const QString& text) {
                     const auto n = wholeNumber(text);
                     if (PixelRowProgram* q = effect()) q->rc = n && *n > 0 ? *n : 1;
-                    if (!n) displaySnackbar(say(tpe::warning), say(tpe::numberNotCorrect));
+                    if (!n) messages_.display(say(tpe::warning), say(tpe::numberNotCorrect));
                     redraw();
                 },
                 RenameDialog::Options{.textDirection = Qt::LeftToRight});
@@ -701,7 +703,7 @@ void PixelProgramEditor::copyEffect(std::size_t index) {
         return;
     }
     redraw();
-    displaySnackbar(say(tpe::effectCopied), say(tpe::doneSuccessfully));
+    messages_.display(say(tpe::effectCopied), say(tpe::doneSuccessfully));
 }
 
 void PixelProgramEditor::deleteEffect(std::size_t index) {

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace mahal {
 
 class BusyIndicator;
+class UserMessages;
 struct ShellContext;
 
 // The strip is taken as the logged-in user's building holds it.
@@ -34,7 +35,8 @@ void openPixelProgramEditor(ShellContext& ctx, QWidget* owner, Pixel& pixel, Pix
 class PixelProgramEditor : public BaseDialogStructure {
     Q_OBJECT
 public:
-    PixelProgramEditor(std::shared_ptr<Pixel> pixel, PixelProgram program, std::function<void()> onSaved);
+    PixelProgramEditor(UserMessages& messages, std::shared_ptr<Pixel> pixel, PixelProgram program,
+                       std::function<void()> onSaved);
 
     const PixelProgram& program() const { return program_; }
     QPushButton* saveButton() const { return save_; }
@@ -66,6 +68,7 @@ private:
     void save();
     void setSaving(bool on);
 
+    UserMessages& messages_;
     std::shared_ptr<Pixel> pixel_;
     PixelProgram program_;
     std::function<void()> onSaved_;

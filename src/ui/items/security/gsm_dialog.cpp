@@ -12,7 +12,7 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/gsm_number.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -61,7 +61,7 @@ std::shared_ptr<VoiceRecorder> GsmDialogController::voiceRecorder() const {
 }
 
 void GsmDialogController::sendUssd(const QString& code, std::int64_t cancel) const {
-    displaySnackbar(say(texts::gsmWaitTitle), say(texts::gsmWaitMessage));
+    messages_->display(say(texts::gsmWaitTitle), say(texts::gsmWaitMessage));
     if (const auto g = gsm()) g->sendUssd(code, cancel);
 }
 
@@ -102,7 +102,7 @@ QSize GsmDialog::dialogSize(QSize window) {
 GsmDialog::GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm)
     : BaseDialogStructure(
           {.title = gsm ? gsm->name() : QStringLiteral(" "), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      ctx_(ctx), controller_(*ctx.engine.session, gsm ? gsm->building_id : 0, gsm ? gsm->id : 0) {
+      ctx_(ctx), controller_(*ctx.engine.session, *ctx.engine.messages, gsm ? gsm->building_id : 0, gsm ? gsm->id : 0) {
     setObjectName(QStringLiteral("gsmDialog"));
     const ThemeManager& t = theme();
 
@@ -135,7 +135,7 @@ GsmDialog::GsmDialog(ShellContext& ctx, const std::shared_ptr<Gsm>& gsm)
         col->addWidget(tabs_);
         pages_ = new QStackedWidget(content());
         pages_->addWidget(settings);
-        recorder_ = new VoiceRecorderGsmWidgetRecord(*ctx_.engine.settings, recorder, pages_);
+        recorder_ = new VoiceRecorderGsmWidgetRecord(*ctx_.engine.settings, *ctx_.engine.messages, recorder, pages_);
         pages_->addWidget(recorder_);
         col->addWidget(pages_, 1);
         connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
@@ -186,7 +186,7 @@ QWidget* GsmDialog::mainSection() {
         const auto g = controller_.gsm();
         // The delete button removes the number; an empty one is not taken
         // here.
-        openDialog<RenameDialog>(this, g ? g->mobile : QString(), say(texts::gsmEnterMobile), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, g ? g->mobile : QString(), say(texts::gsmEnterMobile), 0,
                                  [this](const QString& text) { saveNumber(text); },
                                  RenameDialog::Options{.textDirection = Qt::LeftToRight,
                                                        .blankRefusal = say(texts::gsmEnterMobile)});
@@ -260,7 +260,7 @@ QWidget* GsmDialog::mainSection() {
     command_->setFixedHeight(70);
     col->addWidget(command_);
     connect(ussd_, &QPushButton::clicked, this, [this] {
-        openDialog<RenameDialog>(this, controller_.ussdCommand, say(texts::gsmEnterUssd), 0,
+        openDialog<RenameDialog>(this, *ctx_.engine.messages, controller_.ussdCommand, say(texts::gsmEnterUssd), 0,
                                  [this](const QString& text) {
                                      controller_.ussdCommand = text;
                                      controller_.sendUssd(text, 0);

@@ -32,17 +32,19 @@ class ToggleSwitch;
 class VoiceRecorder;
 class VoiceRecorderGsmWidgetRecord;
 struct ShellContext;
+class UserMessages;
 
 // The balance inquiries: the operators' codes, in this order.
 inline constexpr const char* kOperatorCodes[3] = {"*555*1*2#", "*140*11#", "*140#"};
 
 // What the open dialog holds besides its item: the last typed code and
 // whether the operator row shows. It goes with the dialog. The module is
-// looked up in the building of session's user.
+// looked up in the building of session's user; the wait message is shown
+// through messages.
 class GsmDialogController {
 public:
-    GsmDialogController(const Session& session, std::int64_t buildingId, std::int64_t itemId)
-        : buildingId(buildingId), itemId(itemId), session_(&session) {}
+    GsmDialogController(const Session& session, UserMessages& messages, std::int64_t buildingId, std::int64_t itemId)
+        : buildingId(buildingId), itemId(itemId), session_(&session), messages_(&messages) {}
     std::shared_ptr<Gsm> gsm() const;
     // The first voice recorder among the items of the module's board.
     std::shared_ptr<VoiceRecorder> voiceRecorder() const;
@@ -56,6 +58,7 @@ public:
 
 private:
     const Session* session_;
+    UserMessages* messages_;
 };
 
 // Four bars filled in proportion to a signal of 0 to 31.

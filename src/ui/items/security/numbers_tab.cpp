@@ -4,7 +4,7 @@
 #include "core/l10n/texts_dialogs.h"
 #include "core/l10n/texts_security.h"
 #include "model/items/security/security.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -40,8 +40,8 @@ QString onlyDigits(const QString& text) {
 
 }  // namespace
 
-AddNumberDialog::AddNumberDialog(AddCallback add)
-    : AutoHeightDialog(say(texts::securityAddNumberTitle), 350), addCallback_(std::move(add)) {
+AddNumberDialog::AddNumberDialog(UserMessages& messages, AddCallback add)
+    : AutoHeightDialog(say(texts::securityAddNumberTitle), 350), messages_(messages), addCallback_(std::move(add)) {
     setObjectName(QStringLiteral("addNumberDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -99,7 +99,7 @@ void AddNumberDialog::confirm() {
     if (mobile.isEmpty()) return;
     if (name.isEmpty()) {
         // The form stays, the name field ready for typing.
-        displaySnackbar(say(texts::warning), say(texts::nameCannotBeEmpty));
+        messages_.display(say(texts::warning), say(texts::nameCannotBeEmpty));
         name_->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -120,9 +120,10 @@ NumbersTab::NumbersTab(ShellContext& ctx, const SecurityPageArgs& args, QWidget*
     row->addWidget(add_);
     connect(add_, &QPushButton::clicked, this, [this] {
         QPointer<NumbersTab> self(this);
-        openDialog<AddNumberDialog>(this, [self](const QString& mobile, const QString& name, bool call) {
-            if (self) self->addNumber(name, mobile, call);
-        });
+        openDialog<AddNumberDialog>(this, *ctx_.engine.messages,
+                                    [self](const QString& mobile, const QString& name, bool call) {
+                                        if (self) self->addNumber(name, mobile, call);
+                                    });
     });
     refresh();
 }

@@ -16,11 +16,13 @@ class QLineEdit;
 
 namespace mahal {
 
+class UserMessages;
+
 class AddNumberDialog : public AutoHeightDialog {
     Q_OBJECT
 public:
     using AddCallback = std::function<void(const QString& mobile, const QString& name, bool call)>;
-    explicit AddNumberDialog(AddCallback add);
+    AddNumberDialog(UserMessages& messages, AddCallback add);
 
     QLineEdit* nameField() const { return name_; }
     QLineEdit* mobileField() const { return mobile_; }
@@ -36,6 +38,7 @@ private:
     void changed();
     void confirm();
 
+    UserMessages& messages_;
     AddCallback addCallback_;
     QLineEdit* name_ = nullptr;
     QLineEdit* mobile_ = nullptr;

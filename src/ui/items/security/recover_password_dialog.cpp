@@ -6,7 +6,7 @@
 #include "core/l10n/texts_security.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -77,7 +77,7 @@ void SecurityRecoverPasswordDialog::returnedResult(const QString& typed) {
     } else {
         if (entry != password_) {
             // Nothing is sent: the new password is asked again.
-            displaySnackbar(say(texts::warning), say(texts::securityPasswordsDiffer));
+            ctx_.engine.messages->display(say(texts::warning), say(texts::securityPasswordsDiffer));
             step_ = 2;
             password_.clear();
             showStep();

@@ -7,7 +7,7 @@
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "model/items/security/security.h"
 #include "model/knx_device.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
 #include "ui/shell/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -146,7 +146,7 @@ void RegionsTab::tapped(std::int64_t zoneId) {
     const auto onCount = std::count_if(panel->zones.begin(), panel->zones.end(),
                                        [](const SecurityZone& z) { return z.status == 1; });
     if (on && onCount <= 1) {
-        displaySnackbar(say(texts::warning), say(texts::securityLastZone));
+        ctx_.engine.messages->display(say(texts::warning), say(texts::securityLastZone));
         return;
     }
     try {

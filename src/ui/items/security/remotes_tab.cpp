@@ -8,7 +8,7 @@
 #include "model/knx_device.h"
 #include "services/managers/remote_management.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/security_pages.h"
@@ -285,7 +285,7 @@ void RemoteAddDialog::captured(const KnxDevice& board, const Json& press) {
     const std::int64_t c = code->get<std::int64_t>();
     const std::int64_t k = key->get<std::int64_t>();
     if (c == 0 || k == 0) return;
-    auto warn = [](const Tr& text) { displaySnackbar(say(texts::warning), say(text)); };
+    auto warn = [this](const Tr& text) { ctx_.engine.messages->display(say(texts::warning), say(text)); };
     for (const SecurityRemote& r : panel->remotes)
         if (r.code == c) return warn(texts::securityRemoteKnown);
     for (const SecurityRemote& r : panel->remotes)

@@ -10,7 +10,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/account_client.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -80,7 +80,7 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
     QPointer<QWidget> opener(owner);
     ShellContext* c = &ctx;
     LoginDialog* d = openDialog<LoginDialog>(
-        owner, *c->engine.session,
+        owner, *c->engine.session, *c->engine.messages,
         [c, weak, opener](bool right) {
             auto p = weak.lock();
             if (!right || !p || !opener) return;
@@ -100,7 +100,7 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
                 if (recoveryOpener())
                     recoveryOpener()(*c, *b, panel, owner);
                 else
-                    displaySnackbar(QString(), say(texts::notAvailableYet));
+                    c->engine.messages->display(QString(), say(texts::notAvailableYet));
             });
         });
     *prompt = d;
@@ -131,7 +131,10 @@ void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener()
 void installSecurityOpener(ShellContext& ctx) {
     setFeatureOpener(BuildingFeature::Security,
                      [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); });
-    setSecurityMessageSink(*ctx.engine.session, [](const QString& title, const QString& message) { displaySnackbar(title, message); });
+    setSecurityMessageSink(*ctx.engine.session,
+                           [messages = ctx.engine.messages](const QString& title, const QString& message) {
+                               messages->display(title, message);
+                           });
     installSecurityPages();
 }
 

@@ -6,7 +6,7 @@
 #include "core/l10n/texts_gsm.h"
 #include "core/log/categories.h"
 #include "model/items/security/voice_recorder.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
@@ -60,10 +60,10 @@ bool VoiceRecorderGsmWidgetRecord::nameAllowed(const QString& name) {
     return true;
 }
 
-VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const Settings& settings,
+VoiceRecorderGsmWidgetRecord::VoiceRecorderGsmWidgetRecord(const Settings& settings, UserMessages& messages,
                                                            const std::shared_ptr<VoiceRecorder>& recorder,
                                                            QWidget* parent)
-    : QWidget(parent), recorder_(recorder), backend_(new RecorderBackend(settings, this)) {
+    : QWidget(parent), messages_(messages), recorder_(recorder), backend_(new RecorderBackend(settings, this)) {
     setObjectName(QStringLiteral("voiceRecorderView"));
     const ThemeManager& t = DialogOverlay::theme();
     auto* col = page::column(this, 0, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -221,18 +221,19 @@ void VoiceRecorderGsmWidgetRecord::startRecording() {
     auto error = backend_->start(false);
     if (!error) return startedRecording();
     switch (error->failure) {
-    case VoiceStartFailure::NoDevice: return displaySnackbar(QString(), say(texts::recorderNoDevice));
-    case VoiceStartFailure::PermissionRefused: return displaySnackbar(QString(), say(texts::recorderPermissionRefused));
-    case VoiceStartFailure::NoMicrophone: return displaySnackbar(QString(), say(texts::recorderNoMicrophone));
+    case VoiceStartFailure::NoDevice: return messages_.display(QString(), say(texts::recorderNoDevice));
+    case VoiceStartFailure::PermissionRefused:
+        return messages_.display(QString(), say(texts::recorderPermissionRefused));
+    case VoiceStartFailure::NoMicrophone: return messages_.display(QString(), say(texts::recorderNoMicrophone));
     case VoiceStartFailure::FormatRefused: {
-        displaySnackbar(QString(), say(texts::recorderFormatRefused));
+        messages_.display(QString(), say(texts::recorderFormatRefused));
         auto second = backend_->start(true);
         if (!second) return startedRecording();
-        return displaySnackbar(QString(), recorderText(texts::recorderDefaultFailed) + second->text);
+        return messages_.display(QString(), recorderText(texts::recorderDefaultFailed) + second->text);
     }
     case VoiceStartFailure::Other: break;
     }
-    displaySnackbar(QString(), recorderText(texts::recorderStartFailed) + error->text);
+    messages_.display(QString(), recorderText(texts::recorderStartFailed) + error->text);
 }
 
 void VoiceRecorderGsmWidgetRecord::startedRecording() {
@@ -272,7 +273,7 @@ void VoiceRecorderGsmWidgetRecord::stopRecording() {
     const bool started = backend_->stop([self](std::variant<RecordingItem, QString> outcome) {
         if (!self) return;
         if (auto* done = std::get_if<RecordingItem>(&outcome)) self->lastRecording_ = *done;
-        else displaySnackbar(recorderText(texts::recorderStopFailed), std::get<QString>(outcome));
+        else self->messages_.display(recorderText(texts::recorderStopFailed), std::get<QString>(outcome));
         if (self->stopPending_) self->stoppedRecording();
         else self->updateView();  // given up already: the recording is offered all the same
     });
@@ -325,7 +326,7 @@ void VoiceRecorderGsmWidgetRecord::playRecording() {
                 (exists ? QString::number(info.value("length", std::int64_t(0))) : QStringLiteral("unknown")) +
                 QStringLiteral(" bytes") + QLatin1Char('\n') + QStringLiteral("هدر: ") +
                 toQString(info.value("firstBytesHex", std::string()));
-            displaySnackbar(recorderText(texts::recorderPlayFailed), message);
+            messages_.display(recorderText(texts::recorderPlayFailed), message);
         });
     }
     player_->setSource(QUrl::fromLocalFile(*lastRecording_->path));
@@ -339,7 +340,7 @@ void VoiceRecorderGsmWidgetRecord::uploadRecording() {
     if (!lastRecording_) return;
     const auto item = recorder();
     const std::size_t count = item ? item->files.size() : 0;
-    openDialog<RenameDialog>(this, recorderText(texts::recorderNamePrefix) + QString::number(count + 1),
+    openDialog<RenameDialog>(this, messages_, recorderText(texts::recorderNamePrefix) + QString::number(count + 1),
                              say(texts::recorderNameTitle), 1, [this](const QString& text) { upload(text); },
                              RenameDialog::Options{.textDirection = Qt::RightToLeft});
 }
@@ -347,10 +348,11 @@ void VoiceRecorderGsmWidgetRecord::uploadRecording() {
 void VoiceRecorderGsmWidgetRecord::upload(const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty() || !lastRecording_) return;
-    if (!nameAllowed(name)) return displaySnackbar(say(texts::recorderNameRefusedTitle), say(texts::recorderNameRefused));
+    if (!nameAllowed(name))
+        return messages_.display(say(texts::recorderNameRefusedTitle), say(texts::recorderNameRefused));
     const auto item = recorder();
     const RecordingItem recording = *lastRecording_;
-    auto fail = [](const QString& why) { displaySnackbar(recorderText(texts::recorderSaveFailed), why); };
+    auto fail = [this](const QString& why) { messages_.display(recorderText(texts::recorderSaveFailed), why); };
     if (!recording.path) return fail(QStringLiteral("Exception: ") + say(texts::recorderFileMissing));
     QFile file(*recording.path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -364,9 +366,9 @@ void VoiceRecorderGsmWidgetRecord::upload(const QString& typed) {
     item->saveRecording(boardName, bytes, [self, name, recording](bool ok) {
         if (!self) return;
         if (ok) {
-            displaySnackbar(recorderText(texts::recorderSavedPrefix) + QStringLiteral(" \"") + name + QStringLiteral("\" ") +
-                                recorderText(texts::recorderSavedSuffix),
-                            QString());
+            self->messages_.display(recorderText(texts::recorderSavedPrefix) + QStringLiteral(" \"") + name +
+                                        QStringLiteral("\" ") + recorderText(texts::recorderSavedSuffix),
+                                    QString());
             // A newer recording made meanwhile stays.
             if (self->lastRecording_ && self->lastRecording_->path == recording.path) self->lastRecording_.reset();
         }

@@ -36,6 +36,7 @@ namespace mahal {
 
 class BusyIndicator;
 class ThemeManager;
+class UserMessages;
 class VoiceRecorder;
 
 // A rounded card of the recorder's page and the GSM dialog, named name.
@@ -51,9 +52,10 @@ public:
     // What the record button does when pressed.
     enum class RecordAction { Start, Stop };
 
-    // Recordings are made in the folder set in settings.
-    VoiceRecorderGsmWidgetRecord(const Settings& settings, const std::shared_ptr<VoiceRecorder>& recorder,
-                                 QWidget* parent = nullptr);
+    // Recordings are made in the folder set in settings; what fails is told
+    // through messages.
+    VoiceRecorderGsmWidgetRecord(const Settings& settings, UserMessages& messages,
+                                 const std::shared_ptr<VoiceRecorder>& recorder, QWidget* parent = nullptr);
     ~VoiceRecorderGsmWidgetRecord() override;
 
     // Draws recorder from now on (the same recorder read afresh by a
@@ -113,6 +115,7 @@ private:
     void rebuildList();
     std::shared_ptr<VoiceRecorder> recorder() const;
 
+    UserMessages& messages_;
     std::weak_ptr<VoiceRecorder> recorder_;
     RecorderBackend* backend_;
     QTimer recordTimer_;

@@ -8,7 +8,7 @@
 #include "model/scenarios/scenario.h"
 #include "services/account_client.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/my_app.h"
@@ -148,7 +148,7 @@ int TouchPanelPage::regionsTab() const { return item_->type == TouchPanelType::C
 
 void TouchPanelPage::onTabChanged(int index) {
     if (guarding_ || !changed_ || index == regionsTab()) return;
-    displaySnackbar(QString(), say(texts::tpSaveRegionsFirst));
+    ctx_.engine.messages->display(QString(), say(texts::tpSaveRegionsFirst));
     guarding_ = true;
     tabs_->setCurrentIndex(regionsTab());
     guarding_ = false;
@@ -478,7 +478,7 @@ void TouchPanelPage::save() {
     const Json body = item_->config.saveBody(selectedRegions_);
     QPointer<TouchPanelPage> self(this);
     std::weak_ptr<TouchPanel> weak = item_;
-    auto done = [self, weak](const QString& reply) {
+    auto done = [self, weak, messages = ctx_.engine.messages](const QString& reply) {
         if (!self) return;
         const auto j = parseJson(reply);
         const bool ok = j && j->is_object() && json_read::text(*j, "msg") == QLatin1String("ok");
@@ -490,8 +490,8 @@ void TouchPanelPage::save() {
         if (auto item = weak.lock()) item->sendSyncCommand();
         Auth& auth = *self->ctx_.engine.auth;
         auth.save();
-        auth.synchronize({}, [self](bool) {
-            displaySnackbar(QString(), say(texts::tpSaved));
+        auth.synchronize({}, [self, messages](bool) {
+            messages->display(QString(), say(texts::tpSaved));
             if (!self) return;
             self->saving_ = false;
             if (self->ctx_.router) self->ctx_.router->back();

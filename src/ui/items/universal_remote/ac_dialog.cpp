@@ -8,7 +8,7 @@
 #include "model/building.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
@@ -396,7 +396,7 @@ void ACDialog::presetPress(int n) {
             }
     // Guests use the presets but do not teach them.
     if (remoteUserIsGuest(*ctx_.engine.session)) {
-        displaySnackbar(QString(), say(texts::learnNoCode));
+        ctx_.engine.messages->display(QString(), say(texts::learnNoCode));
         return;
     }
     openPreset(n);
@@ -409,7 +409,7 @@ void ACDialog::presetLongPress(int n) {
 
 void ACDialog::openPreset(int n) {
     QPointer<ACDialog> self(this);
-    openDialog<AddACRemoteButtonDialog>(this, n, *item_, remote_, *building_,
+    openDialog<AddACRemoteButtonDialog>(this, *ctx_.engine.messages, n, *item_, remote_, *building_,
                                         [self](std::shared_ptr<URRemote> saved) {
                                             if (!self || !saved) return;
                                             self->remote_ = std::move(saved);

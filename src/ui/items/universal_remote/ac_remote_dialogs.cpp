@@ -8,7 +8,7 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
@@ -69,10 +69,10 @@ QSize ACLearningDialog::dialogSize(QSize window) {
     return {std::min(window.width(), kAcLearnWidth), std::min(window.height(), kAcLearnHeight)};
 }
 
-ACLearningDialog::ACLearningDialog(const QString& title, UniversalRemote& item, std::shared_ptr<URRemote> remote,
-                                   Building& building)
+ACLearningDialog::ACLearningDialog(UserMessages& messages, const QString& title, UniversalRemote& item,
+                                   std::shared_ptr<URRemote> remote, Building& building)
     : BaseDialogStructure({.title = title, .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      item_(&item), remote_(std::move(remote)), building_(&building) {
+      messages_(messages), item_(&item), remote_(std::move(remote)), building_(&building) {
     if (!remote_->code) remote_->code = ACCode{};
     page::column(content(), 0, QMargins());
     // Every way out ends learning: the close button, a tap outside, Escape.
@@ -208,9 +208,10 @@ void ACLearningDialog::setDone(bool shown, std::function<void()> onDone) {
 
 // ---- the learning wizard ----
 
-AddACRemoteDialog::AddACRemoteDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote, Building& building,
-                                     RemoteSaved saved)
-    : ACLearningDialog(say(texts::acWizardTitle), item, std::move(remote), building), saved_(std::move(saved)) {
+AddACRemoteDialog::AddACRemoteDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote,
+                                     Building& building, RemoteSaved saved)
+    : ACLearningDialog(messages, say(texts::acWizardTitle), item, std::move(remote), building),
+      saved_(std::move(saved)) {
     setObjectName(QStringLiteral("acWizard"));
     item.setLearn(*remote_, true, remote_->deepLearn, this, [](const Json&) {});
     remote_->viewType = 9;
@@ -221,7 +222,7 @@ AddACRemoteDialog::AddACRemoteDialog(UniversalRemote& item, std::shared_ptr<URRe
 
 void AddACRemoteDialog::capture(const Json& map, const std::vector<std::int64_t>& code) {
     if (!takeCaptureFormat(*remote_, map, kPlainIrFrequency)) {
-        displaySnackbar(say(texts::acMismatchTitle), say(texts::acMismatch));
+        messages_.display(say(texts::acMismatchTitle), say(texts::acMismatch));
         return;
     }
     ACCode& c = *remote_->code;
@@ -301,9 +302,11 @@ void AddACRemoteDialog::rebuild() {
 
 // ---- one preset ----
 
-AddACRemoteButtonDialog::AddACRemoteButtonDialog(int number, UniversalRemote& item, std::shared_ptr<URRemote> remote,
-                                                 Building& building, RemoteSaved saved)
-    : ACLearningDialog(say(texts::acPresetTitle) + QString::number(number), item, std::move(remote), building),
+AddACRemoteButtonDialog::AddACRemoteButtonDialog(UserMessages& messages, int number, UniversalRemote& item,
+                                                 std::shared_ptr<URRemote> remote, Building& building,
+                                                 RemoteSaved saved)
+    : ACLearningDialog(messages, say(texts::acPresetTitle) + QString::number(number), item, std::move(remote),
+                       building),
       number_(number), saved_(std::move(saved)) {
     setObjectName(QStringLiteral("acPresetDialog"));
     button_.id = number;
@@ -316,7 +319,7 @@ AddACRemoteButtonDialog::AddACRemoteButtonDialog(int number, UniversalRemote& it
 
 void AddACRemoteButtonDialog::capture(const Json& map, const std::vector<std::int64_t>& code) {
     if (!takeCaptureFormat(*remote_, map)) {
-        displaySnackbar(say(texts::acMismatchTitle), say(texts::acMismatch));
+        messages_.display(say(texts::acMismatchTitle), say(texts::acMismatch));
         return;
     }
     if (step_ != ButtonLearnSteps::PowerOn) return;
@@ -504,13 +507,14 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
     QPointer<QWidget> over(owner);
     QPointer<UniversalRemote> item(&transmitter);
     Building* b = &building;
-    auto* name = openDialog<RenameDialog>(owner, remote->name, say(texts::acNameTitle), 0,
-                                          [over, item, b, remote, saved](const QString& text) {
-                                              if (!over || !item) return;
-                                              remote->name = text;
-                                              remote->deepLearn = true;
-                                              openDialog<AddACRemoteDialog>(over.data(), *item, remote, *b, saved);
-                                          });
+    auto* name =
+        openDialog<RenameDialog>(owner, remote->name, say(texts::acNameTitle), 0,
+                                 [over, item, b, remote, saved, messages = ctx.engine.messages](const QString& text) {
+                                     if (!over || !item) return;
+                                     remote->name = text;
+                                     remote->deepLearn = true;
+                                     openDialog<AddACRemoteDialog>(over.data(), *messages, *item, remote, *b, saved);
+                                 });
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);

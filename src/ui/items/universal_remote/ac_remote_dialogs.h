@@ -38,6 +38,7 @@ class ACLCDView;
 class BusyIndicator;
 class Building;
 class UniversalRemote;
+class UserMessages;
 
 using RemoteSaved = std::function<void(std::shared_ptr<URRemote>)>;
 
@@ -58,8 +59,8 @@ public:
     QPushButton* doneButton() const { return done_; }
 
 protected:
-    ACLearningDialog(const QString& title, UniversalRemote& item, std::shared_ptr<URRemote> remote,
-                     Building& building);
+    ACLearningDialog(UserMessages& messages, const QString& title, UniversalRemote& item,
+                     std::shared_ptr<URRemote> remote, Building& building);
     // Installs handler as the item's capture callback, held with the dialog.
     void listen();
     virtual void capture(const Json& map, const std::vector<std::int64_t>& code) = 0;
@@ -78,6 +79,7 @@ protected:
     void addDoneText();
     void setDone(bool shown, std::function<void()> onDone);
 
+    UserMessages& messages_;
     QPointer<UniversalRemote> item_;
     std::shared_ptr<URRemote> remote_;
     Building* building_;
@@ -94,8 +96,8 @@ private:
 class AddACRemoteDialog : public ACLearningDialog {
     Q_OBJECT
 public:
-    AddACRemoteDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote, Building& building,
-                      RemoteSaved saved = nullptr);
+    AddACRemoteDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote,
+                      Building& building, RemoteSaved saved = nullptr);
 
     LearnSteps step() const { return step_; }
     std::int64_t temp() const { return temp_; }
@@ -118,8 +120,8 @@ private:
 class AddACRemoteButtonDialog : public ACLearningDialog {
     Q_OBJECT
 public:
-    AddACRemoteButtonDialog(int number, UniversalRemote& item, std::shared_ptr<URRemote> remote,
-                            Building& building, RemoteSaved saved = nullptr);
+    AddACRemoteButtonDialog(UserMessages& messages, int number, UniversalRemote& item,
+                            std::shared_ptr<URRemote> remote, Building& building, RemoteSaved saved = nullptr);
 
     ButtonLearnSteps step() const { return step_; }
     std::int64_t temp() const { return temp_; }

@@ -5,7 +5,7 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
@@ -174,7 +174,7 @@ void IRACBrandEditor::save() {
         self->saving_ = false;
         self->save_->setEnabled(true);
         if (!taken) {
-            displaySnackbar(QString(), say(texts::irNotSaved));
+            self->account_.messages().display(QString(), say(texts::irNotSaved));
             return;
         }
         self->closeThen([saved = self->saved_] {

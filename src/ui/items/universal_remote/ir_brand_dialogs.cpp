@@ -7,7 +7,7 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -43,7 +43,7 @@ QSize irChooserSize(QSize w) {
     return {BaseDialogStructure::capped(w.width(), 0.9, 500), BaseDialogStructure::capped(w.height(), 0.9, 800)};
 }
 
-void irRefuseRecord() { displaySnackbar(QString(), say(texts::irBadRecord)); }
+void irRefuseRecord(UserMessages& messages) { messages.display(QString(), say(texts::irBadRecord)); }
 
 QPushButton* irSideButton(const ThemeManager& t, const Tr& text, const char* name, QWidget* parent) {
     auto* b = page::textButton(t, say(text), parent);
@@ -98,8 +98,8 @@ int irTileColumns(const QWidget* within) {
     return w && w->width() >= 500 ? 3 : 2;
 }
 
-void irChangeNotTaken(bool taken) {
-    if (!taken) displaySnackbar(QString(), say(texts::irChangeRefused));
+void irChangeNotTaken(UserMessages& messages, bool taken) {
+    if (!taken) messages.display(QString(), say(texts::irChangeRefused));
 }
 
 void irLoad(DialogOverlay* dialog, IRLoadedList& state, const char* key, const Settings& settings,
@@ -159,10 +159,11 @@ IRRemoteBrandSelectorDialog::IRRemoteBrandSelectorDialog(ShellContext& ctx, std:
             QPointer<IRRemoteBrandSelectorDialog> self(this);
             openDialog<RenameDialog>(this, QString(), say(texts::irEnterBrandName), 0, [self](const QString& name) {
                 if (!self) return;
-                ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, std::nullopt, [self](bool taken) {
-                    irChangeNotTaken(taken);
-                    if (self && taken) self->getBrands();
-                });
+                ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name,
+                                            std::nullopt, [self, messages = self->ctx_.engine.messages](bool taken) {
+                                                irChangeNotTaken(*messages, taken);
+                                                if (self && taken) self->getBrands();
+                                            });
             });
         });
     }
@@ -203,7 +204,7 @@ void IRRemoteBrandSelectorDialog::rebuild() {
             tile->setObjectName(QStringLiteral("irBrandTile"));
             t.applyButton(tile, t.simpleButtonStyle);
             connect(tile, &QPushButton::clicked, this, [this, brand] {
-                if (!irRecordId(brand)) return irRefuseRecord();
+                if (!irRecordId(brand)) return irRefuseRecord(*ctx_.engine.messages);
                 closeThen([chosen = chosen_, brand] {
                     if (chosen) chosen(brand);
                 });
@@ -221,14 +222,15 @@ void IRRemoteBrandSelectorDialog::rebuild() {
 void IRRemoteBrandSelectorDialog::rename(const Json& brand) {
     if (!irUserIsAdmin(*ctx_.engine.session)) return;
     const auto id = irRecordId(brand);
-    if (!id) return irRefuseRecord();
+    if (!id) return irRefuseRecord(*ctx_.engine.messages);
     QPointer<IRRemoteBrandSelectorDialog> self(this);
     openDialog<RenameDialog>(this, irRecordName(brand), say(texts::irEnterBrandName), 0, [self, id](const QString& name) {
         if (!self) return;
-        ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *id, [self](bool taken) {
-            irChangeNotTaken(taken);
-            if (self && taken) self->getBrands();
-        });
+        ir_brand_requests::setBrand(AccountClient(*self->ctx_.engine.auth, *self->ctx_.engine.messages), name, *id,
+                                    [self, messages = self->ctx_.engine.messages](bool taken) {
+                                        irChangeNotTaken(*messages, taken);
+                                        if (self && taken) self->getBrands();
+                                    });
     });
 }
 
@@ -269,14 +271,14 @@ bool IRBrandTesterDialog::editingEnabled() const {
 std::optional<std::int64_t> IRBrandTesterDialog::currentId() const {
     const Json* f = currentFrame();
     const auto id = f ? irRecordId(*f) : std::nullopt;
-    if (!id) irRefuseRecord();
+    if (!id) irRefuseRecord(*ctx_.engine.messages);
     return id;
 }
 
 void IRBrandTesterDialog::getFrames() {
     const auto brandId = irRecordId(brand_);
     if (!brandId) {
-        irRefuseRecord();
+        irRefuseRecord(*ctx_.engine.messages);
         failed_ = true;
         retryAction_ = [this] { getFrames(); };
         rebuild();
@@ -362,11 +364,11 @@ void IRBrandTesterDialog::powerTest() {
     const auto frequency = irRecordId(*test, "frequency");
     if (data == test->end() || !data->is_string() ||
         !item_->sendCodeRaw(QString::fromStdString(data->get<std::string>()), frequency.value_or(38000)))
-        displaySnackbar(QString(), say(texts::irBadTestCode));
+        ctx_.engine.messages->display(QString(), say(texts::irBadTestCode));
 }
 
 void IRBrandTesterDialog::afterChange(bool taken) {
-    irChangeNotTaken(taken);
+    irChangeNotTaken(*ctx_.engine.messages, taken);
     if (taken) getFrames();
 }
 
@@ -375,7 +377,7 @@ void IRBrandTesterDialog::renameFrame() {
     const auto brandId = irRecordId(brand_);
     const auto id = currentId();
     if (!id) return;
-    if (!brandId) return irRefuseRecord();
+    if (!brandId) return irRefuseRecord(*ctx_.engine.messages);
     QPointer<IRBrandTesterDialog> self(this);
     openDialog<RenameDialog>(this, irRecordName(*currentFrame()), say(texts::irEnterRemoteName), 0,
                              [self, brandId, id](const QString& name) {
@@ -389,7 +391,7 @@ void IRBrandTesterDialog::renameFrame() {
 
 void IRBrandTesterDialog::addFrame() {
     const auto brandId = irRecordId(brand_);
-    if (!brandId) return irRefuseRecord();
+    if (!brandId) return irRefuseRecord(*ctx_.engine.messages);
     QPointer<IRBrandTesterDialog> self(this);
     openDialog<RenameDialog>(this, QString(), say(texts::irEnterRemoteName), 0, [self, brandId](const QString& name) {
         if (!self) return;

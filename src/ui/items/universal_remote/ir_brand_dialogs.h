@@ -40,6 +40,7 @@ class RemoteGrid;
 class Session;
 class UniversalRemote;
 struct ShellContext;
+class UserMessages;
 
 // What the brand dialogs show in place of content while a load runs, and
 // when it failed: the failure's line and a retry button.
@@ -48,8 +49,8 @@ QWidget* irFailureView(QWidget* parent, std::function<void()> retry);
 // The columns of the database's tile grids: 3 from a window width of 500,
 // else 2.
 int irTileColumns(const QWidget* within);
-// A change not taken says so.
-void irChangeNotTaken(bool taken);
+// A change not taken says so, through messages.
+void irChangeNotTaken(UserMessages& messages, bool taken);
 
 // A list a dialog loads from the brand database, and how its load went.
 struct IRLoadedList {

@@ -7,7 +7,7 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
@@ -157,7 +157,7 @@ void AddIRRemoteDialog::showDevices() {
             connect(tile, &QPushButton::clicked, this, [this, id] {
                 // The kind's id becomes the choice: only a positive integer.
                 if (!id || *id > INT_MAX) {
-                    displaySnackbar(QString(), remote_add_ui::say(texts::irBadRecord));
+                    account_.messages().display(QString(), remote_add_ui::say(texts::irBadRecord));
                     return;
                 }
                 answer_(int(*id));

@@ -10,7 +10,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "protocol/commands/sys/net_devices.h"
 #include "services/ir_brand_database.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/flow_menu_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -300,7 +300,7 @@ void UniversalRemoteDialog::takeFrame(const std::shared_ptr<URRemote>& remote, c
     const auto brandId = irRecordId(brand);
     const auto frameId = irRecordId(frame);
     if (!brandId || !frameId) {
-        displaySnackbar(QString(), remote_list_ui::say(texts::irBadRecord));
+        ctx_.engine.messages->display(QString(), remote_list_ui::say(texts::irBadRecord));
         return;
     }
     remote->brand = irRecordName(brand);

@@ -7,7 +7,7 @@
 #include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
@@ -43,19 +43,20 @@ QString keyText(const Tr& t) { return AppLocalizations::current().text(t); }
 
 // ---- learning ----
 
-void showButtonEditDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote, URKey& key,
+void showButtonEditDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote, URKey& key,
                           std::function<void()> completion, QWidget* owner) {
     if (!owner || !remote) return;
     QPointer<QWidget> over(owner);
     QPointer<UniversalRemote> transmitter(&item);
     auto opened = std::make_shared<bool>(false);
     URKey* k = &key;
+    UserMessages* shown = &messages;
     item.setLearn(*remote, true, true, owner, [=](const Json& reply) {
         const auto e = reply.find("enable");
         if (*opened || e == reply.end() || !e->is_boolean() || !e->get<bool>()) return;
         if (!over || !transmitter) return;
         *opened = true;
-        openDialog<URRemoteButtonEditDialog>(over.data(), *transmitter, remote, *k, completion);
+        openDialog<URRemoteButtonEditDialog>(over.data(), *shown, *transmitter, remote, *k, completion);
     });
 }
 
@@ -63,12 +64,13 @@ QSize URRemoteButtonEditDialog::dialogSize(QSize window) {
     return {std::min(window.width(), kKeyDialogWidth), std::min(window.height(), kLearnHeight)};
 }
 
-URRemoteButtonEditDialog::URRemoteButtonEditDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote,
-                                                   URKey& key, std::function<void()> completion)
+URRemoteButtonEditDialog::URRemoteButtonEditDialog(UserMessages& messages, UniversalRemote& item,
+                                                   std::shared_ptr<URRemote> remote, URKey& key,
+                                                   std::function<void()> completion)
     : BaseDialogStructure({.title = keyText(texts::learnTitle),
                            .portraitSize = dialogSize,
                            .landscapeSize = dialogSize}),
-      item_(&item), remote_(std::move(remote)), key_(&key), completion_(std::move(completion)) {
+      messages_(messages), item_(&item), remote_(std::move(remote)), key_(&key), completion_(std::move(completion)) {
     setObjectName(QStringLiteral("learnDialog"));
     learning_ = key_->data.empty();
     startData_ = key_->data;
@@ -99,7 +101,7 @@ void URRemoteButtonEditDialog::finish() {
 void URRemoteButtonEditDialog::capture(const Json& map, const std::vector<std::int64_t>& code) {
     if (!learning_ || finished_) return;
     if (!takeCaptureFormat(*remote_, map)) {
-        displaySnackbar(keyText(texts::learnMismatchTitle), keyText(texts::learnMismatch));
+        messages_.display(keyText(texts::learnMismatchTitle), keyText(texts::learnMismatch));
         return;
     }
     if (remote_->freq == kRadioFrequency) showFrequency_ = true;
@@ -268,12 +270,12 @@ void IRRemoteDialog::keyPressed(URKey& key, bool longPress) {
     if (!item_) return;
     if (key.data.empty()) {
         if (remoteUserIsGuest(*ctx_.engine.session)) {
-            displaySnackbar(QString(), keyText(texts::learnNoCode));
+            ctx_.engine.messages->display(QString(), keyText(texts::learnNoCode));
             return;
         }
         std::shared_ptr<URRemote> remote = remote_;
         Building* b = building_;
-        showButtonEditDialog(*item_, remote, key, [remote, b] {
+        showButtonEditDialog(*ctx_.engine.messages, *item_, remote, key, [remote, b] {
             if (b->remotes) b->remotes->saveRemote(remote);
         }, this);
         return;

@@ -38,17 +38,19 @@ class URLayoutView;
 class URProgressView;
 class URRemote;
 struct URKey;
+class UserMessages;
 
 // Starts learning key of remote on item; owner: the screen the learning
-// dialog opens over (nothing opens once it has gone).
-void showButtonEditDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote, URKey& key,
+// dialog opens over (nothing opens once it has gone). A capture of another
+// kind than the remote's is refused through messages.
+void showButtonEditDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote, URKey& key,
                           std::function<void()> completion, QWidget* owner);
 
 class URRemoteButtonEditDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    URRemoteButtonEditDialog(UniversalRemote& item, std::shared_ptr<URRemote> remote, URKey& key,
-                             std::function<void()> completion = nullptr);
+    URRemoteButtonEditDialog(UserMessages& messages, UniversalRemote& item, std::shared_ptr<URRemote> remote,
+                             URKey& key, std::function<void()> completion = nullptr);
     ~URRemoteButtonEditDialog() override;
 
     bool learning() const { return learning_; }
@@ -68,6 +70,7 @@ private:
     void rebuild();
     void finish();
 
+    UserMessages& messages_;
     QPointer<UniversalRemote> item_;
     std::shared_ptr<URRemote> remote_;
     URKey* key_;

@@ -265,7 +265,7 @@ QWidget* URRemoteEditDialog::rowsContent(QWidget* parent) {
     std::shared_ptr<URRemote> remote = remote_;
     const KeyHandler learn = [self, remote](URKey& key, bool) {
         if (!self || !self->item_) return;
-        showButtonEditDialog(*self->item_, remote, key, [] {}, self.data());
+        showButtonEditDialog(self->account_.messages(), *self->item_, remote, key, [] {}, self.data());
     };
     for (std::size_t i = 0; i < remote_->rows.size(); ++i) {
         URRow& row = remote_->rows[i];

@@ -9,7 +9,7 @@
 #include "model/items/universal_remote/ur_remote.h"
 #include "model/scenarios/scenario.h"
 #include "model/session.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/items/item_frames.h"
@@ -36,7 +36,9 @@ namespace {
 
 using theme_metrics::m;
 
-void notThereYet() { displaySnackbar(QString(), AppLocalizations::current().text(texts::notAvailableYet)); }
+void notThereYet(UserMessages& messages) {
+    messages.display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
+}
 
 QSize actionsSize(QSize) { return {200, 200}; }
 constexpr int kNamePx = 14;
@@ -189,7 +191,7 @@ void URRemoteView::tap() {
     if (remote_->isAc()) {
         if (remoteScreens().openAcPage)
             remoteScreens().openAcPage(*ctx, remote_, *building_, owner);
-        else notThereYet();
+        else notThereYet(*ctx->engine.messages);
         return;
     }
     openDialog<IRRemoteDialog>(owner, *ctx, remote_->getRemote(*building_), remote_, *building_);
@@ -249,7 +251,7 @@ RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRe
             if (opener && owner)
                 opener(*c, remote, *b, owner);
             else
-                notThereYet();
+                notThereYet(*c->engine.messages);
         });
     });
 }

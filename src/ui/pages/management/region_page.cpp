@@ -4,7 +4,7 @@
 #include "core/log/categories.h"
 #include "model/building.h"
 #include "services/auth.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
@@ -128,10 +128,10 @@ void RegionView::askToDelete() {
         Json params = Json::object();
         params["id"] = std::to_string(region->id);
         request(account, Urls::destroyRegion, std::move(params),
-                [auth, buildingId, region, deleted](const std::optional<Json>& reply) {
+                [auth, messages = &account.messages(), buildingId, region, deleted](const std::optional<Json>& reply) {
                     const QString msg = replyMessage(reply);
                     if (msg == QLatin1String("exists")) {
-                        displaySnackbar(QString(), say(texts::regionHoldsItems));
+                        messages->display(QString(), say(texts::regionHoldsItems));
                         return;
                     }
                     if (msg != QLatin1String("ok")) {

@@ -175,9 +175,11 @@ void MusicThenDialog::openStepEditor(const std::shared_ptr<MusicPlayer>& player,
             save();
     };
     if (closeFirst)
-        closeThen([call = std::move(call)]() mutable { openMusicStepEditor(std::move(call)); });
+        closeThen([call = std::move(call), messages = ctx_.engine.messages]() mutable {
+            openMusicStepEditor(*messages, std::move(call));
+        });
     else
-        openMusicStepEditor(std::move(call));
+        openMusicStepEditor(*ctx_.engine.messages, std::move(call));
 }
 
 }  // namespace mahal

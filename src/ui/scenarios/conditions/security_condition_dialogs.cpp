@@ -115,7 +115,7 @@ void SecurityChoiceDialog::askPassword() {
     if (!panel || !home) return;
     QPointer<SecurityChoiceDialog> self(this);
     openDialog<LoginDialog>(
-        this, *ctx_.engine.session,
+        this, *ctx_.engine.session, *ctx_.engine.messages,
         [self](bool right) {
             if (!right || !self) return;
             const auto panel = self->selected_.lock();

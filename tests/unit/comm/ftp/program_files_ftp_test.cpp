@@ -23,7 +23,7 @@
 #include "peers/board_programs.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/service_manager.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/wait.h"
 #include "support/world.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
@@ -69,7 +69,7 @@ struct ProgramRoad {
 
     void savesAndLists() {
         std::vector<Shown> shown;
-        setSnackbarSink([&](const QString& t, const QString& m) {
+        test::engine().messages().setSnackbarSink([&](const QString& t, const QString& m) {
             shown.push_back({t, m});
             return true;
         });
@@ -136,7 +136,7 @@ struct ProgramRoad {
         EXPECT_EQ(shown[2].title, QStringLiteral("البرامج"));
         EXPECT_EQ(shown[2].text, QStringLiteral("تم حفظ البرنامج باغ بنجاح"));
         AppLocalizations::setCurrent(Language::Fa);
-        setSnackbarSink({});
+        test::engine().messages().setSnackbarSink({});
     }
 
     void readsInPlace() {

@@ -15,7 +15,7 @@
 #include "model/scenarios/scene_files.h"
 #include "protocol/commands/br/bridge_commands.h"
 #include "services/scenario_saving.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
 
@@ -60,13 +60,13 @@ protected:
                             {"id": 62, "item_type_id": 12, "on": 2, "name": "Kitchen"},
                             {"id": 51, "item_type_id": 2, "name": "Lamp"}])"));
         logIn(j);
-        setSnackbarSink([this](const QString&, const QString& text) {
+        mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             shown << text;
             return true;
         });
     }
     void TearDown() override {
-        setSnackbarSink(nullptr);
+        mahal::test::engine().messages().setSnackbarSink(nullptr);
         test::table<SceneFileTransfer>() = savedFiles;
         mahal::test::engine().scenarioSaving().setFileWriter(nullptr);
         logOut();

@@ -21,13 +21,15 @@ ItemDialog* openFanDialog(ShellContext& ctx, QWidget* owner, const std::shared_p
         sendToEach(lcUiItemsClimateFan, fans, [&c](Fan& f) { f.sendSetSensorCommand(c); });
     };
     Building* building = fan->getBuilding();
-    LinkPage sensor = sensorLinkPage({.building = building,
-                                      .sensor = [fan] { return Sensor(fan->sensor); },
-                                      .sendToEach = sendSensor,
-                                      .toggleStatus = [fan, sendSensor] { sendSensor({.status = fan->sensor.st == 0}); },
-                                      .deleteOnlyWhileLinked = false,
-                                      .timeoutNeedsActive = false},
-                                     nullptr);
+    LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
+        {.building = building,
+         .sensor = [fan] { return Sensor(fan->sensor); },
+         .sendToEach = sendSensor,
+         .toggleStatus = [fan, sendSensor] { sendSensor({.status = fan->sensor.st == 0}); },
+         .deleteOnlyWhileLinked = false,
+         .timeoutNeedsActive = false},
+        nullptr);
     LinkPage key = keyLinkPage({.building = building,
                                 .keyId = [fan] { return fan->keyId; },
                                 .sendToEach = [fans](std::int64_t id) {

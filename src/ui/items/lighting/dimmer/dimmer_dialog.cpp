@@ -57,6 +57,7 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Dim
     for (ItemDialogButton* b : {absence, presence}) b->button()->setEnabled(true);
 
     LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
         {.building = building,
          .sensor = [master] { return Sensor(master->sensor); },
          .sendToEach = sendSensor,

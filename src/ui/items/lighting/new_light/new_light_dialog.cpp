@@ -151,6 +151,7 @@ ItemDialog* openNewLightDialog(ShellContext& ctx, QWidget* owner, const std::sha
     for (ItemDialogButton* b : {absence, presence}) b->button()->setEnabled(true);
 
     LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
         {.building = building,
          .sensor = [master] { return Sensor(master->sensor); },
          .sendToEach = sendSensor,

@@ -6,7 +6,7 @@
 #include "core/l10n/texts_rgb.h"
 #include "core/log/categories.h"
 #include "model/items/lighting/rgb/rgb.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
@@ -165,13 +165,14 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
         sendToEach(lcUiItemsLightingRgb, lights, [st](Rgb& l) { l.sendOnOffCommand({.st = st}); });
     }});
     stateEntry->setObjectName(QStringLiteral("stateEntry"));
-    auto* modeEntry = new ItemDialogButton({.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights] {
-        if (master->colors.count <= 0) {
-            displaySnackbar(say(texts::warning), say(texts::rgbSetCountFirst));
-            return;
-        }
-        setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
-    }});
+    auto* modeEntry = new ItemDialogButton(
+        {.icon = ImagesList::Circle, .label = {}, .onPressed = [master, lights, messages = ctx.engine.messages] {
+             if (master->colors.count <= 0) {
+                 messages->display(say(texts::warning), say(texts::rgbSetCountFirst));
+                 return;
+             }
+             setEach(lights, [](Rgb& l) { l.sendOnOffCommand({.multiColor = !l.multiColor}); });
+         }});
     modeEntry->setObjectName(QStringLiteral("modeEntry"));
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);
@@ -272,6 +273,7 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Rgb
                                       [sendSensor](const QColor& c) { sendSensor({.onColor = sensorColour(c)}); });
     });
     LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
         {.building = building,
          .sensor = [master] { return Sensor(master->sensor); },
          .sendToEach = sendSensor,

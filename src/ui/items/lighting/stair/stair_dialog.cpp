@@ -10,7 +10,7 @@
 #include "model/items/climate/range_meter/range_meter.h"
 #include "model/items/climate/simple_sensors/simple_sensors.h"
 #include "services/mobile_input.h"
-#include "services/snackbar.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/color_picker_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
@@ -465,7 +465,7 @@ void StairConfigDialog::pickSensor(bool start) {
 void StairConfigDialog::typeNumber(bool firstOutput) {
     const std::int64_t current = firstOutput ? startOn_ : stairCount_;
     openDialog<RenameDialog>(
-        this, QString::number(current),
+        this, account_.messages(), QString::number(current),
         say(firstOutput ? texts::stair::firstOutputTitle : texts::stair::stepCountTitle), 0,
         [guard = QPointer<StairConfigDialog>(this), firstOutput](const QString& text) {
             if (!guard) return;
@@ -494,18 +494,19 @@ void StairConfigDialog::save() {
     if (busyNow_ || !stair_ || !settings().complete()) return;
     busyNow_ = true;
     redraw();
-    stair_settings::save(account_, buildingId_, stair_->id, settings(),
-                         [guard = QPointer<StairConfigDialog>(this)](StairSaveOutcome o) {
-                             // The server holds it: say so, even when the dialog has gone meanwhile.
-                             if (o == StairSaveOutcome::Saved) displaySnackbar(QString(), say(texts::stair::saved));
-                             if (!guard) return;
-                             guard->busyNow_ = false;
-                             if (o == StairSaveOutcome::Saved) {
-                                 guard->closeThen({});
-                                 return;
-                             }
-                             guard->redraw();
-                         });
+    stair_settings::save(
+        account_, buildingId_, stair_->id, settings(),
+        [guard = QPointer<StairConfigDialog>(this), messages = &account_.messages()](StairSaveOutcome o) {
+            // The server holds it: say so, even when the dialog has gone meanwhile.
+            if (o == StairSaveOutcome::Saved) messages->display(QString(), say(texts::stair::saved));
+            if (!guard) return;
+            guard->busyNow_ = false;
+            if (o == StairSaveOutcome::Saved) {
+                guard->closeThen({});
+                return;
+            }
+            guard->redraw();
+        });
 }
 
 }  // namespace mahal

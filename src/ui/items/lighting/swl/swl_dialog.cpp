@@ -220,12 +220,14 @@ ItemDialog* openFor(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Swl
 
     Building* building = master->getBuilding();
     auto sendSensor = [outputs](const SensorChange& c) { sendToEach(lcUiItemsLightingSwl, outputs, [&c](Swl& s) { s.sendSetSensorCommand(c); }); };
-    LinkPage sensor = sensorLinkPage({.building = building,
-                                      .sensor = [master] { return Sensor(master->sensor); },
-                                      .sendToEach = sendSensor,
-                                      // Every output toggles from the master's link.
-                                      .toggleStatus = [master, sendSensor] { sendSensor({.status = master->sensor.st == 0}); }},
-                                     nullptr);
+    LinkPage sensor = sensorLinkPage(
+        *ctx.engine.messages,
+        {.building = building,
+         .sensor = [master] { return Sensor(master->sensor); },
+         .sendToEach = sendSensor,
+         // Every output toggles from the master's link.
+         .toggleStatus = [master, sendSensor] { sendSensor({.status = master->sensor.st == 0}); }},
+        nullptr);
     LinkPage key = keyLinkPage(
         {.building = building,
          .keyId = [master] { return master->keyId; },
