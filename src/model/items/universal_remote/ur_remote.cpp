@@ -6,6 +6,7 @@
 #include "model/building_setting.h"
 #include "model/item.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "model/items/universal_remote/ur_remote_internal.h"
 #include "model/model_error.h"
 #include "model/session.h"
 #include "model/user.h"
@@ -22,102 +23,16 @@ namespace {
 
 using namespace json_read;
 
-constexpr std::array<const char*, 3> kRemoteTypeNames{"IR", "RF", "Both"};
-constexpr std::array<const char*, 15> kLayoutNames{
-    "Power",    "Input",     "Volume",   "Page",      "Navigator",          "Keypad",
-    "KeypadFour", "Alphabet", "Mute",    "UpDownDoorWithPause", "LeftRightWithPause", "OpenCloseWithPause",
-    "OpenClose", "EnableDisable", "OnOff"};
-constexpr std::array<const char*, 36> kKeyNames{
-    "Unknown", "Simple", "Power", "VolumeUp", "VolumeDown", "Input", "PageUp", "PageDown", "Mute",
-    "Up",      "Down",   "Left",  "Right",    "OK",         "Zero",  "One",    "Two",      "Three",
-    "Four",    "Five",   "Six",   "Seven",    "Eight",      "Nine",  "Ten",    "A",        "B",
-    "C",       "D",      "Pause", "Open",     "Close",      "Enable", "Disable", "On",     "Off"};
-constexpr std::array<const char*, 6> kAlignNames{"start", "end", "center", "spaceBetween", "spaceAround",
-                                                 "spaceEvenly"};
-constexpr std::array<const char*, 6> kLearnStepNames{"ModeSelect", "FanSelect", "PowerOff", "PowerOn", "TempSet",
-                                                     "Save"};
-constexpr std::array<const char*, 6> kButtonStepNames{"ModeSelect", "FanSelect", "TempSelect", "PowerOff", "PowerOn",
-                                                      "Save"};
-
 template <class E, std::size_t N>
 QString nameIn(E v, const std::array<const char*, N>& names) {
     const auto i = static_cast<std::size_t>(v);
     return i < N ? QString::fromLatin1(names[i]) : QString();
 }
 
-template <class E, std::size_t N>
-std::optional<E> named(const QString& n, const std::array<const char*, N>& names) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (n == QLatin1String(names[i])) return static_cast<E>(i);
-    return std::nullopt;
-}
-
-// A required text key naming a value of names.
-template <class E, std::size_t N>
-E requiredName(const Json& j, std::string_view key, const std::array<const char*, N>& names) {
-    const QString n = requiredText(j, key);
-    if (auto v = named<E>(n, names)) return *v;
-    typeError(key, "a known name", j.at(std::string(key)));
-}
-
-// A list of integers; absent or null: empty.
-std::vector<std::int64_t> integers(const Json& j, std::string_view key) {
-    std::vector<std::int64_t> out;
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return out;
-    if (!it->is_array()) typeError(key, "list", *it);
-    out.reserve(it->size());
-    for (const Json& v : *it) {
-        if (!v.is_number_integer()) typeError(key, "list of integers", v);
-        out.push_back(v.get<std::int64_t>());
-    }
-    return out;
-}
-
-Json integerList(const std::vector<std::int64_t>& values) {
-    Json list = Json::array();
-    auto& a = list.get_ref<Json::array_t&>();
-    a.reserve(values.size());
-    for (std::int64_t v : values) a.emplace_back(v);
-    return list;
-}
-
-// A list of records, each read by read; absent or null: empty.
-template <class T, class F>
-std::vector<T> records(const Json& j, std::string_view key, F read) {
-    std::vector<T> out;
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return out;
-    if (!it->is_array()) typeError(key, "list", *it);
-    out.reserve(it->size());
-    for (const Json& v : *it) out.push_back(read(v));
-    return out;
-}
-
-// The keys of j that are none of known, as they were.
-Json unmodelled(const Json& j, std::initializer_list<std::string_view> known) {
-    Json extra = Json::object();
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(known.begin(), known.end(), std::string_view(it.key())) == known.end())
-            extra[it.key()] = it.value();
-    return extra;
-}
-
-// Appends the unmodelled keys after the written ones (a written key wins).
-void appendExtra(Json& j, const Json& extra) {
-    if (!extra.is_object()) return;
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        if (!j.contains(it.key())) j[it.key()] = it.value();
-}
-
 std::optional<QRandomGenerator>& seeded() {
     static std::optional<QRandomGenerator> g;
     return g;
 }
-
-// How often a clashing id is drawn again before the draw gives up and
-// takes it (a building would need millions of remotes to get there).
-constexpr int kMaxDraws = 1000;
 
 }  // namespace
 
@@ -231,196 +146,6 @@ std::int64_t draw() {
 void seedForTest(quint32 seed) { seeded().emplace(seed); }
 void useSystemGenerator() { seeded().reset(); }
 }  // namespace remote_ids
-
-// ---- URKey ----
-
-URKey::URKey(URKeyType kind) : tag(kind) { createId(); }
-
-void URKey::createId(const URRemote* remote) {
-    int draws = 0;
-    do id = remote_ids::draw();
-    while (remote && remote->keyIdTaken(id, this) && ++draws < kMaxDraws);
-}
-
-URKey URKey::fromJson(const Json& j) {
-    requireObject(j, "remote key");
-    URKey k;
-    k.tag = requiredName<URKeyType>(j, "tag", kKeyNames);
-    k.layId = requiredInteger(j, "layId");
-    k.id = integer(j, "id", 0);
-    k.v = integer(j, "v", 0);
-    k.data = integers(j, "data");
-    k.extra = unmodelled(j, {"id", "layId", "v", "tag", "data"});
-    return k;
-}
-
-Json URKey::toJson() const {
-    Json j = Json::object();
-    j.emplace("id", id);
-    j.emplace("layId", layId);
-    j.emplace("v", v);
-    j.emplace("tag", toStd(name(tag)));
-    j.emplace("data", integerList(data));
-    appendExtra(j, extra);
-    return j;
-}
-
-// ---- URLayout ----
-
-QString URLayout::clockId() {
-    const QDateTime now = Clock::now().toLocalTime();
-    const QTime t = now.time();
-    return QString::number(now.date().dayOfWeek()) + QString::number(t.hour() * 3600 + t.minute() * 60 + t.second());
-}
-
-URLayout URLayout::fromType(URLayouts kind) {
-    URLayout l;
-    l.id = clockId();
-    l.kind = kind;
-    l.type = name(kind);
-    l.flex = layoutFlex(kind);
-    for (URKeyType k : layoutKeys(kind)) l.keys.emplace_back(k);
-    return l;
-}
-
-URLayout URLayout::fromJson(const Json& j) {
-    requireObject(j, "key group");
-    const URLayouts kind = requiredName<URLayouts>(j, "type", kLayoutNames);
-    URLayout l;
-    l.kind = kind;
-    l.type = name(kind);
-    l.flex = layoutFlex(kind);
-    l.id = requiredText(j, "id");
-    l.flex = requiredInteger(j, "flex");
-    l.buttonText = requiredText(j, "buttonText");
-    l.keys = records<URKey>(j, "keys", URKey::fromJson);
-    l.extra = unmodelled(j, {"id", "type", "keys", "flex", "buttonText"});
-    return l;
-}
-
-Json URLayout::toJson() const {
-    Json keyList = Json::array();
-    for (const auto& k : keys) keyList.push_back(k.toJson());
-    Json j = Json::object();
-    j.emplace("id", toStd(id));
-    j.emplace("type", toStd(type));
-    j.emplace("keys", std::move(keyList));
-    j.emplace("flex", flex);
-    j.emplace("buttonText", toStd(buttonText));
-    appendExtra(j, extra);
-    return j;
-}
-
-// ---- URRow ----
-
-URRow URRow::fromJson(const Json& j) {
-    requireObject(j, "remote row");
-    URRow r;
-    r.align = requiredName<RowAlign>(j, "align", kAlignNames);
-    r.layouts = records<URLayout>(j, "layouts", URLayout::fromJson);
-    r.extra = unmodelled(j, {"align", "layouts"});
-    return r;
-}
-
-Json URRow::toJson() const {
-    Json list = Json::array();
-    for (const auto& l : layouts) list.push_back(l.toJson());
-    Json j = Json::object();
-    j.emplace("align", toStd(name(align)));
-    j.emplace("layouts", std::move(list));
-    appendExtra(j, extra);
-    return j;
-}
-
-std::vector<RowCell> rowCells(const URRow& row) {
-    std::vector<RowCell> cells;
-    std::int64_t used = 0;
-    for (std::size_t i = 0; i < row.layouts.size(); ++i) {
-        cells.push_back({int(i), row.layouts[i].flex});
-        used += row.layouts[i].flex;
-    }
-    const std::int64_t free = kRowUnits - used;
-    if (free <= 0) return cells;
-    const RowAlign a = row.align;
-    const RowCell spacer{-1, a == RowAlign::start || a == RowAlign::end ? free : free / 2};
-    auto insertAt = [&](std::ptrdiff_t at) {
-        at = std::clamp<std::ptrdiff_t>(at, 0, std::ptrdiff_t(cells.size()));
-        cells.insert(cells.begin() + at, spacer);
-    };
-    if (a != RowAlign::start) insertAt(a == RowAlign::spaceBetween ? 1 : 0);
-    if (a != RowAlign::end) insertAt(a == RowAlign::spaceBetween ? std::ptrdiff_t(cells.size()) - 1 : std::ptrdiff_t(cells.size()));
-    return cells;
-}
-
-// ---- ACButton, ACCode ----
-
-ACButton ACButton::fromJson(const Json& j) {
-    requireObject(j, "air-conditioner preset");
-    ACButton b;
-    b.data = integers(j, "data");
-    b.id = integer(j, "id", 0);
-    b.mode = integer(j, "mode", 0);
-    b.temp = integer(j, "temp", 0);
-    b.fan = integer(j, "fan", 0);
-    b.extra = unmodelled(j, {"data", "id", "mode", "temp", "fan"});
-    return b;
-}
-
-Json ACButton::toJson() const {
-    Json j = Json::object();
-    j.emplace("data", integerList(data));
-    j.emplace("id", id);
-    j.emplace("mode", mode);
-    j.emplace("temp", temp);
-    j.emplace("fan", fan);
-    appendExtra(j, extra);
-    return j;
-}
-
-namespace {
-std::vector<std::vector<std::int64_t>> codeLists(const Json& j, std::string_view key) {
-    std::vector<std::vector<std::int64_t>> out;
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return out;
-    if (!it->is_array()) typeError(key, "list", *it);
-    for (const Json& code : *it) {
-        Json holder = Json::object();
-        holder[std::string(key)] = code;
-        out.push_back(integers(holder, key));
-    }
-    return out;
-}
-Json codeListsJson(const std::vector<std::vector<std::int64_t>>& lists) {
-    Json out = Json::array();
-    for (const auto& l : lists) out.push_back(integerList(l));
-    return out;
-}
-}  // namespace
-
-ACCode ACCode::fromJson(const Json& j) {
-    requireObject(j, "air-conditioner codes");
-    ACCode c;
-    c.power = codeLists(j, "power");
-    c.temp = codeLists(j, "temp");
-    c.buttons = records<ACButton>(j, "buttons", ACButton::fromJson);
-    c.mode = integer(j, "mode", 0);
-    c.fan = integer(j, "fan", 0);
-    c.extra = unmodelled(j, {"power", "temp", "buttons", "mode", "fan"});
-    return c;
-}
-
-Json ACCode::toJson() const {
-    Json list = Json::array();
-    for (const auto& b : buttons) list.push_back(b.toJson());
-    Json j = Json::object();
-    j.emplace("power", codeListsJson(power));
-    j.emplace("temp", codeListsJson(temp));
-    j.emplace("buttons", std::move(list));
-    j.emplace("mode", mode);
-    j.emplace("fan", fan);
-    appendExtra(j, extra);
-    return j;
-}
 
 // ---- URRemote ----
 

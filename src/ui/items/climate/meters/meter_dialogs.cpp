@@ -8,28 +8,22 @@
 #include "core/log/categories.h"
 #include "model/items/climate/level_meter/level_meter.h"
 #include "model/items/climate/lux_meter/lux_meter.h"
-#include "model/items/climate/multi_meter/multi_meter.h"
-#include "model/items/climate/power/power.h"
 #include "model/items/climate/range_meter/range_meter.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
+#include "ui/items/climate/meters/meter_dialogs_internal.h"
 #include "ui/items/climate/meters/meter_gauges.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/line_icons.h"
-#include "ui/widgets/number_wheel.h"
-#include "ui/widgets/seven_segment.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,24 +31,6 @@
 namespace mahal {
 
 namespace {
-
-using l10n_short::say;
-using theme_metrics::m;
-namespace tm = texts::meters;
-
-// A rounded card in the meters' card colour.
-QWidget* meterCard(QWidget* parent, const QString& name, const QColor& fill) {
-    auto* card = new QWidget(parent);
-    card->setObjectName(name);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:%3px;}")
-                            .arg(name, ThemeManager::css(fill))
-                            .arg(m.cardRadius));
-    return card;
-}
-
-// The power manager's read-outs: the seven-segment face (bold).
-QFont readingFont(int pixelSize) { return sevenSegmentFont(pixelSize); }
 
 QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 
@@ -304,155 +280,6 @@ void RangeMeterDialog::redraw() {
     for (QWidget* w : std::initializer_list<QWidget*>{auto_, output_, timer_, slider_}) w->setEnabled(reported_);
 }
 
-// ---- the power manager ----
-
-QSize PowerDialog::dialogSize(QSize w) { return {capped(w.width(), 0.5, 400), capped(w.height(), 0.8, 800)}; }
-
-PowerDialog::PowerDialog(std::shared_ptr<Power> power)
-    : BaseDialogStructure({.title = say(tm::powerManager), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      power_(power) {
-    setObjectName(QStringLiteral("powerDialog"));
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
-
-    auto* upper = new QWidget(content());
-    upper->setObjectName(QStringLiteral("limits"));
-    auto* row = new QHBoxLayout(upper);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto roller = [&](const Tr& caption, int from, int to, const QString& name) {
-        auto* box = new QVBoxLayout;
-        auto* label = page::plainLabel(say(caption), upper, {.color = t.textColor});
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        box->addWidget(label);
-        box->addSpacing(20);
-        auto* wheel = new NumberWheel(from, to, 1, t, upper);
-        wheel->setObjectName(name);
-        wheel->setLook({.font = readingFont(30), .chosen = t.powerRollerValue, .rowHeight = 50, .width = 100});
-        wheel->installEventFilter(this);
-        box->addWidget(wheel, 1, Qt::AlignHCenter);
-        return std::pair{box, wheel};
-    };
-    auto [highBox, high] = roller(tm::highVoltageLimit, kHighFrom, kHighTo, QStringLiteral("highRoller"));
-    auto [lowBox, low] = roller(tm::lowVoltageLimit, kLowFrom, kLowTo, QStringLiteral("lowRoller"));
-    high_ = high;
-    low_ = low;
-    line_ = page::plainLabel(QString(), upper, {.color = t.textColor});
-    line_->setObjectName(QStringLiteral("lineVoltage"));
-    line_->setFont(readingFont(40));
-    line_->setAlignment(Qt::AlignCenter);
-    row->addLayout(highBox, 1);
-    row->addWidget(line_, 1);
-    row->addLayout(lowBox, 1);
-    col->addWidget(upper, 1);
-
-    QWidget* sources = meterCard(content(), QStringLiteral("sources"), t.powerCard);
-    auto* srcRow = new QHBoxLayout(sources);
-    auto source = [&](const Tr& caption, QLabel*& captionLabel, QLabel*& value, const QString& name) {
-        auto* box = new QVBoxLayout;
-        captionLabel = page::plainLabel(say(caption), sources, {.color = t.sourceIdle});
-        captionLabel->setObjectName(name + QStringLiteral("Caption"));
-        captionLabel->setWordWrap(true);
-        value = page::plainLabel(QString(), sources, {.color = t.sourceIdle});
-        value->setObjectName(name + QStringLiteral("Value"));
-        value->setFont(readingFont(30));
-        for (QLabel* l : {captionLabel, value}) {
-            l->setAlignment(Qt::AlignCenter);
-            box->addWidget(l);
-        }
-        srcRow->addLayout(box, 1);
-    };
-    source(tm::backupSource, backupCaption_, backupValue_, QStringLiteral("backup"));
-    source(tm::mainSource, mainCaption_, mainValue_, QStringLiteral("main"));
-    col->addWidget(sources, 1);
-
-    done_ = page::barButton(lineIcon(LineIcon::check, t.textColor, 24), say(texts::doneTip), QStringLiteral("powerDone"), this);
-    leftBar()->addWidget(done_);
-    connect(done_, &QPushButton::clicked, this, &PowerDialog::confirm);
-    connect(high_, &NumberWheel::valueChanged, this, [this](int v) {
-        highTouched_ = true;
-        pickedHigh_ = v;
-        redraw();
-    });
-    connect(low_, &NumberWheel::valueChanged, this, [this](int v) {
-        lowTouched_ = true;
-        pickedLow_ = v;
-        redraw();
-    });
-
-    takeLimits();
-    if (power) {
-        power->addViewCallback(this, [this] {
-            takeLimits();
-            redraw();
-        });
-        try {
-            power->sendRequestStatusCommand();
-        } catch (const std::exception& e) {
-            qCWarning(lcUiItemsClimateMeters) << "power manager" << power->id << ":" << e.what();
-        }
-    }
-    poll_ = new MeterPoll(3000, [this] {
-        if (auto p = power_.lock()) {
-            try {
-                p->sendRequestStatusCommand();
-            } catch (const std::exception& e) {
-                qCWarning(lcUiItemsClimateMeters) << "power manager" << p->id << ":" << e.what();
-            }
-        }
-    }, this);
-    connect(this, &DialogOverlay::closed, poll_, &MeterPoll::stop);
-    redraw();
-}
-
-bool PowerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == high_) highTouched_ = true;
-        if (watched == low_) lowTouched_ = true;
-        done_->setVisible(highTouched_ || lowTouched_);
-    }
-    return BaseDialogStructure::eventFilter(watched, event);
-}
-
-void PowerDialog::takeLimits() {
-    auto p = power_.lock();
-    if (!p) return;
-    if (p->high >= kHighFrom) shownHigh_ = int(p->high);
-    if (p->low >= kLowFrom) shownLow_ = int(p->low);
-}
-
-void PowerDialog::redraw() {
-    const ThemeManager& t = DialogOverlay::theme();
-    auto p = power_.lock();
-    const QSignalBlocker a(high_), b(low_);
-    high_->setValue(highTouched_ && pickedHigh_ != 0 ? pickedHigh_ : shownHigh_);
-    low_->setValue(lowTouched_ && pickedLow_ != 0 ? pickedLow_ : shownLow_);
-    done_->setVisible(highTouched_ || lowTouched_);
-    if (!p) return;
-    line_->setText(QString::number(p->line));
-    mainValue_->setText(MultiMeterConfigDialog::stored(p->main));
-    backupValue_->setText(MultiMeterConfigDialog::stored(p->backup));
-    auto colour = [&](QLabel* l, bool inUse) {
-        l->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(inUse ? t.sourceInUse : t.sourceIdle)));
-    };
-    colour(mainCaption_, p->powerInUse == Power::kMainSource);
-    colour(backupCaption_, p->powerInUse == Power::kBackupSource);
-}
-
-void PowerDialog::confirm() {
-    auto p = power_.lock();
-    if (p) {
-        try {
-            if (highTouched_) p->setHighVoltage(Power::voltFromLimit(high_->value()));
-            if (lowTouched_) p->setLowVoltage(Power::voltFromLimit(low_->value()));
-        } catch (const std::exception& e) {
-            qCWarning(lcUiItemsClimateMeters) << "power manager" << p->id << ":" << e.what();
-        }
-    }
-    highTouched_ = lowTouched_ = false;
-    redraw();
-}
-
 // ---- the level meter ----
 
 namespace {
@@ -535,190 +362,6 @@ void LevelMeterDialog::redraw() {
     status_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(colour)));
     status_->setText(meter->statusText());
     tank_->update();
-}
-
-// ---- the multi-meter ----
-
-QString MultiMeterConfigDialog::stored(double v) {
-    QString s = QString::number(v, 'g', 15);
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n')))
-        s += QStringLiteral(".0");
-    return s;
-}
-
-QString MultiMeterConfigDialog::filtered(const QString& text) {
-    static const QRegularExpression leading(QStringLiteral("^\\d*\\.?\\d{0,2}"));
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto match = leading.match(s);
-    return match.hasMatch() ? match.captured(0) : QString();
-}
-
-namespace {
-
-std::optional<double> fieldNumber(const QLineEdit* field) {
-    bool ok = false;
-    const double v = field->text().toDouble(&ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-}
-
-}  // namespace
-
-MultiMeterConfigDialog::MultiMeterConfigDialog(std::shared_ptr<MultiMeter> meter)
-    : BaseDialogStructure({.title = say(tm::multimeterSettings),
-                           .portraitSize = dialogSize,
-                           .landscapeSize = dialogSize}),
-      meter_(meter) {
-    setObjectName(QStringLiteral("multiMeterConfigDialog"));
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
-    auto card = [&](const Tr& caption, const QString& name) {
-        QWidget* c = meterCard(content(), name, t.meterCard);
-        auto* box = new QVBoxLayout(c);
-        box->addWidget(page::plainLabel(say(caption), c, {.color = t.textColor}));
-        col->addWidget(c);
-        return std::pair{c, box};
-    };
-    auto toggle = [&](const QString& text, const QString& name, QWidget* parent) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(name);
-        b->setCheckable(true);
-        b->setCursor(Qt::PointingHandCursor);
-        t.applyButton(b, t.simpleButtonStyle);
-        return b;
-    };
-    {
-        auto [c, box] = card(tm::measurementUnit, QStringLiteral("unitCard"));
-        auto* row = new QHBoxLayout;
-        const Tr* names[] = {&tm::current, &tm::voltage, &tm::power};
-        for (int i = 0; i < 3; ++i) {
-            quantity_[i] = toggle(say(*names[i]), QStringLiteral("quantity%1").arg(i), c);
-            row->addWidget(quantity_[i]);
-            connect(quantity_[i], &QPushButton::clicked, this, [this, i] {
-                if (auto mm = meter_.lock()) {
-                    mm->sendUpdateConfig({.type = i});
-                    mm->type = i;
-                    mm->updateViews();
-                }
-                redraw();
-            });
-        }
-        box->addLayout(row);
-    }
-    {
-        auto [c, box] = card(tm::measurementType, QStringLiteral("supplyCard"));
-        auto* row = new QHBoxLayout;
-        const Tr* names[] = {&tm::dc, &tm::ac};
-        for (int i = 0; i < 2; ++i) {
-            supply_[i] = toggle(say(*names[i]), QStringLiteral("supply%1").arg(i), c);
-            row->addWidget(supply_[i]);
-            connect(supply_[i], &QPushButton::clicked, this, [this, i] {
-                if (auto mm = meter_.lock()) {
-                    mm->sendUpdateConfig({.ac = i});
-                    mm->ac = i;
-                    mm->updateViews();
-                }
-                redraw();
-            });
-        }
-        box->addLayout(row);
-    }
-    auto field = [&](const QString& name, QWidget* parent) {
-        QLineEdit* f = page::lineEdit(t, parent);
-        f->setObjectName(name);
-        f->setAlignment(Qt::AlignCenter);
-        f->setLayoutDirection(Qt::LeftToRight);
-        f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        QFont font = f->font();
-        font.setPixelSize(24);
-        f->setFont(font);
-        connect(f, &QLineEdit::textEdited, this, [this, f](const QString& text) {
-            const QString kept = filtered(text);
-            if (kept != text) f->setText(kept);
-            redraw();
-        });
-        return f;
-    };
-    auto doneButton = [&](const QString& name, QWidget* parent) {
-        return page::barButton(lineIcon(LineIcon::check, t.textColor, 24), say(texts::doneTip), name, parent);
-    };
-    {
-        auto [c, box] = card(tm::conversionRatio, QStringLiteral("ratioCard"));
-        auto* row = new QHBoxLayout;
-        row->setDirection(QBoxLayout::LeftToRight);
-        outputField_ = field(QStringLiteral("outputController"), c);
-        inputField_ = field(QStringLiteral("inputController"), c);
-        ratioDone_ = doneButton(QStringLiteral("ratioDone"), c);
-        row->addWidget(outputField_, 1);
-        row->addWidget(page::plainLabel(QStringLiteral(":"), c, {.color = t.textColor}));
-        row->addWidget(inputField_, 1);
-        row->addWidget(ratioDone_);
-        box->addSpacing(20 - m.gap);
-        box->addLayout(row);
-        connect(ratioDone_, &QPushButton::clicked, this, [this] {
-            auto mm = meter_.lock();
-            const auto first = fieldNumber(outputField_), second = fieldNumber(inputField_);
-            if (!mm || !first || !second) return;
-            mm->sendUpdateConfig({.range = *second, .max = *first});
-            mm->max = *first;
-            mm->range = *second;
-            outputField_->setText(stored(mm->max));
-            inputField_->setText(stored(mm->range));
-            redraw();
-        });
-    }
-    {
-        auto [c, box] = card(tm::maximumDisplay, QStringLiteral("displayCard"));
-        auto* row = new QHBoxLayout;
-        displayField_ = field(QStringLiteral("displayController"), c);
-        displayDone_ = doneButton(QStringLiteral("displayDone"), c);
-        row->addWidget(displayField_, 1);
-        row->addWidget(displayDone_);
-        box->addSpacing(20 - m.gap);
-        box->addLayout(row);
-        connect(displayDone_, &QPushButton::clicked, this, [this] {
-            auto mm = meter_.lock();
-            const auto value = fieldNumber(displayField_);
-            if (!mm || !value) return;
-            mm->sendUpdateConfig({.maxDisplay = *value});
-            mm->maxDisplay = *value;
-            mm->updateViews();
-            displayField_->setText(stored(mm->maxDisplay));
-            redraw();
-        });
-    }
-    col->addStretch(1);
-    if (meter) {
-        outputField_->setText(stored(meter->max));
-        inputField_->setText(stored(meter->range));
-        displayField_->setText(stored(meter->maxDisplay));
-    }
-    redraw();
-}
-
-void MultiMeterConfigDialog::redraw() {
-    const ThemeManager& t = DialogOverlay::theme();
-    auto mm = meter_.lock();
-    if (!mm) return;
-    const QColor colour =
-        mm->type == MultiMeter::kCurrent ? t.meterCurrent : mm->type == MultiMeter::kPower ? t.meterPower : t.meterVoltage;
-    // The chosen one in its colour, the others as the kit's plain buttons.
-    auto chosen = [&](const QColor& fill) {
-        ButtonStyle s = t.simpleButtonStyle;
-        s.background = fill;
-        s.foreground = t.primaryText;
-        return s;
-    };
-    for (int i = 0; i < 3; ++i) {
-        quantity_[i]->setChecked(mm->type == i);
-        t.applyButton(quantity_[i], mm->type == i ? chosen(colour) : t.simpleButtonStyle);
-    }
-    for (int i = 0; i < 2; ++i) {
-        supply_[i]->setChecked(mm->ac == i);
-        t.applyButton(supply_[i], mm->ac == i ? chosen(t.accent) : t.simpleButtonStyle);
-    }
-    ratioDone_->setVisible(outputField_->text() != stored(mm->max) || inputField_->text() != stored(mm->range));
-    displayDone_->setVisible(displayField_->text() != stored(mm->maxDisplay));
 }
 
 // ---- the lux meter ----
