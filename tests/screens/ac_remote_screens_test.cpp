@@ -10,7 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"

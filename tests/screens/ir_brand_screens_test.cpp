@@ -14,7 +14,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"

@@ -10,7 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 

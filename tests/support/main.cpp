@@ -37,7 +37,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/scenarios/program_editor_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/widgets/tile_map_view.h"
 #endif
 

@@ -33,7 +33,7 @@
 #include "ui/pages/check_phone_page.h"
 #include "program_road.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/otp_field.h"
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"

@@ -13,7 +13,7 @@
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

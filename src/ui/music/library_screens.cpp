@@ -12,7 +12,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,8 +16,8 @@
 #include "services/auth.h"
 #include "services/user_messages.h"
 #include "services/urls.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -29,13 +29,13 @@
 #include "ui/music/music_play_bar.h"
 #include "ui/music/volume_sheet.h"
 #include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/appbar_button.h"
 #include "ui/widgets/connection_status.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -12,11 +12,11 @@
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/music_picture.h"
 
 #include <QHBoxLayout>

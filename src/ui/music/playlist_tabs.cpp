@@ -9,7 +9,7 @@
 #include "services/music/music_manager.h"
 #include "services/music/playlist_requests.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/library_dialogs.h"
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
@@ -19,12 +19,12 @@
 #include "ui/music/playlist_dialogs.h"
 #include "ui/music/playlist_edit_dialog.h"
 #include "ui/music/server_tabs.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/appbar_button.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

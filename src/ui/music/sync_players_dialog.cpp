@@ -7,7 +7,7 @@
 #include "ui/scenarios/music_step_hooks.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -13,12 +13,12 @@
 #include "services/account_client.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/shell/shell_context.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

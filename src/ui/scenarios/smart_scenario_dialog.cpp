@@ -20,14 +20,14 @@
 #include "services/service_manager.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QKeyEvent>

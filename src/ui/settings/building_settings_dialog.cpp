@@ -14,10 +14,10 @@
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
 #include "ui/settings/wifi_tab.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QBoxLayout>

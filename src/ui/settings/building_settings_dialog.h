@@ -13,6 +13,8 @@
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/settings/settings_tab.h"
 
+#include <QFrame>
+
 #include <memory>
 #include <vector>
 

@@ -23,8 +23,8 @@
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QHBoxLayout>

@@ -14,10 +14,10 @@
 #include "services/user_messages.h"
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/tile_map_view.h"
 
 #include <QPushButton>

@@ -10,9 +10,9 @@
 #include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QPushButton>

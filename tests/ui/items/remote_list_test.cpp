@@ -16,7 +16,7 @@
 #include "support/state_guards.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"

@@ -16,7 +16,7 @@
 #include "support/fake_login.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
 #include "support/world.h"

@@ -17,13 +17,13 @@
 #include "ui/items/pixel/pixel_program_editor.h"
 #include "ui/items/pixel/pixel_view.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
 #include "ui/widgets/gradient_slider.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -15,12 +15,12 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/pixel/pixel_range_picker.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/color_swatch.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>

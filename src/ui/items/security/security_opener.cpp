@@ -11,12 +11,12 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QPointer>
 

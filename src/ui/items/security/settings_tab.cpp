@@ -11,10 +11,10 @@
 #include "ui/items/security/recover_password_dialog.h"
 #include "ui/items/security/security_opener.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

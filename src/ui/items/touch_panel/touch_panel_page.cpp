@@ -9,15 +9,15 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -13,13 +13,13 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "model/building.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"

@@ -13,8 +13,8 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QFrame>

@@ -13,12 +13,12 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/remote_grid.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QHBoxLayout>

@@ -16,7 +16,7 @@
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

@@ -1,7 +1,7 @@
 #include "ui/items/climate/fan_coil_common/fan_coil_common_view.h"
 
 #include "model/items/climate/fan_coil_common/fan_coil_common_interface.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/widgets/seven_segment.h"
 

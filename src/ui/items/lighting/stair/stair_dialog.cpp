@@ -20,13 +20,13 @@
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/stair/stair_view.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/step_slider.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
-#include "ui/dialogs/region_dialog.h"
+#include "ui/pages/region_dialog.h"
 #include "ui/scenarios/music_step_hooks.h"
 
 #include "model/camera.h"
 #include "ui/settings/camera_tab.h"
-#include "ui/widgets/camera_view.h"
+#include "ui/dialogs/camera_view.h"
 
 #include "core/json.h"
 #include "core/l10n/texts_building.h"
@@ -36,11 +36,11 @@
 #include "ui/dialogs/region_color_selector.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QBoxLayout>

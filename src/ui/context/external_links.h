@@ -5,6 +5,8 @@
 // which tests replace) does the opening; without one, the desktop's, and
 // when the desktop cannot start the browser the log says "Could not launch "
 // and the address.
+#include "core/settings.h"
+
 #include <QUrl>
 
 #include <functional>
@@ -12,6 +14,11 @@
 namespace mahal {
 
 struct ShellContext;
+
+// Where a newer version of the program is downloaded, and the web
+// application, both opened in the browser.
+inline const Setting<QString> kDownloadSiteUrl{"update.downloadSiteUrl", QStringLiteral("https://corvello.example/download")};
+inline const Setting<QString> kWebAppUrl{"update.webAppUrl", QStringLiteral("https://app.corvello.example")};
 
 // What hands an address to the desktop: QDesktopServices unless replaced
 // (an empty one puts it back); false when nothing could be started.

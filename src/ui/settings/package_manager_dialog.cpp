@@ -1,4 +1,4 @@
-#include "ui/dialogs/package_manager_dialog.h"
+#include "ui/settings/package_manager_dialog.h"
 
 #include "ui/widgets/fit_text.h"
 
@@ -8,16 +8,16 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/devices_dialog.h"
-#include "ui/dialogs/package_database_uploader_dialog.h"
+#include "ui/settings/devices_dialog.h"
+#include "ui/settings/package_database_uploader_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/network_image.h"
 
 #include <QFontInfo>

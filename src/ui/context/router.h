@@ -14,6 +14,12 @@
 
 namespace mahal {
 
+// A page the router shows holds the dialogs opened for the widgets inside
+// it: they last as long as the page, whatever of it is built again beneath
+// them (the dialog stack reads the mark).
+void markDialogHolder(QWidget* page);
+bool isDialogHolder(const QWidget* widget);
+
 class Router : public QStackedWidget, public Navigator {
     Q_OBJECT
 public:

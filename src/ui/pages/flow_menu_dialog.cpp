@@ -1,4 +1,4 @@
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 
 
 #include "core/l10n/texts_building.h"
@@ -11,13 +11,13 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/devices_dialog.h"
+#include "ui/settings/devices_dialog.h"
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/settings/building_settings_dialog.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 

@@ -1,16 +1,16 @@
-#include "ui/dialogs/share_item_dialog.h"
+#include "ui/settings/share_item_dialog.h"
 
 #include "core/clock.h"
 #include "core/l10n/texts_sharing.h"
 #include "model/building.h"
 #include "model/item.h"
 #include "services/item_share_controller.h"
-#include "ui/dialogs/shared_items_dialog.h"
+#include "ui/settings/shared_items_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/qr_code_view.h"
 
 #include <QCheckBox>

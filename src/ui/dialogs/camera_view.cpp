@@ -1,10 +1,10 @@
-#include "ui/widgets/camera_view.h"
+#include "ui/dialogs/camera_view.h"
 
 #include "model/camera.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QAbstractScrollArea>

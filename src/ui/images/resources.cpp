@@ -1,4 +1,4 @@
-#include "ui/shell/resources.h"
+#include "ui/images/resources.h"
 
 #include <QtCore/qglobal.h>
 

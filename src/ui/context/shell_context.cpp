@@ -1,4 +1,4 @@
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include "services/account_client.h"
 

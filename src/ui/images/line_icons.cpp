@@ -1,6 +1,6 @@
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QPainter>
 #include <QPixmapCache>

@@ -1,9 +1,18 @@
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include "core/log/categories.h"
-#include "ui/dialogs/dialog_stack.h"
 
 namespace mahal {
+
+namespace {
+constexpr const char* kHoldsDialogs = "mahalHoldsDialogs";
+}  // namespace
+
+void markDialogHolder(QWidget* page) {
+    if (page) page->setProperty(kHoldsDialogs, true);
+}
+
+bool isDialogHolder(const QWidget* widget) { return widget && widget->property(kHoldsDialogs).toBool(); }
 
 Router::Router(QWidget* parent) : QStackedWidget(parent) {}
 
@@ -22,7 +31,7 @@ QWidget* Router::build(const QString& route, const QVariantMap& params) {
     if (page) page->setObjectName(page->objectName().isEmpty() ? route : page->objectName());
     // The dialogs opened on a page last as long as it does, whatever of it
     // is built again beneath them.
-    DialogStack::holdDialogs(page);
+    markDialogHolder(page);
     return page;
 }
 
@@ -56,7 +65,7 @@ void Router::toNamed(const QString& route, const QVariantMap& params) {
 void Router::push(const QString& name, QWidget* page) {
     if (!page) return;
     if (page->objectName().isEmpty()) page->setObjectName(name);
-    DialogStack::holdDialogs(page);
+    markDialogHolder(page);
     addWidget(page);
     setCurrentWidget(page);
     stack_.push_back({name, {}, page});

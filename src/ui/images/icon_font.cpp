@@ -1,4 +1,4 @@
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include "core/log/categories.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/devices_dialog.h"
+#include "ui/settings/devices_dialog.h"
 
 #include "ui/settings/device_wifi_dialog.h"
 
@@ -16,14 +16,14 @@
 #include "services/service_manager.h"
 #include "services/urls.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/connection_status.h"
 #include "ui/widgets/expandable_section.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/turning_icon.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/network_image.h"
 
 #include <QHBoxLayout>

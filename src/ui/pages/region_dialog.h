@@ -14,7 +14,7 @@
 // when the building has a single region with items.
 //
 // RegionDialogContent: the grid of tiles, always left to right, under one
-// camera view (ui/widgets/camera_view.h) for every link of the building's
+// camera view (ui/dialogs/camera_view.h) for every link of the building's
 // cameras to the region, each the grid's width (its full-screen button only
 // in a landscape window): the region's item groups (GroupView), its items
 // (ItemView: the item's main view over its name) and, where the building has

@@ -1,4 +1,6 @@
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
+
+#include "ui/context/router.h"
 
 #include "core/log/categories.h"
 #include "ui/theme/theme_manager.h"
@@ -19,8 +21,6 @@ QPointer<DialogStack>& applicationStack() {
     static QPointer<DialogStack> stack;
     return stack;
 }
-
-constexpr const char* kHoldsDialogs = "mahalHoldsDialogs";
 
 // The open dialog of stack (any stack when null) that widget is in.
 DialogOverlay* openDialogAround(QWidget* widget, const DialogStack* stack) {
@@ -175,15 +175,13 @@ DialogStack* DialogStack::application() { return applicationStack(); }
 
 void DialogStack::makeApplicationStack() { applicationStack() = this; }
 
-void DialogStack::holdDialogs(QWidget* page) {
-    if (page) page->setProperty(kHoldsDialogs, true);
-}
+void DialogStack::holdDialogs(QWidget* page) { markDialogHolder(page); }
 
 QWidget* DialogStack::lastingOwner(QWidget* widget) {
     if (!widget) return nullptr;
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         auto* d = qobject_cast<DialogOverlay*>(w);
-        if ((d && d->isOpen()) || w->property(kHoldsDialogs).toBool()) return w;
+        if ((d && d->isOpen()) || isDialogHolder(w)) return w;
     }
     return widget->window();
 }

@@ -1,7 +1,7 @@
-#include "ui/shell/external_links.h"
+#include "ui/context/external_links.h"
 
 #include "core/log/categories.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include "core/log/categories.h"
 #include "ui/dialogs/base_dialog_structure.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/shared_items_dialog.h"
+#include "ui/settings/shared_items_dialog.h"
 
 #include "core/l10n/texts_sharing.h"
 #include "model/building.h"
@@ -10,15 +10,15 @@
 #include "services/item_share_controller.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
-#include "ui/dialogs/share_item_add_dialog.h"
-#include "ui/dialogs/share_item_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
+#include "ui/settings/share_item_add_dialog.h"
+#include "ui/settings/share_item_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QClipboard>
 #include <QFrame>

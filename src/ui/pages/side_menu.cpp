@@ -1,5 +1,5 @@
-#include "ui/dialogs/package_manager_dialog.h"
-#include "ui/widgets/side_menu.h"
+#include "ui/settings/package_manager_dialog.h"
+#include "ui/pages/side_menu.h"
 
 #include "ui/settings/find_device_dialog.h"
 #include "core/l10n/localization.h"
@@ -18,11 +18,11 @@
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/pages/update_page.h"
-#include "ui/shell/external_links.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/external_links.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QFrame>

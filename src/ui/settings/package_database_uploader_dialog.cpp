@@ -1,4 +1,4 @@
-#include "ui/dialogs/package_database_uploader_dialog.h"
+#include "ui/settings/package_database_uploader_dialog.h"
 
 #include "comm/ftp/ftp.h"
 #include "core/l10n/texts_boarddevices.h"
@@ -13,11 +13,11 @@
 #include "services/user_messages.h"
 #include "model/board_db/package_db.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
