@@ -130,10 +130,9 @@ void copyShareCode(const QString& code) {
 }
 
 void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller) {
-    setFeatureOpener(BuildingFeature::SharedItems,
-                     [&ctx, c = QPointer<ItemShareController>(&controller)](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::SharedItems] = [&ctx, c = QPointer<ItemShareController>(&controller)](Building& building, QWidget* owner) {
                          if (c) openDialog<SharedItemsDialog>(owner, ctx, *c, building.id);
-                     });
+                     };
 }
 
 }  // namespace share_ui

@@ -534,7 +534,7 @@ void openMusicPage(ShellContext& ctx, Building& building) {
 
 void installMusicPage(ShellContext& ctx) {
     ShellContext* c = &ctx;
-    setFeatureOpener(BuildingFeature::Music, [c](Building& building, QWidget*) { openMusicPage(*c, building); });
+    ctx.openers.features[BuildingFeature::Music] = [c](Building& building, QWidget*) { openMusicPage(*c, building); };
     musicPlayerRoads(*ctx.engine.session).openPage = [c](MusicPlayer& player, QObject*) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };

@@ -532,9 +532,9 @@ void installScenariosOpener(ShellContext& ctx) {
     setSceneBackupOpener([](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
         openScenarioProgramBackups(ctx, BackupRestoreMode::Scenario, building, owner, std::move(restored));
     });
-    setFeatureOpener(BuildingFeature::Scenarios, [c = &ctx](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::Scenarios] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<ScenarioDialog>(owner, *c, building);
-    });
+    };
 }
 
 }  // namespace mahal

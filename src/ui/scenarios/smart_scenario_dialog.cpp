@@ -565,9 +565,9 @@ void installProgramsOpener(ShellContext& ctx) {
             [](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
                 openScenarioProgramBackups(ctx, BackupRestoreMode::Program, building, owner, std::move(restored));
             });
-    setFeatureOpener(BuildingFeature::Programs, [c = &ctx](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::Programs] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<SmartScenarioDialog>(owner, *c, building);
-    });
+    };
 }
 
 }  // namespace mahal

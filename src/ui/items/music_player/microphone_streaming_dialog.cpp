@@ -81,9 +81,9 @@ void openMicrophoneStreaming(const AccountClient& account, Building& building, Q
 }
 
 void installAnnouncementScreens(ShellContext& ctx) {
-    setFeatureOpener(BuildingFeature::Microphone, [c = &ctx](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::Microphone] = [c = &ctx](Building& building, QWidget* owner) {
         openMicrophoneStreaming(AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
-    });
+    };
 }
 
 QSize MicrophoneStreamingDialog::dialogSize(QSize window) {

@@ -333,9 +333,9 @@ void installRemoteListScreens(ShellContext& ctx) {
         }
         openDialog<UniversalRemoteDialog>(owner, *c, *b, &item);
     };
-    setFeatureOpener(BuildingFeature::Remotes, [c = &ctx](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::Remotes] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<UniversalRemoteDialog>(owner, *c, building);
-    });
+    };
     remoteScreens().openEditor = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
                                     QWidget* owner) {
         openDialog<URRemoteEditDialog>(owner, AccountClient(*ctx.engine.auth, *ctx.engine.messages), remote,
