@@ -45,7 +45,8 @@ class MusicUploadIndicator : public QPushButton {
     Q_OBJECT
 public:
     // Follows state (the shell's upload state; none: never shown).
-    explicit MusicUploadIndicator(MusicUploadState* state, QWidget* parent = nullptr);
+    // A press opens the upload list of ctx's table.
+    MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent = nullptr);
     bool animating() const;
 
 protected:
@@ -53,6 +54,7 @@ protected:
 
 private:
     void follow();
+    ShellContext& ctx_;
     QPointer<MusicUploadState> state_;
     QVariantAnimation* animation_;
     double phase_ = 0;

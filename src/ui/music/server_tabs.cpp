@@ -106,7 +106,7 @@ int ServerHomeTab::newSongCount(int windowWidth) {
 }
 
 ServerHomeTab::ServerHomeTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), controller_(&controller), shimmer_(controller.context().shimmer),
+    : QWidget(parent), ctx_(controller.context()), controller_(&controller), shimmer_(controller.context().shimmer),
       settings_(controller.context().engine.settings) {
     setObjectName(QStringLiteral("serverHomeTab"));
     auto* root = page::column(this, 0, QMargins());
@@ -184,7 +184,7 @@ void ServerHomeTab::buildCarousel() {
                                                      if (const Song* song = songById(list, id))
                                                          playLibrarySong(librarySelectedPlayer(c->building()), *song, list);
                                                  },
-                                             .onLongPress = [song = s, this] { openSongPlaylists(song, this); }});
+                                             .onLongPress = [song = s, this] { openSongPlaylists(ctx_, song, this); }});
     }
     carousel_->setPages(pages);
 }
@@ -216,7 +216,7 @@ void ServerHomeTab::buildSection(Section s) {
                          if (const Song* found = songById(list, id))
                              playLibrarySong(librarySelectedPlayer(c->building()), *found, list);
                      },
-                 .onLongPress = [song, this] { openSongPlaylists(song, this); },
+                 .onLongPress = [song, this] { openSongPlaylists(ctx_, song, this); },
                  .windowWidth = width}));
         }
         return;
@@ -239,8 +239,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                              if (!c) return;
                                                              const Playlist* found = recordById(c->playListsModel.models, id);
                                                              Building* b = c->building();
-                                                             if (found && b && libraryHooks().playlist)
-                                                                 libraryHooks().playlist(*b, *found, this);
+                                                             const auto& open = ctx_.openers.library.playlist;
+                                                             if (found && b && open) open(*b, *found, this);
                                                          },
                                                      .windowWidth = width}));
         return;
@@ -264,8 +264,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                             if (!c) return;
                                                             const Artist* found = recordById(c->topArtistsModel.models, id);
                                                             Building* b = c->building();
-                                                            if (found && b && musicPageHooks().artist)
-                                                                musicPageHooks().artist(*b, *found, this);
+                                                            const auto& open = ctx_.openers.music.artist;
+                                                            if (found && b && open) open(*b, *found, this);
                                                         },
                                                     .windowWidth = width}));
         return;
@@ -376,7 +376,7 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
                                              if (const Song* s = songById(l->models, id))
                                                  playLibrarySong(librarySelectedPlayer(self->building()), *s, l->models);
                                          },
-                                     .onLongPress = [self, song] { if (self) openSongPlaylists(song, self); },
+                                     .onLongPress = [self, song] { if (self) openSongPlaylists(self->ctx_, song, self); },
                                      .windowWidth = windowWidth()});
 }
 
@@ -412,7 +412,7 @@ void ServerMusicsTab::loadSpecials() {
                                                 if (const Song* found = songById(list, id))
                                                     playLibrarySong(librarySelectedPlayer(self->building()), *found, list);
                                             },
-                                        .onLongPress = [self, s] { if (self) openSongPlaylists(s, self); }});
+                                        .onLongPress = [self, s] { if (self) openSongPlaylists(self->ctx_, s, self); }});
                                self->setCarouselPages(pages);
                            });
 }
@@ -429,7 +429,8 @@ void ServerArtistsTab::renewList() { artists_ = std::make_shared<PaginateModel<A
 void ServerArtistsTab::openArtist(const std::vector<Artist>& among, std::int64_t id) {
     const Artist* a = recordById(among, id);
     Building* b = building();
-    if (a && b && musicPageHooks().artist) musicPageHooks().artist(*b, *a, this);
+    const auto& open = ctx_.openers.music.artist;
+    if (a && b && open) open(*b, *a, this);
 }
 
 void ServerArtistsTab::loadPage(std::uint64_t g) {

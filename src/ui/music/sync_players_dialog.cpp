@@ -23,11 +23,11 @@ using theme_metrics::m;
 QSize syncDialogSize(QSize) { return {300, 400}; }
 }  // namespace
 
-SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> player)
+SyncPlayingItemsDialog::SyncPlayingItemsDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player)
     : BaseDialogStructure({.title = say(texts::musicSyncSettings),
                            .portraitSize = syncDialogSize,
                            .landscapeSize = syncDialogSize}),
-      player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
+      ctx_(ctx), player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
     setObjectName(QStringLiteral("syncPlayersDialog"));
     const ThemeManager& t = DialogOverlay::theme();
     ok_ = page::textButton(t, say(texts::musicOk), this);
@@ -68,7 +68,7 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> play
             });
             std::weak_ptr<MusicPlayer> held = follower;
             connect(volume, &QPushButton::clicked, this, [this, held] {
-                if (const auto f = held.lock()) showVolumeBottomSheet({.owner = this, .player = f});
+                if (const auto f = held.lock()) showVolumeBottomSheet(ctx_, {.owner = this, .player = f});
             });
         }
     list->addStretch(1);

@@ -16,11 +16,13 @@ class QCheckBox;
 namespace mahal {
 
 class MusicPlayer;
+struct ShellContext;
 
 class SyncPlayingItemsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    explicit SyncPlayingItemsDialog(std::shared_ptr<MusicPlayer> player);
+    // A follower's volume button opens its sheet in ctx.
+    SyncPlayingItemsDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player);
 
     QList<QCheckBox*> rows() const { return rows_; }
     QPushButton* okButton() const { return ok_; }
@@ -28,6 +30,7 @@ public:
 private:
     void confirm();
 
+    ShellContext& ctx_;
     std::weak_ptr<MusicPlayer> player_;
     std::vector<std::int64_t> chosen_;
     QList<QCheckBox*> rows_;

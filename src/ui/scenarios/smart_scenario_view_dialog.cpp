@@ -60,12 +60,9 @@ Building* buildingById(const ShellContext& ctx, std::int64_t id) {
     return user ? user->findBuilding(id) : nullptr;
 }
 
-void kindNotAvailable(const char* what) {
-    qCInfo(lcUiScenarios) << what << "has no editor in this build";
-    displaySnackbar(QString(), say(texts::notAvailableYet));
-}
+void kindNotAvailable(const char* what) { qCInfo(lcUiScenarios) << what << "has no editor in this shell"; }
 
-// Opens a kind's editor through the shell's table; without one, says so.
+// Opens a kind's editor through the shell's table; without one, nothing opens.
 // Opened as a step of the add chain, the editor is not closed by a tap
 // outside.
 template <class Call>
@@ -670,13 +667,13 @@ void SmartScenarioViewDialog::listChanged() {
 
 // ---------------------------------------------------------------- the chain
 
-void installProgramScreens() {
-    if (!hasProgramEditorOpener())
-        setProgramEditorOpener(
-            [](ShellContext& ctx, const std::shared_ptr<SmartScenario>& program, Building& building, QWidget* owner) {
-                openDialog<SmartScenarioViewDialog>(owner, ctx, program, building);
-            });
-    ProgramChain& chain = programChain();
+void installProgramScreens(ShellContext& ctx) {
+    if (!ctx.openers.programEditor)
+        ctx.openers.programEditor = [](ShellContext& ctx, const std::shared_ptr<SmartScenario>& program,
+                                       Building& building, QWidget* owner) {
+            openDialog<SmartScenarioViewDialog>(owner, ctx, program, building);
+        };
+    ProgramChain& chain = ctx.openers.programChain;
     if (!chain.trigger)
         chain.trigger = [](ShellContext& ctx, Building& building, QWidget* owner,
                            std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {

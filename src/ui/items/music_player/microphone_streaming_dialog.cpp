@@ -76,13 +76,13 @@ QPushButton* action(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-void openMicrophoneStreaming(const AccountClient& account, Building& building, QWidget* owner) {
-    openDialog<MicrophoneStreamingDialog>(owner, account, building);
+void openMicrophoneStreaming(ShellContext& ctx, const AccountClient& account, Building& building, QWidget* owner) {
+    openDialog<MicrophoneStreamingDialog>(owner, ctx, account, building);
 }
 
 void installAnnouncementScreens(ShellContext& ctx) {
     ctx.openers.features[BuildingFeature::Microphone] = [c = &ctx](Building& building, QWidget* owner) {
-        openMicrophoneStreaming(AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
+        openMicrophoneStreaming(*c, AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
     };
 }
 
@@ -90,8 +90,9 @@ QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 400), std::min(window.height(), 800)};
 }
 
-MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& account, Building& building)
+MicrophoneStreamingDialog::MicrophoneStreamingDialog(ShellContext& ctx, const AccountClient& account, Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+      ctx_(ctx),
       controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
@@ -150,7 +151,7 @@ MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& accoun
         if (!redrawing_) controller_->musicPlayerVolumChanged(position);
     });
     connect(equalizer_, &QPushButton::clicked, this,
-            [this] { showVolumeBottomSheet({.owner = this, .player = controller_->selectedMusicPlayer()}); });
+            [this] { showVolumeBottomSheet(ctx_, {.owner = this, .player = controller_->selectedMusicPlayer()}); });
 
     // 4. The record button, 5. the time recorded.
     record_ = new QPushButton(content());

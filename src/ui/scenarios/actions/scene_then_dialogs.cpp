@@ -175,9 +175,9 @@ void MusicThenDialog::openStepEditor(const std::shared_ptr<MusicPlayer>& player,
             save();
     };
     if (closeFirst)
-        closeThen([call = std::move(call)]() mutable { openMusicStepEditor(std::move(call)); });
+        closeThen([c = &context(), call = std::move(call)]() mutable { openMusicStepEditor(*c, std::move(call)); });
     else
-        openMusicStepEditor(std::move(call));
+        openMusicStepEditor(context(), std::move(call));
 }
 
 }  // namespace mahal
