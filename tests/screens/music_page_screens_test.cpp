@@ -73,8 +73,9 @@ TEST_F(MusicPageScreens, ThePageInEachMode) {
 TEST_F(MusicPageScreens, TheVolumeSheetAndTheSynchronisedPlayers) {
     renderAll("music_page", "volume_sheet", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w);
-        showVolumeBottomSheet(w.context(), {.owner = w.router().currentPage(), .player = living, .scenarioMode = true,
-                               .volume = &living->volume});
+        showVolumeBottomSheet(
+            w.context(),
+            {.owner = w.router().currentPage(), .player = living, .scenarioMode = true, .volume = &living->volume});
         settleWindow();
         ASSERT_EQ(w.dialogs().depth(), 1);
     });

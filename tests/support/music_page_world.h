@@ -29,8 +29,7 @@ namespace mahal::test {
 // it; standIns (when given) changes the window's openers before the page
 // opens. Null when the page did not open.
 inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& login, Building& building,
-                                        QSize size = {1024, 700},
-                                        const std::function<void(Openers&)>& standIns = {}) {
+                                        QSize size = {1024, 700}, const std::function<void(Openers&)>& standIns = {}) {
     MyApp::Options o;
     o.engine = test::parts();
     o.login = &login;

@@ -692,7 +692,8 @@ void RegionDialogFrame::openVolume() {
     if (!player) return;
     for (const auto& item : b->items)
         if (item.get() == player)
-            showVolumeBottomSheet(ctx_, {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
+            showVolumeBottomSheet(
+                ctx_, {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
 }
 
 void RegionDialogFrame::openInput() {

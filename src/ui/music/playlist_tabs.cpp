@@ -539,11 +539,11 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .settings = ctx_.engine.settings,
              .title = a.name,
              .subTitle = a.faName,
-             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
-                                      [c = &ctx_](Building& b, const Artist& found, const std::vector<Artist>&,
-                                                  QWidget* owner) {
-                                          if (const auto& open = c->openers.music.artist) open(b, found, owner);
-                                      }),
+             .onPressed =
+                 searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
+                             [c = &ctx_](Building& b, const Artist& found, const std::vector<Artist>&, QWidget* owner) {
+                                 if (const auto& open = c->openers.music.artist) open(b, found, owner);
+                             }),
              .windowWidth = width});
     }
     case SearchCategory::albums: {

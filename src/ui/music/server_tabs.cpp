@@ -376,7 +376,10 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
                                              if (const Song* s = songById(l->models, id))
                                                  playLibrarySong(librarySelectedPlayer(self->building()), *s, l->models);
                                          },
-                                     .onLongPress = [self, song] { if (self) openSongPlaylists(self->ctx_, song, self); },
+                                     .onLongPress =
+                                         [self, song] {
+                                             if (self) openSongPlaylists(self->ctx_, song, self);
+                                         },
                                      .windowWidth = windowWidth()});
 }
 
@@ -412,7 +415,10 @@ void ServerMusicsTab::loadSpecials() {
                                                 if (const Song* found = songById(list, id))
                                                     playLibrarySong(librarySelectedPlayer(self->building()), *found, list);
                                             },
-                                        .onLongPress = [self, s] { if (self) openSongPlaylists(self->ctx_, s, self); }});
+                                        .onLongPress =
+                                            [self, s] {
+                                                if (self) openSongPlaylists(self->ctx_, s, self);
+                                            }});
                                self->setCarouselPages(pages);
                            });
 }

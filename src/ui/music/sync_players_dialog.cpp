@@ -24,9 +24,8 @@ QSize syncDialogSize(QSize) { return {300, 400}; }
 }  // namespace
 
 SyncPlayingItemsDialog::SyncPlayingItemsDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player)
-    : BaseDialogStructure({.title = say(texts::musicSyncSettings),
-                           .portraitSize = syncDialogSize,
-                           .landscapeSize = syncDialogSize}),
+    : BaseDialogStructure(
+          {.title = say(texts::musicSyncSettings), .portraitSize = syncDialogSize, .landscapeSize = syncDialogSize}),
       ctx_(ctx), player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
     setObjectName(QStringLiteral("syncPlayersDialog"));
     const ThemeManager& t = DialogOverlay::theme();

@@ -119,7 +119,6 @@ QString sceneRunText(const QString& name) {
     return slText(texts::scene_list::runBefore) + shownName(name) + slText(texts::scene_list::runAfter);
 }
 
-
 bool scenesEditable(const Auth& auth) {
     if (!auth.isTouchPanel()) return true;
     const User* user = auth.user();

@@ -307,16 +307,13 @@ void ScenarioMusicPlayerDialog::openVolumeSheet() {
     if (!p) return;
     const QPointer<ScenarioMusicPlayerDialog> self(this);
     const std::weak_ptr<ScenarioMusic> step = step_;
-    showVolumeBottomSheet(ctx_, {.owner = this,
-                           .player = p,
-                           .scenarioMode = true,
-                           .volume = &*step_->volume,
-                           .changed = [self, step] {
-                               if (!self || step.expired()) return;
-                               // The sheet's record is the player's present one from now on.
-                               if (const auto pl = self->player()) pl->volume = *self->step_->volume;
-                               self->refresh();
-                           }});
+    showVolumeBottomSheet(
+        ctx_, {.owner = this, .player = p, .scenarioMode = true, .volume = &*step_->volume, .changed = [self, step] {
+                   if (!self || step.expired()) return;
+                   // The sheet's record is the player's present one from now on.
+                   if (const auto pl = self->player()) pl->volume = *self->step_->volume;
+                   self->refresh();
+               }});
 }
 
 void ScenarioMusicPlayerDialog::save() {
@@ -531,7 +528,8 @@ void installMusicStepEditor(ShellContext& ctx) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
     };
-    musicPlayerRoads(*ctx.engine.session).openStepEditor = [c = &ctx](MusicPlayer& player, Json& stepJson, QObject* context) {
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [c = &ctx](MusicPlayer& player, Json& stepJson,
+                                                                      QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)
@@ -549,8 +547,9 @@ void installMusicStepEditor(ShellContext& ctx) {
             return;
         }
         auto* owner = qobject_cast<QWidget*>(context);
-        openMusicStepEditor(*c, {.building = b, .owner = owner, .player = held, .step = std::move(step),
-                             .fromRecording = b->scenarioMode});
+        openMusicStepEditor(
+            *c,
+            {.building = b, .owner = owner, .player = held, .step = std::move(step), .fromRecording = b->scenarioMode});
     };
 }
 

@@ -105,7 +105,7 @@ TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
     ASSERT_TRUE(host->app->context().openers.remotes.createAc);
     std::vector<std::shared_ptr<URRemote>> done;
     host->app->context().openers.remotes.createAc(host->app->context(), *ir, *building, host->page(),
-                             [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
+                                                  [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
     DialogHost::settle();
     auto* name = dynamic_cast<RenameDialog*>(host->stack().top());
     ASSERT_NE(name, nullptr);

@@ -108,9 +108,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override {
-        setSnackbarSink({});
-    }
+    void TearDown() override { setSnackbarSink({}); }
     template <typename D>
     D* top(DialogHost& host) const {
         DialogHost::settle();

@@ -461,8 +461,11 @@ TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     Volume step;
     step.ch3Enabled = false;
     int changes = 0;
-    showVolumeBottomSheet(app->context(), {.owner = app->router().currentPage(), .player = living, .scenarioMode = true,
-                           .volume = &step, .changed = [&] { ++changes; }});
+    showVolumeBottomSheet(
+        app->context(),
+        {.owner = app->router().currentPage(), .player = living, .scenarioMode = true, .volume = &step, .changed = [&] {
+             ++changes;
+         }});
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_EQ(sheet->regionTicks().size(), 2);

@@ -275,8 +275,12 @@ TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOn
     installMusicStepEditor(test::shell());
     std::vector<ScenarioMusic> done;
     ScenarioMusic step(61, 1, living->volume, QStringLiteral("/1:/Pop"), 0, false);
-    ASSERT_TRUE(openMusicStepEditor(test::shell(), {.building = building, .owner = host->page(), .player = living, .step = step,
-                                     .volumeOnly = true, .done = [&](const ScenarioMusic& s) { done.push_back(s); }}));
+    ASSERT_TRUE(openMusicStepEditor(test::shell(), {.building = building,
+                                                    .owner = host->page(),
+                                                    .player = living,
+                                                    .step = step,
+                                                    .volumeOnly = true,
+                                                    .done = [&](const ScenarioMusic& s) { done.push_back(s); }}));
     DialogHost::settle();
     auto* d = dynamic_cast<ScenarioMusicPlayerDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);
@@ -292,8 +296,9 @@ TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOn
     EXPECT_FALSE(d->timer().isActive()) << "the redraw ends with the editor";
 
     // Closed without confirming, a new step adds nothing either.
-    ASSERT_TRUE(openMusicStepEditor(test::shell(), {.building = building, .owner = host->page(), .player = living, .step = step,
-                                     .fromRecording = true}));
+    ASSERT_TRUE(openMusicStepEditor(
+        test::shell(),
+        {.building = building, .owner = host->page(), .player = living, .step = step, .fromRecording = true}));
     DialogHost::settle();
     d = dynamic_cast<ScenarioMusicPlayerDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);

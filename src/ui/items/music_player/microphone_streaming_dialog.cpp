@@ -90,10 +90,10 @@ QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 400), std::min(window.height(), 800)};
 }
 
-MicrophoneStreamingDialog::MicrophoneStreamingDialog(ShellContext& ctx, const AccountClient& account, Building& building)
+MicrophoneStreamingDialog::MicrophoneStreamingDialog(ShellContext& ctx, const AccountClient& account,
+                                                     Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      ctx_(ctx),
-      controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
+      ctx_(ctx), controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));

@@ -122,7 +122,9 @@ void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
 }
 
 void installSecurityOpener(ShellContext& ctx) {
-    ctx.openers.features[BuildingFeature::Security] = [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); };
+    ctx.openers.features[BuildingFeature::Security] = [c = &ctx](Building& building, QWidget* owner) {
+        openSecuritySelector(*c, building, owner);
+    };
     setSecurityMessageSink(*ctx.engine.session, [](const QString& title, const QString& message) { displaySnackbar(title, message); });
     installSecurityPages(ctx);
 }

@@ -91,8 +91,9 @@ QSize AddIRRemoteDialog::dialogSize(QSize window) { return remote_add_ui::choose
 
 AddIRRemoteDialog::AddIRRemoteDialog(const ShellContext& ctx, const AccountClient& account,
                                      std::function<void(int, RemoteType)> handler)
-    : BaseDialogStructure(
-          {.title = remote_add_ui::say(texts::remoteAddIrTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+    : BaseDialogStructure({.title = remote_add_ui::say(texts::remoteAddIrTitle),
+                           .portraitSize = dialogSize,
+                           .landscapeSize = dialogSize}),
       account_(account) {
     setObjectName(QStringLiteral("addIrRemoteDialog"));
     const ThemeManager& t = theme();

@@ -242,32 +242,34 @@ void UniversalRemoteDialog::startAdd() {
     QPointer<UniversalRemoteDialog> self(this);
     if (item->kind() == ItemTypes::UniversalIRRemote) {
         remote->type = RemoteType::IR;
-        openDialog<AddIRRemoteDialog>(this, ctx_, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), [self, remote](int choice, RemoteType type) {
-            if (!self) return;
-            remote->type = type;
-            UniversalRemote* target = self->selectedItem();
-            if (!target) return;
-            if (choice == AddIRRemoteDialog::kRaw) {
-                openDialog<RemoteNameDialog>(self.data(), remote->name, remote_list_ui::say(texts::remoteEnterName),
-                                             [self, remote](const QString& name) {
-                                                 if (!self) return;
-                                                 remote->name = name;
-                                                 remote->deepLearn = true;
-                                                 self->openEditor(remote, true);
-                                             });
-            } else if (choice == AddIRRemoteDialog::kCopy) {
-                if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), self->ctx_, RemoteType::IR, *target,
-                                                                *self->building_))
-                    copy->setDismissible(false);
-            } else if (choice == AddIRRemoteDialog::kNewAc && self->ctx_.openers.remotes.createAc) {
-                self->ctx_.openers.remotes.createAc(self->ctx_, *target, *self->building_, self.data(),
-                                         [self](const std::shared_ptr<URRemote>&) {
-                                             if (self) self->rebuild();
-                                         });
-            } else if (choice > 0) {
-                self->addFromBrands(remote, choice);
-            }
-        });
+        openDialog<AddIRRemoteDialog>(
+            this, ctx_, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages),
+            [self, remote](int choice, RemoteType type) {
+                if (!self) return;
+                remote->type = type;
+                UniversalRemote* target = self->selectedItem();
+                if (!target) return;
+                if (choice == AddIRRemoteDialog::kRaw) {
+                    openDialog<RemoteNameDialog>(self.data(), remote->name, remote_list_ui::say(texts::remoteEnterName),
+                                                 [self, remote](const QString& name) {
+                                                     if (!self) return;
+                                                     remote->name = name;
+                                                     remote->deepLearn = true;
+                                                     self->openEditor(remote, true);
+                                                 });
+                } else if (choice == AddIRRemoteDialog::kCopy) {
+                    if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), self->ctx_, RemoteType::IR, *target,
+                                                                    *self->building_))
+                        copy->setDismissible(false);
+                } else if (choice == AddIRRemoteDialog::kNewAc && self->ctx_.openers.remotes.createAc) {
+                    self->ctx_.openers.remotes.createAc(self->ctx_, *target, *self->building_, self.data(),
+                                                        [self](const std::shared_ptr<URRemote>&) {
+                                                            if (self) self->rebuild();
+                                                        });
+                } else if (choice > 0) {
+                    self->addFromBrands(remote, choice);
+                }
+            });
         return;
     }
     remote->type = RemoteType::RF;
@@ -336,7 +338,7 @@ void installRemoteListScreens(ShellContext& ctx) {
         openDialog<UniversalRemoteDialog>(owner, *c, building);
     };
     ctx.openers.remotes.openEditor = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
-                                    QWidget* owner) {
+                                        QWidget* owner) {
         openDialog<URRemoteEditDialog>(owner, AccountClient(*ctx.engine.auth, *ctx.engine.messages), remote,
                                        remote->getRemote(building), building);
     };
