@@ -328,6 +328,9 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
         });
     });
     connect(add_, &QPushButton::clicked, this, [this] { add(); });
+    // A chain with a step the shell has no screen for is not offered.
+    const ProgramChain& chain = ctx_.openers.programChain;
+    if (!chain.trigger || !chain.action || !chain.repeat) add_->hide();
 
     refreshTimer_.setInterval(250);
     connect(&refreshTimer_, &QTimer::timeout, this, &SmartScenarioDialog::refreshTick);

@@ -52,9 +52,9 @@ bool appendOnce(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>&
 
 // The add chain's steps after the name (openers.programChain), the program
 // editor (openers.programEditor) and the backup button's screen
-// (openers.programsBackup; none: the button is hidden) are the shell's. A
-// step that is missing ends the chain; with no editor a read program opens
-// nothing.
+// (openers.programsBackup; none: the button is hidden) are the shell's.
+// With a step missing the add button is hidden; with no editor a read
+// program opens nothing.
 
 // The rows of the programs list.
 class ProgramListModel : public QAbstractListModel {

@@ -10,6 +10,8 @@
 // Only Qt and std headers here, and forward declarations: every screen
 // includes it.
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -161,6 +163,12 @@ struct Openers {
     std::map<SecurityPageKind, SecurityPageFactory> securityPages;
     PixelEditorOpener pixelEditor;
     PixelHelpOpener pixelHelp;
+    // The support ticket's attach button: the paths of the files chosen
+    // over parent (none: cancelled).
+    std::function<QStringList(QWidget* parent)> filePicker;
+    // Hands an address to the desktop when the shell has no
+    // ShellContext::openUrl; false when nothing could be started.
+    std::function<bool(const QUrl&)> desktopLauncher;
 };
 
 }  // namespace mahal

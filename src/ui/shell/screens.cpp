@@ -7,14 +7,19 @@
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/music/music_player_page.h"
+#include "ui/pages/ticket_conversation_page.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
+#include "ui/shell/external_links.h"
 #include "ui/shell/shell_context.h"
 
 namespace mahal {
 
 void installScreens(ShellContext& ctx) {
+    // The desktop's browser and the platform's file picker.
+    installDesktopLauncher(ctx);
+    installTicketFilePicker(ctx);
     // The air conditioners' page, editor and wizard, and the pixel strips'
     // program editor and help.
     installAcRemoteScreens(ctx);
