@@ -66,14 +66,14 @@ struct World : test::MusicPageWorld {
         app = std::make_unique<MyApp>(o);
         app->resize(1024, 700);
         app->show();
-        musicPageHooks().serverTab = [cards](MusicPlayerPageController&, int, QWidget* parent) {
+        app->context().openers.music.serverTab = [cards](MusicPlayerPageController&, int, QWidget* parent) {
             return cardList(cards, parent);
         };
         page = openPage(*app);
         // Every tab's list made.
         for (int t = 0; t < 5; ++t) musicPageController(app->controllers())->changeTab(t);
         musicPageController(app->controllers())->changeTab(0);
-        musicPageHooks().serverTab = {};
+        app->context().openers.music.serverTab = {};
         settleWindow();
     }
     ~World() {

@@ -41,7 +41,8 @@ protected:
             Json::parse(R"([{"id": 61, "item_type_id": 12, "on": 1}, {"id": 62, "item_type_id": 12, "on": 2}])")));
         nameItems({inLanguage("پذیرایی", "Living room", "غرفة المعيشة"), inLanguage("آشپزخانه", "Kitchen", "المطبخ")});
         if (KnxDevice* board = building->items.front()->getDevice(); board && local) board->setNetworkConnected(true);
-        openMicrophoneStreaming(test::engine().accountClient(), *building, window.router().currentPage());
+        openMicrophoneStreaming(window.context(), test::engine().accountClient(), *building,
+                                window.router().currentPage());
         test::settle();
         return dynamic_cast<MicrophoneStreamingDialog*>(window.dialogs().top());
     }

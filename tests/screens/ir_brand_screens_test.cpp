@@ -18,7 +18,7 @@
 #include "ui/items/universal_remote/ir_ac_brand_editor.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "support/wait.h"
 #include "support/world.h"
@@ -100,12 +100,10 @@ TEST_F(IRBrandRenders, ChooserBrandsAndTester) {
     renderAll("irbrands", "chooser", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         // The whole chooser: the air conditioner's wizard offered too.
-        const RemoteScreens saved = remoteScreens();
-        remoteScreens().createAc = [](ShellContext&, UniversalRemote&, Building&, QWidget*,
-                                      std::function<void(std::shared_ptr<URRemote>)>) {};
+        ASSERT_TRUE(window.context().openers.remotes.createAc);
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
-        auto* c = openDialog<AddIRRemoteDialog>(list, test::engine().accountClient(), [](int, RemoteType) {});
-        remoteScreens() = saved;
+        auto* c = openDialog<AddIRRemoteDialog>(list, window.context(), test::engine().accountClient(),
+                                                [](int, RemoteType) {});
         ASSERT_TRUE(mahal::test::waitFor([&] { return !c->loading(); }));
         test::settle();
         ASSERT_EQ(c->deviceButtons().size(), 5u);

@@ -74,14 +74,14 @@ TEST_F(MusicPageScreens, TheVolumeSheetAndTheSynchronisedPlayers) {
     renderAll("music_page", "volume_sheet", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w);
         showVolumeBottomSheet(
-            mahal::test::engine().messages(),
+            w.context(),
             {.owner = w.router().currentPage(), .player = living, .scenarioMode = true, .volume = &living->volume});
         settleWindow();
         ASSERT_EQ(w.dialogs().depth(), 1);
     });
     renderAll("music_page", "sync_players", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w, 1, R"(, "syncSupportItems": [62, 63], "syncedPlayers": [62])");
-        openDialog<SyncPlayingItemsDialog>(w.router().currentPage(), mahal::test::engine().messages(), living);
+        openDialog<SyncPlayingItemsDialog>(w.router().currentPage(), w.context(), living);
         settleWindow();
         ASSERT_EQ(w.dialogs().depth(), 1);
     });
@@ -90,7 +90,7 @@ TEST_F(MusicPageScreens, TheVolumeSheetAndTheSynchronisedPlayers) {
 TEST_F(MusicPageScreens, TheSceneEditorsFolderChooserWithThePlayBar) {
     renderAll("music_page", "scene_folder_chooser", QStringLiteral("/checkPhone"), [&](MyApp& w) {
         page(w);
-        openDialog<ScenarioMusicOfflineDialog>(w.router().currentPage(), living, [] {});
+        openDialog<ScenarioMusicOfflineDialog>(w.router().currentPage(), w.context(), living, [] {});
         settleWindow();
         ASSERT_EQ(w.dialogs().depth(), 1);
     });

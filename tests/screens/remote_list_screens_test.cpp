@@ -80,7 +80,7 @@ TEST_F(RemoteListRenders, ListAndChoosers) {
     renderAll("remotelist", "add_ir", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         auto* list = openDialog<UniversalRemoteDialog>(owner(window), window.context(), *building);
-        openDialog<AddIRRemoteDialog>(list, test::engine().accountClient(), [](int, RemoteType) {});
+        openDialog<AddIRRemoteDialog>(list, window.context(), test::engine().accountClient(), [](int, RemoteType) {});
         test::settle();
         ASSERT_EQ(window.dialogs().depth(), 2);
     });

@@ -32,11 +32,9 @@
 #include "ui/pages/building_page.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/music/music_cards.h"
-#include "ui/items/universal_remote/remote_screens.h"
-#include "ui/music/library_screens.h"
 #include "ui/music/music_controllers.h"
-#include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/scenarios/program_editor_registry.h"
+#include "ui/shell/screens.h"
 #include "ui/context/shell_context.h"
 #include "ui/widgets/tile_map_view.h"
 #endif
@@ -72,6 +70,8 @@ struct World {
         context.musicUploads = &musicUploads;
         context.tiles = &tiles;
         registerBuiltInItemViews(itemViews);
+        // The screens' openers, as the program's shell fills its own.
+        installScreens(context);
 #endif
     }
 };
@@ -128,12 +128,6 @@ void freshWorld() {
     static const AppLooks looks;
     looks.restore();
     MessageDialog::resetForTest();
-    // The screens' hook tables as a new process has them: each shell made
-    // fills them again.
-    musicPageHooks() = {};
-    libraryHooks() = {};
-    remoteScreens() = {};
-    programChain() = {};
     // The floor pictures' source is made with the first engine that asks.
     BuildingPage::setBackgroundIO(nullptr);
 #endif

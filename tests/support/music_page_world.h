@@ -26,9 +26,10 @@
 namespace mahal::test {
 
 // A window of the program at size with the music page of building open in
-// it (its openers installed); null when the page did not open.
+// it; standIns (when given) changes the window's openers before the page
+// opens. Null when the page did not open.
 inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& login, Building& building,
-                                        QSize size = {1024, 700}) {
+                                        QSize size = {1024, 700}, const std::function<void(Openers&)>& standIns = {}) {
     MyApp::Options o;
     o.engine = test::parts();
     o.login = &login;
@@ -36,7 +37,7 @@ inline MusicPlayerPage* openMusicWindow(std::unique_ptr<MyApp>& app, FakeLogin& 
     app->resize(size);
     app->show();
     if (!QTest::qWaitForWindowExposed(app.get())) return nullptr;
-    installMusicPage(app->context());
+    if (standIns) standIns(app->context().openers);
     openMusicPage(app->context(), building);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     return qobject_cast<MusicPlayerPage*>(app->router().currentPage());
@@ -76,7 +77,6 @@ public:
     }
 
     MusicPlayerPage* openPage(MyApp& window) {
-        installMusicPage(window.context());
         openMusicPage(window.context(), *building);
         settleWindow();
         return qobject_cast<MusicPlayerPage*>(window.router().currentPage());

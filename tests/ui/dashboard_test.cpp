@@ -348,15 +348,12 @@ TEST(ExternalLinks, ABrowserThatCannotStartIsLoggedWithTheAddress) {
     settings.set("help.siteAddress", "https://help.corvello.example");
     QList<QUrl> tried;
     bool starts = false;
-    setDesktopLauncher([&](const QUrl& u) {
-        tried << u;
-        return starts;
-    });
-    struct Restore {
-        ~Restore() { setDesktopLauncher({}); }
-    } restore;
     ShellContext ctx;  // no opener of its own: the desktop's
     ctx.engine = test::parts();
+    ctx.openers.desktopLauncher = [&](const QUrl& u) {
+        tried << u;
+        return starts;
+    };
     const QString page = QStringLiteral("https://help.corvello.example/helps/u1?limitationTag=dashboard");
     for (bool ok : {false, true}) {
         starts = ok;

@@ -176,12 +176,14 @@ protected:
         w.app.reset();
         BuildingPage::setBackgroundIO(nullptr);
     }
-    void open(QSize size) {
+    // standIns (when given) changes the window's openers before the page is built.
+    void open(QSize size, const std::function<void(Openers&)>& standIns = {}) {
         auto u = fixtureHome();
         u->role = QStringLiteral("admin");
         test::engine().auth().setUser(u);
         test::engine().auth().selectedBuildingId = 101;
         w.open(size, Language::Fa, QStringLiteral("/dashboard"));
+        if (standIns) standIns(w.app->context().openers);
         // The controllers the started program has.
         w.app->controllers().put(std::make_unique<BuildingController>(), "BuildingController");
         w.app->controllers().put(std::make_unique<LoggerController>(), "LoggerController");
@@ -229,6 +231,23 @@ TEST_F(FlowMenuOnThePage, TheAppsButtonOpensTheMenuForTheOpenBuildingAndATapOuts
         EXPECT_EQ(w.app->dialogs().top(), menu);
         w.app.reset();
     }
+}
+
+TEST_F(FlowMenuOnThePage, AnAreaTheShellHasNoScreenForIsOfferedNeitherOnTheStripNorInTheMenu) {
+    open(QSize(480, 800), [](Openers& openers) {
+        openers.features.erase(BuildingFeature::Programs);
+        openers.features[BuildingFeature::Scenarios] = nullptr;
+    });
+    EXPECT_EQ(page->flowMenu()->button(B::Programs), nullptr);
+    EXPECT_EQ(page->flowMenu()->button(B::Scenarios), nullptr);
+    EXPECT_NE(page->flowMenu()->button(B::Settings), nullptr);
+    QTest::mouseClick(page->flowMenu()->button(B::Apps), Qt::LeftButton);
+    auto* menu = qobject_cast<FlowMenuDialog*>(w.app->dialogs().top());
+    ASSERT_NE(menu, nullptr);
+    using F = BuildingFeature;
+    EXPECT_EQ(menu->entries(), (std::vector<F>{F::Devices, F::Settings, F::Guest, F::Logs, F::SharedItems}));
+    EXPECT_EQ(menu->sections().size(), 5);
+    w.app.reset();
 }
 
 TEST_F(FlowMenuOnThePage, WhatTheStripOpensStaysOpenWhileReportsBuildThePageAgain) {

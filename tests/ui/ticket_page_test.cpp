@@ -252,7 +252,7 @@ TEST_F(TicketPageTest, AttachTakesFilesUnderTheLimitAndAChipRemovesOnlyItsFile) 
     const QStringList picked{make(QStringLiteral("a.pdf"), TicketConversationPageController::kMaxFileBytes - 1),
                              make(QStringLiteral("big.iso"), TicketConversationPageController::kMaxFileBytes),
                              make(QStringLiteral("c.txt"), 5)};
-    TicketConversationPage::filePicker() = [&](QWidget*) { return picked; };
+    app->context().openers.filePicker = [&](QWidget*) { return picked; };
     QTest::mouseClick(page->attachButton(), Qt::LeftButton);
     ASSERT_EQ(controller.pickedFiles.size(), 2u);
     EXPECT_EQ(snacks, QStringList{QStringLiteral("big.iso|حداکثر حجم فایل قابل آپلود 8 مگابایت است")});
@@ -262,7 +262,7 @@ TEST_F(TicketPageTest, AttachTakesFilesUnderTheLimitAndAChipRemovesOnlyItsFile) 
     QTest::mouseClick(removes[0], Qt::LeftButton);
     ASSERT_EQ(controller.pickedFiles.size(), 1u);
     EXPECT_EQ(controller.pickedFiles[0].name, QStringLiteral("c.txt"));
-    TicketConversationPage::filePicker() = [](QWidget*) { return QStringList(); };  // cancelled
+    app->context().openers.filePicker = [](QWidget*) { return QStringList(); };  // cancelled
     QTest::mouseClick(page->attachButton(), Qt::LeftButton);
     EXPECT_EQ(controller.pickedFiles.size(), 1u);
 }
@@ -335,7 +335,7 @@ TEST_F(TicketPageRoad, AFileGoesUpAndComesBackWithProgressShown) {
     for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) % 256);
     f.write(bytes);
     f.close();
-    TicketConversationPage::filePicker() = [&](QWidget*) { return QStringList{f.fileName()}; };
+    app->context().openers.filePicker = [&](QWidget*) { return QStringList{f.fileName()}; };
     QTest::mouseClick(page->attachButton(), Qt::LeftButton);
     page->answerField()->setFocus();
     QTest::keyClicks(page->answerField(), QStringLiteral("the report"));

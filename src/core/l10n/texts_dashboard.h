@@ -35,8 +35,6 @@ inline constexpr Tr downloadVersion{"دانلود نسخه ", "Download Version"
 inline constexpr Tr settingsTitle{"تنظیمات", "Settings", "إعدادات"};
 inline constexpr Tr inbox{"صندوق پیام", "Inbox", "صندوق الرسائل"};
 inline constexpr Tr logout{"خروج از حساب کاربری", "Logout", "تسجيل خروج"};
-inline constexpr Tr notAvailableYet{"این بخش هنوز در دسترس نیست", "This part is not available yet",
-                                    "هذا القسم غير متاح بعد"};
 
 // The server messages (Persian only).
 inline constexpr Tr messagesTitle = faOnly("پیام ها");

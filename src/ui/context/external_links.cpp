@@ -7,14 +7,9 @@
 
 namespace mahal {
 
-namespace {
-std::function<bool(const QUrl&)>& desktopLauncher() {
-    static std::function<bool(const QUrl&)> launcher;
-    return launcher;
+void installDesktopLauncher(ShellContext& ctx) {
+    ctx.openers.desktopLauncher = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
-}  // namespace
-
-void setDesktopLauncher(std::function<bool(const QUrl&)> launcher) { desktopLauncher() = std::move(launcher); }
 
 bool isOpenableLink(const QUrl& url) {
     if (!url.isValid()) return false;
@@ -32,9 +27,12 @@ bool openExternalLink(const ShellContext& ctx, const QUrl& url) {
         ctx.openUrl(url);
         return true;
     }
-    const auto& launch = desktopLauncher();
-    if (!(launch ? launch(url) : QDesktopServices::openUrl(url)))
-        qCWarning(lcUiShell).noquote() << QStringLiteral("Could not launch ") + url.toDisplayString();
+    const auto& launch = ctx.openers.desktopLauncher;
+    if (!launch) {
+        qCInfo(lcUiShell) << "no desktop launcher in this shell";
+        return false;
+    }
+    if (!launch(url)) qCWarning(lcUiShell).noquote() << QStringLiteral("Could not launch ") + url.toDisplayString();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the shell's pages share: the router, the theme, the login service,
-// the controllers, the engine's parts, the shell's own tables and the hooks
-// into the transports. Owned by MyApp (in tests, by the test's world); pages
-// hold a reference and hand their dialogs and views what they use.
+// the controllers, the engine's parts, the shell's own tables (among them
+// the screens' openers) and the hooks into the transports. Owned by MyApp
+// (in tests, by the test's world); pages hold a reference and hand their
+// dialogs and views what they use.
 #include "services/engine_parts.h"
+#include "ui/context/openers.h"
 
 #include <QString>
 #include <QUrl>
@@ -40,6 +42,8 @@ struct ShellContext {
     MusicShimmer* shimmer = nullptr;
     MusicUploadState* musicUploads = nullptr;
     TileSource* tiles = nullptr;
+    // The screens that open one another, filled by installScreens.
+    Openers openers;
     // (Re)starts the local UDP receiver; errors are the receiver's to report.
     std::function<void()> initReceiver;
     // Switches the language (stores the choice, rebuilds the open page).

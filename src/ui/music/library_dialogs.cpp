@@ -136,7 +136,7 @@ void MusicLibraryDialog::reloadSongs() {
     paging_->restart();
 }
 
-void MusicLibraryDialog::songLongPressed(const Song& song) { openSongPlaylists(song, this); }
+void MusicLibraryDialog::songLongPressed(const Song& song) { openSongPlaylists(ctx_, song, this); }
 
 bool MusicLibraryDialog::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress)

@@ -10,6 +10,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/server_tabs.h"
 #include "ui/shell/my_app.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/dialog_stack.h"
@@ -24,11 +25,6 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 }  // namespace
-
-LibraryHooks& libraryHooks() {
-    static LibraryHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -47,8 +43,8 @@ struct LibraryServerTabs {
 
 }  // namespace
 
-void installLibraryScreens() {
-    MusicPageHooks& hooks = musicPageHooks();
+void installLibraryScreens(ShellContext& ctx) {
+    MusicPageHooks& hooks = ctx.openers.music;
     // Once in the chain, however often the page is installed (and again
     // after the hook was emptied).
     if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
@@ -70,8 +66,11 @@ bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>&
     return true;
 }
 
-void openSongPlaylists(const Song& song, QWidget* owner) {
-    if (musicPageHooks().songPlaylists) musicPageHooks().songPlaylists(song, owner);
+void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner) {
+    if (const auto& open = ctx.openers.music.songPlaylists)
+        open(song, owner);
+    else
+        qCInfo(lcUiMusic) << "no song playlists dialog in this shell";
 }
 
 ShellContext* libraryContext(const QWidget* owner) {

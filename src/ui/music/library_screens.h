@@ -2,10 +2,10 @@
 // What the online library's screens share: their installation in the music
 // page (server tabs 0 to 2 and the artist dialog), the one way a library
 // song is played on the building's selected player, the opener of a
-// playlist's dialog (installed by the playlist screens), and the section
-// header of a tab or dialog.
+// playlist's dialog (the shell's openers.library, put there by the playlist
+// screens), and the section header of a tab or dialog.
 //
-//     installLibraryScreens();   // once; the music page's installation calls it
+//     installLibraryScreens(ctx);   // the music page's installation calls it
 #include <QString>
 
 #include <functional>
@@ -25,17 +25,11 @@ struct ShellContext;
 class UserMessages;
 struct Song;
 
-struct LibraryHooks {
-    // The playlist dialog of a playlist card (the home tab's playlists).
-    std::function<void(Building&, const Playlist&, QWidget* owner)> playlist{};
-};
-LibraryHooks& libraryHooks();
-
-// Server tabs 0 (home), 1 (songs) and 2 (artists) into the page's server
-// tab hook (the tabs it does not make go to the hook it found, so other
-// screens install theirs before or after), and the artist dialog as the
-// page's artist opener.
-void installLibraryScreens();
+// Server tabs 0 (home), 1 (songs) and 2 (artists) into ctx's server tab
+// hook (the tabs it does not make go to the hook it found, so other screens
+// install theirs before or after), and the artist dialog as the page's
+// artist opener.
+void installLibraryScreens(ShellContext& ctx);
 
 // The player the library plays on: the building's selected one.
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);
@@ -44,8 +38,9 @@ std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);
 // sent.
 bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>& player, const Song& song,
                      const std::vector<Song>& songs);
-// The song's playlists dialog (a long press), when a screen has installed it.
-void openSongPlaylists(const Song& song, QWidget* owner);
+// The song's playlists dialog of ctx's table (a long press); none there:
+// nothing opens.
+void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner);
 
 // The shell's context of the window owner is in (none outside the
 // program's window).

@@ -44,11 +44,6 @@ Building* buildingOf(const ShellContext& ctx, std::int64_t id) {
 
 }  // namespace
 
-MusicPageHooks& musicPageHooks() {
-    static MusicPageHooks hooks;
-    return hooks;
-}
-
 void MusicUploadState::setUploading(bool on) {
     if (on == uploading_) return;
     uploading_ = on;
@@ -121,7 +116,7 @@ void MusicPlayerPageController::changePlayer(const std::shared_ptr<MusicPlayer>&
     if (Building* b = building()) b->musicPlayer = chosen;
     player_ = chosen;
     follow();
-    if (musicPageHooks().playerChanged) musicPageHooks().playerChanged(*this);
+    if (const auto& takePlayer = ctx_.openers.music.playerChanged) takePlayer(*this);
     server_.updatePlayer(chosen);
     chosen->sendCommand(COMM_AUDIO_GET_INFO(chosen->on));
     resetTabs();
@@ -148,10 +143,10 @@ void MusicPlayerPageController::search(const QString& text) {
     // The search tab is server mode's: another mode switches to it first.
     if (player_ && player_->usingStorage != UsingStorage::server) changeUsingStorage(UsingStorage::server);
     changeTab(kSearchTab);
-    if (musicPageHooks().search)
-        musicPageHooks().search(*this, text);
+    if (const auto& find = ctx_.openers.music.search)
+        find(*this, text);
     else
-        qCInfo(lcUiMusic) << "no search screen in this build";
+        qCInfo(lcUiMusic) << "no search screen in this shell";
 }
 
 void MusicPlayerPageController::getServerHomeContent() {

@@ -25,10 +25,10 @@
 // progress each second while the dialog is open and the player plays. Its
 // tick reads mahal::Clock; tests move the clock and call tick().
 //
-// The screens that come later (the library tabs, the local songs and the
-// SD card, Bluetooth, the upload list, the artist and playlist dialogs)
-// install themselves in musicPageHooks(); until then the page shows a
-// placeholder or says the screen is not available yet.
+// The screens of other files (the library tabs, the local songs and the
+// SD card, Bluetooth, the upload list, the artist and playlist dialogs) are
+// in the shell's table (ShellContext::openers.music, filled when the shell
+// is made); a tab with none there shows a placeholder.
 #include "core/json_fwd.h"
 #include "model/music/song.h"
 #include "model/server_message.h"
@@ -53,26 +53,6 @@ class MusicPlayer;
 class MusicPlayerPageController;
 struct ShellContext;
 enum class UsingStorage;
-
-struct MusicPageHooks {
-    // A tab page of server mode (0 home, 1 songs, 2 artists, 3 playlists,
-    // 4 search) or of local mode (0 songs, 1 artists, 2 folders, 3
-    // favourites), and the SD card's view. Null (or a null answer): a
-    // placeholder.
-    std::function<QWidget*(MusicPlayerPageController&, int tab, QWidget* parent)> serverTab{};
-    std::function<QWidget*(MusicPlayerPageController&, int tab, QWidget* parent)> localTab{};
-    std::function<QWidget*(MusicPlayerPageController&, QWidget* parent)> sdView{};
-    // The search controller's new search for text (the page has switched to
-    // server mode and its search tab first).
-    std::function<void(MusicPlayerPageController&, const QString& text)> search{};
-    // The device and SD-card controllers take the page's new player.
-    std::function<void(MusicPlayerPageController&)> playerChanged{};
-    std::function<void(const std::shared_ptr<MusicPlayer>&, QWidget* owner)> bluetooth{};
-    std::function<void(QWidget* owner)> uploads{};  // the upload list
-    std::function<void(Building&, const Artist&, QWidget* owner)> artist{};
-    std::function<void(const Song&, QWidget* owner)> songPlaylists{};
-};
-MusicPageHooks& musicPageHooks();
 
 // Whether songs are being uploaded to a player's card (one per shell:
 // ShellContext::musicUploads); the upload queue sets it, the page's upload

@@ -470,7 +470,7 @@ void MusicUploadingDialog::refresh() {
 
 void installLocalMusicScreens(ShellContext& ctx) {
     askOwner() = ctx.router;
-    MusicPageHooks& hooks = musicPageHooks();
+    MusicPageHooks& hooks = ctx.openers.music;
     hooks.localTab = [](MusicPlayerPageController& page, int tab, QWidget* parent) -> QWidget* {
         if (tab < 0 || tab > 3) return nullptr;
         return new MusicDeviceTab(*musicDeviceController(page), page, MusicDeviceTab::Kind(tab), parent);

@@ -114,8 +114,8 @@ struct UploadAnimation {
 
 // ---- the upload indicator -----------------------------------------------------------
 
-MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, UserMessages& messages, QWidget* parent)
-    : QPushButton(parent), state_(state), messages_(messages), animation_(new QVariantAnimation(this)) {
+MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent)
+    : QPushButton(parent), ctx_(ctx), state_(state), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("uploadIndicator"));
     setFixedSize(35, 35);
     setFlat(true);
@@ -129,10 +129,10 @@ MusicUploadIndicator::MusicUploadIndicator(MusicUploadState* state, UserMessages
     });
     if (state) connect(state, &MusicUploadState::changed, this, &MusicUploadIndicator::follow);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (musicPageHooks().uploads)
-            musicPageHooks().uploads(this);
+        if (const auto& open = ctx_.openers.music.uploads)
+            open(this);
         else
-            messages_.display(QString(), say(texts::notAvailableYet));
+            qCInfo(lcUiMusic) << "no upload list in this shell";
     });
     follow();
 }
@@ -176,7 +176,7 @@ MusicPlayerPage::MusicPlayerPage(ShellContext& ctx, Building& building, QWidget*
     controller_ = openMusicPageController(ctx_, building);
     if (controller_) {
         // The mode controllers take the page's player.
-        if (musicPageHooks().playerChanged) musicPageHooks().playerChanged(*controller_);
+        if (const auto& takePlayer = ctx_.openers.music.playerChanged) takePlayer(*controller_);
         controller_->serverController().updatePlayer(controller_->player());
         connect(controller_, &MusicPlayerPageController::changed, this, &MusicPlayerPage::build);
         connect(controller_, &MusicPlayerPageController::playerReported, this, &MusicPlayerPage::refreshPlayer);
@@ -275,10 +275,11 @@ QWidget* MusicPlayerPage::appBar() {
         status->setObjectName(QStringLiteral("playerConnection"));
         row->addWidget(status);
     }
-    upload_ = new MusicUploadIndicator(ctx_.musicUploads, *ctx_.engine.messages, bar);
+    upload_ = new MusicUploadIndicator(ctx_, ctx_.musicUploads, bar);
     row->addWidget(upload_);
     const Building* b = controller_->building();
-    const bool bluetooth = b && b->isAdmin && player->hasBT;
+    // None: the button is not offered.
+    const bool bluetooth = b && b->isAdmin && player->hasBT && ctx_.openers.music.bluetooth;
     if (buttons_) {
         for (const ActionRow& a : kActions) {
             if (a.button == MusicPlayerPageButton::bluetooth && !bluetooth) continue;
@@ -315,7 +316,7 @@ QWidget* MusicPlayerPage::appBar() {
 QWidget* MusicPlayerPage::tabPage(int index, QWidget* parent) {
     QWidget* made = nullptr;
     const auto player = controller_->player();
-    const auto& hooks = musicPageHooks();
+    const auto& hooks = ctx_.openers.music;
     if (player->usingStorage == UsingStorage::server && hooks.serverTab)
         made = hooks.serverTab(*controller_, index, parent);
     if (player->usingStorage == UsingStorage::local && hooks.localTab) made = hooks.localTab(*controller_, index, parent);
@@ -334,7 +335,8 @@ QWidget* MusicPlayerPage::makeModeView() {
         return none;
     }
     if (player->usingStorage == UsingStorage::sd) {
-        QWidget* sd = musicPageHooks().sdView ? musicPageHooks().sdView(*controller_, this) : nullptr;
+        const auto& sdView = ctx_.openers.music.sdView;
+        QWidget* sd = sdView ? sdView(*controller_, this) : nullptr;
         if (!sd) {
             sd = page::plainLabel(say(texts::musicTabComing), this,
                                   {.color = page::theme(ctx_).captionColor, .align = Qt::AlignCenter});
@@ -480,15 +482,13 @@ void MusicPlayerPage::handleButtonClick(MusicPlayerPageButton button) {
                                  },
                                  RenameDialog::nameEntry());
         return;
-    case MusicPlayerPageButton::volume:
-        showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = player});
-        return;
+    case MusicPlayerPageButton::volume: showVolumeBottomSheet(ctx_, {.owner = this, .player = player}); return;
     case MusicPlayerPageButton::help: showHelp(ctx_, this, QStringLiteral("music")); return;
     case MusicPlayerPageButton::bluetooth:
-        if (musicPageHooks().bluetooth)
-            musicPageHooks().bluetooth(player, this);
+        if (const auto& open = ctx_.openers.music.bluetooth)
+            open(player, this);
         else
-            ctx_.engine.messages->display(QString(), say(texts::notAvailableYet));
+            qCInfo(lcUiMusic) << "no Bluetooth settings in this shell";
         return;
     }
 }
@@ -537,17 +537,17 @@ void openMusicPage(ShellContext& ctx, Building& building) {
 
 void installMusicPage(ShellContext& ctx) {
     ShellContext* c = &ctx;
-    setFeatureOpener(BuildingFeature::Music, [c](Building& building, QWidget*) { openMusicPage(*c, building); });
+    ctx.openers.features[BuildingFeature::Music] = [c](Building& building, QWidget*) { openMusicPage(*c, building); };
     musicPlayerRoads(*ctx.engine.session).openPage = [c](MusicPlayer& player, QObject*) {
         if (Building* b = player.getBuilding()) openMusicPage(*c, *b);
     };
-    installVolumeSheet();
+    installVolumeSheet(ctx);
     installLocalMusicScreens(ctx);
-    installLibraryScreens();
-    installPlaylistScreens();
-    if (!musicPageHooks().bluetooth)
-        musicPageHooks().bluetooth = [messages = ctx.engine.messages](const std::shared_ptr<MusicPlayer>& player,
-                                                                      QWidget* owner) {
+    installLibraryScreens(ctx);
+    installPlaylistScreens(ctx);
+    if (!ctx.openers.music.bluetooth)
+        ctx.openers.music.bluetooth = [messages = ctx.engine.messages](const std::shared_ptr<MusicPlayer>& player,
+                                                                       QWidget* owner) {
             openBluetoothConfig(*messages, player, owner);
         };
 }

@@ -45,9 +45,9 @@ enum class MusicPlayerPageButton { rename, volume, help, bluetooth };
 class MusicUploadIndicator : public QPushButton {
     Q_OBJECT
 public:
-    // Follows state (the shell's upload state; none: never shown). With no
-    // upload screen installed, a press says so through messages.
-    MusicUploadIndicator(MusicUploadState* state, UserMessages& messages, QWidget* parent = nullptr);
+    // Follows state (the shell's upload state; none: never shown).
+    // A press opens the upload list of ctx's table.
+    MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent = nullptr);
     bool animating() const;
 
 protected:
@@ -55,8 +55,8 @@ protected:
 
 private:
     void follow();
+    ShellContext& ctx_;
     QPointer<MusicUploadState> state_;
-    UserMessages& messages_;
     QVariantAnimation* animation_;
     double phase_ = 0;
 };

@@ -229,7 +229,7 @@ void installMusicSdFolderView(ShellContext& ctx) {
     // The context and its registry live as long as the window's router.
     ShellContext* c = &ctx;
     const QPointer<QObject> alive = static_cast<QObject*>(ctx.router);
-    setCardFolderViewMaker([c, alive](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
+    ctx.openers.cardFolderView = [c, alive](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
         Building* b = player ? player->getBuilding() : nullptr;
         if (!alive || !c->controllers || !b) return nullptr;
         MusicPlayerPageController* page = openMusicPageController(*c, *b, player);
@@ -252,7 +252,7 @@ void installMusicSdFolderView(ShellContext& ctx) {
             bar->refresh();
         });
         return box;
-    });
+    };
 }
 
 }  // namespace mahal

@@ -187,7 +187,7 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
         sync->setObjectName(QStringLiteral("syncSettingsButton"));
         std::weak_ptr<MusicPlayer> held = controller_->player();
         connect(sync, &QPushButton::clicked, this, [this, held] {
-            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, *ctx_.engine.messages, pl);
+            if (const auto pl = held.lock()) openDialog<SyncPlayingItemsDialog>(this, ctx_, pl);
         });
         col->addWidget(sync, 0, Qt::AlignHCenter);
     }
@@ -252,11 +252,10 @@ QWidget* MusicPlayingDialog::topPart(MusicPlayer& p) {
             auto* add = signButton(Icon::playlist_add, t.textColor, 30, QStringLiteral("playlistButton"), top);
             connect(add, &QPushButton::clicked, this, [this] {
                 if (!controller_->song) return;
-                if (musicPageHooks().songPlaylists)
-                    musicPageHooks().songPlaylists(*controller_->song, this);
-                else
-                    ctx_.engine.messages->display(QString(), say(texts::notAvailableYet));
+                if (const auto& open = ctx_.openers.music.songPlaylists) open(*controller_->song, this);
             });
+            // None: the button is hidden.
+            add->setVisible(bool(ctx_.openers.music.songPlaylists));
             row->addWidget(add);
         }
         row->addStretch(1);
@@ -279,7 +278,7 @@ QWidget* MusicPlayingDialog::settingButton(MusicPlayer&, QWidget* parent) {
     b->setProperty("heroTag", QStringLiteral("volumeButton"));
     std::weak_ptr<MusicPlayer> held = controller_->player();
     connect(b, &QPushButton::clicked, this, [this, held] {
-        if (const auto pl = held.lock()) showVolumeBottomSheet(*ctx_.engine.messages, {.owner = this, .player = pl});
+        if (const auto pl = held.lock()) showVolumeBottomSheet(ctx_, {.owner = this, .player = pl});
     });
     return b;
 }
@@ -327,15 +326,14 @@ QWidget* MusicPlayingDialog::lowerPart(MusicPlayer& p) {
                     QPointer<QWidget> owner(self->owner());
                     const auto pl = self->controller_->player();
                     Building* b = pl ? pl->getBuilding() : nullptr;
-                    self->closeThen([session = self->ctx_.engine.session, messages = self->ctx_.engine.messages, owner,
-                                     a, bid = b ? b->id : 0] {
-                        const User* u = userOf(session);
+                    self->closeThen([c = &self->ctx_, owner, a, bid = b ? b->id : 0] {
+                        const User* u = userOf(c->engine.session);
                         Building* building = u ? u->findBuilding(bid) : nullptr;
                         if (!building) return;
-                        if (musicPageHooks().artist)
-                            musicPageHooks().artist(*building, a, owner);
+                        if (const auto& open = c->openers.music.artist)
+                            open(*building, a, owner);
                         else
-                            messages->display(QString(), say(texts::notAvailableYet));
+                            qCInfo(lcUiMusic) << "no artist dialog in this shell";
                     });
                 });
             });

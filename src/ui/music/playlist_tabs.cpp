@@ -528,7 +528,7 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
                                       }),
              .onLongPress =
                  [self, song] {
-                     if (self) openSongPlaylists(song, self);
+                     if (self) openSongPlaylists(self->ctx_, song, self);
                  },
              .windowWidth = width});
     }
@@ -540,10 +540,11 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .settings = ctx_.engine.settings,
              .title = a.name,
              .subTitle = a.faName,
-             .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
-                                      [](Building& b, const Artist& found, const std::vector<Artist>&, QWidget* owner) {
-                                          if (musicPageHooks().artist) musicPageHooks().artist(b, found, owner);
-                                      }),
+             .onPressed =
+                 searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::artistsModel,
+                             [c = &ctx_](Building& b, const Artist& found, const std::vector<Artist>&, QWidget* owner) {
+                                 if (const auto& open = c->openers.music.artist) open(b, found, owner);
+                             }),
              .windowWidth = width});
     }
     case SearchCategory::albums: {
@@ -594,8 +595,8 @@ struct PlaylistServerTabs {
 };
 }  // namespace
 
-void installPlaylistScreens() {
-    MusicPageHooks& hooks = musicPageHooks();
+void installPlaylistScreens(ShellContext& ctx) {
+    MusicPageHooks& hooks = ctx.openers.music;
     // The openers where none is set (at each call: one taken away comes
     // back); the tabs join the hook chain unless they head it.
     if (!hooks.search)
@@ -608,8 +609,8 @@ void installPlaylistScreens() {
         hooks.songPlaylists = [](const Song& song, QWidget* owner) {
             if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicSongPlaylistsDialog>(owner, *ctx, song);
         };
-    if (!libraryHooks().playlist)
-        libraryHooks().playlist = [](Building& b, const Playlist& p, QWidget* owner) {
+    if (!ctx.openers.library.playlist)
+        ctx.openers.library.playlist = [](Building& b, const Playlist& p, QWidget* owner) {
             openMusicPlaylistDialog(b, p, owner);
         };
     if (!hooks.serverTab.target<PlaylistServerTabs>()) hooks.serverTab = PlaylistServerTabs{hooks.serverTab};

@@ -143,9 +143,9 @@ private:
     bool stalled_ = false;  // the last further page brought nothing: wait for the user's scroll
 };
 
-// Server tabs 3 and 4 into the page's server tab hook (the tabs it does not
+// Server tabs 3 and 4 into ctx's server tab hook (the tabs it does not
 // make go to the hook it found), the page's search, the song's playlists
 // dialog and the library's playlist opener.
-void installPlaylistScreens();
+void installPlaylistScreens(ShellContext& ctx);
 
 }  // namespace mahal

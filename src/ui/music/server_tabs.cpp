@@ -106,7 +106,7 @@ int ServerHomeTab::newSongCount(int windowWidth) {
 }
 
 ServerHomeTab::ServerHomeTab(MusicPlayerPageController& controller, QWidget* parent)
-    : QWidget(parent), controller_(&controller), shimmer_(controller.context().shimmer),
+    : QWidget(parent), ctx_(controller.context()), controller_(&controller), shimmer_(controller.context().shimmer),
       settings_(controller.context().engine.settings) {
     setObjectName(QStringLiteral("serverHomeTab"));
     auto* root = page::column(this, 0, QMargins());
@@ -186,7 +186,7 @@ void ServerHomeTab::buildCarousel() {
                                                                          librarySelectedPlayer(c->building()),
                                                                          *song, list);
                                                  },
-                                             .onLongPress = [song = s, this] { openSongPlaylists(song, this); }});
+                                             .onLongPress = [song = s, this] { openSongPlaylists(ctx_, song, this); }});
     }
     carousel_->setPages(pages);
 }
@@ -219,7 +219,7 @@ void ServerHomeTab::buildSection(Section s) {
                              playLibrarySong(*c->context().engine.messages,
                                              librarySelectedPlayer(c->building()), *found, list);
                      },
-                 .onLongPress = [song, this] { openSongPlaylists(song, this); },
+                 .onLongPress = [song, this] { openSongPlaylists(ctx_, song, this); },
                  .windowWidth = width}));
         }
         return;
@@ -242,8 +242,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                              if (!c) return;
                                                              const Playlist* found = recordById(c->playListsModel.models, id);
                                                              Building* b = c->building();
-                                                             if (found && b && libraryHooks().playlist)
-                                                                 libraryHooks().playlist(*b, *found, this);
+                                                             const auto& open = ctx_.openers.library.playlist;
+                                                             if (found && b && open) open(*b, *found, this);
                                                          },
                                                      .windowWidth = width}));
         return;
@@ -267,8 +267,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                             if (!c) return;
                                                             const Artist* found = recordById(c->topArtistsModel.models, id);
                                                             Building* b = c->building();
-                                                            if (found && b && musicPageHooks().artist)
-                                                                musicPageHooks().artist(*b, *found, this);
+                                                            const auto& open = ctx_.openers.music.artist;
+                                                            if (found && b && open) open(*b, *found, this);
                                                         },
                                                     .windowWidth = width}));
         return;
@@ -381,7 +381,10 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
                                                                  librarySelectedPlayer(self->building()),
                                                                  *s, l->models);
                                          },
-                                     .onLongPress = [self, song] { if (self) openSongPlaylists(song, self); },
+                                     .onLongPress =
+                                         [self, song] {
+                                             if (self) openSongPlaylists(self->ctx_, song, self);
+                                         },
                                      .windowWidth = windowWidth()});
 }
 
@@ -419,7 +422,10 @@ void ServerMusicsTab::loadSpecials() {
                                                                     librarySelectedPlayer(self->building()),
                                                                     *found, list);
                                             },
-                                        .onLongPress = [self, s] { if (self) openSongPlaylists(s, self); }});
+                                        .onLongPress =
+                                            [self, s] {
+                                                if (self) openSongPlaylists(self->ctx_, s, self);
+                                            }});
                                self->setCarouselPages(pages);
                            });
 }
@@ -436,7 +442,8 @@ void ServerArtistsTab::renewList() { artists_ = std::make_shared<PaginateModel<A
 void ServerArtistsTab::openArtist(const std::vector<Artist>& among, std::int64_t id) {
     const Artist* a = recordById(among, id);
     Building* b = building();
-    if (a && b && musicPageHooks().artist) musicPageHooks().artist(*b, *a, this);
+    const auto& open = ctx_.openers.music.artist;
+    if (a && b && open) open(*b, *a, this);
 }
 
 void ServerArtistsTab::loadPage(std::uint64_t g) {

@@ -75,6 +75,7 @@ private:
     void buildCarousel();
     void buildSection(Section s);
 
+    ShellContext& ctx_;  // the page controller's
     QPointer<MusicPlayerPageController> controller_;
     MusicShimmer* shimmer_;  // the shell's, under the placeholders
     const Settings* settings_;  // the engine's, the covers are loaded with

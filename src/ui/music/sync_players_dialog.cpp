@@ -23,11 +23,10 @@ using theme_metrics::m;
 QSize syncDialogSize(QSize) { return {300, 400}; }
 }  // namespace
 
-SyncPlayingItemsDialog::SyncPlayingItemsDialog(UserMessages& messages, std::shared_ptr<MusicPlayer> player)
-    : BaseDialogStructure({.title = say(texts::musicSyncSettings),
-                           .portraitSize = syncDialogSize,
-                           .landscapeSize = syncDialogSize}),
-      messages_(messages), player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
+SyncPlayingItemsDialog::SyncPlayingItemsDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player)
+    : BaseDialogStructure(
+          {.title = say(texts::musicSyncSettings), .portraitSize = syncDialogSize, .landscapeSize = syncDialogSize}),
+      ctx_(ctx), player_(player), chosen_(player ? player->syncedPlayers : std::vector<std::int64_t>{}) {
     setObjectName(QStringLiteral("syncPlayersDialog"));
     const ThemeManager& t = DialogOverlay::theme();
     ok_ = page::textButton(t, say(texts::musicOk), this);
@@ -68,7 +67,7 @@ SyncPlayingItemsDialog::SyncPlayingItemsDialog(UserMessages& messages, std::shar
             });
             std::weak_ptr<MusicPlayer> held = follower;
             connect(volume, &QPushButton::clicked, this, [this, held] {
-                if (const auto f = held.lock()) showVolumeBottomSheet(messages_, {.owner = this, .player = f});
+                if (const auto f = held.lock()) showVolumeBottomSheet(ctx_, {.owner = this, .player = f});
             });
         }
     list->addStretch(1);

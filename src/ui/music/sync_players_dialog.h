@@ -16,14 +16,13 @@ class QCheckBox;
 namespace mahal {
 
 class MusicPlayer;
-class UserMessages;
+struct ShellContext;
 
 class SyncPlayingItemsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    // A follower's volume sheet, when none is installed, says so through
-    // messages.
-    SyncPlayingItemsDialog(UserMessages& messages, std::shared_ptr<MusicPlayer> player);
+    // A follower's volume button opens its sheet in ctx.
+    SyncPlayingItemsDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player);
 
     QList<QCheckBox*> rows() const { return rows_; }
     QPushButton* okButton() const { return ok_; }
@@ -31,7 +30,7 @@ public:
 private:
     void confirm();
 
-    UserMessages& messages_;
+    ShellContext& ctx_;
     std::weak_ptr<MusicPlayer> player_;
     std::vector<std::int64_t> chosen_;
     QList<QCheckBox*> rows_;

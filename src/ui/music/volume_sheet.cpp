@@ -5,6 +5,7 @@
 #include "model/items/music_player/music_player.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "ui/music/music_widgets.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -164,12 +165,12 @@ void MusicPlayerVolumeWidget::tick() {
     treble_->setValue(double(v.treble));
 }
 
-void installVolumeSheet() {
-    setVolumeSheetOpener([](VolumeSheetCall call) {
+void installVolumeSheet(ShellContext& ctx) {
+    ctx.openers.volumeSheet = [](VolumeSheetCall call) {
         if (!call.player) return;
         QWidget* owner = call.owner;
         openDialog<MusicPlayerVolumeWidget>(owner, std::move(call));
-    });
+    };
 }
 
 }  // namespace mahal

@@ -11,8 +11,8 @@
 // own record stays what its board last reported. In a scene step the rows
 // also carry the outputs' enabled ticks, which send nothing.
 //
-// It opens as a bottom sheet, on the window's foot. installVolumeSheet()
-// makes showVolumeBottomSheet open it.
+// It opens as a bottom sheet, on the window's foot. installVolumeSheet(ctx)
+// makes showVolumeBottomSheet(ctx, ...) open it.
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/scenarios/music_step_hooks.h"
 
@@ -27,6 +27,7 @@ namespace mahal {
 
 class MusicPlayer;
 class MusicSlider;
+struct ShellContext;
 struct Volume;
 
 class MusicPlayerVolumeWidget : public BaseDialogStructure {
@@ -66,6 +67,6 @@ private:
     QTimer timer_;
 };
 
-void installVolumeSheet();
+void installVolumeSheet(ShellContext& ctx);
 
 }  // namespace mahal

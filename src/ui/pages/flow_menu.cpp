@@ -26,6 +26,18 @@ bool holdsPlayer(const Building& b) {
         if (item && item->kind() == ItemTypes::MUSIC_PLAYER) return true;
     return false;
 }
+
+BuildingFeature featureOf(FlowButton which) {
+    switch (which) {
+    case FlowButton::Scenarios: return BuildingFeature::Scenarios;
+    case FlowButton::Programs: return BuildingFeature::Programs;
+    case FlowButton::Security: return BuildingFeature::Security;
+    case FlowButton::Music: return BuildingFeature::Music;
+    case FlowButton::Apps:
+    case FlowButton::Settings: break;
+    }
+    return BuildingFeature::Settings;
+}
 }  // namespace
 
 std::vector<FlowButton> flowMenuButtons(const Building& b, int length) {
@@ -61,7 +73,9 @@ FlowMenu::FlowMenu(ShellContext& ctx, Building& building, Qt::Orientation orient
     row->setSpacing(0);
     row->addStretch(1);
 
-    shown_ = flowMenuButtons(building, length);
+    // A button whose area the shell has no screen for is not offered.
+    for (FlowButton which : flowMenuButtons(building, length))
+        if (which == FlowButton::Apps || featureReachable(ctx_, featureOf(which))) shown_.push_back(which);
     const QSize box(m.flowMenuBox, m.flowMenuBox);
     for (FlowButton which : shown_) {
         auto* b = new QPushButton(bar);

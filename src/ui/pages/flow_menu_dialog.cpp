@@ -37,11 +37,6 @@ namespace mahal {
 namespace {
 using theme_metrics::m;
 
-std::map<BuildingFeature, FeatureOpener>& openers() {
-    static std::map<BuildingFeature, FeatureOpener> table;
-    return table;
-}
-
 bool holdsKind(const Building& b, std::initializer_list<ItemTypes> kinds) {
     for (const auto& item : b.items) {
         const auto k = item ? item->kind() : std::nullopt;
@@ -128,15 +123,23 @@ ImagesList featurePicture(BuildingFeature f) {
     return ImagesList::Device;
 }
 
-void setFeatureOpener(BuildingFeature feature, FeatureOpener opener) {
-    if (opener)
-        openers()[feature] = std::move(opener);
-    else
-        openers().erase(feature);
+bool featureReachable(const ShellContext& ctx, BuildingFeature feature) {
+    using F = BuildingFeature;
+    switch (feature) {
+    case F::Devices:
+    case F::Power:
+    case F::TempHum:
+    case F::Settings:
+    case F::Guest:
+    case F::Logs: return true;
+    default: break;
+    }
+    const auto it = ctx.openers.features.find(feature);
+    return it != ctx.openers.features.end() && it->second;
 }
 
 void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building, QWidget* owner) {
-    if (auto it = openers().find(feature); it != openers().end()) {
+    if (auto it = ctx.openers.features.find(feature); it != ctx.openers.features.end() && it->second) {
         it->second(building, owner);
         return;
     }
@@ -162,8 +165,7 @@ void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building,
         openDialog<BuildingSettingsDialog>(owner, ctx, building);
         return;
     }
-    qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this build";
-    ctx.engine.messages->display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
+    qCInfo(lcUiDialogs) << "feature" << int(feature) << "has no screen in this shell";
 }
 
 QSize FlowMenuDialog::landscapeSize(QSize w) { return {capped(w.width(), 0.9, 450), capped(w.height(), 0.8, 600)}; }
@@ -204,7 +206,8 @@ void FlowMenuDialog::rebuild() {
     }
     buildingId_ = b ? b->id : 0;
     if (b) {
-        entries_ = featureMenuEntries(*b, u);
+        for (BuildingFeature f : featureMenuEntries(*b, u))
+            if (featureReachable(ctx_, f)) entries_.push_back(f);
         for (BuildingFeature f : entries_) sections_ << section(f);
     }
     columns_ = 0;

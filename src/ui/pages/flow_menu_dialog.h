@@ -6,11 +6,12 @@
 // menu is built again when the building controller notifies and when the
 // window turns (4 columns in landscape, 3 in portrait).
 //
-// The areas whose screens are not part of this program yet say so in a
-// short message; a screen that comes later sets its opener with
-// setFeatureOpener and the entry opens it from then on.
+// An area opens through its opener in the shell's table
+// (ShellContext::openers.features), else through the program's own screen
+// for it; an area with neither is not offered.
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/images/images_list.h"
+#include "ui/context/openers.h"
 
 #include <functional>
 #include <vector>
@@ -25,33 +26,16 @@ class Building;
 class User;
 struct Tr;
 
-enum class BuildingFeature {
-    Devices,
-    Programs,
-    Scenarios,
-    Security,
-    Music,
-    Microphone,
-    Power,
-    TempHum,
-    Settings,
-    Guest,
-    Logs,
-    Remotes,
-    SharedItems,
-};
-
 // The entries for building and the logged-in user, in the menu's order.
 std::vector<BuildingFeature> featureMenuEntries(const Building& building, const User* user);
 const Tr& featureLabel(BuildingFeature feature);
 ImagesList featurePicture(BuildingFeature feature);
 
-// What opens a feature area for a building, over owner.
-using FeatureOpener = std::function<void(Building& building, QWidget* owner)>;
-void setFeatureOpener(BuildingFeature feature, FeatureOpener opener);
+// Whether ctx has a screen for the area: its opener, or the program's own.
+bool featureReachable(const ShellContext& ctx, BuildingFeature feature);
 // Opens the area: its opener, else the program's own screen for it (the
-// logs, the first power unit's or thermostat's dialog), else a short
-// message that the area is not available yet.
+// logs, the first power unit's or thermostat's dialog); with neither,
+// nothing opens.
 void openFeature(ShellContext& ctx, BuildingFeature feature, Building& building, QWidget* owner);
 
 class FlowMenuDialog : public BaseDialogStructure {

@@ -693,8 +693,7 @@ void RegionDialogFrame::openVolume() {
     for (const auto& item : b->items)
         if (item.get() == player)
             showVolumeBottomSheet(
-                *ctx_.engine.messages,
-                {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
+                ctx_, {.owner = this, .player = std::dynamic_pointer_cast<MusicPlayer>(item), .reg = r->id});
 }
 
 void RegionDialogFrame::openInput() {

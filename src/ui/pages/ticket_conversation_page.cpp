@@ -58,11 +58,8 @@ void clear(QLayout* layout) {
 }
 }  // namespace
 
-std::function<QStringList(QWidget*)>& TicketConversationPage::filePicker() {
-    static std::function<QStringList(QWidget*)> pick = [](QWidget* parent) {
-        return QFileDialog::getOpenFileNames(parent);
-    };
-    return pick;
+void installTicketFilePicker(ShellContext& ctx) {
+    ctx.openers.filePicker = [](QWidget* parent) { return QFileDialog::getOpenFileNames(parent); };
 }
 
 void openTicketConversation(ShellContext& ctx, const Building& building) {
@@ -199,9 +196,12 @@ TicketConversationPage::TicketConversationPage(ShellContext& ctx, TicketConversa
     attach_ = page::barButton(lineIcon(LineIcon::attach, t.textColor, m.menuIcon), local(texts::ticketAttach),
                               QStringLiteral("attachButton"), content_);
     connect(attach_, &QPushButton::clicked, this, [this] {
-        const QStringList picked = filePicker() ? filePicker()(this) : QStringList();
+        const auto& pick = ctx_.openers.filePicker;
+        const QStringList picked = pick ? pick(this) : QStringList();
         if (!picked.isEmpty() && controller_) controller_->addPickedFiles(picked);
     });
+    // None: the button is hidden.
+    if (!ctx_.openers.filePicker) attach_->hide();
     answerRow->addWidget(attach_, 0, Qt::AlignBottom);
     send_ = page::barButton(endward(lineIcon(LineIcon::send, t.textColor, m.menuIcon), m.menuIcon, layoutDirection()),
                             local(texts::ticketSend), QStringLiteral("sendButton"), content_);

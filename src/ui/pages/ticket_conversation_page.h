@@ -42,9 +42,6 @@ public:
                            QWidget* parent = nullptr);
     ~TicketConversationPage() override;
 
-    // What the attach button asks for: the paths of the chosen files (none:
-    // cancelled). The platform's file picker unless a test sets another.
-    static std::function<QStringList(QWidget* parent)>& filePicker();
 
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* attachButton() const { return attach_; }
@@ -101,5 +98,7 @@ private:
 
 // Gives the building to the shared controller and opens its page.
 void openTicketConversation(ShellContext& ctx, const Building& building);
+// The platform's file picker as the attach button's (ctx's openers.filePicker).
+void installTicketFilePicker(ShellContext& ctx);
 
 }  // namespace mahal

@@ -1,59 +1,32 @@
 #include "ui/scenarios/music_step_hooks.h"
 
-#include "core/l10n/localization.h"
-#include "core/l10n/texts_dashboard.h"
-#include "services/user_messages.h"
+#include "core/log/categories.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal {
-namespace {
 
-MusicStepEditorOpener& stepEditor() {
-    static MusicStepEditorOpener opener;
-    return opener;
-}
-
-VolumeSheetOpener& volumeSheet() {
-    static VolumeSheetOpener opener;
-    return opener;
-}
-
-CardFolderViewMaker& cardFolderView() {
-    static CardFolderViewMaker maker;
-    return maker;
-}
-
-void notThere(UserMessages& messages) {
-    messages.display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
-}
-
-}  // namespace
-
-void setMusicStepEditorOpener(MusicStepEditorOpener opener) { stepEditor() = std::move(opener); }
-
-bool openMusicStepEditor(UserMessages& messages, MusicStepEditorCall call) {
-    if (!stepEditor()) {
-        notThere(messages);
+bool openMusicStepEditor(const ShellContext& ctx, MusicStepEditorCall call) {
+    const auto& open = ctx.openers.musicStepEditor;
+    if (!open) {
+        qCInfo(lcUiScenarios) << "no music step editor in this shell";
         return false;
     }
-    stepEditor()(std::move(call));
+    open(std::move(call));
     return true;
 }
 
-void setVolumeSheetOpener(VolumeSheetOpener opener) { volumeSheet() = std::move(opener); }
-
-bool showVolumeBottomSheet(UserMessages& messages, VolumeSheetCall call) {
-    if (!volumeSheet()) {
-        notThere(messages);
+bool showVolumeBottomSheet(const ShellContext& ctx, VolumeSheetCall call) {
+    const auto& open = ctx.openers.volumeSheet;
+    if (!open) {
+        qCInfo(lcUiScenarios) << "no volume sheet in this shell";
         return false;
     }
-    volumeSheet()(std::move(call));
+    open(std::move(call));
     return true;
 }
 
-void setCardFolderViewMaker(CardFolderViewMaker maker) { cardFolderView() = std::move(maker); }
-
-QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
-    return cardFolderView() ? cardFolderView()(player, parent) : nullptr;
+QWidget* makeCardFolderView(const ShellContext& ctx, const std::shared_ptr<MusicPlayer>& player, QWidget* parent) {
+    return ctx.openers.cardFolderView ? ctx.openers.cardFolderView(player, parent) : nullptr;
 }
 
 }  // namespace mahal

@@ -3,11 +3,12 @@
 // naming each other: the step editor (opened by a player's tile while the
 // building records a scene, and by a program's music and volume actions),
 // and the player's volume sheet (opened by the music page, the region
-// pop-up and the step editor). Each is installed once by the screen that
-// builds it; a call with nothing installed opens nothing and says so
-// through the messages it is handed.
+// pop-up and the step editor). Each is in the shell's table (openers.h),
+// put there by the screen that builds it; a call with nothing there opens
+// nothing.
 
 #include "model/scenarios/scenario_music.h"
+#include "ui/context/openers.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@ namespace mahal {
 
 class Building;
 class MusicPlayer;
-class UserMessages;
+struct ShellContext;
 struct Volume;
 
 struct MusicStepEditorCall {
@@ -33,10 +34,8 @@ struct MusicStepEditorCall {
     bool fromRecording = false;
     std::function<void(const ScenarioMusic&)> done{};  // the confirmed step
 };
-using MusicStepEditorOpener = std::function<void(MusicStepEditorCall)>;
-void setMusicStepEditorOpener(MusicStepEditorOpener opener);
-// False (and the not-available message) when none is installed.
-bool openMusicStepEditor(UserMessages& messages, MusicStepEditorCall call);
+// Opens ctx's step editor; false when it has none.
+bool openMusicStepEditor(const ShellContext& ctx, MusicStepEditorCall call);
 
 struct VolumeSheetCall {
     QWidget* owner = nullptr;
@@ -48,15 +47,12 @@ struct VolumeSheetCall {
     Volume* volume = nullptr;
     std::function<void()> changed{};  // after each change the sheet makes
 };
-using VolumeSheetOpener = std::function<void(VolumeSheetCall)>;
-void setVolumeSheetOpener(VolumeSheetOpener opener);
-bool showVolumeBottomSheet(UserMessages& messages, VolumeSheetCall call);
+// Opens ctx's volume sheet; false when it has none.
+bool showVolumeBottomSheet(const ShellContext& ctx, VolumeSheetCall call);
 
 // The player's SD-card view with its play bar, for a step's folder chooser:
-// the music page's card view, pointed at the player. Installed by the
-// music page's screens; none installed: null.
-using CardFolderViewMaker = std::function<QWidget*(const std::shared_ptr<MusicPlayer>& player, QWidget* parent)>;
-void setCardFolderViewMaker(CardFolderViewMaker maker);
-QWidget* makeCardFolderView(const std::shared_ptr<MusicPlayer>& player, QWidget* parent);
+// the music page's card view, pointed at the player, put in ctx's table by
+// the music page's screens; none there: null.
+QWidget* makeCardFolderView(const ShellContext& ctx, const std::shared_ptr<MusicPlayer>& player, QWidget* parent);
 
 }  // namespace mahal

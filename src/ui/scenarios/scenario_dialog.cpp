@@ -57,11 +57,6 @@ constexpr int kSceneNamePx = 16;    // a tile's name, shrunk to fit
 
 QString slText(const Tr& t) { return AppLocalizations::current().text(t); }
 
-SceneBackupOpener& backupOpener() {
-    static SceneBackupOpener opener;
-    return opener;
-}
-
 Building* sceneBuilding(const ShellContext& ctx, std::int64_t id) {
     User* user = ctx.engine.auth->user();
     return user ? user->findBuilding(id) : nullptr;
@@ -123,8 +118,6 @@ using namespace scene_list_ui;
 QString sceneRunText(const QString& name) {
     return slText(texts::scene_list::runBefore) + shownName(name) + slText(texts::scene_list::runAfter);
 }
-
-void setSceneBackupOpener(SceneBackupOpener opener) { backupOpener() = std::move(opener); }
 
 bool scenesEditable(const Auth& auth) {
     if (!auth.isTouchPanel()) return true;
@@ -210,7 +203,7 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     add_ = sceneBarSign(LineIcon::plus, kSceneBarIcon, QStringLiteral("scenesAdd"), this);
     for (QPushButton* b : {backup_, help_, refresh_, add_}) leftBar()->addWidget(b);
     leftBar()->addSpacing(sm.gap);
-    backup_->setVisible(bool(backupOpener()));
+    backup_->setVisible(bool(ctx_.openers.sceneBackup));
     add_->setVisible(scenesEditable(*ctx_.engine.auth));
 
     turn_ = turningAnimation(this, kTurnMs);
@@ -258,9 +251,10 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     });
     connect(backup_, &QPushButton::clicked, this, [this] {
         Building* b = this->building();
-        if (!b || !backupOpener()) return;
+        const auto& openBackups = ctx_.openers.sceneBackup;
+        if (!b || !openBackups) return;
         const QPointer<ScenarioDialog> self(this);
-        backupOpener()(ctx_, *b, this, [self] {
+        openBackups(ctx_, *b, this, [self] {
             if (self) self->restored();
         });
     });
@@ -530,12 +524,13 @@ void ScenarioEditDialog::askDelete() {
 }
 
 void installScenariosOpener(ShellContext& ctx) {
-    setSceneBackupOpener([](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
+    ctx.openers.sceneBackup = [](ShellContext& ctx, Building& building, QWidget* owner,
+                                 std::function<void()> restored) {
         openScenarioProgramBackups(ctx, BackupRestoreMode::Scenario, building, owner, std::move(restored));
-    });
-    setFeatureOpener(BuildingFeature::Scenarios, [c = &ctx](Building& building, QWidget* owner) {
+    };
+    ctx.openers.features[BuildingFeature::Scenarios] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<ScenarioDialog>(owner, *c, building);
-    });
+    };
 }
 
 }  // namespace mahal

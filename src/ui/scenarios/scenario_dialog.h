@@ -41,11 +41,9 @@ struct ShellContext;
 // The run message's text for a scene of that name, in the current language.
 QString sceneRunText(const QString& name);
 
-// The scenes' backup and restore screen, installed by the screen that
-// builds it, with the scene list's context; restored runs after a restore.
-// None: no backup button.
-using SceneBackupOpener = std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
-void setSceneBackupOpener(SceneBackupOpener opener);
+// The scenes' backup and restore screen is the shell's
+// (openers.sceneBackup), opened with the scene list's context; restored runs
+// after a restore. None: no backup button.
 
 // Whether the scene list may add and edit: not on a wall panel whose scene
 // access is not Enable.

@@ -266,7 +266,7 @@ void ScenarioMusicPlayerDialog::openFolder() {
     const auto p = player();
     if (!p) return;
     const QPointer<ScenarioMusicPlayerDialog> self(this);
-    openDialog<ScenarioMusicOfflineDialog>(this, p, [self] {
+    openDialog<ScenarioMusicOfflineDialog>(this, ctx_, p, [self] {
         if (!self) return;
         if (const auto pl = self->player()) self->step_->dir = pl->sdPath;
         self->refresh();
@@ -307,17 +307,13 @@ void ScenarioMusicPlayerDialog::openVolumeSheet() {
     if (!p) return;
     const QPointer<ScenarioMusicPlayerDialog> self(this);
     const std::weak_ptr<ScenarioMusic> step = step_;
-    showVolumeBottomSheet(*ctx_.engine.messages,
-                          {.owner = this,
-                           .player = p,
-                           .scenarioMode = true,
-                           .volume = &*step_->volume,
-                           .changed = [self, step] {
-                               if (!self || step.expired()) return;
-                               // The sheet's record is the player's present one from now on.
-                               if (const auto pl = self->player()) pl->volume = *self->step_->volume;
-                               self->refresh();
-                           }});
+    showVolumeBottomSheet(
+        ctx_, {.owner = this, .player = p, .scenarioMode = true, .volume = &*step_->volume, .changed = [self, step] {
+                   if (!self || step.expired()) return;
+                   // The sheet's record is the player's present one from now on.
+                   if (const auto pl = self->player()) pl->volume = *self->step_->volume;
+                   self->refresh();
+               }});
 }
 
 void ScenarioMusicPlayerDialog::save() {
@@ -344,7 +340,8 @@ void ScenarioMusicPlayerDialog::save() {
 
 // ---------------------------------------------------------------- the folder chooser
 
-ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlayer> player, std::function<void()> onSave)
+ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player,
+                                                       std::function<void()> onSave)
     : BaseDialogStructure({.title = QStringLiteral(" ")}), player_(player), onSave_(std::move(onSave)) {
     setObjectName(QStringLiteral("scenarioMusicOfflineDialog"));
     choose_ = stepSignButton(Icon::check, msText(texts::music_step::chooseFolder), QStringLiteral("musicStepChooseFolder"), this);
@@ -358,13 +355,11 @@ ScenarioMusicOfflineDialog::ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlay
     auto* col = page::column(content(), 0, QMargins(mm.gap, 0, mm.gap, mm.gap));
     // The music page's card view for the player; the folder it listed last
     // is the one chosen.
-    cardView_ = makeCardFolderView(player, content());
-    if (!cardView_) {
-        cardView_ = page::plainLabel(AppLocalizations::current().text(texts::notAvailableYet), content(),
-                                     {.color = theme().captionColor, .align = Qt::AlignCenter});
-        qCInfo(lcUiScenarios) << "no card view in this build: the folder chooser shows none";
-    }
-    col->addWidget(cardView_, 1);
+    cardView_ = makeCardFolderView(ctx, player, content());
+    if (cardView_)
+        col->addWidget(cardView_, 1);
+    else
+        qCInfo(lcUiScenarios) << "no card view in this shell: the folder chooser shows none";
 }
 
 // ---------------------------------------------------------------- the playlist chooser
@@ -529,12 +524,12 @@ bool ScenarioMusicOnlineDialog::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------- installing
 
 void installMusicStepEditor(ShellContext& ctx) {
-    setMusicStepEditorOpener([c = &ctx](MusicStepEditorCall call) {
+    ctx.openers.musicStepEditor = [c = &ctx](MusicStepEditorCall call) {
         QWidget* owner = call.owner;
         openDialog<ScenarioMusicPlayerDialog>(owner, *c, std::move(call));
-    });
-    musicPlayerRoads(*ctx.engine.session).openStepEditor = [messages = ctx.engine.messages](
-                                                               MusicPlayer& player, Json& stepJson, QObject* context) {
+    };
+    musicPlayerRoads(*ctx.engine.session).openStepEditor = [c = &ctx](MusicPlayer& player, Json& stepJson,
+                                                                      QObject* context) {
         Building* b = player.getBuilding();
         std::shared_ptr<MusicPlayer> held;
         if (b)
@@ -552,8 +547,9 @@ void installMusicStepEditor(ShellContext& ctx) {
             return;
         }
         auto* owner = qobject_cast<QWidget*>(context);
-        openMusicStepEditor(*messages, {.building = b, .owner = owner, .player = held, .step = std::move(step),
-                                         .fromRecording = b->scenarioMode});
+        openMusicStepEditor(
+            *c,
+            {.building = b, .owner = owner, .player = held, .step = std::move(step), .fromRecording = b->scenarioMode});
     };
 }
 

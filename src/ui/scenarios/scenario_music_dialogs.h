@@ -122,7 +122,7 @@ private:
 class ScenarioMusicOfflineDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    ScenarioMusicOfflineDialog(std::shared_ptr<MusicPlayer> player, std::function<void()> onSave);
+    ScenarioMusicOfflineDialog(ShellContext& ctx, std::shared_ptr<MusicPlayer> player, std::function<void()> onSave);
 
     QPushButton* chooseButton() const { return choose_; }
     // The player's card view with its play bar (music_step_hooks.h).

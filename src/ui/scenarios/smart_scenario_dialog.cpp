@@ -58,20 +58,7 @@ constexpr int kBarIcon = 30;   // the refresh and add signs
 
 QString tr(const Tr& t) { return AppLocalizations::current().text(t); }
 
-ProgramEditorOpener& programEditorOpener() {
-    static ProgramEditorOpener opener;
-    return opener;
-}
-
-ProgramsBackupOpener& programsBackupOpener() {
-    static ProgramsBackupOpener opener;
-    return opener;
-}
-
-void notAvailable(UserMessages& messages, const char* what) {
-    qCInfo(lcUiScenarios) << what << "has no screen in this build";
-    messages.display(QString(), programs_ui::tr(texts::notAvailableYet));
-}
+void notAvailable(const char* what) { qCInfo(lcUiScenarios) << what << "has no screen in this shell"; }
 
 // The row's parts, in the row's own logical (left-to-right) layout: the
 // timer sign at the start, then the texts, the switch and the delete
@@ -216,17 +203,6 @@ void sortProgramsById(std::vector<std::shared_ptr<SmartScenario>>& programs) {
     std::stable_sort(programs.begin(), programs.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
-ProgramChain& programChain() {
-    static ProgramChain chain;
-    return chain;
-}
-
-void setProgramEditorOpener(ProgramEditorOpener opener) { programEditorOpener() = std::move(opener); }
-
-bool hasProgramEditorOpener() { return bool(programEditorOpener()); }
-
-void setProgramsBackupOpener(ProgramsBackupOpener opener) { programsBackupOpener() = std::move(opener); }
-
 int ProgramListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(programs_.size());
 }
@@ -339,18 +315,22 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
         if (auto* app = qobject_cast<MyApp*>(window())) showHelp(app->context(), help_, QStringLiteral("program"));
         else qCWarning(lcUiScenarios) << "no window to show the programs' help in";
     });
-    backup_->setVisible(bool(programsBackupOpener()));
+    backup_->setVisible(bool(ctx_.openers.programsBackup));
     connect(backup_, &QPushButton::clicked, this, [this] {
         Building* b = this->building();
-        if (!b || !programsBackupOpener()) return;
+        const auto& openBackups = ctx_.openers.programsBackup;
+        if (!b || !openBackups) return;
         const QPointer<SmartScenarioDialog> self(this);
-        programsBackupOpener()(ctx_, *b, this, [self] {
+        openBackups(ctx_, *b, this, [self] {
             if (!self) return;
             self->restoredDueMs_ = Clock::nowMs() + kRebuildAfterRestoreMs;
             self->refreshTimer_.start();
         });
     });
     connect(add_, &QPushButton::clicked, this, [this] { add(); });
+    // A chain with a step the shell has no screen for is not offered.
+    const ProgramChain& chain = ctx_.openers.programChain;
+    if (!chain.trigger || !chain.action || !chain.repeat) add_->hide();
 
     refreshTimer_.setInterval(250);
     connect(&refreshTimer_, &QTimer::timeout, this, &SmartScenarioDialog::refreshTick);
@@ -462,9 +442,10 @@ void SmartScenarioDialog::open(int row) {
         User* user = self->ctx_.engine.auth->user();
         Building* b = user ? user->findBuilding(buildingId) : nullptr;
         if (!b) return;
-        if (programEditorOpener())
-            programEditorOpener()(self->ctx_, program, *b, self.data());
-        else notAvailable(*self->ctx_.engine.messages, "the program editor");
+        if (const auto& edit = self->ctx_.openers.programEditor)
+            edit(self->ctx_, program, *b, self.data());
+        else
+            notAvailable("the program editor");
     });
 }
 
@@ -514,33 +495,33 @@ void SmartScenarioDialog::add() {
 }
 
 void SmartScenarioDialog::chainTrigger() {
-    Building* b = chainStep(bool(programChain().trigger), "the trigger selector");
+    Building* b = chainStep(bool(ctx_.openers.programChain.trigger), "the trigger selector");
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().trigger(ctx_, *b, this, [self, program](std::shared_ptr<SmartScenarioCondition> trigger) {
+    ctx_.openers.programChain.trigger(ctx_, *b, this, [self, program](std::shared_ptr<SmartScenarioCondition> trigger) {
         if (!self || self->creating_ != program || !trigger) return;
         if (appendOnce(program->triggers, trigger)) self->chainAction();
     });
 }
 
 void SmartScenarioDialog::chainAction() {
-    Building* b = chainStep(bool(programChain().action), "the action selector");
+    Building* b = chainStep(bool(ctx_.openers.programChain.action), "the action selector");
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().action(ctx_, *b, this, [self, program](std::shared_ptr<Then> action) {
+    ctx_.openers.programChain.action(ctx_, *b, this, [self, program](std::shared_ptr<Then> action) {
         if (!self || self->creating_ != program || !action) return;
         if (appendOnce(program->thenList, action)) self->chainRepeat();
     });
 }
 
 void SmartScenarioDialog::chainRepeat() {
-    Building* b = chainStep(bool(programChain().repeat), "the repeat dialog");
+    Building* b = chainStep(bool(ctx_.openers.programChain.repeat), "the repeat dialog");
     if (!b) return;
     const QPointer<SmartScenarioDialog> self(this);
     const auto program = creating_;
-    programChain().repeat(ctx_, *program, *b, this, [self, program] {
+    ctx_.openers.programChain.repeat(ctx_, *program, *b, this, [self, program] {
         if (!self || self->creating_ != program) return;
         KnxDevice* main = self->board();
         self->endChain();
@@ -553,22 +534,22 @@ Building* SmartScenarioDialog::chainStep(bool installed, const char* what) {
     Building* b = building();
     if (b && installed) return b;
     endChain();
-    notAvailable(*ctx_.engine.messages, what);
+    notAvailable(what);
     return nullptr;
 }
 
 void SmartScenarioDialog::endChain() { creating_.reset(); }
 
 void installProgramsOpener(ShellContext& ctx) {
-    installProgramScreens();
-    if (!programsBackupOpener())
-        setProgramsBackupOpener(
-            [](ShellContext& ctx, Building& building, QWidget* owner, std::function<void()> restored) {
-                openScenarioProgramBackups(ctx, BackupRestoreMode::Program, building, owner, std::move(restored));
-            });
-    setFeatureOpener(BuildingFeature::Programs, [c = &ctx](Building& building, QWidget* owner) {
+    installProgramScreens(ctx);
+    if (!ctx.openers.programsBackup)
+        ctx.openers.programsBackup = [](ShellContext& ctx, Building& building, QWidget* owner,
+                                        std::function<void()> restored) {
+            openScenarioProgramBackups(ctx, BackupRestoreMode::Program, building, owner, std::move(restored));
+        };
+    ctx.openers.features[BuildingFeature::Programs] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<SmartScenarioDialog>(owner, *c, building);
-    });
+    };
 }
 
 }  // namespace mahal

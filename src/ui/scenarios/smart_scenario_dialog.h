@@ -12,6 +12,7 @@
 //
 // Without a main board in the building the dialog says so and sends nothing.
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/context/openers.h"
 
 #include <QAbstractListModel>
 #include <QTimer>
@@ -49,35 +50,11 @@ bool appendOnce(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>&
     return true;
 }
 
-// The steps of the add chain after the name, installed by the screens that
-// make each record: each opens its dialogs over owner with the programs
-// list's context and calls done with the finished record (the repeat step
-// edits the program's rule in place).
-// A step that is not installed ends the chain with the not-available
-// message.
-struct ProgramChain {
-    std::function<void(ShellContext&, Building&, QWidget* owner,
-                       std::function<void(std::shared_ptr<SmartScenarioCondition>)> done)>
-        trigger;
-    std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void(std::shared_ptr<Then>)> done)>
-        action;
-    std::function<void(ShellContext&, SmartScenario&, Building&, QWidget* owner, std::function<void()> done)> repeat;
-};
-ProgramChain& programChain();
-
-// What opens a program once its file has been read (the program editor),
-// with the programs list's context; none: the not-available message.
-using ProgramEditorOpener =
-    std::function<void(ShellContext&, const std::shared_ptr<SmartScenario>&, Building&, QWidget* owner)>;
-void setProgramEditorOpener(ProgramEditorOpener opener);
-bool hasProgramEditorOpener();
-
-// What the backup button opens (the programs' backup and restore), with
-// what to call after each restore or deletion of a backup; none: the
-// button is hidden.
-using ProgramsBackupOpener =
-    std::function<void(ShellContext&, Building&, QWidget* owner, std::function<void()> restored)>;
-void setProgramsBackupOpener(ProgramsBackupOpener opener);
+// The add chain's steps after the name (openers.programChain), the program
+// editor (openers.programEditor) and the backup button's screen
+// (openers.programsBackup; none: the button is hidden) are the shell's.
+// With a step missing the add button is hidden; with no editor a read
+// program opens nothing.
 
 // The rows of the programs list.
 class ProgramListModel : public QAbstractListModel {

@@ -60,12 +60,9 @@ Building* buildingById(const ShellContext& ctx, std::int64_t id) {
     return user ? user->findBuilding(id) : nullptr;
 }
 
-void kindNotAvailable(UserMessages& messages, const char* what) {
-    qCInfo(lcUiScenarios) << what << "has no editor in this build";
-    messages.display(QString(), say(texts::notAvailableYet));
-}
+void kindNotAvailable(const char* what) { qCInfo(lcUiScenarios) << what << "has no editor in this shell"; }
 
-// Opens a kind's editor through the shell's table; without one, says so.
+// Opens a kind's editor through the shell's table; without one, nothing opens.
 // Opened as a step of the add chain, the editor is not closed by a tap
 // outside.
 template <class Call>
@@ -73,7 +70,7 @@ bool openKindEditor(const ShellContext& ctx, Call call, bool dismissible) {
     DialogStack* stack = call.owner ? DialogStack::of(call.owner) : nullptr;
     const DialogOverlay* before = stack ? stack->top() : nullptr;
     if (!ctx.programEditors) {
-        kindNotAvailable(*ctx.engine.messages, "this kind");
+        kindNotAvailable("this kind");
         return false;
     }
     const ProgramEditorRegistry& registry = *ctx.programEditors;
@@ -81,7 +78,7 @@ bool openKindEditor(const ShellContext& ctx, Call call, bool dismissible) {
     if constexpr (std::is_same_v<Call, ConditionEditorCall>) opened = registry.openCondition(std::move(call));
     else opened = registry.openAction(std::move(call));
     if (!opened) {
-        kindNotAvailable(*ctx.engine.messages, "this kind");
+        kindNotAvailable("this kind");
         return false;
     }
     if (!dismissible && stack && stack->top() && stack->top() != before) stack->top()->setDismissible(false);
@@ -673,13 +670,13 @@ void SmartScenarioViewDialog::listChanged() {
 
 // ---------------------------------------------------------------- the chain
 
-void installProgramScreens() {
-    if (!hasProgramEditorOpener())
-        setProgramEditorOpener(
-            [](ShellContext& ctx, const std::shared_ptr<SmartScenario>& program, Building& building, QWidget* owner) {
-                openDialog<SmartScenarioViewDialog>(owner, ctx, program, building);
-            });
-    ProgramChain& chain = programChain();
+void installProgramScreens(ShellContext& ctx) {
+    if (!ctx.openers.programEditor)
+        ctx.openers.programEditor = [](ShellContext& ctx, const std::shared_ptr<SmartScenario>& program,
+                                       Building& building, QWidget* owner) {
+            openDialog<SmartScenarioViewDialog>(owner, ctx, program, building);
+        };
+    ProgramChain& chain = ctx.openers.programChain;
     if (!chain.trigger)
         chain.trigger = [](ShellContext& ctx, Building& building, QWidget* owner,
                            std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {

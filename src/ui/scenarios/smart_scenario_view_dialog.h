@@ -122,9 +122,9 @@ private:
     QPushButton* addAction_ = nullptr;
 };
 
-// Installs the program screens in the programs list: the editor as what
-// opens a program, and the add chain's trigger, action and repeat steps
-// (each only where none is installed).
-void installProgramScreens();
+// Puts the program screens in ctx's table for the programs list: the editor
+// as what opens a program, and the add chain's trigger, action and repeat
+// steps (each only where none is there).
+void installProgramScreens(ShellContext& ctx);
 
 }  // namespace mahal

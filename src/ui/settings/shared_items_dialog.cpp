@@ -130,10 +130,10 @@ void copyShareCode(UserMessages& messages, const QString& code) {
 }
 
 void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller) {
-    setFeatureOpener(BuildingFeature::SharedItems,
-                     [&ctx, c = QPointer<ItemShareController>(&controller)](Building& building, QWidget* owner) {
-                         if (c) openDialog<SharedItemsDialog>(owner, ctx, *c, building.id);
-                     });
+    ctx.openers.features[BuildingFeature::SharedItems] = [&ctx, c = QPointer<ItemShareController>(&controller)](
+                                                             Building& building, QWidget* owner) {
+        if (c) openDialog<SharedItemsDialog>(owner, ctx, *c, building.id);
+    };
 }
 
 }  // namespace share_ui

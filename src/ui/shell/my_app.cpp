@@ -1,4 +1,5 @@
 #include "ui/shell/my_app.h"
+#include "ui/shell/screens.h"
 
 #include "ui/shell/frame_throttle.h"
 
@@ -139,6 +140,8 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     context_.readStored = options_.readStored;
     context_.writeStored = options_.writeStored;
     context_.setLanguage = [this](const QString& code) { setLanguage(code); };
+    // The screens that open one another, in the context's table.
+    installScreens(context_);
     addRoutes();
     watchLifecycle();
     showBluetoothRequests(this, *options_.engine.services, *options_.engine.session);
@@ -186,21 +189,8 @@ void MyApp::defaultBinding() {
     controllers_.put(std::make_unique<RegionController>(), "RegionController");
     controllers_.put(std::make_unique<LoggerController>(), "LoggerController");
     // The support ticket's conversation (shared by every opening of its page)
-    // and item sharing are the engine's.
-    share_ui::installSharedItemsOpener(context_, *context_.engine.shares);
-    // The alarm panels open through their security password.
-    installSecurityOpener(context_);
-    // The building's programs.
-    installProgramsOpener(context_);
-    // The building's scenes, and the music step editor of scenes and programs.
-    installScenariosOpener(context_);
-    installMusicStepEditor(context_);
-    // The universal remotes' list, from the feature menu and the transmitters.
-    installRemoteListScreens(context_);
-    // The music player page and the players' volume sheet.
-    installMusicPage(context_);
-    // Live announcements over the music players.
-    installAnnouncementScreens(context_);
+    // is the engine's; the screens' openers were put in the context's table
+    // when it was made.
     // The lazy KnxDeviceController is registered here by its owner.
 }
 

@@ -19,7 +19,7 @@
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/busy_indicator.h"
@@ -102,11 +102,10 @@ protected:
 };
 
 TEST_F(ACDialogs, ANewAirConditionerIsNamedThenTaughtStepByStepAndStored) {
-    mahal::test::shell();  // its family views install the air conditioners' screens
-    ASSERT_TRUE(remoteScreens().createAc);
+    ASSERT_TRUE(host->app->context().openers.remotes.createAc);
     std::vector<std::shared_ptr<URRemote>> done;
-    remoteScreens().createAc(host->app->context(), *ir, *building, host->page(),
-                             [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
+    host->app->context().openers.remotes.createAc(host->app->context(), *ir, *building, host->page(),
+                                                  [&](std::shared_ptr<URRemote> r) { done.push_back(r); });
     DialogHost::settle();
     auto* name = dynamic_cast<RenameDialog*>(host->stack().top());
     ASSERT_NE(name, nullptr);
@@ -391,9 +390,8 @@ TEST_F(ACDialogs, TheEditDialogRenamesAndMovesTheRemoteStoringOnDoneOnly) {
     r->viewType = 9;
     r->regionId = 3;
     building->remotes->remotes = {r};
-    mahal::test::shell();  // its family views install the air conditioners' screens
-    ASSERT_TRUE(remoteScreens().openAcEditor);
-    remoteScreens().openAcEditor(host->app->context(), r, *building, host->page());
+    ASSERT_TRUE(host->app->context().openers.remotes.openAcEditor);
+    host->app->context().openers.remotes.openAcEditor(host->app->context(), r, *building, host->page());
     DialogHost::settle();
     auto* d = dynamic_cast<ACEditDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);

@@ -19,7 +19,7 @@
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/shell/snackbar_host.h"
@@ -108,10 +108,9 @@ protected:
 };
 
 TEST_F(ACPage, ATilesTapOpensThePageWithItsTitleAndTheBoardsState) {
-    mahal::test::shell();  // its family views install the air conditioners' screens
-    ASSERT_TRUE(remoteScreens().openAcPage);
-    ASSERT_TRUE(remoteScreens().openAcEditor);
-    ASSERT_TRUE(remoteScreens().createAc);
+    ASSERT_TRUE(host->app->context().openers.remotes.openAcPage);
+    ASSERT_TRUE(host->app->context().openers.remotes.openAcEditor);
+    ASSERT_TRUE(host->app->context().openers.remotes.createAc);
     ac->acButtons = brandButtons({"Power", "f_c_a_24", "f_h_2_26"});
     auto* tile = makeURRemoteView(host->app->context(), ac, false, nullptr, host->page());
     tile->resize(110, 110);

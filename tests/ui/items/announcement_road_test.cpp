@@ -426,7 +426,7 @@ TEST_P(AnnouncementDialog, WithoutAMicrophoneTheRecordButtonStaysOffAndSaysWhy) 
         return std::make_unique<ToneVoiceInput>(VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("none")}, true);
     });
     DialogHost host({1024, 700}, Language::En);
-    openMicrophoneStreaming(test::engine().accountClient(), *building, host.page());
+    openMicrophoneStreaming(host.app->context(), test::engine().accountClient(), *building, host.page());
     auto* d = top<MicrophoneStreamingDialog>(host);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->recordButton()->isEnabled());
@@ -449,7 +449,7 @@ TEST_P(AnnouncementDialog, ARecordingThatCannotStartSaysSoAndTheNextPressRecords
         snacks.push_back(title + u'|' + text);
         return true;
     });
-    openMicrophoneStreaming(test::engine().accountClient(), *building, host.page());
+    openMicrophoneStreaming(host.app->context(), test::engine().accountClient(), *building, host.page());
     auto* d = top<MicrophoneStreamingDialog>(host);
     ASSERT_NE(d, nullptr);
     tap(d->recordButton());

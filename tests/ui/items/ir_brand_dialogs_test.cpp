@@ -25,10 +25,11 @@ protected:
 TEST_F(IRBrandDialogs, TheChooserShowsTheDeviceKindsAndHandsOverTheChoice) {
     enter("user");
     std::vector<int> choices;
-    auto* chooser = host->open<AddIRRemoteDialog>(test::engine().accountClient(), [&](int c, RemoteType t) {
-        choices.push_back(c);
-        EXPECT_EQ(t, RemoteType::IR);
-    });
+    auto* chooser =
+        host->open<AddIRRemoteDialog>(host->app->context(), test::engine().accountClient(), [&](int c, RemoteType t) {
+            choices.push_back(c);
+            EXPECT_EQ(t, RemoteType::IR);
+        });
     EXPECT_TRUE(chooser->loading());
     ASSERT_TRUE(waitFor([&] { return !chooser->loading(); }));
     DialogHost::settle();
@@ -48,7 +49,8 @@ TEST_F(IRBrandDialogs, TheDeviceColumnsAreThreeFromAWidthOfFiveHundred) {
     for (const Case c : {Case{499, 2}, Case{500, 3}, Case{480, 2}}) {
         SCOPED_TRACE(c.width);
         enter("user", {c.width, 800});
-        auto* chooser = host->open<AddIRRemoteDialog>(test::engine().accountClient(), [](int, RemoteType) {});
+        auto* chooser =
+            host->open<AddIRRemoteDialog>(host->app->context(), test::engine().accountClient(), [](int, RemoteType) {});
         ASSERT_TRUE(waitFor([&] { return !chooser->loading(); }));
         DialogHost::settle();
         ASSERT_NE(chooser->deviceGrid(), nullptr);
@@ -60,7 +62,8 @@ TEST_F(IRBrandDialogs, TheDeviceColumnsAreThreeFromAWidthOfFiveHundred) {
 TEST_F(IRBrandDialogs, AFailedOrRefusedLoadOffersARetryInPlaceOfTheSpinner) {
     enter("user");
     server->setReply("/api/remotes/getDevices", 200, R"({"msg":"error"})");
-    auto* chooser = host->open<AddIRRemoteDialog>(test::engine().accountClient(), [](int, RemoteType) {});
+    auto* chooser =
+        host->open<AddIRRemoteDialog>(host->app->context(), test::engine().accountClient(), [](int, RemoteType) {});
     ASSERT_TRUE(waitFor([&] { return chooser->failed(); }));
     DialogHost::settle();
     EXPECT_FALSE(chooser->loading());
@@ -95,7 +98,8 @@ TEST_F(IRBrandDialogs, ADeviceKindOrBrandWithoutAnIntegerIdIsRefused) {
     server->irDevices = Json::parse(R"([{"id":"1/../9","name":"Odd"}])");
     server->irBrands.push_back(Json::parse(R"({"id":"11","name":"Text id","device_id":1})"));
     std::vector<int> choices;
-    auto* chooser = host->open<AddIRRemoteDialog>(test::engine().accountClient(), [&](int c, RemoteType) { choices.push_back(c); });
+    auto* chooser = host->open<AddIRRemoteDialog>(host->app->context(), test::engine().accountClient(),
+                                                  [&](int c, RemoteType) { choices.push_back(c); });
     ASSERT_TRUE(waitFor([&] { return !chooser->loading(); }));
     DialogHost::settle();
     ASSERT_EQ(chooser->deviceButtons().size(), 1u);
@@ -363,8 +367,6 @@ TEST_F(IRBrandDialogs, AnAgentEditsButHasNoAdministratorControls) {
 
 TEST_F(IRBrandDialogs, WorkedHandsOverTheFramesButtonsAndTheListMakesTheRemote) {
     enter("user");
-    auto saved = remoteScreens();
-    installRemoteListScreens(host->app->context());
     auto* list = host->open<UniversalRemoteDialog>(host->app->context(), *building, ir());
     // A television: kind 1, Acme, the second frame worked.
     click(list->addButton());
@@ -431,7 +433,6 @@ TEST_F(IRBrandDialogs, WorkedHandsOverTheFramesButtonsAndTheListMakesTheRemote) 
     EXPECT_NE(std::find(building->remotes->remotes.begin(), building->remotes->remotes.end(), ac),
               building->remotes->remotes.end());
     EXPECT_EQ(host->stack().depth(), 1) << "back on the list";
-    remoteScreens() = saved;
 }
 
 }  // namespace

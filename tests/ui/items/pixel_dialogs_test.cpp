@@ -91,11 +91,15 @@ protected:
     void SetUp() override {
         logIn(pixelDialogUser());
         settleAfterReport = true;
-        PixelDialog::setEditorOpener([this](QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> saved) {
+    }
+    // The window's editor and help stand-ins.
+    void standIn(DialogHost& host) {
+        Openers& openers = host.app->context().openers;
+        openers.pixelEditor = [this](QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> saved) {
             EXPECT_NE(owner, nullptr);
             edited.push_back({pixel.id, std::move(program), std::move(saved)});
-        });
-        PixelDialog::setHelpOpener([this](QWidget*, const QString& tag) { helpTags.push_back(tag); });
+        };
+        openers.pixelHelp = [this](QWidget*, const QString& tag) { helpTags.push_back(tag); };
     }
     // After the window is made: it installs its own snackbars.
     void catchSnackbars() {
@@ -104,11 +108,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override {
-        PixelDialog::setEditorOpener({});
-        PixelDialog::setHelpOpener({});
-        mahal::test::engine().messages().setSnackbarSink({});
-    }
+    void TearDown() override { mahal::test::engine().messages().setSnackbarSink({}); }
     template <typename D>
     D* top(DialogHost& host) const {
         DialogHost::settle();
@@ -156,6 +156,7 @@ const char* const kBaseConfig =
 
 TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     auto* view = host.app->context().itemViews->makeView(item<Pixel>(12), host.page());
     ASSERT_NE(view, nullptr);
     view->resize(150, 150);
@@ -179,6 +180,7 @@ TEST_F(PixelDialogs, ALongPressAsksForTheListAndTheStateThenOpensTheDialog) {
 
 TEST_F(PixelDialogs, WhatIsShownFollowsTheTypeTheModeAndTheEffectCount) {
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     const std::vector<QString> always{QStringLiteral("smart"), QStringLiteral("stepDelay"), QStringLiteral("timeout"),
                                       QStringLiteral("inactive")};
     auto with = [&](std::vector<QString> v, std::initializer_list<const char*> more) {
@@ -258,6 +260,7 @@ TEST_F(PixelDialogs, WhatIsShownFollowsTheTypeTheModeAndTheEffectCount) {
 
 TEST_F(PixelDialogs, TheFaceSwitchesTheStripAndSendsItsSliderWhenTheFingerLifts) {
     DialogHost host({1024, 700}, Language::Fa);
+    standIn(host);
     // A dim strip that is off: the brightness follows the drag, and goes
     // with "st" 1 when the finger lifts.
     report(R"([{"id":13,"st":0,"br":130}])");
@@ -314,6 +317,7 @@ TEST_F(PixelDialogs, TheFaceSwitchesTheStripAndSendsItsSliderWhenTheFingerLifts)
 
 TEST_F(PixelDialogs, EachStatusEntrySendsTheWholeConfigurationWithItsValue) {
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     report(R"([{"id":12,"st":1,"br":60,"r":10,"g":20,"b":30,"deactiveTime":90000}])");
     PixelDialog* d = open(host, 12);
     ASSERT_NE(d, nullptr);
@@ -409,6 +413,7 @@ TEST_F(PixelDialogs, EachStatusEntrySendsTheWholeConfigurationWithItsValue) {
 
 TEST_F(PixelDialogs, TheControlModeWarnsWithoutProgramsAndTheProgramChoicesSendIds) {
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     catchSnackbars();
     report(R"([{"id":12,"st":1,"br":60,"r":10,"g":20,"b":30}])");
     PixelDialog* d = open(host, 12);
@@ -455,6 +460,7 @@ TEST_F(PixelDialogs, TheControlModeWarnsWithoutProgramsAndTheProgramChoicesSendI
 TEST_F(PixelDialogs, TheProgramsPageListsWhatTheBoardReportsAndActsOnEach) {
     PixelDialogFiles files;
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     report(R"([{"id":12,"st":1,"br":60,"r":10,"g":20,"b":30}])");
     PixelDialog* d = open(host, 12);
     ASSERT_NE(d, nullptr);
@@ -557,6 +563,7 @@ TEST_F(PixelDialogs, TheProgramsPageListsWhatTheBoardReportsAndActsOnEach) {
 TEST_F(PixelDialogs, ThePersianCopyAndTheMirroredRows) {
     PixelDialogFiles files;
     DialogHost host({1024, 700}, Language::Fa);
+    standIn(host);
     report(R"([{"id":12,"programs":[{"id":"77","name":"باران"}]}])");
     PixelDialog* d = open(host, 12);
     ASSERT_NE(d, nullptr);
@@ -590,6 +597,7 @@ TEST_F(PixelDialogs, TheStripsPicturesFollowItsState) {
         {15, R"({"st":1})", ImagesList::PixelColorful, std::nullopt},
     };
     DialogHost host({1024, 700}, Language::En);
+    standIn(host);
     for (const auto& c : cases) {
         auto* tile = host.app->context().itemViews->makeThumbnail(item<Pixel>(c.id), host.page());
         ASSERT_NE(tile, nullptr);

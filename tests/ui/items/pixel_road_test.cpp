@@ -44,9 +44,6 @@ protected:
             R"({"type":"rgb","devices":[{"id":1,"device_id":2,"pixel_start":0,"pixel_count":90,"is_backward":0}]})"));
         strip = std::make_shared<Pixel>(base);
         home->items.push_back(strip);
-        PixelDialog::setEditorOpener([this](QWidget*, Pixel&, PixelProgram program, std::function<void()>) {
-            edited.push_back(std::move(program));
-        });
         mahal::test::engine().messages().setSnackbarSink([this](const QString&, const QString& text) {
             shown.push_back(text);
             return true;
@@ -56,7 +53,6 @@ protected:
     }
     void TearDown() override {
         pixelFileTransfer(mahal::test::engine().session()).message = saved;
-        PixelDialog::setEditorOpener({});
         mahal::test::engine().messages().setSnackbarSink({});
         FtpOverUdp::TearDown();
     }
@@ -69,6 +65,9 @@ protected:
 
 TEST_F(PixelRoad, AProgramSavedOnTheBoardShowsInTheDialogAndOpensPlaysAndGoes) {
     DialogHost host({1024, 700}, Language::En);
+    host.app->context().openers.pixelEditor = [this](QWidget*, Pixel&, PixelProgram program, std::function<void()>) {
+        edited.push_back(std::move(program));
+    };
     auto* dialog = dynamic_cast<PixelDialog*>(openPixelDialog(host.app->context(), host.page(), strip));
     ASSERT_NE(dialog, nullptr);
     dialog->showPage(1);

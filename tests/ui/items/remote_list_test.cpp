@@ -22,7 +22,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
@@ -63,8 +63,7 @@ protected:
         gate = remote("2000002", 62, RemoteType::RF, "Gate");
         orphan = remote("2000003", 99, RemoteType::RF, "Old gate");
         building->remotes->remotes = {tv, gate, orphan};
-        saved = remoteScreens();
-        remoteScreens().createAc = nullptr;
+        host->app->context().openers.remotes.createAc = nullptr;
         installRemoteListScreens(mahal::test::shell());  // as the program's start does
         // The stores' requests find nothing listening.
         settings.set("account.mainHost", "127.0.0.1:9");
@@ -73,7 +72,6 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        remoteScreens() = saved;
         logOut();
     }
     std::shared_ptr<URRemote> remote(const char* id, std::int64_t item, RemoteType type, const char* name) {
@@ -110,7 +108,6 @@ protected:
 
     std::unique_ptr<DialogHost> host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
     std::shared_ptr<URRemote> tv, gate, orphan;
-    RemoteScreens saved;
     SettingsGuard settings;
 };
 
@@ -277,8 +274,8 @@ TEST_F(RemoteList, TheInfraredRawRemoteGetsItsNameThenTheEditor) {
 
 TEST_F(RemoteList, TheAirConditionerIsOfferedOnlyOnceItsScreensAreInstalled) {
     int asked = 0;
-    remoteScreens().createAc = [&](ShellContext&, UniversalRemote& t, Building&, QWidget*,
-                                   std::function<void(std::shared_ptr<URRemote>)> done) {
+    host->app->context().openers.remotes.createAc = [&](ShellContext&, UniversalRemote& t, Building&, QWidget*,
+                                                        std::function<void(std::shared_ptr<URRemote>)> done) {
         EXPECT_EQ(t.id, 61);
         ++asked;
         done(nullptr);

@@ -55,11 +55,6 @@ protected:
         installSecurityOpener(mahal::test::shell());  // as the shell does when it starts
         sender.sent.clear();
     }
-    void TearDown() override {
-        // A window's shell the entries were opened in has gone.
-        installSecurityOpener(mahal::test::shell());
-        for (SecurityPageKind k : {SecurityPageKind::Settings, SecurityPageKind::Users}) setSecurityPageFactory(k, {});
-    }
     template <typename D>
     D* top(DialogHost& host) const {
         DialogHost::settle();
@@ -355,10 +350,9 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
     for (const bool change : {false, true}) {
         SCOPED_TRACE(change ? "changed" : "unchanged");
         enter({});
-        setSecurityPageFactory(SecurityPageKind::Users, [](ShellContext&, const SecurityPageArgs& a, QWidget* parent) {
-            return new ChangingPage(a, parent);
-        });
         DialogHost host({1024, 700}, Language::En);
+        host.app->context().openers.securityPages[SecurityPageKind::Users] =
+            [](ShellContext&, const SecurityPageArgs& a, QWidget* parent) { return new ChangingPage(a, parent); };
         auto* dialog = openPanel(host);
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->pageKinds().size(), 5u);
@@ -375,6 +369,20 @@ TEST_F(SecurityScreens, ClosingAfterAChangeOpensTheBuildingPageAnew) {
             EXPECT_EQ(mahal::test::engine().auth().selectedBuildingId, std::optional<std::int64_t>(5));
         }
     }
+}
+
+TEST_F(SecurityScreens, APageTheShellHasNoScreenForHasNoTab) {
+    enter({});
+    DialogHost host({1024, 700}, Language::En);
+    host.app->context().openers.securityPages.erase(SecurityPageKind::Numbers);
+    auto* dialog = openPanel(host);
+    ASSERT_NE(dialog, nullptr);
+    using K = SecurityPageKind;
+    EXPECT_EQ(dialog->pageKinds(), (std::vector<K>{K::Zones, K::Settings, K::Remotes, K::Users}));
+    ASSERT_NE(dialog->tabBar(), nullptr);
+    EXPECT_EQ(dialog->tabBar()->count(), 4);
+    EXPECT_EQ(dialog->page(3)->property("securityPage").toString(), QStringLiteral("users"));
+    EXPECT_EQ(dialog->page(4), nullptr);
 }
 
 }  // namespace

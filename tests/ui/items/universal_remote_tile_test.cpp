@@ -15,7 +15,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_frames.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -86,23 +86,21 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     EXPECT_TRUE(keys->connected());
     keys->dismiss();
     DialogHost::settle();
-    // An air conditioner's tile opens its page where the page is installed,
-    // and says it is not there yet where it is not (whichever screens the
-    // tests before this one installed).
-    const RemoteScreens saved = remoteScreens();
+    // An air conditioner's tile opens the page of the shell's table, and
+    // nothing (no message, no dialog) with none there.
+    RemoteScreens& screens = host->app->context().openers.remotes;
     tv->viewType = 9;
     std::vector<std::shared_ptr<URRemote>> acPages;
-    remoteScreens().openAcPage = [&](ShellContext&, const std::shared_ptr<URRemote>& r, Building&, QWidget*) {
+    screens.openAcPage = [&](ShellContext&, const std::shared_ptr<URRemote>& r, Building&, QWidget*) {
         acPages.push_back(r);
     };
     QTest::mouseClick(t->button(), Qt::LeftButton);
     DialogHost::settle();
     EXPECT_EQ(acPages, std::vector<std::shared_ptr<URRemote>>{tv});
-    remoteScreens().openAcPage = nullptr;
+    screens.openAcPage = nullptr;
     QTest::mouseClick(t->button(), Qt::LeftButton);
     DialogHost::settle();
-    remoteScreens() = saved;
-    EXPECT_EQ(snackbar(), AppLocalizations::current().text(texts::notAvailableYet));
+    EXPECT_EQ(snackbar(), QString());
     EXPECT_EQ(host->stack().depth(), 0);
     EXPECT_EQ(acPages.size(), 1u);
     tv->viewType = 1;
@@ -122,6 +120,23 @@ TEST_F(RemoteTile, ATapOpensTheRemoteOrRunsTheCallersHandler) {
     // A remote whose building has gone gets no tile.
     auto gone = std::make_shared<URRemote>(&mahal::test::engine().session(), 404, 61, QStringLiteral("x"));
     EXPECT_EQ(makeURRemoteView(host->app->context(), gone, false, nullptr, host->page()), nullptr);
+}
+
+TEST_F(RemoteTile, EditIsOfferedOnlyWhenTheShellHasTheEditor) {
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "with the editor" : "without");
+        if (!editor) host->app->context().openers.remotes.openEditor = nullptr;
+        URRemoteView* t = tile(tv);
+        QTest::mouseClick(t->button(), Qt::RightButton);  // the desktop's long press
+        DialogHost::settle();
+        auto* actions = host->app->findChild<RemoteActionsDialog*>();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->deleteButton()->isVisible());
+        EXPECT_EQ(actions->editButton()->isVisible(), editor);
+        actions->dismiss();
+        DialogHost::settle();
+        DialogHost::flushDeletes();
+    }
 }
 
 TEST_F(RemoteTile, ALongPressOffersDeleteWhichAsksFirst) {

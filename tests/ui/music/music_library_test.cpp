@@ -59,7 +59,6 @@ protected:
         takeTokenOf(*server);
     }
     void TearDown() override {
-        musicPageHooks().songPlaylists = {};
         app.reset();
         closeWorld();
         server->stop();
@@ -71,7 +70,9 @@ protected:
         settings.set("account.extraCaFile", server->caFile().toStdString());
         settings.set("music.mediaHost", server->hostSetting().toStdString());
     }
-    MusicPlayerPage* open(QSize size = {1024, 700}) { return test::openMusicWindow(app, login, *building, size); }
+    MusicPlayerPage* open(QSize size = {1024, 700}, const std::function<void(Openers&)>& standIns = {}) {
+        return test::openMusicWindow(app, login, *building, size, standIns);
+    }
     std::vector<test::RecordedRequest> calls(const std::string& endpoint) const {
         return server->requestsTo("/api/musicManager/" + endpoint);
     }
@@ -229,8 +230,9 @@ TEST_F(MusicLibrary, WithoutTheServerTheHomeHoldsItsPlaceholders) {
 TEST_F(MusicLibrary, TheSongsTabPagesAtTheEndOneRequestAtATimeAndOrdersAnew) {
     serve();
     std::vector<std::int64_t> longPressed;
-    musicPageHooks().songPlaylists = [&](const Song& s, QWidget*) { longPressed.push_back(s.id); };
-    MusicPlayerPage* page = open();
+    MusicPlayerPage* page = open({1024, 700}, [&](Openers& openers) {
+        openers.music.songPlaylists = [&](const Song& s, QWidget*) { longPressed.push_back(s.id); };
+    });
     ASSERT_TRUE(test::waitFor([&] { return page->controller()->homeRequests() == 4 && !page->controller()->homeLoading(); }));
     const std::size_t home = calls("songs/getSongs").size();
     showTab(page, 1);

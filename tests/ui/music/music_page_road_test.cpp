@@ -133,7 +133,7 @@ TEST_P(MusicPageOnBothRoads, ThePageDrivesTheBoardsPlayerAndFollowsItsReports) {
     }, 15000));
 
     // The volume sheet's Main slider reaches the board's record.
-    showVolumeBottomSheet(engine().messages(), {.owner = d, .player = living});
+    showVolumeBottomSheet(app->context(), {.owner = d, .player = living});
     QApplication::processEvents();
     auto* sheet = dynamic_cast<MusicPlayerVolumeWidget*>(app->dialogs().top());
     ASSERT_NE(sheet, nullptr);
@@ -143,7 +143,7 @@ TEST_P(MusicPageOnBothRoads, ThePageDrivesTheBoardsPlayerAndFollowsItsReports) {
     sheet->dismiss();
 
     // The followers, on "Ok".
-    openDialog<SyncPlayingItemsDialog>(d, engine().messages(), living);
+    openDialog<SyncPlayingItemsDialog>(d, app->context(), living);
     QApplication::processEvents();
     auto* sync = dynamic_cast<SyncPlayingItemsDialog*>(app->dialogs().top());
     ASSERT_NE(sync, nullptr);

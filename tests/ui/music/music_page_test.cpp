@@ -215,10 +215,10 @@ TEST_F(MusicPage, TheStoragePickerOffersMyStorageOnlyOnTheLocalRoadAndTheTabsFol
 TEST_F(MusicPage, ASearchFromOutsideServerModeSwitchesToItsSearchTab) {
     openPage();
     std::vector<QString> searched;
-    musicPageHooks().search = [&](MusicPlayerPageController&, const QString& t) { searched.push_back(t); };
+    app->context().openers.music.search = [&](MusicPlayerPageController&, const QString& t) { searched.push_back(t); };
     controller()->changeUsingStorage(UsingStorage::sd);
     controller()->search(QStringLiteral("پاپ"));
-    musicPageHooks().search = {};
+    app->context().openers.music.search = {};
     EXPECT_EQ(living->usingStorage, UsingStorage::server);
     EXPECT_EQ(controller()->tab(), MusicPlayerPageController::kSearchTab);
     EXPECT_EQ(searched, (std::vector<QString>{QStringLiteral("پاپ")}));
@@ -254,13 +254,13 @@ TEST_F(MusicPage, ActionsAreButtonsInAWideWindowAndAMoreMenuUpTo500WithBluetooth
 }
 
 TEST_F(MusicPage, AReportRedrawsOnlyWhatShowsThePlayerAndThePlayBarComesWithASongName) {
-    musicPageHooks().serverTab = [](MusicPlayerPageController&, int tab, QWidget* parent) {
+    app->context().openers.music.serverTab = [](MusicPlayerPageController&, int tab, QWidget* parent) {
         auto* w = new QLabel(QStringLiteral("tab %1").arg(tab), parent);
         w->setObjectName(QStringLiteral("standIn"));
         return w;
     };
     MusicPlayerPage* page = openPage();
-    musicPageHooks().serverTab = {};
+    app->context().openers.music.serverTab = {};
     EXPECT_EQ(page->playBar(), nullptr);
     const int builds = page->builds();
     QWidget* view = page->modeView();
@@ -342,8 +342,7 @@ TEST_F(MusicPage, RenameIsReportedOnlyOnOkAndAnEmptyNameIsRefused) {
 TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
     openPage();
     take();
-    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
-                                      {.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(app->context(), {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -393,8 +392,7 @@ TEST_F(MusicPage, TheVolumeSheetSetsToneAndRegionsWithOneCommandPerChange) {
 TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
     openPage();
     living->volume.master = 0;
-    ASSERT_TRUE(showVolumeBottomSheet(mahal::test::engine().messages(),
-                                      {.owner = app->router().currentPage(), .player = living}));
+    ASSERT_TRUE(showVolumeBottomSheet(app->context(), {.owner = app->router().currentPage(), .player = living}));
     settleWindow();
     auto* sheet = topAs<MusicPlayerVolumeWidget>();
     ASSERT_NE(sheet, nullptr);
@@ -449,13 +447,11 @@ TEST_F(MusicPage, TheSheetsMainSliderMovesByItsStepForKeysAndClicksAndStays) {
 TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     openPage();
     take();
-    showVolumeBottomSheet(mahal::test::engine().messages(),
-                          {.owner = app->router().currentPage(), .player = living, .reg = 7});
+    showVolumeBottomSheet(app->context(), {.owner = app->router().currentPage(), .player = living, .reg = 7});
     settleWindow();
     ASSERT_EQ(topAs<MusicPlayerVolumeWidget>()->regionSliders().size(), 1);
     top()->dismiss();
-    showVolumeBottomSheet(mahal::test::engine().messages(),
-                          {.owner = app->router().currentPage(), .player = living, .reg = 9});
+    showVolumeBottomSheet(app->context(), {.owner = app->router().currentPage(), .player = living, .reg = 9});
     settleWindow();
     EXPECT_TRUE(topAs<MusicPlayerVolumeWidget>()->regionSliders().empty());
     top()->dismiss();
@@ -466,7 +462,7 @@ TEST_F(MusicPage, TheSheetLimitedToARegionAndAStepsSheetWorkOnTheirOwn) {
     step.ch3Enabled = false;
     int changes = 0;
     showVolumeBottomSheet(
-        mahal::test::engine().messages(),
+        app->context(),
         {.owner = app->router().currentPage(), .player = living, .scenarioMode = true, .volume = &step, .changed = [&] {
              ++changes;
          }});
@@ -493,7 +489,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     openPage();
     reportSong("Song", 1, 2, R"(, "syncSupportItems": [62, 63, 99], "syncedPlayers": [63])");
     take();
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), app->context(), living);
     settleWindow();
     auto* d = topAs<SyncPlayingItemsDialog>();
     ASSERT_NE(d, nullptr);
@@ -511,7 +507,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63}));
 
     // Ok puts the copy in the player's list and sends it.
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), app->context(), living);
     settleWindow();
     d = topAs<SyncPlayingItemsDialog>();
     EXPECT_FALSE(d->rows()[0]->isChecked()) << "the ticks of before were given up";
@@ -529,7 +525,7 @@ TEST_F(MusicPage, TheSynchronisedPlayersEditACopyAppliedAndSentOnOkOnly) {
     EXPECT_EQ(living->syncedPlayers, (std::vector<std::int64_t>{63, 62}));
 
     // Every follower unticked and confirmed: "sync" false, an empty list.
-    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), mahal::test::engine().messages(), living);
+    openDialog<SyncPlayingItemsDialog>(app->router().currentPage(), app->context(), living);
     settleWindow();
     d = topAs<SyncPlayingItemsDialog>();
     click(d->rows()[0]);
@@ -695,7 +691,7 @@ TEST_F(MusicPage, TheSceneEditorsFolderChooserShowsThePlayersPlayBar) {
     // The chooser of the kitchen's card folder: the page's controller is
     // set to that player, and its bar sends to it.
     kitchen->songName.clear();
-    auto* chooser = openDialog<ScenarioMusicOfflineDialog>(app->router().currentPage(), kitchen, [] {});
+    auto* chooser = openDialog<ScenarioMusicOfflineDialog>(app->router().currentPage(), app->context(), kitchen, [] {});
     ASSERT_NE(chooser, nullptr);
     settleWindow();
     ASSERT_NE(chooser->cardView(), nullptr);
@@ -837,12 +833,12 @@ TEST_F(NowPlaying, AServerSongDownloadsWithItsProgressAndCategoriesSearch) {
     EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("downloadButton"))->isEnabled());
 
     std::vector<QString> searched;
-    musicPageHooks().search = [&](MusicPlayerPageController&, const QString& t) { searched.push_back(t); };
+    app->context().openers.music.search = [&](MusicPlayerPageController&, const QString& t) { searched.push_back(t); };
     auto* category = d->findChild<QPushButton*>(QStringLiteral("categoryButton"));
     ASSERT_NE(category, nullptr);
     EXPECT_EQ(category->text(), QStringLiteral("پاپ #"));
     click(category);
-    musicPageHooks().search = {};
+    app->context().openers.music.search = {};
     EXPECT_EQ(searched, (std::vector<QString>{QStringLiteral("پاپ")}));
     EXPECT_EQ(topAs<MusicPlayingDialog>(), nullptr) << "the dialog closes";
 }

@@ -42,7 +42,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     }
     void TearDown() override {
-        musicPageHooks().artist = {};
         app.reset();
         closeWorld();
         server->stop();
@@ -91,7 +90,7 @@ TEST_F(NowPlayingLibrary, TheSongIsLookedUpTheLikeIsTheServersAndTheArtistOpens)
 
     // The artist: found on the server, the dialog closes and the artist's opens.
     std::vector<std::int64_t> opened;
-    musicPageHooks().artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
+    app->context().openers.music.artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
     auto* artist = d->findChild<QPushButton*>(QStringLiteral("artistButton"));
     ASSERT_NE(artist, nullptr);
     QTest::mouseClick(artist, Qt::LeftButton);
@@ -109,7 +108,7 @@ TEST_F(NowPlayingLibrary, ASongWithoutAnArtistIdAsksNothingAndShowsNoArtist) {
     MusicPlayingDialogController* c = d->controller();
     ASSERT_NE(c->song, nullptr);
     std::vector<std::int64_t> opened;
-    musicPageHooks().artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
+    app->context().openers.music.artist = [&](Building&, const Artist& a, QWidget*) { opened.push_back(a.id); };
     // An artist shown from before, and the song naming none.
     c->artist = Artist{};
     c->artist->id = 7;

@@ -53,7 +53,6 @@ protected:
         test::useAccountServer(settings, *server);
         settings.set("music.mediaHost", server->hostSetting().toStdString());
         logInPlayers();
-        installPlaylistScreens();  // the song's playlists dialog, also without a page
         user().id = server->musicCatalogue().userId;
         takeTokenOf(*server);
         MyApp::Options o;

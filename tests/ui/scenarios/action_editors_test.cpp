@@ -74,7 +74,6 @@ protected:
         test::addActionEditorRemotes(*building);
         test::addActionEditorScenes(*building);
     }
-    void TearDown() override { setMusicStepEditorOpener({}); }
 
     template <class D>
     D* top(DialogHost& host) const {
@@ -445,7 +444,7 @@ TEST_F(ActionEditors, ASceneIsSavedByATapAndTheFrameChangesNothing) {
 
 TEST_F(ActionEditors, MusicListsThePlayersAndTheConfirmedStepLandsInTheAction) {
     std::vector<MusicStepEditorCall> calls;
-    setMusicStepEditorOpener([&](MusicStepEditorCall c) { calls.push_back(std::move(c)); });
+    test::shell().openers.musicStepEditor = [&](MusicStepEditorCall c) { calls.push_back(std::move(c)); };
     DialogHost host({1024, 700}, Language::En);
     auto player = item<MusicPlayer>(41);
     ASSERT_TRUE(player);
@@ -479,7 +478,7 @@ TEST_F(ActionEditors, MusicListsThePlayersAndTheConfirmedStepLandsInTheAction) {
 
 TEST_F(ActionEditors, AStoredPlayerGoesToItsStepAfter50msAndNotOnceClosed) {
     std::vector<MusicStepEditorCall> calls;
-    setMusicStepEditorOpener([&](MusicStepEditorCall c) { calls.push_back(std::move(c)); });
+    test::shell().openers.musicStepEditor = [&](MusicStepEditorCall c) { calls.push_back(std::move(c)); };
     DialogHost host({1024, 700}, Language::En);
     auto volume = std::make_shared<ThenVolume>();
     volume->music = item<MusicPlayer>(42)->newMusicStep();

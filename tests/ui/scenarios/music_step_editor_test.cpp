@@ -89,8 +89,6 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        setVolumeSheetOpener({});
-        setMusicStepEditorOpener({});
         musicPlayerRoads(mahal::test::engine().session()) = savedRoads;
         living.reset();
         logOut();
@@ -98,7 +96,7 @@ protected:
     ScenarioMusicPlayerDialog* openFromTile() {
         host = std::make_unique<DialogHost>(QSize(1024, 700));
         installMusicStepEditor(test::shell());
-        setVolumeSheetOpener([this](VolumeSheetCall c) { sheets.push_back(c); });
+        test::shell().openers.volumeSheet = [this](VolumeSheetCall c) { sheets.push_back(c); };
         living->onClick(host->page());  // the tile's tap while recording
         DialogHost::settle();
         return dynamic_cast<ScenarioMusicPlayerDialog*>(host->stack().top());
@@ -277,13 +275,12 @@ TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOn
     installMusicStepEditor(test::shell());
     std::vector<ScenarioMusic> done;
     ScenarioMusic step(61, 1, living->volume, QStringLiteral("/1:/Pop"), 0, false);
-    ASSERT_TRUE(openMusicStepEditor(mahal::test::engine().messages(),
-                                    {.building = building,
-                                     .owner = host->page(),
-                                     .player = living,
-                                     .step = step,
-                                     .volumeOnly = true,
-                                     .done = [&](const ScenarioMusic& s) { done.push_back(s); }}));
+    ASSERT_TRUE(openMusicStepEditor(test::shell(), {.building = building,
+                                                    .owner = host->page(),
+                                                    .player = living,
+                                                    .step = step,
+                                                    .volumeOnly = true,
+                                                    .done = [&](const ScenarioMusic& s) { done.push_back(s); }}));
     DialogHost::settle();
     auto* d = dynamic_cast<ScenarioMusicPlayerDialog*>(host->stack().top());
     ASSERT_NE(d, nullptr);
@@ -300,7 +297,7 @@ TEST_F(MusicStepEditor, AProgramsStepLeavesTheRecordingAlone_AVolumeStepStoresOn
 
     // Closed without confirming, a new step adds nothing either.
     ASSERT_TRUE(openMusicStepEditor(
-        mahal::test::engine().messages(),
+        test::shell(),
         {.building = building, .owner = host->page(), .player = living, .step = step, .fromRecording = true}));
     DialogHost::settle();
     d = dynamic_cast<ScenarioMusicPlayerDialog*>(host->stack().top());
@@ -322,7 +319,8 @@ TEST_F(MusicStepEditor, TheFolderChooserTakesTheFolderItsBoardListedLast) {
     listing("/1:", R"([{"name":"Pop","folder":true,"index":0},{"name":"a.mp3","folder":false,"index":1}])");
     auto* d = openFromTile();
     ASSERT_NE(d, nullptr);
-    installMusicPage(host->app->context());  // the card view the chooser shows
+    // The editor's shell takes the window's card view.
+    test::shell().openers.cardFolderView = host->app->context().openers.cardFolderView;
     tap(d->folderButton());
     DialogHost::settle();
     auto* chooser = dynamic_cast<ScenarioMusicOfflineDialog*>(host->stack().top());

@@ -62,8 +62,7 @@ struct EditorRoad {
         return out;
     }
     SmartScenarioDialog* openPrograms(DialogHost& host) {
-        installProgramsOpener(test::shell());
-        openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
+        openFeature(test::shell(), BuildingFeature::Programs, building, host.page());
         return ProgramUi::top<SmartScenarioDialog>(host);
     }
 
@@ -151,7 +150,6 @@ struct EditorRoad {
 
     void addsThroughTheRealChain() {
         StandInEditors stand({1}, {4});
-        programChain() = {};  // the screens' own steps
         DialogHost host({480, 800}, Language::Fa);
         SmartScenarioDialog* list = openPrograms(host);
         ASSERT_NE(list, nullptr);

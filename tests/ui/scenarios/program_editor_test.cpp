@@ -2,7 +2,7 @@
 // own: the view mode shows the status line, the repeat rule and every entry
 // and reacts to no tap on them; the edit mode adds rename, discard, save,
 // the three add buttons and each entry's buttons; an entry opens in its
-// kind's editor (a stand-in) and "not available yet" without one; delete
+// kind's editor (a stand-in) and nothing opens without one; delete
 // asks first; an action's delay shows as its prefix, is cleared by the
 // timer-off sign and set by the picker, cut to 2 hours; the add buttons go
 // picker, then editor, and add a record reported twice once; the repeat
@@ -179,12 +179,12 @@ TEST_F(ProgramEditor, EditsEntriesDelaysAndTheRule) {
     ProgramUi::tap(editor->confirmButton());
     DialogHost::settle();
     EXPECT_EQ(program->triggers.size(), 2u) << "an edited entry stays one entry";
-    // A kind without an editor says so.
+    // A kind without an editor opens nothing, and says nothing.
+    const std::size_t messages = shown.size();
     ProgramUi::tap(d->entries(Section::Conditions)[1].body);
     DialogHost::settle();
     EXPECT_EQ(host.stack().top(), d);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), QStringLiteral("This part is not available yet"));
+    EXPECT_EQ(shown.size(), messages);
 
     // Delete asks; cancelling keeps the entry.
     ProgramUi::tap(d->entries(Section::Conditions)[0].remove);

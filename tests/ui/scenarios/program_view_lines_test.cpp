@@ -213,10 +213,7 @@ protected:
         test::addActionEditorRemotes(*building);
         test::addActionEditorScenes(*building);
     }
-    void TearDown() override {
-        setMusicStepEditorOpener({});
-        logOut();
-    }
+    void TearDown() override { logOut(); }
 };
 
 TEST_F(ProgramViewActionLines, EveryActionLineOpensItsEditor) {

@@ -91,8 +91,7 @@ struct ProgramsScreen {
     }
 
     SmartScenarioDialog* openPrograms(DialogHost& host) {
-        installProgramsOpener(test::shell());
-        openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
+        openFeature(test::shell(), BuildingFeature::Programs, building, host.page());
         return top<SmartScenarioDialog>(host);
     }
 
@@ -140,17 +139,19 @@ struct ProgramsScreen {
 
         // A tap on the row's text reads the program's file, then opens it.
         std::shared_ptr<SmartScenario> opened;
-        setProgramEditorOpener([&](ShellContext&, const std::shared_ptr<SmartScenario>& p, Building& b, QWidget*) {
+        ProgramEditorOpener& editor = test::shell().openers.programEditor;
+        const ProgramEditorOpener real = editor;
+        editor = [&](ShellContext&, const std::shared_ptr<SmartScenario>& p, Building& b, QWidget*) {
             EXPECT_EQ(&b, &building);
             opened = p;
-        });
+        };
         tapRow(*d, d->list()->visualRect(d->model()->index(0)).adjusted(60, 20, -200, -20));
         EXPECT_EQ(opened, nullptr) << "not before the file is read";
         ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }));
         EXPECT_EQ(opened, d->model()->programAt(0)) << "the listed record itself";
         EXPECT_TRUE(opened->loaded);
         EXPECT_EQ(opened->active, 4) << "the board's run state stays";
-        setProgramEditorOpener({});
+        editor = real;
 
         // Delete: the question first; cancelling sends nothing.
         tapRow(*d, d->deleteRect(1));
@@ -214,8 +215,7 @@ struct ProgramsScreen {
         building.smartScenarios = {SmartScenario::fromJson(Json::parse(R"({"id":"101","name":"Known","active":0})"))};
         const int before = listRequests();
         DialogHost host({1024, 700}, Language::En);
-        installProgramsOpener(test::shell());
-        openFeature(host.app->context(), BuildingFeature::Programs, building, host.page());
+        openFeature(test::shell(), BuildingFeature::Programs, building, host.page());
         auto* d = dynamic_cast<SmartScenarioDialog*>(host.stack().top());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(names(*d), QStringList{"Known"}) << "the building's list before the reply";
@@ -237,8 +237,6 @@ struct ProgramsScreen {
         EXPECT_EQ(listRequests(), before + 2);
 
         // The view over the list, in read mode.
-        setProgramEditorOpener({});
-        installProgramsOpener(test::shell());
         tapRow(*d, d->list()->visualRect(d->model()->index(2)).adjusted(60, 20, -200, -20));
         SmartScenarioViewDialog* view = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (view = dynamic_cast<SmartScenarioViewDialog*>(host.stack().top())); }));
@@ -286,7 +284,9 @@ struct ProgramsScreen {
         auto trigger = std::make_shared<TimeCondition>();
         auto action = std::make_shared<ThenItems>();
         action->items.push_back({1101, ThenItem::kToggle});
-        programChain() = {
+        ProgramChain& chain = test::shell().openers.programChain;
+        const ProgramChain real = chain;
+        chain = {
             .trigger =
                 [&](ShellContext&, Building& b, QWidget*,
                     std::function<void(std::shared_ptr<SmartScenarioCondition>)> done) {
@@ -367,8 +367,8 @@ struct ProgramsScreen {
         ASSERT_TRUE(waitUntil([&] { return !shown.empty(); }));
         EXPECT_EQ(shown.back(), QStringLiteral("Program باغ saved successfully"));
         EXPECT_EQ(d->creating(), nullptr);
-        programChain() = {};
-        test::engine().messages().setSnackbarSink({});
+        chain = real;
+        mahal::test::engine().messages().setSnackbarSink({});
         host.stack().closeAll();
     }
 

@@ -23,15 +23,14 @@ class FindDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.ok);
-        setDesktopLauncher([this](const QUrl& url) {
+        w.host->app->context().openers.desktopLauncher = [this](const QUrl& url) {
             opened.push_back(url);
             return true;
-        });
+        };
         w.sender.sent.clear();
         d = w.host->open<FindDeviceDialog>(w.host->app->context());
         DialogHost::settle();
     }
-    void TearDown() override { setDesktopLauncher({}); }
     static void answer(const Json& j) {
         test::parts().services->authenticationManagement.handleSearchBoardCommand(j);
         DialogHost::settle();

@@ -76,24 +76,24 @@ QPushButton* action(QWidget* parent, const QString& name, const QString& caption
 
 }  // namespace
 
-void openMicrophoneStreaming(const AccountClient& account, Building& building, QWidget* owner) {
-    openDialog<MicrophoneStreamingDialog>(owner, account, building);
+void openMicrophoneStreaming(ShellContext& ctx, const AccountClient& account, Building& building, QWidget* owner) {
+    openDialog<MicrophoneStreamingDialog>(owner, ctx, account, building);
 }
 
 void installAnnouncementScreens(ShellContext& ctx) {
-    setFeatureOpener(BuildingFeature::Microphone, [c = &ctx](Building& building, QWidget* owner) {
-        openMicrophoneStreaming(AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
-    });
+    ctx.openers.features[BuildingFeature::Microphone] = [c = &ctx](Building& building, QWidget* owner) {
+        openMicrophoneStreaming(*c, AccountClient(*c->engine.auth, *c->engine.messages), building, owner);
+    };
 }
 
 QSize MicrophoneStreamingDialog::dialogSize(QSize window) {
     return {std::min(window.width(), 400), std::min(window.height(), 800)};
 }
 
-MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& account, Building& building)
+MicrophoneStreamingDialog::MicrophoneStreamingDialog(ShellContext& ctx, const AccountClient& account,
+                                                     Building& building)
     : BaseDialogStructure({.title = say(ta::title), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
-      messages_(account.messages()),
-      controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
+      ctx_(ctx), controller_(std::make_unique<MicrophoneStreamingController>(account, building)) {
     setObjectName(QStringLiteral("microphoneStreamingDialog"));
     const ThemeManager& t = theme();
     auto* col = page::column(content(), m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
@@ -150,9 +150,8 @@ MicrophoneStreamingDialog::MicrophoneStreamingDialog(const AccountClient& accoun
     connect(volume_, &QSlider::valueChanged, this, [this](int position) {
         if (!redrawing_) controller_->musicPlayerVolumChanged(position);
     });
-    connect(equalizer_, &QPushButton::clicked, this, [this] {
-        showVolumeBottomSheet(messages_, {.owner = this, .player = controller_->selectedMusicPlayer()});
-    });
+    connect(equalizer_, &QPushButton::clicked, this,
+            [this] { showVolumeBottomSheet(ctx_, {.owner = this, .player = controller_->selectedMusicPlayer()}); });
 
     // 4. The record button, 5. the time recorded.
     record_ = new QPushButton(content());
@@ -276,13 +275,13 @@ void MicrophoneStreamingDialog::startSave() {
     // Not empty; no "/", "\", ".." or control characters.
     options.checkPattern = wholeText(QStringLiteral("(?!.*\\.\\.)[^/\\\\\\x00-\\x1f\\x7f]+"));
     options.textDirection = Qt::LeftToRight;
-    openDialog<RenameDialog>(this, messages_, *proposed, say(ta::fileName), 1,
+    openDialog<RenameDialog>(this, *ctx_.engine.messages, *proposed, say(ta::fileName), 1,
                              [this](const QString& name) { saveAs(false, name); }, options);
 }
 
 void MicrophoneStreamingDialog::saveAs(bool replace, const QString& name) {
     if (!isAnnouncementName(name)) {
-        messages_.display(say(ta::failedTitle), say(ta::badName));
+        ctx_.engine.messages->display(say(ta::failedTitle), say(ta::badName));
         return;
     }
     controller_->uploadFileToSdCard(replace, name);
@@ -297,7 +296,7 @@ void MicrophoneStreamingDialog::sayFailure(AnnouncementFailure what) {
     case AnnouncementFailure::SaveFailed: text = &ta::saveFailed; break;
     case AnnouncementFailure::NoBoard: text = &ta::noBoard; break;
     }
-    messages_.display(say(ta::failedTitle), say(*text));
+    ctx_.engine.messages->display(say(ta::failedTitle), say(*text));
 }
 
 }  // namespace mahal

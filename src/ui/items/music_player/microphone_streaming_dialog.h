@@ -30,12 +30,12 @@ class UserMessages;
 // The flow menu's announcement entry opens the dialog for the building; its
 // recordings go up with the context's login state.
 void installAnnouncementScreens(ShellContext& ctx);
-void openMicrophoneStreaming(const AccountClient& account, Building& building, QWidget* owner);
+void openMicrophoneStreaming(ShellContext& ctx, const AccountClient& account, Building& building, QWidget* owner);
 
 class MicrophoneStreamingDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    MicrophoneStreamingDialog(const AccountClient& account, Building& building);
+    MicrophoneStreamingDialog(ShellContext& ctx, const AccountClient& account, Building& building);
     ~MicrophoneStreamingDialog() override;
 
     // min(width, 400) × min(height, 800).
@@ -64,7 +64,7 @@ private:
     void saveAs(bool replace, const QString& name);
     void sayFailure(AnnouncementFailure what);
 
-    UserMessages& messages_;
+    ShellContext& ctx_;
     std::unique_ptr<MicrophoneStreamingController> controller_;
     QWidget* liveBox_ = nullptr;
     QPushButton* liveOn_ = nullptr;

@@ -48,16 +48,6 @@ constexpr int kStripMargin = 30;
 constexpr int kLevelCardWidth = 100;
 constexpr int kLevelCardHeight = 36;
 
-PixelDialog::EditorOpener& editorOpener() {
-    static PixelDialog::EditorOpener opener;
-    return opener;
-}
-
-PixelDialog::HelpOpener& helpOpener() {
-    static PixelDialog::HelpOpener opener;
-    return opener;
-}
-
 // The help topics of the window the dialog is in.
 void showHelpOf(QWidget* owner, const QString& tag) {
     if (auto* app = qobject_cast<MyApp*>(owner ? owner->window() : nullptr))
@@ -127,19 +117,23 @@ QPushButton* pixelIconButton(const ThemeManager& t, LineIcon icon, const QString
 
 }  // namespace
 
-void PixelDialog::setEditorOpener(EditorOpener opener) { editorOpener() = std::move(opener); }
-void PixelDialog::setHelpOpener(HelpOpener opener) { helpOpener() = std::move(opener); }
+void installPixelScreens(ShellContext& ctx) {
+    ctx.openers.pixelEditor = [c = &ctx](QWidget* owner, Pixel& pixel, PixelProgram program,
+                                         std::function<void()> onSaved) {
+        openPixelProgramEditor(*c, owner, pixel, std::move(program), std::move(onSaved));
+    };
+    ctx.openers.pixelHelp = [](QWidget* owner, const QString& tag) { showHelpOf(owner, tag); };
+}
 
 PixelDialog::PixelDialog(ShellContext& ctx, std::shared_ptr<Pixel> pixel)
     : ItemDialog(ctx, pixelOptions(pixel)), pixel_(std::move(pixel)) {
     setObjectName(QStringLiteral("pixelDialog"));
     help_ = findChild<QPushButton*>(QStringLiteral("helpButton"));
     connect(help_, &QPushButton::clicked, this, [this] {
-        if (helpOpener())
-            helpOpener()(this, QStringLiteral("pixel"));
-        else
-            showHelpOf(this, QStringLiteral("pixel"));
+        if (const auto& open = context().openers.pixelHelp) open(this, QStringLiteral("pixel"));
     });
+    // None: the button is hidden.
+    if (!context().openers.pixelHelp) help_->hide();
     buildFace(findChild<QWidget*>(QStringLiteral("pixelFace")));
     buildStatus(findChild<QWidget*>(QStringLiteral("pixelStatus")));
     buildPrograms(findChild<QWidget*>(QStringLiteral("pixelPrograms")));
@@ -489,10 +483,10 @@ void PixelDialog::openEditor(PixelProgram program) {
     auto onSaved = [self] {
         if (self) self->redraw();
     };
-    if (editorOpener())
-        editorOpener()(this, *pixel_, std::move(program), onSaved);
+    if (const auto& open = context().openers.pixelEditor)
+        open(this, *pixel_, std::move(program), onSaved);
     else
-        openPixelProgramEditor(context(), this, *pixel_, std::move(program), onSaved);
+        qCInfo(lcUiItemsPixel) << "no pixel program editor in this shell";
 }
 
 // ----- drawing

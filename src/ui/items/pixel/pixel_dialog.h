@@ -39,14 +39,8 @@ struct ShellContext;
 class PixelDialog : public ItemDialog {
     Q_OBJECT
 public:
-    // How the dialog opens the program editor and the help topics; tests
-    // replace them (an empty one puts the program's own back).
-    using EditorOpener =
-        std::function<void(QWidget* owner, Pixel& pixel, PixelProgram program, std::function<void()> onSaved)>;
-    using HelpOpener = std::function<void(QWidget* owner, const QString& tag)>;
-    static void setEditorOpener(EditorOpener opener);
-    static void setHelpOpener(HelpOpener opener);
-
+    // The program editor and the help topics open through the context's
+    // table (openers.pixelEditor, openers.pixelHelp).
     PixelDialog(ShellContext& ctx, std::shared_ptr<Pixel> pixel);
 
     // Sets the colour values from the strip and redraws every part.
@@ -117,5 +111,9 @@ private:
 };
 
 ItemDialog* openPixelDialog(ShellContext& ctx, QWidget* owner, const std::shared_ptr<Pixel>& pixel);
+
+// The program editor and the help topics of the strips' dialogs in ctx's
+// table.
+void installPixelScreens(ShellContext& ctx);
 
 }  // namespace mahal

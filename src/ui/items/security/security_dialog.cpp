@@ -36,25 +36,6 @@ using theme_metrics::m;
 
 namespace {
 
-std::map<SecurityPageKind, SecurityPageFactory>& factories() {
-    static std::map<SecurityPageKind, SecurityPageFactory> table;
-    return table;
-}
-
-// A page whose screen is not installed: a short note.
-class StandInPage : public SecurityPage {
-public:
-    explicit StandInPage(QWidget* parent) : SecurityPage(parent) {
-        setObjectName(QStringLiteral("securityStandInPage"));
-        auto* col = page::column(this, m.gap, QMargins(m.gap, m.gap, m.gap, m.gap));
-        col->addWidget(page::plainLabel(say(texts::notAvailableYet), this,
-                                        {.color = DialogOverlay::theme().captionColor,
-                                         .align = Qt::AlignCenter,
-                                         .wrap = true}));
-        col->addStretch(1);
-    }
-};
-
 LineIcon tabIcon(SecurityPageKind kind) {
     switch (kind) {
     case SecurityPageKind::Zones: return LineIcon::tiles;
@@ -97,11 +78,6 @@ std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t
     for (const auto& item : b->items)
         if (item && item->id == panelId) return std::dynamic_pointer_cast<Security>(item);
     return nullptr;
-}
-
-void setSecurityPageFactory(SecurityPageKind kind, SecurityPageFactory factory) {
-    if (factory) factories()[kind] = std::move(factory);
-    else factories().erase(kind);
 }
 
 std::vector<SecurityPageKind> securityPageKinds(const Building& building) {
@@ -190,20 +166,27 @@ SecurityDialog::SecurityDialog(ShellContext& ctx, const std::shared_ptr<Security
     tabCol->addWidget(tabs_);
     pages_ = new QStackedWidget(tabbed_);
     tabCol->addWidget(pages_, 1);
+    std::vector<SecurityPageKind> kinds;
     if (const auto p = panel) {
         const User* me = ctx_.engine.session->user();
-        if (Building* b = me ? me->findBuilding(buildingId_) : nullptr) kinds_ = securityPageKinds(*b);
+        if (Building* b = me ? me->findBuilding(buildingId_) : nullptr) kinds = securityPageKinds(*b);
     }
     QPointer<SecurityDialog> self(this);
     const SecurityPageArgs args{buildingId_, panelId_, [self, changed = changed_](bool c) { *changed = c; }};
-    for (SecurityPageKind kind : kinds_) {
+    const auto& factories = ctx_.openers.securityPages;
+    for (SecurityPageKind kind : kinds) {
         SecurityPage* pageWidget = nullptr;
         if (kind == SecurityPageKind::Zones) {
             pageWidget = new RegionsTab(ctx_, buildingId_, panelId_, pages_);
-        } else if (auto it = factories().find(kind); it != factories().end()) {
+        } else if (auto it = factories.find(kind); it != factories.end() && it->second) {
             pageWidget = it->second(ctx_, args, pages_);
         }
-        if (!pageWidget) pageWidget = new StandInPage(pages_);
+        // A page the shell has no screen for is not offered.
+        if (!pageWidget) {
+            qCInfo(lcUiItemsSecurity) << "the" << pageName(kind) << "page has no screen in this shell";
+            continue;
+        }
+        kinds_.push_back(kind);
         pageWidget->setProperty("securityPage", pageName(kind));
         pages_->addWidget(pageWidget);
         pageWidgets_.push_back(pageWidget);

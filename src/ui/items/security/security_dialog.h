@@ -13,8 +13,8 @@
 // rebuilt it). A refresh that reaches a closed dialog only notifies.
 //
 // The pages other than the zones are the settings', remotes', users' and
-// numbers' screens, each installed with setSecurityPageFactory; until one is,
-// its tab shows a short note. When the users or numbers page says it has
+// numbers' screens, each in the shell's table (openers.securityPages); a page
+// with no screen there has no tab. When the users or numbers page says it has
 // changed the panel on the account server, closing the dialog opens the
 // building page anew.
 #include "ui/dialogs/base_dialog_structure.h"
@@ -60,11 +60,8 @@ struct SecurityPageArgs {
     // configuration on the account server.
     std::function<void(bool changed)> onChanged;
 };
-using SecurityPageFactory =
-    std::function<SecurityPage*(ShellContext& ctx, const SecurityPageArgs& args, QWidget* parent)>;
-// Installs (or, with none, removes) the screen of a page; the zones page is
-// the dialog's own.
-void setSecurityPageFactory(SecurityPageKind kind, SecurityPageFactory factory);
+// The screens of the other pages than the zones (the dialog's own) are the
+// shell's: ShellContext::openers.securityPages, of type SecurityPageFactory.
 
 // The pages of building's panel dialog for the logged-in user, in tab
 // order: zones and settings always; remotes for the building's admins and

@@ -26,11 +26,6 @@ using l10n_short::say;
 
 namespace {
 
-SecurityRecoveryOpener& recoveryOpener() {
-    static SecurityRecoveryOpener opener;
-    return opener;
-}
-
 // The shown name of a panel.
 QString panelName(const Security& panel) {
     const QString t = panel.title();
@@ -97,10 +92,10 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
                 prompt->dismiss();
                 Building* b = panel->getBuilding();
                 if (!b) return;
-                if (recoveryOpener())
-                    recoveryOpener()(*c, *b, panel, owner);
+                if (const auto& recover = c->openers.securityRecovery)
+                    recover(*c, *b, panel, owner);
                 else
-                    c->engine.messages->display(QString(), say(texts::notAvailableYet));
+                    qCInfo(lcUiItemsSecurity) << "no password recovery in this shell";
             });
         });
     *prompt = d;
@@ -126,16 +121,15 @@ void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
         });
 }
 
-void setSecurityRecoveryOpener(SecurityRecoveryOpener opener) { recoveryOpener() = std::move(opener); }
-
 void installSecurityOpener(ShellContext& ctx) {
-    setFeatureOpener(BuildingFeature::Security,
-                     [c = &ctx](Building& building, QWidget* owner) { openSecuritySelector(*c, building, owner); });
+    ctx.openers.features[BuildingFeature::Security] = [c = &ctx](Building& building, QWidget* owner) {
+        openSecuritySelector(*c, building, owner);
+    };
     setSecurityMessageSink(*ctx.engine.session,
                            [messages = ctx.engine.messages](const QString& title, const QString& message) {
                                messages->display(title, message);
                            });
-    installSecurityPages();
+    installSecurityPages(ctx);
 }
 
 }  // namespace mahal

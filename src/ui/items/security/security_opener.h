@@ -9,7 +9,7 @@
 //
 // The prompt's "Change Password" asks the account server for a verification
 // code; on its "ok" the prompt gives way to the password recovery, which
-// the recovery screen installs (setSecurityRecoveryOpener).
+// the recovery screen puts in the shell's table (openers.securityRecovery).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,15 +41,9 @@ LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security
 void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
                                  std::function<void()> onOk);
 
-// What opens the password recovery for a panel, once the verification code
-// has been sent.
-using SecurityRecoveryOpener =
-    std::function<void(ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel, QWidget* owner)>;
-void setSecurityRecoveryOpener(SecurityRecoveryOpener opener);
-
-// Joins the flow menu's and the feature menu's security entries (opening in
-// ctx, which outlives them), the panels' messages to the snackbar, and the
-// dialog's pages.
+// Puts in ctx's table the flow menu's and the feature menu's security
+// entries (opening in ctx, which outlives them), the dialog's pages and the
+// password recovery, and joins the panels' messages to the snackbar.
 void installSecurityOpener(ShellContext& ctx);
 
 }  // namespace mahal

@@ -216,24 +216,24 @@ void SecurityServerPage::send(const Request& r) {
     });
 }
 
-void installSecurityPages() {
-    setSecurityPageFactory(SecurityPageKind::Settings,
-                           [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-                               return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
-                           });
-    setSecurityPageFactory(SecurityPageKind::Remotes,
-                           [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-                               return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
-                           });
-    setSecurityPageFactory(SecurityPageKind::Users, [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+void installSecurityPages(ShellContext& ctx) {
+    auto& pages = ctx.openers.securityPages;
+    pages[SecurityPageKind::Settings] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
+    };
+    pages[SecurityPageKind::Remotes] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
+    };
+    pages[SecurityPageKind::Users] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
         return new UsersTab(ctx, a, parent);
-    });
-    setSecurityPageFactory(SecurityPageKind::Numbers, [](ShellContext& ctx, const SecurityPageArgs& a,
-                                                         QWidget* parent) { return new NumbersTab(ctx, a, parent); });
-    setSecurityRecoveryOpener(
-        [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel, QWidget* owner) {
-            openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
-        });
+    };
+    pages[SecurityPageKind::Numbers] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new NumbersTab(ctx, a, parent);
+    };
+    ctx.openers.securityRecovery = [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel,
+                                      QWidget* owner) {
+        openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
+    };
 }
 
 }  // namespace mahal

@@ -6,9 +6,9 @@
 // dialog the panel changed and synchronises the user's buildings, after
 // which the page draws again from the fresh options.
 //
-// installSecurityPages() puts the settings, remotes, users and numbers
-// screens into the security dialog's page list and the password recovery
-// behind the password prompt's change button.
+// installSecurityPages(ctx) puts the settings, remotes, users and numbers
+// screens into ctx's table of the security dialog's pages, and the password
+// recovery behind the password prompt's change button.
 #include "services/urls.h"
 #include "ui/items/security/security_dialog.h"
 
@@ -127,6 +127,6 @@ private:
     QVBoxLayout* list_ = nullptr;
 };
 
-void installSecurityPages();
+void installSecurityPages(ShellContext& ctx);
 
 }  // namespace mahal

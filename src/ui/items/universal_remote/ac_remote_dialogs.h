@@ -180,4 +180,9 @@ private:
 void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
                     RemoteSaved saved);
 
+// The air conditioners' screens in ctx's table: a tile opens the page, Edit
+// the edit dialog, and a new air conditioner goes through its name and the
+// wizard.
+void installAcRemoteScreens(ShellContext& ctx);
+
 }  // namespace mahal

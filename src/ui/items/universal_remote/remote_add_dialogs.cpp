@@ -12,7 +12,7 @@
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/remote_icon.h"
-#include "ui/items/universal_remote/remote_screens.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -89,9 +89,11 @@ using theme_metrics::m;
 
 QSize AddIRRemoteDialog::dialogSize(QSize window) { return remote_add_ui::chooserSize(window); }
 
-AddIRRemoteDialog::AddIRRemoteDialog(const AccountClient& account, std::function<void(int, RemoteType)> handler)
-    : BaseDialogStructure(
-          {.title = remote_add_ui::say(texts::remoteAddIrTitle), .portraitSize = dialogSize, .landscapeSize = dialogSize}),
+AddIRRemoteDialog::AddIRRemoteDialog(const ShellContext& ctx, const AccountClient& account,
+                                     std::function<void(int, RemoteType)> handler)
+    : BaseDialogStructure({.title = remote_add_ui::say(texts::remoteAddIrTitle),
+                           .portraitSize = dialogSize,
+                           .landscapeSize = dialogSize}),
       account_(account) {
     setObjectName(QStringLiteral("addIrRemoteDialog"));
     const ThemeManager& t = theme();
@@ -107,7 +109,7 @@ AddIRRemoteDialog::AddIRRemoteDialog(const AccountClient& account, std::function
     col->addWidget(copy_);
     connect(raw_, &QPushButton::clicked, this, [this] { answer_(kRaw); });
     connect(copy_, &QPushButton::clicked, this, [this] { answer_(kCopy); });
-    if (remoteScreens().createAc) {
+    if (ctx.openers.remotes.createAc) {
         ac_ = remote_add_ui::choiceButton(t, content(), remote_add_ui::say(texts::remoteAddAc), "addAcRemote", std::nullopt,
                            RemoteIcon(9).image());
         col->addWidget(ac_);

@@ -38,13 +38,16 @@ class Building;
 class RemoteGrid;
 class UniversalRemote;
 class URRemoteView;
+struct ShellContext;
 
 class AddIRRemoteDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
     static constexpr int kRaw = 0, kNewAc = -1, kCopy = -2;
-    // The device kinds are loaded with account.
-    AddIRRemoteDialog(const AccountClient& account, std::function<void(int choice, RemoteType type)> handler);
+    // The device kinds are loaded with account; the new air conditioner is
+    // offered when ctx's table has its screen.
+    AddIRRemoteDialog(const ShellContext& ctx, const AccountClient& account,
+                      std::function<void(int choice, RemoteType type)> handler);
 
     QPushButton* rawButton() const { return raw_; }
     QPushButton* copyButton() const { return copy_; }

@@ -17,7 +17,6 @@
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
-#include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/context/shell_context.h"
@@ -243,32 +242,34 @@ void UniversalRemoteDialog::startAdd() {
     QPointer<UniversalRemoteDialog> self(this);
     if (item->kind() == ItemTypes::UniversalIRRemote) {
         remote->type = RemoteType::IR;
-        openDialog<AddIRRemoteDialog>(this, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages), [self, remote](int choice, RemoteType type) {
-            if (!self) return;
-            remote->type = type;
-            UniversalRemote* target = self->selectedItem();
-            if (!target) return;
-            if (choice == AddIRRemoteDialog::kRaw) {
-                openDialog<RemoteNameDialog>(self.data(), remote->name, remote_list_ui::say(texts::remoteEnterName),
-                                             [self, remote](const QString& name) {
-                                                 if (!self) return;
-                                                 remote->name = name;
-                                                 remote->deepLearn = true;
-                                                 self->openEditor(remote, true);
-                                             });
-            } else if (choice == AddIRRemoteDialog::kCopy) {
-                if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), self->ctx_, RemoteType::IR, *target,
-                                                                *self->building_))
-                    copy->setDismissible(false);
-            } else if (choice == AddIRRemoteDialog::kNewAc && remoteScreens().createAc) {
-                remoteScreens().createAc(self->ctx_, *target, *self->building_, self.data(),
-                                         [self](const std::shared_ptr<URRemote>&) {
-                                             if (self) self->rebuild();
-                                         });
-            } else if (choice > 0) {
-                self->addFromBrands(remote, choice);
-            }
-        });
+        openDialog<AddIRRemoteDialog>(
+            this, ctx_, AccountClient(*ctx_.engine.auth, *ctx_.engine.messages),
+            [self, remote](int choice, RemoteType type) {
+                if (!self) return;
+                remote->type = type;
+                UniversalRemote* target = self->selectedItem();
+                if (!target) return;
+                if (choice == AddIRRemoteDialog::kRaw) {
+                    openDialog<RemoteNameDialog>(self.data(), remote->name, remote_list_ui::say(texts::remoteEnterName),
+                                                 [self, remote](const QString& name) {
+                                                     if (!self) return;
+                                                     remote->name = name;
+                                                     remote->deepLearn = true;
+                                                     self->openEditor(remote, true);
+                                                 });
+                } else if (choice == AddIRRemoteDialog::kCopy) {
+                    if (auto* copy = openDialog<IRCopyRemoteDialog>(self.data(), self->ctx_, RemoteType::IR, *target,
+                                                                    *self->building_))
+                        copy->setDismissible(false);
+                } else if (choice == AddIRRemoteDialog::kNewAc && self->ctx_.openers.remotes.createAc) {
+                    self->ctx_.openers.remotes.createAc(self->ctx_, *target, *self->building_, self.data(),
+                                                        [self](const std::shared_ptr<URRemote>&) {
+                                                            if (self) self->rebuild();
+                                                        });
+                } else if (choice > 0) {
+                    self->addFromBrands(remote, choice);
+                }
+            });
         return;
     }
     remote->type = RemoteType::RF;
@@ -333,11 +334,11 @@ void installRemoteListScreens(ShellContext& ctx) {
         }
         openDialog<UniversalRemoteDialog>(owner, *c, *b, &item);
     };
-    setFeatureOpener(BuildingFeature::Remotes, [c = &ctx](Building& building, QWidget* owner) {
+    ctx.openers.features[BuildingFeature::Remotes] = [c = &ctx](Building& building, QWidget* owner) {
         openDialog<UniversalRemoteDialog>(owner, *c, building);
-    });
-    remoteScreens().openEditor = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
-                                    QWidget* owner) {
+    };
+    ctx.openers.remotes.openEditor = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                                        QWidget* owner) {
         openDialog<URRemoteEditDialog>(owner, AccountClient(*ctx.engine.auth, *ctx.engine.messages), remote,
                                        remote->getRemote(building), building);
     };

@@ -14,7 +14,6 @@
 #include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_icon.h"
-#include "ui/items/universal_remote/remote_screens.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/shell/my_app.h"
 #include "ui/context/shell_context.h"
@@ -35,10 +34,6 @@ namespace mahal {
 namespace {
 
 using theme_metrics::m;
-
-void notThereYet(UserMessages& messages) {
-    messages.display(QString(), AppLocalizations::current().text(texts::notAvailableYet));
-}
 
 QSize actionsSize(QSize) { return {200, 200}; }
 constexpr int kNamePx = 14;
@@ -189,9 +184,10 @@ void URRemoteView::tap() {
     // holds the list.
     QWidget* owner = DialogStack::lastingOwner(this);
     if (remote_->isAc()) {
-        if (remoteScreens().openAcPage)
-            remoteScreens().openAcPage(*ctx, remote_, *building_, owner);
-        else notThereYet(*ctx->engine.messages);
+        if (const auto& open = ctx->openers.remotes.openAcPage)
+            open(*ctx, remote_, *building_, owner);
+        else
+            qCInfo(lcUiItems) << "no air conditioner page in this shell";
         return;
     }
     openDialog<IRRemoteDialog>(owner, *ctx, remote_->getRemote(*building_), remote_, *building_);
@@ -245,13 +241,13 @@ RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRe
                                        });
     });
     // The editor opens for what the actions were opened for.
+    // None: the button is hidden.
+    const auto& editor = remote->isAc() ? ctx.openers.remotes.openAcEditor : ctx.openers.remotes.openEditor;
+    edit_->setVisible(bool(editor));
     connect(edit_, &QPushButton::clicked, this, [this, c = &ctx, remote, b] {
         closeThen([c, remote, b, owner = QPointer<QWidget>(owner())] {
-            const auto& opener = remote->isAc() ? remoteScreens().openAcEditor : remoteScreens().openEditor;
-            if (opener && owner)
-                opener(*c, remote, *b, owner);
-            else
-                notThereYet(*c->engine.messages);
+            const auto& opener = remote->isAc() ? c->openers.remotes.openAcEditor : c->openers.remotes.openEditor;
+            if (opener && owner) opener(*c, remote, *b, owner);
         });
     });
 }

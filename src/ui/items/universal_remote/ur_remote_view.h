@@ -2,10 +2,11 @@
 // The tile of one remote: its icon and name on a button, or with
 // `thumbnail` its picture alone (no press, no badge). A tap runs the
 // caller's press handler when one was given, else opens the remote: its key
-// dialog, or an air conditioner's page (through remoteScreens()). A long
+// dialog, or an air conditioner's page (the shell's openers.remotes). A long
 // press (not for guests) opens the actions dialog, whose Delete asks and
-// then deletes the remote through the building's store and whose Edit opens
-// the remote's editor, or an air conditioner's (through remoteScreens()).
+// then deletes the remote through the building's store and whose Edit
+// (shown when the shell has the editor) opens the remote's editor, or an
+// air conditioner's (the shell's openers.remotes).
 // While the building's recording scenario holds presses of this remote, the
 // picture shakes and a cancel badge takes them out.
 //

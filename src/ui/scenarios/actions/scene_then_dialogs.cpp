@@ -176,11 +176,9 @@ void MusicThenDialog::openStepEditor(const std::shared_ptr<MusicPlayer>& player,
             save();
     };
     if (closeFirst)
-        closeThen([call = std::move(call), messages = ctx_.engine.messages]() mutable {
-            openMusicStepEditor(*messages, std::move(call));
-        });
+        closeThen([c = &context(), call = std::move(call)]() mutable { openMusicStepEditor(*c, std::move(call)); });
     else
-        openMusicStepEditor(*ctx_.engine.messages, std::move(call));
+        openMusicStepEditor(context(), std::move(call));
 }
 
 }  // namespace mahal
