@@ -12,7 +12,7 @@
 #include "ui/music/now_playing_dialog.h"
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/dialogs/hero_dialog_route.h"
 

@@ -10,7 +10,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_player_page.h"
 #include "ui/music/music_sd_view.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"

@@ -11,7 +11,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"

@@ -13,7 +13,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/sync_players_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"

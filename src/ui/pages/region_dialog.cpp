@@ -1,5 +1,5 @@
 #include "ui/pages/region_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 
 #include "model/camera.h"
 #include "ui/settings/camera_tab.h"

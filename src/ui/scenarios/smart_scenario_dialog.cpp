@@ -20,7 +20,7 @@
 #include "services/service_manager.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/pages/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/my_app.h"

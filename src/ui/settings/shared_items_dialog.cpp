@@ -10,7 +10,7 @@
 #include "services/item_share_controller.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/pages/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/settings/share_item_add_dialog.h"
 #include "ui/settings/share_item_dialog.h"
 #include "ui/images/images_list.h"

@@ -11,7 +11,7 @@
 #include "model/user.h"
 #include "services/account_client.h"
 #include "services/user_messages.h"
-#include "ui/pages/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/security_dialog.h"

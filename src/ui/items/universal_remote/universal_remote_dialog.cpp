@@ -11,7 +11,7 @@
 #include "protocol/commands/sys/net_devices.h"
 #include "services/ir_brand_database.h"
 #include "services/user_messages.h"
-#include "ui/pages/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"

@@ -1,4 +1,4 @@
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 
 #include "core/log/categories.h"
 #include "ui/context/shell_context.h"
