@@ -9,7 +9,6 @@
 #include "ui/music/library_dialogs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/server_tabs.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -48,7 +47,7 @@ void installLibraryScreens(ShellContext& ctx) {
     // Once in the chain, however often the page is installed (and again
     // after the hook was emptied).
     if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
-    hooks.artist = [](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(b, a, owner); };
+    hooks.artist = [c = &ctx](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(*c, b, a, owner); };
 }
 
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building) {
@@ -71,11 +70,6 @@ void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner
         open(song, owner);
     else
         qCInfo(lcUiMusic) << "no song playlists dialog in this shell";
-}
-
-ShellContext* libraryContext(const QWidget* owner) {
-    auto* app = owner ? qobject_cast<MyApp*>(owner->window()) : nullptr;
-    return app ? &app->context() : nullptr;
 }
 
 int libraryWindowWidth(const QWidget* w) {
