@@ -184,15 +184,6 @@ using namespace programs_ui;
 
 // ---------------------------------------------------------------- the rows
 
-QString programStatusLine(std::int64_t active) {
-    switch (active) {
-    case SmartScenario::kReady: return programs_ui::tr(texts::scenarios::programReady);
-    case SmartScenario::kRanWaiting: return programs_ui::tr(texts::scenarios::programRanWaiting);
-    case SmartScenario::kNotToday: return programs_ui::tr(texts::scenarios::programNotToday);
-    default: return programs_ui::tr(texts::scenarios::programInactive);
-    }
-}
-
 void sortProgramsById(std::vector<std::shared_ptr<SmartScenario>>& programs) {
     const auto key = [](const std::shared_ptr<SmartScenario>& s) -> std::pair<bool, qlonglong> {
         bool ok = false;

@@ -18,6 +18,7 @@
 #include "ui/theme/theme_manager.h"
 #include "ui/images/icon_font.h"
 #include "ui/images/line_icons.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QBoxLayout>

@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace mahal {
