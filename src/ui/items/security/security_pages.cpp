@@ -13,6 +13,7 @@
 #include "ui/items/security/numbers_tab.h"
 #include "ui/items/security/recover_password_dialog.h"
 #include "ui/items/security/remotes_tab.h"
+#include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_opener.h"
 #include "ui/items/security/settings_tab.h"
 #include "ui/items/security/users_tab.h"

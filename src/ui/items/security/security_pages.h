@@ -10,7 +10,7 @@
 // screens into ctx's table of the security dialog's pages, and the password
 // recovery behind the password prompt's change button.
 #include "services/urls.h"
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 
 #include "core/json.h"
 
