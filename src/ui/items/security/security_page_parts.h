@@ -1,7 +1,9 @@
 #pragma once
 // What the alarm panel's dialog and its pages share: the page base, the
-// arguments a page screen is made with, and the panel lookup every page
-// makes afresh (a synchronisation may have rebuilt the panel).
+// arguments a page screen is made with, the panel lookup every page makes
+// afresh (a synchronisation may have rebuilt the panel), and the request
+// for the verification code that both the password prompt and the
+// settings page make before the password recovery.
 #include <QWidget>
 
 #include <cstdint>
@@ -12,6 +14,7 @@ namespace mahal {
 
 class Security;
 class Session;
+struct ShellContext;
 
 // A page of the dialog; refresh() runs at each redraw.
 class SecurityPage : public QWidget {
@@ -31,5 +34,11 @@ struct SecurityPageArgs {
     // configuration on the account server.
     std::function<void(bool changed)> onChanged;
 };
+
+// Asks the account server (through ctx's account client) to send the
+// panel's verification code; onOk runs on its "ok" (any other answer: the
+// request's own messages only).
+void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
+                                 std::function<void()> onOk);
 
 }  // namespace mahal
