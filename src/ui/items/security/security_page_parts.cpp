@@ -24,8 +24,8 @@ void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Securi
     Building* building = panel ? panel->getBuilding() : nullptr;
     if (!building) return;
     ApiManager api = ctx.account().request(Urls::changeSecurityPasswordVerification);
-    api.parameters = Json{{"building_id", toStd(QString::number(building->id))},
-                          {"security_id", toStd(QString::number(panel->id))}};
+    api.parameters =
+        Json{{"building_id", toStd(QString::number(building->id))}, {"security_id", toStd(QString::number(panel->id))}};
     api.connect([onOk = std::move(onOk)](const QString& reply) {
         const std::optional<Json> j = parseJson(reply);
         if (!j || !j->is_object() || j->value("msg", Json()) != "ok") return;  // the request's own messages said why

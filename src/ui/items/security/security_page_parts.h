@@ -38,7 +38,6 @@ struct SecurityPageArgs {
 // Asks the account server (through ctx's account client) to send the
 // panel's verification code; onOk runs on its "ok" (any other answer: the
 // request's own messages only).
-void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
-                                 std::function<void()> onOk);
+void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel, std::function<void()> onOk);
 
 }  // namespace mahal
