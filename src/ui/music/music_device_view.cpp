@@ -491,7 +491,7 @@ void installLocalMusicScreens(ShellContext& ctx) {
         musicDeviceController(page)->updatePlayer(page.player());
         if (page.modeState("sd", {})) musicSdController(page)->updatePlayer(page.player());
     };
-    installMusicSdFolderView(ctx);
+    installMusicSdFolderView(ctx, musicSdController);
 }
 
 }  // namespace mahal
