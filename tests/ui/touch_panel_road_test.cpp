@@ -743,7 +743,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     // of quality 0 that leaves before the panel's subscription holds is
     // lost: it is sent again until the panel takes it.)
     const qsizetype beforeToken = panelLog.size();
-    openTouchPanelPage(app.get(), item);
+    openTouchPanelPage(app->context(), app.get(), item);
     ASSERT_EQ(app->router().currentRoute(), TouchPanelPage::kName);
     {
         QTimer again;

@@ -163,6 +163,8 @@ struct Openers {
     std::map<SecurityPageKind, SecurityPageFactory> securityPages;
     PixelEditorOpener pixelEditor;
     PixelHelpOpener pixelHelp;
+    // The building manager's page of a building (the general tab's edit).
+    std::function<void(ShellContext&, const Building&)> buildingManager;
     // The support ticket's attach button: the paths of the files chosen
     // over parent (none: cancelled).
     std::function<QStringList(QWidget* parent)> filePicker;

@@ -335,12 +335,12 @@ void MusicArtistDialog::artistFollowChange() {
 
 // ---- opening ------------------------------------------------------------------------
 
-void openMusicArtistDialog(Building& building, const Artist& artist, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicArtistDialog>(owner, *ctx, building, artist);
+void openMusicArtistDialog(ShellContext& ctx, Building& building, const Artist& artist, QWidget* owner) {
+    openDialog<MusicArtistDialog>(owner, ctx, building, artist);
 }
 
-void openMusicAlbumDialog(Building& building, const Album& album, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicAlbumDialog>(owner, *ctx, building, album);
+void openMusicAlbumDialog(ShellContext& ctx, Building& building, const Album& album, QWidget* owner) {
+    openDialog<MusicAlbumDialog>(owner, ctx, building, album);
 }
 
 }  // namespace mahal

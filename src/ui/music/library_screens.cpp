@@ -6,7 +6,6 @@
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_manager.h"
 #include "services/user_messages.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -43,11 +42,6 @@ void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner
         open(song, owner);
     else
         qCInfo(lcUiMusic) << "no song playlists dialog in this shell";
-}
-
-ShellContext* libraryContext(const QWidget* owner) {
-    auto* app = owner ? qobject_cast<MyApp*>(owner->window()) : nullptr;
-    return app ? &app->context() : nullptr;
 }
 
 int libraryWindowWidth(const QWidget* w) {

@@ -34,9 +34,6 @@ bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>&
 // nothing opens.
 void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner);
 
-// The shell's context of the window owner is in (none outside the
-// program's window).
-ShellContext* libraryContext(const QWidget* owner);
 // The window's width for the cards' width rules (the widget's own without a window).
 int libraryWindowWidth(const QWidget* w);
 

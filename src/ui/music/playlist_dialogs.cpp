@@ -259,8 +259,8 @@ void MusicSongPlaylistsDialog::press(std::int64_t playlistId) {
 
 // ---- opening ------------------------------------------------------------------------------
 
-void openMusicPlaylistDialog(Building& building, const Playlist& playlist, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicPlaylistDialog>(owner, *ctx, building, playlist);
+void openMusicPlaylistDialog(ShellContext& ctx, Building& building, const Playlist& playlist, QWidget* owner) {
+    openDialog<MusicPlaylistDialog>(owner, ctx, building, playlist);
 }
 
 }  // namespace mahal

@@ -279,7 +279,7 @@ QPushButton* ServerPlaylistsTab::deleteButton(QWidget* card) {
 }
 
 void ServerPlaylistsTab::openPlaylist(const Playlist& p) {
-    if (Building* b = building()) openMusicPlaylistDialog(*b, p, this);
+    if (Building* b = building()) openMusicPlaylistDialog(ctx_, *b, p, this);
 }
 
 void ServerPlaylistsTab::addPlaylist(std::optional<Playlist> playlist) {
@@ -556,9 +556,8 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .title = a.name,
              .subTitle = a.faName,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::albumsModel,
-                                      [](Building& b, const Album& found, const std::vector<Album>&, QWidget* owner) {
-                                          openMusicAlbumDialog(b, found, owner);
-                                      }),
+                                      [c = &ctx_](Building& b, const Album& found, const std::vector<Album>&,
+                                                  QWidget* owner) { openMusicAlbumDialog(*c, b, found, owner); }),
              .windowWidth = width});
     }
     case SearchCategory::playlists: {
@@ -570,8 +569,8 @@ QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
              .title = p.name,
              .subTitle = p.userName,
              .onPressed = searchPress(self, ctx_.engine.session, buildingId_, &MSearchController::playlistsModel,
-                                      [](Building& b, const Playlist& found, const std::vector<Playlist>&,
-                                         QWidget* owner) { openMusicPlaylistDialog(b, found, owner); }),
+                                      [c = &ctx_](Building& b, const Playlist& found, const std::vector<Playlist>&,
+                                                  QWidget* owner) { openMusicPlaylistDialog(*c, b, found, owner); }),
              .windowWidth = width});
     }
     }
@@ -606,12 +605,12 @@ void installPlaylistScreens(ShellContext& ctx) {
             s->newSearch();
         };
     if (!hooks.songPlaylists)
-        hooks.songPlaylists = [](const Song& song, QWidget* owner) {
-            if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicSongPlaylistsDialog>(owner, *ctx, song);
+        hooks.songPlaylists = [c = &ctx](const Song& song, QWidget* owner) {
+            openDialog<MusicSongPlaylistsDialog>(owner, *c, song);
         };
     if (!ctx.openers.library.playlist)
-        ctx.openers.library.playlist = [](Building& b, const Playlist& p, QWidget* owner) {
-            openMusicPlaylistDialog(b, p, owner);
+        ctx.openers.library.playlist = [c = &ctx](Building& b, const Playlist& p, QWidget* owner) {
+            openMusicPlaylistDialog(*c, b, p, owner);
         };
     if (!hooks.serverTab.target<PlaylistServerTabs>()) hooks.serverTab = PlaylistServerTabs{hooks.serverTab};
 }

@@ -515,7 +515,7 @@ void installLibraryScreens(ShellContext& ctx) {
     // Once in the chain, however often the page is installed (and again
     // after the hook was emptied).
     if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
-    hooks.artist = [](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(b, a, owner); };
+    hooks.artist = [c = &ctx](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(*c, b, a, owner); };
 }
 
 }  // namespace mahal

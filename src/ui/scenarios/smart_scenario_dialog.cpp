@@ -23,7 +23,6 @@
 #include "ui/context/openers.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -312,8 +311,7 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
         askList();
     });
     connect(help_, &QPushButton::clicked, this, [this] {
-        if (auto* app = qobject_cast<MyApp*>(window())) showHelp(app->context(), help_, QStringLiteral("program"));
-        else qCWarning(lcUiScenarios) << "no window to show the programs' help in";
+        showHelp(ctx_, help_, QStringLiteral("program"));
     });
     backup_->setVisible(bool(ctx_.openers.programsBackup));
     connect(backup_, &QPushButton::clicked, this, [this] {

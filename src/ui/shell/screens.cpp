@@ -7,6 +7,7 @@
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/music/music_player_page.h"
+#include "ui/pages/management/building_manager_page.h"
 #include "ui/pages/ticket_conversation_page.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
@@ -39,6 +40,8 @@ void installScreens(ShellContext& ctx) {
     installMusicPage(ctx);
     // Live announcements over the music players.
     installAnnouncementScreens(ctx);
+    // The building manager's page, from the building settings.
+    ctx.openers.buildingManager = openBuildingManager;
 }
 
 }  // namespace mahal

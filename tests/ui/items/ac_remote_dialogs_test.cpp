@@ -363,7 +363,7 @@ TEST_F(ACDialogs, ThePagesPresetSavedBecomesThePagesRemote) {
     r->viewType = 9;
     r->code = ACCode{};
     building->remotes->remotes = {r};
-    openACPage(r, *building, host->page());
+    openACPage(host->app->context(), r, *building, host->page());
     DialogHost::settle();
     auto* page = qobject_cast<ACDialog*>(host->app->router().currentPage());
     ASSERT_NE(page, nullptr);

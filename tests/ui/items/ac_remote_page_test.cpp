@@ -69,7 +69,7 @@ protected:
     }
     ACDialog* open() {
         const std::size_t before = sent().size();
-        openACPage(ac, *building, host->page());
+        openACPage(host->app->context(), ac, *building, host->page());
         DialogHost::settle();
         auto* page = qobject_cast<ACDialog*>(host->app->router().currentPage());
         EXPECT_NE(page, nullptr);

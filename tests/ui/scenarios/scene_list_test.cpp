@@ -76,7 +76,7 @@ struct SceneScreen {
             *into << text;
             return true;
         });
-        openFeature(test::shell(), BuildingFeature::Scenarios, building, host.page());
+        openFeature(host.app->context(), BuildingFeature::Scenarios, building, host.page());
         return dynamic_cast<ScenarioDialog*>(host.stack().top());
     }
     static void press(ScenarioDialog& d, int row, Qt::MouseButton button = Qt::LeftButton) {

@@ -10,7 +10,6 @@
 #include "services/auth.h"
 #include "services/navigator.h"
 #include "ui/widgets/dialog_stack.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -115,17 +114,11 @@ QPushButton* securityAddButton(const QString& name, QWidget* parent) {
     return b;
 }
 
-MyApp* securityAppOf(QWidget* widget) { return widget ? qobject_cast<MyApp*>(widget->window()) : nullptr; }
-
 void reopenBuildingPage(ShellContext& ctx, QWidget* from, std::int64_t buildingId) {
     ctx.engine.auth->selectedBuildingId = buildingId;
-    MyApp* app = securityAppOf(from);
     // The widget it was asked from may have gone with its page.
-    if (!app && DialogStack::application()) app = qobject_cast<MyApp*>(DialogStack::application()->window());
-    if (app) {
-        app->dialogs().closeAll();
-        app->router().offAllNamed(routes::building);
-    }
+    if (DialogStack* stack = from ? DialogStack::of(from) : DialogStack::application()) stack->closeAll();
+    if (ctx.router) ctx.router->offAllNamed(routes::building);
 }
 
 SecurityServerPage::SecurityServerPage(ShellContext& ctx, const SecurityPageArgs& args, const QString& name,

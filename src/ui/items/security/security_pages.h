@@ -24,7 +24,6 @@ namespace mahal {
 
 class Building;
 class FitLabel;
-class MyApp;
 class ToggleSwitch;
 class User;
 
@@ -71,9 +70,6 @@ SecurityEntryCard securityEntryCard(QWidget* parent, const QString& name, bool c
 QHBoxLayout* securityHeaderRow(QWidget* card);
 // The plus-and-"Add" button of a header row.
 QPushButton* securityAddButton(const QString& name, QWidget* parent);
-
-// The application window widget is in, or null (a bare window).
-MyApp* securityAppOf(QWidget* widget);
 
 // Opens the building page anew for the building (ctx's login state selects
 // it): every dialog goes.

@@ -14,7 +14,6 @@
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -44,14 +43,12 @@ ACFan acFanOf(std::int64_t index) { return acFanAt(index).value_or(ACFan::auto_)
 
 }  // namespace
 
-void openACPage(const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
-    if (!owner || !remote) return;
-    auto* app = qobject_cast<MyApp*>(owner->window());
-    if (!app) return;
+void openACPage(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
+    if (!owner || !remote || !ctx.router) return;
     UniversalRemote* item = remote->getRemote(building);
     // Pages lie under the dialogs: the region pop-up the tile was in goes.
-    app->dialogs().closeAll();
-    app->router().push(ACDialog::kName, new ACDialog(app->context(), item, remote, building, &app->router()));
+    DialogStack::of(owner)->closeAll();
+    ctx.router->push(ACDialog::kName, new ACDialog(ctx, item, remote, building, ctx.router));
 }
 
 bool ACDialog::isMultiMode(const URRemote& remote) { return remote.acButtons.is_array() && !remote.acButtons.empty(); }

@@ -41,7 +41,7 @@ struct ShellContext;
 
 // Pushes the page of remote over owner's window (the dialogs over the page
 // go first).
-void openACPage(const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner);
+void openACPage(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner);
 
 class ACDialog : public QWidget {
     Q_OBJECT

@@ -524,8 +524,8 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
 
 void installAcRemoteScreens(ShellContext& ctx) {
     RemoteScreens& screens = ctx.openers.remotes;
-    screens.openAcPage = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
-                            QWidget* owner) { openACPage(remote, building, owner); };
+    screens.openAcPage = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                            QWidget* owner) { openACPage(ctx, remote, building, owner); };
     screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
                               QWidget* owner) {
         if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);

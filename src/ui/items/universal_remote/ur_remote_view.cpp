@@ -15,7 +15,6 @@
 #include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
-#include "ui/shell/my_app.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
@@ -167,11 +166,7 @@ void URRemoteView::resizeEvent(QResizeEvent* e) {
     if (badge_) placeCancelBadge(badge_, this);
 }
 
-ShellContext* URRemoteView::shell() const {
-    if (ctx_) return ctx_;
-    auto* app = qobject_cast<MyApp*>(window());
-    return app ? &app->context() : nullptr;
-}
+ShellContext* URRemoteView::shell() const { return ctx_; }
 
 void URRemoteView::tap() {
     if (onPressed_) {

@@ -41,11 +41,6 @@ public:
     // The key dialog, the air conditioner's page and the actions open in ctx.
     URRemoteView(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
-    // A tile made where no shell is handed yet: what it opens opens in its
-    // window's shell, and without one neither tap nor long press opens
-    // anything.
-    URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
-                 std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 
     // A container of many tiles styles them all at once: it sets this
     // property and sharedStyleSheet() on itself, and its tiles (made with it
@@ -68,9 +63,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail, std::function<void()> onPressed,
+                 QWidget* parent);
     void tap();
     void longPress();
-    // The shell it was handed, else its window's; null when neither.
+    // The shell it was handed.
     ShellContext* shell() const;
 
     ShellContext* ctx_ = nullptr;

@@ -131,7 +131,7 @@ void RemoteThenDialog::show(RemoteThenDialogStateMode mode) {
         gridLayout_->setSpacing(m.gap);
         if (b)
             for (const auto& r : offered(*b)) {
-                auto* tile = new URRemoteView(r, *b, false,
+                auto* tile = new URRemoteView(context(), r, *b, false,
                                               [this, r] {
                                                   chosen_ = r;
                                                   show(RemoteThenDialogStateMode::remoteView);
