@@ -79,7 +79,7 @@ struct MusicPageHooks {
     // The device and SD-card controllers take the page's new player.
     std::function<void(MusicPlayerPageController&)> playerChanged{};
     std::function<void(const std::shared_ptr<MusicPlayer>&, QWidget* owner)> bluetooth{};
-    std::function<void(QWidget* owner)> uploads{};  // the upload list
+    std::function<void(MusicPlayerPageController&, QWidget* owner)> uploads{};  // the page's upload list
     std::function<void(Building&, const Artist&, QWidget* owner)> artist{};
     std::function<void(const Song&, QWidget* owner)> songPlaylists{};
 };

@@ -1,11 +1,9 @@
 #pragma once
-// What the online library's screens share: their installation in the music
-// page (server tabs 0 to 2 and the artist dialog), the one way a library
-// song is played on the building's selected player, the opener of a
-// playlist's dialog (the shell's openers.library, put there by the playlist
-// screens), and the section header of a tab or dialog.
-//
-//     installLibraryScreens(ctx);   // the music page's installation calls it
+// What the online library's screens share: the one way a library song is
+// played on the building's selected player, the opener of a playlist's
+// dialog (the shell's openers.library, put there by the playlist screens),
+// and the section header of a tab or dialog. Their installation in the
+// music page is the server tabs' (installLibraryScreens).
 #include <QString>
 
 #include <functional>
@@ -24,12 +22,6 @@ struct Playlist;
 struct ShellContext;
 class UserMessages;
 struct Song;
-
-// Server tabs 0 (home), 1 (songs) and 2 (artists) into ctx's server tab
-// hook (the tabs it does not make go to the hook it found, so other screens
-// install theirs before or after), and the artist dialog as the page's
-// artist opener.
-void installLibraryScreens(ShellContext& ctx);
 
 // The player the library plays on: the building's selected one.
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);

@@ -22,8 +22,8 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
-#include "ui/music/library_screens.h"
 #include "ui/music/playlist_tabs.h"
+#include "ui/music/server_tabs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
@@ -114,8 +114,9 @@ struct UploadAnimation {
 
 // ---- the upload indicator -----------------------------------------------------------
 
-MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent)
-    : QPushButton(parent), ctx_(ctx), state_(state), animation_(new QVariantAnimation(this)) {
+MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, MusicPlayerPageController* page,
+                                           QWidget* parent)
+    : QPushButton(parent), ctx_(ctx), state_(state), page_(page), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("uploadIndicator"));
     setFixedSize(35, 35);
     setFlat(true);
@@ -129,9 +130,9 @@ MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* 
     });
     if (state) connect(state, &MusicUploadState::changed, this, &MusicUploadIndicator::follow);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (const auto& open = ctx_.openers.music.uploads)
-            open(this);
-        else
+        if (const auto& open = ctx_.openers.music.uploads) {
+            if (page_) open(*page_, this);
+        } else
             qCInfo(lcUiMusic) << "no upload list in this shell";
     });
     follow();
@@ -275,7 +276,7 @@ QWidget* MusicPlayerPage::appBar() {
         status->setObjectName(QStringLiteral("playerConnection"));
         row->addWidget(status);
     }
-    upload_ = new MusicUploadIndicator(ctx_, ctx_.musicUploads, bar);
+    upload_ = new MusicUploadIndicator(ctx_, ctx_.musicUploads, controller_, bar);
     row->addWidget(upload_);
     const Building* b = controller_->building();
     // None: the button is not offered.

@@ -71,15 +71,6 @@ QPushButton* actionButton(const Tr& text, ImagesList picture, const QString& nam
 
 }  // namespace
 
-std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t buildingId, std::int64_t panelId) {
-    const User* me = session.user();
-    Building* b = me ? me->findBuilding(buildingId) : nullptr;
-    if (!b) return nullptr;
-    for (const auto& item : b->items)
-        if (item && item->id == panelId) return std::dynamic_pointer_cast<Security>(item);
-    return nullptr;
-}
-
 std::vector<SecurityPageKind> securityPageKinds(const Building& building) {
     std::vector<SecurityPageKind> out{SecurityPageKind::Zones, SecurityPageKind::Settings};
     if (building.isAdmin || building.isEmployee()) out.push_back(SecurityPageKind::Remotes);

@@ -10,12 +10,6 @@
 #include "services/auth.h"
 #include "services/navigator.h"
 #include "ui/widgets/dialog_stack.h"
-#include "ui/items/security/numbers_tab.h"
-#include "ui/items/security/recover_password_dialog.h"
-#include "ui/items/security/remotes_tab.h"
-#include "ui/items/security/security_opener.h"
-#include "ui/items/security/settings_tab.h"
-#include "ui/items/security/users_tab.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -207,26 +201,6 @@ void SecurityServerPage::send(const Request& r) {
             if (self && r.busyUntilSynced) self->setBusy(false);
         });
     });
-}
-
-void installSecurityPages(ShellContext& ctx) {
-    auto& pages = ctx.openers.securityPages;
-    pages[SecurityPageKind::Settings] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
-    };
-    pages[SecurityPageKind::Remotes] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
-    };
-    pages[SecurityPageKind::Users] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new UsersTab(ctx, a, parent);
-    };
-    pages[SecurityPageKind::Numbers] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new NumbersTab(ctx, a, parent);
-    };
-    ctx.openers.securityRecovery = [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel,
-                                      QWidget* owner) {
-        openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
-    };
 }
 
 }  // namespace mahal

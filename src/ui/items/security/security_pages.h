@@ -5,12 +5,8 @@
 // busy indicator; a reply that passes the operation's test tells the
 // dialog the panel changed and synchronises the user's buildings, after
 // which the page draws again from the fresh options.
-//
-// installSecurityPages(ctx) puts the settings, remotes, users and numbers
-// screens into ctx's table of the security dialog's pages, and the password
-// recovery behind the password prompt's change button.
 #include "services/urls.h"
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 
 #include "core/json.h"
 
@@ -122,7 +118,5 @@ private:
     QWidget* listBody_ = nullptr;
     QVBoxLayout* list_ = nullptr;
 };
-
-void installSecurityPages(ShellContext& ctx);
 
 }  // namespace mahal

@@ -9,7 +9,6 @@
 #include "model/items/security/voice_recorder.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/recover_password_dialog.h"
-#include "ui/items/security/security_opener.h"
 #include "ui/items/security/security_pages.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
