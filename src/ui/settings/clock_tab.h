@@ -30,7 +30,7 @@ class ClockTab : public SettingsTab {
 public:
     static constexpr int kAskAgainMs = 2000;
 
-    ClockTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    ClockTab(std::int64_t buildingId, SettingsTabHost& dialog);
     ~ClockTab() override;
 
     SettingPages page() const override { return SettingPages::Clock; }
