@@ -7,6 +7,8 @@
 // and only while it is the tab shown.
 #include "ui/settings/settings_tab.h"
 
+#include "core/json_fwd.h"
+
 #include <QDateTime>
 #include <QMetaObject>
 #include <QPointer>
