@@ -11,7 +11,6 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/pages/building_page.h"
 #include "ui/context/controller_registry.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"

@@ -39,7 +39,7 @@ constexpr int kSettingsTabPicture = 40;
 constexpr int kSettingsHelpIcon = 30;
 
 template <class T>
-std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, BuildingSettingsDialog& dialog) {
+std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, SettingsTabHost& dialog) {
     return std::make_unique<T>(building, dialog);
 }
 
@@ -55,7 +55,7 @@ struct SettingsTabRow {
     SettingPages page;
     ImagesList picture;
     bool (*shown)(const Building&, bool touchPanel, const Settings& settings);
-    std::unique_ptr<SettingsTab> (*make)(std::int64_t building, BuildingSettingsDialog& dialog);
+    std::unique_ptr<SettingsTab> (*make)(std::int64_t building, SettingsTabHost& dialog);
 };
 const SettingsTabRow kSettingsTabs[] = {
     {SettingPages::General, ImagesList::Settings, tabAlways, makeSettingsTab<GeneralTab>},
@@ -78,7 +78,7 @@ QString toString(SettingPages page) {
     return QStringLiteral("SettingPages.") + QLatin1String(names[int(page)]);
 }
 
-SettingsTab::SettingsTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
+SettingsTab::SettingsTab(std::int64_t buildingId, SettingsTabHost& dialog)
     : buildingId_(buildingId), dialog_(dialog) {}
 
 ShellContext& SettingsTab::context() const { return dialog_.context(); }

@@ -19,13 +19,13 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/images/icon_font.h"
 #include "ui/images/line_icons.h"
 #include "ui/widgets/turning_icon.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +99,7 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
 
 void GeneralTab::restart() {
     const std::int64_t id = buildingId();
-    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion),
+    openDialog<ConfirmationDialog>(dialog().overlay(), say(texts::restartQuestion),
                                    [id, auth = &auth(), messages = context().engine.messages](bool ok) {
         if (!ok) return;
         Building* b = generalBuilding(*auth, id);

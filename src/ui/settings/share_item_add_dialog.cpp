@@ -5,7 +5,7 @@
 #include "model/item.h"
 #include "services/item_share_controller.h"
 #include "ui/dialogs/picker_dialog.h"
-#include "ui/settings/shared_items_dialog.h"
+#include "ui/settings/share_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

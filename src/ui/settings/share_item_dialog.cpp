@@ -5,7 +5,7 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "services/item_share_controller.h"
-#include "ui/settings/shared_items_dialog.h"
+#include "ui/settings/share_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/expandable_section.h"

@@ -10,6 +10,7 @@
 //
 //     openDialog<SharedItemsDialog>(owner, ctx, controller, building.id);
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/settings/share_parts.h"
 
 #include <QPointer>
 
@@ -33,18 +34,7 @@ struct SharedItem;
 struct ShellContext;
 class UserMessages;
 
-// Pieces the sharing dialogs have in common.
 namespace share_ui {
-// The building of the session's user with that id, or null.
-Building* buildingOf(const Session& session, std::int64_t id);
-// A rounded card in colour, with a row or column laid on it by the caller.
-QFrame* card(const QColor& colour, const QString& objectName, QWidget* parent);
-// The item's tile at 50 x 50 (a plain picture when its family has none).
-QWidget* itemTile(ItemViewRegistry& views, const std::shared_ptr<Item>& item, QWidget* parent);
-// A flat square button with a line icon.
-QPushButton* iconButton(int lineIcon, const QString& objectName, QWidget* parent);
-// Puts the code on the clipboard and says so through messages.
-void copyShareCode(UserMessages& messages, const QString& code);
 // Opens the feature menu's sharing entry on SharedItemsDialog, for the
 // controller while it lives.
 void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller);
@@ -53,7 +43,7 @@ void installSharedItemsOpener(ShellContext& ctx, ItemShareController& controller
 class SharedItemsDialog : public BaseDialogStructure {
     Q_OBJECT
 public:
-    static constexpr int kTileSide = 50;
+    static constexpr int kTileSide = share_ui::kTileSide;
 
     SharedItemsDialog(ShellContext& ctx, ItemShareController& controller, std::int64_t buildingId);
 

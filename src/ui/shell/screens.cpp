@@ -4,7 +4,7 @@
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "ui/items/pixel/pixel_dialog.h"
 #include "ui/items/security/security_opener.h"
-#include "ui/items/universal_remote/ac_remote_dialogs.h"
+#include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/music/music_player_page.h"
 #include "ui/pages/management/building_manager_page.h"

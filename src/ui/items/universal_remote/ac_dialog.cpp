@@ -14,6 +14,7 @@
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
+#include "ui/context/openers.h"
 #include "ui/context/router.h"
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
@@ -412,6 +413,22 @@ void ACDialog::openPreset(int n) {
                                             self->remote_ = std::move(saved);
                                             self->redraw();
                                         });
+}
+
+// ---- the shell's table ----
+
+void installAcRemoteScreens(ShellContext& ctx) {
+    RemoteScreens& screens = ctx.openers.remotes;
+    screens.openAcPage = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                            QWidget* owner) { openACPage(ctx, remote, building, owner); };
+    screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+                              QWidget* owner) {
+        if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);
+    };
+    screens.createAc = [](ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
+                          std::function<void(std::shared_ptr<URRemote>)> done) {
+        createACRemote(ctx, transmitter, building, owner, std::move(done));
+    };
 }
 
 }  // namespace mahal

@@ -12,7 +12,6 @@
 #include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/context/shell_context.h"
@@ -520,20 +519,6 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);
-}
-
-void installAcRemoteScreens(ShellContext& ctx) {
-    RemoteScreens& screens = ctx.openers.remotes;
-    screens.openAcPage = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
-                            QWidget* owner) { openACPage(ctx, remote, building, owner); };
-    screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
-                              QWidget* owner) {
-        if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);
-    };
-    screens.createAc = [](ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
-                          std::function<void(std::shared_ptr<URRemote>)> done) {
-        createACRemote(ctx, transmitter, building, owner, std::move(done));
-    };
 }
 
 }  // namespace mahal

@@ -9,7 +9,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
-#include "ui/items/universal_remote/ir_brand_dialogs.h"
+#include "ui/items/universal_remote/ir_brand_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

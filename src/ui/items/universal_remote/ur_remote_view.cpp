@@ -39,8 +39,6 @@ constexpr int kNamePx = 14;
 
 }  // namespace
 
-bool remoteUserIsGuest(const Session& session) { return session.isGuest(); }
-
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {
     if (!remote) return nullptr;

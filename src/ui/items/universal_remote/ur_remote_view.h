@@ -14,6 +14,7 @@
 // is made: a remote whose building is gone gets no tile (makeURRemoteView
 // gives none), one whose item is gone a tile that only shows.
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/universal_remote/remote_guest.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -30,7 +31,6 @@ namespace mahal {
 
 class Building;
 class ItemShake;
-class Session;
 class URRemote;
 class UniversalRemote;
 struct ShellContext;
@@ -86,10 +86,6 @@ private:
     QTimer hold_;
     bool longPressed_ = false;
 };
-
-// Whether session's user is a guest, who uses remotes but does not change
-// them.
-bool remoteUserIsGuest(const Session& session);
 
 // The tile, or none when the remote's building is gone.
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
