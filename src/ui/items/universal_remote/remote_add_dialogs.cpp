@@ -6,6 +6,7 @@
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "services/auth.h"
 #include "services/ir_brand_database.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
@@ -123,8 +124,10 @@ AddIRRemoteDialog::AddIRRemoteDialog(const ShellContext& ctx, const AccountClien
 }
 
 void AddIRRemoteDialog::getDevices() {
-    irLoad(this, devices_, "devices", account_.auth().settings(), [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
-           [this] { showDevices(); });
+    irLoad(
+        this, devices_, "devices", account_.auth().settings(),
+        [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
+        [this] { showDevices(); });
 }
 
 void AddIRRemoteDialog::showDevices() {
