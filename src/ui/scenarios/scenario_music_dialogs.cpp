@@ -20,6 +20,7 @@
 #include "ui/images/line_icons.h"
 #include "ui/widgets/music_picture.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,6 +12,7 @@
 #include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"

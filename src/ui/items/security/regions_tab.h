@@ -8,6 +8,8 @@
 // last zone on in the board's list cannot be switched off.
 #include "ui/items/security/security_page_parts.h"
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace mahal {

@@ -182,9 +182,9 @@ void SecuritySettingsTab::forgetPassword() {
         if (!self) return;
         // The security dialog goes without its close button's follow-up.
         QPointer<QWidget> owner = self->window();
-        SecurityDialog* dialog = nullptr;
+        DialogOverlay* dialog = nullptr;
         for (QWidget* w = self->parentWidget(); w && !dialog; w = w->parentWidget())
-            dialog = qobject_cast<SecurityDialog*>(w);
+            dialog = qobject_cast<DialogOverlay*>(w);
         if (dialog && dialog->owner()) owner = dialog->owner();
         if (dialog) dialog->dismiss();
         if (owner) openDialog<SecurityRecoverPasswordDialog>(owner.data(), *ctx, b, p);
