@@ -3,7 +3,7 @@
 // benchmark: the benchmark program's engine (bench_engine.h), and no shell
 // tables.
 #include "bench_engine.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal::bench {
 

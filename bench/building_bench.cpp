@@ -27,7 +27,7 @@
 #include "ui/pages/building_page.h"
 #include "ui/pages/dashboard_page.h"
 #include "ui/pages/region_view.h"
-#include "ui/shell/controller_registry.h"
+#include "ui/context/controller_registry.h"
 
 #include <benchmark/benchmark.h>
 

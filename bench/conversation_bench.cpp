@@ -13,7 +13,7 @@
 #include "ui/pages/ticket_conversation_page.h"
 #include "ui/widgets/row_list.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include <QApplication>
 #include <QListView>

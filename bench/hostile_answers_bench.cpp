@@ -27,13 +27,13 @@
 #include "support/fake_login.h"
 #include "support/state_guards.h"
 #include "ui/building_page_support.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/pages/building_page.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,10 +15,10 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

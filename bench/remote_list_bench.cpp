@@ -15,9 +15,9 @@
 #include "model/session.h"
 #include "support/model_support.h"
 #include "ui/items/universal_remote/remote_grid.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "services/login_port.h"
 #include "ui/shell/mahal_application.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/shell/startup.h"
 
 #include <QStandardPaths>

@@ -15,7 +15,7 @@
 #include "services/update_check.h"
 #include "ui/shell/guest_admissions.h"
 #include "ui/shell/mahal_application.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/shell/staff_notices.h"
 #include "ui/shell/startup.h"
 

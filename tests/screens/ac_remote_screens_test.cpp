@@ -10,7 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
@@ -109,27 +109,27 @@ protected:
 TEST_F(ACRenders, Pages) {
     renderAll("acremote", "page_multi", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openACPage(brand, *building, owner(window));
+        openACPage(window.context(), brand, *building, owner(window));
         report(R"([{"id":61,"com":1,"ac":{"valid":true,"temp":23,"mode":1,"fan":0,"on":true}}])");
         test::settle();
         ASSERT_EQ(window.router().currentRoute(), ACDialog::kName);
     });
     renderAll("acremote", "page_single", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
-        openACPage(taught, *building, owner(window));
+        openACPage(window.context(), taught, *building, owner(window));
         test::settle();
         ASSERT_EQ(window.router().currentRoute(), ACDialog::kName);
     });
     renderAll("acremote", "page_badformat", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         brand->acButtons = Json::array({Json{{"name", "Power"}, {"data", "1"}}});
-        openACPage(brand, *building, owner(window));
+        openACPage(window.context(), brand, *building, owner(window));
         test::settle();
     });
     renderAll("acremote", "page_noitem", QStringLiteral("/checkPhone"), [&](MyApp& window) {
         enter();
         taught->itemId = 404;
-        openACPage(taught, *building, owner(window));
+        openACPage(window.context(), taught, *building, owner(window));
         test::settle();
     });
 }

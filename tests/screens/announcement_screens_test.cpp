@@ -10,7 +10,7 @@
 #include "services/audio/voice_input.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 
 #include <QProgressBar>

@@ -13,7 +13,7 @@
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/scenarios/backup_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "model/items/music_player/music_player.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/bluetooth_config_dialog.h"
 

@@ -9,15 +9,15 @@
 #include "services/shell_controllers.h"
 #include "support/screen_renders.h"
 #include "support/world.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/settings/building_settings_dialog.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/context/controller_registry.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include <gtest/gtest.h>
 

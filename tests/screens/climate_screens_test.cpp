@@ -19,7 +19,7 @@
 #include "support/screen_renders.h"
 #include "support/world.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/ats/ats_dialog.h"
 #include "ui/items/climate/curtain/curtain_dialog.h"
 #include "ui/items/climate/door/door_dialog.h"

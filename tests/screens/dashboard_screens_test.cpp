@@ -11,7 +11,7 @@
 #include "ui/dialogs/message_dialog.h"
 #include "ui/pages/building_view.h"
 #include "ui/pages/dashboard_page.h"
-#include "ui/widgets/side_menu.h"
+#include "ui/pages/side_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "model/items/climate/th_control/th_control.h"
 #include "ui/items/climate/fan_coil_common/fan_coil_common_dialog.h"
 #include "ui/items/climate/th_control/th_control_dialog.h"

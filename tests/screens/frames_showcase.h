@@ -6,7 +6,7 @@
 #include "support/world.h"
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

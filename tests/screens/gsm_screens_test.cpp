@@ -14,7 +14,7 @@
 #include "support/state_guards.h"
 #include "support/wait.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/gsm_dialog.h"
 #include "ui/items/security/voice_recorder_view.h"

@@ -9,11 +9,11 @@
 #include "support/screen_renders.h"
 #include "support/wait.h"
 #include "support/world.h"
-#include "ui/dialogs/region_dialog.h"
+#include "ui/pages/region_dialog.h"
 #include "ui/settings/camera_dialogs.h"
 #include "ui/settings/camera_tab.h"
 #include "ui/settings/location_tab.h"
-#include "ui/widgets/camera_view.h"
+#include "ui/dialogs/camera_view.h"
 #include "ui/widgets/tile_map_view.h"
 
 #include <gtest/gtest.h>

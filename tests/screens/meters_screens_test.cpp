@@ -12,7 +12,7 @@
 #include "screens/frames_showcase.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/meters/meter_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "support/screen_renders.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 

@@ -7,14 +7,14 @@
 #include "screens/frames_showcase.h"
 #include "support/music_page_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/now_playing_dialog.h"
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "screens/frames_showcase.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/pixel/pixel_program_editor.h"
 #include "ui/items/pixel/pixel_range_picker.h"
 

@@ -9,7 +9,7 @@
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_search.h"

@@ -13,7 +13,7 @@
 #include "support/program_families.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/persian_date_picker_dialog.h"
 #include "ui/scenarios/program_selectors.h"
 #include "ui/scenarios/repeat_dialog.h"

@@ -6,7 +6,7 @@
 #include "model/scenarios/smart_scenario.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 
 #include <gtest/gtest.h>

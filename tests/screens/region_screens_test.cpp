@@ -11,11 +11,11 @@
 #include "support/world.h"
 #include "ui/dialogs/item_selector_dialog.h"
 #include "ui/dialogs/region_color_selector.h"
-#include "ui/dialogs/region_dialog.h"
+#include "ui/pages/region_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/region_view.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/context/controller_registry.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include <gtest/gtest.h>
 

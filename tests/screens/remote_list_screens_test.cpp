@@ -9,7 +9,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"

@@ -10,7 +10,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 
@@ -50,7 +50,7 @@ protected:
         building->device_id = -1;  // no board: the list stays as it is
     }
     ScenarioDialog* openList(MyApp& window) {
-        auto* d = openDialog<ScenarioDialog>(window.router().currentPage(), test::shell(), *building);
+        auto* d = openDialog<ScenarioDialog>(window.router().currentPage(), window.context(), *building);
         test::settle();
         return d;
     }
@@ -60,7 +60,7 @@ protected:
         ScenarioMusic step(61, 1, player->volume, player->sdPath, 0, false);
         step.onlineMusics = {ScenarioOnlineMusic{.listId = 301, .listType = 1}};
         auto* d = openDialog<ScenarioMusicPlayerDialog>(
-            window.router().currentPage(), test::shell(),
+            window.router().currentPage(), window.context(),
             MusicStepEditorCall{.building = building, .player = player, .step = step, .volumeOnly = volumeOnly});
         test::settle();
         return d;
@@ -115,7 +115,7 @@ TEST_F(SceneListRenders, MusicStepEditorAndChoosers) {
         // No account server answers: the placeholders stay.
         test::SettingsGuard settings;
         settings.set("account.mainHost", "127.0.0.1:9");
-        auto* d = openDialog<ScenarioMusicOnlineDialog>(window.router().currentPage(), test::shell(), item<MusicPlayer>(61),
+        auto* d = openDialog<ScenarioMusicOnlineDialog>(window.router().currentPage(), window.context(), item<MusicPlayer>(61),
                                                         [](std::int64_t, const QString&) {});
         test::settle();
         ASSERT_NE(d, nullptr);

@@ -11,7 +11,7 @@
 #include "support/screen_renders.h"
 #include "support/security_world.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/security/numbers_tab.h"
 #include "ui/items/security/recover_password_dialog.h"
 #include "ui/items/security/remotes_tab.h"

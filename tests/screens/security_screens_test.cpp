@@ -10,7 +10,7 @@
 #include "support/screen_renders.h"
 #include "support/security_world.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/security/security_dialog.h"
 #include "ui/items/security/security_opener.h"
 

@@ -9,7 +9,7 @@
 #include "support/model_support.h"
 #include "support/family_world.h"
 #include "support/screen_renders.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/thermostat/thermostat_dialog.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "support/state_guards.h"
 #include "support/world.h"
 #include "ui/pages/building_page.h"
-#include "ui/shell/controller_registry.h"
+#include "ui/context/controller_registry.h"
 #include "ui/items/touch_panel/touch_panel_page.h"
 
 #include <QTabWidget>

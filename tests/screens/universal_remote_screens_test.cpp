@@ -14,7 +14,7 @@
 #include "support/family_world.h"
 #include "support/screen_renders.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "model/items/family_registry.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"

@@ -35,7 +35,7 @@
 #include "ui/music/music_controllers.h"
 #include "ui/scenarios/program_editor_registry.h"
 #include "ui/shell/screens.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/widgets/tile_map_view.h"
 #endif
 

@@ -15,7 +15,7 @@
 #include "support/family_world.h"
 #include "ui/music/music_player_page.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "support/world.h"
 
 #include <QApplication>

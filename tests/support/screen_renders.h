@@ -12,9 +12,9 @@
 
 #include "core/l10n/localization.h"
 #include "support/fake_login.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "support/test_paths.h"
 #include "support/world.h"

@@ -8,7 +8,7 @@
 #include "ui/pages/check_phone_page.h"
 #include "ui/shell/my_app.h"
 #include "services/user_messages.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/otp_field.h"
 #include "support/wait.h"

@@ -16,7 +16,7 @@
 #include "support/world.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "support/world.h"
 
 #include <QApplication>

@@ -6,16 +6,16 @@
 
 #include "core/l10n/texts_building.h"
 #include "model/session.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/dialogs/flow_menu_dialog.h"
-#include "ui/dialogs/devices_dialog.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/pages/flow_menu_dialog.h"
+#include "ui/settings/devices_dialog.h"
 #include "ui/dialogs/logger_dialog.h"
 #include "core/log/logger_controller.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
-#include "ui/shell/controller_registry.h"
+#include "ui/context/controller_registry.h"
 #include "services/shell_controllers.h"
 
 #include <gtest/gtest.h>

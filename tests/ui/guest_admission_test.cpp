@@ -10,7 +10,7 @@
 #include "comm/communication_manager.h"
 #include "comm/mqtt/mqtt_client.h"
 #include "services/auth_login_port.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/shell/guest_admissions.h"
 #include "ui/shell/my_app.h"

@@ -7,7 +7,7 @@
 #include "services/auth_login_port.h"
 #include "ui/pages/guest_pages.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/busy_indicator.h"
 #include "support/world.h"
 

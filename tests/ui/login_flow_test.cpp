@@ -8,7 +8,7 @@
 #include "support/log_capture.h"
 #include "ui/pages/check_phone_page.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/otp_field.h"
 #include "support/world.h"
 

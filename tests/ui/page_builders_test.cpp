@@ -4,7 +4,7 @@
 #include "core/l10n/localization.h"
 #include "support/world.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "support/world.h"

@@ -12,7 +12,7 @@
 #include "support/test_paths.h"
 #include "support/wait.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include <gtest/gtest.h>
 

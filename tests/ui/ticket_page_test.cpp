@@ -13,7 +13,7 @@
 #include "support/state_guards.h"
 #include "ui/pages/ticket_conversation_page.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/shell/staff_notices.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/row_list.h"

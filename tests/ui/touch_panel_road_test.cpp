@@ -33,7 +33,7 @@
 #include "ui/pages/check_phone_page.h"
 #include "program_road.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/otp_field.h"
 #include "comm/communication_manager.h"
 #include "comm/local_udp.h"
@@ -743,7 +743,7 @@ TEST_F(PanelBuildingRoad, ThePanelTakesItsTokenOverTheBrokerAndShowsItsBuildingF
     // of quality 0 that leaves before the panel's subscription holds is
     // lost: it is sent again until the panel takes it.)
     const qsizetype beforeToken = panelLog.size();
-    openTouchPanelPage(app.get(), item);
+    openTouchPanelPage(app->context(), app.get(), item);
     ASSERT_EQ(app->router().currentRoute(), TouchPanelPage::kName);
     {
         QTimer again;

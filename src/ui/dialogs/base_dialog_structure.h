@@ -24,7 +24,7 @@
 // A bottom sheet (bottomSheet) stands on the window's foot, centred across
 // it, with only its top corners rounded: a panel of settings that belongs
 // to what is behind it (a player's volume sheet).
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -12,11 +12,11 @@
 #include "ui/dialogs/guest_qr_code_dialog.h"
 #include "ui/dialogs/guest_settings_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -10,10 +10,10 @@
 #include "services/guest_profiles.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/items/item_dialog.h"
+#include "ui/widgets/page_indicator.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/qr_code_view.h"
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>

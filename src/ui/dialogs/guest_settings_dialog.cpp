@@ -10,7 +10,7 @@
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

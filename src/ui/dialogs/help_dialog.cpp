@@ -4,8 +4,8 @@
 #include "core/log/categories.h"
 #include "services/account_client.h"
 #include "services/help_manager.h"
-#include "ui/shell/external_links.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/external_links.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

@@ -8,10 +8,18 @@
 
 namespace mahal {
 
+struct ShellContext;
+
 class LanguageDialog : public PickerDialog<std::pair<QString, QString>> {
     Q_OBJECT
 public:
     explicit LanguageDialog(std::function<void(const QString& locale)> chosen);
 };
+
+namespace page {
+// The button that opens the language choice ("languageButton"); the choice is
+// applied once the dialog has closed (the page is rebuilt by it).
+QPushButton* languageButton(ShellContext& ctx, QWidget* page);
+}  // namespace page
 
 }  // namespace mahal

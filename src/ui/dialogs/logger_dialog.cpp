@@ -2,7 +2,7 @@
 
 #include "core/l10n/texts_shell.h"
 #include "core/log/logger_controller.h"
-#include "ui/shell/resources.h"
+#include "ui/images/resources.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

@@ -6,9 +6,8 @@
 #include "services/auth.h"
 #include "services/http_client.h"
 #include "services/main_service.h"
-#include "ui/pages/update_page.h"
-#include "ui/shell/external_links.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/external_links.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

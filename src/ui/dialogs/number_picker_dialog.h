@@ -3,7 +3,7 @@
 // 1, on a plain card (no frame). "Ok" closes the dialog, then reports the
 // wheel's value; the wheel starts at the initial value, brought into the
 // range when outside it.
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <functional>
 

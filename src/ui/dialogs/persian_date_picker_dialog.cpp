@@ -3,7 +3,7 @@
 #include "core/l10n/texts_program_editor.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QCalendar>
 #include <QCalendarWidget>

@@ -3,7 +3,7 @@
 // window, laid out right to left in every language. Either answer closes
 // the dialog, then reports which; a tap anywhere else (the question too)
 // closes it without an answer.
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <functional>
 

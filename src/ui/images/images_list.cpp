@@ -1,7 +1,7 @@
 #include "ui/images/images_list.h"
 
-#include "ui/shell/resources.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/resources.h"
+#include "ui/images/icon_font.h"
 
 #include <QFile>
 #include <QGuiApplication>

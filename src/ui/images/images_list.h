@@ -2,7 +2,7 @@
 // The picture assets of the application, by name. Each value's asset path
 // is "assets/images/<name>.png"; the pictures shipped in the resources are
 // drawn for this program as SVG, and a value without its own artwork is a
-// glyph of the icon set (ui/widgets/icon_font.h) in the tone of its kind.
+// glyph of the icon set (ui/images/icon_font.h) in the tone of its kind.
 #include <QString>
 #include <array>
 #include <optional>

@@ -17,6 +17,7 @@
 #include "core/json.h"
 #include "services/urls.h"
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/widgets/page_indicator.h"
 #include "ui/images/images_list.h"
 
 #include <QLoggingCategory>
@@ -95,30 +96,6 @@ private:
     QLabel* icon_ = nullptr;
     QLabel* label_ = nullptr;
     QWidget* trailing_ = nullptr;
-};
-
-// The dots under the pages: outlined, the current one filled and sliding to
-// the next. A press on a dot shows its page.
-class PageIndicator : public QWidget {
-    Q_OBJECT
-public:
-    explicit PageIndicator(int count, QWidget* parent = nullptr);
-    void setCurrent(int index);
-    int current() const { return current_; }
-    int count() const { return count_; }
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void pageChosen(int index);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-
-private:
-    int count_;
-    int current_ = 0;
-    double shown_ = 0;  // the filled dot's place, between two dots while it slides
 };
 
 class ItemDialog : public BaseDialogStructure {

@@ -4,7 +4,7 @@
 #include "model/building.h"
 #include "model/item.h"
 #include "model/scenarios/scenario.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_view_child.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/paint_cache.h"

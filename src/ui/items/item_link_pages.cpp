@@ -5,6 +5,7 @@
 #include "core/l10n/texts_items.h"
 #include "model/building.h"
 #include "model/item.h"
+#include "services/user_messages.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/item_dialog.h"

@@ -3,7 +3,7 @@
 #include "core/log/categories.h"
 #include "model/item.h"
 #include "model/item_group.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/item_view_child.h"
 

@@ -13,7 +13,7 @@
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -335,12 +335,12 @@ void MusicArtistDialog::artistFollowChange() {
 
 // ---- opening ------------------------------------------------------------------------
 
-void openMusicArtistDialog(Building& building, const Artist& artist, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicArtistDialog>(owner, *ctx, building, artist);
+void openMusicArtistDialog(ShellContext& ctx, Building& building, const Artist& artist, QWidget* owner) {
+    openDialog<MusicArtistDialog>(owner, ctx, building, artist);
 }
 
-void openMusicAlbumDialog(Building& building, const Album& album, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicAlbumDialog>(owner, *ctx, building, album);
+void openMusicAlbumDialog(ShellContext& ctx, Building& building, const Album& album, QWidget* owner) {
+    openDialog<MusicAlbumDialog>(owner, ctx, building, album);
 }
 
 }  // namespace mahal

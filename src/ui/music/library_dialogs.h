@@ -164,7 +164,7 @@ private:
 };
 
 // The artist dialog over owner, with the context of owner's window.
-void openMusicArtistDialog(Building& building, const Artist& artist, QWidget* owner);
-void openMusicAlbumDialog(Building& building, const Album& album, QWidget* owner);
+void openMusicArtistDialog(ShellContext& ctx, Building& building, const Artist& artist, QWidget* owner);
+void openMusicAlbumDialog(ShellContext& ctx, Building& building, const Album& album, QWidget* owner);
 
 }  // namespace mahal

@@ -6,14 +6,10 @@
 #include "model/items/music_player/music_player.h"
 #include "services/music/music_manager.h"
 #include "services/user_messages.h"
-#include "ui/music/library_dialogs.h"
-#include "ui/music/music_controllers.h"
-#include "ui/music/server_tabs.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,31 +21,6 @@ namespace {
 using l10n_short::say;
 using theme_metrics::m;
 }  // namespace
-
-namespace {
-
-// The server tabs the library makes; the others go to the hook it found.
-struct LibraryServerTabs {
-    std::function<QWidget*(MusicPlayerPageController&, int, QWidget*)> before;
-    QWidget* operator()(MusicPlayerPageController& c, int tab, QWidget* parent) const {
-        switch (tab) {
-        case 0: return new ServerHomeTab(c, parent);
-        case 1: return new ServerMusicsTab(c, parent);
-        case 2: return new ServerArtistsTab(c, parent);
-        default: return before ? before(c, tab, parent) : nullptr;
-        }
-    }
-};
-
-}  // namespace
-
-void installLibraryScreens(ShellContext& ctx) {
-    MusicPageHooks& hooks = ctx.openers.music;
-    // Once in the chain, however often the page is installed (and again
-    // after the hook was emptied).
-    if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
-    hooks.artist = [](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(b, a, owner); };
-}
 
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building) {
     return building ? std::dynamic_pointer_cast<MusicPlayer>(building->musicPlayer.lock()) : nullptr;
@@ -71,11 +42,6 @@ void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner
         open(song, owner);
     else
         qCInfo(lcUiMusic) << "no song playlists dialog in this shell";
-}
-
-ShellContext* libraryContext(const QWidget* owner) {
-    auto* app = owner ? qobject_cast<MyApp*>(owner->window()) : nullptr;
-    return app ? &app->context() : nullptr;
 }
 
 int libraryWindowWidth(const QWidget* w) {

@@ -1,11 +1,9 @@
 #pragma once
-// What the online library's screens share: their installation in the music
-// page (server tabs 0 to 2 and the artist dialog), the one way a library
-// song is played on the building's selected player, the opener of a
-// playlist's dialog (the shell's openers.library, put there by the playlist
-// screens), and the section header of a tab or dialog.
-//
-//     installLibraryScreens(ctx);   // the music page's installation calls it
+// What the online library's screens share: the one way a library song is
+// played on the building's selected player, the opener of a playlist's
+// dialog (the shell's openers.library, put there by the playlist screens),
+// and the section header of a tab or dialog. Their installation in the
+// music page is the server tabs' (installLibraryScreens).
 #include <QString>
 
 #include <functional>
@@ -25,12 +23,6 @@ struct ShellContext;
 class UserMessages;
 struct Song;
 
-// Server tabs 0 (home), 1 (songs) and 2 (artists) into ctx's server tab
-// hook (the tabs it does not make go to the hook it found, so other screens
-// install theirs before or after), and the artist dialog as the page's
-// artist opener.
-void installLibraryScreens(ShellContext& ctx);
-
 // The player the library plays on: the building's selected one.
 std::shared_ptr<MusicPlayer> librarySelectedPlayer(const Building* building);
 // Plays song among songs on player with one play command; without a player
@@ -42,9 +34,6 @@ bool playLibrarySong(UserMessages& messages, const std::shared_ptr<MusicPlayer>&
 // nothing opens.
 void openSongPlaylists(const ShellContext& ctx, const Song& song, QWidget* owner);
 
-// The shell's context of the window owner is in (none outside the
-// program's window).
-ShellContext* libraryContext(const QWidget* owner);
 // The window's width for the cards' width rules (the widget's own without a window).
 int libraryWindowWidth(const QWidget* w);
 

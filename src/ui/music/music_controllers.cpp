@@ -13,8 +13,8 @@
 #include "protocol/commands/sys/net_devices.h"
 #include "services/api_manager.h"
 #include "services/music/music_manager.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal {
 

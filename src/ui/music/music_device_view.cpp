@@ -8,14 +8,13 @@
 #include "services/music/music_sd_controller.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/music/music_controllers.h"
-#include "ui/music/music_player_page.h"
 #include "ui/music/music_sd_view.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/music_picture.h"
 
 #include <QFileDialog>
@@ -478,20 +477,16 @@ void installLocalMusicScreens(ShellContext& ctx) {
     hooks.sdView = [messages = ctx.engine.messages](MusicPlayerPageController& page, QWidget* parent) -> QWidget* {
         return new MusicSDView(*messages, *musicSdController(page), parent);
     };
-    hooks.uploads = [](QWidget* owner) {
+    hooks.uploads = [](MusicPlayerPageController& page, QWidget* owner) {
         // The page whose indicator was pressed holds the queue.
-        MusicPlayerPageController* page = nullptr;
-        for (QWidget* w = owner; w && !page; w = w->parentWidget())
-            if (auto* p = qobject_cast<MusicPlayerPage*>(w)) page = p->controller();
-        if (!page) return;
-        openDialog<MusicUploadingDialog>(owner, *musicDeviceController(*page));
+        openDialog<MusicUploadingDialog>(owner, *musicDeviceController(page));
     };
     hooks.playerChanged = [](MusicPlayerPageController& page) {
         // The library is made with the page: the upload indicator follows it.
         musicDeviceController(page)->updatePlayer(page.player());
         if (page.modeState("sd", {})) musicSdController(page)->updatePlayer(page.player());
     };
-    installMusicSdFolderView(ctx);
+    installMusicSdFolderView(ctx, musicSdController);
 }
 
 }  // namespace mahal

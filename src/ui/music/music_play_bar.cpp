@@ -4,17 +4,17 @@
 #include "model/items/music_player/music_player.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "protocol/commands/audio/audio_play.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/now_playing_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fade_label.h"
-#include "ui/widgets/hero_dialog_route.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/dialogs/hero_dialog_route.h"
+#include "ui/images/icon_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

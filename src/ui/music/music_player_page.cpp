@@ -16,26 +16,26 @@
 #include "services/auth.h"
 #include "services/user_messages.h"
 #include "services/urls.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
-#include "ui/music/library_screens.h"
 #include "ui/music/playlist_tabs.h"
+#include "ui/music/server_tabs.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/music/volume_sheet.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/appbar_button.h"
 #include "ui/widgets/connection_status.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -114,8 +114,9 @@ struct UploadAnimation {
 
 // ---- the upload indicator -----------------------------------------------------------
 
-MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent)
-    : QPushButton(parent), ctx_(ctx), state_(state), animation_(new QVariantAnimation(this)) {
+MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, MusicPlayerPageController* page,
+                                           QWidget* parent)
+    : QPushButton(parent), ctx_(ctx), state_(state), page_(page), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("uploadIndicator"));
     setFixedSize(35, 35);
     setFlat(true);
@@ -129,9 +130,9 @@ MusicUploadIndicator::MusicUploadIndicator(ShellContext& ctx, MusicUploadState* 
     });
     if (state) connect(state, &MusicUploadState::changed, this, &MusicUploadIndicator::follow);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (const auto& open = ctx_.openers.music.uploads)
-            open(this);
-        else
+        if (const auto& open = ctx_.openers.music.uploads) {
+            if (page_) open(*page_, this);
+        } else
             qCInfo(lcUiMusic) << "no upload list in this shell";
     });
     follow();
@@ -275,7 +276,7 @@ QWidget* MusicPlayerPage::appBar() {
         status->setObjectName(QStringLiteral("playerConnection"));
         row->addWidget(status);
     }
-    upload_ = new MusicUploadIndicator(ctx_, ctx_.musicUploads, bar);
+    upload_ = new MusicUploadIndicator(ctx_, ctx_.musicUploads, controller_, bar);
     row->addWidget(upload_);
     const Building* b = controller_->building();
     // None: the button is not offered.

@@ -46,8 +46,10 @@ class MusicUploadIndicator : public QPushButton {
     Q_OBJECT
 public:
     // Follows state (the shell's upload state; none: never shown).
-    // A press opens the upload list of ctx's table.
-    MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, QWidget* parent = nullptr);
+    // A press opens the upload list of ctx's table for page (gone: nothing
+    // opens).
+    MusicUploadIndicator(ShellContext& ctx, MusicUploadState* state, MusicPlayerPageController* page,
+                         QWidget* parent = nullptr);
     bool animating() const;
 
 protected:
@@ -57,6 +59,7 @@ private:
     void follow();
     ShellContext& ctx_;
     QPointer<MusicUploadState> state_;
+    QPointer<MusicPlayerPageController> page_;
     QVariantAnimation* animation_;
     double phase_ = 0;
 };

@@ -9,14 +9,13 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/music/music_controllers.h"
-#include "ui/music/music_device_view.h"
 #include "ui/music/music_play_bar.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/music_picture.h"
 
 #include <QHBoxLayout>
@@ -225,11 +224,13 @@ MusicSdFolderDialog::MusicSdFolderDialog(UserMessages& messages, MusicSdControll
 
 // ---- the scenario editor's chooser --------------------------------------------------
 
-void installMusicSdFolderView(ShellContext& ctx) {
+void installMusicSdFolderView(ShellContext& ctx,
+                              std::function<MusicSdController*(MusicPlayerPageController& page)> sdOf) {
     // The context and its registry live as long as the window's router.
     ShellContext* c = &ctx;
     const QPointer<QObject> alive = static_cast<QObject*>(ctx.router);
-    ctx.openers.cardFolderView = [c, alive](const std::shared_ptr<MusicPlayer>& player, QWidget* parent) -> QWidget* {
+    ctx.openers.cardFolderView = [c, alive, sdOf = std::move(sdOf)](const std::shared_ptr<MusicPlayer>& player,
+                                                                    QWidget* parent) -> QWidget* {
         Building* b = player ? player->getBuilding() : nullptr;
         if (!alive || !c->controllers || !b) return nullptr;
         MusicPlayerPageController* page = openMusicPageController(*c, *b, player);
@@ -238,7 +239,7 @@ void installMusicSdFolderView(ShellContext& ctx) {
         box->setObjectName(QStringLiteral("cardFolderView"));
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(0, 0, 0, 0);
-        MusicSdController* sd = musicSdController(*page);
+        MusicSdController* sd = sdOf(*page);
         sd->updatePlayer(player);
         col->addWidget(new MusicSDView(*c->engine.messages, *sd, box), 1);
         auto* bar = new MusicPlayBarWidget(*c, false, player, box);

@@ -17,10 +17,13 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QToolButton;
 
 namespace mahal {
 
+class MusicPlayerPageController;
 struct ShellContext;
 class UserMessages;
 
@@ -73,7 +76,9 @@ private:
 };
 
 // The scenario editor's folder chooser shows the card view of the page's
-// controller for its player, and the player's play bar.
-void installMusicSdFolderView(ShellContext& ctx);
+// controller for its player (sdOf: the page's SD-card controller, made on
+// first use), and the player's play bar.
+void installMusicSdFolderView(ShellContext& ctx,
+                              std::function<MusicSdController*(MusicPlayerPageController& page)> sdOf);
 
 }  // namespace mahal

@@ -2,6 +2,7 @@
 
 #include "core/log/categories.h"
 #include "services/music/music_manager.h"
+#include "ui/context/shell_context.h"
 #include "ui/music/music_controllers.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ui/music/music_tiles.h"
 
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/music/music_widgets.h"
 
 #include "model/items/music_player/music_player.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/images/images_list.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/music_picture.h"
 
 #include <QKeyEvent>

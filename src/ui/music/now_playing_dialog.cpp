@@ -13,14 +13,14 @@
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_widgets.h"
 #include "ui/music/sync_players_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fade_label.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/images/images_list.h"
 
 #include <QBoxLayout>

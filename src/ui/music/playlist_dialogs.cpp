@@ -10,11 +10,11 @@
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -259,8 +259,8 @@ void MusicSongPlaylistsDialog::press(std::int64_t playlistId) {
 
 // ---- opening ------------------------------------------------------------------------------
 
-void openMusicPlaylistDialog(Building& building, const Playlist& playlist, QWidget* owner) {
-    if (ShellContext* ctx = libraryContext(owner)) openDialog<MusicPlaylistDialog>(owner, *ctx, building, playlist);
+void openMusicPlaylistDialog(ShellContext& ctx, Building& building, const Playlist& playlist, QWidget* owner) {
+    openDialog<MusicPlaylistDialog>(owner, ctx, building, playlist);
 }
 
 }  // namespace mahal

@@ -12,7 +12,7 @@
 //   song, each with a button that adds the song or takes it out; the marks
 //   are those of the list the server gives after each change.
 //
-//     openMusicPlaylistDialog(building, playlist, owner);
+//     openMusicPlaylistDialog(ctx, building, playlist, owner);
 //     openDialog<MusicSongPlaylistsDialog>(owner, ctx, song);
 #include "model/music/song.h"
 #include "ui/music/library_dialogs.h"
@@ -95,6 +95,6 @@ private:
     QList<QPushButton*> tails_;
 };
 
-void openMusicPlaylistDialog(Building& building, const Playlist& playlist, QWidget* owner);
+void openMusicPlaylistDialog(ShellContext& ctx, Building& building, const Playlist& playlist, QWidget* owner);
 
 }  // namespace mahal

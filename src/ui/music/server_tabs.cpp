@@ -6,14 +6,15 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "services/music/music_manager.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/music/library_dialogs.h"
 #include "ui/music/library_screens.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_carousel.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_paging.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
@@ -490,6 +491,31 @@ void ServerArtistsTab::loadSpecials() {
                                                                           }});
                                  self->setCarouselPages(pages);
                              });
+}
+
+namespace {
+
+// The server tabs the library makes; the others go to the hook it found.
+struct LibraryServerTabs {
+    std::function<QWidget*(MusicPlayerPageController&, int, QWidget*)> before;
+    QWidget* operator()(MusicPlayerPageController& c, int tab, QWidget* parent) const {
+        switch (tab) {
+        case 0: return new ServerHomeTab(c, parent);
+        case 1: return new ServerMusicsTab(c, parent);
+        case 2: return new ServerArtistsTab(c, parent);
+        default: return before ? before(c, tab, parent) : nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+void installLibraryScreens(ShellContext& ctx) {
+    MusicPageHooks& hooks = ctx.openers.music;
+    // Once in the chain, however often the page is installed (and again
+    // after the hook was emptied).
+    if (!hooks.serverTab.target<LibraryServerTabs>()) hooks.serverTab = LibraryServerTabs{hooks.serverTab};
+    hooks.artist = [c = &ctx](Building& b, const Artist& a, QWidget* owner) { openMusicArtistDialog(*c, b, a, owner); };
 }
 
 }  // namespace mahal

@@ -179,4 +179,10 @@ private:
     PaginateModel<Artist> specials_;
 };
 
+// Server tabs 0 (home), 1 (songs) and 2 (artists) into ctx's server tab
+// hook (the tabs it does not make go to the hook it found, so other screens
+// install theirs before or after), and the artist dialog as the page's
+// artist opener. The music page's installation calls it.
+void installLibraryScreens(ShellContext& ctx);
+
 }  // namespace mahal

@@ -4,10 +4,10 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "protocol/commands/audio/audio_commands.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "model/items/music_player/music_player.h"
 #include "protocol/commands/audio/audio_commands.h"
 #include "ui/music/music_widgets.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

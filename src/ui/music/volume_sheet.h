@@ -14,7 +14,7 @@
 // It opens as a bottom sheet, on the window's foot. installVolumeSheet(ctx)
 // makes showVolumeBottomSheet(ctx, ...) open it.
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 
 #include <QTimer>
 

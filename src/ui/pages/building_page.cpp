@@ -22,12 +22,12 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/files/building_background.h"
 #include "ui/pages/region_view.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -21,11 +21,11 @@
 #include "ui/pages/flow_menu.h"
 #include "ui/pages/region_view.h"
 #include "ui/pages/ticket_conversation_page.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/connection_status.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

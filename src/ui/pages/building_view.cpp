@@ -9,12 +9,12 @@
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "ui/dialogs/details_dialog.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,12 +10,12 @@
 #include "ui/dialogs/message_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/pages/building_view.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
-#include "ui/widgets/side_menu.h"
+#include "ui/images/line_icons.h"
+#include "ui/pages/side_menu.h"
 #include "ui/widgets/staggered_grid.h"
 
 #include <QHBoxLayout>

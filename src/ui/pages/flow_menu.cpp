@@ -5,12 +5,12 @@
 #include "model/item.h"
 #include "model/user.h"
 #include "services/auth.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

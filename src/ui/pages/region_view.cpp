@@ -11,12 +11,11 @@
 #include "services/auth.h"
 #include "services/shell_controllers.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/pages/building_page.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include <QGridLayout>
 #include <QLabel>

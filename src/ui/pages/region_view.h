@@ -18,8 +18,8 @@
 // and a tile painted before it made them makes them for the next frame.
 //
 // The pop-up itself, with its body RegionDialogFrame that the building page
-// also shows inline, is in ui/dialogs/region_dialog.h.
-#include "ui/dialogs/region_dialog.h"
+// also shows inline, is in ui/pages/region_dialog.h.
+#include "ui/pages/region_dialog.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

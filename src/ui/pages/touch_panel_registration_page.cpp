@@ -3,7 +3,7 @@
 #include "core/l10n/texts_touchpanel.h"
 #include "services/auth.h"
 #include "services/touch_panel_manager.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

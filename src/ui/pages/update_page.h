@@ -1,7 +1,7 @@
 #pragma once
 // The page of "/update": this version is no longer supported; links to the
 // download page and the web application. Persian only; no way back.
-#include "core/settings.h"
+#include "ui/context/external_links.h"
 
 #include <QWidget>
 
@@ -11,9 +11,6 @@ class QPushButton;
 namespace mahal {
 
 struct ShellContext;
-
-inline const Setting<QString> kDownloadSiteUrl{"update.downloadSiteUrl", QStringLiteral("https://corvello.example/download")};
-inline const Setting<QString> kWebAppUrl{"update.webAppUrl", QStringLiteral("https://app.corvello.example")};
 
 class UpdatePage : public QWidget {
     Q_OBJECT

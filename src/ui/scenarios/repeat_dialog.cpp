@@ -11,8 +11,8 @@
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/week_view.h"
 
 #include <QButtonGroup>

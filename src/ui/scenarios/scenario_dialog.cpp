@@ -1,6 +1,7 @@
 #include "ui/scenarios/scenario_dialog.h"
 
 #include "core/shown_name.h"
+#include "ui/context/shell_context.h"
 #include "ui/scenarios/backup_dialogs.h"
 
 #include "core/clock.h"
@@ -22,14 +23,13 @@
 #include "services/service_manager.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/plain_card.h"
 #include "ui/widgets/turning_icon.h"
 
@@ -125,12 +125,11 @@ bool scenesEditable(const Auth& auth) {
     return user && user->tpConfig && user->tpConfig->scenario == TouchPanelScenarioAccess::Enable;
 }
 
-void startRecording(Auth& auth, Building& building, std::shared_ptr<Scenario> scene, QWidget* from) {
+void startRecording(ShellContext& ctx, Building& building, std::shared_ptr<Scenario> scene, QWidget* from) {
     building.recordingScenario = std::move(scene);
     building.scenarioMode = true;
-    auth.selectedBuildingId = building.id;
-    auto* app = from ? qobject_cast<MyApp*>(from->window()) : nullptr;
-    Router* router = app ? app->context().router : nullptr;
+    ctx.engine.auth->selectedBuildingId = building.id;
+    Router* router = ctx.router;
     if (DialogStack* stack = from ? DialogStack::of(from) : nullptr) stack->closeAll();
     if (router) router->offAllNamed(routes::building);
     else qCWarning(lcUiScenarios) << "no window to open the recording building page in";
@@ -246,8 +245,7 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
         askList();
     });
     connect(help_, &QPushButton::clicked, this, [this] {
-        if (auto* app = qobject_cast<MyApp*>(window())) showHelp(app->context(), help_, QStringLiteral("scenario"));
-        else qCWarning(lcUiScenarios) << "no window to show the scenes' help in";
+        showHelp(ctx_, help_, QStringLiteral("scenario"));
     });
     connect(backup_, &QPushButton::clicked, this, [this] {
         Building* b = this->building();
@@ -398,7 +396,7 @@ void ScenarioDialog::add() {
     if (!b || !scenesEditable(*ctx_.engine.auth)) return;
     auto scene = std::make_shared<Scenario>();
     scene->id = Scenario::createNewUniqueID(b);
-    startRecording(*ctx_.engine.auth, *b, std::move(scene), this);
+    startRecording(ctx_, *b, std::move(scene), this);
 }
 
 // ---------------------------------------------------------------- Edit and Delete
@@ -504,7 +502,7 @@ void ScenarioEditDialog::fileRead(const QString& text) {
     if (read->id.isEmpty()) read->id = scene_->id;
     read->loaded = true;
     read->loadPacketsToItems(*b);
-    startRecording(*ctx_.engine.auth, *b, std::move(read), this);
+    startRecording(ctx_, *b, std::move(read), this);
 }
 
 void ScenarioEditDialog::askDelete() {

@@ -52,7 +52,7 @@ bool scenesEditable(const Auth& auth);
 // Puts the building into recording scene, replacing every screen by the
 // building page (route "/building") of that building, which becomes the
 // login state's selected building.
-void startRecording(Auth& auth, Building& building, std::shared_ptr<Scenario> scene, QWidget* from);
+void startRecording(ShellContext& ctx, Building& building, std::shared_ptr<Scenario> scene, QWidget* from);
 
 // What a tile shows, in list order; compared on each tick with the
 // building's list.

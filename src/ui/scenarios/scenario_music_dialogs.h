@@ -20,7 +20,7 @@
 #include "model/scenarios/scenario_music.h"
 #include "model/server_message.h"
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 
 #include <QTimer>
 

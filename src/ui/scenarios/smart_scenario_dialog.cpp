@@ -20,14 +20,13 @@
 #include "services/service_manager.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QKeyEvent>
@@ -185,15 +184,6 @@ using namespace programs_ui;
 
 // ---------------------------------------------------------------- the rows
 
-QString programStatusLine(std::int64_t active) {
-    switch (active) {
-    case SmartScenario::kReady: return programs_ui::tr(texts::scenarios::programReady);
-    case SmartScenario::kRanWaiting: return programs_ui::tr(texts::scenarios::programRanWaiting);
-    case SmartScenario::kNotToday: return programs_ui::tr(texts::scenarios::programNotToday);
-    default: return programs_ui::tr(texts::scenarios::programInactive);
-    }
-}
-
 void sortProgramsById(std::vector<std::shared_ptr<SmartScenario>>& programs) {
     const auto key = [](const std::shared_ptr<SmartScenario>& s) -> std::pair<bool, qlonglong> {
         bool ok = false;
@@ -312,8 +302,7 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
         askList();
     });
     connect(help_, &QPushButton::clicked, this, [this] {
-        if (auto* app = qobject_cast<MyApp*>(window())) showHelp(app->context(), help_, QStringLiteral("program"));
-        else qCWarning(lcUiScenarios) << "no window to show the programs' help in";
+        showHelp(ctx_, help_, QStringLiteral("program"));
     });
     backup_->setVisible(bool(ctx_.openers.programsBackup));
     connect(backup_, &QPushButton::clicked, this, [this] {

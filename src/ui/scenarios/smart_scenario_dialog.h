@@ -12,7 +12,8 @@
 //
 // Without a main board in the building the dialog says so and sends nothing.
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/shell/openers.h"
+#include "ui/context/openers.h"
+#include "ui/scenarios/program_common.h"
 
 #include <QAbstractListModel>
 #include <QTimer>
@@ -35,20 +36,9 @@ class SmartScenarioCondition;
 class Then;
 struct ShellContext;
 
-// The run state's line of a program (the switch shows on for any value but 0).
-QString programStatusLine(std::int64_t active);
 // The programs in list order: by the ids' integer value; ids that are no
 // decimal number after them, in the order they came.
 void sortProgramsById(std::vector<std::shared_ptr<SmartScenario>>& programs);
-// Appends entry unless list holds it already (a dialog may report its
-// record twice); true when it was appended.
-template <class T>
-bool appendOnce(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& entry) {
-    for (const auto& held : list)
-        if (held == entry) return false;
-    list.push_back(entry);
-    return true;
-}
 
 // The add chain's steps after the name (openers.programChain), the program
 // editor (openers.programEditor) and the backup button's screen

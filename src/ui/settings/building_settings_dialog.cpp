@@ -14,10 +14,11 @@
 #include "ui/settings/settings_parts.h"
 #include "ui/settings/users_tab.h"
 #include "ui/settings/wifi_tab.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QBoxLayout>
@@ -38,7 +39,7 @@ constexpr int kSettingsTabPicture = 40;
 constexpr int kSettingsHelpIcon = 30;
 
 template <class T>
-std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, BuildingSettingsDialog& dialog) {
+std::unique_ptr<SettingsTab> makeSettingsTab(std::int64_t building, SettingsTabHost& dialog) {
     return std::make_unique<T>(building, dialog);
 }
 
@@ -54,7 +55,7 @@ struct SettingsTabRow {
     SettingPages page;
     ImagesList picture;
     bool (*shown)(const Building&, bool touchPanel, const Settings& settings);
-    std::unique_ptr<SettingsTab> (*make)(std::int64_t building, BuildingSettingsDialog& dialog);
+    std::unique_ptr<SettingsTab> (*make)(std::int64_t building, SettingsTabHost& dialog);
 };
 const SettingsTabRow kSettingsTabs[] = {
     {SettingPages::General, ImagesList::Settings, tabAlways, makeSettingsTab<GeneralTab>},
@@ -77,7 +78,7 @@ QString toString(SettingPages page) {
     return QStringLiteral("SettingPages.") + QLatin1String(names[int(page)]);
 }
 
-SettingsTab::SettingsTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
+SettingsTab::SettingsTab(std::int64_t buildingId, SettingsTabHost& dialog)
     : buildingId_(buildingId), dialog_(dialog) {}
 
 ShellContext& SettingsTab::context() const { return dialog_.context(); }

@@ -13,6 +13,8 @@
 #include "ui/dialogs/base_dialog_structure.h"
 #include "ui/settings/settings_tab.h"
 
+#include <QFrame>
+
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,7 @@ namespace mahal {
 class Settings;
 struct ShellContext;
 
-class BuildingSettingsDialog : public BaseDialogStructure {
+class BuildingSettingsDialog : public BaseDialogStructure, public SettingsTabHost {
     Q_OBJECT
 public:
     BuildingSettingsDialog(ShellContext& ctx, Building& building);
@@ -42,12 +44,13 @@ public:
     // Makes a new tab for page, shows it and rebuilds.
     void loadPage(SettingPages page);
     // Asks the shown tab for the title, bar controls and page again.
-    void rebuild();
+    void rebuild() override;
 
     SettingsTab* selectedTab() const { return tab_.get(); }
     // The shared turn of the Clock and Users tabs' refresh icons.
-    QVariantAnimation* rotationController() const { return rotation_; }
-    ShellContext& context() const { return ctx_; }
+    QVariantAnimation* rotationController() const override { return rotation_; }
+    ShellContext& context() const override { return ctx_; }
+    DialogOverlay* overlay() override { return this; }
     std::int64_t buildingId() const { return buildingId_; }
     QList<QPushButton*> tabButtons() const { return buttons_; }
     QWidget* tabBar() const { return bar_; }

@@ -12,13 +12,13 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/camera_dialogs.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +71,7 @@ void cameraCall(AccountClient account, Urls url, std::int64_t buildingId, std::i
 }
 }  // namespace
 
-CameraTab::CameraTab(std::int64_t buildingId, BuildingSettingsDialog& dialog) : SettingsTab(buildingId, dialog) {}
+CameraTab::CameraTab(std::int64_t buildingId, SettingsTabHost& dialog) : SettingsTab(buildingId, dialog) {}
 
 QString CameraTab::title() const { return say(texts::cameraTabTitle); }
 
@@ -83,7 +83,7 @@ QList<QWidget*> CameraTab::barControls(QWidget* parent) {
         Building* b = building();
         if (!b) return;
         QPointer<CameraTab> self(this);
-        openDialog<AddCameraDialog>(&dialog(), account(), *b, [self](bool changed) {
+        openDialog<AddCameraDialog>(dialog().overlay(), account(), *b, [self](bool changed) {
             if (changed && self) self->dialog().rebuild();
         });
     });

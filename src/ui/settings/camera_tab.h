@@ -33,7 +33,7 @@ class CameraTabMain;
 class CameraTab : public SettingsTab {
     Q_OBJECT
 public:
-    CameraTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    CameraTab(std::int64_t buildingId, SettingsTabHost& dialog);
 
     SettingPages page() const override { return SettingPages::Camera; }
     QString title() const override;

@@ -10,20 +10,21 @@
 #include "protocol/commands/sys/system_commands.h"
 #include "services/account_client.h"
 #include "services/service_manager.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/analog_clock.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/turning_icon.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -54,11 +55,11 @@ std::optional<QDateTime> clockDateTimeOf(const Json& obj, const char* const (&ke
 }
 }  // namespace
 
-ClockTab::ClockTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
+ClockTab::ClockTab(std::int64_t buildingId, SettingsTabHost& dialog)
     : SettingsTab(buildingId, dialog), serverClock_(Clock::now()), timer_(new QTimer(this)) {
     listening_ = connect(&dialog.context().engine.services->authenticationManagement,
                          &AuthenticationManagement::boardTimeReceived, this, &ClockTab::onBoardTime);
-    connect(&dialog, &DialogOverlay::closed, this, &ClockTab::stopListening);
+    connect(dialog.overlay(), &DialogOverlay::closed, this, &ClockTab::stopListening);
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &ClockTab::tick);
     fillClocks();

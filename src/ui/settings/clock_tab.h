@@ -7,6 +7,8 @@
 // and only while it is the tab shown.
 #include "ui/settings/settings_tab.h"
 
+#include "core/json_fwd.h"
+
 #include <QDateTime>
 #include <QMetaObject>
 #include <QPointer>
@@ -30,7 +32,7 @@ class ClockTab : public SettingsTab {
 public:
     static constexpr int kAskAgainMs = 2000;
 
-    ClockTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    ClockTab(std::int64_t buildingId, SettingsTabHost& dialog);
     ~ClockTab() override;
 
     SettingPages page() const override { return SettingPages::Clock; }

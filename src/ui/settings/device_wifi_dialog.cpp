@@ -10,7 +10,7 @@
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QPushButton>

@@ -14,11 +14,11 @@
 #include "services/service_manager.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/external_links.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/external_links.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QFrame>

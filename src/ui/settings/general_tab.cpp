@@ -14,18 +14,18 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
+#include "ui/context/shell_context.h"
 #include "ui/dialogs/code_pad_dialog.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/pages/management/building_manager_page.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/turning_icon.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,13 +72,13 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
     Building* b = building();
     if (!b) return out;
     const ThemeManager& t = generalTheme();
-    if (b->isAdmin) {
+    if (b->isAdmin && dialog().context().openers.buildingManager) {
         auto* edit = settingsIconButton(Icon::edit, t.textColor, kGeneralBarIcon, QStringLiteral("editBuildingButton"),
                                         say(texts::editBuildingTip), parent);
         const std::int64_t id = buildingId();
         ShellContext* ctx = &dialog().context();
         QObject::connect(edit, &QPushButton::clicked, this, [ctx, id] {
-            if (Building* bd = generalBuilding(*ctx->engine.auth, id)) openBuildingManager(*ctx, *bd);
+            if (Building* bd = generalBuilding(*ctx->engine.auth, id)) ctx->openers.buildingManager(*ctx, *bd);
         });
         out << edit;
     }
@@ -99,7 +99,7 @@ QList<QWidget*> GeneralTab::barControls(QWidget* parent) {
 
 void GeneralTab::restart() {
     const std::int64_t id = buildingId();
-    openDialog<ConfirmationDialog>(&dialog(), say(texts::restartQuestion),
+    openDialog<ConfirmationDialog>(dialog().overlay(), say(texts::restartQuestion),
                                    [id, auth = &auth(), messages = context().engine.messages](bool ok) {
         if (!ok) return;
         Building* b = generalBuilding(*auth, id);

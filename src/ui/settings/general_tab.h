@@ -24,7 +24,7 @@ class GeneralTabMain;
 class GeneralTab : public SettingsTab {
     Q_OBJECT
 public:
-    GeneralTab(std::int64_t buildingId, BuildingSettingsDialog& dialog) : SettingsTab(buildingId, dialog) {}
+    GeneralTab(std::int64_t buildingId, SettingsTabHost& dialog) : SettingsTab(buildingId, dialog) {}
 
     SettingPages page() const override { return SettingPages::General; }
     QString title() const override;

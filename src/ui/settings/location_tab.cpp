@@ -12,13 +12,13 @@
 #include "services/device_position.h"
 #include "services/service_manager.h"
 #include "services/user_messages.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/tile_map_view.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,13 +44,13 @@ QString LocationTab::coordinateText(double value) {
     return text;
 }
 
-LocationTab::LocationTab(std::int64_t buildingId, BuildingSettingsDialog& dialog) : SettingsTab(buildingId, dialog) {
+LocationTab::LocationTab(std::int64_t buildingId, SettingsTabHost& dialog) : SettingsTab(buildingId, dialog) {
     Building* b = building();
     if (b && b->location && b->locationValid) board_ = b->location;
     auto& am = dialog.context().engine.services->authenticationManagement;
     times_ = connect(&am, &AuthenticationManagement::boardTimeReceived, this, &LocationTab::onBoardTime);
     locations_ = connect(&am, &AuthenticationManagement::boardLocationReceived, this, &LocationTab::onBoardLocation);
-    connect(&dialog, &DialogOverlay::closed, this, &LocationTab::stopListening);
+    connect(dialog.overlay(), &DialogOverlay::closed, this, &LocationTab::stopListening);
     DevicePosition::request(*context().engine.settings, this, [this](std::optional<GeoPoint> p) {
         if (!p) return;
         selected_ = p;

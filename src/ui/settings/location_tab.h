@@ -33,7 +33,7 @@ class LocationTab : public SettingsTab {
 public:
     static constexpr int kCloseZoom = 13;
 
-    LocationTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    LocationTab(std::int64_t buildingId, SettingsTabHost& dialog);
     ~LocationTab() override;
 
     SettingPages page() const override { return SettingPages::Location; }

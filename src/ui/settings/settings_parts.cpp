@@ -5,7 +5,7 @@
 #include "services/user_messages.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QLayout>
 #include <QPushButton>

@@ -17,15 +17,15 @@
 #include "ui/dialogs/create_user_dialog.h"
 #include "ui/dialogs/mobile_pad_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/secondary_press.h"
 #include "ui/widgets/turning_icon.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace mahal {
@@ -116,7 +117,7 @@ bool isDialableNumber(const QString& number) {
     return dialable.match(number).hasMatch();
 }
 
-UserTab::UserTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
+UserTab::UserTab(std::int64_t buildingId, SettingsTabHost& dialog)
     : SettingsTab(buildingId, dialog), editedUser_(std::make_shared<User>()) {}
 
 QString UserTab::title() const { return say(texts::settingsUsersTitle); }
@@ -165,7 +166,7 @@ void UserTab::refresh() {
 void UserTab::showMobilePadDialog() {
     editedUser_ = std::make_shared<User>();
     QPointer<UserTab> self(this);
-    openDialog<MobilePadDialog>(&dialog(), [self](const QString& number) {
+    openDialog<MobilePadDialog>(dialog().overlay(), [self](const QString& number) {
         if (!self) return;
         const std::shared_ptr<User> edited = self->editedUser_;
         edited->mobile = number;
@@ -186,8 +187,9 @@ void UserTab::showMobilePadDialog() {
 void UserTab::showCodePadDialog() {
     QPointer<UserTab> self(this);
     const std::shared_ptr<User> edited = editedUser_;
-    QWidget* over = DialogStack::of(&dialog()) ? DialogStack::of(&dialog())->top() : nullptr;
-    openDialog<CodePadDialog>(over ? over : &dialog(), [self, edited](const QString& code) {
+    QWidget* owner = dialog().overlay();
+    QWidget* over = DialogStack::of(owner) ? DialogStack::of(owner)->top() : nullptr;
+    openDialog<CodePadDialog>(over ? over : owner, [self, edited](const QString& code) {
         if (!self || self->editedUser_ != edited) return;
         edited->password = code;
         self->showCreateUserDialog();
@@ -220,8 +222,9 @@ void UserTab::showCreateUserDialog(const User* user) {
     o.existing = editedUser_->id != 0;
     // The edit opens straight over the settings, which stay open.
     o.closeBeneath = !editing;
-    QWidget* over = DialogStack::of(&dialog()) ? DialogStack::of(&dialog())->top() : nullptr;
-    openDialog<CreateUserDialog>(over ? over : &dialog(),
+    QWidget* owner = dialog().overlay();
+    QWidget* over = DialogStack::of(owner) ? DialogStack::of(owner)->top() : nullptr;
+    openDialog<CreateUserDialog>(over ? over : owner,
                                  AccountClient(auth(), *dialog().context().engine.messages),
                                  *dialog().context().engine.session, *b, done, editedUser_,
                                  o);

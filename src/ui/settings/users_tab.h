@@ -26,7 +26,7 @@ bool isDialableNumber(const QString& number);
 class UserTab : public SettingsTab {
     Q_OBJECT
 public:
-    UserTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    UserTab(std::int64_t buildingId, SettingsTabHost& dialog);
 
     SettingPages page() const override { return SettingPages::Users; }
     QString title() const override;

@@ -7,13 +7,13 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/settings/building_settings_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/settings/settings_parts.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 #include "ui/widgets/turning_icon.h"
+#include "ui/widgets/dialog_stack.h"
 
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -25,11 +25,11 @@ using l10n_short::say;
 constexpr int kWifiBarIcon = 30;
 }  // namespace
 
-WifiTab::WifiTab(std::int64_t buildingId, BuildingSettingsDialog& dialog)
+WifiTab::WifiTab(std::int64_t buildingId, SettingsTabHost& dialog)
     : SettingsTab(buildingId, dialog), state_(WifiState::starting(say(texts::wifiNameStart))) {
     listening_ = connect(&dialog.context().engine.services->wifiModuleManager, &WifiModuleManager::wifiInfoReceived,
                          this, &WifiTab::onInfo);
-    connect(&dialog, &DialogOverlay::closed, this, &WifiTab::stopListening);
+    connect(dialog.overlay(), &DialogOverlay::closed, this, &WifiTab::stopListening);
     query();
 }
 
@@ -103,7 +103,7 @@ void WifiTab::refresh() {
 
 void WifiTab::disconnectBoard() {
     QPointer<WifiTab> self(this);
-    openDialog<ConfirmationDialog>(&dialog(), say(texts::wifiDisconnectQuestion), [self](bool ok) {
+    openDialog<ConfirmationDialog>(dialog().overlay(), say(texts::wifiDisconnectQuestion), [self](bool ok) {
         if (!ok || !self) return;
         if (KnxDevice* main = self->mainBoard()) sendOnBothRoads(*main, COMM_SYS_WIFI_DISCONNECT(main->uid));
     });
@@ -112,7 +112,7 @@ void WifiTab::disconnectBoard() {
 void WifiTab::editDefault() {
     KnxDevice* main = mainBoard();
     if (!main) return;
-    openDialog<ManualConnectionDialog>(&dialog(), auth(), *context().engine.messages,
+    openDialog<ManualConnectionDialog>(dialog().overlay(), auth(), *context().engine.messages,
                                        context().engine.services->wifiModuleManager, state_.defaultName,
                                        state_.defaultPass, *main, nullptr);
 }

@@ -16,7 +16,7 @@ namespace mahal {
 class WifiTab : public SettingsTab {
     Q_OBJECT
 public:
-    WifiTab(std::int64_t buildingId, BuildingSettingsDialog& dialog);
+    WifiTab(std::int64_t buildingId, SettingsTabHost& dialog);
     ~WifiTab() override;
 
     SettingPages page() const override { return SettingPages::Wifi; }

@@ -6,12 +6,12 @@
 #include "model/knx_device.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/settings/settings_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

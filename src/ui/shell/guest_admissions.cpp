@@ -2,7 +2,7 @@
 
 #include "comm/mqtt/mqtt_server.h"
 #include "core/json.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 
 #include <QPointer>

@@ -4,8 +4,8 @@
 // registry of the long-lived controllers and the shell's own tables. The
 // engine's parts come in its options and are handed on through the context.
 #include "core/l10n/localization.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/shell_context.h"
 
 #include <QMainWindow>
 
@@ -58,7 +58,7 @@ public:
     ThemeManager& theme() { return *theme_; }
     ControllerRegistry& controllers() { return controllers_; }
     SnackbarHost& snackbars() { return *snackbars_; }
-    // The dialogs open over the window, bottom to top (ui/dialogs/dialog_stack.h).
+    // The dialogs open over the window, bottom to top (ui/widgets/dialog_stack.h).
     DialogStack& dialogs() { return *dialogs_; }
     ShellContext& context() { return context_; }
 

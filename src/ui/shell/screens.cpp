@@ -1,18 +1,19 @@
 #include "ui/shell/screens.h"
 
-#include "ui/dialogs/shared_items_dialog.h"
+#include "ui/settings/shared_items_dialog.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "ui/items/pixel/pixel_dialog.h"
 #include "ui/items/security/security_opener.h"
-#include "ui/items/universal_remote/ac_remote_dialogs.h"
+#include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/music/music_player_page.h"
+#include "ui/pages/management/building_manager_page.h"
 #include "ui/pages/ticket_conversation_page.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
-#include "ui/shell/external_links.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/external_links.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal {
 
@@ -39,6 +40,8 @@ void installScreens(ShellContext& ctx) {
     installMusicPage(ctx);
     // Live announcements over the music players.
     installAnnouncementScreens(ctx);
+    // The building manager's page, from the building settings.
+    ctx.openers.buildingManager = openBuildingManager;
 }
 
 }  // namespace mahal

@@ -12,7 +12,7 @@
 #include "core/log/categories.h"
 #include "model/session.h"
 #include "ui/shell/desktop_notifier.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QApplication>

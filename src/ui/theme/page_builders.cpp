@@ -3,11 +3,10 @@
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_shell.h"
 #include "services/auth.h"
-#include "ui/dialogs/language_dialog.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -99,20 +98,6 @@ QHBoxLayout* titleRow(QWidget* start, const QString& title) {
     }
     row->addStretch(1);
     return row;
-}
-
-QPushButton* languageButton(ShellContext& ctx, QWidget* page) {
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/ui/images/icon-translate.svg")),
-                              QStringLiteral("  ") + AppLocalizations::current().text(texts::languageName), page);
-    b->setObjectName(QStringLiteral("languageButton"));
-    theme(ctx).applyButton(b, theme(ctx).simpleButtonStyle);
-    ShellContext* c = &ctx;
-    QObject::connect(b, &QPushButton::clicked, page, [c, page] {
-        openDialog<LanguageDialog>(page, [c](const QString& code) {
-            if (c->setLanguage) c->setLanguage(code);
-        });
-    });
-    return b;
 }
 
 QPushButton* backButton(ShellContext& ctx, QWidget* page) {

@@ -67,9 +67,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const TextStyle& style 
 // The row across the top of a page: start (the language or the back button)
 // at the start edge, then the title, if any.
 QHBoxLayout* titleRow(QWidget* start, const QString& title = {});
-// The button that opens the language choice ("languageButton"); the choice is
-// applied once the dialog has closed (the page is rebuilt by it).
-QPushButton* languageButton(ShellContext& ctx, QWidget* page);
 // The button that goes back one page ("backButton"); its arrow points to the
 // start edge.
 QPushButton* backButton(ShellContext& ctx, QWidget* page);

@@ -1,7 +1,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include "core/log/categories.h"
-#include "ui/shell/resources.h"
+#include "ui/images/resources.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>

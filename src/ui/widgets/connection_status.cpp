@@ -1,7 +1,7 @@
 #include "ui/widgets/connection_status.h"
 
 #include "model/knx_device.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/widgets/plain_card.h"
 
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "core/clock.h"
 #include "core/log/categories.h"
 #include "services/http_client.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

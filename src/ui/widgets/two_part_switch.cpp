@@ -1,8 +1,8 @@
 #include "ui/widgets/two_part_switch.h"
 
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

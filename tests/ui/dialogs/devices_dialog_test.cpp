@@ -14,7 +14,7 @@
 #include "support/model_support.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/devices_dialog.h"
+#include "ui/settings/devices_dialog.h"
 #include "model/reply_routes.h"
 #include "ui/settings/device_wifi_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"

@@ -4,9 +4,9 @@
 // Persian when it goes.
 #include "core/l10n/localization.h"
 #include "support/world.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "support/world.h"
 
 #include <QApplication>

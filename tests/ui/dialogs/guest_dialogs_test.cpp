@@ -13,7 +13,7 @@
 #include "support/wait.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/create_user_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/guest_manager_dialog.h"
 #include "ui/dialogs/guest_qr_code_dialog.h"
 #include "ui/dialogs/guest_settings_dialog.h"

@@ -19,7 +19,7 @@
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/busy_indicator.h"
@@ -363,7 +363,7 @@ TEST_F(ACDialogs, ThePagesPresetSavedBecomesThePagesRemote) {
     r->viewType = 9;
     r->code = ACCode{};
     building->remotes->remotes = {r};
-    openACPage(r, *building, host->page());
+    openACPage(host->app->context(), r, *building, host->page());
     DialogHost::settle();
     auto* page = qobject_cast<ACDialog*>(host->app->router().currentPage());
     ASSERT_NE(page, nullptr);

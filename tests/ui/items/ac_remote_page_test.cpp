@@ -19,7 +19,7 @@
 #include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/shell/snackbar_host.h"
@@ -69,7 +69,7 @@ protected:
     }
     ACDialog* open() {
         const std::size_t before = sent().size();
-        openACPage(ac, *building, host->page());
+        openACPage(host->app->context(), ac, *building, host->page());
         DialogHost::settle();
         auto* page = qobject_cast<ACDialog*>(host->app->router().currentPage());
         EXPECT_NE(page, nullptr);

@@ -46,7 +46,7 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
     }
     ACDialog* openPage(DialogHost& host) {
-        openACPage(ac, *building, host.page());
+        openACPage(host.app->context(), ac, *building, host.page());
         DialogHost::settle();
         return qobject_cast<ACDialog*>(host.app->router().currentPage());
     }

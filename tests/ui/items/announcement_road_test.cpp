@@ -20,7 +20,7 @@
 #include "services/music/microphone_streaming_controller.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/music_player/microphone_streaming_dialog.h"
 #include "support/account_settings.h"

@@ -24,7 +24,7 @@
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/widgets/fit_text.h"

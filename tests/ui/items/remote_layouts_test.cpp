@@ -6,7 +6,7 @@
 #include "core/l10n/texts_remotes.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/theme/theme_manager.h"
 

@@ -24,7 +24,7 @@
 #include "ui/items/security/security_opener.h"
 #include "ui/pages/building_page.h"
 #include "ui/pages/flow_menu.h"
-#include "ui/shell/controller_registry.h"
+#include "ui/context/controller_registry.h"
 #include "services/shell_controllers.h"
 #include "ui/shell/snackbar_host.h"
 #include "ui/widgets/fit_text.h"

@@ -31,7 +31,7 @@
 #include "ui/items/security/security_opener.h"
 #include "ui/items/security/settings_tab.h"
 #include "ui/items/security/users_tab.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/keypad.h"

@@ -10,9 +10,9 @@
 #include "support/model_support.h"
 #include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/shell/controller_registry.h"
+#include "ui/context/controller_registry.h"
 
 #include <gtest/gtest.h>
 

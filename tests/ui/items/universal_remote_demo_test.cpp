@@ -17,7 +17,7 @@
 #include "support/model_support.h"
 #include "support/world.h"
 #include "ui/dialogs/dialog_host.h"
-#include "ui/dialogs/region_dialog.h"
+#include "ui/pages/region_dialog.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"

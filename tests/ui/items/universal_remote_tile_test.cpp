@@ -15,7 +15,7 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/items/item_frames.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"

@@ -12,7 +12,7 @@
 #include "support/world.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_carousel.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/widgets/busy_indicator.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "services/auth.h"
 #include "support/fake_login.h"
 #include "support/state_guards.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/library_dialogs.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_controllers.h"
@@ -24,7 +24,7 @@
 #include "ui/music/music_player_page.h"
 #include "ui/music/server_tabs.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 
 #include <QLabel>
 #include <QScrollArea>

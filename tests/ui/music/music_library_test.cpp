@@ -14,7 +14,7 @@
 #include "support/fake_login.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/music/library_dialogs.h"
 #include "ui/music/library_screens.h"

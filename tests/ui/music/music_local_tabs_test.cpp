@@ -16,7 +16,7 @@
 #include "support/fake_login.h"
 #include "support/temp_store.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_device_view.h"
 #include "ui/music/music_sd_view.h"
 #include "support/world.h"
@@ -261,8 +261,13 @@ TEST_F(LocalTabs, TheUploadListShowsWaitingAndFailedEntriesAndStopAllEmptiesIt) 
     songs[0].path = dir.filePath("gone.mp3");  // removed after the scan
     library->queueSongs(QStringLiteral("/1:/A"), songs);
     EXPECT_TRUE(app->context().musicUploads->uploading());
-    auto* dialog = openDialog<MusicUploadingDialog>(page, *library);
     settleWindow();
+    // The page's indicator opens the list of its own queue.
+    ASSERT_NE(page->uploadIndicator(), nullptr);
+    ASSERT_TRUE(page->uploadIndicator()->isVisible());
+    click(page->uploadIndicator());
+    auto* dialog = dynamic_cast<MusicUploadingDialog*>(app->dialogs().top());
+    ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->rows().size(), 3u);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("لیست آپلود"));
     EXPECT_EQ(dialog->stopAllButton()->text(), QStringLiteral("توقف همه"));

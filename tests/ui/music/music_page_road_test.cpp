@@ -14,7 +14,7 @@
 #include "peers/board_music.h"
 #include "protocol/commands/audio/audio_play.h"
 #include "support/fake_login.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_play_bar.h"
 #include "ui/music/music_player_page.h"
@@ -23,8 +23,8 @@
 #include "ui/music/sync_players_dialog.h"
 #include "ui/music/volume_sheet.h"
 #include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/context/router.h"
+#include "ui/dialogs/hero_dialog_route.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -12,7 +12,7 @@
 #include "support/fake_login.h"
 #include "model/knx_device.h"
 #include "protocol/commands/audio/audio_play.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/item_dialog.h"
@@ -24,7 +24,7 @@
 #include "ui/music/volume_sheet.h"
 #include "ui/scenarios/scenario_music_dialogs.h"
 #include "ui/widgets/fade_label.h"
-#include "ui/widgets/hero_dialog_route.h"
+#include "ui/dialogs/hero_dialog_route.h"
 #include "support/world.h"
 
 #include <QCheckBox>

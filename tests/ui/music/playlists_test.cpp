@@ -10,7 +10,7 @@
 #include "support/fake_login.h"
 #include "support/state_guards.h"
 #include "support/wait.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/music/music_controllers.h"
 #include "ui/music/music_search.h"
 #include "ui/dialogs/confirmation_dialog.h"

@@ -36,7 +36,7 @@
 #include "ui/scenarios/actions/remote_then_dialog.h"
 #include "ui/scenarios/actions/scene_then_dialogs.h"
 #include "ui/scenarios/actions/signal_then_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 #include "ui/scenarios/program_editor_registry.h"
 #include "ui/widgets/fit_text.h"
 

@@ -24,7 +24,7 @@
 #include "ui/scenarios/every_kind_program.h"
 #include "ui/scenarios/program_entries.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"
-#include "ui/scenarios/music_step_hooks.h"
+#include "ui/context/music_step_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_view_dialog.h"

@@ -22,7 +22,7 @@
 #include "services/user_messages.h"
 #include "support/temp_store.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/pages/flow_menu_dialog.h"
 #include "ui/pages/building_page.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "unit/comm/ftp/board_files_fixtures.h"
@@ -76,7 +76,7 @@ struct SceneScreen {
             *into << text;
             return true;
         });
-        openFeature(test::shell(), BuildingFeature::Scenarios, building, host.page());
+        openFeature(host.app->context(), BuildingFeature::Scenarios, building, host.page());
         return dynamic_cast<ScenarioDialog*>(host.stack().top());
     }
     static void press(ScenarioDialog& d, int row, Qt::MouseButton button = Qt::LeftButton) {

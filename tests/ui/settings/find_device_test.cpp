@@ -9,7 +9,7 @@
 #include "services/service_manager.h"
 #include "ui/settings/find_device_dialog.h"
 #include "ui/settings/manual_connection_dialog.h"
-#include "ui/shell/external_links.h"
+#include "ui/context/external_links.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "ui/dialogs/mobile_pad_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/settings/users_tab.h"
-#include "ui/shell/router.h"
+#include "ui/context/router.h"
 #include "ui/widgets/keypad.h"
 
 #include <gtest/gtest.h>

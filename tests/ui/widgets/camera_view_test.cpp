@@ -13,8 +13,8 @@
 #include "services/auth.h"
 #include "support/state_guards.h"
 #include "support/world.h"
-#include "ui/dialogs/region_dialog.h"
-#include "ui/widgets/camera_view.h"
+#include "ui/pages/region_dialog.h"
+#include "ui/dialogs/camera_view.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <gtest/gtest.h>

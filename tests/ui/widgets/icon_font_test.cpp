@@ -1,7 +1,7 @@
 // The icon set: every glyph of the table is in the embedded face (a wrong
 // code point would draw nothing or another picture), names read back to the
 // icon, and a drawn icon is inked in its colour inside its square.
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_lights.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_view_child.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"

@@ -10,13 +10,13 @@
 #include "model/knx_device.h"
 #include "protocol/commands/audio/bluetooth_commands.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/turning_icon.h"
 
 #include <QBoxLayout>

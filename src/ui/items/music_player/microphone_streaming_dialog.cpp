@@ -9,16 +9,16 @@
 #include "services/account_client.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

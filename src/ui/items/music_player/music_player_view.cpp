@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "core/log/categories.h"
 #include "model/items/music_player/music_player.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "model/items/music_player/music_player.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/music_player/music_player_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QPointer>
 

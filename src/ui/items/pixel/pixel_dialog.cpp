@@ -16,14 +16,13 @@
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/pixel/pixel_program_editor.h"
 #include "ui/items/pixel/pixel_view.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
 #include "ui/widgets/gradient_slider.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,13 +47,6 @@ constexpr int kStripMargin = 30;
 constexpr int kLevelCardWidth = 100;
 constexpr int kLevelCardHeight = 36;
 
-// The help topics of the window the dialog is in.
-void showHelpOf(QWidget* owner, const QString& tag) {
-    if (auto* app = qobject_cast<MyApp*>(owner ? owner->window() : nullptr))
-        showHelp(app->context(), owner, tag);
-    else
-        qCWarning(lcUiItemsPixel) << "no window to show the help of" << tag << "in";
-}
 
 // Runs one of the strip's actions; one whose telegram cannot go is logged.
 template <class Action>
@@ -122,7 +114,7 @@ void installPixelScreens(ShellContext& ctx) {
                                          std::function<void()> onSaved) {
         openPixelProgramEditor(*c, owner, pixel, std::move(program), std::move(onSaved));
     };
-    ctx.openers.pixelHelp = [](QWidget* owner, const QString& tag) { showHelpOf(owner, tag); };
+    ctx.openers.pixelHelp = [c = &ctx](QWidget* owner, const QString& tag) { showHelp(*c, owner, tag); };
 }
 
 PixelDialog::PixelDialog(ShellContext& ctx, std::shared_ptr<Pixel> pixel)

@@ -4,7 +4,7 @@
 #include "core/l10n/texts_pixel_editor.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

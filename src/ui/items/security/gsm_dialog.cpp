@@ -18,10 +18,10 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/security/voice_recorder_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QFrame>

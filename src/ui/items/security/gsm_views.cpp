@@ -1,5 +1,5 @@
 #include "model/items/security/gsm.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/simple_sensors/sensor_views.h"
 #include "ui/items/item_view_registry.h"
 #include "ui/items/security/gsm_dialog.h"

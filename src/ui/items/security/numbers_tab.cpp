@@ -5,6 +5,7 @@
 #include "core/l10n/texts_security.h"
 #include "model/items/security/security.h"
 #include "services/user_messages.h"
+#include "ui/context/shell_context.h"
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"

@@ -8,7 +8,7 @@
 #include "services/auth.h"
 #include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/keypad.h"

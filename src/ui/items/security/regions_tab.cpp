@@ -9,11 +9,12 @@
 #include "model/knx_device.h"
 #include "services/user_messages.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QHBoxLayout>

@@ -6,8 +6,10 @@
 // error mark. Rows are live while the panel is not armed and its board is
 // reachable (local or internet); a tap switches the zone, except that the
 // last zone on in the board's list cannot be switched off.
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace mahal {

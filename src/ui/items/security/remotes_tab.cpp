@@ -12,11 +12,11 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -15,7 +15,7 @@
 // stores it (which also ends learning); Cancel, the frame's close button
 // and a press outside all end learning by the main board's system frame.
 #include "ui/dialogs/base_dialog_structure.h"
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 #include "model/items/security/security.h"
 #include "ui/images/images_list.h"
 

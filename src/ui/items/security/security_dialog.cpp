@@ -13,12 +13,12 @@
 #include "ui/dialogs/help_dialog.h"
 #include "ui/images/images_list.h"
 #include "ui/items/security/regions_tab.h"
-#include "ui/shell/controller_registry.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/controller_registry.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,15 +70,6 @@ QPushButton* actionButton(const Tr& text, ImagesList picture, const QString& nam
 }
 
 }  // namespace
-
-std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t buildingId, std::int64_t panelId) {
-    const User* me = session.user();
-    Building* b = me ? me->findBuilding(buildingId) : nullptr;
-    if (!b) return nullptr;
-    for (const auto& item : b->items)
-        if (item && item->id == panelId) return std::dynamic_pointer_cast<Security>(item);
-    return nullptr;
-}
 
 std::vector<SecurityPageKind> securityPageKinds(const Building& building) {
     std::vector<SecurityPageKind> out{SecurityPageKind::Zones, SecurityPageKind::Settings};

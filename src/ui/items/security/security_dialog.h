@@ -18,11 +18,11 @@
 // changed the panel on the account server, closing the dialog opens the
 // building page anew.
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/security/security_page_parts.h"
 
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,29 +37,10 @@ class Building;
 class BuildingController;
 class RegionsTab;
 class Security;
-class Session;
 struct ShellContext;
-
-// A page of the dialog; refresh() runs at each redraw.
-class SecurityPage : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    virtual void refresh() {}
-};
-
-// The panel of that id in the building of session's user, or null.
-std::shared_ptr<Security> findSecurityPanel(const Session& session, std::int64_t buildingId, std::int64_t panelId);
 
 enum class SecurityPageKind { Zones, Settings, Remotes, Users, Numbers };
 
-struct SecurityPageArgs {
-    std::int64_t buildingId = 0;
-    std::int64_t panelId = 0;
-    // The users and numbers pages: whether they changed the panel's
-    // configuration on the account server.
-    std::function<void(bool changed)> onChanged;
-};
 // The screens of the other pages than the zones (the dialog's own) are the
 // shell's: ShellContext::openers.securityPages, of type SecurityPageFactory.
 

@@ -1,6 +1,5 @@
 #include "ui/items/security/security_opener.h"
 
-#include "core/json.h"
 #include "core/l10n/texts_dashboard.h"
 #include "core/l10n/texts_pads.h"
 #include "core/l10n/texts_security.h"
@@ -9,14 +8,18 @@
 #include "model/items/security/security.h"
 #include "model/session.h"
 #include "model/user.h"
-#include "services/account_client.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/login_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
+#include "ui/items/security/numbers_tab.h"
+#include "ui/items/security/recover_password_dialog.h"
+#include "ui/items/security/remotes_tab.h"
 #include "ui/items/security/security_dialog.h"
-#include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/items/security/security_page_parts.h"
+#include "ui/items/security/settings_tab.h"
+#include "ui/items/security/users_tab.h"
+#include "ui/context/shell_context.h"
 
 #include <QPointer>
 
@@ -32,21 +35,30 @@ QString panelName(const Security& panel) {
     return t.isEmpty() ? panel.name() : t;
 }
 
-}  // namespace
-
-void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
-                                 std::function<void()> onOk) {
-    Building* building = panel ? panel->getBuilding() : nullptr;
-    if (!building) return;
-    ApiManager api = ctx.account().request(Urls::changeSecurityPasswordVerification);
-    api.parameters = Json{{"building_id", toStd(QString::number(building->id))},
-                          {"security_id", toStd(QString::number(panel->id))}};
-    api.connect([onOk = std::move(onOk)](const QString& reply) {
-        const std::optional<Json> j = parseJson(reply);
-        if (!j || !j->is_object() || j->value("msg", Json()) != "ok") return;  // the request's own messages said why
-        if (onOk) onOk();
-    });
+// The settings, remotes, users and numbers screens in ctx's table of the
+// dialog's pages, and the password recovery behind the prompt's change
+// button.
+void installSecurityPages(ShellContext& ctx) {
+    auto& pages = ctx.openers.securityPages;
+    pages[SecurityPageKind::Settings] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
+    };
+    pages[SecurityPageKind::Remotes] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
+    };
+    pages[SecurityPageKind::Users] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new UsersTab(ctx, a, parent);
+    };
+    pages[SecurityPageKind::Numbers] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
+        return new NumbersTab(ctx, a, parent);
+    };
+    ctx.openers.securityRecovery = [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel,
+                                      QWidget* owner) {
+        openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
+    };
 }
+
+}  // namespace
 
 std::vector<std::shared_ptr<Security>> securityPanelsFor(const Session& session, Building& building) {
     std::vector<std::shared_ptr<Security>> out;

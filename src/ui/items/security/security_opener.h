@@ -10,7 +10,6 @@
 // The prompt's "Change Password" asks the account server for a verification
 // code; on its "ok" the prompt gives way to the password recovery, which
 // the recovery screen puts in the shell's table (openers.securityRecovery).
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,12 +33,6 @@ void openSecuritySelector(ShellContext& ctx, Building& building, QWidget* owner,
                           std::shared_ptr<Security> selected = {});
 // The password prompt for one panel; null without a window.
 LoginDialog* showSecurityLogin(ShellContext& ctx, const std::shared_ptr<Security>& panel, QWidget* owner);
-
-// Asks the account server (through ctx's account client) to send the
-// panel's verification code; onOk runs on its "ok" (any other answer: the
-// request's own messages only).
-void requestSecurityVerification(ShellContext& ctx, const std::shared_ptr<Security>& panel,
-                                 std::function<void()> onOk);
 
 // Puts in ctx's table the flow menu's and the feature menu's security
 // entries (opening in ctx, which outlives them), the dialog's pages and the

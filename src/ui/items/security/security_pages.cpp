@@ -9,21 +9,14 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/navigator.h"
-#include "ui/dialogs/dialog_stack.h"
-#include "ui/items/security/numbers_tab.h"
-#include "ui/items/security/recover_password_dialog.h"
-#include "ui/items/security/remotes_tab.h"
-#include "ui/items/security/security_opener.h"
-#include "ui/items/security/settings_tab.h"
-#include "ui/items/security/users_tab.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/widgets/dialog_stack.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QHBoxLayout>
@@ -121,17 +114,11 @@ QPushButton* securityAddButton(const QString& name, QWidget* parent) {
     return b;
 }
 
-MyApp* securityAppOf(QWidget* widget) { return widget ? qobject_cast<MyApp*>(widget->window()) : nullptr; }
-
 void reopenBuildingPage(ShellContext& ctx, QWidget* from, std::int64_t buildingId) {
     ctx.engine.auth->selectedBuildingId = buildingId;
-    MyApp* app = securityAppOf(from);
     // The widget it was asked from may have gone with its page.
-    if (!app && DialogStack::application()) app = qobject_cast<MyApp*>(DialogStack::application()->window());
-    if (app) {
-        app->dialogs().closeAll();
-        app->router().offAllNamed(routes::building);
-    }
+    if (DialogStack* stack = from ? DialogStack::of(from) : DialogStack::application()) stack->closeAll();
+    if (ctx.router) ctx.router->offAllNamed(routes::building);
 }
 
 SecurityServerPage::SecurityServerPage(ShellContext& ctx, const SecurityPageArgs& args, const QString& name,
@@ -214,26 +201,6 @@ void SecurityServerPage::send(const Request& r) {
             if (self && r.busyUntilSynced) self->setBusy(false);
         });
     });
-}
-
-void installSecurityPages(ShellContext& ctx) {
-    auto& pages = ctx.openers.securityPages;
-    pages[SecurityPageKind::Settings] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new SecuritySettingsTab(ctx, a.buildingId, a.panelId, parent);
-    };
-    pages[SecurityPageKind::Remotes] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new RemotesTab(ctx, a.buildingId, a.panelId, parent);
-    };
-    pages[SecurityPageKind::Users] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new UsersTab(ctx, a, parent);
-    };
-    pages[SecurityPageKind::Numbers] = [](ShellContext& ctx, const SecurityPageArgs& a, QWidget* parent) {
-        return new NumbersTab(ctx, a, parent);
-    };
-    ctx.openers.securityRecovery = [](ShellContext& ctx, Building& building, const std::shared_ptr<Security>& panel,
-                                      QWidget* owner) {
-        openDialog<SecurityRecoverPasswordDialog>(owner, ctx, building.id, panel->id);
-    };
 }
 
 }  // namespace mahal

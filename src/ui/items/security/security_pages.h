@@ -5,12 +5,8 @@
 // busy indicator; a reply that passes the operation's test tells the
 // dialog the panel changed and synchronises the user's buildings, after
 // which the page draws again from the fresh options.
-//
-// installSecurityPages(ctx) puts the settings, remotes, users and numbers
-// screens into ctx's table of the security dialog's pages, and the password
-// recovery behind the password prompt's change button.
 #include "services/urls.h"
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 
 #include "core/json.h"
 
@@ -28,7 +24,6 @@ namespace mahal {
 
 class Building;
 class FitLabel;
-class MyApp;
 class ToggleSwitch;
 class User;
 
@@ -75,9 +70,6 @@ SecurityEntryCard securityEntryCard(QWidget* parent, const QString& name, bool c
 QHBoxLayout* securityHeaderRow(QWidget* card);
 // The plus-and-"Add" button of a header row.
 QPushButton* securityAddButton(const QString& name, QWidget* parent);
-
-// The application window widget is in, or null (a bare window).
-MyApp* securityAppOf(QWidget* widget);
 
 // Opens the building page anew for the building (ctx's login state selects
 // it): every dialog goes.
@@ -126,7 +118,5 @@ private:
     QWidget* listBody_ = nullptr;
     QVBoxLayout* list_ = nullptr;
 };
-
-void installSecurityPages(ShellContext& ctx);
 
 }  // namespace mahal

@@ -9,12 +9,11 @@
 #include "model/items/security/voice_recorder.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/items/security/recover_password_dialog.h"
-#include "ui/items/security/security_opener.h"
 #include "ui/items/security/security_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,9 +182,9 @@ void SecuritySettingsTab::forgetPassword() {
         if (!self) return;
         // The security dialog goes without its close button's follow-up.
         QPointer<QWidget> owner = self->window();
-        SecurityDialog* dialog = nullptr;
+        DialogOverlay* dialog = nullptr;
         for (QWidget* w = self->parentWidget(); w && !dialog; w = w->parentWidget())
-            dialog = qobject_cast<SecurityDialog*>(w);
+            dialog = qobject_cast<DialogOverlay*>(w);
         if (dialog && dialog->owner()) owner = dialog->owner();
         if (dialog) dialog->dismiss();
         if (owner) openDialog<SecurityRecoverPasswordDialog>(owner.data(), *ctx, b, p);

@@ -7,7 +7,7 @@
 // recorder, the panel's voice message, chosen among the recorder's files
 // or deleted. Every value is read from the panel; the board's report
 // brings what it really keeps.
-#include "ui/items/security/security_dialog.h"
+#include "ui/items/security/security_page_parts.h"
 
 #include <QString>
 

@@ -7,13 +7,13 @@
 #include "core/log/categories.h"
 #include "model/items/security/voice_recorder.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/dialogs/two_buttons_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QAudioOutput>
 #include <QFile>

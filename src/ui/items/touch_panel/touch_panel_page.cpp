@@ -9,15 +9,14 @@
 #include "services/account_client.h"
 #include "services/auth.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -69,15 +68,13 @@ QVBoxLayout* listBox(QVBoxLayout* into, QWidget* parent, const QString& name) {
 }
 }  // namespace
 
-void openTouchPanelPage(QWidget* owner, const std::shared_ptr<TouchPanel>& item) {
-    if (!owner || !item || !item->opensPage()) return;
-    auto* app = qobject_cast<MyApp*>(owner->window());
-    if (!app) return;
+void openTouchPanelPage(ShellContext& ctx, QWidget* owner, const std::shared_ptr<TouchPanel>& item) {
+    if (!owner || !item || !item->opensPage() || !ctx.router) return;
     // Pages lie under the dialogs: the region pop-up the tap came from goes
     // first, or the page would wait unseen beneath it until a later press
     // on the plan dismissed the pop-up.
-    app->dialogs().closeAll();
-    app->router().push(TouchPanelPage::kName, new TouchPanelPage(app->context(), item));
+    DialogStack::of(owner)->closeAll();
+    ctx.router->push(TouchPanelPage::kName, new TouchPanelPage(ctx, item));
 }
 
 TouchPanelPage::SaveRequest& TouchPanelPage::saveRequest() {

@@ -26,7 +26,7 @@ class TouchPanel;
 struct ShellContext;
 
 // Opens the page over owner's window when the panel's item says a tap may.
-void openTouchPanelPage(QWidget* owner, const std::shared_ptr<TouchPanel>& item);
+void openTouchPanelPage(ShellContext& ctx, QWidget* owner, const std::shared_ptr<TouchPanel>& item);
 
 class TouchPanelPage : public QWidget {
     Q_OBJECT

@@ -9,14 +9,14 @@
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/universal_remote/ac_remote_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_progress_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/openers.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -44,14 +44,12 @@ ACFan acFanOf(std::int64_t index) { return acFanAt(index).value_or(ACFan::auto_)
 
 }  // namespace
 
-void openACPage(const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
-    if (!owner || !remote) return;
-    auto* app = qobject_cast<MyApp*>(owner->window());
-    if (!app) return;
+void openACPage(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner) {
+    if (!owner || !remote || !ctx.router) return;
     UniversalRemote* item = remote->getRemote(building);
     // Pages lie under the dialogs: the region pop-up the tile was in goes.
-    app->dialogs().closeAll();
-    app->router().push(ACDialog::kName, new ACDialog(app->context(), item, remote, building, &app->router()));
+    DialogStack::of(owner)->closeAll();
+    ctx.router->push(ACDialog::kName, new ACDialog(ctx, item, remote, building, ctx.router));
 }
 
 bool ACDialog::isMultiMode(const URRemote& remote) { return remote.acButtons.is_array() && !remote.acButtons.empty(); }
@@ -415,6 +413,22 @@ void ACDialog::openPreset(int n) {
                                             self->remote_ = std::move(saved);
                                             self->redraw();
                                         });
+}
+
+// ---- the shell's table ----
+
+void installAcRemoteScreens(ShellContext& ctx) {
+    RemoteScreens& screens = ctx.openers.remotes;
+    screens.openAcPage = [](ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                            QWidget* owner) { openACPage(ctx, remote, building, owner); };
+    screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
+                              QWidget* owner) {
+        if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);
+    };
+    screens.createAc = [](ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
+                          std::function<void(std::shared_ptr<URRemote>)> done) {
+        createACRemote(ctx, transmitter, building, owner, std::move(done));
+    };
 }
 
 }  // namespace mahal

@@ -41,7 +41,12 @@ struct ShellContext;
 
 // Pushes the page of remote over owner's window (the dialogs over the page
 // go first).
-void openACPage(const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner);
+void openACPage(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* owner);
+
+// The air conditioners' screens in ctx's table: a tile opens the page, Edit
+// the edit dialog, and a new air conditioner goes through its name and the
+// wizard.
+void installAcRemoteScreens(ShellContext& ctx);
 
 class ACDialog : public QWidget {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "ui/items/universal_remote/ac_lcd_view.h"
 
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/seven_segment.h"
 

@@ -9,7 +9,7 @@
 // in fan mode). The fan row: "Fan", then "Auto", "1", "2", "3" with the
 // current speed lit.
 #include "model/items/universal_remote/ac_remote.h"
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QWidget>
 

@@ -9,19 +9,18 @@
 #include "model/items/universal_remote/ac_remote.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/items/universal_remote/ac_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -520,20 +519,6 @@ void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& b
     // The name is asked for before anything is learned; a tap outside does
     // not end the flow.
     if (name) name->setDismissible(false);
-}
-
-void installAcRemoteScreens(ShellContext& ctx) {
-    RemoteScreens& screens = ctx.openers.remotes;
-    screens.openAcPage = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
-                            QWidget* owner) { openACPage(remote, building, owner); };
-    screens.openAcEditor = [](ShellContext&, const std::shared_ptr<URRemote>& remote, Building& building,
-                              QWidget* owner) {
-        if (remote && owner) openDialog<ACEditDialog>(owner, remote->getRemote(building), remote, building);
-    };
-    screens.createAc = [](ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
-                          std::function<void(std::shared_ptr<URRemote>)> done) {
-        createACRemote(ctx, transmitter, building, owner, std::move(done));
-    };
 }
 
 }  // namespace mahal

@@ -37,6 +37,7 @@ namespace mahal {
 class ACLCDView;
 class BusyIndicator;
 class Building;
+struct ShellContext;
 class UniversalRemote;
 class UserMessages;
 
@@ -179,10 +180,5 @@ private:
 // gets the stored remote. None for a guest of ctx's session.
 void createACRemote(ShellContext& ctx, UniversalRemote& transmitter, Building& building, QWidget* owner,
                     RemoteSaved saved);
-
-// The air conditioners' screens in ctx's table: a tile opens the page, Edit
-// the edit dialog, and a new air conditioner goes through its name and the
-// wizard.
-void installAcRemoteScreens(ShellContext& ctx);
 
 }  // namespace mahal

@@ -9,12 +9,12 @@
 #include "ui/dialogs/confirmation_dialog.h"
 #include "ui/dialogs/details_dialog.h"
 #include "ui/items/universal_remote/ac_lcd_view.h"
-#include "ui/items/universal_remote/ir_brand_dialogs.h"
+#include "ui/items/universal_remote/ir_brand_parts.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/icon_font.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/icon_font.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QFrame>

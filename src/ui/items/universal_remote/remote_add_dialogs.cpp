@@ -6,17 +6,18 @@
 #include "model/building.h"
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
+#include "services/auth.h"
 #include "services/ir_brand_database.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/remote_icon.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,8 +124,10 @@ AddIRRemoteDialog::AddIRRemoteDialog(const ShellContext& ctx, const AccountClien
 }
 
 void AddIRRemoteDialog::getDevices() {
-    irLoad(this, devices_, "devices", account_.auth().settings(), [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
-           [this] { showDevices(); });
+    irLoad(
+        this, devices_, "devices", account_.auth().settings(),
+        [account = account_](auto done) { ir_brand_requests::devices(account, std::move(done)); },
+        [this] { showDevices(); });
 }
 
 void AddIRRemoteDialog::showDevices() {

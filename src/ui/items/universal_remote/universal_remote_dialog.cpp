@@ -11,7 +11,7 @@
 #include "protocol/commands/sys/net_devices.h"
 #include "services/ir_brand_database.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/flow_menu_dialog.h"
+#include "ui/context/openers.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
@@ -19,11 +19,11 @@
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "core/l10n/texts_remotes.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/widgets/secondary_press.h"

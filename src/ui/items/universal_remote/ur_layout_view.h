@@ -8,7 +8,7 @@
 // Keypad, KeypadFour and Alphabet read left to right in every language,
 // and the Navigator's cross keeps its Right key at the right; the other
 // kinds follow the text direction.
-#include "ui/widgets/icon_font.h"
+#include "ui/images/icon_font.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

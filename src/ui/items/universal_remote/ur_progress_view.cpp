@@ -1,10 +1,10 @@
 #include "ui/items/universal_remote/ur_progress_view.h"
 
 #include "model/items/universal_remote/universal_remote.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

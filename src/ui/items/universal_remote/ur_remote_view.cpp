@@ -11,16 +11,15 @@
 #include "model/session.h"
 #include "services/user_messages.h"
 #include "ui/dialogs/confirmation_dialog.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_icon.h"
 #include "ui/items/universal_remote/ur_key_dialogs.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/secondary_press.h"
 
 #include <QGuiApplication>
@@ -39,8 +38,6 @@ QSize actionsSize(QSize) { return {200, 200}; }
 constexpr int kNamePx = 14;
 
 }  // namespace
-
-bool remoteUserIsGuest(const Session& session) { return session.isGuest(); }
 
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {
@@ -167,11 +164,7 @@ void URRemoteView::resizeEvent(QResizeEvent* e) {
     if (badge_) placeCancelBadge(badge_, this);
 }
 
-ShellContext* URRemoteView::shell() const {
-    if (ctx_) return ctx_;
-    auto* app = qobject_cast<MyApp*>(window());
-    return app ? &app->context() : nullptr;
-}
+ShellContext* URRemoteView::shell() const { return ctx_; }
 
 void URRemoteView::tap() {
     if (onPressed_) {

@@ -14,6 +14,7 @@
 // is made: a remote whose building is gone gets no tile (makeURRemoteView
 // gives none), one whose item is gone a tile that only shows.
 #include "ui/dialogs/base_dialog_structure.h"
+#include "ui/items/universal_remote/remote_guest.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -30,7 +31,6 @@ namespace mahal {
 
 class Building;
 class ItemShake;
-class Session;
 class URRemote;
 class UniversalRemote;
 struct ShellContext;
@@ -40,11 +40,6 @@ class URRemoteView : public QWidget {
 public:
     // The key dialog, the air conditioner's page and the actions open in ctx.
     URRemoteView(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
-                 std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
-    // A tile made where no shell is handed yet: what it opens opens in its
-    // window's shell, and without one neither tap nor long press opens
-    // anything.
-    URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail,
                  std::function<void()> onPressed = nullptr, QWidget* parent = nullptr);
 
     // A container of many tiles styles them all at once: it sets this
@@ -68,9 +63,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    URRemoteView(std::shared_ptr<URRemote> remote, Building& building, bool thumbnail, std::function<void()> onPressed,
+                 QWidget* parent);
     void tap();
     void longPress();
-    // The shell it was handed, else its window's; null when neither.
+    // The shell it was handed.
     ShellContext* shell() const;
 
     ShellContext* ctx_ = nullptr;
@@ -89,10 +86,6 @@ private:
     QTimer hold_;
     bool longPressed_ = false;
 };
-
-// Whether session's user is a guest, who uses remotes but does not change
-// them.
-bool remoteUserIsGuest(const Session& session);
 
 // The tile, or none when the remote's building is gone.
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,

@@ -6,15 +6,15 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/navigator.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/pages/management/floor_page.h"
 #include "ui/pages/management/item_page.h"
 #include "ui/pages/management/region_page.h"
-#include "ui/shell/router.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/router.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

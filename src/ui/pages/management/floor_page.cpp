@@ -7,7 +7,7 @@
 #include "core/files/file_manager.h"
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

@@ -6,11 +6,11 @@
 #include "model/item.h"
 #include "services/auth.h"
 #include "ui/items/item_view_registry.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/two_part_switch.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "model/user.h"
 #include "services/api_manager.h"
 #include "services/auth.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/pages/building_page.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"

@@ -9,7 +9,7 @@
 #include "ui/files/building_background.h"
 #include "ui/images/images_list.h"
 #include "ui/pages/building_page.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"

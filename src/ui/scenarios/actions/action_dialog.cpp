@@ -5,10 +5,10 @@
 #include "model/building.h"
 #include "model/session.h"
 #include "model/user.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "ui/images/images_list.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -131,7 +131,7 @@ void RemoteThenDialog::show(RemoteThenDialogStateMode mode) {
         gridLayout_->setSpacing(m.gap);
         if (b)
             for (const auto& r : offered(*b)) {
-                auto* tile = new URRemoteView(r, *b, false,
+                auto* tile = new URRemoteView(context(), r, *b, false,
                                               [this, r] {
                                                   chosen_ = r;
                                                   show(RemoteThenDialogStateMode::remoteView);

@@ -5,8 +5,8 @@
 #include "model/building.h"
 #include "model/items/music_player/music_player.h"
 #include "model/scenarios/scenario.h"
-#include "ui/scenarios/music_step_hooks.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/music_step_hooks.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

@@ -10,11 +10,11 @@
 #include "model/user.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/dialogs/picker_dialog.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/toggle_switch.h"
 
 #include <QCheckBox>

@@ -7,11 +7,11 @@
 #include "model/session.h"
 #include "model/user.h"
 #include "ui/dialogs/details_dialog.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/choice_roller.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/toggle_switch.h"
 

@@ -4,12 +4,12 @@
 #include "core/l10n/texts_climate.h"
 #include "core/log/categories.h"
 #include "model/items/climate/curtain/curtain.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/curtain/curtain_view.h"
 #include "ui/items/item_dialog.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 #include <QGuiApplication>
 #include <QPointer>

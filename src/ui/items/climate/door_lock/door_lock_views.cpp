@@ -1,5 +1,5 @@
 #include "model/items/climate/door_lock/door_lock.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/door_lock/door_lock_dialog.h"
 #include "ui/items/climate/door_lock/door_lock_view.h"
 #include "ui/items/item_view_registry.h"

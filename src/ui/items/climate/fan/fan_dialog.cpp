@@ -2,12 +2,12 @@
 
 #include "core/log/categories.h"
 #include "model/items/climate/fan/fan.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/fan/fan_view.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/item_link_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal {
 

@@ -1,7 +1,8 @@
 #include "ui/items/climate/fan_coil_common/fan_coil_common_view.h"
 
 #include "model/items/climate/fan_coil_common/fan_coil_common_interface.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/widgets/seven_segment.h"
 

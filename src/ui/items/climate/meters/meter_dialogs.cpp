@@ -15,7 +15,7 @@
 #include "ui/items/climate/meters/meter_gauges.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

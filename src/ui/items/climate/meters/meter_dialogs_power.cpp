@@ -10,7 +10,7 @@
 #include "ui/items/climate/meters/meter_dialogs_internal.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/seven_segment.h"
 

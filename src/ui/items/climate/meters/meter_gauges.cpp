@@ -5,7 +5,7 @@
 #include "model/items/climate/lux_meter/lux_meter.h"
 #include "model/items/climate/multi_meter/multi_meter.h"
 #include "model/items/climate/range_meter/range_meter.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/theme/theme_manager.h"
 

@@ -3,7 +3,7 @@
 #include "model/items/climate/multi_meter/multi_meter.h"
 #include "model/items/climate/power/power.h"
 #include "model/items/climate/range_meter/range_meter.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/meters/meter_dialogs.h"
 #include "ui/items/climate/meters/meter_gauges.h"
 #include "ui/items/item_view_registry.h"

@@ -6,6 +6,8 @@
 // limit picker. Nothing changes the item: the dialog redraws when the board
 // reports, and the two middle cards open and close when the reported
 // automatic control changes.
+#include <QString>
+
 #include <memory>
 
 class QWidget;

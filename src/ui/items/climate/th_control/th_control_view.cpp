@@ -1,7 +1,7 @@
 #include "ui/items/climate/th_control/th_control_view.h"
 
 #include "model/items/climate/th_control/th_control.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/seven_segment.h"

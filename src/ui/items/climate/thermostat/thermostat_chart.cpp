@@ -2,7 +2,7 @@
 
 #include "core/l10n/texts_thermostat.h"
 #include "model/items/climate/thermostat/thermostat.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "ui/items/climate/thermostat/thermostat_view.h"
 
 #include "model/items/climate/thermostat/thermostat.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/fit_text.h"
 

@@ -3,11 +3,11 @@
 #include "core/l10n/texts_climate.h"
 #include "core/log/categories.h"
 #include "model/items/climate/wac/wac.h"
-#include "ui/dialogs/dialog_stack.h"
+#include "ui/widgets/dialog_stack.h"
 #include "ui/items/climate/climate_face.h"
 #include "ui/items/climate/wac/wac_view.h"
 #include "ui/items/item_dialog.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 
 namespace mahal {
 

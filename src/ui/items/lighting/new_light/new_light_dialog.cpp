@@ -11,7 +11,7 @@
 #include "ui/items/item_link_pages.h"
 #include "ui/items/lighting/light_face.h"
 #include "ui/items/lighting/new_light/new_light_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/arc_slider.h"

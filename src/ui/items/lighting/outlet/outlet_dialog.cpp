@@ -11,7 +11,7 @@
 #include "ui/dialogs/persian_time_picker_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/outlet/outlet_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 

@@ -13,12 +13,12 @@
 #include "ui/items/item_dialog.h"
 #include "ui/items/item_group_members.h"
 #include "ui/items/item_link_pages.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/circle_color_picker.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -19,14 +19,13 @@
 #include "ui/dialogs/help_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/stair/stair_view.h"
-#include "ui/shell/my_app.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/color_channel_slider.h"
 #include "ui/widgets/color_swatch.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/step_slider.h"
 
 #include <QEvent>
@@ -302,10 +301,8 @@ ItemDialog* openStairDialog(ShellContext& ctx, QWidget* owner, const std::shared
         if (!settingsOwner || !building) return;
         openDialog<StairConfigDialog>(settingsOwner, account, stair, *building);
     });
-    QObject::connect(help, &QPushButton::clicked, help, [helpOwner] {
-        if (!helpOwner) return;
-        if (auto* app = qobject_cast<MyApp*>(helpOwner->window()))
-            showHelp(app->context(), helpOwner, QStringLiteral("pixel"));
+    QObject::connect(help, &QPushButton::clicked, help, [helpOwner, c = &ctx] {
+        if (helpOwner) showHelp(*c, helpOwner, QStringLiteral("pixel"));
     });
 
     auto* dialog = openDialog<ItemDialog>(

@@ -10,7 +10,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/choice_roller.h"
-#include "ui/widgets/line_icons.h"
+#include "ui/images/line_icons.h"
 #include "ui/widgets/number_wheel.h"
 #include "ui/widgets/picture_box.h"
 #include "ui/widgets/week_view.h"

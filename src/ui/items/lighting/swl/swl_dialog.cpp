@@ -12,7 +12,7 @@
 #include "ui/items/item_link_pages.h"
 #include "ui/items/lighting/swl/schedule_dialogs.h"
 #include "ui/items/lighting/swl/swl_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/week_view.h"

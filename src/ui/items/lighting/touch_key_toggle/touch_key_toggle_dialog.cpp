@@ -10,7 +10,7 @@
 #include "ui/dialogs/slider_picker_dialog.h"
 #include "ui/items/item_dialog.h"
 #include "ui/items/lighting/touch_key_toggle/touch_key_toggle_view.h"
-#include "ui/shell/shell_context.h"
+#include "ui/context/shell_context.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/widgets/color_swatch.h"
