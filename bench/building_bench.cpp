@@ -2,8 +2,9 @@
 // building_world.h: 5,000 items in 300 regions on 10 floors, 20 boards),
 // against a bare window with one label per text shown, in interleaved
 // rounds, on the offscreen platform:
-// - opening a floor of 300 regions: time to the first painted frame, heap
-//   and widgets;
+// - opening a floor of 300 regions, and the 10-floor building page, as the
+//   program shows them (the plan, its floors having no pictures): time to
+//   the first painted frame, heap and widgets;
 // - painting the 5,000-item building page and the dashboard once more
 //   (a first frame of a fresh page, and a later frame of the same page),
 //   against floors that lay their labels out in tiles as the pages do, so
@@ -34,6 +35,7 @@
 #include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QTimer>
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 using namespace mahal;
 
@@ -58,10 +61,25 @@ public:
     void getImage(const QString&, std::int64_t, QSize, std::function<void(QImage)>) override {}
 };
 
-// The program's window on a user (its floors without plans: the grid).
+// The program's own plan source: a floor without a plan image gets the
+// no-plan picture at once, so a landscape window shows the floor plan with
+// the regions as points (nothing is downloaded: the generated floors name no
+// picture).
+std::shared_ptr<BuildingBackgroundIO> programPlans() {
+    return BuildingBackgroundIO::createClient(
+        [](const QString&, const QString&, const QString&, const std::function<void(std::optional<QByteArray>)>& done) {
+            done(std::nullopt);
+        },
+        QDir::tempPath());
+}
+
+// The program's window on a user (by default its floors without plans: the
+// grid; with programPlans(), as the program shows them).
 struct ProgramWindow {
-    explicit ProgramWindow(std::shared_ptr<User> u, const QString& route = QStringLiteral("/building")) : user(u) {
-        BuildingPage::setBackgroundIO(std::make_shared<NoPlan>());
+    explicit ProgramWindow(std::shared_ptr<User> u, const QString& route = QStringLiteral("/building"),
+                           std::shared_ptr<BuildingBackgroundIO> plans = std::make_shared<NoPlan>())
+        : user(u) {
+        BuildingPage::setBackgroundIO(std::move(plans));
         bench::engine().auth().setUser(user);
         bench::engine().auth().selectedBuildingId = 101;
         w.open(kDesk, Language::Fa, route);
@@ -114,12 +132,26 @@ int shownTexts(const Building& b) {
     return n;
 }
 
-void BM_FloorOf300Regions(benchmark::State& state) {
+// The entries the page has made in its region tiles and points.
+int madeEntries(const BuildingPage& page) {
+    QList<RegionView*> regions = page.regionTiles();
+    if (page.floorMap()) regions << page.floorMap()->points();
+    int n = 0;
+    for (const RegionView* r : regions) n += int(r->tiles().size());
+    return n;
+}
+
+// A click on a building's card to its page painted, in the program's window
+// (its floors without plan pictures: in landscape the no-plan picture as the
+// plan, with the regions as points), against a bare window of one label per
+// text of the floor shown.
+void openBuildingPage(benchmark::State& state, int floors, const char* what) {
     bench::Rounds rounds;
-    auto user = bench::generatedUser(1);
+    auto user = bench::generatedUser(floors);
     const int labels = shownTexts(*user->buildings[0]);
-    ProgramWindow p(user, QStringLiteral("/dashboard"));
-    double widgets = 0, builds = 0;
+    ProgramWindow p(user, QStringLiteral("/dashboard"), programPlans());
+    double widgets = 0, builds = 0, entries = 0;
+    bool map = false;
     for (auto _ : state) {
         {
             p.show(QStringLiteral("/dashboard"));
@@ -132,6 +164,8 @@ void BM_FloorOf300Regions(benchmark::State& state) {
             rounds.add("page_heap", bench::heapInUse() - heap0);
             widgets = bench::widgetCount(p.page());
             builds = p.page()->builds();
+            entries = madeEntries(*p.page());
+            map = p.page()->floorMap() != nullptr;
         }
         {
             const double heap0 = bench::heapInUse();
@@ -151,13 +185,22 @@ void BM_FloorOf300Regions(benchmark::State& state) {
     state.counters["page_MB"] = rounds.median("page_heap") / 1e6;
     state.counters["bare_MB"] = rounds.median("bare_heap") / 1e6;
     state.counters["widgets"] = widgets;
+    state.counters["entries"] = entries;
     state.counters["builds_per_opening"] = builds;
-    std::printf("floor of 300 regions: %d texts, %.0f widgets, %.0f builds per opening, heap %.1f MB / %.1f MB bare\n",
-                labels, widgets, builds, rounds.median("page_heap") / 1e6, rounds.median("bare_heap") / 1e6);
-    rounds.report(state, "floor of 300 regions, open", "page_ms", "bare_ms", "time_ratio");
-    rounds.report(state, "floor of 300 regions, heap", "page_heap", "bare_heap", "heap_ratio");
+    std::printf("%s (%s): %d texts, %.0f widgets, %.0f entries made, %.0f builds per opening, heap %.1f MB / %.1f MB "
+                "bare\n",
+                what, map ? "the plan" : "the grid", labels, widgets, entries, builds,
+                rounds.median("page_heap") / 1e6, rounds.median("bare_heap") / 1e6);
+    rounds.report(state, (std::string(what) + ", open").c_str(), "page_ms", "bare_ms", "time_ratio");
+    rounds.report(state, (std::string(what) + ", heap").c_str(), "page_heap", "bare_heap", "heap_ratio");
 }
+
+void BM_FloorOf300Regions(benchmark::State& state) { openBuildingPage(state, 1, "floor of 300 regions"); }
 BENCHMARK(BM_FloorOf300Regions)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same building on 10 floors (30 regions on the floor shown).
+void BM_BuildingOf10Floors(benchmark::State& state) { openBuildingPage(state, bench::kFloors, "10-floor building page"); }
+BENCHMARK(BM_BuildingOf10Floors)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     bench::Rounds rounds;

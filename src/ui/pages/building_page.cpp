@@ -353,18 +353,27 @@ void BuildingPage::rebuild() {
 
 void BuildingPage::populateInView() {
     if (map_) {
-        for (RegionView* point : map_->points()) point->populate();
+        map_->populateShown();
         return;
     }
     if (!scroll_) return;
     QWidget* port = scroll_->viewport();
     if (port->height() <= 0 || !scroll_->widget()) return;
     if (QLayout* l = scroll_->widget()->layout()) l->activate();
-    // The view and a screen's height either side of it.
-    const QRect near = port->rect().adjusted(0, -port->height(), 0, port->height());
-    for (const auto& tile : tiles_)
-        if (tile && !tile->populated() && QRect(tile->mapTo(port, QPoint()), tile->size()).intersects(near))
+    // Made in the view and a screen's height either side of it; dropped
+    // beyond three screens' heights, unless the keyboard is in them.
+    const int h = port->height();
+    const QRect near = port->rect().adjusted(0, -h, 0, h);
+    const QRect far = port->rect().adjusted(0, -kKeptScreens * h, 0, kKeptScreens * h);
+    const QWidget* focus = window()->focusWidget();
+    for (const auto& tile : tiles_) {
+        if (!tile) continue;
+        const QRect at(tile->mapTo(port, QPoint()), tile->size());
+        if (!tile->populated() && at.intersects(near))
             tile->populate();
+        else if (tile->populated() && !at.intersects(far) && !(focus && tile->isAncestorOf(focus)))
+            tile->depopulate();
+    }
 }
 
 bool BuildingPage::eventFilter(QObject* o, QEvent* e) {

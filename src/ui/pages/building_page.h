@@ -17,7 +17,9 @@
 // The page is built once per opening, for the window it will fill: a plan
 // picture that comes later rebuilds the landscape body only, and a resize
 // only when the layout or the grid's columns change. The grid's tiles make
-// their entries as they come into view (RegionView::populate). Motion
+// their entries as they come into view (RegionView::populate) and drop them
+// far out of it; the plan makes those of the points that are not wholly
+// under others (FloorMap::populateShown). Motion
 // reports redraw the region's tile alone, never the page.
 //
 // On opening the page asks the main board for its net devices (on the local
@@ -66,6 +68,13 @@ public:
     // those before it that it would cover, and kept inside the area.
     static QList<QRect> layOut(QSize area, QSize plan, const QList<std::pair<double, double>>& spots);
     const QList<RegionView*>& points() const { return points_; }
+    // Which points of those placed at these rectangles (each drawn over the
+    // ones before it) show any of their entries: not those whose entries'
+    // area lies wholly under the opaque inside of the points above.
+    static QList<bool> shownEntries(const QList<QRect>& points);
+    // Makes the entries of the points that show them and drops the others'
+    // (once the points are placed).
+    void populateShown();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -76,6 +85,7 @@ private:
     QImage plan_;
     QList<RegionView*> points_;
     QList<std::pair<double, double>> spots_;
+    bool placed_ = false;
 };
 
 class BuildingPage : public QWidget {
@@ -83,6 +93,9 @@ class BuildingPage : public QWidget {
 public:
     static constexpr int kSceneRequestMs = 5000;
     static constexpr int kRefreshTurnMs = 1500;
+    // The grid's tiles keep their entries within this many screens' heights
+    // of the view.
+    static constexpr int kKeptScreens = 3;
 
     explicit BuildingPage(ShellContext& ctx, QWidget* parent = nullptr);
     ~BuildingPage() override;
@@ -138,7 +151,8 @@ private:
     // The window's size, also before the router has laid the page out.
     QSize space() const;
     QSize pageSize() const;
-    // Makes the entries of the tiles in view and a screen's height about it.
+    // Makes the entries of the tiles in view and a screen's height about it,
+    // and drops those of tiles far out of it.
     void populateInView();
     void setFloorBackground();
     QWidget* makeAppBar(Building& b);

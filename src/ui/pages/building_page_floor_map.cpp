@@ -7,6 +7,7 @@
 #include "ui/theme/theme_manager.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ FloorMap::FloorMap(ShellContext& ctx, Building& building, const QImage& plan, QW
     setObjectName(QStringLiteral("floorMap"));
     for (const auto& r : shownRegions(building)) {
         auto* point = new RegionView(ctx, r, building, false, this);
+        // The map makes the entries of the points not wholly under others.
+        point->setPopulatesWhenPainted(false);
         points_ << point;
         spots_ << std::pair{r->x, r->y};
     }
@@ -83,6 +86,45 @@ QList<QRect> FloorMap::layOut(QSize area, QSize plan, const QList<std::pair<doub
 void FloorMap::place() {
     const QList<QRect> rects = layOut(size(), plan_.size(), spots_);
     for (int i = 0; i < points_.size(); ++i) points_[i]->setGeometry(rects[i]);
+    placed_ = true;
+    populateShown();
+}
+
+QList<bool> FloorMap::shownEntries(const QList<QRect>& points) {
+    QList<bool> out(points.size(), false);
+    // Each point is drawn over those before it. From the top down: what the
+    // points above cover opaquely (inside their rounded corners, past the
+    // edge's smoothing) hides whatever lies wholly beneath it.
+    QRegion above;
+    int side = -1;
+    QRegion opaque;
+    for (qsizetype i = points.size() - 1; i >= 0; --i) {
+        const QRect& r = points[i];
+        const int s = std::min(r.width(), r.height());
+        const int inset = RegionView::pointInset(s);
+        const QRect entries = r.adjusted(inset, inset, -inset, -inset);
+        out[i] = !entries.isEmpty() && !QRegion(entries).subtracted(above).isEmpty();
+        // The points are all of one size: its area is worked out once.
+        if (s != side) {
+            side = s;
+            opaque = RegionView::pointOpaqueArea(s);
+        }
+        above += opaque.translated(r.topLeft());
+    }
+    return out;
+}
+
+void FloorMap::populateShown() {
+    if (!placed_) return;
+    QList<QRect> rects;
+    for (const RegionView* p : points_) rects << p->geometry();
+    const QList<bool> shown = shownEntries(rects);
+    for (qsizetype i = 0; i < points_.size(); ++i) {
+        if (shown[i])
+            points_[i]->populate();
+        else
+            points_[i]->depopulate();
+    }
 }
 
 }  // namespace mahal

@@ -110,17 +110,50 @@ void RegionView::populate() {
     const int pad = gridPadding();
     grid_->setContentsMargins(pad, pad, pad, pad);
     column_->addWidget(gridBox_, 1, Qt::AlignTop | Qt::AlignHCenter);
+    makeEntries();
+    layOutGrid();
+    if (isVisible()) gridBox_->show();
+}
+
+void RegionView::depopulate() {
+    if (!populated_) return;
+    populated_ = false;
+    tiles_.clear();
+    empty_ = nullptr;
+    grid_ = nullptr;
+    made_ = 0;
+    more_ = false;
+    delete gridBox_;
+    gridBox_ = nullptr;
+}
+
+int RegionView::shownEntries() const {
+    const int columns = showTitle_ ? 3 : pointColumns(width());
+    return std::min<int>(kMaxTiles, columns * columns);
+}
+
+void RegionView::makeEntries() {
+    made_ = shownEntries();
+    more_ = false;
+    // Room for one more entry; when there is none, whether a larger tile
+    // would show more.
+    auto full = [this] {
+        if (tiles_.size() < made_) return false;
+        more_ = true;
+        return true;
+    };
     const auto region = this->region();
     Building* building = this->building();
     if (region && building) {
-        // Groups with members, then the items, then the remotes: the first nine.
+        // Groups with members, then the items, then the remotes: as many of
+        // the first nine as the tile shows at its size.
         for (const auto& g : regionGroups(*region, *building)) {
-            if (tiles_.size() == kMaxTiles) break;
             if (groupMembers(*g).empty()) continue;
+            if (full()) break;
             tiles_ << new GroupView(*ctx_.itemViews, g, true, gridBox_);
         }
         for (const auto& item : regionItems(*region, *building)) {
-            if (tiles_.size() == kMaxTiles) break;
+            if (full()) break;
             if (QWidget* tile = ctx_.itemViews->makeThumbnail(item, gridBox_)) {
                 tile->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tiles_ << tile;
@@ -128,8 +161,8 @@ void RegionView::populate() {
         }
         if (hasUniversalRemote(*building) && building->remotes)
             for (const auto& remote : building->remotes->remotesOfRegion(region->id)) {
-                if (tiles_.size() == kMaxTiles) break;
                 if (!remote) continue;
+                if (full()) break;
                 QWidget* tile = makeRemoteTile(ctx_, remote, *building, true, gridBox_);
                 // A remote that cannot be drawn is left out, never deleted:
                 // the store keeps it for the screens that can use it.
@@ -148,8 +181,6 @@ void RegionView::populate() {
         empty_->setObjectName(QStringLiteral("noItems"));
         grid_->addWidget(empty_, 0, 0);
     }
-    layOutGrid();
-    if (isVisible()) gridBox_->show();
 }
 
 std::shared_ptr<Region> RegionView::region() const {
@@ -182,6 +213,12 @@ void RegionView::open() {
     const auto r = region();
     if (!b || !r) return;
     if (HeroDialogRoute::flightIn(window())) return;  // one flight at a time
+    // The flight starts from a picture of the tile with its entries, also
+    // when the tile had none made (a point under the others on the plan).
+    if (!populated_) {
+        populate();
+        layout()->activate();
+    }
     // The pop-up belongs to the page, not to this tile: the page draws its
     // tiles again on every change of the building (a motion report among
     // them), which must not close the pop-up.
@@ -203,6 +240,33 @@ int RegionView::pointInset(int side) {
     return std::max(1, int(std::ceil(radius * (1.0 - M_SQRT1_2))));
 }
 
+QRegion RegionView::pointOpaqueArea(int side) {
+    // The outline is a rounded square on the half pixel with an opaque
+    // backing; a pixel counts when it lies a quarter pixel inside it, so
+    // that the smoothing of the edge and the curve's flattening spare it.
+    constexpr double kMargin = 0.25;
+    const double radius = cornerRadius(QSize(side, side)) - kMargin;
+    const double lo = 0.5 + kMargin, hi = side - 0.5 - kMargin;
+    const double top = 0.5 + cornerRadius(QSize(side, side)), bottom = side - top;
+    // The outline's span across at height t.
+    auto span = [&](double t) -> std::pair<double, double> {
+        if (t < lo || t > hi) return {1, 0};
+        const double dy = t < top ? top - t : t > bottom ? t - bottom : 0;
+        if (dy > radius) return {1, 0};
+        const double in = dy > 0 ? radius - std::sqrt(radius * radius - dy * dy) : 0;
+        return {lo + in, hi - in};
+    };
+    QRegion out;
+    for (int y = 0; y < side; ++y) {
+        const auto [a0, b0] = span(y);
+        const auto [a1, b1] = span(y + 1);
+        const int left = int(std::ceil(std::max(a0, a1)));
+        const int right = int(std::floor(std::min(b0, b1)));
+        if (right > left) out += QRect(left, y, right - left, 1);
+    }
+    return out;
+}
+
 int RegionView::gridPadding() const { return showTitle_ ? m.gap : pointInset(std::min(width(), height())); }
 
 int RegionView::pointColumns(int side) {
@@ -213,6 +277,12 @@ int RegionView::pointColumns(int side) {
 
 void RegionView::layOutGrid() {
     if (!grid_) return;
+    // Grown to show more entries than were made: made again, in order.
+    if (more_ && shownEntries() > made_) {
+        qDeleteAll(tiles_);
+        tiles_.clear();
+        makeEntries();
+    }
     const int pad = gridPadding();
     grid_->setContentsMargins(pad, pad, pad, pad);
     const int spacing = width() / 20;
@@ -237,7 +307,8 @@ void RegionView::layOutGrid() {
 void RegionView::paintEvent(QPaintEvent*) {
     // A tile scrolled into view before its page made its entries makes them
     // now, for the next frame.
-    if (!populated_) QMetaObject::invokeMethod(this, &RegionView::populate, Qt::QueuedConnection);
+    if (!populated_ && populatesWhenPainted_)
+        QMetaObject::invokeMethod(this, &RegionView::populate, Qt::QueuedConnection);
     const ThemeManager& t = page::theme(ctx_);
     const auto r = region();
     const Building* b = building();

@@ -14,8 +14,10 @@
 // report of motion in this region redraws the tile itself.
 //
 // The entries are made by populate(), not by the constructor: the page
-// calls it for the tiles in view (a floor may hold hundreds of regions),
-// and a tile painted before it made them makes them for the next frame.
+// calls it for the tiles in view (a floor may hold hundreds of regions) and
+// drops them again from tiles far out of view (depopulate()); a tile painted
+// before it made them makes them for the next frame. Only the entries that
+// show at the tile's size are made.
 //
 // The pop-up itself, with its body RegionDialogFrame that the building page
 // also shows inline, is in ui/pages/region_dialog.h.
@@ -24,6 +26,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QRegion>
 #include <QVariantAnimation>
 
 #include <cstdint>
@@ -74,6 +77,9 @@ public:
     // How far a point's entries stand in from its edges: past the reach of
     // its rounded corners, so the outline cuts none of them.
     static int pointInset(int side);
+    // The pixels a point of that side paints wholly opaque: those well
+    // inside its rounded outline (what it hides of the points beneath it).
+    static QRegion pointOpaqueArea(int side);
     static constexpr int kRippleMs = RippleAnimation::kDurationMs;
 
     RegionView(ShellContext& ctx, const std::shared_ptr<Region>& region, Building& building, bool showTitle,
@@ -83,10 +89,16 @@ public:
     bool showsTitle() const { return showTitle_; }
     // The region's name, which a tile with a title paints above its entries.
     QString titleText() const;
-    // Makes the entries (once).
+    // Makes the entries (once): as many of the first nine as show at the
+    // tile's size (a point on the plan shows fewer), and more when it grows.
     void populate();
+    // Drops the entries (a tile far out of view, a point under others).
+    void depopulate();
     bool populated() const { return populated_; }
-    // The entries shown, in order (group tiles, item tiles, remote tiles);
+    // Whether a tile painted before it made its entries makes them for the
+    // next frame (on by default; the plan decides for its points).
+    void setPopulatesWhenPainted(bool on) { populatesWhenPainted_ = on; }
+    // The entries made, in order (group tiles, item tiles, remote tiles);
     // none before populate().
     const QList<QWidget*>& tiles() const { return tiles_; }
     QLabel* emptyNotice() const { return empty_; }
@@ -105,6 +117,9 @@ protected:
 
 private:
     void layOutGrid();
+    // The entries the tile shows at its size, and making them.
+    int shownEntries() const;
+    void makeEntries();
     int gridPadding() const;
     std::shared_ptr<Region> region() const;
     Building* building() const;
@@ -120,6 +135,10 @@ private:
     QGridLayout* grid_ = nullptr;
     QList<QWidget*> tiles_;
     bool populated_ = false;
+    bool populatesWhenPainted_ = true;
+    // How many entries were asked for, and whether the region has more.
+    int made_ = 0;
+    bool more_ = false;
     RippleAnimation* ripple_ = nullptr;
 };
 
