@@ -135,6 +135,9 @@ MusicCardFlow::MusicCardFlow(QWidget* parent, int spacing) : QWidget(parent), fl
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+    // A page added under the view grows the list and what holds it; nothing
+    // in sight has changed, so nothing in sight is drawn again.
+    setAttribute(Qt::WA_StaticContents);
     connect(flow_, &MusicFlowLayout::arranged, this, &MusicCardFlow::updateMade);
 }
 
@@ -310,6 +313,7 @@ void MusicCardFlow::watchScrollArea() {
     area_->viewport()->installEventFilter(this);
     for (QWidget* w : between) {
         w->installEventFilter(this);
+        w->setAttribute(Qt::WA_StaticContents);
         watched_ << w;
     }
 }
@@ -327,8 +331,8 @@ void MusicCardFlow::updateMade() {
     const QRect view = viewRect();
     const bool all = !area_;
     const int h = view.height();
-    const QRect near = view.adjusted(-view.width(), -h, view.width(), h);
-    const QRect keep = view.adjusted(-view.width(), -2 * h, view.width(), 2 * h);
+    const QRect near = view.adjusted(-view.width(), -h / 2, view.width(), h / 2);
+    const QRect keep = view.adjusted(-view.width(), -3 * h / 2, view.width(), 3 * h / 2);
     for (const auto& p : slots_) {
         Slot& s = *p;
         if (!s.maker) continue;

@@ -6,8 +6,8 @@
 // - MusicCardFlow: one list's cards in that flow, or its placeholders while
 //   the list is empty. A list can be thousands of records long, so a card is
 //   a slot first: its widget is made only while the slot is near the part of
-//   the flow its scroll area shows (a screen above and below it), and
-//   dropped again once it is well out of it (two screens away), unless it
+//   the flow its scroll area shows (half a screen above and below it), and
+//   dropped again once it is well out of it (a screen and a half), unless it
 //   holds the keyboard or a press. A card made again is made by the same
 //   maker, from the same record, so it shows what it showed before. A flow
 //   in no scroll area makes every card.
