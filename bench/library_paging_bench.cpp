@@ -7,7 +7,7 @@
 // - the floor: a QListView in a grid of the cards' size over a
 //   QStandardItemModel, each page's 24 rows (title over artist, the
 //   stand-in picture) appended and shown, the cover of each row it shows
-//   asked once, as a card asks its own;
+//   asked once, by the request a card sends for its own;
 // - on both, with all 3,000 in, scroll steps of 120 down the list, each
 //   drawn, and what the list holds: widgets, and heap in use.
 // Offscreen, 1024x700. The covers are asked of a loopback port nothing
@@ -17,6 +17,8 @@
 #include "bench_rounds.h"
 
 #include "core/l10n/localization.h"
+#include "services/api_manager.h"
+#include "services/http_client.h"
 #include "ui/images/images_list.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
@@ -165,9 +167,16 @@ struct Bare : Window {
         for (int row = first.isValid() ? first.row() : 0; row < model.rowCount(); ++row) {
             if (view->visualRect(model.index(row, 0)).top() > view->viewport()->height()) break;
             if (!asked.insert(row).second) continue;
-            QNetworkRequest request(QUrl(model.item(row)->data(Qt::UserRole).toString()));
+            // The request a picture of the program sends: its authorities,
+            // time-out and reply limit.
+            const Settings& settings = bench::engine().settings();
+            QNetworkRequest request(QUrl(model.item(row)->data(Qt::UserRole).toString(), QUrl::StrictMode));
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            request.setSslConfiguration(HttpClient::sslConfiguration(settings));
+            request.setTransferTimeout(kRequestTimeoutMs.get(settings));
             QNetworkReply* reply = NetworkImageIO::network().get(request);
+            HttpClient::capReply(reply, kReplyLimitBytes.get(settings), QStringLiteral("picture"));
             QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         }
     }
