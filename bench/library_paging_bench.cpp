@@ -1,202 +1,258 @@
-// A page of 24 song cards appended to a library list that already holds
-// 2,000 (the list's flow, its paging told the page has come, the layout
-// done), and a scroll step over the list drawn, against the same cards added
-// to a bare flow layout (the layout example's: a row break when the next
-// card does not fit) in a bare scroll area and the same step, in
-// interleaved rounds. Offscreen; the cards show the program's stand-in
-// picture, nothing is fetched.
+// The songs tab's list paged through 3,000 songs, against a bare Qt item
+// view taking the same rows, in interleaved rounds:
+// - the list: the tab's scroll body and column, its card flow and paging,
+//   the first page of 24 shown (open), then 124 more, each added as the
+//   tab adds a page that came (ServerMusicsTab::songCard: a song card per
+//   record, with the program's settings and the song's cover address);
+// - the floor: a QListView in a grid of the cards' size over a
+//   QStandardItemModel, each page's 24 rows (title over artist, the
+//   stand-in picture) appended and shown, the cover of each row it shows
+//   asked once, by the request a card sends for its own;
+// - on both, with all 3,000 in, scroll steps of 120 down the list, each
+//   drawn, and what the list holds: widgets, and heap in use.
+// Offscreen, 1024x700. The covers are asked of a loopback port nothing
+// listens on (the benchmark runs in a namespace of its own): each request
+// fails and the stand-in picture shows, on both sides.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
 
 #include "core/l10n/localization.h"
+#include "services/api_manager.h"
+#include "services/http_client.h"
+#include "ui/images/images_list.h"
 #include "ui/music/music_cards.h"
 #include "ui/music/music_paging.h"
+#include "ui/music/server_tabs.h"
+#include "ui/theme/page_builders.h"
+#include "ui/widgets/music_picture.h"
+#include "ui/widgets/network_image.h"
 
 #include <QApplication>
-#include <QLayout>
+#include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <chrono>
+#include <memory>
+#include <set>
 
 using namespace mahal;
 
 namespace {
 
-constexpr int kHeld = 2000;
+constexpr int kSongs = 3000;
 constexpr int kPage = 24;
+constexpr int kPages = kSongs / kPage;
+constexpr int kSteps = 40;
 constexpr int kWindowWidth = 1024;
 
 double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The floor: Qt's flow layout example, nothing more.
-class BareFlow : public QLayout {
-public:
-    explicit BareFlow(QWidget* parent) : QLayout(parent) { setSpacing(10); setContentsMargins(0, 0, 0, 0); }
-    ~BareFlow() override {
-        while (QLayoutItem* i = takeAt(0)) delete i;
-    }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return doLayout(QRect(0, 0, w, 0), true); }
-    void setGeometry(const QRect& r) override {
-        QLayout::setGeometry(r);
-        doLayout(r, false);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize s;
-        for (QLayoutItem* i : items_) s = s.expandedTo(i->minimumSize());
-        return s;
-    }
+double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-private:
-    int doLayout(const QRect& r, bool testOnly) const {
-        int x = r.x(), y = r.y(), line = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize s = item->sizeHint();
-            int next = x + s.width() + spacing();
-            if (next - spacing() > r.right() && line > 0) {
-                x = r.x();
-                y += line + spacing();
-                next = x + s.width() + spacing();
-                line = 0;
-            }
-            if (!testOnly) item->setGeometry(QRect(QPoint(x, y), s));
-            x = next;
-            line = std::max(line, s.height());
-        }
-        return y + line - r.y();
-    }
-    QList<QLayoutItem*> items_;
-};
+QString title(int i) { return QStringLiteral("باران شب %1").arg(i); }
+QString artist(int i) { return QStringLiteral("Blue Band %1").arg(i % 40); }
+QString cover(int i) { return QStringLiteral("http://127.0.0.1:9/covers/%1.jpg").arg(i); }
 
-MusicFirstCardWidget* card(int i) {
-    return new MusicFirstCardWidget({.id = i,
-                                     .title = QStringLiteral("باران شب %1").arg(i),
-                                     .subTitle = QStringLiteral("Blue Band %1").arg(i % 40),
+Song song(int i) {
+    Song s;
+    s.id = i;
+    s.name = title(i);
+    s.artist = artist(i);
+    s.fileType = FileType::mp3_server;
+    s.cover = cover(i);
+    return s;
+}
+
+// The songs tab's card of song i (ServerMusicsTab::songCard).
+QWidget* songCard(const Song& s) {
+    return new MusicFirstCardWidget({.id = s.id,
+                                     .image = s.getImage(),
+                                     .settings = &bench::engine().settings(),
+                                     .title = s.name,
+                                     .subTitle = s.artist,
                                      .onPressed = [](std::int64_t) {},
                                      .onLongPress = [] {},
                                      .windowWidth = kWindowWidth});
 }
 
-// A scroll area in a window, and the body its list is laid in.
+// A window of the tab's size.
 struct Window {
     QWidget top;
-    QScrollArea* scroll;
-    QWidget* body;
-    Window() {
-        top.resize(kWindowWidth, 700);
-        auto* col = new QVBoxLayout(&top);
-        col->setContentsMargins(0, 0, 0, 0);
-        scroll = new QScrollArea(&top);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        body = new QWidget(scroll);
-        scroll->setWidget(body);
-        col->addWidget(scroll);
+    Window() { top.resize(kWindowWidth, 700); }
+    void show() {
         top.show();
+        QApplication::processEvents();
     }
-    void step(int by) {
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(bar->value() + by > bar->maximum() - 700 ? 0 : bar->value() + by);
+};
+
+// The tab's list: its scroll body, column, flow and paging, as the tab holds them.
+struct Library : Window {
+    QScrollArea* scroll = nullptr;
+    MusicCardFlow* flow = nullptr;
+    MusicPaging* paging = nullptr;
+    int made = 0;
+    Library() {
+        auto* root = page::column(&top, 0, QMargins());
+        QWidget* body = libraryScrollBody(root, &top, &scroll, QStringLiteral("serverLibrary"));
+        auto* col = page::column(body, 10, QMargins(0, 10, 0, 10));
+        QVBoxLayout* section = libraryColumn(col, body);
+        flow = new MusicCardFlow(body);
+        section->addWidget(flow);
+        col->addStretch(1);
+        // The pages are handed in by page(), as replies that came.
+        paging = new MusicPaging(scroll, {.ended = [this] { return made >= kSongs; }, .loadNext = [](std::uint64_t) {}},
+                                 &top);
+    }
+    void page() {
+        for (int i = 0; i < kPage; ++i) flow->addCard([s = song(made++)] { return songCard(s); });
+        paging->finished(paging->generation());
+        QApplication::processEvents();
+    }
+    QScrollBar* bar() const { return scroll->verticalScrollBar(); }
+    void step() {
+        bar()->setValue(bar()->value() + 120);
         scroll->viewport()->repaint();
     }
 };
 
-// The library's list: the flow with its paging, as the tabs hold it.
-struct Library : Window {
-    MusicCardFlow* flow;
-    MusicPaging* paging;
-    int made = 0;
-    Library() {
-        auto* col = new QVBoxLayout(body);
-        flow = new MusicCardFlow(body);
-        col->addWidget(flow);
-        col->addStretch(1);
-        // The list never ends and never needs a page here: its paging only
-        // looks, as after every page.
-        paging = new MusicPaging(scroll, {.ended = [] { return false; }, .loadNext = [](std::uint64_t) {}}, &top);
-        for (; made < kHeld; ++made) flow->addCard(card(made));
-        QApplication::processEvents();
-    }
-    void page() {
-        for (int i = 0; i < kPage; ++i) flow->addCard(card(made++));
-        paging->finished(paging->generation());
-        QApplication::processEvents();
-    }
-};
-
 struct Bare : Window {
-    BareFlow* flow;
-    QWidget* holder;
+    QListView* view = nullptr;
+    QStandardItemModel model;
+    QIcon picture;
+    std::set<int> asked;
     int made = 0;
     Bare() {
-        auto* col = new QVBoxLayout(body);
-        holder = new QWidget(body);
-        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        p.setHeightForWidth(true);
-        holder->setSizePolicy(p);
-        flow = new BareFlow(holder);
-        col->addWidget(holder);
-        col->addStretch(1);
-        for (; made < kHeld; ++made) {
-            QWidget* c = card(made);
-            c->setParent(holder);
-            flow->addWidget(c);
-        }
-        QApplication::processEvents();
+        auto* root = new QVBoxLayout(&top);
+        root->setContentsMargins(0, 0, 0, 0);
+        view = new QListView(&top);
+        view->setViewMode(QListView::IconMode);
+        view->setFlow(QListView::LeftToRight);
+        view->setWrapping(true);
+        view->setResizeMode(QListView::Adjust);
+        view->setUniformItemSizes(true);
+        view->setMovement(QListView::Static);
+        const QSize card = MusicFirstCardWidget({.windowWidth = kWindowWidth}).sizeHint();
+        view->setGridSize(card + QSize(10, 10));
+        view->setIconSize(QSize(card.width() - 10, card.width() - 10));
+        view->setModel(&model);
+        root->addWidget(view);
+        picture = QIcon(imagePixmap(musicAssetImage(MusicPicture{}.asset), QSize(160, 160)));
     }
     void page() {
         for (int i = 0; i < kPage; ++i) {
-            QWidget* c = card(made++);
-            c->setParent(holder);
-            flow->addWidget(c);
-            c->show();
+            const Song s = song(made++);
+            auto* item = new QStandardItem(picture, s.name + QLatin1Char('\n') + s.artist);
+            item->setData(s.cover, Qt::UserRole);
+            item->setEditable(false);
+            model.appendRow(item);
         }
         QApplication::processEvents();
+        askShownCovers();
+    }
+    // The rows in sight ask their covers, once each.
+    void askShownCovers() {
+        const QModelIndex first = view->indexAt(QPoint(5, 5));
+        for (int row = first.isValid() ? first.row() : 0; row < model.rowCount(); ++row) {
+            if (view->visualRect(model.index(row, 0)).top() > view->viewport()->height()) break;
+            if (!asked.insert(row).second) continue;
+            // The request a picture of the program sends: its authorities,
+            // time-out and reply limit.
+            const Settings& settings = bench::engine().settings();
+            QNetworkRequest request(QUrl(model.item(row)->data(Qt::UserRole).toString(), QUrl::StrictMode));
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            request.setSslConfiguration(HttpClient::sslConfiguration(settings));
+            request.setTransferTimeout(kRequestTimeoutMs.get(settings));
+            QNetworkReply* reply = NetworkImageIO::network().get(request);
+            HttpClient::capReply(reply, kReplyLimitBytes.get(settings), QStringLiteral("picture"));
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        }
+    }
+    QScrollBar* bar() const { return view->verticalScrollBar(); }
+    void step() {
+        bar()->setValue(bar()->value() + 120);
+        askShownCovers();
+        view->viewport()->repaint();
     }
 };
 
-void BM_APageAndAScrollStepOverALongList(benchmark::State& state) {
-    AppLocalizations::setCurrent(Language::Fa);
-    bench::Rounds rounds;
-    Library library;
-    Bare bare;
-    for (auto _ : state) {
-        // Each timing starts with nothing of the other window's left to do.
-        QApplication::processEvents();
-        auto t0 = std::chrono::steady_clock::now();
-        library.page();
-        rounds.add("library page", secondsSince(t0));
-        QApplication::processEvents();
+// One side's round: open (the window and its first page), the other pages,
+// the steps, what it holds.
+template <class List>
+void round(bench::Rounds& rounds, const std::string& side) {
+    QApplication::processEvents();
+    const double heap0 = heapMb();
+    const auto widgets0 = QApplication::allWidgets().size();
+    auto t0 = std::chrono::steady_clock::now();
+    auto list = std::make_unique<List>();
+    list->show();
+    list->page();
+    rounds.add(side + " open", secondsSince(t0));
+    std::vector<double> pages;
+    const auto all0 = std::chrono::steady_clock::now();
+    for (int p = 1; p < kPages; ++p) {
         t0 = std::chrono::steady_clock::now();
-        bare.page();
-        rounds.add("bare page", secondsSince(t0));
-        QApplication::processEvents();
-        t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5; ++i) library.step(120);
-        rounds.add("library scroll", secondsSince(t0));
-        QApplication::processEvents();
-        t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5; ++i) bare.step(120);
-        rounds.add("bare scroll", secondsSince(t0));
+        list->page();
+        pages.push_back(secondsSince(t0));
     }
-    state.counters["page_ms"] = rounds.median("library page") * 1e3;
-    state.counters["bare_page_ms"] = rounds.median("bare page") * 1e3;
-    rounds.report(state, "library page", "library page", "bare page", "page_ratio");
-    rounds.report(state, "library scroll", "library scroll", "bare scroll", "scroll_ratio");
+    rounds.add(side + " pages", secondsSince(all0));
+    rounds.add(side + " first pages", (pages[0] + pages[1] + pages[2]) / 3);
+    rounds.add(side + " last pages", (pages[pages.size() - 1] + pages[pages.size() - 2] + pages[pages.size() - 3]) / 3);
+    // Down the list from a third of the way.
+    list->bar()->setValue(list->bar()->maximum() / 3);
+    QApplication::processEvents();
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) list->step();
+    rounds.add(side + " step", secondsSince(t0) / kSteps);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rounds.add(side + " widgets", double(QApplication::allWidgets().size() - widgets0));
+    rounds.add(side + " heap", heapMb() - heap0);
+    list.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_APageAndAScrollStepOverALongList)->Iterations(21)->Unit(benchmark::kMillisecond);
+
+void BM_TheSongsListPagedTo3000VsABareItemView(benchmark::State& state) {
+    AppLocalizations::setCurrent(Language::Fa);
+    QStandardPaths::setTestModeEnabled(true);  // the pictures' cache
+    bench::Rounds rounds;
+    bool libraryFirst = true;
+    for (auto _ : state) {
+        // Each side in turn goes first (and meets what a first use costs).
+        if (libraryFirst) round<Library>(rounds, "library");
+        round<Bare>(rounds, "bare");
+        if (!libraryFirst) round<Library>(rounds, "library");
+        libraryFirst = !libraryFirst;
+    }
+    for (const char* what : {"open", "pages", "first pages", "last pages", "step"}) {
+        state.counters[std::string("library ") + what + " ms"] = rounds.median(std::string("library ") + what) * 1e3;
+        state.counters[std::string("bare ") + what + " ms"] = rounds.median(std::string("bare ") + what) * 1e3;
+    }
+    for (const char* what : {"widgets", "heap"}) {
+        state.counters[std::string("library ") + what] = rounds.median(std::string("library ") + what);
+        state.counters[std::string("bare ") + what] = rounds.median(std::string("bare ") + what);
+    }
+    rounds.report(state, "open (window and first page)", "library open", "bare open", "open_ratio");
+    rounds.report(state, "125 pages", "library pages", "bare pages", "pages_ratio");
+    rounds.report(state, "a page, at first", "library first pages", "bare first pages", "first_page_ratio");
+    rounds.report(state, "a page, at 3,000", "library last pages", "bare last pages", "last_page_ratio");
+    rounds.report(state, "a scroll step at 3,000", "library step", "bare step", "step_ratio");
+    rounds.report(state, "heap held at 3,000 (MB)", "library heap", "bare heap", "heap_ratio");
+    rounds.report(state, "widgets at 3,000", "library widgets", "bare widgets", "widget_ratio");
+}
+BENCHMARK(BM_TheSongsListPagedTo3000VsABareItemView)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,19 +1,21 @@
 // A player's report (its full state, then a second's progress) reaching the
 // music page whose server tabs hold 2,000 cards, against the same reports
 // reaching the page with empty lists, in interleaved rounds: a report
-// redraws what shows the player, never the lists. The cards of the library
-// tabs stand in as plain widgets of a card's weight (a picture box and two
-// lines of text in a grid). Offscreen; the board's reports are handed to
+// redraws what shows the player, never the lists. Each library tab stands in
+// as the songs tab's list: its scroll body and card flow of song cards (the
+// stand-in picture). Offscreen; the board's reports are handed to
 // the model as if they had arrived, nothing is sent anywhere.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
 
 #include "support/fake_login.h"
 #include "support/music_page_world.h"
+#include "ui/music/music_cards.h"
 #include "ui/music/music_controllers.h"
+#include "ui/music/music_paging.h"
+#include "ui/music/server_tabs.h"
+#include "ui/theme/page_builders.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -31,25 +33,27 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A tab's list of cards: a scrolling grid of stand-ins.
+// A tab's list of cards: the library's scroll body and column, and a card
+// flow of that many song cards, as the songs tab holds them once paged.
 QWidget* cardList(int cards, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget();
-    auto* grid = new QGridLayout(body);
-    for (int i = 0; i < cards; ++i) {
-        auto* card = new QWidget(body);
-        card->setFixedSize(150, 190);
-        auto* col = new QVBoxLayout(card);
-        auto* picture = new QLabel(card);
-        picture->setFixedSize(140, 140);
-        col->addWidget(picture);
-        col->addWidget(new QLabel(QStringLiteral("آهنگ %1").arg(i), card));
-        col->addWidget(new QLabel(QStringLiteral("Artist %1").arg(i), card));
-        grid->addWidget(card, i / 6, i % 6);
-    }
-    scroll->setWidget(body);
-    return scroll;
+    auto* tab = new QWidget(parent);
+    auto* root = page::column(tab, 0, QMargins());
+    QScrollArea* scroll = nullptr;
+    QWidget* body = libraryScrollBody(root, tab, &scroll, QStringLiteral("serverLibrary"));
+    auto* col = page::column(body, 10, QMargins(0, 10, 0, 10));
+    QVBoxLayout* section = libraryColumn(col, body);
+    auto* flow = new MusicCardFlow(body);
+    section->addWidget(flow);
+    col->addStretch(1);
+    for (int i = 0; i < cards; ++i)
+        flow->addCard([i] {
+            return new MusicFirstCardWidget({.id = i,
+                                             .title = QStringLiteral("آهنگ %1").arg(i),
+                                             .subTitle = QStringLiteral("Artist %1").arg(i),
+                                             .onPressed = [](std::int64_t) {},
+                                             .windowWidth = 1024});
+        });
+    return tab;
 }
 
 struct World : test::MusicPageWorld {

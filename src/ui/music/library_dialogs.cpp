@@ -146,9 +146,11 @@ bool MusicLibraryDialog::eventFilter(QObject* watched, QEvent* e) {
 
 void MusicLibraryDialog::addSongCard(const Song& song) {
     QPointer<MusicLibraryDialog> self(this);
-    auto* card = new MusicSecondCardWidget({.id = song.id,
+    songCards_->addCard([self, song, settings = ctx_.engine.settings, width = libraryWindowWidth(this)]() -> QWidget* {
+        if (!self) return nullptr;
+        auto* card = new MusicSecondCardWidget({.id = song.id,
                                                    .image = song.getImage(),
-                                                   .settings = ctx_.engine.settings,
+                                                   .settings = settings,
                                                    .title = song.name,
                                                    .subTitle = song.artist,
                                                    .onPressed =
@@ -159,9 +161,10 @@ void MusicLibraryDialog::addSongCard(const Song& song) {
                                                        [self, song](std::int64_t) {
                                                            if (self) self->songLongPressed(song);
                                                        },
-                                                   .windowWidth = libraryWindowWidth(this)});
-    card->installEventFilter(this);
-    songCards_->addCard(card);
+                                                   .windowWidth = width});
+        card->installEventFilter(self);
+        return card;
+    });
 }
 
 void MusicLibraryDialog::play(std::int64_t id) {
@@ -286,16 +289,18 @@ void MusicArtistDialog::fillTop(QVBoxLayout* col, QWidget* body) {
     albumCards_->setObjectName(QStringLiteral("albumCards"));
     albumCards_->setMaximumWidth(music_cards::kMaxContentWidth);
     for (const Album& a : albums_.models)
-        albumCards_->addCard(new MusicThirdCardWidget({.id = a.id,
+        albumCards_->addCard([self, a, settings = ctx_.engine.settings, width = libraryWindowWidth(this)] {
+            return new MusicThirdCardWidget({.id = a.id,
                                                        .image = a.getImage(),
-                                                       .settings = ctx_.engine.settings,
+                                                       .settings = settings,
                                                        .title = a.name,
                                                        .subTitle = a.faName,
                                                        .onPressed =
                                                            [self](std::int64_t id) {
                                                                if (self) self->openAlbum(id);
                                                            },
-                                                       .windowWidth = libraryWindowWidth(this)}));
+                                                       .windowWidth = width});
+        });
     col->addWidget(albumCards_);
 }
 

@@ -1,10 +1,7 @@
 #pragma once
-// The paging of the library's lists, shared by its tabs and dialogs:
+// The paging of the library's lists, shared by its tabs and dialogs (their
+// cards sit in a MusicCardFlow, music_card_flow.h):
 //
-// - MusicFlowLayout: fixed-size cards wrapping into rows in reading order,
-//   rows centred (or from the start edge).
-// - MusicCardFlow: a widget holding one list's cards in a flow, or its
-//   placeholders while the list is empty.
 // - MusicPaging: asks a list's pages one at a time, as its scroll area
 //   needs them: the next page while the content does not fill the area
 //   (so a first page that fits a large window is followed by the next),
@@ -27,8 +24,8 @@
 //     paging->setSpinner(spinner);
 //     paging->restart();                     // the first page
 //     ...  // a new order: records = new list, flow->clear(), paging->restart()
-#include <QLayout>
-#include <QList>
+#include "ui/music/music_card_flow.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -38,56 +35,6 @@
 class QScrollArea;
 
 namespace mahal {
-
-class MusicFlowLayout : public QLayout {
-    Q_OBJECT
-public:
-    explicit MusicFlowLayout(QWidget* parent = nullptr, int spacing = 10);
-    ~MusicFlowLayout() override;
-
-    // Rows centred in the width (true) or laid from the start edge.
-    void setCentred(bool centred);
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
-    void invalidate() override;
-
-private:
-    int arrange(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    bool centred_ = true;
-    mutable int cachedWidth_ = -1, cachedHeight_ = 0;
-};
-
-class MusicCardFlow : public QWidget {
-    Q_OBJECT
-public:
-    explicit MusicCardFlow(QWidget* parent = nullptr, int spacing = 10);
-
-    // Adds a card of the list; the first one takes the placeholders away.
-    void addCard(QWidget* card);
-    // Shows count placeholders (made by make) in place of the cards.
-    void showPlaceholders(int count, const std::function<QWidget*(QWidget* parent)>& make);
-    // Takes every card and placeholder away.
-    void clear();
-    QList<QWidget*> cards() const { return cards_; }
-    QList<QWidget*> placeholders() const { return placeholders_; }
-    bool showsPlaceholders() const { return !placeholders_.isEmpty(); }
-    MusicFlowLayout* flow() const { return flow_; }
-
-private:
-    void drop(QList<QWidget*>& widgets);
-    MusicFlowLayout* flow_;
-    QList<QWidget*> cards_, placeholders_;
-};
 
 class MusicPaging : public QObject {
     Q_OBJECT

@@ -191,12 +191,15 @@ void ServerPlaylistsTab::getSpecialPlaylists() {
                                });
 }
 
-QWidget* ServerPlaylistsTab::playlistCard(const Playlist& p, const std::shared_ptr<PaginateModel<Playlist>>& list) {
+MusicCardFlow::Maker ServerPlaylistsTab::playlistCard(const Playlist& p,
+                                                      const std::shared_ptr<PaginateModel<Playlist>>& list) {
     std::weak_ptr<PaginateModel<Playlist>> held = list;
     QPointer<ServerPlaylistsTab> self(this);
-    return new MusicSecondCardWidget({.id = p.id,
+    return [self, held, p, settings = ctx_.engine.settings, width = libraryWindowWidth(this)]() -> QWidget* {
+        if (!self) return nullptr;
+        return new MusicSecondCardWidget({.id = p.id,
                                       .image = p.getImage(),
-                                      .settings = ctx_.engine.settings,
+                                      .settings = settings,
                                       .title = p.name,
                                       .subTitle = p.userName,
                                       .onPressed =
@@ -206,8 +209,9 @@ QWidget* ServerPlaylistsTab::playlistCard(const Playlist& p, const std::shared_p
                                               if (const Playlist* found = playlistRecord(l->models, id))
                                                   self->openPlaylist(*found);
                                           },
-                                      .tail = ownerButtons(p),
-                                      .windowWidth = libraryWindowWidth(this)});
+                                      .tail = self->ownerButtons(p),
+                                      .windowWidth = width});
+    };
 }
 
 QWidget* ServerPlaylistsTab::ownerButtons(const Playlist& p) {

@@ -14,6 +14,7 @@
 //     installPlaylistScreens();   // once; the music page's installation calls it
 #include "model/music/music_model.h"
 #include "model/server_message.h"
+#include "ui/music/music_card_flow.h"
 #include "ui/music/music_search.h"
 
 #include <QPointer>
@@ -32,7 +33,6 @@ namespace mahal {
 
 class Building;
 class BusyIndicator;
-class MusicCardFlow;
 class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
@@ -76,7 +76,7 @@ protected:
 private:
     void loadPage(std::uint64_t generation);
     void getSpecialPlaylists();
-    QWidget* playlistCard(const Playlist& p, const std::shared_ptr<PaginateModel<Playlist>>& list);
+    MusicCardFlow::Maker playlistCard(const Playlist& p, const std::shared_ptr<PaginateModel<Playlist>>& list);
     QWidget* ownerButtons(const Playlist& p);
     void openPlaylist(const Playlist& p);
     void showPlaceholders();
@@ -121,7 +121,8 @@ private:
     void refresh();
     void rebuildCards();
     void addCards(SearchCategory c, std::size_t from);
-    QWidget* cardOf(SearchCategory c, std::size_t i);
+    // The card of record i of c, width wide; none when the record is gone.
+    QWidget* cardOf(SearchCategory c, std::size_t i, int width);
     void startSearch();
 
     QPointer<MSearchController> search_;

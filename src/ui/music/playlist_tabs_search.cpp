@@ -211,8 +211,10 @@ void MusicSearchTab::rebuildCards() {
 
 void MusicSearchTab::addCards(SearchCategory c, std::size_t from) {
     if (!search_) return;
+    const QPointer<MusicSearchTab> self(this);
+    const int width = libraryWindowWidth(this);
     for (std::size_t i = from; i < search_->count(c); ++i)
-        if (QWidget* card = cardOf(c, i)) flow_->addCard(card);
+        flow_->addCard([self, c, i, width] { return self ? self->cardOf(c, i, width) : nullptr; }, int(c));
 }
 
 QList<QWidget*> MusicSearchTab::getCurrentWidgetList() const { return flow_->cards(); }
@@ -236,8 +238,10 @@ std::function<void(std::int64_t)> searchPress(QPointer<MusicSearchTab> self, con
 
 }  // namespace
 
-QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i) {
-    const int width = libraryWindowWidth(this);
+QWidget* MusicSearchTab::cardOf(SearchCategory c, std::size_t i, int width) {
+    // The flow makes a card while it is near the view: its record may have
+    // gone with a new search since.
+    if (!search_ || i >= search_->count(c)) return nullptr;
     const QPointer<MusicSearchTab> self(this);
     switch (c) {
     case SearchCategory::songs: {

@@ -205,8 +205,8 @@ void ServerHomeTab::buildSection(Section s) {
                 n, [shimmer = shimmer_, width](QWidget* p) { return firstPlaceholder(shimmer, false, width, p); });
         flow->clear();
         for (int i = 0; i < n && i < int(songs.size()); ++i) {
-            const Song& song = songs[std::size_t(i)];
-            flow->addCard(new MusicFirstCardWidget(
+            flow->addCard([this, c, song = songs[std::size_t(i)], width] {
+                return new MusicFirstCardWidget(
                 {.id = song.id,
                  .image = song.getImage(),
                  .settings = settings_,
@@ -221,7 +221,8 @@ void ServerHomeTab::buildSection(Section s) {
                                              librarySelectedPlayer(c->building()), *found, list);
                      },
                  .onLongPress = [song, this] { openSongPlaylists(ctx_, song, this); },
-                 .windowWidth = width}));
+                 .windowWidth = width});
+            });
         }
         return;
     }
@@ -233,7 +234,8 @@ void ServerHomeTab::buildSection(Section s) {
             });
         flow->clear();
         for (const Playlist& l : lists)
-            flow->addCard(new MusicSecondCardWidget({.id = l.id,
+            flow->addCard([this, c, l, width] {
+                return new MusicSecondCardWidget({.id = l.id,
                                                      .image = l.getImage(),
                                                      .settings = settings_,
                                                      .title = l.name,
@@ -246,7 +248,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                              const auto& open = ctx_.openers.library.playlist;
                                                              if (found && b && open) open(*b, *found, this);
                                                          },
-                                                     .windowWidth = width}));
+                                                     .windowWidth = width});
+            });
         return;
     }
     case artists: {
@@ -257,7 +260,8 @@ void ServerHomeTab::buildSection(Section s) {
             });
         flow->clear();
         for (const Artist& a : artists)
-            flow->addCard(new MusicFirstCardWidget({.id = a.id,
+            flow->addCard([this, c, a, width] {
+                return new MusicFirstCardWidget({.id = a.id,
                                                     .image = a.getImage(),
                                                     .settings = settings_,
                                                     .title = a.name,
@@ -271,7 +275,8 @@ void ServerHomeTab::buildSection(Section s) {
                                                             const auto& open = ctx_.openers.music.artist;
                                                             if (found && b && open) open(*b, *found, this);
                                                         },
-                                                    .windowWidth = width}));
+                                                    .windowWidth = width});
+            });
         return;
     }
     }
@@ -365,12 +370,13 @@ ServerMusicsTab::ServerMusicsTab(MusicPlayerPageController& controller, QWidget*
 
 void ServerMusicsTab::renewList() { songs_ = std::make_shared<PaginateModel<Song>>(); }
 
-QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<PaginateModel<Song>>& list) {
+MusicCardFlow::Maker ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<PaginateModel<Song>>& list) {
     std::weak_ptr<PaginateModel<Song>> held = list;
     QPointer<ServerMusicsTab> self(this);
-    return new MusicFirstCardWidget({.id = song.id,
+    return [self, held, song, settings = ctx_.engine.settings, width = windowWidth()] {
+        return new MusicFirstCardWidget({.id = song.id,
                                      .image = song.getImage(),
-                                     .settings = ctx_.engine.settings,
+                                     .settings = settings,
                                      .title = song.name,
                                      .subTitle = song.artist,
                                      .onPressed =
@@ -386,7 +392,8 @@ QWidget* ServerMusicsTab::songCard(const Song& song, const std::shared_ptr<Pagin
                                          [self, song] {
                                              if (self) openSongPlaylists(self->ctx_, song, self);
                                          },
-                                     .windowWidth = windowWidth()});
+                                     .windowWidth = width});
+    };
 }
 
 void ServerMusicsTab::loadPage(std::uint64_t g) {
@@ -453,9 +460,10 @@ void ServerArtistsTab::loadPage(std::uint64_t g) {
     std::weak_ptr<PaginateModel<Artist>> weak = held;
     auto card = [self, weak](const Artist& a) {
         if (!self) return;
-        self->list()->addCard(new MusicFirstCardWidget({.id = a.id,
+        self->list()->addCard([self, weak, a, settings = self->ctx_.engine.settings, width = self->windowWidth()] {
+            return new MusicFirstCardWidget({.id = a.id,
                                                         .image = a.getImage(),
-                                                        .settings = self->ctx_.engine.settings,
+                                                        .settings = settings,
                                                         .title = a.name,
                                                         .subTitle = a.faName,
                                                         .isCircle = true,
@@ -464,7 +472,8 @@ void ServerArtistsTab::loadPage(std::uint64_t g) {
                                                                 const auto l = weak.lock();
                                                                 if (self && l) self->openArtist(l->models, id);
                                                             },
-                                                        .windowWidth = self->windowWidth()}));
+                                                        .windowWidth = width});
+        });
     };
     MusicManager::getArtists(ctx_.account(), sortType(), {}, *held, {.owner = this}, [self, g, held, card](std::vector<Artist> page) {
         if (!self) return;

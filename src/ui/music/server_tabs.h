@@ -16,6 +16,7 @@
 #include "model/music/music_model.h"
 #include "model/music/song.h"
 #include "model/server_message.h"
+#include "ui/music/music_card_flow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,7 +33,6 @@ namespace mahal {
 
 struct Tr;
 class Building;
-class MusicCardFlow;
 class MusicCarousel;
 class MusicPaging;
 class MusicPlayerPageController;
@@ -155,7 +155,7 @@ protected:
     void loadSpecials() override;
 
 private:
-    QWidget* songCard(const Song& song, const std::shared_ptr<PaginateModel<Song>>& list);
+    MusicCardFlow::Maker songCard(const Song& song, const std::shared_ptr<PaginateModel<Song>>& list);
     std::shared_ptr<PaginateModel<Song>> songs_;
     PaginateModel<Song> specials_;
 };

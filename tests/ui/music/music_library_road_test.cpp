@@ -94,7 +94,7 @@ TEST_P(MusicLibraryOnBothRoads, LibrarySongsPlayOnTheSelectedPlayersBoard) {
     ServerHomeTab* home = homeTab();
 
     // The home's fourth new song: one play, the new songs around it.
-    auto* card = qobject_cast<MusicCard*>(home->flow(ServerHomeTab::newSongs)->cards()[3]);
+    auto* card = qobject_cast<MusicCard*>(home->flow(ServerHomeTab::newSongs)->showCard(3));
     home->scroll()->ensureWidgetVisible(card);
     click(card);
     ASSERT_TRUE(waitFor([&] { return board([](BoardMusic& m) { return m.output(1).onlineSongId; }) == card->id(); }, 15000));

@@ -94,12 +94,12 @@ protected:
         for (const auto& s : sender.ofType(CommandTypes::COMM_AUDIO_PLAY)) out.push_back(COMM_AUDIO_PLAY::fromJson(s.json));
         return out;
     }
-    // The paged list's cards once the paging rests.
+    // The paged list's cards (made or not) once the paging rests.
     static int restingCards(MusicPaging* paging, MusicCardFlow* flow, int atLeast) {
-        test::waitFor([&] { return !paging->isLoading() && flow->cards().size() >= atLeast; }, 15000);
+        test::waitFor([&] { return !paging->isLoading() && flow->count() >= atLeast; }, 15000);
         settleWindow();
         test::waitFor([&] { return !paging->isLoading(); }, 15000);
-        return int(flow->cards().size());
+        return flow->count();
     }
     static void wheel(QScrollArea* scroll, int steps) {
         QWidget* w = scroll->viewport();
@@ -271,7 +271,8 @@ TEST_F(MusicLibrary, TheSongsTabPagesAtTheEndOneRequestAtATimeAndOrdersAnew) {
     EXPECT_EQ(pageRequests()[1].at("page"), "2");
 
     // A tap plays with the 48 loaded; a right click is the long press.
-    auto* card = qobject_cast<MusicCard*>(tab->list()->cards()[30]);
+    auto* card = qobject_cast<MusicCard*>(tab->list()->showCard(30));
+    ASSERT_NE(card, nullptr);
     scroll->ensureWidgetVisible(card);
     click(card);
     ASSERT_EQ(plays().size(), 1u);
@@ -293,7 +294,7 @@ TEST_F(MusicLibrary, TheSongsTabPagesAtTheEndOneRequestAtATimeAndOrdersAnew) {
     EXPECT_EQ(restingCards(tab->paging(), tab->list(), 24), 24);
     ASSERT_TRUE(test::waitFor([&] { return pageRequests().size() == 4; }, 15000));
     settleWindow();
-    EXPECT_EQ(tab->list()->cards().size(), 24) << "the old order's page 3 was dropped";
+    EXPECT_EQ(tab->list()->count(), 24) << "the old order's page 3 was dropped";
     EXPECT_EQ(tab->songs().models.size(), 24u);
     EXPECT_EQ(pageRequests()[3].at("type"), "top");
     EXPECT_EQ(pageRequests()[3].at("page"), "1");
@@ -313,9 +314,18 @@ TEST_F(MusicLibrary, TheSongsTabPagesAtTheEndOneRequestAtATimeAndOrdersAnew) {
         restingCards(tab->paging(), tab->list(), 0);
     }
     ASSERT_TRUE(tab->songs().isEnded);
-    EXPECT_EQ(tab->list()->cards().size(), 300);
+    EXPECT_EQ(tab->list()->count(), 300);
+    // Only the cards near the end are made; the first ones come back with
+    // the scroll.
+    EXPECT_LT(tab->list()->cards().size(), 150);
+    EXPECT_EQ(tab->list()->card(0), nullptr);
+    EXPECT_NE(tab->list()->card(299), nullptr);
     const auto asked = pageRequests().size();
     scroll->verticalScrollBar()->setValue(0);
+    auto* first = qobject_cast<MusicCard*>(tab->list()->card(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id(), tab->songs().models.front().id);
+    EXPECT_EQ(first->title(), tab->songs().models.front().name);
     endKey(scroll);
     settleWindow();
     EXPECT_EQ(pageRequests().size(), asked);
@@ -456,7 +466,7 @@ TEST_F(MusicLibrary, TheAlbumDialogPagesOnScrollToItsEnd) {
         restingCards(d->paging(), d->songCards(), 0);
     }
     EXPECT_TRUE(d->songs().isEnded);
-    EXPECT_EQ(d->songCards()->cards().size(), most->second);
+    EXPECT_EQ(d->songCards()->count(), most->second);
     const auto asked = calls("songs/getSongs").size();
     endKey(d->scroll());
     settleWindow();

@@ -100,7 +100,7 @@ protected:
         settleWindow();
     }
     static MusicCard* cardAt(MusicCardFlow* flow, int i) {
-        return i < flow->cards().size() ? qobject_cast<MusicCard*>(flow->cards()[i]) : nullptr;
+        return i < flow->count() ? qobject_cast<MusicCard*>(flow->showCard(i)) : nullptr;
     }
     // A long press as the mouse's secondary button gives it, at the card's middle.
     static void longPress(QWidget* w) { QTest::mouseClick(w, Qt::RightButton, {}, w->rect().center()); }
@@ -373,7 +373,7 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     EXPECT_EQ(ServerPlaylistsTab::editButton(first), nullptr);
     catalogue = server->musicCatalogue();
     int own = 0, others = 0;
-    for (int i = 1; i < tab->list()->cards().size(); ++i) {
+    for (int i = 1; i < tab->list()->count(); ++i) {
         MusicCard* c = cardAt(tab->list(), i);
         const auto* l = peerList(c->id());
         ASSERT_NE(l, nullptr);
@@ -395,7 +395,7 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     EXPECT_EQ(mine["type"], "mine");
     EXPECT_EQ(mine["with_favorites"], "1");
     bool followedShown = false;
-    for (int i = 0; i < tab->list()->cards().size(); ++i) {
+    for (int i = 0; i < tab->list()->count(); ++i) {
         MusicCard* c = cardAt(tab->list(), i);
         if (c->id() == 0) continue;
         const auto* l = peerList(c->id());
@@ -422,7 +422,7 @@ TEST_F(MusicPlaylists, ADeletionAsksFirstAndAnEditReloadsTheListInTheSelectedOrd
     ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
     settleWindow();
     MusicCard* own = nullptr;
-    for (int i = 0; i < tab->list()->cards().size() && !own; ++i)
+    for (int i = 0; i < tab->list()->count() && !own; ++i)
         if (ServerPlaylistsTab::deleteButton(cardAt(tab->list(), i))) own = cardAt(tab->list(), i);
     ASSERT_NE(own, nullptr);
     const std::int64_t id = own->id();
@@ -453,7 +453,7 @@ TEST_F(MusicPlaylists, ADeletionAsksFirstAndAnEditReloadsTheListInTheSelectedOrd
     EXPECT_EQ(tab->selectedToggle(), 1);
     EXPECT_EQ(peerList(id), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return !tab->list()->cards().isEmpty(); }));
-    for (QWidget* c : tab->list()->cards()) EXPECT_NE(qobject_cast<MusicCard*>(c)->id(), id);
+    for (int i = 0; i < tab->list()->count(); ++i) EXPECT_NE(cardAt(tab->list(), i)->id(), id);
 
     // An edit dialog closed without saving reloads nothing.
     const auto before = sent("playlists/getPlaylists").size();
@@ -554,19 +554,19 @@ TEST_F(MusicPlaylists, InOnesOwnPlaylistTheMenuAtThePressRemovesTheSongAndTheLis
     EXPECT_EQ(sent("playlists/removeFromPlaylist").back(),
               (Params{{"playlist_id", std::to_string(p.id)}, {"song_id", std::to_string(songId)}}));
     EXPECT_EQ(sent("songs/getSongs")[songsAsked].at("page"), "1");
-    for (QWidget* c : d->songCards()->cards()) EXPECT_NE(qobject_cast<MusicCard*>(c)->id(), songId);
+    for (int i = 0; i < d->songCards()->count(); ++i) EXPECT_NE(cardAt(d->songCards(), i)->id(), songId);
     EXPECT_FALSE(d->songCards()->cards().isEmpty());
 
     // A refused removal: the list comes again all the same.
     server->setReply("/api/musicManager/playlists/removeFromPlaylist", 200, R"({"msg": "refused"})");
-    const int shown = int(d->songCards()->cards().size());
+    const int shown = d->songCards()->count();
     longPress(cardAt(d->songCards(), 0));
     settleWindow();
     ASSERT_NE(d->songMenu(), nullptr);
     QTest::mouseClick(d->songMenu(), Qt::LeftButton, {}, d->songMenu()->actionGeometry(d->songMenu()->actions()[0]).center());
     ASSERT_TRUE(test::waitFor([&] { return !d->isRemoving(); }));
     settleWindow();
-    EXPECT_EQ(int(d->songCards()->cards().size()), shown);
+    EXPECT_EQ(d->songCards()->count(), shown);
     EXPECT_TRUE(d->scroll()->isVisible());
 }
 
@@ -649,7 +649,7 @@ TEST_F(MusicPlaylists, TheSearchTabSearchesTypedTextPagesByTheWheelAndSwitchesCa
     const auto pages = sentWith("songs/getSongs", "name", "Rain");
     EXPECT_GT(pages.size(), 1u);
     for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].at("page"), std::to_string(i + 1));
-    EXPECT_EQ(std::size_t(tab->getCurrentWidgetList().size()), tab->controller()->songsModel.models.size());
+    EXPECT_EQ(std::size_t(tab->results()->count()), tab->controller()->songsModel.models.size());
 
     // The artists: third cards, from page 1, the field kept.
     QTest::mouseClick(tab->categoryButton(1), Qt::LeftButton);
