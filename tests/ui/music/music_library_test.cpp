@@ -296,9 +296,17 @@ TEST_F(MusicLibrary, TheSongsTabPagesAtTheEndOneRequestAtATimeAndOrdersAnew) {
     settleWindow();
     EXPECT_EQ(tab->list()->count(), 24) << "the old order's page 3 was dropped";
     EXPECT_EQ(tab->songs().models.size(), 24u);
-    EXPECT_EQ(pageRequests()[3].at("type"), "top");
-    EXPECT_EQ(pageRequests()[3].at("page"), "1");
-    EXPECT_EQ(pageRequests()[3].at("only_new_musics"), "1");
+    // The old order's page and the new order's first are both in flight,
+    // on connections of their own: the server may see either first.
+    const std::vector<Params> four = pageRequests();
+    const bool newFirst = four[2].at("type") == "top";
+    const Params& oldPage = four[newFirst ? 3 : 2];
+    const Params& newPage = four[newFirst ? 2 : 3];
+    EXPECT_EQ(oldPage.at("type"), "newest");
+    EXPECT_EQ(oldPage.at("page"), "3");
+    EXPECT_EQ(newPage.at("type"), "top");
+    EXPECT_EQ(newPage.at("page"), "1");
+    EXPECT_EQ(newPage.at("only_new_musics"), "1");
     const auto catalogue = server->musicCatalogue();
     std::int64_t firstNew = 0;
     for (std::size_t i = 0; i < catalogue.songs.size(); ++i)
