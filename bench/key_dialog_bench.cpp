@@ -3,8 +3,10 @@
 // same buttons (a scroll area with one row of plain buttons per key-group
 // row) in a window of the same size, in interleaved rounds; and the dialog
 // of a remote without rows, which is the frame's own cost; and the same
-// buttons in a dialog frame, the floor with the frame's cost in it. Offscreen,
-// nothing leaves the machine.
+// buttons in a dialog frame, the floor with the frame's cost in it. And the
+// frame alone (BM_DialogFrameVsBareFrame): a frame of the key dialog's size
+// with nothing in it, against a bare frame of plain Qt widgets that draws
+// what the frame draws. Offscreen, nothing leaves the machine.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
 
@@ -19,9 +21,14 @@
 #include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/context/shell_context.h"
+#include "ui/theme/theme_manager.h"
+#include "ui/widgets/blur.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -163,6 +170,116 @@ void BM_KeyDialogVsBareButtons(benchmark::State& state) {
 }
 // 40 rows, and none: the frame alone (its blurred backdrop, title and bars).
 BENCHMARK(BM_KeyDialogVsBareButtons)->Arg(kRows)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A frame with nothing in it: the frame's own cost, at the key dialog's size
+// for a remote without rows.
+class EmptyFrame : public BaseDialogStructure {
+public:
+    EmptyFrame()
+        : BaseDialogStructure({.title = QStringLiteral("ریموت"),
+                               .portraitSize = [](QSize w) { return IRRemoteDialog::sizeFor(w, 0); },
+                               .landscapeSize = [](QSize w) { return IRRemoteDialog::sizeFor(w, 0); }}) {}
+};
+
+// The bare frame: what a dialog's frame must draw, in plain Qt. Over the
+// whole window, the window as it was, blurred once (by the frame's own blur,
+// whose picture the screens show) under the barrier colour; on it an opaque
+// rounded surface with its outline; in that a header of a flat close button
+// and the title, and an empty content box.
+class BareFrame : public QWidget {
+public:
+    BareFrame(QWidget* window, const QString& title) : QWidget(window) {
+        const ThemeManager& t = DialogOverlay::theme();
+        // The blur is the frame's own (its picture is what every dialog
+        // shows), made here on this thread.
+        backdrop_ = pixmapOfBlurred(
+            blurredPicture(window->grab().toImage(), ThemeManager::metrics.dialogBlur, t.dialogBarrier));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(window->rect());
+        auto* surface = new Surface(this);
+        surface->setGeometry(BaseDialogStructure::frameRect(
+            {.portraitSize = [](QSize w) { return IRRemoteDialog::sizeFor(w, 0); },
+             .landscapeSize = [](QSize w) { return IRRemoteDialog::sizeFor(w, 0); }},
+            window->size()));
+        const auto& m = ThemeManager::metrics;
+        auto* col = new QVBoxLayout(surface);
+        col->setSpacing(0);
+        col->setContentsMargins(m.dialogBorder, m.dialogBorder, m.dialogBorder, m.dialogBorder);
+        auto* header = new QHBoxLayout();
+        auto* close = new QPushButton(surface);
+        close->setFlat(true);
+        close->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
+        header->addWidget(close);
+        auto* label = new QLabel(title, surface);
+        QFont f = label->font();
+        f.setPixelSize(m.dialogTitlePx);
+        label->setFont(f);
+        label->setMargin(m.dialogTitleMargin);
+        header->addWidget(label, 1);
+        col->addLayout(header);
+        col->addWidget(new QWidget(surface), 1);
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(rect(), backdrop_); }
+
+private:
+    class Surface : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            const ThemeManager& t = DialogOverlay::theme();
+            const auto& m = ThemeManager::metrics;
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal half = m.dialogBorder / 2.0;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), m.dialogRadius, m.dialogRadius);
+            p.fillPath(shape, t.dialogSurface);
+            p.setPen(QPen(t.dialogBorder, m.dialogBorder));
+            p.drawPath(shape);
+        }
+    };
+    QPixmap backdrop_;
+};
+
+void BM_DialogFrameVsBareFrame(benchmark::State& state) {
+    AppLocalizations::setCurrent(Language::Fa);
+    QWidget window;
+    window.resize(kWindow);
+    window.show();
+    QApplication::processEvents();
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto* d = openDialog<EmptyFrame>(&window);
+            QApplication::processEvents();
+            (void)window.grab();
+            rounds.add("frame", secondsSince(t0));
+            DialogStack::of(&window)->close(d);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto* bare = new BareFrame(&window, QStringLiteral("ریموت"));
+            QApplication::processEvents();
+            (void)window.grab();
+            rounds.add("bare frame", secondsSince(t0));
+            delete bare;
+            QApplication::processEvents();
+        }
+    }
+    state.counters["frame_ms"] = rounds.median("frame") * 1e3;
+    state.counters["bare_frame_ms"] = rounds.median("bare frame") * 1e3;
+    rounds.report(state, "dialog frame", "frame", "bare frame", "frame_ratio");
+}
+BENCHMARK(BM_DialogFrameVsBareFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

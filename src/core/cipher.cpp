@@ -42,15 +42,14 @@ std::string opensslError() {
     return buf;
 }
 
-void checkInput(const QByteArray& key, const QByteArray& data) {
+void checkInput(const QByteArray& key, qsizetype size) {
     if (!ecbFor(key.size()))
         throw CipherError("invalid key length " + std::to_string(key.size()) +
                           " (AES takes 16, 24 or 32 bytes)");
-    if (data.size() % 16 != 0)
-        throw CipherError("input length " + std::to_string(data.size()) +
-                          " is not a multiple of the 16-byte block");
-    if (data.size() > std::numeric_limits<int>::max() - 16)
-        throw CipherError("input of " + std::to_string(data.size()) + " bytes is too long");
+    if (size % 16 != 0)
+        throw CipherError("input length " + std::to_string(size) + " is not a multiple of the 16-byte block");
+    if (size > std::numeric_limits<int>::max() - 16)
+        throw CipherError("input of " + std::to_string(size) + " bytes is too long");
 }
 
 }  // namespace
@@ -64,8 +63,16 @@ struct Cipher::Contexts {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> encrypt, decrypt;
 
     QByteArray run(const QByteArray& key, const QByteArray& data, bool forEncrypt) {
-        checkInput(key, data);
+        checkInput(key, data.size());
         if (data.isEmpty()) return {};
+        QByteArray out(data.size(), Qt::Uninitialized);
+        runInto(key, data.constData(), data.size(), out.data(), forEncrypt);
+        return out;
+    }
+
+    void runInto(const QByteArray& key, const char* data, qsizetype size, char* out, bool forEncrypt) {
+        checkInput(key, size);
+        if (size == 0) return;
         std::lock_guard<std::mutex> hold(lock);
         auto& ctx = forEncrypt ? encrypt : decrypt;
         if (!ctx) {
@@ -80,17 +87,14 @@ struct Cipher::Contexts {
         // Whole blocks, no padding, no chaining: one update takes them all
         // and leaves the context as it was, ready for the next call (there
         // is nothing for a final step to add).
-        QByteArray out(data.size(), Qt::Uninitialized);
         int written = 0;
-        if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<int>(data.size())) != 1 ||
-            written != static_cast<int>(data.size())) {
-            const std::string why = written != static_cast<int>(data.size()) ? "short cipher output" : opensslError();
+        if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out), &written,
+                             reinterpret_cast<const unsigned char*>(data), static_cast<int>(size)) != 1 ||
+            written != static_cast<int>(size)) {
+            const std::string why = written != static_cast<int>(size) ? "short cipher output" : opensslError();
             ctx.reset();
             throw CipherError(why);
         }
-        return out;
     }
 };
 
@@ -140,6 +144,10 @@ QByteArray Cipher::zeroPad(const QByteArray& data) {
 QByteArray Cipher::encryptBlocks(const QByteArray& data) const { return contexts_->run(key_, data, true); }
 
 QByteArray Cipher::decryptBlocks(const QByteArray& data) const { return contexts_->run(key_, data, false); }
+
+void Cipher::decryptBlocksInto(const char* data, qsizetype size, char* out) const {
+    contexts_->runInto(key_, data, size, out, false);
+}
 
 std::optional<QString> Cipher::encryptText(const QByteArray& padded, const char* what) const {
     try {

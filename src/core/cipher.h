@@ -51,6 +51,9 @@ public:
     // The raw block operations behind the above: data must be a multiple of 16.
     QByteArray encryptBlocks(const QByteArray& data) const;
     QByteArray decryptBlocks(const QByteArray& data) const;
+    // size bytes of data (a multiple of 16) deciphered into out, which has
+    // room for them (a received chunk read without copies of its own).
+    void decryptBlocksInto(const char* data, qsizetype size, char* out) const;
 
     static QByteArray pkcs7Pad(const QByteArray& data);
     static QByteArray zeroPad(const QByteArray& data);

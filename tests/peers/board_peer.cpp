@@ -163,6 +163,9 @@ void BoardPeer::answer(const PeerFrame& f) {
     const auto& d = f.decoded;
     const bool searchOrWifi = (d.group == 6 && d.command == 3) || (d.group == 1 && d.command >= 29 && d.command <= 31);
     if (config_.freeBoard && !searchOrWifi) return;
+    // A file-data frame is binary, no JSON, and no logic answers it: the
+    // file side (BoardPeerFtp) takes it.
+    if (d.group == 3 && d.command == 2) return;
     Json body = Json::parse(d.json, nullptr, false);
     if (!body.is_object()) body = Json::object();
     for (const BoardReply& r : syncedLogic().answer(d.group, d.command, body)) {

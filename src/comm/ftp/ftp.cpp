@@ -7,6 +7,7 @@
 #include "protocol/commands/ftp/transfer_commands.h"
 #include "model/command_sender.h"
 #include "comm/ftp/ftp_chunk.h"
+#include "core/cipher.h"
 #include "core/clock.h"
 #include "model/knx_device.h"
 #include "model/session.h"
@@ -193,6 +194,16 @@ void FtpData::retryTick() {
     lastProgressMs_ = Clock::nowMs();
     chunkCount = 0;
     FtpTransport::sendFtpData(*this, offset, *readRoad);
+}
+
+void FtpData::keepChunkCipher() {
+    chunkCipher_.reset();
+    if (!device) return;
+    try {
+        chunkCipher_ = Cipher::forKey(device->generateEncryptionKey());
+    } catch (const std::exception&) {
+        // A key that makes no cipher: each chunk is refused as it comes.
+    }
 }
 
 void FtpData::acceptSong(std::int64_t buff_, std::int64_t tag_) {
@@ -384,6 +395,7 @@ void FtpDataList::startFtp(const QString& text, const QString& uid, FtpRoad& roa
             d->offset = 0;
             d->chunkCount = 0;
             d->readRoad = &road;
+            d->keepChunkCipher();
             d->lastProgressMs_ = Clock::nowMs();
             d->retryTimer_.start();
             FtpTransport::sendFtpData(*d, 0, road);
@@ -418,45 +430,59 @@ void FtpTransport::sendFtpData(FtpData& record, std::int64_t offset, FtpRoad& ro
 }
 
 void FtpDataList::readFtpData(const QByteArray& bytes, KnxDevice& board, FtpRoad& road) {
+    // A read of this board keeps the cipher of the board's key from its
+    // start: its chunks are read without the key made again for each.
+    const Cipher* kept = nullptr;
+    for (const auto& d : items_)
+        if (!d->ended_ && d->device == &board && d->chunkCipher_) {
+            kept = &*d->chunkCipher_;
+            break;
+        }
     ftp_chunk::Parsed p;
     try {
-        p = ftp_chunk::parse(bytes, board.generateEncryptionKey());
+        p = kept ? ftp_chunk::parse(bytes, *kept) : ftp_chunk::parse(bytes, board.generateEncryptionKey());
     } catch (const std::exception& e) {
         if (drop_log::allow(lcCommFtp(), QtWarningMsg))
             qCWarning(lcCommFtp).noquote() << "FTP Receive Error : " + QString::fromUtf8(e.what());
         return;
     }
-    const std::vector<FtpDataPtr> snapshot = items_;
-    for (const auto& d : snapshot) {
-        if (d->ended_ || d->key != static_cast<std::int64_t>(p.header.word) || !sameBoard(*d, board.uid)) continue;
-        d->touch();
-        const std::int64_t off = p.header.offset;
-        if (!d->data.isEmpty())
-            d->setPercent(static_cast<int>(std::lround(double(std::min<std::int64_t>(off, d->data.size())) * 100.0 /
-                                                       double(d->data.size()))));
-        if (p.header.rw == 1) {
-            if (d->rw == 1 && d->accepted) FtpTransport::writeData(*d, off, p.header.tag, d->buff, d->crc, road);
-            continue;
+    // Keys are unique among the running transfers (drawKey): the chunk is
+    // one transfer's at most. A record taken out of the list while this
+    // runs lives on until the event loop lets it go (remove).
+    FtpData* d = nullptr;
+    for (const auto& r : items_)
+        if (!r->ended_ && r->key == static_cast<std::int64_t>(p.header.word) && sameBoard(*r, board.uid)) {
+            d = r.get();
+            break;
         }
-        if (d->rw != 0 || !d->accepted || off != d->offset) continue;
-        d->lastProgressMs_ = Clock::nowMs();
-        const qsizetype carried = ftp_chunk::copyInto(d->data, p);
-        d->offset += ftp_chunk::kChunkSize;
-        ++d->chunkCount;
-        const bool complete = off + carried >= d->size;
-        if (!complete && d->chunkCount == d->buff) {
-            d->chunkCount = 0;
-            FtpTransport::sendFtpData(*d, d->offset, road);
+    if (!d) return;
+    d->touch();
+    const std::int64_t off = p.header.offset;
+    if (!d->data.isEmpty())
+        d->setPercent(static_cast<int>(
+            std::lround(double(std::min<std::int64_t>(off, d->data.size())) * 100.0 / double(d->data.size()))));
+    if (p.header.rw == 1) {
+        if (d->rw == 1 && d->accepted) FtpTransport::writeData(*d, off, p.header.tag, d->buff, d->crc, road);
+        return;
+    }
+    if (d->rw != 0 || !d->accepted || off != d->offset) return;
+    d->lastProgressMs_ = d->lastFrameMs_;  // the chunk just come in order
+    const qsizetype carried = ftp_chunk::copyInto(d->data, p);
+    d->offset += ftp_chunk::kChunkSize;
+    ++d->chunkCount;
+    const bool complete = off + carried >= d->size;
+    if (!complete && d->chunkCount == d->buff) {
+        d->chunkCount = 0;
+        FtpTransport::sendFtpData(*d, d->offset, road);
+    }
+    if (complete) {
+        d->retryTimer_.stop();
+        try {
+            road.send(COMM_FTP_DONE(d->tag, 0, 0), board);
+        } catch (const std::exception& ex) {
+            qCWarning(lcCommFtp) << "end of transfer" << d->key << "not sent:" << ex.what();
         }
-        if (complete) {
-            d->retryTimer_.stop();
-            try {
-                road.send(COMM_FTP_DONE(d->tag, 0, 0), board);
-            } catch (const std::exception& ex) {
-                qCWarning(lcCommFtp) << "end of transfer" << d->key << "not sent:" << ex.what();
-            }
-            completeRead(*d);
-        }
+        completeRead(*d);
     }
 }
 

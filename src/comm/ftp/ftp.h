@@ -12,6 +12,7 @@
 // onDone (0 = the board has the file, anything else a failure), a read
 // through onReceived or onFailed. A busy path is refused without a callback.
 
+#include "core/cipher.h"
 #include "protocol/command_types.h"
 
 #include <QByteArray>
@@ -166,6 +167,8 @@ private:
     };
     void startWindow(Window w);
     bool sendChunk(Window& w);
+    // The cipher of the board's key, made as a read starts.
+    void keepChunkCipher();
 
     int percent_ = 0;
     qint64 lastFrameMs_ = 0;
@@ -174,6 +177,7 @@ private:
     QTimer retryTimer_;
     QTimer pacingTimer_;
     std::list<Window> windows_;
+    std::optional<Cipher> chunkCipher_;
     bool ended_ = false;
 };
 

@@ -59,21 +59,27 @@ QByteArray encipher(const QByteArray& plainFrame, const QString& keyText) {
     return out;
 }
 
-Parsed parse(const QByteArray& bytes, const QString& keyText) {
+namespace {
+// cipherOf: the cipher to read an enciphered frame with, asked only for one.
+template <typename CipherOf>
+Parsed parseWith(const QByteArray& bytes, CipherOf cipherOf) {
     if (bytes.size() < 3) throw ChunkError("frame of " + std::to_string(bytes.size()) + " bytes has no header");
     Parsed p;
     p.header.encrypted = static_cast<std::uint8_t>(bytes[0]) == 1;
     if (p.header.encrypted) {
-        const QByteArray payload = bytes.mid(3);
-        if (payload.isEmpty() || payload.size() % 16 != 0)
-            throw ChunkError("enciphered payload is not whole blocks");
+        const qsizetype n = bytes.size() - 3;
+        if (n == 0 || n % 16 != 0) throw ChunkError("enciphered payload is not whole blocks");
+        // Three zero bytes, the group and command put back, then the
+        // plaintext deciphered straight into place.
+        p.frame = QByteArray(bytes.size(), Qt::Uninitialized);
+        p.frame[0] = 0;
+        p.frame[1] = bytes[1];
+        p.frame[2] = bytes[2];
         try {
-            p.frame = QByteArray(3, '\0') + Cipher::forKey(keyText).decryptBlocks(payload);
+            cipherOf().decryptBlocksInto(bytes.constData() + 3, n, p.frame.data() + 3);
         } catch (const std::exception& e) {
             throw ChunkError(std::string("cannot decipher: ") + e.what());
         }
-        p.frame[1] = bytes[1];
-        p.frame[2] = bytes[2];
     } else {
         p.frame = bytes;
     }
@@ -84,6 +90,15 @@ Parsed parse(const QByteArray& bytes, const QString& keyText) {
     p.header.word = readWord(p.frame, 8);
     p.header.offset = readWord(p.frame, 12);
     return p;
+}
+}  // namespace
+
+Parsed parse(const QByteArray& bytes, const QString& keyText) {
+    return parseWith(bytes, [&] { return Cipher::forKey(keyText); });
+}
+
+Parsed parse(const QByteArray& bytes, const Cipher& cipher) {
+    return parseWith(bytes, [&]() -> const Cipher& { return cipher; });
 }
 
 qsizetype copyInto(QByteArray& buffer, const Parsed& chunk) {

@@ -13,6 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
+namespace mahal {
+class Cipher;
+}
+
 namespace mahal::ftp_chunk {
 
 inline constexpr int kHeaderSize = 16;
@@ -57,6 +61,8 @@ struct Parsed {
     QByteArray frame;  // plain, header included
 };
 Parsed parse(const QByteArray& bytes, const QString& keyText);
+// The same under a cipher already made for the board's key.
+Parsed parse(const QByteArray& bytes, const Cipher& cipher);
 
 // Copies a board's data chunk into a read's buffer at the chunk's offset:
 // at most 1024 bytes, nothing beyond the buffer. Returns how many payload

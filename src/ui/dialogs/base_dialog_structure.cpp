@@ -131,6 +131,11 @@ public:
         setIconSize(QSize(m.dialogCloseIcon, m.dialogCloseIcon));  // the cross's square
     }
 
+    // Its size is fixed: the button's own hint would measure a text it
+    // does not have in the font (and load the font's engine for it).
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSizeHint() const override { return minimumSize(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeManager& t = DialogOverlay::theme();

@@ -359,9 +359,13 @@ TEST(KeptCipher, ReusedContextsGiveTheStandardAnswerEveryTime) {
         const Cipher& c = i % 2 ? kept : again;
         EXPECT_EQ(c.encryptBlocks(plain), expected);
         EXPECT_EQ(c.decryptBlocks(expected), plain);
+        QByteArray into(plain.size(), '\0');
+        c.decryptBlocksInto(expected.constData(), expected.size(), into.data());
+        EXPECT_EQ(into, plain);
         EXPECT_EQ(c.encrypt(plain.left(5)), referenceEcb(kHexKeyBytes, plain.left(5), true, true));
         if (i % 7 == 0) {
             EXPECT_THROW(c.decryptBlocks(QByteArray(17, 'x')), CipherError);
+            EXPECT_THROW(c.decryptBlocksInto(into.constData(), 17, into.data()), CipherError);
         }
     }
     // Another key's kept cipher is its own.

@@ -88,6 +88,15 @@ TEST(FtpChunk, RequestAndEncipheredFramesReadBack) {
     EXPECT_EQ(p.header.tag, 9u);
     EXPECT_EQ(p.header.word, 8u);
     EXPECT_EQ(p.frame.mid(3, plain.size() - 3), plain.mid(3));  // padding kept after it
+
+    // Read under a cipher already made, the same frame; a plain frame alike.
+    for (const QByteArray& frame : {enc, plain}) {
+        const auto q = ftp_chunk::parse(frame, Cipher::forKey(key));
+        const auto r = ftp_chunk::parse(frame, key);
+        EXPECT_EQ(q.frame, r.frame);
+        EXPECT_EQ(q.header.encrypted, r.header.encrypted);
+        EXPECT_EQ(q.header.offset, r.header.offset);
+    }
 }
 
 TEST(FtpChunk, MalformedFramesAreRefused) {
@@ -98,5 +107,11 @@ TEST(FtpChunk, MalformedFramesAreRefused) {
         {"enciphered, not whole blocks", hex("010302") + QByteArray(15, 'a')},
         {"enciphered, nothing after the header bytes", hex("010302")},
     };
-    for (const auto& [what, bytes] : rows) EXPECT_THROW(ftp_chunk::parse(bytes, key), ftp_chunk::ChunkError) << what;
+    for (const auto& [what, bytes] : rows) {
+        EXPECT_THROW(ftp_chunk::parse(bytes, key), ftp_chunk::ChunkError) << what;
+        EXPECT_THROW(ftp_chunk::parse(bytes, Cipher::forKey(key)), ftp_chunk::ChunkError) << what;
+    }
+    // A key AES does not take refuses an enciphered frame as unreadable.
+    EXPECT_THROW(ftp_chunk::parse(hex("010302") + QByteArray(16, 'a'), Cipher(QStringLiteral("short"))),
+                 ftp_chunk::ChunkError);
 }

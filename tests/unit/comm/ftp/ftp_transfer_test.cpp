@@ -169,6 +169,23 @@ TEST_F(ScriptedFtp, AReadIsCutAtItsFirstZeroByte) {
     EXPECT_EQ(a->commandsSeen[0]["replace"], false);
 }
 
+// Each read keeps its board's cipher from its start: chunks of two boards
+// with their own keys, interleaved, are each read under their own.
+TEST_F(ScriptedFtp, ReadsFromTwoBoardsAtOnceAreEachReadUnderTheirOwnKey) {
+    a->board.files["/0:/f"] = randomBytes(5000, 11, true);
+    b->board.files["/0:/f"] = randomBytes(4000, 12, true);
+    ReadResult fromA, fromB;
+    ASSERT_TRUE(read(*a, "/0:/f", fromA));
+    ASSERT_TRUE(read(*b, "/0:/f", fromB));
+    runToEnd();
+    ASSERT_EQ(fromA.received.size(), 1u);
+    EXPECT_EQ(fromA.received[0], a->board.files["/0:/f"]);
+    ASSERT_EQ(fromB.received.size(), 1u);
+    EXPECT_EQ(fromB.received[0], b->board.files["/0:/f"]);
+    EXPECT_TRUE(fromA.failed.empty());
+    EXPECT_TRUE(fromB.failed.empty());
+}
+
 TEST_F(ScriptedFtp, AReadWithWindowZeroFinishesThroughReRequests) {
     a->board.config().window = 0;  // the board still sends one chunk per request
     const QByteArray file = randomBytes(3 * 1024 + 100, 8, true);
