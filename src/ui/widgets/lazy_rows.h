@@ -14,7 +14,8 @@
 //
 // A row whose data changed is dropped alone (drop): a row that is made
 // shows the change at once when the caller remakes it, one made later is
-// made from the data as it is then.
+// made from the data as it is then. A row the caller pins (the keyboard or
+// a press is in it) is kept however far it goes.
 #include <functional>
 #include <map>
 
@@ -38,8 +39,10 @@ class LazyRows {
 public:
     using Make = std::function<T(int row)>;
     using Drop = std::function<void(int row, T& made)>;
+    using Pinned = std::function<bool(int row, const T& made)>;
 
-    explicit LazyRows(Make make, Drop drop = {}) : make_(std::move(make)), drop_(std::move(drop)) {}
+    explicit LazyRows(Make make, Drop drop = {}, Pinned pinned = {})
+        : make_(std::move(make)), drop_(std::move(drop)), pinned_(std::move(pinned)) {}
     ~LazyRows() { clear(); }
     LazyRows(const LazyRows&) = delete;
     LazyRows& operator=(const LazyRows&) = delete;
@@ -55,7 +58,7 @@ public:
     // band around near); the rows made now are reported to made, in order.
     void cover(const RowBand& near, const RowBand& keep, const std::function<void(int row, T&)>& made = {}) {
         for (auto it = made_.begin(); it != made_.end();) {
-            if (keep.contains(it->first)) {
+            if (keep.contains(it->first) || (pinned_ && pinned_(it->first, it->second))) {
                 ++it;
                 continue;
             }
@@ -103,6 +106,7 @@ private:
 
     Make make_;
     Drop drop_;
+    Pinned pinned_;
     int count_ = 0;
     std::map<int, T> made_;
 };

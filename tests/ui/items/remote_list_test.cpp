@@ -237,6 +237,24 @@ TEST_F(RemoteList, ALongListHoldsTheTilesNearTheViewOnlyAsItScrolls) {
     EXPECT_EQ(list->grid()->tiles().back(), nullptr) << "the last ones, far below, are dropped";
 }
 
+TEST_F(RemoteList, ATileThatHoldsTheKeyboardStaysWhenScrolledFarAway) {
+    for (int i = 0; i < 200; ++i)
+        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
+                                                    RemoteType::IR, "Many"));
+    UniversalRemoteDialog* list = openList();
+    ASSERT_FALSE(list->tiles().empty());
+    URRemoteView* top = list->tiles().front();
+    top->button()->setFocus();
+    ASSERT_TRUE(top->button()->hasFocus());
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DialogHost::settle();
+    ASSERT_EQ(list->grid()->tiles().front(), top) << "kept while it holds the keyboard";
+    EXPECT_TRUE(top->button()->hasFocus());
+    EXPECT_EQ(list->tiles().back()->remote(), building->remotes->remotes.back());
+    EXPECT_EQ(list->grid()->tiles()[1], nullptr) << "its neighbours are dropped";
+}
+
 TEST_F(RemoteList, ATileMadeAfterTheRecordingChangedShowsItAndOneMadeBeforeFollowsIt) {
     for (int i = 0; i < 200; ++i)
         building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,

@@ -1,7 +1,8 @@
 // The rows a long list keeps near its view: the band of a grid's cells that
 // comes within a margin of the view, the rows made for the near band and
-// dropped beyond the kept one, each made once while it stays kept, and a
-// row dropped alone made again from its data as it is then.
+// dropped beyond the kept one (but for a pinned one), each made once while
+// it stays kept, and a row dropped alone made again from its data as it is
+// then.
 #include "ui/widgets/lazy_rows.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,23 @@ TEST(LazyRows, AtMakesARowOutsideTheBandAndAResetDropsEverything) {
     EXPECT_EQ(m.rows.count(), 3);
     m.rows.reset(-4);
     EXPECT_EQ(m.rows.count(), 0);
+}
+
+TEST(LazyRows, APinnedRowIsKeptFarFromTheViewUntilItIsNoLongerPinned) {
+    int pinned = 3;
+    std::vector<int> drops;
+    LazyRows<int> rows([](int r) { return r; }, [&](int r, int&) { drops.push_back(r); },
+                       [&](int r, const int&) { return r == pinned; });
+    rows.reset(100);
+    rows.cover({0, 9}, {0, 19});
+    rows.cover({60, 69}, {50, 79});
+    EXPECT_TRUE(rows.isMade(3)) << "the keyboard is in it";
+    EXPECT_EQ(drops.size(), 9u);
+    pinned = -1;
+    rows.cover({60, 69}, {50, 79});
+    EXPECT_FALSE(rows.isMade(3));
+    rows.reset(0);
+    EXPECT_EQ(drops.size(), 20u) << "a reset drops pinned rows too";
 }
 
 TEST(LazyRows, WhatIsMadeIsDroppedWhenTheRowsGo) {

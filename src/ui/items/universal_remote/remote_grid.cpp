@@ -1,5 +1,7 @@
 #include "ui/items/universal_remote/remote_grid.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMoveEvent>
 
 #include <algorithm>
@@ -43,6 +45,14 @@ void RemoteGrid::setTiles(int count, Factory make) {
         [this](int i, QWidget*& t) {
             dropTile(t);
             tiles_[std::size_t(i)] = nullptr;
+        },
+        // A tile that holds the keyboard or a press stays.
+        [](int, QWidget* const& t) {
+            if (!t) return false;
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == t || t->isAncestorOf(focus))) return true;
+            const auto buttons = t->findChildren<QAbstractButton*>();
+            return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
         });
     lazy_->reset(int(tiles_.size()));
     updateGeometry();

@@ -4,8 +4,9 @@
 // follows its width, so a scroll area around it (widgetResizable) scrolls
 // it. Tiles given whole are placed in one pass; tiles given by a factory
 // are made as their cells come within a screen of the scroll area's view
-// and dropped once they are two screens from it (a LazyRows), so a list
-// of hundreds holds only what is near the view.
+// and dropped once they are two screens from it (a LazyRows) unless the
+// keyboard or a press is in them, so a list of hundreds holds only what is
+// near the view.
 #include "ui/widgets/lazy_rows.h"
 
 #include <QWidget>
