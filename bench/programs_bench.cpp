@@ -1,10 +1,23 @@
-// The programs dialog and the scene list over 1,000 entries. The programs: one step is a
-// board's state reply for one program (through the scenario reply manager)
-// and the list painted again, against a bare list view of the same labels
-// with one label changed and painted, in a window of the same size, in
-// interleaved rounds. Offscreen, nothing leaves the machine.
+// The programs list and the scene list against bare Qt item views of the
+// same rows, in viewports of the same size, in interleaved rounds (CPU time
+// of the GUI thread; offscreen, nothing leaves the machine):
+// - programs, 300: "open", the list built from the building's programs and
+//   its first frame painted, against a bare list view of the same rows (the
+//   name over the status line, a check for the switch) built, set and
+//   painted; "scroll step", the bar moved 40 px and the events run until
+//   the window painted, down to the end and back ("painted step": the
+//   viewport painted whole each time, without what lies beneath the list in
+//   its window); and the heap each holds for its rows;
+// - programs, 1,000: a board's state reply for one program (through the
+//   scenario reply manager) and the list painted again, against the bare
+//   view's row changed the same way and painted;
+// - scenes, 200: the same "open" and "scroll step" against a bare icon-mode
+//   view of the same cells (the scene's picture and name);
+// - scenes, 1,000: the 3 s tick over an unchanged list, against the bare
+//   comparison of the same list with a held copy of what is shown.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
+#include "list_bench.h"
 
 #include "core/json.h"
 #include "core/l10n/localization.h"
@@ -17,13 +30,18 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "support/fake_login.h"
+#include "ui/images/images_list.h"
+#include "ui/scenarios/program_common.h"
 #include "ui/scenarios/scenario_dialog.h"
 #include "ui/scenarios/smart_scenario_dialog.h"
 #include "ui/shell/my_app.h"
+#include "ui/theme/theme_manager.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QListView>
-#include <QStringListModel>
+#include <QStandardItemModel>
+
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +52,8 @@ using namespace mahal;
 
 namespace {
 
-constexpr int kPrograms = 1000;
-constexpr int kSteps = 40;
+constexpr int kSteps = 60;
+constexpr int kStepPx = 40;
 const QSize kWindow(1024, 700);
 
 double secondsSince(std::chrono::steady_clock::time_point t0) {
@@ -43,82 +61,266 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 QString label(int i) { return QStringLiteral("برنامه شماره %1 چراغ های حیاط").arg(i); }
+std::int64_t activeOf(int i) { return i % 4; }
 
-void BM_ProgramsStateRepliesVsBareList(benchmark::State& state) {
-    auto user = std::make_shared<User>();
-    user->id = 12;
-    auto home = std::make_unique<Building>(QStringLiteral("Home"), 5);
-    auto board = std::make_unique<KnxDevice>(4353, 7, QStringLiteral("M7"));
-    board->building = home.get();
-    home->device_id = 7;
-    KnxDevice* main = board.get();
-    home->devices.push_back(std::move(board));
-    Building* building = home.get();
-    for (int i = 0; i < kPrograms; ++i) {
-        auto s = std::make_shared<SmartScenario>();
-        s->id = QString::number(1765000000 + i);
-        s->name = label(i);
-        s->active = i % 4;
-        building->smartScenarios.push_back(s);
-    }
-    user->buildings.push_back(std::move(home));
-    bench::engine().auth().setUser(user);
-    ScenarioManagement& scenarios = bench::engine().services().scenarioManagement;
-
+// A building of n programs (or scenes) on a main board, logged in, and the
+// program's window over it.
+struct World {
+    std::shared_ptr<User> user = std::make_shared<User>();
+    Building* building = nullptr;
+    KnxDevice* main = nullptr;
     test::FakeLogin login;
-    MyApp::Options o;
-    o.engine = bench::engine().parts();
-    o.login = &login;
-    MyApp app(o);
-    app.applyLanguage(Language::Fa);
-    app.resize(kWindow);
-    app.show();
-    auto* dialog = openDialog<SmartScenarioDialog>(&app, app.context(), *building);
-    QApplication::processEvents();
+    std::unique_ptr<MyApp> app;
 
-    QStringList labels;
-    for (int i = 0; i < kPrograms; ++i) labels << label(i);
-    QStringListModel bareModel(labels);
+    World(int programs, int scenes) {
+        user->id = 12;
+        auto home = std::make_unique<Building>(QStringLiteral("Home"), 5);
+        auto board = std::make_unique<KnxDevice>(4353, 7, QStringLiteral("M7"));
+        board->building = home.get();
+        home->device_id = 7;
+        main = board.get();
+        home->devices.push_back(std::move(board));
+        building = home.get();
+        for (int i = 0; i < programs; ++i) {
+            auto s = std::make_shared<SmartScenario>();
+            s->id = QString::number(1765000000 + i);
+            s->name = label(i);
+            s->active = activeOf(i);
+            building->smartScenarios.push_back(s);
+        }
+        for (int i = 0; i < scenes; ++i) {
+            auto s = std::make_shared<Scenario>();
+            s->id = QString::number(100000 + i);
+            s->name = QStringLiteral("سناریو شماره %1").arg(i);
+            building->scenarios.push_back(s);
+        }
+        user->buildings.push_back(std::move(home));
+        bench::engine().auth().setUser(user);
+        MyApp::Options o;
+        o.engine = bench::engine().parts();
+        o.login = &login;
+        app = std::make_unique<MyApp>(o);
+        app->applyLanguage(Language::Fa);
+        app->resize(kWindow);
+        app->show();
+    }
+    ~World() {
+        app->dialogs().closeAll();
+        QApplication::processEvents();
+        app.reset();
+        bench::engine().auth().setUser(nullptr);
+    }
+};
+
+// The bare rows of the programs list: the name over the status line, and a
+// check for the switch.
+class BarePrograms : public QAbstractListModel {
+public:
+    explicit BarePrograms(int n) {
+        for (int i = 0; i < n; ++i) rows_.push_back({label(i), activeOf(i)});
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto& r = rows_[std::size_t(index.row())];
+        if (role == Qt::DisplayRole) return r.first + QLatin1Char('\n') + programStatusLine(r.second);
+        if (role == Qt::CheckStateRole) return r.second != SmartScenario::kOff ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable; }
+    void setActive(int row, std::int64_t active) {
+        rows_[std::size_t(row)].second = active;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+
+private:
+    std::vector<std::pair<QString, std::int64_t>> rows_;
+};
+
+void bareLike(QListView& bare, const QListView& list) {
+    bare.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bare.setVerticalScrollBarPolicy(list.verticalScrollBarPolicy());
+    bare.setFont(list.font());
+    bare.resize(list.size());
+    bare.show();
+}
+
+void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
+    const int n = int(state.range(0));
+    World w(n, 0);
+    auto* dialog = openDialog<SmartScenarioDialog>(w.app.get(), w.app->context(), *w.building);
+    QApplication::processEvents();
+    QListView* list = dialog->list();
+    bench::PaintCounter listPaints(list->viewport());
+    QListView bare;
+    bareLike(bare, *list);
+    bench::PaintCounter barePaints(bare.viewport());
+    std::unique_ptr<BarePrograms> bareModel;
+
+    bench::Rounds rounds;
+    double listHeap = 0, bareHeap = 0;
+    for (auto _ : state) {
+        {
+            dialog->model()->reset({});
+            QApplication::processEvents();
+            const double heap0 = bench::heapBytes();
+            const double t0 = bench::threadCpuSeconds();
+            dialog->rebuild();
+            QApplication::processEvents();
+            (void)list->viewport()->grab();
+            rounds.add("programs open", bench::threadCpuSeconds() - t0);
+            listHeap = bench::heapBytes() - heap0;
+        }
+        {
+            bare.setModel(nullptr);
+            bareModel.reset();
+            QApplication::processEvents();
+            const double heap0 = bench::heapBytes();
+            const double t0 = bench::threadCpuSeconds();
+            bareModel = std::make_unique<BarePrograms>(n);
+            bare.setModel(bareModel.get());
+            QApplication::processEvents();
+            (void)bare.viewport()->grab();
+            rounds.add("bare view open", bench::threadCpuSeconds() - t0);
+            bareHeap = bench::heapBytes() - heap0;
+        }
+        const int listBefore = listPaints.paints, bareBefore = barePaints.paints;
+        rounds.add("programs step", bench::scrollSteps(list, listPaints, kSteps, kStepPx));
+        rounds.add("bare view step", bench::scrollSteps(&bare, barePaints, kSteps, kStepPx));
+        rounds.add("programs painted step", bench::grabSteps(list, kSteps, kStepPx));
+        rounds.add("bare view painted step", bench::grabSteps(&bare, kSteps, kStepPx));
+        if (listPaints.paints - listBefore < kSteps || barePaints.paints - bareBefore < kSteps)
+            state.SkipWithError("a scroll step painted nothing");
+    }
+    state.counters["open_ms"] = rounds.median("programs open") * 1e3;
+    state.counters["bare_open_ms"] = rounds.median("bare view open") * 1e3;
+    state.counters["step_us"] = rounds.median("programs step") * 1e6;
+    state.counters["bare_step_us"] = rounds.median("bare view step") * 1e6;
+    state.counters["heap_kb"] = listHeap / 1024;
+    state.counters["bare_heap_kb"] = bareHeap / 1024;
+    state.counters["heap_ratio"] = bareHeap > 0 ? listHeap / bareHeap : 0;
+    rounds.report(state, "programs", "programs open", "bare view open", "open_ratio");
+    rounds.report(state, "programs", "programs step", "bare view step", "step_ratio");
+    rounds.report(state, "programs", "programs painted step", "bare view painted step", "painted_step_ratio");
+}
+BENCHMARK(BM_ProgramsOpenAndScrollVsBareView)->Arg(300)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+void BM_ProgramsStateRepliesVsBareView(benchmark::State& state) {
+    const int n = int(state.range(0));
+    constexpr int kReplies = 40;
+    World w(n, 0);
+    ScenarioManagement& scenarios = bench::engine().services().scenarioManagement;
+    auto* dialog = openDialog<SmartScenarioDialog>(w.app.get(), w.app->context(), *w.building);
+    QApplication::processEvents();
+    QListView* list = dialog->list();
+    BarePrograms bareModel(n);
     QListView bare;
     bare.setModel(&bareModel);
-    bare.resize(450, kWindow.height());
-    bare.show();
+    bareLike(bare, *list);
     QApplication::processEvents();
 
     bench::Rounds rounds;
     int round = 0;
     for (auto _ : state) {
         {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kSteps; ++i) {
+            const double t0 = bench::threadCpuSeconds();
+            for (int i = 0; i < kReplies; ++i) {
                 const int row = i % 8;  // rows that show
-                scenarios.handleCommand(*main, CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE,
+                scenarios.handleCommand(*w.main, CommandTypes::COMM_BR_CHANGE_SMART_SCENE_STATE,
                                         Json{{"r", 1}, {"id", 1765000000 + row}, {"active", (round + i) % 4}});
                 QApplication::processEvents();
-                (void)dialog->list()->viewport()->grab();
+                (void)list->viewport()->grab();
             }
-            rounds.add("programs step", secondsSince(t0) / kSteps);
+            rounds.add("programs reply", (bench::threadCpuSeconds() - t0) / kReplies);
         }
         {
-            const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kSteps; ++i) {
-                const int row = i % 8;
-                bareModel.setData(bareModel.index(row), label(row + (round + i) % 4));
+            const double t0 = bench::threadCpuSeconds();
+            for (int i = 0; i < kReplies; ++i) {
+                bareModel.setActive(i % 8, (round + i) % 4);
                 QApplication::processEvents();
                 (void)bare.viewport()->grab();
             }
-            rounds.add("bare list step", secondsSince(t0) / kSteps);
+            rounds.add("bare view reply", (bench::threadCpuSeconds() - t0) / kReplies);
         }
         ++round;
     }
-    state.counters["programs_step_ms"] = rounds.median("programs step") * 1e3;
-    state.counters["bare_step_ms"] = rounds.median("bare list step") * 1e3;
-    rounds.report(state, "programs", "programs step", "bare list step", "state_step_ratio");
-    app.dialogs().closeAll();
-    QApplication::processEvents();
-    bench::engine().auth().setUser(nullptr);
+    state.counters["reply_ms"] = rounds.median("programs reply") * 1e3;
+    state.counters["bare_reply_ms"] = rounds.median("bare view reply") * 1e3;
+    rounds.report(state, "programs", "programs reply", "bare view reply", "reply_ratio");
 }
-BENCHMARK(BM_ProgramsStateRepliesVsBareList)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramsStateRepliesVsBareView)->Arg(1000)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
+    const int n = int(state.range(0));
+    World w(0, n);
+    auto* dialog = openDialog<ScenarioDialog>(w.app.get(), w.app->context(), *w.building);
+    QApplication::processEvents();
+    QListView* grid = dialog->grid();
+    bench::PaintCounter listPaints(grid->viewport());
+    // The bare view: the same cells, picture and name.
+    const QSize cell = grid->gridSize();
+    const int side = std::max(8, cell.width() - 3 * ThemeManager::metrics.gap);
+    QListView bare;
+    bare.setViewMode(QListView::IconMode);
+    bare.setMovement(QListView::Static);
+    bare.setResizeMode(QListView::Adjust);
+    bare.setUniformItemSizes(true);
+    bare.setGridSize(cell);
+    bare.setIconSize(QSize(side, side));
+    bareLike(bare, *grid);
+    bench::PaintCounter barePaints(bare.viewport());
+    std::unique_ptr<QStandardItemModel> bareModel;
+
+    bench::Rounds rounds;
+    double listHeap = 0, bareHeap = 0;
+    for (auto _ : state) {
+        {
+            dialog->model()->reset({});
+            QApplication::processEvents();
+            const double heap0 = bench::heapBytes();
+            const double t0 = bench::threadCpuSeconds();
+            dialog->rebuildIfChanged();
+            QApplication::processEvents();
+            (void)grid->viewport()->grab();
+            rounds.add("scenes open", bench::threadCpuSeconds() - t0);
+            listHeap = bench::heapBytes() - heap0;
+        }
+        {
+            bare.setModel(nullptr);
+            bareModel.reset();
+            QApplication::processEvents();
+            const double heap0 = bench::heapBytes();
+            const double t0 = bench::threadCpuSeconds();
+            auto m = std::make_unique<QStandardItemModel>();
+            const QIcon icon(imagePixmap(ImagesList::Scenario, QSize(side, side)));
+            for (const auto& s : w.building->scenarios) m->appendRow(new QStandardItem(icon, s->name));
+            bare.setModel(m.get());
+            bareModel = std::move(m);
+            QApplication::processEvents();
+            (void)bare.viewport()->grab();
+            rounds.add("bare view open", bench::threadCpuSeconds() - t0);
+            bareHeap = bench::heapBytes() - heap0;
+        }
+        const int listBefore = listPaints.paints, bareBefore = barePaints.paints;
+        rounds.add("scenes step", bench::scrollSteps(grid, listPaints, kSteps, kStepPx));
+        rounds.add("bare view step", bench::scrollSteps(&bare, barePaints, kSteps, kStepPx));
+        rounds.add("scenes painted step", bench::grabSteps(grid, kSteps, kStepPx));
+        rounds.add("bare view painted step", bench::grabSteps(&bare, kSteps, kStepPx));
+        if (listPaints.paints - listBefore < kSteps || barePaints.paints - bareBefore < kSteps)
+            state.SkipWithError("a scroll step painted nothing");
+    }
+    state.counters["open_ms"] = rounds.median("scenes open") * 1e3;
+    state.counters["bare_open_ms"] = rounds.median("bare view open") * 1e3;
+    state.counters["step_us"] = rounds.median("scenes step") * 1e6;
+    state.counters["bare_step_us"] = rounds.median("bare view step") * 1e6;
+    state.counters["heap_kb"] = listHeap / 1024;
+    state.counters["bare_heap_kb"] = bareHeap / 1024;
+    state.counters["heap_ratio"] = bareHeap > 0 ? listHeap / bareHeap : 0;
+    rounds.report(state, "scenes", "scenes open", "bare view open", "open_ratio");
+    rounds.report(state, "scenes", "scenes step", "bare view step", "step_ratio");
+    rounds.report(state, "scenes", "scenes painted step", "bare view painted step", "painted_step_ratio");
+}
+BENCHMARK(BM_SceneListOpenAndScrollVsBareView)->Arg(200)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // The scene list's 3 s tick over an unchanged list of 1,000 scenes (the
 // building looked up, its list compared with the one shown, nothing
@@ -127,28 +329,9 @@ BENCHMARK(BM_ProgramsStateRepliesVsBareList)->Iterations(7)->Unit(benchmark::kMi
 void BM_SceneListTickVsBareComparison(benchmark::State& state) {
     constexpr int kScenes = 1000;
     constexpr int kTicks = 2000;
-    auto user = std::make_shared<User>();
-    user->id = 12;
-    auto home = std::make_unique<Building>(QStringLiteral("Home"), 5);
-    Building* building = home.get();
-    for (int i = 0; i < kScenes; ++i) {
-        auto s = std::make_shared<Scenario>();
-        s->id = QString::number(100000 + i);
-        s->name = QStringLiteral("سناریو شماره %1").arg(i);
-        building->scenarios.push_back(s);
-    }
-    user->buildings.push_back(std::move(home));
-    bench::engine().auth().setUser(user);
-
-    test::FakeLogin login;
-    MyApp::Options o;
-    o.engine = bench::engine().parts();
-    o.login = &login;
-    MyApp app(o);
-    app.applyLanguage(Language::Fa);
-    app.resize(kWindow);
-    app.show();
-    auto* dialog = openDialog<ScenarioDialog>(&app, app.context(), *building);
+    World w(0, kScenes);
+    Building* building = w.building;
+    auto* dialog = openDialog<ScenarioDialog>(w.app.get(), w.app->context(), *building);
     QApplication::processEvents();
 
     std::vector<std::pair<std::shared_ptr<Scenario>, QString>> shown;
@@ -180,9 +363,6 @@ void BM_SceneListTickVsBareComparison(benchmark::State& state) {
     state.counters["scene_tick_us"] = rounds.median("scene tick") * 1e6;
     state.counters["bare_compare_us"] = rounds.median("bare comparison") * 1e6;
     rounds.report(state, "scene list", "scene tick", "bare comparison", "tick_ratio");
-    app.dialogs().closeAll();
-    QApplication::processEvents();
-    bench::engine().auth().setUser(nullptr);
 }
 BENCHMARK(BM_SceneListTickVsBareComparison)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,7 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/images/line_icons.h"
+#include "ui/widgets/lazy_rows.h"
 #include "ui/widgets/plain_card.h"
 #include "ui/widgets/turning_icon.h"
 
@@ -42,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -62,11 +64,26 @@ Building* sceneBuilding(const ShellContext& ctx, std::int64_t id) {
     return user ? user->findBuilding(id) : nullptr;
 }
 
+// A tile's name as painted: shrunk until it fits the tile's line, then cut;
+// worked out once for a tile near the view (for its name and width).
+struct FittedName {
+    QString name;
+    int width = -1;
+    QFont base;
+    QFont font;
+    QString shown;
+};
+
 // A tile: the picture over the name, inside its grid cell less half the gap
 // on each side.
 class SceneTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The rows anew, and the rows near the view (their names are kept).
+    void reset(int count) { names_.reset(count); }
+    void cover(const RowBand& near, const RowBand& keep) { names_.cover(near, keep); }
+    const LazyRows<FittedName>& names() const { return names_; }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         const auto* view = qobject_cast<const QListView*>(parent());
@@ -86,13 +103,9 @@ public:
         p->setPen(Qt::NoPen);
         p->setBrush(option.state & QStyle::State_HasFocus ? t.textColor36 : t.fieldBackground);
         p->drawRoundedRect(tile, sm.buttonRadius, sm.buttonRadius);
-        // A bounded start of the name: the fit below lays it out several times.
-        const QString name = shownName(index.data(SceneListModel::NameRole).toString());
-        QFont f = option.font;
-        f.setPixelSize(kSceneNamePx);
         const int textW = tile.width() - 2 * sm.rowGap;
-        // Shrunk until the name fits its line.
-        while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(name) > textW) f.setPixelSize(f.pixelSize() - 1);
+        const FittedName& fitted = fit(index, option.font, textW);
+        const QFont& f = fitted.font;
         const QFontMetrics fm(f);
         const int nameH = fm.height() + sm.rowGap;
         const int side = std::max(8, std::min(tile.width() - 2 * sm.gap, tile.height() - nameH - 2 * sm.gap));
@@ -100,10 +113,32 @@ public:
         p->drawPixmap(picture, imagePixmap(ImagesList::Scenario, QSize(side, side)));
         p->setFont(f);
         p->setPen(t.textColor);
-        p->drawText(QRect(tile.left() + sm.rowGap, picture.bottom() + 1, textW, nameH), Qt::AlignCenter,
-                    fm.elidedText(name, Qt::ElideRight, textW));
+        p->drawText(QRect(tile.left() + sm.rowGap, picture.bottom() + 1, textW, nameH), Qt::AlignCenter, fitted.shown);
         p->restore();
     }
+
+private:
+    const FittedName& fit(const QModelIndex& index, const QFont& base, int textW) const {
+        const QString name = index.data(SceneListModel::NameRole).toString();
+        FittedName* kept = names_.at(index.row());
+        FittedName& out = kept ? *kept : spare_;
+        if (kept && out.width == textW && out.name == name && out.base == base) return out;
+        out.name = name;
+        out.width = textW;
+        out.base = base;
+        // A bounded start of the name: the fit below lays it out several times.
+        const QString shown = shownName(name);
+        QFont f = base;
+        f.setPixelSize(kSceneNamePx);
+        // Shrunk until the name fits its line.
+        while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(shown) > textW) f.setPixelSize(f.pixelSize() - 1);
+        out.font = f;
+        out.shown = QFontMetrics(f).elidedText(shown, Qt::ElideRight, textW);
+        return out;
+    }
+
+    mutable LazyRows<FittedName> names_{[](int) { return FittedName{}; }};
+    mutable FittedName spare_;  // a row beyond the count
 };
 
 QPushButton* sceneBarSign(LineIcon icon, int side, const QString& name, QWidget* parent) {
@@ -227,7 +262,24 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     // No bar: a bar that may come takes its width from the row of three.
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    grid_->setItemDelegate(new SceneTileDelegate(grid_));
+    auto* tiles = new SceneTileDelegate(grid_);
+    grid_->setItemDelegate(tiles);
+    // The tiles' names are worked out for the rows near the view only.
+    const auto coverNames = [this, tiles] {
+        const QSize cell = grid_->gridSize();
+        if (cell.width() <= 0 || cell.height() <= 0) return;
+        const int columns = std::max(1, grid_->viewport()->width() / cell.width());
+        const int view = grid_->viewport()->height(), top = grid_->verticalScrollBar()->value();
+        const auto band = [&](int margin) {
+            return gridBand(model_->rowCount(), columns, 0, cell.height(), cell.height(), top, view, margin);
+        };
+        tiles->cover(band(view), band(2 * view));
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, tiles, coverNames] {
+        tiles->reset(model_->rowCount());
+        coverNames();
+    });
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, coverNames);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     col->addWidget(grid_, 1);

@@ -27,8 +27,10 @@
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 #include "ui/images/line_icons.h"
+#include "ui/widgets/lazy_rows.h"
 #include "ui/widgets/toggle_switch.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -36,6 +38,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTransform>
@@ -102,13 +105,29 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int width = std::max(200, view_->viewport()->width());
         const RowParts p = rowParts(QRect(0, 0, width, 100));
-        const QFontMetrics name(nameFont(option.font)), status(statusFont(option.font));
-        const int statusH =
-            status.boundingRect(QRect(0, 0, p.texts.width(), 1000), Qt::TextWordWrap, index.data(ProgramListModel::StatusRole).toString())
-                .height();
-        const int h = name.height() + statusH + 2 * kRowMargin + 4 * kRowMargin;
-        return {width, std::max(h, pm.iconButton + 4 * kRowMargin)};
+        // The status lines are a handful of texts: each wrapped once for a
+        // width and font.
+        const QString statusText = index.data(ProgramListModel::StatusRole).toString();
+        if (option.font != heightsFont_ || p.texts.width() != heightsWidth_) {
+            heights_.clear();
+            heightsFont_ = option.font;
+            heightsWidth_ = p.texts.width();
+        }
+        auto known = heights_.constFind(statusText);
+        if (known == heights_.constEnd()) {
+            const QFontMetrics name(nameFont(option.font)), status(statusFont(option.font));
+            const int statusH =
+                status.boundingRect(QRect(0, 0, p.texts.width(), 1000), Qt::TextWordWrap, statusText).height();
+            const int h = name.height() + statusH + 2 * kRowMargin + 4 * kRowMargin;
+            known = heights_.insert(statusText, std::max(h, pm.iconButton + 4 * kRowMargin));
+        }
+        return {width, *known};
     }
+
+    // The rows anew, and the rows near the view (their elided names are
+    // kept).
+    void reset(int count) { names_.reset(count); }
+    void cover(const RowBand& near, const RowBand& keep) { names_.cover(near, keep); }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const ThemeManager& t = DialogOverlay::theme();
@@ -139,8 +158,7 @@ public:
         p->setFont(nf);
         p->setPen(t.textColor);
         const QRect nameBox(texts.left(), texts.top(), texts.width(), nm.height());
-        p->drawText(nameBox, start,
-                    nm.elidedText(index.data(ProgramListModel::NameRole).toString(), Qt::ElideRight, texts.width()));
+        p->drawText(nameBox, start, elidedName(index, nf, texts.width()));
         p->setFont(statusFont(option.font));
         p->setPen(t.captionColor);
         p->drawText(QRect(texts.left(), nameBox.bottom() + 1 + kRowMargin, texts.width(), texts.height()),
@@ -167,9 +185,28 @@ public:
     }
 
 private:
+    struct ElidedName {
+        QString name;
+        int width = -1;
+        QFont font;
+        QString shown;
+    };
+    QString elidedName(const QModelIndex& index, const QFont& font, int width) const {
+        const QString name = index.data(ProgramListModel::NameRole).toString();
+        ElidedName* kept = names_.at(index.row());
+        if (kept && kept->width == width && kept->name == name && kept->font == font) return kept->shown;
+        const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideRight, width);
+        if (kept) *kept = {name, width, font, shown};
+        return shown;
+    }
+
     QListView* view_;
     std::function<void(int)> open_, toggle_, remove_;
     mutable QPixmap timerIcon_, trashIcon_;
+    mutable QHash<QString, int> heights_;
+    mutable QFont heightsFont_;
+    mutable int heightsWidth_ = -1;
+    mutable LazyRows<ElidedName> names_{[](int) { return ElidedName{}; }};
 };
 
 // A sign of the header's left bar.
@@ -290,8 +327,26 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setMouseTracking(false);
     list_->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    list_->setItemDelegate(new ProgramRowDelegate(
-        list_, [this](int row) { open(row); }, [this](int row) { toggle(row); }, [this](int row) { askDelete(row); }));
+    auto* rows = new ProgramRowDelegate(
+        list_, [this](int row) { open(row); }, [this](int row) { toggle(row); }, [this](int row) { askDelete(row); });
+    list_->setItemDelegate(rows);
+    // The rows' names are elided for the rows near the view only.
+    const auto coverNames = [this, rows] {
+        const int view = list_->viewport()->height();
+        const int count = model_->rowCount();
+        // Not laid out yet: the rows painted are made as they paint.
+        const int first = list_->indexAt(QPoint(1, 0)).row();
+        if (first < 0) return;
+        const int bottom = list_->indexAt(QPoint(1, view - 1)).row();
+        const int last = bottom >= 0 ? bottom : count - 1;
+        const int page = std::max(1, last - first + 1);
+        rows->cover({first - page, last + page}, {first - 2 * page, last + 2 * page});
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, rows, coverNames] {
+        rows->reset(model_->rowCount());
+        coverNames();
+    });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, coverNames);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     col->addWidget(list_, 1);

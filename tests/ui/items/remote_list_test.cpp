@@ -11,6 +11,7 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
+#include "model/scenarios/scenario.h"
 #include "protocol/command_types.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
@@ -21,6 +22,7 @@
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
+#include "ui/items/item_frames.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
@@ -202,7 +204,7 @@ TEST_F(RemoteList, ARemoteSavedElsewhereShowsAtTheNextTickAndAClosedListStops) {
     EXPECT_FALSE(list->timer().isActive());
 }
 
-TEST_F(RemoteList, ALongListMakesTheTilesNearTheViewAndMoreAsItScrolls) {
+TEST_F(RemoteList, ALongListHoldsTheTilesNearTheViewOnlyAsItScrolls) {
     for (int i = 0; i < 200; ++i)
         building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
                                                     RemoteType::IR, "Many"));
@@ -213,12 +215,70 @@ TEST_F(RemoteList, ALongListMakesTheTilesNearTheViewAndMoreAsItScrolls) {
     EXPECT_EQ(first[0]->remote(), tv);
     auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
     ASSERT_NE(scroll, nullptr);
+    const int height = list->grid()->height();
+    const QRect firstCell = first[0]->geometry();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     DialogHost::settle();
+    EXPECT_EQ(list->grid()->height(), height) << "the grid keeps its height: the bar is the same";
     const auto after = list->tiles();
-    ASSERT_GT(after.size(), first.size());
+    ASSERT_FALSE(after.empty());
+    EXPECT_LT(after.size(), 201u);
     EXPECT_EQ(after.back()->remote(), building->remotes->remotes.back()) << "the last one, once in view";
     EXPECT_TRUE(after.back()->isVisible());
+    EXPECT_NE(after.front()->remote(), tv) << "the first ones, far above, are dropped";
+    EXPECT_EQ(list->grid()->tiles().front(), nullptr);
+    // Back at the top: the first is made again, in its cell.
+    scroll->verticalScrollBar()->setValue(0);
+    DialogHost::settle();
+    const auto back = list->tiles();
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.front()->remote(), tv);
+    EXPECT_EQ(back.front()->geometry(), firstCell);
+    EXPECT_EQ(list->grid()->tiles().back(), nullptr) << "the last ones, far below, are dropped";
+}
+
+TEST_F(RemoteList, ATileThatHoldsTheKeyboardStaysWhenScrolledFarAway) {
+    for (int i = 0; i < 200; ++i)
+        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
+                                                    RemoteType::IR, "Many"));
+    UniversalRemoteDialog* list = openList();
+    ASSERT_FALSE(list->tiles().empty());
+    URRemoteView* top = list->tiles().front();
+    top->button()->setFocus();
+    ASSERT_TRUE(top->button()->hasFocus());
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DialogHost::settle();
+    ASSERT_EQ(list->grid()->tiles().front(), top) << "kept while it holds the keyboard";
+    EXPECT_TRUE(top->button()->hasFocus());
+    EXPECT_EQ(list->tiles().back()->remote(), building->remotes->remotes.back());
+    EXPECT_EQ(list->grid()->tiles()[1], nullptr) << "its neighbours are dropped";
+}
+
+TEST_F(RemoteList, ATileMadeAfterTheRecordingChangedShowsItAndOneMadeBeforeFollowsIt) {
+    for (int i = 0; i < 200; ++i)
+        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
+                                                    RemoteType::IR, "Many"));
+    UniversalRemoteDialog* list = openList();
+    ASSERT_FALSE(list->tiles().empty());
+    URRemoteView* top = list->tiles().front();
+    auto scene = std::make_shared<Scenario>();
+    // A press of the first tile's remote and of the last one's, far below.
+    scene->packets = {Json{{"id", 61}, {"com", 7}, {"remoteId", top->remote()->numericId()}},
+                      Json{{"id", 61}, {"com", 7}, {"remoteId", 3000199}}};
+    building->recordingScenario = scene;
+    transmitter(61)->updateViews();
+    ASSERT_NE(top->cancelBadge(), nullptr) << "a tile that is made follows the recording";
+    EXPECT_TRUE(top->cancelBadge()->isVisible());
+    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    DialogHost::settle();
+    URRemoteView* last = list->tiles().back();
+    ASSERT_EQ(last->remote(), building->remotes->remotes.back());
+    ASSERT_NE(last->cancelBadge(), nullptr) << "made after the change, it shows it";
+    EXPECT_TRUE(last->cancelBadge()->isVisible());
+    EXPECT_TRUE(last->shake()->running());
+    building->recordingScenario.reset();
 }
 
 TEST_F(RemoteList, AGuestHasNoAddButtonAndTheFlowIsRefused) {

@@ -1,5 +1,7 @@
 #include "ui/items/universal_remote/remote_grid.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMoveEvent>
 
 #include <algorithm>
@@ -13,14 +15,19 @@ RemoteGrid::RemoteGrid(std::function<int(int)> columns, int cellHeight, QWidget*
     setSizePolicy(p);
 }
 
+namespace {
+// Not at once: the tile may be handling the tap that changed the list.
+void dropTile(QWidget* t) {
+    if (!t) return;
+    t->hide();
+    t->deleteLater();
+}
+}  // namespace
+
 void RemoteGrid::clear() {
-    for (QWidget* t : tiles_)
-        if (t) {
-            t->hide();
-            t->deleteLater();
-        }
+    lazy_.reset();  // drops the tiles it made
+    for (QWidget* t : tiles_) dropTile(t);
     tiles_.clear();
-    tried_.clear();
     make_ = nullptr;
 }
 
@@ -28,7 +35,26 @@ void RemoteGrid::setTiles(int count, Factory make) {
     clear();
     make_ = std::move(make);
     tiles_.assign(std::size_t(std::max(0, count)), nullptr);
-    tried_.assign(tiles_.size(), false);
+    lazy_ = std::make_unique<LazyRows<QWidget*>>(
+        [this](int i) -> QWidget* {
+            QWidget* t = make_(i, this);
+            if (t) t->setParent(this);
+            tiles_[std::size_t(i)] = t;
+            return t;
+        },
+        [this](int i, QWidget*& t) {
+            dropTile(t);
+            tiles_[std::size_t(i)] = nullptr;
+        },
+        // A tile that holds the keyboard or a press stays.
+        [](int, QWidget* const& t) {
+            if (!t) return false;
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == t || t->isAncestorOf(focus))) return true;
+            const auto buttons = t->findChildren<QAbstractButton*>();
+            return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+        });
+    lazy_->reset(int(tiles_.size()));
     updateGeometry();
     place();
 }
@@ -36,7 +62,6 @@ void RemoteGrid::setTiles(int count, Factory make) {
 void RemoteGrid::setTiles(std::vector<QWidget*> tiles) {
     clear();
     tiles_ = std::move(tiles);
-    tried_.assign(tiles_.size(), true);
     for (QWidget* t : tiles_) {
         t->setParent(this);
         t->show();
@@ -89,28 +114,32 @@ void RemoteGrid::place() {
     const int cw = cellWidth(w);
     const int ch = cellHeightFor(cw);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // What is within a screen of the view: the parent's rectangle (the
-    // scroll area's viewport) in the grid's own coordinates.
-    int top = 0, bottom = height();
-    if (make_ && parentWidget()) {
-        const int view = parentWidget()->height();
-        top = -y() - view;
-        bottom = -y() + 2 * view;
-    }
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    const auto cellOf = [&](std::size_t i) {
         const int col = int(i % std::size_t(n)), row = int(i / std::size_t(n));
         int x = kGap + col * (cw + kGap);
         if (rtl) x = w - x - cw;
-        const QRect cell(x, kGap + row * (ch + kGap), cw, ch);
-        if (!tiles_[i] && make_ && !tried_[i] && cell.bottom() >= top && cell.top() <= bottom) {
-            tried_[i] = true;
-            if ((tiles_[i] = make_(int(i), this))) {
-                tiles_[i]->setParent(this);
-                tiles_[i]->show();
-            }
-        }
-        if (tiles_[i]) tiles_[i]->setGeometry(cell);
+        return QRect(x, kGap + row * (ch + kGap), cw, ch);
+    };
+    if (!lazy_) {
+        for (std::size_t i = 0; i < tiles_.size(); ++i)
+            if (tiles_[i]) tiles_[i]->setGeometry(cellOf(i));
+        return;
     }
+    // Made within a screen of the view (the parent's rectangle, the scroll
+    // area's viewport, in the grid's own coordinates; without one, the
+    // whole grid), kept within two.
+    const int view = parentWidget() ? parentWidget()->height() : height();
+    const int viewTop = parentWidget() ? -y() : 0;
+    const auto band = [&](int margin) {
+        return gridBand(int(tiles_.size()), n, kGap, ch + kGap, ch, viewTop, view, margin);
+    };
+    lazy_->cover(band(view), band(2 * view), [&](int i, QWidget*& t) {
+        if (!t) return;
+        t->setGeometry(cellOf(std::size_t(i)));
+        t->show();
+    });
+    for (const auto& [i, t] : lazy_->made())
+        if (t) t->setGeometry(cellOf(std::size_t(i)));
 }
 
 }  // namespace mahal

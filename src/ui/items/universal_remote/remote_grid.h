@@ -3,11 +3,16 @@
 // a margin and a gap of 10, cells square or of a fixed height. Its height
 // follows its width, so a scroll area around it (widgetResizable) scrolls
 // it. Tiles given whole are placed in one pass; tiles given by a factory
-// are made as their cells come within a screen of the scroll area's view,
-// so a list of hundreds makes only what is seen.
+// are made as their cells come within a screen of the scroll area's view
+// and dropped once they are two screens from it (a LazyRows) unless the
+// keyboard or a press is in them, so a list of hundreds holds only what is
+// near the view.
+#include "ui/widgets/lazy_rows.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mahal {
@@ -21,11 +26,11 @@ public:
 
     // The tiles, in order (the grid takes them as children).
     void setTiles(std::vector<QWidget*> tiles);
-    // count tiles, made by make(index, grid) when first near the view (a
-    // tile it cannot make is an empty cell).
+    // count tiles, made by make(index, grid) when near the view and
+    // dropped far from it (a tile it cannot make is an empty cell).
     using Factory = std::function<QWidget*(int index, QWidget* parent)>;
     void setTiles(int count, Factory make);
-    // The tiles made so far, by index (none for a cell not made yet).
+    // The tiles made now, by index (none for a cell not made or dropped).
     const std::vector<QWidget*>& tiles() const { return tiles_; }
     int count() const { return int(tiles_.size()); }
     int columns() const { return columns_(width()); }
@@ -52,7 +57,7 @@ private:
     int aspect_ = 1;
     std::vector<QWidget*> tiles_;
     Factory make_;
-    std::vector<bool> tried_;
+    std::unique_ptr<LazyRows<QWidget*>> lazy_;
 };
 
 // The column rule of the remote lists: 4 from a width of 450, else 2.

@@ -1,0 +1,84 @@
+#pragma once
+// What the list benchmarks measure on both sides alike: the thread's CPU
+// time (a shared machine's load adds less to it than to the clock), the
+// heap a list holds (malloc's bytes in use, before and after), the paints
+// a viewport got (a step that painted nothing measured nothing), and a
+// scroll step: the bar moved and the events run until the window painted,
+// as a wheel turn does; or the bar moved and the viewport alone painted.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QScrollBar>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <cstddef>
+
+namespace mahal::bench {
+
+inline double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+inline double heapBytes() { return double(mallinfo2().uordblks); }
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Runs the events until the viewport painted (a window may paint on its
+// next frame's timer: the wait costs no CPU time), at most 200 ms.
+inline void untilPainted(const PaintCounter& counter, int before) {
+    QDeadlineTimer deadline(200);
+    while (counter.paints == before && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// steps scroll steps of px, down to the end and back up, each painted; the
+// CPU seconds per step.
+inline double scrollSteps(QAbstractScrollArea* area, const PaintCounter& counter, int steps, int px) {
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(0);
+    QApplication::processEvents();
+    int dir = 1;
+    const double t0 = threadCpuSeconds();
+    for (int i = 0; i < steps; ++i) {
+        if (bar->value() + dir * px > bar->maximum() || bar->value() + dir * px < 0) dir = -dir;
+        const int before = counter.paints;
+        bar->setValue(bar->value() + dir * px);
+        QApplication::processEvents();
+        untilPainted(counter, before);
+    }
+    return (threadCpuSeconds() - t0) / steps;
+}
+
+// The same steps, each followed by the viewport painted whole into a
+// picture: the list's own painting, without what lies beneath it in its
+// window.
+inline double grabSteps(QAbstractScrollArea* area, int steps, int px) {
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(0);
+    QApplication::processEvents();
+    int dir = 1;
+    const double t0 = threadCpuSeconds();
+    for (int i = 0; i < steps; ++i) {
+        if (bar->value() + dir * px > bar->maximum() || bar->value() + dir * px < 0) dir = -dir;
+        bar->setValue(bar->value() + dir * px);
+        (void)area->viewport()->grab();
+    }
+    return (threadCpuSeconds() - t0) / steps;
+}
+
+}  // namespace mahal::bench
