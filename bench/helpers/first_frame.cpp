@@ -28,6 +28,7 @@
 #include "ui/shell/startup.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,7 +80,8 @@ public:
             // After the whole frame: the paint events of one frame come in one pass.
             QMetaObject::invokeMethod(qApp, [this, w] {
                 if (!textsFile_.isEmpty() && w) writeTexts(w, textsFile_);
-                if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES")) std::fprintf(stderr, "painted\n");
+                if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+                    std::fprintf(stderr, "painted at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
                 std::puts("content");
                 std::fflush(stdout);
                 QCoreApplication::quit();
@@ -128,7 +130,11 @@ void prepare(Engine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+        std::fprintf(stderr, "main at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
     MahalApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+        std::fprintf(stderr, "application at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
     QApplication::setApplicationName(QStringLiteral("mahal-bench"));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
@@ -161,7 +167,6 @@ int main(int argc, char** argv) {
     }
 
     FirstFrame frame(textsFile);
-    app.installEventFilter(&frame);
     AuthLoginPort login(engine.auth());
     Startup startup;
     StartupOptions o;
@@ -186,6 +191,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
         o.trace = [&clock](const char* step) { std::fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, step); };
     startup.run(std::move(o));
+    // Installed last, so asked first: the frame is told before the work
+    // the program queues behind its first frame.
+    app.installEventFilter(&frame);
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
         QObject::connect(&startup.app()->router(), &Router::routeChanged, &app, [&clock](const QString& route) {
             std::fprintf(stderr, "%6.2f ms route %s\n", clock.nsecsElapsed() / 1e6, qPrintable(route));
