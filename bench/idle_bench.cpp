@@ -5,7 +5,11 @@
 // rounds of 10 s: its event loop's wake-ups a second, its CPU share and its
 // frames, and which timers fired; against the fair floor, a bare window of
 // the page's size whose socket receives the same boards' pings (what the
-// program cannot do without).
+// program cannot do without). Arg pinging:0 has boards that answer but never
+// ping (the liveness timers alone), pinging:1 boards that ping.
+// MAHAL_IDLE_ROUND_MS sets the round's length; MAHAL_IDLE_EVENTS=1 lists
+// the UI thread's events by type and receiver (what a ping sets going);
+// MAHAL_BENCH_LOG=1 keeps the program's and the peers' log.
 #include "gui_bench_main.h"
 #include "bench_rounds.h"
 #include "building_world.h"
