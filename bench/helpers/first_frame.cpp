@@ -23,6 +23,7 @@
 #include "model/user.h"
 #include "services/auth.h"
 #include "services/auth_login_port.h"
+#include "support/loopback.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/context/router.h"
 #include "ui/shell/startup.h"
@@ -95,17 +96,6 @@ private:
     bool done_ = false;
 };
 
-void useLoopback(Settings& s) {
-    s.set("udp.multicastGroup", "");
-    s.set("udp.fallbackFirstAddress", "127.0.0.2");
-    s.set("udp.accessPointAddress", "127.0.0.3");
-    s.set("udp.broadcastAddress", "127.0.0.4");
-    s.set("udp.fallbackLastAddress", "127.0.0.5");
-    s.set("mqtt.defaultHost", "127.0.0.1");
-    s.set("account.mainHost", "127.0.0.1");
-    s.set("account.crmHost", "127.0.0.1");
-}
-
 // A user of three buildings, each with its main board, stored as a login
 // stores it, with the forced synchronisation done.
 void prepare(Engine& engine) {
@@ -151,7 +141,7 @@ int main(int argc, char** argv) {
     sinceMain.start();
     Engine engine;
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES")) std::fprintf(stderr, "engine made in %.2f ms\n", sinceMain.nsecsElapsed() / 1e6);
-    useLoopback(engine.settings());
+    test::useLoopbackAddresses(engine.settings());
     engine.wire();
     KeyValueStore& store = engine.store();
     auto openStore = [&store, folder] {
