@@ -43,12 +43,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == scrolled_ && frame_) {
             if (e->type() == QEvent::Paint) {
-                // Before the view's own painting, which goes over it.
+                // Before the view's own painting, which goes over it; of a
+                // tall widget, the part in sight only.
+                QRegion region = static_cast<QPaintEvent*>(e)->region();
+                const QRegion shown = scrolled_->visibleRegion();
+                if (!shown.isEmpty()) region &= shown.boundingRect();
                 QPainter p(scrolled_);
-                frame_->paintBeneath(p, scrolled_, static_cast<QPaintEvent*>(e)->region());
+                frame_->paintBeneath(p, scrolled_, region);
             } else if (e->type() == QEvent::Move) {
                 const auto* move = static_cast<QMoveEvent*>(e);
-                edgesAgain(move->pos() - move->oldPos());
+                edgesAgain(move->pos() - move->oldPos(), false);
             }
         }
         return QObject::eventFilter(o, e);
@@ -56,16 +60,20 @@ protected:
 
 private:
     // A step moved the pixels shown by moved, the edges' with the rows:
-    // they are painted again where they are and where the step took them,
-    // now, each piece alone (a paint of a piece at each end of the view
-    // would have the view paint every row between), before the strip that
-    // came in is painted.
-    void edgesAgain(QPoint moved) {
+    // they are painted again where they are and where the step took them.
+    // An item view's viewport paints them now, each piece alone (one paint
+    // of a piece at each end would have the view paint every row between);
+    // a widget moved paints only its children in the region, with the strip.
+    void edgesAgain(QPoint moved, bool now = true) {
         if (!frame_ || !scrolled_ || moved.isNull()) return;
         const QRegion edges = frame_->surfaceEdges().translated(-scrolled_->mapTo(frame_->surface(), QPoint()));
         const QRect shown = scrolled_->visibleRegion().boundingRect();
         const QRegion cameIn = QRegion(shown) - shown.translated(moved);
         const QRegion again = ((edges + edges.translated(moved)) & shown) - cameIn;
+        if (!now) {
+            scrolled_->update(again);
+            return;
+        }
         for (const QRect& r : again) scrolled_->repaint(r);
     }
 
