@@ -265,6 +265,8 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     }
     state.counters["page_ms"] = rounds.median("page_ms");
     state.counters["dashboard_ms"] = rounds.median("dashboard_ms");
+    state.counters["dashboard_open_ms"] = rounds.median("dashboard_open_ms");
+    state.counters["bare_cards_open_ms"] = rounds.median("bare_cards_open_ms");
     rounds.report(state, "5,000-item building page, paint", "page_ms", "bare_page_ms", "page_ratio");
     rounds.report(state, "dashboard of 20 buildings, paint", "dashboard_ms", "bare_cards_ms", "dashboard_ratio");
     rounds.report(state, "  the same against a list floor", "page_ms", "list_page_ms", "page_list_ratio");

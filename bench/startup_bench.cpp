@@ -1,22 +1,28 @@
-// Time from process start to the splash page's first frame whose content
-// is painted, against bare Qt programs started the same way in the same run
-// (all offscreen), in interleaved rounds. The splash keeps its elements
-// hidden for its first second and then fades them in, so its first frame is
-// blank; what a person waits for is the first frame with a text on it.
-// - the fair floor: a bare Qt window showing the splash's Persian texts in
-//   the same font, hidden for the same second and faded in the same way
-//   (bare_text_window, linked with Qt alone);
-// - the old baseline: an empty window (bare_window).
-// The first (blank) frame is timed too, as before: "first frame".
+// Time from process start to the first frame a person sees, against a bare
+// Qt window that paints the same texts, started the same way in the same
+// run (all offscreen), in interleaved rounds:
+// - logged in (a user stored, as a login leaves it): the dashboard;
+// - first start (nothing stored): the check-phone page.
+// The splash page is never painted (the start-up login opens the next page
+// at the loop's first pass), so neither is timed on it.
+// - the program: bench/helpers/first_frame.cpp, the start-up sequence as
+//   main runs it, up to that page's first painted frame;
+// - the fair floor: bare_text_window (Qt alone), the texts that frame shows
+//   (as the program itself lists them in a preparing run) in the program's
+//   face and sizes;
+// - for comparison, an empty window (bare_window).
 #include "core_bench_main.h"
 #include "bench_rounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -30,13 +36,8 @@ QString helper(const char* name) {
            QLatin1String(name);
 }
 
-struct Frames {
-    double blank = -1;    // ms to the "painted" line: the first frame
-    double content = -1;  // ms to the "content" line: the first with a text
-};
-
-// The times of the two lines; -1 for one that never came.
-Frames timeToFrames(const QString& program) {
+// Ms from the start of the program to its "content" line; -1 when it never came.
+double timeToContent(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -44,59 +45,87 @@ Frames timeToFrames(const QString& program) {
     p.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer t;
     t.start();
-    p.start(program, {});
-    Frames f;
-    if (!p.waitForStarted(10000)) return f;
+    p.start(program, args);
+    double at = -1;
+    if (!p.waitForStarted(10000)) return at;
     QByteArray out;
     while (!out.contains("content")) {
         if (!p.waitForReadyRead(20000)) break;
         out += p.readAllStandardOutput();
-        const double now = double(t.nsecsElapsed()) / 1e6;
-        if (f.blank < 0 && out.contains("painted")) f.blank = now;
-        if (f.content < 0 && out.contains("content")) f.content = now;
+        if (out.contains("content")) at = double(t.nsecsElapsed()) / 1e6;
     }
     if (!p.waitForFinished(5000)) {
         p.kill();
         p.waitForFinished(2000);
     }
-    return f;
+    return at;
 }
 
-void BM_SplashFirstFrameVsBareWindow(benchmark::State& state) {
+// Runs a helper to its end (the preparing runs).
+bool runToEnd(const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void firstFrame(benchmark::State& state, bool loggedIn) {
+    QTemporaryDir dir;
+    const QString stored = dir.filePath(QStringLiteral("stored"));
+    const QString texts = dir.filePath(QStringLiteral("texts.txt"));
+    // The store of a logged-in user; the texts its first frame shows.
+    if (loggedIn && !runToEnd(helper("first_frame"), {stored, QStringLiteral("--prepare")})) {
+        state.SkipWithError("the user could not be stored");
+        return;
+    }
+    const QString listing = loggedIn ? stored : dir.filePath(QStringLiteral("listing"));
+    if (timeToContent(helper("first_frame"), {listing, QStringLiteral("--texts"), texts}) < 0 || !QFile::exists(texts)) {
+        state.SkipWithError("the program never painted its first page");
+        return;
+    }
     mahal::bench::Rounds rounds;
-    const char* programs[] = {"bare_text_window", "splash_first_frame", "bare_window"};
     int round = 0;
     for (auto _ : state) {
+        // A first start finds no store; a logged-in one finds the user's.
+        const QString folder = loggedIn ? stored : dir.filePath(QStringLiteral("fresh%1").arg(round));
         // The order turns each round, so that none always goes first.
         for (int k = 0; k < 3; ++k) {
-            const char* name = programs[(k + round) % 3];
-            const Frames f = timeToFrames(helper(name));
-            if (f.blank < 0 || f.content < 0) {
-                state.SkipWithError("a helper program never painted its content");
+            double ms = -1;
+            const char* name = "";
+            switch ((k + round) % 3) {
+            case 0: ms = timeToContent(helper(name = "first_frame"), {folder}); break;
+            case 1: ms = timeToContent(helper(name = "bare_text_window"), {texts}); break;
+            case 2: ms = timeToContent(helper(name = "bare_window"), {}); break;
+            }
+            if (ms < 0) {
+                state.SkipWithError("a helper program never painted its frame");
                 return;
             }
-            rounds.add(std::string(name) + " content", f.content);
-            rounds.add(std::string(name) + " first frame", f.blank);
+            rounds.add(name, ms);
         }
         ++round;
         state.SetIterationTime(0.001);
     }
     if (round == 0) return;
-    state.counters["text_window_content_ms"] = rounds.median("bare_text_window content");
-    state.counters["splash_content_ms"] = rounds.median("splash_first_frame content");
-    state.counters["text_window_first_ms"] = rounds.median("bare_text_window first frame");
-    state.counters["empty_window_ms"] = rounds.median("bare_window first frame");
-    state.counters["splash_first_ms"] = rounds.median("splash_first_frame first frame");
-    rounds.report(state, "start-up", "splash_first_frame content", "bare_text_window content", "ratio_vs_fair_floor");
-    std::printf("start-up: content %.1f ms against the floor's %.1f ms (the medians differ by %.1f ms)\n",
-                rounds.median("splash_first_frame content"), rounds.median("bare_text_window content"),
-                rounds.median("splash_first_frame content") - rounds.median("bare_text_window content"));
-    rounds.report(state, "start-up", "splash_first_frame first frame", "bare_text_window first frame",
-                  "first_frame_ratio_vs_text_window");
-    rounds.report(state, "start-up", "splash_first_frame first frame", "bare_window first frame",
-                  "first_frame_ratio_vs_empty_window");
+    QFile t(texts);
+    int lines = 0;
+    if (t.open(QIODevice::ReadOnly)) lines = int(t.readAll().count('\n'));
+    const char* title = loggedIn ? "start-up, logged in (dashboard)" : "start-up, first start (check-phone page)";
+    state.counters["program_ms"] = rounds.median("first_frame");
+    state.counters["floor_ms"] = rounds.median("bare_text_window");
+    state.counters["empty_window_ms"] = rounds.median("bare_window");
+    std::printf("%s: %.1f ms against the floor's %.1f ms (%d texts; an empty window: %.1f ms)\n", title,
+                rounds.median("first_frame"), rounds.median("bare_text_window"), lines, rounds.median("bare_window"));
+    rounds.report(state, title, "first_frame", "bare_text_window", "ratio_vs_fair_floor");
+    rounds.report(state, title, "first_frame", "bare_window", "ratio_vs_empty_window");
 }
-BENCHMARK(BM_SplashFirstFrameVsBareWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameLoggedIn(benchmark::State& state) { firstFrame(state, true); }
+void BM_FirstFrameFirstStart(benchmark::State& state) { firstFrame(state, false); }
+BENCHMARK(BM_FirstFrameLoggedIn)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameFirstStart)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

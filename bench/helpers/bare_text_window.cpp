@@ -1,107 +1,71 @@
-// A bare Qt window showing the splash page's texts (the product name, the
-// version line) in the splash's font and sizes, right to left: the fair
-// floor of the start-up benchmark. Only Qt is linked; the font is registered
-// from the same file the program embeds. Like the splash, its texts are
-// hidden for the first second (each in an opacity effect at 0, which paints
-// nothing), then fade in. Prints "painted" after its first frame (blank),
-// "content" after the first frame that paints a text, and ends.
-#include "core/l10n/texts_shell.h"
-
+// A bare Qt window that paints the texts a program's first frame shows (a
+// file of them, one a line: points, bold, text), in the program's face and
+// sizes, right to left, one label each in a column: the fair floor of the
+// start-up benchmark. Only Qt is linked; the face is registered from the
+// same file the program embeds. Prints "content" once its first frame is
+// painted, and ends.
+//
+//   bare_text_window <texts file>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFontDatabase>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
-#include <QTimer>
+#include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-void say(const char* what) {
-    std::puts(what);
-    std::fflush(stdout);
-}
-
-class Window : public QWidget {
-protected:
-    bool event(QEvent* e) override {
-        const bool r = QWidget::event(e);
-        if (e->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            say("painted");
-        }
-        return r;
+// The first paint of a text: once that frame is done, say so and end.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (done_ || e->type() != QEvent::Paint || !qobject_cast<QLabel*>(o)) return false;
+        done_ = true;
+        QMetaObject::invokeMethod(qApp, [] {
+            std::puts("content");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        }, Qt::QueuedConnection);
+        return false;
     }
 
 private:
     bool done_ = false;
 };
-
-// A text that says "content" the first time it is painted, and ends the program.
-class Text : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QLabel::paintEvent(e);
-        static bool done = false;
-        if (done) return;
-        done = true;
-        say("content");
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-};
-
-QLabel* label(const QString& text, const QString& family, int points, QWidget* parent) {
-    auto* l = new Text(text, parent);
-    QFont f(family);
-    f.setPointSize(points);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    FirstFrame frame;
+    app.installEventFilter(&frame);
     // The program's own face, as the build lays it out beside the benchmarks.
     const int id = QFontDatabase::addApplicationFont(QCoreApplication::applicationDirPath() +
                                                      QStringLiteral("/../src/fonts/NotoSansArabicUI-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     const QString family = families.isEmpty() ? QString() : families.first();
-    Window w;
+    QWidget w;
     auto* col = new QVBoxLayout(&w);
     col->addStretch(1);
-    col->addWidget(label(QStringLiteral("Corvello"), family, 30, &w), 0, Qt::AlignHCenter);
-    col->addWidget(label(QString::fromUtf8(mahal::texts::productName.fa), family, 25, &w), 0, Qt::AlignHCenter);
-    auto* row = new QHBoxLayout;
-    row->addWidget(label(QString::fromUtf8(mahal::texts::versionWord.fa) + u' ', family, 18, &w));
-    row->addWidget(label(QStringLiteral(MAHAL_VERSION), family, 16, &w));
-    col->addLayout(row);
-    col->addStretch(1);
-    // Hidden for a second, then fading in as the splash's texts do.
-    QParallelAnimationGroup fadeIn;
-    const int fadeMs[] = {500, 750, 950, 950};
-    int i = 0;
-    for (QLabel* l : w.findChildren<QLabel*>()) {
-        auto* fade = new QGraphicsOpacityEffect(l);
-        fade->setOpacity(0.0);
-        l->setGraphicsEffect(fade);
-        auto* a = new QPropertyAnimation(fade, "opacity", &fadeIn);
-        a->setDuration(fadeMs[std::min(i++, 3)]);
-        a->setStartValue(0.0);
-        a->setEndValue(1.0);
-        fadeIn.addAnimation(a);
+    QFile f(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    if (f.open(QIODevice::ReadOnly)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QStringList parts = in.readLine().split(u'\t');
+            if (parts.size() < 3) continue;
+            auto* l = new QLabel(parts.mid(2).join(u'\t'), &w);
+            QFont font(family);
+            font.setPointSizeF(parts[0].toDouble());
+            font.setBold(parts[1] == QLatin1String("1"));
+            l->setFont(font);
+            l->setAlignment(Qt::AlignCenter);
+            col->addWidget(l, 0, Qt::AlignHCenter);
+        }
     }
-    QTimer::singleShot(1000, &fadeIn, [&fadeIn] { fadeIn.start(); });
+    col->addStretch(1);
     w.resize(1024, 700);
     w.show();
     return app.exec();

@@ -162,6 +162,20 @@ std::optional<QString> Cipher::encryptString(const QString& text) const {
     return encryptText(pkcs7Pad(text.toUtf8()), "Error encrypting:");
 }
 
+std::optional<QByteArray> Cipher::encryptUtf8(QByteArrayView utf8) const {
+    try {
+        const int n = 16 - static_cast<int>(utf8.size() % 16);
+        QByteArray padded;
+        padded.reserve(utf8.size() + n);
+        padded.append(utf8);
+        padded.append(n, static_cast<char>(n));
+        return encryptBlocks(padded).toBase64();
+    } catch (const std::exception& e) {
+        qCWarning(lcCore).noquote() << "Error encrypting:" << e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<QString> Cipher::encryptStringForServer(const QString& text) const {
     return encryptText(zeroPad(text.toUtf8()), "Error encrypting for server:");
 }

@@ -41,6 +41,9 @@ public:
     std::optional<QString> encryptString(const QString& text) const;            // PKCS7, Base64
     std::optional<QString> encryptStringForServer(const QString& text) const;   // zero pad, Base64
     std::optional<QString> encryptStringWithZeroPadding(const QString& text) const;
+    // encryptString of the text whose UTF-8 bytes are utf8, as Base64 bytes:
+    // for a large text (the stored user) without its UTF-16 copies.
+    std::optional<QByteArray> encryptUtf8(QByteArrayView utf8) const;
 
     // Byte operations; they throw CipherError.
     QByteArray encrypt(const QByteArray& plain) const;          // PKCS7

@@ -62,7 +62,7 @@ bool Container::syncLayout() {
     return true;
 }
 
-bool Container::writeRaw(const QString& key, const QString& value) {
+bool Container::writeRawUtf8(const QString& key, QByteArrayView v) {
     if (!ensureOpen()) {
         qCWarning(lcCore) << "store write of" << key << "failed: the store is not open";
         return false;
@@ -77,10 +77,10 @@ bool Container::writeRaw(const QString& key, const QString& value) {
     }
     sqlite3_stmt* s = upsert_.s;
     const QByteArray k = key.toUtf8();
-    const QByteArray v = value.toUtf8();
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, v.constData(), int(v.size()), SQLITE_STATIC);
+    // An empty text is stored as "", never as NULL.
+    sqlite3_bind_text(s, 2, v.constData() ? v.constData() : "", int(v.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -250,21 +250,23 @@ QString KeyValueStore::readString(const QString& key) const {
     return store_detail::plainValue(c, key).value_or(QString());
 }
 
-bool KeyValueStore::writeString(const QString& key, const QString& value) {
+bool KeyValueStore::writeString(const QString& key, const QString& value) { return writeUtf8(key, value.toUtf8()); }
+
+bool KeyValueStore::writeUtf8(const QString& key, QByteArrayView value) {
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
-    if (!isSealedKey(key)) return c.writeRaw(key, value);
+    if (!isSealedKey(key)) return c.writeRawUtf8(key, value);
     const store_seal::KeyRing* ring = c.keys();
     if (!ring || ring->primary.isEmpty()) {
         qCWarning(lcCore) << "store write of" << key << "failed: no store key to seal it with";
         return false;
     }
-    const std::optional<QString> sealed = store_seal::seal(ring->primary, key, value);
+    const std::optional<QByteArray> sealed = store_seal::sealUtf8(ring->primary, key, value);
     if (!sealed) {
         qCWarning(lcCore) << "store write of" << key << "failed: sealing failed";
         return false;
     }
-    return c.writeRaw(key, *sealed);
+    return c.writeRawUtf8(key, *sealed);
 }
 
 bool KeyValueStore::containsKey(const QString& key) const {

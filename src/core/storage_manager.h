@@ -127,6 +127,9 @@ public:
     // Stores text under key; true once it is committed to the file. On any
     // error logs it and gives false.
     bool writeString(const QString& key, const QString& value);
+    // writeString of the text whose UTF-8 bytes are value (a large text
+    // stored without its UTF-16 copies).
+    bool writeUtf8(const QString& key, QByteArrayView value);
     // True when the key holds a (readable) value; false otherwise and on
     // any error.
     bool containsKey(const QString& key) const;
@@ -152,6 +155,7 @@ public:
     bool writeString(const char* key, const QString& value) {
         return writeString(QString::fromUtf8(key), value);
     }
+    bool writeUtf8(const char* key, QByteArrayView value) { return writeUtf8(QString::fromUtf8(key), value); }
     bool containsKey(const char* key) const { return containsKey(QString::fromUtf8(key)); }
     Json readJson(const char* key) const;
     bool remove(const char* key) { return remove(QString::fromUtf8(key)); }

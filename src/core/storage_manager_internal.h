@@ -46,7 +46,9 @@ public:
     const QString& setAside() const { return setAside_; }
 
     std::optional<QString> readRaw(const QString& key);
-    bool writeRaw(const QString& key, const QString& value);
+    bool writeRaw(const QString& key, const QString& value) { return writeRawUtf8(key, value.toUtf8()); }
+    // The value as its UTF-8 bytes.
+    bool writeRawUtf8(const QString& key, QByteArrayView value);
     bool removeRaw(const QString& key);
     bool clearAll();
     // A new store's layout is written at once but made durable only here:

@@ -158,11 +158,16 @@ bool writeKeyFile(const QString& path, const QByteArray& key) {
 bool looksSealed(const QString& text) { return text.startsWith(QLatin1String(kPrefix)); }
 
 std::optional<QString> seal(const QByteArray& key, const QString& name, const QString& plain) {
+    const auto sealed = sealUtf8(key, name, plain.toUtf8());
+    if (!sealed) return std::nullopt;
+    return QString::fromLatin1(*sealed);
+}
+
+std::optional<QByteArray> sealUtf8(const QByteArray& key, const QString& name, QByteArrayView in) {
     if (key.size() != kKeySize) return std::nullopt;
     unsigned char nonce[kNonceSize];
     if (RAND_bytes(nonce, kNonceSize) != 1) return std::nullopt;
     const QByteArray aad = associatedData(name);
-    const QByteArray in = plain.toUtf8();
     QByteArray out(kNonceSize + in.size() + kTagSize, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     std::memcpy(o, nonce, kNonceSize);
@@ -191,7 +196,7 @@ std::optional<QString> seal(const QByteArray& key, const QString& name, const QS
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize,
                             o + kNonceSize + total) != 1)
         return std::nullopt;
-    return QLatin1String(kPrefix) + QString::fromLatin1(out.toBase64());
+    return QByteArray(kPrefix) + out.toBase64();
 }
 
 std::optional<QString> open(const QByteArray& key, const QString& name, const QString& sealedText) {

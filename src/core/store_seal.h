@@ -26,6 +26,8 @@ bool looksSealed(const QString& text);
 // The sealed text of plain under name; nullopt when the key is not 32 bytes
 // or the cipher fails.
 std::optional<QString> seal(const QByteArray& key, const QString& name, const QString& plain);
+// The same for the plain text's UTF-8 bytes; the sealed text (ASCII) as bytes.
+std::optional<QByteArray> sealUtf8(const QByteArray& key, const QString& name, QByteArrayView plain);
 // The plain text; nullopt when the text is not sealed, was sealed under
 // another key or name, or was altered.
 std::optional<QString> open(const QByteArray& key, const QString& name, const QString& sealedText);

@@ -287,13 +287,15 @@ bool Auth::save() {
     if (!user_) return false;
     bool ok = false;
     try {
+        // Kept as UTF-8 bytes from the record's text to the store: the
+        // record of a large building is megabytes.
         const auto sealed =
-            Cipher(User::userKey(user_->mobile)).encryptString(dumpCompactQ(user_->toJson()));
+            Cipher(User::userKey(user_->mobile)).encryptUtf8(dumpCompact(user_->toJson()));
         if (!sealed) {
             qCWarning(lcServices) << "the user record could not be enciphered";
         } else {
             store_.writeString(store_keys::kMobile, user_->mobile);
-            ok = store_.writeString(store_keys::kUser, *sealed);
+            ok = store_.writeUtf8(store_keys::kUser, *sealed);
         }
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "saving the user failed:" << e.what();

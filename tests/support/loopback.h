@@ -3,13 +3,13 @@
 // multicast group), for tests and benchmarks that do not set each one
 // themselves: the defaults go to broadcast, multicast and the boards'
 // access point. The values go through the caller's guard, which takes them
-// back with the rest.
-
-#include "support/state_guards.h"
+// back with the rest (or, in a helper program of the benchmarks, straight
+// into its engine's settings).
 
 namespace mahal::test {
 
-inline void useLoopbackAddresses(SettingsGuard& s) {
+template <class Settable>
+inline void useLoopbackAddresses(Settable& s) {
     s.set("udp.multicastGroup", "");
     s.set("udp.fallbackFirstAddress", "127.0.0.2");
     s.set("udp.accessPointAddress", "127.0.0.3");

@@ -21,6 +21,7 @@
 #include "ui/pages/region_view.h"
 #include "ui/settings/manual_connection_dialog.h"
 #include "ui/context/controller_registry.h"
+#include "ui/widgets/connection_status.h"
 #include "ui/widgets/fit_text.h"
 #include "ui/dialogs/hero_dialog_route.h"
 #include "services/shell_controllers.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -120,6 +122,28 @@ TEST_F(BuildingPageTest, OpeningAsksTheMainBoardInOrderThenForItsScenesFiveSecon
     // The first floor with an allowed region was selected, and its plan asked for.
     EXPECT_EQ(home().selectedFloor->id, 1);
     EXPECT_EQ(plan->asked.first(), QStringLiteral("plan-1.png|1"));
+}
+
+// The boards' controller tells of every board's recomputed connection, a
+// ping's included: the mark is made again only when what it shows changes.
+TEST_F(BuildingPageTest, TheConnectionMarkIsMadeAgainOnlyWhenWhatItShowsChanges) {
+    open(fixtureHome());
+    KnxDevice& main = *home().getDevice();
+    auto* mark = qobject_cast<ConnectionStatus*>(page()->connectionStatus());
+    ASSERT_NE(mark, nullptr);
+    const QPointer<ConnectionStatus> first(mark);
+    test::parts().knx->notify();
+    test::parts().knx->notify();
+    EXPECT_EQ(page()->connectionStatus(), first.data()) << "nothing changed: the same mark";
+
+    main.signal = main.signal < 16 ? 31 : 0;  // another count of bars
+    const int bars = ConnectionStatus::litBars(main.signal);
+    test::parts().knx->notify();
+    auto* now = qobject_cast<ConnectionStatus*>(page()->connectionStatus());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->lit(), bars);
+    EXPECT_EQ(now->picture(), ConnectionStatus::pictureFor(main.connectionMode(), main.connType));
+    EXPECT_TRUE(first.isNull()) << "the old mark went";
 }
 
 TEST_F(BuildingPageTest, WhileRecordingTheOpeningDoesNotRefresh) {

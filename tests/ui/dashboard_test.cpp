@@ -76,6 +76,36 @@ TEST_F(DashboardTest, TheWindowsWidthPicksTheListOrTheGridColumns) {
     EXPECT_EQ(card(1)->geometry().top(), card(0)->geometry().bottom() + 1 + 10);
 }
 
+// A new tree told of several times in one event (a synchronisation stores
+// it and tells, then tells again) is built once, after that event: until
+// then the cards shown stay whole and find their buildings by id; an
+// explicit build takes the pending one's place.
+TEST_F(DashboardTest, ChangesToldTogetherBuildTheCardsOnceAfterTheEvent) {
+    test::parts().auth->setUser(userWith(kFour));
+    open({1024, 700});
+    ASSERT_NE(page(), nullptr);
+    UserDashboard* cards = page()->cards();
+    const QPointer<BuildingView> old = card(0);
+    test::parts().auth->setUser(userWith({{201, QStringLiteral("باغ")}, {202, QStringLiteral("کارگاه")}}));
+    Q_EMIT test::parts().auth->buildingsChanged();
+    Q_EMIT test::parts().auth->buildingsChanged();
+    EXPECT_TRUE(cards->rebuildPending());
+    ASSERT_FALSE(old.isNull());
+    old->refresh();  // a refresh meanwhile finds no building of its id and keeps what it shows
+    EXPECT_EQ(old->nameLabel()->text(), QStringLiteral("خانه"));
+    settle();
+    EXPECT_FALSE(cards->rebuildPending());
+    ASSERT_EQ(cards->cards().size(), 2);
+    EXPECT_EQ(card(0)->nameLabel()->text(), QStringLiteral("باغ"));
+    EXPECT_EQ(card(1)->nameLabel()->text(), QStringLiteral("کارگاه"));
+    // Built at once by hand: the pending build is dropped, nothing is built twice.
+    Q_EMIT test::parts().auth->buildingsChanged();
+    cards->rebuild();
+    const QPointer<BuildingView> built = card(0);
+    settle();
+    EXPECT_EQ(card(0), built.data());
+}
+
 TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTurns) {
     test::parts().auth->setUser(userWith(kFour));
     open();

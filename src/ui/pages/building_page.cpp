@@ -163,7 +163,7 @@ BuildingPage::BuildingPage(ShellContext& ctx, QWidget* parent) : QWidget(parent)
     if (controller) connect(controller, &BuildingController::changed, this, &BuildingPage::rebuild);
     connect(ctx_.engine.knx, &KnxDeviceController::changed, this, [this] {
         Building* building = this->building();
-        if (!statusHolder_ || !building) return;
+        if (!statusHolder_ || !building || statusIsCurrent(*building)) return;
         delete status_;
         status_ = makeStatus(*building, statusHolder_);
         statusHolder_->layout()->addWidget(status_);

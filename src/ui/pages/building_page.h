@@ -159,6 +159,9 @@ private:
     QWidget* makeBody(Building& b);
     QWidget* makeContent(Building& b);
     QWidget* makeStatus(Building& b, QWidget* parent);
+    // Whether the mark shown is the one makeStatus would make now (a board's
+    // ping tells of it every few seconds, mostly with nothing changed).
+    bool statusIsCurrent(const Building& b) const;
     bool landscape() const;
 
     ShellContext& ctx_;

@@ -79,6 +79,15 @@ QWidget* BuildingPage::makeStatus(Building& b, QWidget* parent) {
     return space;
 }
 
+bool BuildingPage::statusIsCurrent(const Building& b) const {
+    if (!status_) return false;
+    const auto* shown = qobject_cast<const ConnectionStatus*>(status_);
+    const KnxDevice* main = b.getDevice();
+    if (!main) return !shown;
+    return shown && shown->picture() == ConnectionStatus::pictureFor(main->connectionMode(), main->connType) &&
+           shown->lit() == ConnectionStatus::litBars(main->signal);
+}
+
 QWidget* BuildingPage::makeAppBar(Building& b) {
     const ThemeManager& t = page::theme(ctx_);
     const auto& loc = AppLocalizations::current();

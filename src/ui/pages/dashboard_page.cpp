@@ -60,13 +60,22 @@ UserDashboard::UserDashboard(ShellContext& ctx, QWidget* parent) : QWidget(paren
     refresh_.setInterval(kRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, &UserDashboard::refreshCards);
     // Started when the cards are shown (showEvent), stopped when hidden.
-    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, &UserDashboard::rebuild);
+    connect(ctx_.engine.auth, &Auth::buildingsChanged, this, &UserDashboard::rebuildSoon);
     rebuild();
+}
+
+void UserDashboard::rebuildSoon() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (rebuildPending_) rebuild();
+    }, Qt::QueuedConnection);
 }
 
 int UserDashboard::columns() const { return grid_ ? grid_->columns() : 0; }
 
 void UserDashboard::rebuild() {
+    rebuildPending_ = false;
     const ThemeManager& t = page::theme(ctx_);
     cards_.clear();
     grid_ = nullptr;

@@ -39,6 +39,11 @@ public:
 
     // Builds the cards again from the user's buildings.
     void rebuild();
+    // The same once the event in hand is done: the buildings' changes that
+    // come together (a synchronisation tells of its new tree twice) cost
+    // one build.
+    void rebuildSoon();
+    bool rebuildPending() const { return rebuildPending_; }
     // The 2 s tick: every card reads its building again.
     void refreshCards();
 
@@ -56,6 +61,7 @@ private:
     QList<BuildingView*> cards_;
     QPushButton* contact_ = nullptr;
     QTimer refresh_;
+    bool rebuildPending_ = false;
 };
 
 class DashboardPage : public QWidget {

@@ -97,7 +97,11 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     theme_ = std::make_unique<ThemeManager>(read(QStringLiteral("isDark")));
     QApplication::setPalette(theme_->palette());
     setPalette(theme_->palette());
-    setStyleSheet(theme_->scrollBarStyleSheet());
+    // The window's layout places the pages at once: with the style's widget
+    // animations it would start a geometry animation of no length on each
+    // relayout of a page (a board's new status mark), whose tick and
+    // deletion wake the event loop twice more.
+    setStyleSheet(theme_->scrollBarStyleSheet() + QStringLiteral("mahal--Router{widget-animation-duration:0;}"));
     router_ = new Router(this);
     setCentralWidget(router_);
     // Repaints at the display's rate, however fast reports come.

@@ -279,7 +279,12 @@ TEST_P(AnnouncementsOnBothRoads, PlaysTheRecordingOnThePlayerByTransferOrFromThe
     ASSERT_TRUE(waitFor([&] { return !c.isUploadingToServer(); }, 15000));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0][0].value<AnnouncementFailure>(), AnnouncementFailure::UploadFailed);
-    EXPECT_EQ(heard().size(), before);
+    // What the recording told the player may still be arriving (the broker
+    // road delivers later): nothing heard since is a play.
+    const auto after = heard();
+    ASSERT_GE(after.size(), before);
+    for (std::size_t i = before; i < after.size(); ++i)
+        EXPECT_NE(after[i].rfind("play ", 0), 0u) << ::testing::PrintToString(after);
 }
 
 // The card is written through the file transfer of the local road.

@@ -353,7 +353,7 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     // The first page and the specials are on their way: "Add" waits.
     EXPECT_TRUE(tab->isBusy());
     EXPECT_FALSE(tab->addButton()->isEnabled());
-    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     // (The home tab asked its own, of the order "exclusive".)
     // The two go side by side; either may arrive first.
     auto lists = sentWith("playlists/getPlaylists", "type", "top");
@@ -389,7 +389,7 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     // without the favourites.
     QTest::mouseClick(tab->toggleButton(1), Qt::LeftButton);
     EXPECT_EQ(tab->selectedToggle(), 1);
-    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     settleWindow();
     auto mine = sent("playlists/getPlaylists").back();
     EXPECT_EQ(mine["type"], "mine");
@@ -417,9 +417,9 @@ TEST_F(MusicPlaylists, ADeletionAsksFirstAndAnEditReloadsTheListInTheSelectedOrd
     QTest::mouseClick(page->tabButtons()[3], Qt::LeftButton);
     auto* tab = page->findChild<ServerPlaylistsTab*>();
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     QTest::mouseClick(tab->toggleButton(1), Qt::LeftButton);
-    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->cards().isEmpty(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     settleWindow();
     MusicCard* own = nullptr;
     for (int i = 0; i < tab->list()->count() && !own; ++i)

@@ -161,6 +161,10 @@ TEST_P(TextPadding, Pkcs7ForEncryptString) {
     const QByteArray plain = cipher.decryptBlocks(out);
     const int n = 16 - c.plainBytes % 16;
     EXPECT_EQ(plain, utf8 + QByteArray(n, static_cast<char>(n)));
+    // From the UTF-8 bytes: the same Base64 text.
+    const auto fromBytes = cipher.encryptUtf8(utf8);
+    ASSERT_TRUE(fromBytes);
+    EXPECT_EQ(QString::fromLatin1(*fromBytes), cipher.encryptString(c.text));
 }
 
 TEST_P(TextPadding, ZeroPaddingForServerAndStore) {

@@ -99,6 +99,26 @@ TEST_F(SealedStore, SecretKeysRoundTripButAreNotReadableInTheFile) {
     EXPECT_FALSE(log.joined().contains("SECRET"));
 }
 
+TEST_F(SealedStore, Utf8WritesReadBackAsTheText) {
+    const QString persian = QString::fromUtf8("{\"name\":\"ساختمان \U0001F3E0\",\"token\":\"SECRET-7f3a9c\"}");
+    for (const char* key : {"user", "locale"}) {
+        for (const QString& text : {kSecret, persian, QString()}) {
+            SCOPED_TRACE(std::string(key) + " " + text.toStdString());
+            ASSERT_TRUE(store.writeUtf8(key, text.toUtf8()));
+            EXPECT_EQ(store.readString(key), text);
+            const auto raw = rawValue(temp.path(), key);
+            ASSERT_TRUE(raw);
+            EXPECT_EQ(raw->startsWith("sealed:v1:"), KeyValueStore::isSealedKey(key));
+        }
+    }
+    // The bytes sealed open as the text sealed.
+    const QByteArray key(store_seal::kKeySize, 'k');
+    const auto sealed = store_seal::sealUtf8(key, "user", persian.toUtf8());
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(store_seal::open(key, "user", QString::fromLatin1(*sealed)), persian);
+    EXPECT_FALSE(store_seal::sealUtf8(QByteArray(5, 'k'), "user", persian.toUtf8()));
+}
+
 TEST_F(SealedStore, EverySealIsFresh) {
     ASSERT_TRUE(store.writeString("user", kSecret));
     const auto first = rawValue(temp.path(), "user");

@@ -93,6 +93,8 @@ TEST_F(AuthTest, CheckPhoneLoginAndSynchronisationLoadTheUsersBuildings) {
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["token"], AccountServer::sealToken(server->account.token, server->account.mobile));
     EXPECT_EQ((*stored)["buildings"].size(), 2u);
+    // ... and the whole of it is the user's record as it is held.
+    EXPECT_EQ(dumpCompact(*stored), dumpCompact(auth.user()->toJson()));
 
     // Neither the code nor the token nor a query reached the log.
     for (const std::string& secret :
