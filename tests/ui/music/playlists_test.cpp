@@ -389,6 +389,12 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     // without the favourites.
     QTest::mouseClick(tab->toggleButton(1), Qt::LeftButton);
     EXPECT_EQ(tab->selectedToggle(), 1);
+    // The cards shown until then are the first order's: the new order's
+    // page is asked for first.
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto asked = sent("playlists/getPlaylists");
+        return !asked.empty() && asked.back().count("type") && asked.back().at("type") == "mine";
+    }));
     ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     settleWindow();
     auto mine = sent("playlists/getPlaylists").back();
