@@ -390,15 +390,14 @@ TEST_F(MusicPlaylists, ThePlaylistsTabListsBothOrdersWithTheFavouritesFirstAndOw
     QTest::mouseClick(tab->toggleButton(1), Qt::LeftButton);
     EXPECT_EQ(tab->selectedToggle(), 1);
     // The cards shown until then are the first order's: the new order's
-    // page is asked for first.
-    ASSERT_TRUE(test::waitFor([&] {
-        const auto asked = sent("playlists/getPlaylists");
-        return !asked.empty() && asked.back().count("type") && asked.back().at("type") == "mine";
-    }));
+    // first page is asked for first. (A page of the first order asked just
+    // before the click may reach the server after it.)
+    auto mineAsked = [&] { return sentWith("playlists/getPlaylists", "type", "mine"); };
+    ASSERT_TRUE(test::waitFor([&] { return !mineAsked().empty(); }));
     ASSERT_TRUE(test::waitFor([&] { return !tab->isBusy() && !tab->list()->showsPlaceholders() && !tab->list()->cards().isEmpty(); }));
     settleWindow();
-    auto mine = sent("playlists/getPlaylists").back();
-    EXPECT_EQ(mine["type"], "mine");
+    auto mine = mineAsked().front();
+    EXPECT_EQ(mine["page"], "1");
     EXPECT_EQ(mine["with_favorites"], "1");
     bool followedShown = false;
     for (int i = 0; i < tab->list()->count(); ++i) {
