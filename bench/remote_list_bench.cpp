@@ -81,7 +81,9 @@ void BM_RemoteListVsBareItemView(benchmark::State& state) {
     auto* list = openDialog<UniversalRemoteDialog>(&window, bench::shell(), b);
     QApplication::processEvents();
     auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
-    bench::PaintCounter listPaints(scroll->viewport());
+    // The grid paints the rows (over the frame beneath it, opaque): a step
+    // has painted when it has.
+    bench::PaintCounter listPaints(list->grid());
 
     // The bare view: the same cells, pictures and names.
     const int width = list->grid()->width();

@@ -43,8 +43,13 @@ protected:
     // own is drawn once for each size and look into a picture kept in the
     // pixmap cache, which every dialog of that size then draws.
     void paintEvent(QPaintEvent*) override {
-        const bool fullScreen = parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size());
         QPainter p(this);
+        paintPicture(p);
+    }
+
+public:
+    void paintPicture(QPainter& p) const {
+        const bool fullScreen = parentWidget() && BaseDialogStructure::isFullScreen(options_, parentWidget()->size());
         if (!picture_.isNull()) {
             paintSurface(p, fullScreen);
             return;
@@ -72,6 +77,7 @@ protected:
         p.drawPixmap(0, 0, drawn);
     }
 
+private:
     void paintSurface(QPainter& p, bool fullScreen) const {
         const ThemeManager& t = DialogOverlay::theme();
         p.setRenderHint(QPainter::Antialiasing);
@@ -256,6 +262,39 @@ bool BaseDialogStructure::event(QEvent* e) {
     if (e->type() == QEvent::LayoutDirectionChange && title_) title_->setAlignment(startOf(this));
     if (e->type() == QEvent::LayoutRequest && heightFromContent_) place();
     return DialogOverlay::event(e);
+}
+
+QRegion BaseDialogStructure::surfaceEdges() const {
+    // The outline, a pixel more for its smoothing, and the rounded corners
+    // with the outline round them.
+    const int w = surface_->width(), h = surface_->height();
+    const int band = m.dialogBorder + 1;
+    const int corner = (isFullScreen(options_, size()) ? 0 : radius_) + band;
+    QRegion edges;
+    edges += QRect(0, 0, w, band);
+    edges += QRect(0, h - band, w, band);
+    edges += QRect(0, 0, band, h);
+    edges += QRect(w - band, 0, band, h);
+    edges += QRect(0, 0, corner, corner);
+    edges += QRect(w - corner, 0, corner, corner);
+    edges += QRect(0, h - corner, corner, corner);
+    edges += QRect(w - corner, h - corner, corner, corner);
+    return edges;
+}
+
+void BaseDialogStructure::paintBeneath(QPainter& p, const QWidget* w, const QRegion& region) const {
+    if (!surface_->isAncestorOf(w)) return;
+    const QPoint inSurface = w->mapTo(surface_, QPoint());
+    const QRegion edges = surfaceEdges().translated(-inSurface) & region;
+    for (const QRect& r : region - edges) p.fillRect(r, theme().dialogSurface);
+    if (edges.isEmpty()) return;
+    p.save();
+    p.setClipRegion(edges, Qt::IntersectClip);
+    p.translate(-w->mapTo(this, QPoint()));
+    paintBackdrop(p);
+    p.translate(surface_->pos());
+    static_cast<const DialogSurface*>(surface_)->paintPicture(p);
+    p.restore();
 }
 
 void BaseDialogStructure::setBorderColor(const QColor& colour) {

@@ -28,6 +28,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace mahal {
@@ -76,6 +78,17 @@ public:
     const Options& options() const { return options_; }
     // A new outline colour (the dialog's subject changed its colour).
     void setBorderColor(const QColor& colour);
+
+    // Whether the surface is one colour (the theme's dialogSurface) inside
+    // surfaceEdges(): false for a frame with a picture of its own.
+    bool flatSurface() const { return options_.background.isNull(); }
+    // The parts of the surface, in its coordinates, that are not its one
+    // colour: the outline and the rounded corners with the window round them.
+    QRegion surfaceEdges() const;
+    // Paints on p, in w's coordinates, what the frame paints beneath w (a
+    // widget on the surface with nothing painted between) within region:
+    // the surface's colour, and at its edges the backdrop and the surface.
+    void paintBeneath(QPainter& p, const QWidget* w, const QRegion& region) const;
 
     // min(fraction × length, cap), rounded to a pixel.
     static int capped(int length, double fraction, int cap);

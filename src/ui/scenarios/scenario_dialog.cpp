@@ -2,6 +2,7 @@
 
 #include "core/shown_name.h"
 #include "ui/context/shell_context.h"
+#include "ui/dialogs/frame_beneath.h"
 #include "ui/scenarios/backup_dialogs.h"
 
 #include "core/clock.h"
@@ -282,6 +283,8 @@ ScenarioDialog::ScenarioDialog(ShellContext& ctx, Building& building)
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, coverNames);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+    // Opaque over the frame: a scroll step moves the tiles shown.
+    paintFrameBeneath(grid_);
     col->addWidget(grid_, 1);
 
     hold_.setSingleShot(true);

@@ -1,5 +1,6 @@
 #include "ui/scenarios/smart_scenario_dialog.h"
 
+#include "ui/dialogs/frame_beneath.h"
 #include "ui/scenarios/backup_dialogs.h"
 
 #include "ui/scenarios/smart_scenario_view_dialog.h"
@@ -349,6 +350,8 @@ SmartScenarioDialog::SmartScenarioDialog(ShellContext& ctx, Building& building)
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, coverNames);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
+    // Opaque over the frame: a scroll step moves the rows shown.
+    paintFrameBeneath(list_);
     col->addWidget(list_, 1);
 
     connect(refresh_, &QPushButton::clicked, this, [this] {

@@ -112,6 +112,10 @@ const QPixmap& DialogOverlay::backdrop() const {
 
 void DialogOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintBackdrop(p);
+}
+
+void DialogOverlay::paintBackdrop(QPainter& p) const {
     const QPixmap& b = backdrop();
     if (!b.isNull()) p.drawPixmap(rect(), b);
     if (b.isNull() || !shadedBackdrop_) p.fillRect(rect(), theme().dialogBarrier);

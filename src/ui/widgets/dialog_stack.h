@@ -39,6 +39,8 @@
 #include <future>
 #include <utility>
 
+class QPainter;
+
 namespace mahal {
 
 class DialogStack;
@@ -69,6 +71,9 @@ public:
     // being made).
     const QPixmap& backdrop() const;
     qreal blurSigma() const { return blurSigma_; }
+    // Paints what the overlay paints of itself (the backdrop, the barrier)
+    // on p, in the overlay's coordinates.
+    void paintBackdrop(QPainter& p) const;
 
     // The theme dialogs are drawn in: the application window's, else the
     // dark set.

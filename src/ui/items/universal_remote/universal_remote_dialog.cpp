@@ -12,6 +12,7 @@
 #include "services/ir_brand_database.h"
 #include "services/user_messages.h"
 #include "ui/context/openers.h"
+#include "ui/dialogs/frame_beneath.h"
 #include "ui/dialogs/picker_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
@@ -131,6 +132,8 @@ UniversalRemoteDialog::UniversalRemoteDialog(ShellContext& ctx, Building& buildi
     grid_->setProperty(URRemoteView::kStyledByContainer, true);
     grid_->setStyleSheet(QStringLiteral("#remotesGrid{background:transparent;}") + URRemoteView::sharedStyleSheet());
     scroll_->setWidget(grid_);
+    // Opaque over the frame: a scroll step moves the tiles shown.
+    paintFrameBeneath(scroll_, grid_);
     col->addWidget(scroll_, 1);
 
     // The main board reports its network's devices.
