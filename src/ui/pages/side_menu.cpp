@@ -189,55 +189,56 @@ MenuRow* SideMenu::row(const QString& name) const {
     return nullptr;
 }
 
-void SideMenu::renameUser() {
+void SideMenu::editProfileText(const QString& now, const QString& title, RenameDialog::Options options,
+                               ProfileEdit edit) {
     Auth* auth = ctx_.engine.auth;
-    User* user = auth->user();
-    if (!user) return;
-    const auto& loc = AppLocalizations::current();
     QPointer<SideMenu> self(this);
     const AccountClient account = ctx_.account();
     openDialog<RenameDialog>(
-        this, *ctx_.engine.messages, user->name, loc.text(texts::changeUserName), 0,
-        [self, auth, account](const QString& name) {
-            profileRequest(account, Urls::editProfile, Json{{"name", name.toStdString()}}, [self, auth, name](bool ok) {
+        this, *ctx_.engine.messages, now, title, 0,
+        [self, auth, account, edit = std::move(edit)](const QString& text) {
+            profileRequest(account, Urls::editProfile, edit.request(text), [self, auth, text, edit](bool ok) {
                 User* u = auth->user();
                 if (!ok || !u) return;
-                u->name = name;
+                edit.change(*u, text);
                 auth->save();
-                if (self)
-                    if (MenuRow* r = self->row(QStringLiteral("name"))) r->label()->setText(name);
+                if (self) edit.shown(*self, *u);
             });
         },
-        RenameDialog::nameEntry());
+        std::move(options));
+}
+
+void SideMenu::renameUser() {
+    const User* user = ctx_.engine.auth->user();
+    if (!user) return;
+    editProfileText(user->name, AppLocalizations::current().text(texts::changeUserName), RenameDialog::nameEntry(),
+                    {.request = [](const QString& name) { return Json{{"name", name.toStdString()}}; },
+                     .change = [](User& u, const QString& name) { u.name = name; },
+                     .shown = [](SideMenu& menu, const User& u) {
+                         if (MenuRow* r = menu.row(QStringLiteral("name"))) r->label()->setText(u.name);
+                     }});
 }
 
 void SideMenu::editEmail() {
-    Auth* auth = ctx_.engine.auth;
-    User* user = auth->user();
+    const User* user = ctx_.engine.auth->user();
     if (!user) return;
-    const auto& loc = AppLocalizations::current();
-    QPointer<SideMenu> self(this);
-    const AccountClient account = ctx_.account();
-    openDialog<RenameDialog>(
-        this, *ctx_.engine.messages, user->email, loc.text(texts::enterYourEmail), 0,
-        [self, auth, account](const QString& email) {
-            profileRequest(account, Urls::editProfile, Json{{"sendVerification", "1"}, {"email", email.toStdString()}},
-                           [self, auth, email](bool ok) {
-                               User* u = auth->user();
-                               if (!ok || !u) return;
-                               // A new address is not verified until its code is.
-                               if (u->email != email) u->email_verified = 0;
-                               u->email = email;
-                               auth->save();
-                               if (!self) return;
-                               if (MenuRow* r = self->row(QStringLiteral("email")))
-                                   r->label()->setText(u->email_verified == 1
-                                                           ? u->email
-                                                           : AppLocalizations::current().text(texts::confirmEmail));
-                               self->verifyEmail();
-                           });
-        },
-        RenameDialog::Options{.textDirection = Qt::LeftToRight});
+    editProfileText(
+        user->email, AppLocalizations::current().text(texts::enterYourEmail),
+        RenameDialog::Options{.textDirection = Qt::LeftToRight},
+        {.request = [](const QString& email) { return Json{{"sendVerification", "1"}, {"email", email.toStdString()}}; },
+         .change =
+             [](User& u, const QString& email) {
+                 // A new address is not verified until its code is.
+                 if (u.email != email) u.email_verified = 0;
+                 u.email = email;
+             },
+         .shown =
+             [](SideMenu& menu, const User& u) {
+                 if (MenuRow* r = menu.row(QStringLiteral("email")))
+                     r->label()->setText(u.email_verified == 1 ? u.email
+                                                               : AppLocalizations::current().text(texts::confirmEmail));
+                 menu.verifyEmail();
+             }});
 }
 
 void SideMenu::verifyEmail() {

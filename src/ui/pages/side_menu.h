@@ -4,15 +4,21 @@
 // Which rows show depends on touch-panel mode, on the user being a guest,
 // on the role, on the stored "showLogout" and on the user's messages. It is
 // built anew each time the drawer opens; rows are named "menu:<row>".
+#include "core/json_fwd.h"
+#include "ui/dialogs/rename_dialog.h"
+
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
+
+#include <functional>
 
 class QLabel;
-#include <QWidget>
 
 namespace mahal {
 
 struct ShellContext;
+class User;
 enum class LineIcon;
 
 // A row of the menu: an icon, a gap and the label. A press held for
@@ -46,6 +52,15 @@ public:
 
 private:
     MenuRow* addRow(const QString& name, LineIcon icon, const QString& label);
+    // A text of the user's profile edited in the rename dialog and sent to
+    // the server; once it took it, the record changes and is stored, and
+    // the menu, if still open, shows it.
+    struct ProfileEdit {
+        std::function<Json(const QString&)> request;
+        std::function<void(User&, const QString&)> change;
+        std::function<void(SideMenu&, const User&)> shown;
+    };
+    void editProfileText(const QString& now, const QString& title, RenameDialog::Options options, ProfileEdit edit);
     void renameUser();
     void editEmail();
     void verifyEmail();
