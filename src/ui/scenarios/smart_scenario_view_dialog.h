@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -84,6 +85,10 @@ private:
     Entry conditionEntry(const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger,
                          const ItemLookup* lookup, QWidget* parent);
     Entry actionEntry(const std::shared_ptr<Then>& action, QWidget* parent);
+    // An entry's button with its picture and sentence, laid out in the row
+    // given back for the entry's own buttons.
+    QHBoxLayout* entryRow(Entry& e, const QString& name, const QString& style, const char* icon,
+                          const QString& sentence, QWidget* parent);
     QPushButton* addButtonFor(Section section, const QString& caption, QWidget* parent);
     void openCondition(const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger);
     void openAction(const std::shared_ptr<Then>& action);

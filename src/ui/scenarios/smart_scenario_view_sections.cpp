@@ -226,31 +226,39 @@ void SmartScenarioViewDialog::fill() {
     column_->addStretch(1);
 }
 
-SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
-    const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, const ItemLookup* lookup,
-    QWidget* parent) {
-    const ThemeManager& th = theme();
-    Entry e;
+QHBoxLayout* SmartScenarioViewDialog::entryRow(Entry& e, const QString& name, const QString& style,
+                                              const char* icon, const QString& sentence, QWidget* parent) {
     e.body = new EntryBody(parent);
-    e.body->setObjectName(trigger ? QStringLiteral("programTrigger") : QStringLiteral("programCondition"));
+    e.body->setObjectName(name);
     e.body->setFlat(true);
     e.body->setFocusPolicy(editing_ ? Qt::StrongFocus : Qt::NoFocus);
-    e.body->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;text-align:left;}"));
+    e.body->setStyleSheet(style);
     auto* row = new QHBoxLayout(e.body);
     row->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
     row->setSpacing(m.gap);
-    auto* picture = new PictureBox(programPicture(condition->getIcon()), e.body);
+    auto* picture = new PictureBox(programPicture(icon), e.body);
     picture->setFixedSize(kEntryIcon, kEntryIcon);
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(picture, 0, Qt::AlignVCenter);
-    Building* b = building();
-    e.text = page::plainLabel(b ? entrySentence(*condition, trigger, *b, lookup) : QString(), e.body,
-                              {.points = m.bodyPt, .wrap = true});
+    e.text = page::plainLabel(sentence, e.body, {.points = m.bodyPt, .wrap = true});
     e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
     // A wrapped right-to-left line that ends in two blanks is drawn a few
     // pixels past its width: room for them on both sides.
     e.text->setContentsMargins(m.tight, 0, m.tight, 0);
     row->addWidget(e.text, 1);
+    return row;
+}
+
+SmartScenarioViewDialog::Entry SmartScenarioViewDialog::conditionEntry(
+    const std::shared_ptr<SmartScenarioCondition>& condition, bool trigger, const ItemLookup* lookup,
+    QWidget* parent) {
+    const ThemeManager& th = theme();
+    Entry e;
+    Building* b = building();
+    QHBoxLayout* row =
+        entryRow(e, trigger ? QStringLiteral("programTrigger") : QStringLiteral("programCondition"),
+                 QStringLiteral("QPushButton{border:none;background:transparent;text-align:left;}"),
+                 condition->getIcon(), b ? entrySentence(*condition, trigger, *b, lookup) : QString(), parent);
     if (editing_) {
         e.remove = entryButton(lineIcon(LineIcon::trash, th.errorColor, m.smallIcon + 4), texts::deleteTip,
                                QStringLiteral("programEntryDelete"), e.body);
@@ -271,26 +279,10 @@ SmartScenarioViewDialog::Entry SmartScenarioViewDialog::actionEntry(const std::s
                                                                    QWidget* parent) {
     const ThemeManager& th = theme();
     Entry e;
-    e.body = new EntryBody(parent);
-    e.body->setObjectName(QStringLiteral("programAction"));
-    e.body->setFlat(true);
-    e.body->setFocusPolicy(editing_ ? Qt::StrongFocus : Qt::NoFocus);
-    e.body->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    auto* row = new QHBoxLayout(e.body);
-    row->setContentsMargins(m.tight, m.tight, m.tight, m.tight);
-    row->setSpacing(m.gap);
-    auto* picture = new PictureBox(programPicture(action->getIcon()), e.body);
-    picture->setFixedSize(kEntryIcon, kEntryIcon);
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(picture, 0, Qt::AlignVCenter);
     Building* b = building();
-    e.text = page::plainLabel(delayPrefix(action->delay) + (b ? entrySentence(*action, *b) : QString()), e.body,
-                              {.points = m.bodyPt, .wrap = true});
-    e.text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // A wrapped right-to-left line that ends in two blanks is drawn a few
-    // pixels past its width: room for them on both sides.
-    e.text->setContentsMargins(m.tight, 0, m.tight, 0);
-    row->addWidget(e.text, 1);
+    QHBoxLayout* row = entryRow(e, QStringLiteral("programAction"),
+                                QStringLiteral("QPushButton{border:none;background:transparent;}"), action->getIcon(),
+                                delayPrefix(action->delay) + (b ? entrySentence(*action, *b) : QString()), parent);
     if (editing_) {
         if (action->delay > 0) {
             e.timerOff = entryButton(iconIcon(Icon::timer_off, th.textColor, m.smallIcon + 4), pe::delayOffTip,
