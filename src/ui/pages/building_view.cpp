@@ -66,29 +66,30 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     outer->addWidget(tile_);
     auto* col = page::column(tile_, 0, QMargins(m.gap, 0, m.gap, 0));
 
-    auto* title = new QWidget(tile_);
-    title->setFixedHeight(m.cardTitleHeight);
-    auto* row = new QHBoxLayout(title);
+    // The title row, in the tile's own layout: its height is the strut's
+    // (the card is as tall as its content wants).
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(m.gap);
-    mark_ = new ConnectionMark(title);
+    row->addStrut(m.cardTitleHeight);
+    mark_ = new ConnectionMark(tile_);
     row->addWidget(mark_);
     // Coloured by the cards' style (styleSheet()).
-    name_ = page::plainLabel(QString(), title, {.bold = true, .align = Qt::AlignCenter});
+    name_ = page::plainLabel(QString(), tile_, {.bold = true, .align = Qt::AlignCenter});
     name_->setObjectName(QStringLiteral("buildingName"));
     row->addWidget(name_, 1);
-    ticket_ = new QLabel(title);
+    ticket_ = new QLabel(tile_);
     ticket_->setObjectName(QStringLiteral("ticketBadge"));
     ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
     row->addWidget(ticket_);
     // The arrow takes its own presses; the rest of the card opens it.
-    arrow_ = new QPushButton(title);
+    arrow_ = new QPushButton(tile_);
     arrow_->setObjectName(QStringLiteral("expandButton"));
     arrow_->setFlat(true);
     arrow_->setFixedSize(m.iconButton, m.iconButton);
     arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
     row->addWidget(arrow_);
-    col->addWidget(title);
+    col->addLayout(row);
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
     connect(this, &QPushButton::clicked, this, &BuildingView::open);
 
