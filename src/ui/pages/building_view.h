@@ -2,7 +2,9 @@
 // One building's card on the dashboard: the main board's connection mark,
 // the name, a ticket mark and an arrow that unfolds the building's id,
 // manager and serial. A press anywhere else on the card opens the
-// building, or warns when the user may not open it.
+// building, or warns when the user may not open it. The card paints its
+// fixed look from the theme (its tile, its arrow), with no style sheet of
+// its own or of the widget holding it.
 #include <QPixmap>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -40,8 +42,6 @@ public:
     static constexpr int kArrowMs = 200;
 
     BuildingView(ShellContext& ctx, Building* building, QWidget* parent = nullptr);
-    // The cards' style, set once on the widget holding them.
-    static QString styleSheet(const ThemeManager& t);
 
     std::int64_t buildingId() const { return id_; }
     bool isExpanded() const { return expanded_; }
@@ -64,6 +64,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    // The tile under the card's rows (none while unfolded).
+    void paintEvent(QPaintEvent*) override;
+
 private:
     void setArrowTurn(double turns);
     void makeDetails();
@@ -74,7 +78,6 @@ private:
     ShellContext& ctx_;
     std::int64_t id_;
     bool expanded_ = false;
-    QWidget* tile_ = nullptr;
     ConnectionMark* mark_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* ticket_ = nullptr;
