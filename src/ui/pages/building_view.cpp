@@ -121,10 +121,8 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
         names.setColor(role, t.buildingCardText);
     name_->setPalette(names);
     row->addWidget(name_, 1);
-    ticket_ = new QLabel(this);
-    ticket_->setObjectName(QStringLiteral("ticketBadge"));
-    ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
-    row->addWidget(ticket_);
+    // The ticket mark comes between the name and the arrow when the
+    // building first has a new ticket (makeTicketMark).
     // The arrow takes its own presses; the rest of the card opens it.
     arrow_ = new ArrowButton(this);
     arrow_->setObjectName(QStringLiteral("expandButton"));
@@ -133,6 +131,7 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
     row->addWidget(arrow_);
     col->addLayout(row);
+    titleRow_ = row;
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
     connect(this, &QPushButton::clicked, this, &BuildingView::open);
 
@@ -154,6 +153,15 @@ void BuildingView::paintEvent(QPaintEvent*) {
     initStyleOption(&opt);
     drawFocus(p, this, opt);
     if (!expanded_) page::fillPanel(p, rect(), m.buildingCardRadius, page::theme(ctx_).buildingCard);
+}
+
+void BuildingView::makeTicketMark() {
+    if (ticket_) return;
+    const ThemeManager& t = page::theme(ctx_);
+    ticket_ = new QLabel(this);
+    ticket_->setObjectName(QStringLiteral("ticketBadge"));
+    ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
+    titleRow_->insertWidget(titleRow_->indexOf(arrow_), ticket_);
 }
 
 void BuildingView::makeDetails() {
@@ -244,7 +252,8 @@ void BuildingView::refresh() {
     const Building* b = building();
     if (!b) return;
     if (name_->text() != b->name) name_->setText(b->name);
-    ticket_->setVisible(b->hasNewTicket);
+    if (b->hasNewTicket) makeTicketMark();
+    if (ticket_) ticket_->setVisible(b->hasNewTicket);
     const KnxDevice* main = b->getDevice();
     mark_->setVisible(main != nullptr);
     if (main) {

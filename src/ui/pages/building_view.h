@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -48,6 +49,7 @@ public:
     QPushButton* arrowButton() const { return arrow_; }
     QLabel* nameLabel() const { return name_; }
     ConnectionMark* connectionMark() const { return mark_; }
+    // The ticket mark; none until the building first has a new ticket.
     QLabel* ticketMark() const { return ticket_; }
     // The unfolded rows; none until the card is first unfolded.
     QWidget* details() const { return details_; }
@@ -71,6 +73,7 @@ protected:
 private:
     void setArrowTurn(double turns);
     void makeDetails();
+    void makeTicketMark();
     // Id, manager and serial as the building gives them now.
     QStringList currentValues() const;
     Building* building() const;
@@ -84,6 +87,7 @@ private:
     QPushButton* arrow_ = nullptr;
     QWidget* details_ = nullptr;
     QVBoxLayout* col_ = nullptr;
+    QHBoxLayout* titleRow_ = nullptr;
     QList<QLabel*> values_;
     QVariantAnimation turn_;
     QPixmap arrowPicture_;
