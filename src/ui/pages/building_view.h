@@ -17,8 +17,6 @@ class QVBoxLayout;
 
 namespace mahal {
 
-class ThemeManager;
-
 struct ShellContext;
 class Building;
 
