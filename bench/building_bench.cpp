@@ -11,7 +11,9 @@
 //   that as many texts are in view as the page draws (and, for comparison,
 //   against the older floor, a list with only its first texts in view);
 // - opening the dashboard from the building page, to its first frame (the
-//   deletion of the page that went is timed apart);
+//   deletion of the page that went is timed apart), against as many texts
+//   built in a window already shown (and, for comparison, in a new window
+//   of their own);
 // - motion reports (also on floors not shown) and their expiry;
 // - the page's builds per opening (a count, not a ratio);
 // - the frames painted while dimmer reports arrive at about 1,000 a second;
@@ -221,7 +223,10 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     // The older floors, a list with only the first few texts in view, for
     // comparison.
     bench::BareWindow listPage(kDesk, pageTexts), listCards(kDesk, cardTexts);
-    for (QWidget* w : {&barePage.window, &bareCards.window, &listPage.window, &listCards.window}) w->show();
+    // The shown window the floor of the opening is built in.
+    QWidget host;
+    host.resize(kDesk);
+    for (QWidget* w : {&barePage.window, &bareCards.window, &listPage.window, &listCards.window, &host}) w->show();
     QApplication::processEvents();
     // Times one step into the rounds.
     auto timed = [&rounds](const char* what, const std::function<void()>& step) {
@@ -230,6 +235,7 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
         step();
         rounds.add(what, msSince(t));
     };
+    int round = 0;
     for (auto _ : state) {
         // Opening: from the building page to the dashboard's first frame;
         // then the building page that went is deleted (and the floor's
@@ -239,14 +245,38 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
             p.paint();
         });
         timed("page_gone_ms", [&] { ProgramWindow::deleteGone(); });
+        // The floor: as many texts built in the window, already shown, as
+        // the program builds its page in its window; and the same in a
+        // window of its own, made and shown (for comparison). The two take
+        // turns at going first.
         std::unique_ptr<bench::BareWindow> cards;
-        timed("bare_cards_open_ms", [&] {
-            cards = std::make_unique<bench::BareWindow>(kDesk, cardTexts, cardTiles);
-            cards->window.show();
-            QApplication::processEvents();
-            cards->window.repaint();
-        });
-        timed("bare_gone_ms", [&] { cards.reset(); });
+        const auto inWindow = [&] {
+            timed("bare_cards_open_ms", [&] {
+                cards = std::make_unique<bench::BareWindow>(kDesk, cardTexts, cardTiles);
+                cards->window.setParent(&host);
+                cards->window.setGeometry(host.rect());
+                cards->window.show();
+                QApplication::processEvents();
+                host.repaint();
+            });
+            timed("bare_gone_ms", [&] { cards.reset(); });
+        };
+        const auto ownWindow = [&] {
+            timed("bare_cards_window_open_ms", [&] {
+                cards = std::make_unique<bench::BareWindow>(kDesk, cardTexts, cardTiles);
+                cards->window.show();
+                QApplication::processEvents();
+                cards->window.repaint();
+            });
+            cards.reset();
+        };
+        if (++round % 2) {
+            inWindow();
+            ownWindow();
+        } else {
+            ownWindow();
+            inWindow();
+        }
         // Drawn whole into a picture: what a frame of the window paints,
         // without the frame throttle's pacing.
         timed("dashboard_ms", [&] { p.w.app->grab(); });
@@ -274,6 +304,8 @@ void BM_PaintBuildingAndDashboard(benchmark::State& state) {
     rounds.report(state, "  the dashboard against a list floor", "dashboard_ms", "list_cards_ms", "dashboard_list_ratio");
     rounds.report(state, "dashboard of 20 buildings, open", "dashboard_open_ms", "bare_cards_open_ms",
                   "dashboard_open_ratio");
+    rounds.report(state, "  the same against the floor in a new window of its own", "dashboard_open_ms",
+                  "bare_cards_window_open_ms", "dashboard_open_new_window_ratio");
     std::printf("  then deleting the building page that went: %.2f ms (the floor's window: %.2f ms)\n",
                 rounds.median("page_gone_ms"), rounds.median("bare_gone_ms"));
 }

@@ -136,6 +136,36 @@ TEST_F(DashboardTest, TheCardsRefreshOnlyWhileShownAndDrawTheirArrowOnlyWhenItTu
     EXPECT_FALSE(cards->refreshTimer().isActive());
 }
 
+// The ticket mark is made for a building that has a new ticket, between
+// the name and the arrow, and follows the building's mark at each refresh.
+TEST_F(DashboardTest, TheTicketMarkIsMadeWhenABuildingFirstHasANewTicketAndFollowsIt) {
+    std::vector<BuildingSpec> specs = kFour;
+    specs[0].ticket = true;
+    test::parts().auth->setUser(userWith(specs));
+    open();
+    ASSERT_EQ(page()->cards()->cards().size(), 4);
+    ASSERT_NE(card(0)->ticketMark(), nullptr);
+    EXPECT_TRUE(card(0)->ticketMark()->isVisible());
+    EXPECT_EQ(card(1)->ticketMark(), nullptr) << "no ticket: no mark made";
+    const auto between = [](BuildingView* c) {
+        const int mark = c->ticketMark()->geometry().center().x();
+        const int name = c->nameLabel()->geometry().center().x();
+        const int arrow = c->arrowButton()->geometry().center().x();
+        return std::min(name, arrow) < mark && mark < std::max(name, arrow);
+    };
+    EXPECT_TRUE(between(card(0)));
+    test::parts().auth->user()->buildings[1]->hasNewTicket = true;
+    page()->cards()->refreshCards();
+    settle();
+    ASSERT_NE(card(1)->ticketMark(), nullptr);
+    EXPECT_TRUE(card(1)->ticketMark()->isVisible());
+    EXPECT_TRUE(between(card(1)));
+    test::parts().auth->user()->buildings[1]->hasNewTicket = false;
+    page()->cards()->refreshCards();
+    settle();
+    EXPECT_FALSE(card(1)->ticketMark()->isVisible());
+}
+
 TEST_F(DashboardTest, CardsStartAtTheStartEdgeAndAnExpandedCardPushesOnlyItsColumn) {
     test::parts().auth->setUser(userWith(kFour));
     for (Language lang : {Language::Fa, Language::En}) {

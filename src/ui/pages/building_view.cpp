@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -29,7 +30,50 @@ namespace mahal {
 
 namespace {
 using theme_metrics::m;
+
+// A keyboard focus frame over the whole of a button, as the style draws it
+// for a button of no border and no padding.
+void drawFocus(QPainter& p, const QPushButton* b, const QStyleOptionButton& opt) {
+    if (!(opt.state & QStyle::State_HasFocus)) return;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(opt);
+    focus.rect = b->rect();
+    b->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, b);
 }
+
+// The arrow: its picture alone, in the middle, without a button's frame.
+class ArrowButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect = rect();
+        style()->drawControl(QStyle::CE_PushButtonLabel, &opt, &p, this);
+        drawFocus(p, this, opt);
+    }
+};
+
+// One unfolded row: a rounded panel of the menu colour.
+class DetailRow : public QWidget {
+public:
+    DetailRow(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {
+        setObjectName(QStringLiteral("detailRow"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        page::fillPanel(p, rect(), m.cardRadius, colour_);
+    }
+
+private:
+    QColor colour_;
+};
+}  // namespace
 
 ConnectionMark::ConnectionMark(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("connectionStatus"));
@@ -58,37 +102,36 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     setCursor(Qt::PointingHandCursor);
     const ThemeManager& t = page::theme(ctx_);
 
-    auto* outer = page::column(this, 0, QMargins());
-    tile_ = new QWidget(this);
-    tile_->setObjectName(QStringLiteral("buildingTile"));
-    tile_->setAttribute(Qt::WA_StyledBackground);
-    tile_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    outer->addWidget(tile_);
-    auto* col = page::column(tile_, 0, QMargins(m.gap, 0, m.gap, 0));
+    auto* col = page::column(this, 0, QMargins(m.gap, 0, m.gap, 0));
 
-    auto* title = new QWidget(tile_);
-    title->setFixedHeight(m.cardTitleHeight);
-    auto* row = new QHBoxLayout(title);
+    // The title row, in the card's own layout: its height is the strut's
+    // (the card is as tall as its content wants).
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(m.gap);
-    mark_ = new ConnectionMark(title);
+    row->addStrut(m.cardTitleHeight);
+    mark_ = new ConnectionMark(this);
     row->addWidget(mark_);
-    // Coloured by the cards' style (styleSheet()).
-    name_ = page::plainLabel(QString(), title, {.bold = true, .align = Qt::AlignCenter});
+    name_ = page::plainLabel(QString(), this, {.bold = true, .align = Qt::AlignCenter});
     name_->setObjectName(QStringLiteral("buildingName"));
+    // In the card's text colour, whichever role the label draws with (a
+    // button's, under the card).
+    QPalette names = name_->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        names.setColor(role, t.buildingCardText);
+    name_->setPalette(names);
     row->addWidget(name_, 1);
-    ticket_ = new QLabel(title);
-    ticket_->setObjectName(QStringLiteral("ticketBadge"));
-    ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
-    row->addWidget(ticket_);
+    // The ticket mark comes between the name and the arrow when the
+    // building first has a new ticket (makeTicketMark).
     // The arrow takes its own presses; the rest of the card opens it.
-    arrow_ = new QPushButton(title);
+    arrow_ = new ArrowButton(this);
     arrow_->setObjectName(QStringLiteral("expandButton"));
     arrow_->setFlat(true);
     arrow_->setFixedSize(m.iconButton, m.iconButton);
     arrow_->setIconSize(QSize(m.menuIcon, m.menuIcon));
     row->addWidget(arrow_);
-    col->addWidget(title);
+    col->addLayout(row);
+    titleRow_ = row;
     connect(arrow_, &QPushButton::clicked, this, &BuildingView::toggle);
     connect(this, &QPushButton::clicked, this, &BuildingView::open);
 
@@ -104,30 +147,31 @@ BuildingView::BuildingView(ShellContext& ctx, Building* building, QWidget* paren
     refresh();
 }
 
-QString BuildingView::styleSheet(const ThemeManager& t) {
-    return QStringLiteral("#buildingCard{border:none;padding:0;background:transparent;}"
-                          "#expandButton{border:none;background:transparent;}"
-                          "#buildingTile{background-color:%1;border-radius:%2px;}"
-                          "#buildingTile[expanded=\"true\"]{background-color:transparent;}"
-                          "#detailRow{background-color:%3;border-radius:%4px;}"
-                          "#buildingName{color:%5;}")
-        .arg(ThemeManager::css(t.buildingCard))
-        .arg(m.buildingCardRadius)
-        .arg(ThemeManager::css(t.flowMenuColor))
-        .arg(m.cardRadius)
-        .arg(ThemeManager::css(t.buildingCardText));
+void BuildingView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    drawFocus(p, this, opt);
+    if (!expanded_) page::fillPanel(p, rect(), m.buildingCardRadius, page::theme(ctx_).buildingCard);
+}
+
+void BuildingView::makeTicketMark() {
+    if (ticket_) return;
+    const ThemeManager& t = page::theme(ctx_);
+    ticket_ = new QLabel(this);
+    ticket_->setObjectName(QStringLiteral("ticketBadge"));
+    ticket_->setPixmap(lineIcon(LineIcon::headset, t.buildingCardText, m.smallIcon).pixmap(m.smallIcon, m.smallIcon));
+    titleRow_->insertWidget(titleRow_->indexOf(arrow_), ticket_);
 }
 
 void BuildingView::makeDetails() {
     if (details_) return;
-    details_ = new QWidget(tile_);
+    details_ = new QWidget(this);
     details_->setObjectName(QStringLiteral("buildingDetails"));
     auto* dl = page::column(details_, m.rowGap, QMargins(0, 0, 0, m.gap));
     const Tr labels[] = {texts::cardIdentifier, texts::cardManager, texts::cardSerial};
     for (const Tr& label : labels) {
-        auto* cell = new QWidget(details_);
-        cell->setObjectName(QStringLiteral("detailRow"));
-        cell->setAttribute(Qt::WA_StyledBackground);
+        auto* cell = new DetailRow(page::theme(ctx_).flowMenuColor, details_);
         cell->setMinimumHeight(m.fieldHeight);
         auto* cl = new QHBoxLayout(cell);
         cl->setContentsMargins(m.gap, 0, m.gap, 0);
@@ -196,6 +240,7 @@ void BuildingView::toggle() {
         turn_.setEndValue(1.0);
     }
     expanded_ = !expanded_;
+    update();  // the tile goes while unfolded
     if (expanded_) makeDetails();
     if (details_) details_->setVisible(expanded_);
     turn_.start();
@@ -204,17 +249,11 @@ void BuildingView::toggle() {
 
 void BuildingView::refresh() {
     const ThemeManager& t = page::theme(ctx_);
-    // Polished again only when it changes.
-    if (tile_->property("expanded").toBool() != expanded_) {
-        tile_->setProperty("expanded", expanded_);
-        tile_->style()->unpolish(tile_);
-        tile_->style()->polish(tile_);
-        tile_->update();
-    }
     const Building* b = building();
     if (!b) return;
     if (name_->text() != b->name) name_->setText(b->name);
-    ticket_->setVisible(b->hasNewTicket);
+    if (b->hasNewTicket) makeTicketMark();
+    if (ticket_) ticket_->setVisible(b->hasNewTicket);
     const KnxDevice* main = b->getDevice();
     mark_->setVisible(main != nullptr);
     if (main) {

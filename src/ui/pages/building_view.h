@@ -2,19 +2,20 @@
 // One building's card on the dashboard: the main board's connection mark,
 // the name, a ticket mark and an arrow that unfolds the building's id,
 // manager and serial. A press anywhere else on the card opens the
-// building, or warns when the user may not open it.
+// building, or warns when the user may not open it. The card paints its
+// fixed look from the theme (its tile, its arrow), with no style sheet of
+// its own or of the widget holding it.
 #include <QPixmap>
 #include <QPushButton>
 #include <QVariantAnimation>
 
 #include <cstdint>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 namespace mahal {
-
-class ThemeManager;
 
 struct ShellContext;
 class Building;
@@ -40,14 +41,13 @@ public:
     static constexpr int kArrowMs = 200;
 
     BuildingView(ShellContext& ctx, Building* building, QWidget* parent = nullptr);
-    // The cards' style, set once on the widget holding them.
-    static QString styleSheet(const ThemeManager& t);
 
     std::int64_t buildingId() const { return id_; }
     bool isExpanded() const { return expanded_; }
     QPushButton* arrowButton() const { return arrow_; }
     QLabel* nameLabel() const { return name_; }
     ConnectionMark* connectionMark() const { return mark_; }
+    // The ticket mark; none until the building first has a new ticket.
     QLabel* ticketMark() const { return ticket_; }
     // The unfolded rows; none until the card is first unfolded.
     QWidget* details() const { return details_; }
@@ -64,9 +64,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    // The tile under the card's rows (none while unfolded).
+    void paintEvent(QPaintEvent*) override;
+
 private:
     void setArrowTurn(double turns);
     void makeDetails();
+    void makeTicketMark();
     // Id, manager and serial as the building gives them now.
     QStringList currentValues() const;
     Building* building() const;
@@ -74,13 +79,13 @@ private:
     ShellContext& ctx_;
     std::int64_t id_;
     bool expanded_ = false;
-    QWidget* tile_ = nullptr;
     ConnectionMark* mark_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* ticket_ = nullptr;
     QPushButton* arrow_ = nullptr;
     QWidget* details_ = nullptr;
     QVBoxLayout* col_ = nullptr;
+    QHBoxLayout* titleRow_ = nullptr;
     QList<QLabel*> values_;
     QVariantAnimation turn_;
     QPixmap arrowPicture_;

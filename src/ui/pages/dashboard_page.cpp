@@ -80,13 +80,15 @@ void UserDashboard::rebuild() {
     cards_.clear();
     grid_ = nullptr;
     contact_ = nullptr;
-    // Made in the scroll area's viewport and styled before the cards come,
-    // so that each card is styled once.
+    // Made in the scroll area's viewport, which it fills with the page's
+    // colour (the scroll area has it fill its background); the cards paint
+    // their own look, so no style sheet of the body's makes each card's
+    // widgets go through the sheet's rules.
     auto* body = new QWidget(scroll_->viewport());
     body->setObjectName(QStringLiteral("dashboardBody"));
-    body->setAutoFillBackground(false);
-    body->setStyleSheet(QStringLiteral("#dashboardBody{background-color:%1;}").arg(ThemeManager::css(t.buildingBackground)) +
-                        BuildingView::styleSheet(t));
+    QPalette fill = body->palette();
+    fill.setColor(QPalette::Window, t.buildingBackground);
+    body->setPalette(fill);
     const User* u = ctx_.engine.auth->user();
     const bool any = u && std::any_of(u->buildings.begin(), u->buildings.end(), [](const auto& b) { return b != nullptr; });
     if (any) {

@@ -14,6 +14,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -244,6 +246,31 @@ QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& nam
     b->setFixedSize(m.dialogCloseBox, m.dialogCloseBox);
     b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     return b;
+}
+
+void fillPanel(QPainter& p, const QRect& r, int radius, const QColor& colour) {
+    if (radius <= 0 || 2 * radius > r.width() || 2 * radius > r.height()) {
+        p.fillRect(r, colour);
+        return;
+    }
+    // Clockwise from the top edge's start, each corner a quarter arc.
+    const QRectF b(r);
+    const qreal d = 2.0 * radius;
+    QPainterPath path;
+    path.moveTo(b.x() + radius, b.y());
+    path.lineTo(b.right() - radius, b.y());
+    path.arcTo(b.right() - d, b.y(), d, d, 90, -90);
+    path.lineTo(b.right(), b.bottom() - radius);
+    path.arcTo(b.right() - d, b.bottom() - d, d, d, 0, -90);
+    path.lineTo(b.x() + radius, b.bottom());
+    path.arcTo(b.x(), b.bottom() - d, d, d, 270, -90);
+    path.lineTo(b.x(), b.y() + radius);
+    path.arcTo(b.x(), b.y(), d, d, 180, -90);
+    path.closeSubpath();
+    const bool smooth = p.renderHints() & QPainter::Antialiasing;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, colour);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 }  // namespace mahal::page

@@ -21,6 +21,8 @@
 #include <optional>
 
 class QBoxLayout;
+class QPainter;
+class QRect;
 class QHBoxLayout;
 class QIcon;
 class QLabel;
@@ -111,6 +113,11 @@ AppBar appBar(QWidget* parent, const ThemeManager& theme, const Auth& auth);
 
 // A flat icon button of an app bar.
 QPushButton* barButton(const QIcon& icon, const QString& tip, const QString& name, QWidget* parent);
+
+// Fills a panel of rounded corners as a style sheet's background-color with
+// border-radius fills it (the same outline, smoothed), for the widgets that
+// paint their fixed look themselves: square when the corners do not fit.
+void fillPanel(QPainter& p, const QRect& r, int radius, const QColor& colour);
 
 }  // namespace page
 }  // namespace mahal
