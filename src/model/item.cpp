@@ -103,6 +103,8 @@ std::shared_ptr<Item> Item::fromSharedItem(const SharedItem& s) {
 Json Item::toJson() const {
     try {
         Json j = Json::object();
+        // Room for its fields at once: a large building has thousands of items.
+        j.get_ref<Json::object_t&>().reserve(14);
         j["hasSchedule"] = hasSchedule;
         j["id"] = id;
         j["building_id"] = building_id;
