@@ -14,7 +14,8 @@
 // handed the store: made without one, it is a handle on the engine's.
 //
 // Every write is committed (and synced to disk) before it reports success, so
-// a value a call reported as written survives a crash or a kill right after.
+// a value a call reported as written survives a crash or a kill right after
+// (a writeLater value: once flush() has returned).
 // Values under the keys that hold secrets (see isSealedKey) get an extra
 // authenticated seal under a per-installation key; readers and writers see
 // the plain value and never notice.
@@ -153,7 +154,8 @@ public:
     // writer thread, after every write asked for before; when one value
     // cannot be made, none of them is stored. Returns at once: false when
     // they cannot be stored at all (the store is closed or read-only, or a
-    // sealed key has no store key), which is logged.
+    // sealed key has no store key), which is logged. The values are made
+    // on the writer thread: they read only what they hold, never the store.
     bool writeLater(std::vector<LaterWrite> writes);
     // Waits until every write handed to writeLater is done; false when one
     // of them failed since the last flush (each failure is logged).
