@@ -3,7 +3,9 @@
 // server peer (tests/peers, HTTPS on loopback, its own thread) holds the
 // user's record; the dashboard is shown; each round the program asks for the
 // synchronisation and the time runs until the dashboard's next frame is
-// painted with the new tree. The fair floor, in the same rounds: a bare
+// painted with the new tree (the user's record is then still being stored
+// on the store's writer thread: that is waited for after the round, untimed,
+// and told). The fair floor, in the same rounds: a bare
 // window that asks the same server for the same answer over HTTPS (its own
 // client, the same certificate authority and token), parses it (nlohmann)
 // and lays out as many texts as the dashboard shows, in the dashboard's
@@ -13,6 +15,7 @@
 #include "building_world.h"
 
 #include "core/json.h"
+#include "core/storage_manager.h"
 #include "services/http_client.h"
 #include "peers/account_server.h"
 #include "support/account_settings.h"
@@ -179,6 +182,7 @@ void BM_SyncAnswerToDashboard(benchmark::State& state) {
     const std::string record = dumpCompact(user->toJson());
     server.syncUser = nlohmann::ordered_json::parse(record);
     Auth& auth = bench::engine().auth();
+    KeyValueStore& store = bench::engine().store();
     auth.setUser(user);
     window->open(kDesk, Language::Fa, QStringLiteral("/dashboard"));
     auto* page = qobject_cast<DashboardPage*>(window->app->router().currentPage());
@@ -208,6 +212,13 @@ void BM_SyncAnswerToDashboard(benchmark::State& state) {
                 QApplication::processEvents();
                 window->app->repaint();
                 rounds.add("program", msSince(arrival.clock));
+                // The user's record goes on to the store on the store's
+                // writer thread; it is done before the next round (untimed).
+                if (!store.flush()) {
+                    state.SkipWithError("the user record was not stored");
+                    return;
+                }
+                rounds.add("stored", msSince(arrival.clock));
             } else {
                 const double ms = bare.once();
                 if (ms < 0) {
@@ -223,6 +234,8 @@ void BM_SyncAnswerToDashboard(benchmark::State& state) {
     std::printf("items before the synchronisations %zu, after %zu\n", itemCount(*user), itemCount(*auth.user()));
     state.counters["program_ms"] = rounds.median("program");
     state.counters["floor_ms"] = rounds.median("floor");
+    state.counters["stored_ms"] = rounds.median("stored");
+    std::printf("the user record is stored in the background, %.1f ms after the answer\n", rounds.median("stored"));
     std::printf("synchronisation answer (%.2f MB) to the dashboard painted: %.1f ms against the floor's %.1f ms "
                 "(%d texts shown)\n",
                 record.size() / 1e6, rounds.median("program"), rounds.median("floor"), texts);

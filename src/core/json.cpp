@@ -3,6 +3,8 @@
 #include "core/drop_log.h"
 #include "core/log/categories.h"
 
+#include <cstring>
+
 namespace mahal {
 
 std::string dumpCompact(const Json& j) {
@@ -19,17 +21,23 @@ void appendCompact(std::string& out, const Json& j) {
 
 bool jsonDepthWithin(std::string_view text, int maxDepth) {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        switch (*p++) {
+        case '"':
+            // To the quote that ends the string: the first one not escaped,
+            // that is, not after an odd run of backslashes. Most of a large
+            // record is strings, skipped at memchr's pace.
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p)));
+                if (!quote) return true;  // an open string to the end: no more brackets
+                std::size_t slashes = 0;
+                for (const char* b = quote; b > p && b[-1] == '\\'; --b) ++slashes;
+                p = quote + 1;
+                if (slashes % 2 == 0) break;
+            }
+            break;
         case '[':
         case '{':
             if (++depth > maxDepth) return false;

@@ -4,6 +4,7 @@
 #include "core/log/categories.h"
 #include "core/storage_manager_internal.h"
 #include "core/store_seal.h"
+#include "core/store_writes.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -184,13 +185,15 @@ std::optional<QString> plainValue(Container& c, const QString& key) {
 
 using store_detail::Container;
 
-KeyValueStore::KeyValueStore() : container_(std::make_unique<Container>()) {}
+KeyValueStore::KeyValueStore()
+    : container_(std::make_unique<Container>()), writes_(std::make_unique<store_detail::WriteQueue>()) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::open() { return open(StoreOptions{}); }
 
 bool KeyValueStore::open(const StoreOptions& options) {
+    writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.open(options);
@@ -203,6 +206,7 @@ bool KeyValueStore::syncNewStore() {
 }
 
 void KeyValueStore::close() {
+    writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     c.close();
@@ -245,6 +249,7 @@ bool KeyValueStore::isSealedKey(const QString& key) {
 }
 
 QString KeyValueStore::readString(const QString& key) const {
+    writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return store_detail::plainValue(c, key).value_or(QString());
@@ -253,6 +258,7 @@ QString KeyValueStore::readString(const QString& key) const {
 bool KeyValueStore::writeString(const QString& key, const QString& value) { return writeUtf8(key, value.toUtf8()); }
 
 bool KeyValueStore::writeUtf8(const QString& key, QByteArrayView value) {
+    writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     if (!isSealedKey(key)) return c.writeRawUtf8(key, value);
@@ -270,10 +276,68 @@ bool KeyValueStore::writeUtf8(const QString& key, QByteArrayView value) {
 }
 
 bool KeyValueStore::containsKey(const QString& key) const {
+    writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return store_detail::plainValue(c, key).has_value();
 }
+
+bool KeyValueStore::writeLater(std::vector<LaterWrite> writes) {
+    if (writes.empty()) return true;
+    auto& c = *container_;
+    // The seal keys are taken here, on the caller's thread: loading them may
+    // ask the keychain, which wants this thread's event loop.
+    std::vector<QByteArray> sealKeys(writes.size());
+    {
+        std::lock_guard lock(c.mutex);
+        const QString& first = writes.front().key;
+        if (!c.ensureOpen()) {
+            qCWarning(lcCore) << "store write of" << first << "failed: the store is not open";
+            return false;
+        }
+        if (!c.isWritable()) {
+            qCWarning(lcCore) << "store write of" << first << "failed: the store is read-only in this run";
+            return false;
+        }
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (!isSealedKey(writes[i].key)) continue;
+            const store_seal::KeyRing* ring = c.keys();
+            if (!ring || ring->primary.isEmpty()) {
+                qCWarning(lcCore) << "store write of" << writes[i].key << "failed: no store key to seal it with";
+                return false;
+            }
+            sealKeys[i] = ring->primary;
+        }
+    }
+    std::vector<QString> keys;
+    keys.reserve(writes.size());
+    for (const LaterWrite& w : writes) keys.push_back(w.key);
+    Container* container = &c;
+    writes_->push(std::move(keys), [container, writes = std::move(writes), sealKeys = std::move(sealKeys)] {
+        std::vector<QByteArray> values;
+        values.reserve(writes.size());
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            std::optional<QByteArray> v = writes[i].value ? writes[i].value() : std::nullopt;
+            if (v && !sealKeys[i].isEmpty()) {
+                v = store_seal::sealUtf8(sealKeys[i], writes[i].key, *v);
+                if (!v) qCWarning(lcCore) << "store write of" << writes[i].key << "failed: sealing failed";
+            } else if (!v) {
+                qCWarning(lcCore) << "store write of" << writes[i].key << "failed: its value could not be made";
+            }
+            if (!v) return false;
+            values.push_back(std::move(*v));
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            std::lock_guard lock(container->mutex);
+            ok = container->writeRawUtf8(writes[i].key, values[i]) && ok;
+        }
+        return ok;
+    });
+    return true;
+}
+
+bool KeyValueStore::flush() { return writes_->flush(); }
 
 Json KeyValueStore::readJson(const QString& key) const {
     const QString text = readString(key);
@@ -294,12 +358,14 @@ bool KeyValueStore::readBool(const QString& key, bool fallback) const {
 }
 
 bool KeyValueStore::remove(const QString& key) {
+    writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.removeRaw(key);
 }
 
 bool KeyValueStore::clear() {
+    writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
     return c.clearAll();

@@ -14,20 +14,32 @@
 // handed the store: made without one, it is a handle on the engine's.
 //
 // Every write is committed (and synced to disk) before it reports success, so
-// a value a call reported as written survives a crash or a kill right after.
+// a value a call reported as written survives a crash or a kill right after
+// (a writeLater value: once flush() has returned).
 // Values under the keys that hold secrets (see isSealedKey) get an extra
 // authenticated seal under a per-installation key; readers and writers see
 // the plain value and never notice.
 //
 // All calls normally come from the UI thread; the store is safe to use from
 // other threads as well (one lock around the connection).
+//
+// A large value that the caller need not wait for is handed to writeLater:
+// it is made and written on the store's own writer thread, in the order the
+// writes were asked for. Whoever reads or writes that key afterwards waits
+// for it (and clear, open and close wait for every queued write), so what
+// the store hands out is always the latest value; flush() waits for every
+// queued write, and the store's destruction makes them first.
 
 #include "core/json_fwd.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace mahal {
 
@@ -79,7 +91,15 @@ struct StoreOptions {
 
 namespace store_detail {
 class Container;
+class WriteQueue;
 }
+
+// One write of KeyValueStore::writeLater: the UTF-8 bytes of the text to
+// store under key, made on the writer thread (nullopt: it could not be made).
+struct LaterWrite {
+    QString key;
+    std::function<std::optional<QByteArray>()> value;
+};
 
 class KeyValueStore {
 public:
@@ -130,6 +150,16 @@ public:
     // writeString of the text whose UTF-8 bytes are value (a large text
     // stored without its UTF-16 copies).
     bool writeUtf8(const QString& key, QByteArrayView value);
+    // Makes the values of writes and stores them, in order, on the store's
+    // writer thread, after every write asked for before; when one value
+    // cannot be made, none of them is stored. Returns at once: false when
+    // they cannot be stored at all (the store is closed or read-only, or a
+    // sealed key has no store key), which is logged. The values are made
+    // on the writer thread: they read only what they hold, never the store.
+    bool writeLater(std::vector<LaterWrite> writes);
+    // Waits until every write handed to writeLater is done; false when one
+    // of them failed since the last flush (each failure is logged).
+    bool flush();
     // True when the key holds a (readable) value; false otherwise and on
     // any error.
     bool containsKey(const QString& key) const;
@@ -165,6 +195,8 @@ public:
 
 private:
     std::unique_ptr<store_detail::Container> container_;
+    // Made after (so ended before) the container it writes to.
+    std::unique_ptr<store_detail::WriteQueue> writes_;
 };
 
 // A handle on a store: every call goes to the store it was made on.

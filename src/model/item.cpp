@@ -103,20 +103,25 @@ std::shared_ptr<Item> Item::fromSharedItem(const SharedItem& s) {
 Json Item::toJson() const {
     try {
         Json j = Json::object();
-        j["hasSchedule"] = hasSchedule;
-        j["id"] = id;
-        j["building_id"] = building_id;
-        j["item_type_id"] = item_type_id;
-        j["region_id"] = region_id;
-        j["v"] = v;
-        j["device_id"] = device_id;
-        j["on"] = on;
-        j["shared"] = shared;
-        j["name"] = toStd(storedName);
-        j["debugName"] = toStd(debugName);
-        j["options"] = options ? *options : Json(nullptr);
-        j["byKey"] = byKey;
-        j["log"] = log ? 1 : 0;
+        // Its fields appended in their order, each key once: a large
+        // building has thousands of items, and the record is written at
+        // every save.
+        Json::object_t::Container& fields = j.get_ref<Json::object_t&>();
+        fields.reserve(14);
+        fields.emplace_back("hasSchedule", hasSchedule);
+        fields.emplace_back("id", id);
+        fields.emplace_back("building_id", building_id);
+        fields.emplace_back("item_type_id", item_type_id);
+        fields.emplace_back("region_id", region_id);
+        fields.emplace_back("v", v);
+        fields.emplace_back("device_id", device_id);
+        fields.emplace_back("on", on);
+        fields.emplace_back("shared", shared);
+        fields.emplace_back("name", toStd(storedName));
+        fields.emplace_back("debugName", toStd(debugName));
+        fields.emplace_back("options", options ? *options : Json(nullptr));
+        fields.emplace_back("byKey", byKey);
+        fields.emplace_back("log", log ? 1 : 0);
         return j;
     } catch (const std::exception& e) {
         qCWarning(lcModel) << "item" << id << "could not be written:" << e.what();

@@ -94,8 +94,10 @@ public:
                     std::function<void(std::optional<Json>)> done);
     // Second login step; true when logged in, synchronised and stored.
     void login(const QString& code, const QString& name, std::function<void(bool)> done);
-    // Stores the user record ("mobile" and "user" sealed); true when
-    // "user" was written.
+    // Stores the user record ("mobile" and "user" sealed): the record is
+    // read from the model at once and written on the store's writer thread
+    // (whoever reads the store afterwards gets it; store().flush() waits for
+    // it). True when it was handed to the store.
     bool save();
     void logout();
     QString minifiedEmail() const;
@@ -182,10 +184,15 @@ private:
     std::unique_ptr<User> readUserRecord(const Json& j) const;
     // A synchronisation reply's user record read in full, or null (logged
     // under `what`) when the reply cannot be read.
-    std::unique_ptr<User> readSyncReply(const QString& reply, const char* what) const;
+    // parsed, when given, is set to the parsed answer (to be freed later).
+    std::unique_ptr<User> readSyncReply(const QString& reply, const char* what,
+                                        std::shared_ptr<const void>* parsed = nullptr) const;
     // A synchronisation's new tree is in place: stored, told, and the
-    // caller's after-action run (its failure logged).
-    void finishSync(const std::function<void()>& onDone);
+    // caller's after-action run (its failure logged). reply (the parsed
+    // answer) is freed with the store's write, off the UI thread.
+    void finishSync(const std::function<void()>& onDone, std::shared_ptr<const void> reply = {});
+    // save(), alsoFree let go on the store's writer thread once written.
+    bool storeUser(std::shared_ptr<const void> alsoFree);
 
     Session& session_;
     UserMessages& messages_;

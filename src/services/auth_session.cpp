@@ -97,8 +97,8 @@ void Auth::ensureServices() const { accountServices_.installOnce(session_); }
 
 std::unique_ptr<User> Auth::readUserRecord(const Json& j) const { return readUser(j, familiesOf(session_)); }
 
-void Auth::finishSync(const std::function<void()>& onDone) {
-    save();
+void Auth::finishSync(const std::function<void()>& onDone, std::shared_ptr<const void> reply) {
+    storeUser(std::move(reply));
     forceSyncDone();
     Q_EMIT buildingsChanged();
     if (!onDone) return;
@@ -109,14 +109,19 @@ void Auth::finishSync(const std::function<void()>& onDone) {
     }
 }
 
-std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what) const {
+std::unique_ptr<User> Auth::readSyncReply(const QString& reply, const char* what,
+                                          std::shared_ptr<const void>* parsed) const {
     try {
-        const auto j = parseJson(reply);
-        if (!j || j->is_null()) {
+        std::optional<Json> read = parseJson(reply);
+        // The parsed answer is a tree of a megabyte or more: whoever asks
+        // for it frees it where it does not hold up the screen.
+        auto j = std::make_shared<const std::optional<Json>>(std::move(read));
+        if (parsed) *parsed = j;
+        if (!*j || (*j)->is_null()) {
             qCInfo(lcServices) << what << "gave no readable reply";
             return nullptr;
         }
-        const Json& record = json_read::requireObject(*j, what);
+        const Json& record = json_read::requireObject(**j, what);
         if (!record.contains("user") || !record["user"].is_object())
             throw std::runtime_error("the reply holds no user record");
         return readUser(record["user"], familiesOf(session_));
@@ -283,20 +288,28 @@ void Auth::login(const QString& code, const QString& name, std::function<void(bo
     });
 }
 
-bool Auth::save() {
+bool Auth::save() { return storeUser({}); }
+
+bool Auth::storeUser(std::shared_ptr<const void> alsoFree) {
     if (!user_) return false;
     bool ok = false;
     try {
-        // Kept as UTF-8 bytes from the record's text to the store: the
-        // record of a large building is megabytes.
-        const auto sealed =
-            Cipher(User::userKey(user_->mobile)).encryptUtf8(dumpCompact(user_->toJson()));
-        if (!sealed) {
-            qCWarning(lcServices) << "the user record could not be enciphered";
-        } else {
-            store_.writeString(store_keys::kMobile, user_->mobile);
-            ok = store_.writeUtf8(store_keys::kUser, *sealed);
-        }
+        // The record is read from the model here; the rest (its text, the
+        // cipher, the store's seal and the write of megabytes) is done on
+        // the store's writer thread, the user's key taken with it. The
+        // record of a large building stays UTF-8 bytes all the way.
+        auto record = std::make_shared<const Json>(user_->toJson());
+        const QString mobile = user_->mobile;
+        const QByteArray mobileUtf8 = mobile.toUtf8();
+        ok = store_.writeLater({
+            {QString::fromUtf8(store_keys::kMobile), [mobileUtf8] { return std::optional<QByteArray>(mobileUtf8); }},
+            {QString::fromUtf8(store_keys::kUser),
+             [record, mobile, alsoFree]() -> std::optional<QByteArray> {
+                 const auto sealed = Cipher(User::userKey(mobile)).encryptUtf8(dumpCompact(*record));
+                 if (!sealed) qCWarning(lcServices) << "the user record could not be enciphered";
+                 return sealed;
+             }},
+        });
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "saving the user failed:" << e.what();
     }
@@ -400,7 +413,8 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
     // The new tree is read completely before anything of the old one is
     // touched, so a reply that cannot be read leaves the user, its boards'
     // timers and the store as they were.
-    std::unique_ptr<User> fresh = readSyncReply(reply, "synchronisation");
+    std::shared_ptr<const void> parsed;
+    std::unique_ptr<User> fresh = readSyncReply(reply, "synchronisation", &parsed);
     if (!fresh) return result(false);
 
     try {
@@ -437,7 +451,7 @@ void Auth::completeSync(const QString& reply, const QString& keptToken, std::uin
 
     if (isTouchPanel() && !narrowToPanel(keptToken)) return result(false);
 
-    finishSync(onDone);
+    finishSync(onDone, std::move(parsed));
     result(true);
 }
 

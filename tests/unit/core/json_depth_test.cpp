@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[\"\\\"" + std::string(5000, '{') + "\"]", true},
                       DepthCase{"escaped backslash ends before the quote",
                                 "[\"\\\\\"," + arrays(kMaxJsonDepth) + "]", false},
+                      DepthCase{"an escaped backslash then an escaped quote keep it open",
+                                "[\"\\\\\\\"" + std::string(5000, '{') + "\"]", true},
+                      DepthCase{"brackets after a string closed by its second quote",
+                                "[\"a\\\"b\"," + arrays(kMaxJsonDepth) + "]", false},
                       DepthCase{"a hundred thousand deep", arrays(100'000), false},
                       DepthCase{"unclosed", std::string(100'000, '['), false}),
     [](const auto& info) {

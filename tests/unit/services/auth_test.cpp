@@ -316,6 +316,34 @@ TEST_F(AuthTest, SynchronisationReplacesTheTreeAndStopsTheOldBoards) {
     EXPECT_EQ((*storedUser())["buildings"][0]["name"], "خانه نو");
 }
 
+// The record is written on the store's writer thread: what comes right
+// after a save (more saves, a restart's read, a logout) finds the saves
+// made in their order, and a logout is never undone by a late write.
+TEST_F(AuthTest, WhatFollowsASaveAtOnceFindsItInOrder) {
+    ASSERT_TRUE(logIn());
+    auto& auth = test::engine().auth();
+    for (const QString& name : {QStringLiteral("یک"), QStringLiteral("دو"), QStringLiteral("سه")}) {
+        auth.user()->buildings.front()->name = name;
+        ASSERT_TRUE(auth.save());
+    }
+    restart();
+    ASSERT_TRUE(auth.user());
+    EXPECT_EQ(auth.user()->buildings.front()->name, QStringLiteral("سه"));
+    EXPECT_EQ((*storedUser())["buildings"][0]["name"], "سه");
+    EXPECT_TRUE(test::engine().store().flush());
+
+    auth.user()->buildings.front()->name = QStringLiteral("چهار");
+    ASSERT_TRUE(auth.save());
+    auth.logout();
+    settle();
+    EXPECT_TRUE(test::engine().store().flush());
+    for (const char* key : {store_keys::kUser, store_keys::kMobile})
+        EXPECT_FALSE(test::engine().store().containsKey(key)) << key;
+    restart();
+    EXPECT_FALSE(auth.user());
+    EXPECT_EQ(routes, QStringList{QStringLiteral("/checkPhone")});
+}
+
 TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
     ASSERT_TRUE(logIn());
     auto& auth = test::engine().auth();

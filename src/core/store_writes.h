@@ -1,0 +1,59 @@
+#pragma once
+// The store's writes made on its own writer thread (KeyValueStore::
+// writeLater): one queue, run in the order the writes were asked for, so a
+// later value of a key is never overwritten by an earlier one. The store
+// keeps what it hands out consistent: a read or a write of a key waits for
+// the queued writes of that key, and clear, open and close wait for all of
+// them.
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mahal::store_detail {
+
+class WriteQueue {
+public:
+    // A job writes the keys it was queued with and tells whether it did.
+    using Job = std::function<bool()>;
+
+    WriteQueue() = default;
+    // Runs what is queued, then ends the thread.
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // Queues job, which writes keys; the thread is started on first use.
+    void push(std::vector<QString> keys, Job job);
+    // Returns once no queued or running job writes key.
+    void waitFor(const QString& key);
+    // Returns once nothing is queued or running.
+    void waitAll();
+    // waitAll; false when a job failed since the last call.
+    bool flush();
+
+private:
+    struct Entry {
+        std::vector<QString> keys;
+        Job job;
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Entry> queue_;
+    // Queued or running jobs of each key.
+    std::map<QString, int> pending_;
+    bool running_ = false;
+    bool stopping_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
+}  // namespace mahal::store_detail
