@@ -1,10 +1,5 @@
 #include "ui/scenarios/smart_scenario_dialog.h"
 
-#include "ui/dialogs/frame_beneath.h"
-#include "ui/scenarios/backup_dialogs.h"
-
-#include "ui/scenarios/smart_scenario_view_dialog.h"
-
 #include "core/clock.h"
 #include "core/l10n/localization.h"
 #include "core/l10n/texts_dashboard.h"
@@ -20,14 +15,17 @@
 #include "services/auth.h"
 #include "services/service_manager.h"
 #include "services/user_messages.h"
-#include "ui/dialogs/confirmation_dialog.h"
 #include "ui/context/openers.h"
+#include "ui/context/shell_context.h"
+#include "ui/dialogs/confirmation_dialog.h"
+#include "ui/dialogs/frame_beneath.h"
 #include "ui/dialogs/help_dialog.h"
 #include "ui/dialogs/rename_dialog.h"
-#include "ui/context/shell_context.h"
+#include "ui/images/line_icons.h"
+#include "ui/scenarios/backup_dialogs.h"
+#include "ui/scenarios/smart_scenario_view_dialog.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
-#include "ui/images/line_icons.h"
 #include "ui/widgets/lazy_rows.h"
 #include "ui/widgets/toggle_switch.h"
 
