@@ -15,6 +15,7 @@
 #include <QIODevice>
 
 #include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -27,6 +28,10 @@
 namespace mahal {
 
 namespace {
+
+// The frames of a tag are made by a factory of the read's own, with the
+// library's default rules, rather than by the library's shared one.
+class FrameMaker : public TagLib::ID3v2::FrameFactory {};
 
 QString fromTagLib(const TagLib::String& s) { return QString::fromStdString(s.to8Bit(true)); }
 
@@ -328,7 +333,8 @@ std::vector<Id3TagSet> readId3Tags(QIODevice& file, const Id3Limits& limits, con
     if (bounded.isEmpty()) return sets;
     TagLib::ByteVector data(bounded.constData(), static_cast<unsigned int>(bounded.size()));
     TagLib::ByteVectorStream stream(data);
-    TagLib::MPEG::File mpeg(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    FrameMaker frames;  // outlives the file, whose tag makes its frames with it
+    TagLib::MPEG::File mpeg(&stream, &frames, false);
     if (!mpeg.isValid()) throw std::runtime_error("not an MPEG file");
     if (mpeg.hasID3v2Tag()) {
         TagLib::ID3v2::Tag* v2 = mpeg.ID3v2Tag();
