@@ -46,9 +46,10 @@ inline void untilPainted(const PaintCounter& counter, int before) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// steps scroll steps of px, down to the end and back up, each painted; the
-// CPU seconds per step.
-inline double scrollSteps(QAbstractScrollArea* area, const PaintCounter& counter, int steps, int px) {
+// steps scroll steps of px, down to the end and back up, each followed by
+// painted(); the CPU seconds per step.
+template <typename Painted>
+double steppedScroll(QAbstractScrollArea* area, int steps, int px, Painted painted) {
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(0);
     QApplication::processEvents();
@@ -56,29 +57,29 @@ inline double scrollSteps(QAbstractScrollArea* area, const PaintCounter& counter
     const double t0 = threadCpuSeconds();
     for (int i = 0; i < steps; ++i) {
         if (bar->value() + dir * px > bar->maximum() || bar->value() + dir * px < 0) dir = -dir;
-        const int before = counter.paints;
-        bar->setValue(bar->value() + dir * px);
-        QApplication::processEvents();
-        untilPainted(counter, before);
+        painted([&] { bar->setValue(bar->value() + dir * px); });
     }
     return (threadCpuSeconds() - t0) / steps;
+}
+
+// The steps, each painted in its window.
+inline double scrollSteps(QAbstractScrollArea* area, const PaintCounter& counter, int steps, int px) {
+    return steppedScroll(area, steps, px, [&](const auto& step) {
+        const int before = counter.paints;
+        step();
+        QApplication::processEvents();
+        untilPainted(counter, before);
+    });
 }
 
 // The same steps, each followed by the viewport painted whole into a
 // picture: the list's own painting, without what lies beneath it in its
 // window.
 inline double grabSteps(QAbstractScrollArea* area, int steps, int px) {
-    QScrollBar* bar = area->verticalScrollBar();
-    bar->setValue(0);
-    QApplication::processEvents();
-    int dir = 1;
-    const double t0 = threadCpuSeconds();
-    for (int i = 0; i < steps; ++i) {
-        if (bar->value() + dir * px > bar->maximum() || bar->value() + dir * px < 0) dir = -dir;
-        bar->setValue(bar->value() + dir * px);
+    return steppedScroll(area, steps, px, [&](const auto& step) {
+        step();
         (void)area->viewport()->grab();
-    }
-    return (threadCpuSeconds() - t0) / steps;
+    });
 }
 
 }  // namespace mahal::bench

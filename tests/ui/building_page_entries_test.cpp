@@ -31,6 +31,17 @@ protected:
         BuildingPage::setBackgroundIO(nullptr);
         test::parts().auth->setUser(nullptr);
     }
+    // The home with 60 more regions of a dimmer each, in a phone's window:
+    // a grid many screens tall.
+    void openTallHome() {
+        auto u = fixtureHome();
+        Building& b = *u->buildings[0];
+        for (int r = 0; r < 60; ++r) {
+            addRegion(b, {3000 + r, 1, QStringLiteral("اتاق %1").arg(r)});
+            addItem(b, ItemTypes::DIM_LIGHT, 4000 + r, 3000 + r, QStringLiteral("چراغ %1").arg(r));
+        }
+        open(u, {480, 800});
+    }
     void open(std::shared_ptr<User> u, QSize size) {
         user = u;
         test::parts().auth->setUser(u);
@@ -164,13 +175,7 @@ TEST_F(BuildingPageEntries, APointUnderOthersFliesWithItsEntries) {
 }
 
 TEST_F(BuildingPageEntries, GridTilesFarOutOfViewDropTheirEntriesAndShowTheItemsAsTheyAreOnReturn) {
-    auto u = fixtureHome();
-    Building& b = *u->buildings[0];
-    for (int r = 0; r < 60; ++r) {
-        addRegion(b, {3000 + r, 1, QStringLiteral("اتاق %1").arg(r)});
-        addItem(b, ItemTypes::DIM_LIGHT, 4000 + r, 3000 + r, QStringLiteral("چراغ %1").arg(r));
-    }
-    open(u, {480, 800});
+    openTallHome();
     const QList<RegionView*> tiles = page()->regionTiles();
     ASSERT_EQ(tiles.size(), 63);
     RegionView* first = tiles.first();
@@ -210,13 +215,7 @@ TEST_F(BuildingPageEntries, GridTilesFarOutOfViewDropTheirEntriesAndShowTheItems
 }
 
 TEST_F(BuildingPageEntries, TheKeyboardKeepsTheEntriesOfTheTileItIsIn) {
-    auto u = fixtureHome();
-    Building& b = *u->buildings[0];
-    for (int r = 0; r < 60; ++r) {
-        addRegion(b, {3000 + r, 1, QStringLiteral("اتاق %1").arg(r)});
-        addItem(b, ItemTypes::DIM_LIGHT, 4000 + r, 3000 + r, QStringLiteral("چراغ %1").arg(r));
-    }
-    open(u, {480, 800});
+    openTallHome();
     RegionView* first = page()->regionTiles().first();
     ASSERT_TRUE(first->populated());
     QWidget* entry = first->tiles().value(0);

@@ -102,6 +102,12 @@ protected:
         QTest::mouseClick(host->stack().top(), Qt::LeftButton, {}, QPoint(2, 2));
         DialogHost::settle();
     }
+    // 200 remotes more, of ids 3000000 to 3000199: a grid many screens tall.
+    void addManyRemotes() {
+        for (int i = 0; i < 200; ++i)
+            building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
+                                                        RemoteType::IR, "Many"));
+    }
     UniversalRemoteDialog* openList(UniversalRemote* item = nullptr) {
         auto* d = host->open<UniversalRemoteDialog>(host->app->context(), *building, item);
         return d;
@@ -205,9 +211,7 @@ TEST_F(RemoteList, ARemoteSavedElsewhereShowsAtTheNextTickAndAClosedListStops) {
 }
 
 TEST_F(RemoteList, ALongListHoldsTheTilesNearTheViewOnlyAsItScrolls) {
-    for (int i = 0; i < 200; ++i)
-        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
-                                                    RemoteType::IR, "Many"));
+    addManyRemotes();
     UniversalRemoteDialog* list = openList();
     const auto first = list->tiles();
     ASSERT_FALSE(first.empty());
@@ -238,9 +242,7 @@ TEST_F(RemoteList, ALongListHoldsTheTilesNearTheViewOnlyAsItScrolls) {
 }
 
 TEST_F(RemoteList, ATileThatHoldsTheKeyboardStaysWhenScrolledFarAway) {
-    for (int i = 0; i < 200; ++i)
-        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
-                                                    RemoteType::IR, "Many"));
+    addManyRemotes();
     UniversalRemoteDialog* list = openList();
     ASSERT_FALSE(list->tiles().empty());
     URRemoteView* top = list->tiles().front();
@@ -256,9 +258,7 @@ TEST_F(RemoteList, ATileThatHoldsTheKeyboardStaysWhenScrolledFarAway) {
 }
 
 TEST_F(RemoteList, ATileMadeAfterTheRecordingChangedShowsItAndOneMadeBeforeFollowsIt) {
-    for (int i = 0; i < 200; ++i)
-        building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
-                                                    RemoteType::IR, "Many"));
+    addManyRemotes();
     UniversalRemoteDialog* list = openList();
     ASSERT_FALSE(list->tiles().empty());
     URRemoteView* top = list->tiles().front();
