@@ -126,9 +126,11 @@ Cipher Cipher::forKey(const QString& keyText) {
     return made;
 }
 
-QByteArray Cipher::pkcs7Pad(const QByteArray& data) {
+QByteArray Cipher::pkcs7Pad(QByteArrayView data) {
     const int n = 16 - static_cast<int>(data.size() % 16);
-    QByteArray out = data;
+    QByteArray out;
+    out.reserve(data.size() + n);
+    out.append(data);
     out.append(n, static_cast<char>(n));
     return out;
 }
@@ -164,12 +166,7 @@ std::optional<QString> Cipher::encryptString(const QString& text) const {
 
 std::optional<QByteArray> Cipher::encryptUtf8(QByteArrayView utf8) const {
     try {
-        const int n = 16 - static_cast<int>(utf8.size() % 16);
-        QByteArray padded;
-        padded.reserve(utf8.size() + n);
-        padded.append(utf8);
-        padded.append(n, static_cast<char>(n));
-        return encryptBlocks(padded).toBase64();
+        return encryptBlocks(pkcs7Pad(utf8)).toBase64();
     } catch (const std::exception& e) {
         qCWarning(lcCore).noquote() << "Error encrypting:" << e.what();
         return std::nullopt;

@@ -58,7 +58,7 @@ public:
     // room for them (a received chunk read without copies of its own).
     void decryptBlocksInto(const char* data, qsizetype size, char* out) const;
 
-    static QByteArray pkcs7Pad(const QByteArray& data);
+    static QByteArray pkcs7Pad(QByteArrayView data);
     static QByteArray zeroPad(const QByteArray& data);
 
 private:
