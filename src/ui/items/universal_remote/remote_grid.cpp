@@ -2,7 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -13,7 +22,20 @@ RemoteGrid::RemoteGrid(std::function<int(int)> columns, int cellHeight, QWidget*
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+    hold_.setSingleShot(true);
+    hold_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(&hold_, &QTimer::timeout, this, [this] {
+        const int cell = pressed_;
+        held_ = true;
+        setPressed(cell, false);
+        if (cell < 0 || !cells_) return;
+        // The long press may rebuild the list: the cells stay while it runs.
+        const std::shared_ptr<GridCells> cells = cells_;
+        cells->longPress(cell, this);
+    });
 }
+
+RemoteGrid::~RemoteGrid() = default;
 
 namespace {
 // Not at once: the tile may be handling the tap that changed the list.
@@ -29,7 +51,24 @@ void RemoteGrid::clear() {
     for (QWidget* t : tiles_) dropTile(t);
     tiles_.clear();
     make_ = nullptr;
+    cells_.reset();
+    current_ = pressed_ = hovered_ = -1;
+    down_ = keyDown_ = held_ = false;
+    hold_.stop();
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
 }
+
+namespace {
+// A tile that holds the keyboard or a press stays.
+bool tileInUse(const QWidget* t) {
+    if (!t) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == t || t->isAncestorOf(focus))) return true;
+    const auto buttons = t->findChildren<QAbstractButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+}
+}  // namespace
 
 void RemoteGrid::setTiles(int count, Factory make) {
     clear();
@@ -46,16 +85,50 @@ void RemoteGrid::setTiles(int count, Factory make) {
             dropTile(t);
             tiles_[std::size_t(i)] = nullptr;
         },
-        // A tile that holds the keyboard or a press stays.
-        [](int, QWidget* const& t) {
-            if (!t) return false;
-            const QWidget* focus = QApplication::focusWidget();
-            if (focus && (focus == t || t->isAncestorOf(focus))) return true;
-            const auto buttons = t->findChildren<QAbstractButton*>();
-            return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
-        });
+        [](int, QWidget* const& t) { return tileInUse(t); });
     lazy_->reset(int(tiles_.size()));
     updateGeometry();
+    place();
+}
+
+void RemoteGrid::setCells(int count, std::shared_ptr<GridCells> cells) {
+    clear();
+    if (!cells) count = 0;
+    cells_ = std::move(cells);
+    tiles_.assign(std::size_t(std::max(0, count)), nullptr);
+    // A painted cell is made as nothing; a live one as its widget.
+    lazy_ = std::make_unique<LazyRows<QWidget*>>(
+        [this](int i) -> QWidget* {
+            QWidget* t = cells_->live(i) ? cells_->makeLive(i, this) : nullptr;
+            if (t) t->setParent(this);
+            tiles_[std::size_t(i)] = t;
+            return t;
+        },
+        [this](int i, QWidget*& t) {
+            dropTile(t);
+            tiles_[std::size_t(i)] = nullptr;
+        },
+        [](int, QWidget* const& t) { return tileInUse(t); });
+    lazy_->reset(int(tiles_.size()));
+    if (count > 0) {
+        // Tab and a press; no focus from a click between the cells.
+        setFocusPolicy(Qt::TabFocus);
+        setMouseTracking(true);
+    }
+    updateGeometry();
+    place();
+    update();
+}
+
+void RemoteGrid::refreshLive() {
+    if (!cells_ || !lazy_) return;
+    std::vector<int> changed;
+    for (const auto& [i, t] : lazy_->made())
+        if (bool(t) != cells_->live(i)) changed.push_back(i);
+    for (int i : changed) {
+        lazy_->drop(i);
+        update(cellRect(i));
+    }
     place();
 }
 
@@ -100,12 +173,34 @@ void RemoteGrid::resizeEvent(QResizeEvent* e) {
 // Scrolling moves the grid inside the scroll area's view.
 void RemoteGrid::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (make_) place();
+    if (lazy_) place();
 }
 
 void RemoteGrid::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (make_) place();
+    if (lazy_) place();
+}
+
+QRect RemoteGrid::cellRect(int index) const {
+    if (index < 0 || index >= count()) return {};
+    const int w = width();
+    const int n = std::max(1, columns_(w));
+    const int cw = cellWidth(w);
+    const int ch = cellHeightFor(cw);
+    const int col = index % n, row = index / n;
+    int x = kGap + col * (cw + kGap);
+    if (layoutDirection() == Qt::RightToLeft) x = w - x - cw;
+    return {x, kGap + row * (ch + kGap), cw, ch};
+}
+
+int RemoteGrid::cellAt(const QPoint& pos) const {
+    const int n = std::max(1, columns_(width()));
+    const int pitch = cellHeightFor(cellWidth(width())) + kGap;
+    if (pos.y() < kGap) return -1;
+    const int first = (pos.y() - kGap) / pitch * n;
+    for (int i = first; i < std::min(count(), first + n); ++i)
+        if (cellRect(i).contains(pos)) return i;
+    return -1;
 }
 
 void RemoteGrid::place() {
@@ -113,13 +208,7 @@ void RemoteGrid::place() {
     const int n = std::max(1, columns_(w));
     const int cw = cellWidth(w);
     const int ch = cellHeightFor(cw);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const auto cellOf = [&](std::size_t i) {
-        const int col = int(i % std::size_t(n)), row = int(i / std::size_t(n));
-        int x = kGap + col * (cw + kGap);
-        if (rtl) x = w - x - cw;
-        return QRect(x, kGap + row * (ch + kGap), cw, ch);
-    };
+    const auto cellOf = [&](std::size_t i) { return cellRect(int(i)); };
     if (!lazy_) {
         for (std::size_t i = 0; i < tiles_.size(); ++i)
             if (tiles_[i]) tiles_[i]->setGeometry(cellOf(i));
@@ -133,6 +222,7 @@ void RemoteGrid::place() {
     const auto band = [&](int margin) {
         return gridBand(int(tiles_.size()), n, kGap, ch + kGap, ch, viewTop, view, margin);
     };
+    if (cells_) cells_->cover(band(view), band(2 * view));
     lazy_->cover(band(view), band(2 * view), [&](int i, QWidget*& t) {
         if (!t) return;
         t->setGeometry(cellOf(std::size_t(i)));
@@ -140,6 +230,238 @@ void RemoteGrid::place() {
     });
     for (const auto& [i, t] : lazy_->made())
         if (t) t->setGeometry(cellOf(std::size_t(i)));
+}
+
+void RemoteGrid::paintEvent(QPaintEvent* e) {
+    if (!cells_ || tiles_.empty()) return;
+    const int n = std::max(1, columns_(width()));
+    const int pitch = cellHeightFor(cellWidth(width())) + kGap;
+    const QRect area = e->rect();
+    const int firstRow = std::max(0, (area.top() - kGap) / pitch);
+    const int lastRow = std::max(0, (area.bottom() - kGap) / pitch);
+    QPainter p(this);
+    for (int i = firstRow * n; i < std::min(count(), (lastRow + 1) * n); ++i) {
+        const QRect cell = cellRect(i);
+        // A live cell's widget paints it.
+        if (tiles_[std::size_t(i)] || !cell.intersects(area)) continue;
+        QStyle::State state = QStyle::State_None;
+        if (i == current_ && hasFocus()) state |= QStyle::State_HasFocus;
+        if (i == pressed_ && down_) state |= QStyle::State_Sunken;
+        if (i == hovered_) state |= QStyle::State_MouseOver;
+        cells_->paint(p, i, cell, state);
+    }
+}
+
+bool RemoteGrid::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && cells_) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const int i = cellAt(help->pos());
+        const QString tip = i < 0 ? QString() : cells_->toolTip(i, cellRect(i), help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this, cellRect(i));
+        }
+        return true;
+    }
+    if (e->type() == QEvent::ContextMenu && cells_) {
+        // The keyboard's menu request long-presses the current cell; a right
+        // press has done its own.
+        if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard && current_ >= 0) {
+            const std::shared_ptr<GridCells> cells = cells_;
+            cells->longPress(current_, this);
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void RemoteGrid::repaintCell(int index) {
+    if (index >= 0) update(cellRect(index));
+}
+
+void RemoteGrid::setPressed(int index, bool down) {
+    if (index != pressed_ || down != down_) repaintCell(pressed_);
+    pressed_ = index;
+    down_ = index >= 0 && down;
+    repaintCell(pressed_);
+}
+
+void RemoteGrid::setCurrentCell(int index) {
+    if (index < -1 || index >= count() || index == current_) return;
+    repaintCell(current_);
+    current_ = index;
+    repaintCell(current_);
+}
+
+// As a scroll area shows a child that takes the keyboard.
+void RemoteGrid::ensureCellVisible(int index) {
+    auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    if (index < 0 || !area || area->widget() != this) return;
+    constexpr int kMargin = 50;
+    QRect cell = cellRect(index);
+    const QRect visible(-pos(), area->viewport()->size());
+    if (visible.contains(cell)) return;
+    cell.adjust(-kMargin, -kMargin, kMargin, kMargin);
+    QScrollBar* bar = area->verticalScrollBar();
+    if (cell.height() > visible.height())
+        bar->setValue(cell.center().y() - visible.height() / 2);
+    else if (cell.bottom() > visible.bottom())
+        bar->setValue(cell.bottom() - visible.height() + 1);
+    else if (cell.top() < visible.top())
+        bar->setValue(cell.top());
+}
+
+bool RemoteGrid::moveCurrent(int step) {
+    const int to = current_ + step;
+    if (current_ < 0 || to < 0 || to >= count()) return false;
+    setCurrentCell(to);
+    ensureCellVisible(to);
+    return true;
+}
+
+void RemoteGrid::mousePressEvent(QMouseEvent* e) {
+    const int i = cells_ ? cellAt(e->position().toPoint()) : -1;
+    if (i < 0) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    setCurrentCell(i);
+    setFocus(Qt::MouseFocusReason);
+    if (e->button() == Qt::RightButton) {
+        // A desktop's long press.
+        const std::shared_ptr<GridCells> cells = cells_;
+        cells->longPress(i, this);
+        return;
+    }
+    if (e->button() != Qt::LeftButton) return;
+    keyDown_ = held_ = false;
+    setPressed(i, true);
+    hold_.start();
+}
+
+void RemoteGrid::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void RemoteGrid::mouseMoveEvent(QMouseEvent* e) {
+    if (!cells_) {
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    const int at = cellAt(e->position().toPoint());
+    if (at != hovered_) {
+        repaintCell(hovered_);
+        hovered_ = at;
+        repaintCell(hovered_);
+    }
+    // A press followed out of its cell is let go; back in, it is a press again.
+    if (pressed_ < 0 || keyDown_ || held_ || !(e->buttons() & Qt::LeftButton)) return;
+    const bool over = at == pressed_;
+    if (over == down_) return;
+    setPressed(pressed_, over);
+    if (over)
+        hold_.start();
+    else
+        hold_.stop();
+}
+
+void RemoteGrid::mouseReleaseEvent(QMouseEvent* e) {
+    if (!cells_ || e->button() != Qt::LeftButton || pressed_ < 0 || keyDown_) {
+        QWidget::mouseReleaseEvent(e);
+        return;
+    }
+    hold_.stop();
+    const int cell = pressed_;
+    const bool tap = down_ && !held_;
+    setPressed(-1, false);
+    held_ = false;
+    if (!tap) return;
+    // The tap may rebuild the list, or close it: nothing of the grid is
+    // touched after it.
+    const std::shared_ptr<GridCells> cells = cells_;
+    cells->tap(cell, this);
+}
+
+void RemoteGrid::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    repaintCell(hovered_);
+    hovered_ = -1;
+}
+
+void RemoteGrid::keyPressEvent(QKeyEvent* e) {
+    if (!cells_ || current_ < 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (e->key()) {
+    case Qt::Key_Space:
+        if (!e->isAutoRepeat() && pressed_ < 0) {
+            keyDown_ = true;
+            held_ = false;
+            setPressed(current_, true);
+            hold_.start();
+        }
+        return;
+    case Qt::Key_Menu: {
+        const std::shared_ptr<GridCells> cells = cells_;
+        cells->longPress(current_, this);
+        return;
+    }
+    // As a button's arrows do: to the cell before or after, then out.
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const bool next = e->key() == Qt::Key_Down || e->key() == (rtl ? Qt::Key_Left : Qt::Key_Right);
+        if (!moveCurrent(next ? 1 : -1)) QWidget::focusNextPrevChild(next);
+        return;
+    }
+    default: QWidget::keyPressEvent(e);
+    }
+}
+
+void RemoteGrid::keyReleaseEvent(QKeyEvent* e) {
+    if (!cells_ || e->key() != Qt::Key_Space || e->isAutoRepeat() || !keyDown_) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
+    hold_.stop();
+    const int cell = pressed_;
+    const bool tap = down_ && !held_;
+    keyDown_ = held_ = false;
+    setPressed(-1, false);
+    if (!tap || cell < 0) return;
+    const std::shared_ptr<GridCells> cells = cells_;
+    cells->tap(cell, this);
+}
+
+void RemoteGrid::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (!cells_ || tiles_.empty()) return;
+    const bool tab = e->reason() == Qt::TabFocusReason, backtab = e->reason() == Qt::BacktabFocusReason;
+    if (tab || backtab)
+        setCurrentCell(tab ? 0 : count() - 1);
+    else if (current_ < 0)
+        setCurrentCell(0);
+    if (tab || backtab) ensureCellVisible(current_);
+    repaintCell(current_);
+}
+
+void RemoteGrid::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    // A press the keyboard held is let go.
+    if (keyDown_) {
+        hold_.stop();
+        keyDown_ = false;
+        setPressed(-1, false);
+    }
+    repaintCell(current_);
+}
+
+bool RemoteGrid::focusNextPrevChild(bool next) {
+    if (cells_ && hasFocus() && moveCurrent(next ? 1 : -1)) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 }  // namespace mahal

@@ -17,6 +17,7 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/ir_brand_dialogs.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
+#include "ui/items/universal_remote/remote_cells.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -131,6 +132,7 @@ UniversalRemoteDialog::UniversalRemoteDialog(ShellContext& ctx, Building& buildi
     grid_->setObjectName(QStringLiteral("remotesGrid"));
     grid_->setProperty(URRemoteView::kStyledByContainer, true);
     grid_->setStyleSheet(QStringLiteral("#remotesGrid{background:transparent;}") + URRemoteView::sharedStyleSheet());
+    painter_ = std::make_shared<const RemoteTilePainter>(grid_);
     scroll_->setWidget(grid_);
     // Opaque over the frame: a scroll step moves the tiles shown.
     paintFrameBeneath(scroll_, grid_);
@@ -188,16 +190,23 @@ void UniversalRemoteDialog::rebuild() {
     if (item && building_->remotes)
         for (const auto& r : building_->remotes->remotes)
             if (r && r->itemId == item->id) shown.push_back(r);
-    grid_->setTiles(int(shown.size()), [ctx = &ctx_, shown](int i, QWidget* grid) -> QWidget* {
-        return makeURRemoteView(*ctx, shown[std::size_t(i)], false, nullptr, grid);
-    });
+    // A remote the recording holds (or no longer holds) gets (or loses)
+    // its live tile.
+    if (item != watched_) {
+        const auto watchedStill = std::find(all.begin(), all.end(), watched_) != all.end();
+        if (watched_ && watchedStill) watched_->removeViewCallback(watch_);
+        watched_ = item;
+        if (item) watch_ = item->addViewCallback(this, [this] { grid_->refreshLive(); });
+    }
+    const int count = int(shown.size());
+    grid_->setCells(count, std::make_shared<RemoteCells>(ctx_, *building_, std::move(shown), painter_));
 }
 
-std::vector<URRemoteView*> UniversalRemoteDialog::tiles() const {
-    std::vector<URRemoteView*> out;
-    for (QWidget* t : grid_->tiles())
-        if (auto* v = qobject_cast<URRemoteView*>(t)) out.push_back(v);
-    return out;
+RemoteCells* UniversalRemoteDialog::cells() const { return static_cast<RemoteCells*>(grid_->cells()); }
+
+URRemoteView* UniversalRemoteDialog::liveTile(int index) const {
+    const auto& made = grid_->tiles();
+    return index >= 0 && index < int(made.size()) ? qobject_cast<URRemoteView*>(made[std::size_t(index)]) : nullptr;
 }
 
 void UniversalRemoteDialog::select(UniversalRemote* item) {

@@ -34,7 +34,9 @@ class QVariantAnimation;
 namespace mahal {
 
 class Building;
+class RemoteCells;
 class RemoteGrid;
+class RemoteTilePainter;
 struct ShellContext;
 class UniversalRemote;
 class URRemote;
@@ -55,10 +57,12 @@ public:
     QLabel* selectorArrow() const { return arrow_; }
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* addButton() const { return add_; }  // none for a guest
-    // The tiles made so far (a long list makes those near the view), in
-    // the store's order.
-    std::vector<URRemoteView*> tiles() const;
+    // The grid's cells, one for each of the transmitter's remotes in the
+    // store's order, painted; a remote the recording holds has its tile
+    // (live) over its cell while near the view.
     RemoteGrid* grid() const { return grid_; }
+    RemoteCells* cells() const;
+    URRemoteView* liveTile(int index) const;
     const QTimer& timer() const { return timer_; }
     std::int64_t dialogVersion() const { return dialogVersion_; }
     const std::shared_ptr<URRemote>& newRemote() const { return newRemote_; }
@@ -93,6 +97,9 @@ private:
     QPushButton* add_ = nullptr;
     RemoteGrid* grid_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    std::shared_ptr<const RemoteTilePainter> painter_;
+    UniversalRemote* watched_ = nullptr;  // the transmitter whose recording changes are followed
+    int watch_ = 0;
 };
 
 // Puts the list behind the transmitter's tap and the feature menu's

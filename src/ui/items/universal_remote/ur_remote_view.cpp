@@ -37,7 +37,49 @@ using theme_metrics::m;
 QSize actionsSize(QSize) { return {200, 200}; }
 constexpr int kNamePx = 14;
 
+QLabel* makePicture() {
+    auto* picture = new QLabel();
+    picture->setObjectName(QStringLiteral("remotePicture"));
+    picture->setScaledContents(false);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return picture;
+}
+
 }  // namespace
+
+QString remoteShownName(const URRemote& remote) {
+    return remote.name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName) : remote.name;
+}
+
+QPixmap remotePicture(const URRemote& remote) {
+    return imagePixmap(RemoteIcon(remote.viewType).image(), QSize(m.dialogButtonIcon, m.dialogButtonIcon) * 2);
+}
+
+RemoteFace buildRemoteFace(QWidget* tile, QPushButton* button, const QString& shown, bool styled) {
+    const ThemeManager& t = DialogOverlay::theme();
+    auto* outer = page::column(tile, 0, QMargins());
+    RemoteFace face;
+    face.picture = makePicture();
+    face.button = button;
+    button->setObjectName(QStringLiteral("remoteButton"));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (!styled) t.applyButton(button, t.simpleButtonStyle);
+    auto* inside = page::column(button, m.tight, QMargins(5, 5, 5, 5));
+    face.picture->setParent(button);
+    face.picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    inside->addWidget(face.picture, 1);
+    // Scaled down to fit, then cut at its end.
+    face.name = new FitLabel(shown, kNamePx, button);
+    face.name->setAlignment(Qt::AlignCenter);
+    if (!styled) face.name->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
+    face.name->setObjectName(QStringLiteral("remoteName"));
+    face.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    face.name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(face.name);
+    outer->addWidget(button);
+    return face;
+}
 
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
                                std::function<void()> onPressed, QWidget* parent) {
@@ -63,42 +105,20 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
     setObjectName(QStringLiteral("remoteTile"));
     setProperty("remoteId", remote_->id);
     item_ = remote_->getRemote(building);
-    const ThemeManager& t = DialogOverlay::theme();
-    auto* outer = page::column(this, 0, QMargins());
-    const QPixmap pm = imagePixmap(RemoteIcon(remote_->viewType).image(),
-                                   QSize(m.dialogButtonIcon, m.dialogButtonIcon) * 2);
-    picture_ = new QLabel();
-    picture_->setObjectName(QStringLiteral("remotePicture"));
-    picture_->setPixmap(pm);
-    picture_->setScaledContents(false);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (thumbnail_) {
-        picture_->setParent(this);
+        auto* outer = page::column(this, 0, QMargins());
+        picture_ = makePicture();
         picture_->setPixmap(imagePixmap(RemoteIcon(remote_->viewType).image(), QSize(m.smallIcon, m.smallIcon) * 2));
+        picture_->setParent(this);
         outer->addWidget(picture_, 1);
         return;
     }
-    const bool styled = parent && parent->property(kStyledByContainer).toBool();
-    button_ = new QPushButton(this);
-    button_->setObjectName(QStringLiteral("remoteButton"));
-    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (!styled) t.applyButton(button_, t.simpleButtonStyle);
-    auto* inside = page::column(button_, m.tight, QMargins(5, 5, 5, 5));
-    picture_->setParent(button_);
-    picture_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    inside->addWidget(picture_, 1);
-    const QString shown =
-        remote_->name.isEmpty() ? AppLocalizations::current().text(texts::remoteNoName) : remote_->name;
-    // Scaled down to fit, then cut at its end.
-    name_ = new FitLabel(shown, kNamePx, button_);
-    name_->setAlignment(Qt::AlignCenter);
-    if (!styled) name_->setStyleSheet(QStringLiteral("color:%1;").arg(ThemeManager::css(t.textColor)));
-    name_->setObjectName(QStringLiteral("remoteName"));
-    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(name_);
-    outer->addWidget(button_);
+    const RemoteFace face = buildRemoteFace(this, new QPushButton(this), remoteShownName(*remote_),
+                                            parent && parent->property(kStyledByContainer).toBool());
+    button_ = face.button;
+    picture_ = face.picture;
+    name_ = face.name;
+    picture_->setPixmap(remotePicture(*remote_));
     shake_ = new ItemShake(picture_);
 
     hold_.setSingleShot(true);
@@ -125,9 +145,9 @@ URRemoteView::URRemoteView(std::shared_ptr<URRemote> remote, Building& building,
     refresh();
 }
 
-bool URRemoteView::hasScenarioCommand() const {
-    const auto& scene = building_->recordingScenario;
-    const std::int64_t id = remote_->numericId();
+bool remoteHeldByRecording(const Building& building, const URRemote& remote) {
+    const auto& scene = building.recordingScenario;
+    const std::int64_t id = remote.numericId();
     if (!scene || id == 0) return false;
     for (const Json& p : scene->packets)
         if (p.is_object() && p.contains("remoteId") && p["remoteId"].is_number_integer() &&
@@ -135,6 +155,8 @@ bool URRemoteView::hasScenarioCommand() const {
             return true;
     return false;
 }
+
+bool URRemoteView::hasScenarioCommand() const { return remoteHeldByRecording(*building_, *remote_); }
 
 QString URRemoteView::sharedStyleSheet() {
     const ThemeManager& t = DialogOverlay::theme();
@@ -166,30 +188,36 @@ void URRemoteView::resizeEvent(QResizeEvent* e) {
 
 ShellContext* URRemoteView::shell() const { return ctx_; }
 
+void openRemote(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* from) {
+    // The tile is built again with its list: what it opens belongs to what
+    // holds the list.
+    QWidget* owner = DialogStack::lastingOwner(from);
+    if (remote->isAc()) {
+        if (const auto& open = ctx.openers.remotes.openAcPage)
+            open(ctx, remote, building, owner);
+        else
+            qCInfo(lcUiItems) << "no air conditioner page in this shell";
+        return;
+    }
+    openDialog<IRRemoteDialog>(owner, ctx, remote->getRemote(building), remote, building);
+}
+
+void openRemoteActions(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                       QWidget* from) {
+    if (remoteUserIsGuest(*ctx.engine.session)) return;
+    openDialog<RemoteActionsDialog>(DialogStack::lastingOwner(from), ctx, remote, building);
+}
+
 void URRemoteView::tap() {
     if (onPressed_) {
         onPressed_();
         return;
     }
-    ShellContext* ctx = shell();
-    if (!ctx) return;
-    // The tile is built again with its list: what it opens belongs to what
-    // holds the list.
-    QWidget* owner = DialogStack::lastingOwner(this);
-    if (remote_->isAc()) {
-        if (const auto& open = ctx->openers.remotes.openAcPage)
-            open(*ctx, remote_, *building_, owner);
-        else
-            qCInfo(lcUiItems) << "no air conditioner page in this shell";
-        return;
-    }
-    openDialog<IRRemoteDialog>(owner, *ctx, remote_->getRemote(*building_), remote_, *building_);
+    if (ShellContext* ctx = shell()) openRemote(*ctx, remote_, *building_, this);
 }
 
 void URRemoteView::longPress() {
-    ShellContext* ctx = shell();
-    if (!ctx || remoteUserIsGuest(*ctx->engine.session)) return;
-    openDialog<RemoteActionsDialog>(DialogStack::lastingOwner(this), *ctx, remote_, *building_);
+    if (ShellContext* ctx = shell()) openRemoteActions(*ctx, remote_, *building_, this);
 }
 
 RemoteActionsDialog::RemoteActionsDialog(ShellContext& ctx, std::shared_ptr<URRemote> remote, Building& building)

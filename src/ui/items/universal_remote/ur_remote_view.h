@@ -25,11 +25,13 @@
 
 class QAbstractButton;
 class QLabel;
+class QPixmap;
 class QPushButton;
 
 namespace mahal {
 
 class Building;
+class FitLabel;
 class ItemShake;
 class URRemote;
 class UniversalRemote;
@@ -86,6 +88,27 @@ private:
     QTimer hold_;
     bool longPressed_ = false;
 };
+
+// What a tile and the painted cells of the remote list share:
+// - the tile's face in tile: button filling it, the picture over the name
+//   (shown, scaled down to fit, then cut); styled: by the container;
+struct RemoteFace {
+    QPushButton* button = nullptr;
+    QLabel* picture = nullptr;
+    FitLabel* name = nullptr;
+};
+RemoteFace buildRemoteFace(QWidget* tile, QPushButton* button, const QString& shown, bool styled);
+// - the name shown (the no-name text for none) and the picture;
+QString remoteShownName(const URRemote& remote);
+QPixmap remotePicture(const URRemote& remote);
+// - whether the building's recording scenario holds presses of the remote;
+bool remoteHeldByRecording(const Building& building, const URRemote& remote);
+// - a tap: the remote's key dialog, or an air conditioner's page (the
+//   shell's openers.remotes); a long press (not for guests): its actions.
+//   What they open belongs to what lastingly holds from.
+void openRemote(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building, QWidget* from);
+void openRemoteActions(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, Building& building,
+                       QWidget* from);
 
 // The tile, or none when the remote's building is gone.
 URRemoteView* makeURRemoteView(ShellContext& ctx, const std::shared_ptr<URRemote>& remote, bool thumbnail,
