@@ -20,6 +20,7 @@
 #include "support/family_world.h"
 #include "support/state_guards.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/items/universal_remote/remote_cells.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -209,7 +210,7 @@ TEST_F(RemoteEditorServer, TheStoredListReachesThePeerAndTheStoreSaysHowItWent) 
 TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefresh) {
     auto* list = host->open<UniversalRemoteDialog>(host->app->context(), *building);
     ASSERT_TRUE(waitFor([&] { return building->remotes->listKnown(); })) << "the opening's check";
-    EXPECT_TRUE(list->tiles().empty());
+    EXPECT_EQ(list->cells()->count(), 0);
     // Another device stores a remote: the server's copy is at version 4.
     URRemote other(&mahal::test::engine().session(), building->id, 61, QStringLiteral("Bedroom TV"), 11);
     const QByteArray file = building->cipher().encrypt(
@@ -217,11 +218,11 @@ TEST_F(RemoteEditorServer, ARemoteSavedElsewhereShowsInTheOpenListAfterTheRefres
     server->setRemotes(building->id, 4, file.toStdString());
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return building->remotes->version == 4; }));
-    EXPECT_TRUE(list->tiles().empty()) << "shown at the timer's next tick";
+    EXPECT_EQ(list->cells()->count(), 0) << "shown at the timer's next tick";
     list->tick();
     DialogHost::settle();
-    ASSERT_EQ(list->tiles().size(), 1u);
-    EXPECT_EQ(list->tiles()[0]->nameLabel()->text(), "Bedroom TV");
+    ASSERT_EQ(list->cells()->count(), 1);
+    EXPECT_EQ(list->cells()->name(0), "Bedroom TV");
     EXPECT_EQ(list->dialogVersion(), 4);
 }
 

@@ -11,7 +11,6 @@
 #include "model/building_setting.h"
 #include "model/items/universal_remote/universal_remote.h"
 #include "model/items/universal_remote/ur_remote.h"
-#include "model/scenarios/scenario.h"
 #include "protocol/command_types.h"
 #include "support/family_world.h"
 #include "support/state_guards.h"
@@ -23,9 +22,11 @@
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/item_frames.h"
+#include "ui/items/universal_remote/remote_cells.h"
 #include "ui/items/universal_remote/remote_grid.h"
 #include "ui/context/shell_context.h"
 #include "ui/items/universal_remote/universal_remote_dialog.h"
+#include "ui/items/universal_remote/ur_key_dialogs.h"
 #include "ui/items/universal_remote/ur_layout_view.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
@@ -35,8 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,17 +101,16 @@ protected:
         QTest::mouseClick(host->stack().top(), Qt::LeftButton, {}, QPoint(2, 2));
         DialogHost::settle();
     }
-    // 200 remotes more, of ids 3000000 to 3000199: a grid many screens tall.
-    void addManyRemotes() {
-        for (int i = 0; i < 200; ++i)
-            building->remotes->remotes.push_back(remote(QString::number(3000000 + i).toLatin1().constData(), 61,
-                                                        RemoteType::IR, "Many"));
-    }
     UniversalRemoteDialog* openList(UniversalRemote* item = nullptr) {
         auto* d = host->open<UniversalRemoteDialog>(host->app->context(), *building, item);
         return d;
     }
     UniversalRemote* transmitter(std::int64_t id) { return item<UniversalRemote>(id).get(); }
+    // A press on the list's cell of index (the grid paints them).
+    void pressCell(UniversalRemoteDialog* list, int index, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(list->grid(), button, {}, list->grid()->cellRect(index).center());
+        DialogHost::settle();
+    }
 
     std::unique_ptr<DialogHost> host = std::make_unique<DialogHost>(QSize(1024, 700), Language::En);
     std::shared_ptr<URRemote> tv, gate, orphan;
@@ -125,8 +123,8 @@ TEST_F(RemoteList, TheSelectorPicksATransmitterAndTheGridFollows) {
     EXPECT_EQ(list->selectedItem()->id, 61) << "the building's first transmitter";
     EXPECT_TRUE(list->selectorArrow()->isVisible());
     EXPECT_EQ(list->selectorButton()->findChild<QLabel*>(QStringLiteral("remoteTransmitterName"))->text(), "Hall IR");
-    ASSERT_EQ(list->tiles().size(), 1u);
-    EXPECT_EQ(list->tiles()[0]->remote(), tv);
+    ASSERT_EQ(list->cells()->count(), 1);
+    EXPECT_EQ(list->cells()->remote(0), tv);
     EXPECT_EQ(list->grid()->columns(), 4) << "a wide window";
 
     // The network's devices, asked of the main board over the local road.
@@ -143,17 +141,22 @@ TEST_F(RemoteList, TheSelectorPicksATransmitterAndTheGridFollows) {
     EXPECT_EQ(picker->choices()[1]->text(), "Yard RF");
     click(picker->choices()[1]);
     EXPECT_EQ(list->selectedItem()->id, 62);
-    ASSERT_EQ(list->tiles().size(), 1u);
-    EXPECT_EQ(list->tiles()[0]->remote(), gate) << "only the chosen transmitter's remotes";
-    EXPECT_EQ(list->tiles()[0]->nameLabel()->text(), "Gate");
+    ASSERT_EQ(list->cells()->count(), 1);
+    EXPECT_EQ(list->cells()->remote(0), gate) << "only the chosen transmitter's remotes";
+    EXPECT_EQ(list->cells()->name(0), "Gate");
+    EXPECT_EQ(list->cells()->shownName(0, list->grid()->cellRect(0).size()), "Gate");
 
-    // A tile keeps its own tap (the remote's key dialog) and long press,
-    // whose Edit opens the editor.
-    click(list->tiles()[0]->button());
+    // A cell keeps a tile's tap (the remote's key dialog) and long press,
+    // whose Edit opens the editor; a press between cells does nothing.
+    QTest::mouseClick(list->grid(), Qt::LeftButton, {}, QPoint(2, 2));
+    DialogHost::settle();
+    EXPECT_EQ(host->stack().depth(), 1);
+    pressCell(list, 0);
     EXPECT_EQ(host->stack().depth(), 2);
+    EXPECT_NE(top<IRRemoteDialog>(), nullptr);
     host->stack().closeTop();
     DialogHost::settle();
-    QTest::mouseClick(list->tiles()[0]->button(), Qt::RightButton);
+    pressCell(list, 0, Qt::RightButton);
     auto* actions = top<RemoteActionsDialog>();
     ASSERT_NE(actions, nullptr);
     click(actions->editButton());
@@ -200,85 +203,14 @@ TEST_F(RemoteList, ARemoteSavedElsewhereShowsAtTheNextTickAndAClosedListStops) {
     auto radio = remote("2000004", 61, RemoteType::IR, "Radio");
     building->remotes->remotes.push_back(radio);
     list->tick();
-    EXPECT_EQ(list->tiles().size(), 1u) << "the version has not risen";
+    EXPECT_EQ(list->cells()->count(), 1) << "the version has not risen";
     building->remotes->version = list->dialogVersion() + 1;
     list->tick();
-    ASSERT_EQ(list->tiles().size(), 2u);
-    EXPECT_EQ(list->tiles()[1]->remote(), radio);
+    ASSERT_EQ(list->cells()->count(), 2);
+    EXPECT_EQ(list->cells()->remote(1), radio);
     list->dismiss();
     DialogHost::settle();
     EXPECT_FALSE(list->timer().isActive());
-}
-
-TEST_F(RemoteList, ALongListHoldsTheTilesNearTheViewOnlyAsItScrolls) {
-    addManyRemotes();
-    UniversalRemoteDialog* list = openList();
-    const auto first = list->tiles();
-    ASSERT_FALSE(first.empty());
-    EXPECT_LT(first.size(), 201u) << "not every tile is made";
-    EXPECT_EQ(first[0]->remote(), tv);
-    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
-    ASSERT_NE(scroll, nullptr);
-    const int height = list->grid()->height();
-    const QRect firstCell = first[0]->geometry();
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    DialogHost::settle();
-    EXPECT_EQ(list->grid()->height(), height) << "the grid keeps its height: the bar is the same";
-    const auto after = list->tiles();
-    ASSERT_FALSE(after.empty());
-    EXPECT_LT(after.size(), 201u);
-    EXPECT_EQ(after.back()->remote(), building->remotes->remotes.back()) << "the last one, once in view";
-    EXPECT_TRUE(after.back()->isVisible());
-    EXPECT_NE(after.front()->remote(), tv) << "the first ones, far above, are dropped";
-    EXPECT_EQ(list->grid()->tiles().front(), nullptr);
-    // Back at the top: the first is made again, in its cell.
-    scroll->verticalScrollBar()->setValue(0);
-    DialogHost::settle();
-    const auto back = list->tiles();
-    ASSERT_FALSE(back.empty());
-    EXPECT_EQ(back.front()->remote(), tv);
-    EXPECT_EQ(back.front()->geometry(), firstCell);
-    EXPECT_EQ(list->grid()->tiles().back(), nullptr) << "the last ones, far below, are dropped";
-}
-
-TEST_F(RemoteList, ATileThatHoldsTheKeyboardStaysWhenScrolledFarAway) {
-    addManyRemotes();
-    UniversalRemoteDialog* list = openList();
-    ASSERT_FALSE(list->tiles().empty());
-    URRemoteView* top = list->tiles().front();
-    top->button()->setFocus();
-    ASSERT_TRUE(top->button()->hasFocus());
-    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    DialogHost::settle();
-    ASSERT_EQ(list->grid()->tiles().front(), top) << "kept while it holds the keyboard";
-    EXPECT_TRUE(top->button()->hasFocus());
-    EXPECT_EQ(list->tiles().back()->remote(), building->remotes->remotes.back());
-    EXPECT_EQ(list->grid()->tiles()[1], nullptr) << "its neighbours are dropped";
-}
-
-TEST_F(RemoteList, ATileMadeAfterTheRecordingChangedShowsItAndOneMadeBeforeFollowsIt) {
-    addManyRemotes();
-    UniversalRemoteDialog* list = openList();
-    ASSERT_FALSE(list->tiles().empty());
-    URRemoteView* top = list->tiles().front();
-    auto scene = std::make_shared<Scenario>();
-    // A press of the first tile's remote and of the last one's, far below.
-    scene->packets = {Json{{"id", 61}, {"com", 7}, {"remoteId", top->remote()->numericId()}},
-                      Json{{"id", 61}, {"com", 7}, {"remoteId", 3000199}}};
-    building->recordingScenario = scene;
-    transmitter(61)->updateViews();
-    ASSERT_NE(top->cancelBadge(), nullptr) << "a tile that is made follows the recording";
-    EXPECT_TRUE(top->cancelBadge()->isVisible());
-    auto* scroll = list->findChild<QScrollArea*>(QStringLiteral("remotesScroll"));
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    DialogHost::settle();
-    URRemoteView* last = list->tiles().back();
-    ASSERT_EQ(last->remote(), building->remotes->remotes.back());
-    ASSERT_NE(last->cancelBadge(), nullptr) << "made after the change, it shows it";
-    EXPECT_TRUE(last->cancelBadge()->isVisible());
-    EXPECT_TRUE(last->shake()->running());
-    building->recordingScenario.reset();
 }
 
 TEST_F(RemoteList, AGuestHasNoAddButtonAndTheFlowIsRefused) {

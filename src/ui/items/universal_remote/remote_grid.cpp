@@ -372,7 +372,8 @@ void RemoteGrid::mouseReleaseEvent(QMouseEvent* e) {
     }
     hold_.stop();
     const int cell = pressed_;
-    const bool tap = down_ && !held_;
+    // A tap when let go over the cell it began in.
+    const bool tap = down_ && !held_ && cellAt(e->position().toPoint()) == cell;
     setPressed(-1, false);
     held_ = false;
     if (!tap) return;

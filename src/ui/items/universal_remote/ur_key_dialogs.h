@@ -97,6 +97,7 @@ class IRRemoteDialog : public BaseDialogStructure {
 public:
     IRRemoteDialog(ShellContext& ctx, UniversalRemote* item, std::shared_ptr<URRemote> remote, Building& building);
 
+    const std::shared_ptr<URRemote>& remote() const { return remote_; }
     bool connected() const { return connected_; }
     URProgressView* progressView() const { return progress_; }
     QLabel* icon() const { return icon_; }
