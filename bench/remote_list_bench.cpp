@@ -1,9 +1,11 @@
 // The remote list of 100 remotes on one transmitter against a bare Qt item
 // view of the same rows (an icon-mode list view whose cells are the grid's
-// cells, each the remote's picture and name), in a viewport of the same
-// size, in interleaved rounds:
-// - "open": the list's tiles built (UniversalRemoteDialog::rebuild) and its
-//   first frame painted, against the bare model built, set and painted;
+// cells, each the remote's picture and name on a tile's rounded face of
+// the tile's colour), in a viewport of the same size, in interleaved rounds:
+// - "open": the list's cells set (UniversalRemoteDialog::rebuild) and its
+//   first frame painted, against the bare model built, set, laid out and
+//   its first frame painted (each frame showing the cells), then each
+//   viewport painted whole;
 // - "scroll step": the bar moved 40 px and the events run (the exposed
 //   part painted), down to the end and back; "painted step": the same
 //   with the viewport painted whole each time;
@@ -34,7 +36,9 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollArea>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +56,27 @@ constexpr int kStepPx = 40;
 const QSize kWindow(1024, 700);
 
 QString remoteName(int i) { return QStringLiteral("ریموت %1").arg(i + 1); }
+
+// The bare view's cell: the tile's face (a rounded rectangle of the tile's
+// colour and corner), then Qt's own picture and name.
+class FaceDelegate : public QStyledItemDelegate {
+public:
+    FaceDelegate(int cell, QObject* parent) : QStyledItemDelegate(parent), cell_(cell) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {cell_, cell_}; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ButtonStyle& face = DialogOverlay::theme().simpleButtonStyle;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(face.background);
+        p->drawRoundedRect(QRectF(option.rect), face.radius, face.radius);
+        p->restore();
+        QStyledItemDelegate::paint(p, option, index);
+    }
+
+private:
+    int cell_;
+};
 
 void BM_RemoteListVsBareItemView(benchmark::State& state) {
     AppLocalizations::setCurrent(Language::Fa);
@@ -99,6 +124,7 @@ void BM_RemoteListVsBareItemView(benchmark::State& state) {
     bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bare.setGridSize(QSize(cell + RemoteGrid::kGap, cell + RemoteGrid::kGap));
     bare.setIconSize(QSize(side, side));
+    bare.setItemDelegate(new FaceDelegate(cell, &bare));
     bare.resize(scroll->size());
     bare.show();
     bench::PaintCounter barePaints(bare.viewport());
@@ -109,6 +135,8 @@ void BM_RemoteListVsBareItemView(benchmark::State& state) {
             m->appendRow(new QStandardItem(QIcon(imagePixmap(RemoteIcon(1 + i % 19).image(), QSize(side, side))),
                                            remoteName(i)));
         bare.setModel(m.get());
+        // Laid out now: its first frame shows the cells, as the list's does.
+        bare.doItemsLayout();
         bareModel = std::move(m);
     };
     buildBare();
@@ -124,9 +152,11 @@ void BM_RemoteListVsBareItemView(benchmark::State& state) {
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const double heap0 = bench::heapBytes();
+            const int listOpened = listPaints.paints;
             const double t0 = bench::threadCpuSeconds();
             list->rebuild();
             QApplication::processEvents();
+            bench::untilPainted(listPaints, listOpened);
             (void)scroll->viewport()->grab();
             rounds.add("remote list open", bench::threadCpuSeconds() - t0);
             listHeap = bench::heapBytes() - heap0;
@@ -137,9 +167,11 @@ void BM_RemoteListVsBareItemView(benchmark::State& state) {
             bareModel.reset();
             QApplication::processEvents();
             const double heap0 = bench::heapBytes();
+            const int bareOpened = barePaints.paints;
             const double t0 = bench::threadCpuSeconds();
             buildBare();
             QApplication::processEvents();
+            bench::untilPainted(barePaints, bareOpened);
             (void)bare.viewport()->grab();
             rounds.add("bare view open", bench::threadCpuSeconds() - t0);
             bareHeap = bench::heapBytes() - heap0;
