@@ -88,6 +88,10 @@ void RemoteTilePainter::paint(QPainter& p, const QRect& cell, const URRemote& re
                               Fitted& fitted) const {
     if (!tile_) return;
     fit(cell.size(), remoteShownName(remote), fitted);
+    if (fitted.pictureOf != remote.viewType || fitted.picture.isNull()) {
+        fitted.picture = remotePicture(remote);
+        fitted.pictureOf = remote.viewType;
+    }
     // The button's face, as the button paints itself.
     p.save();
     startAs(p, button_, cell.topLeft() + buttonRect_.topLeft(), buttonRect_.size());
@@ -105,7 +109,7 @@ void RemoteTilePainter::paint(QPainter& p, const QRect& cell, const URRemote& re
     const int pm = picture_->margin();
     picture_->style()->drawItemPixmap(&p, picture_->contentsRect().adjusted(pm, pm, -pm, -pm),
                                       QStyle::visualAlignment(picture_->layoutDirection(), picture_->alignment()),
-                                      remotePicture(remote));
+                                      fitted.picture);
     p.restore();
     // The name, as the name label paints it.
     p.save();

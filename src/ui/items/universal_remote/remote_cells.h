@@ -13,8 +13,10 @@
 #include "ui/items/universal_remote/remote_grid.h"
 
 #include <QFont>
+#include <QPixmap>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,12 +34,15 @@ public:
     // The pattern is made in container, hidden.
     explicit RemoteTilePainter(QWidget* container);
 
-    // A name as fitted to a width once, kept for the rows near the view.
+    // What a cell's painting works out once (its name fitted to a width,
+    // its picture), kept for the rows near the view.
     struct Fitted {
         QString name;
         int room = -1;
         QFont font;
         QString shown;
+        std::int64_t pictureOf = -1;  // the icon number of picture
+        QPixmap picture;
     };
     // The tile of remote in cell; state: the keyboard in it, pressed, the
     // pointer over it.

@@ -236,14 +236,17 @@ void RemoteGrid::paintEvent(QPaintEvent* e) {
     if (!cells_ || tiles_.empty()) return;
     const int n = std::max(1, columns_(width()));
     const int pitch = cellHeightFor(cellWidth(width())) + kGap;
-    const QRect area = e->rect();
+    // The rows the region's bounds cross; of them, the cells in the region
+    // itself (a step's strip and the frame's edges far apart).
+    const QRegion& region = e->region();
+    const QRect area = region.boundingRect();
     const int firstRow = std::max(0, (area.top() - kGap) / pitch);
     const int lastRow = std::max(0, (area.bottom() - kGap) / pitch);
     QPainter p(this);
     for (int i = firstRow * n; i < std::min(count(), (lastRow + 1) * n); ++i) {
         const QRect cell = cellRect(i);
         // A live cell's widget paints it.
-        if (tiles_[std::size_t(i)] || !cell.intersects(area)) continue;
+        if (tiles_[std::size_t(i)] || !region.intersects(cell)) continue;
         QStyle::State state = QStyle::State_None;
         if (i == current_ && hasFocus()) state |= QStyle::State_HasFocus;
         if (i == pressed_ && down_) state |= QStyle::State_Sunken;
