@@ -3,7 +3,8 @@
 // goes from cell to cell (Tab, the arrows, into and out of the grid),
 // Space taps and the context-menu key long-presses; a press held is a long
 // press, one let go outside its cell nothing; a cut name is the cell's
-// tooltip; a remote the recording holds has its live tile near the view,
+// tooltip; accessibility reads each cell as a button that presses; a
+// remote the recording holds has its live tile near the view,
 // kept while it holds the keyboard; and a painted cell is, pixel for pixel,
 // the tile it stands for, in every state a tile shows.
 #include "model/building_setting.h"
@@ -23,6 +24,7 @@
 #include "support/wait.h"
 #include "support/world.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -223,6 +225,45 @@ TEST_F(RemoteCellsTest, ARemoteTheRecordingHoldsIsLiveNearTheViewAndPaintedAgain
     DialogHost::settle();
     EXPECT_EQ(list->liveTile(last), nullptr);
     EXPECT_EQ(list->grid()->findChildren<URRemoteView*>().size(), 1u) << "the tile holding the keyboard stays";
+}
+
+TEST_F(RemoteCellsTest, AccessibilityReadsEachCellAsAButtonThatPresses) {
+    building->remotes->remotes.push_back(remote("2000002", ""));
+    UniversalRemoteDialog* list = openList();
+    RemoteGrid* grid = list->grid();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    ASSERT_EQ(view->childCount(), 2);
+    QAccessibleInterface* first = view->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->role(), QAccessible::Button);
+    EXPECT_EQ(first->text(QAccessible::Name), "TV");
+    EXPECT_EQ(view->child(1)->text(QAccessible::Name), list->cells()->name(1)) << "the no-name text";
+    EXPECT_FALSE(view->child(1)->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(view->indexOfChild(first), 0);
+    EXPECT_EQ(first->rect(), QRect(grid->mapToGlobal(grid->cellRect(0).topLeft()), grid->cellRect(0).size()));
+    EXPECT_EQ(view->childAt(first->rect().center().x(), first->rect().center().y()), first);
+    grid->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ(view->focusChild(), first);
+    // Its press taps it; its menu long-presses it.
+    ASSERT_NE(first->actionInterface(), nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(top<IRRemoteDialog>(), nullptr);
+    EXPECT_EQ(top<IRRemoteDialog>()->remote(), tv);
+    host->stack().closeTop();
+    DialogHost::settle();
+    first->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_NE(top<RemoteActionsDialog>(), nullptr);
+    host->stack().closeTop();
+    DialogHost::settle();
+    // Cells set anew: the old ones' interfaces are gone with them.
+    building->remotes->version = list->dialogVersion() + 1;
+    building->remotes->remotes.pop_back();
+    list->tick();
+    EXPECT_EQ(view->childCount(), 1);
+    EXPECT_EQ(view->child(0)->text(QAccessible::Name), "TV");
 }
 
 // Each cell painted against the tile widget the list made for it before,

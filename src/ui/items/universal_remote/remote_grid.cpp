@@ -1,5 +1,7 @@
 #include "ui/items/universal_remote/remote_grid.h"
 
+#include "ui/items/universal_remote/remote_grid_accessible.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -22,16 +24,14 @@ RemoteGrid::RemoteGrid(std::function<int(int)> columns, int cellHeight, QWidget*
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+    giveCellsAccessibility(this);
     hold_.setSingleShot(true);
     hold_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&hold_, &QTimer::timeout, this, [this] {
         const int cell = pressed_;
         held_ = true;
         setPressed(cell, false);
-        if (cell < 0 || !cells_) return;
-        // The long press may rebuild the list: the cells stay while it runs.
-        const std::shared_ptr<GridCells> cells = cells_;
-        cells->longPress(cell, this);
+        longPressCell(cell);
     });
 }
 
@@ -118,6 +118,7 @@ void RemoteGrid::setCells(int count, std::shared_ptr<GridCells> cells) {
     updateGeometry();
     place();
     update();
+    Q_EMIT cellsChanged();
 }
 
 void RemoteGrid::refreshLive() {
@@ -271,13 +272,24 @@ bool RemoteGrid::event(QEvent* e) {
     if (e->type() == QEvent::ContextMenu && cells_) {
         // The keyboard's menu request long-presses the current cell; a right
         // press has done its own.
-        if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard && current_ >= 0) {
-            const std::shared_ptr<GridCells> cells = cells_;
-            cells->longPress(current_, this);
-        }
+        if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) longPressCell(current_);
         return true;
     }
     return QWidget::event(e);
+}
+
+// The tap or long press may rebuild the list (the cells stay while it
+// runs), or close it: nothing of the grid is touched after it.
+void RemoteGrid::tapCell(int index) {
+    if (!cells_ || index < 0 || index >= count()) return;
+    const std::shared_ptr<GridCells> cells = cells_;
+    cells->tap(index, this);
+}
+
+void RemoteGrid::longPressCell(int index) {
+    if (!cells_ || index < 0 || index >= count() || !isEnabled()) return;
+    const std::shared_ptr<GridCells> cells = cells_;
+    cells->longPress(index, this);
 }
 
 void RemoteGrid::repaintCell(int index) {
@@ -333,9 +345,7 @@ void RemoteGrid::mousePressEvent(QMouseEvent* e) {
     setCurrentCell(i);
     setFocus(Qt::MouseFocusReason);
     if (e->button() == Qt::RightButton) {
-        // A desktop's long press.
-        const std::shared_ptr<GridCells> cells = cells_;
-        cells->longPress(i, this);
+        longPressCell(i);  // a desktop's long press
         return;
     }
     if (e->button() != Qt::LeftButton) return;
@@ -379,11 +389,7 @@ void RemoteGrid::mouseReleaseEvent(QMouseEvent* e) {
     const bool tap = down_ && !held_ && cellAt(e->position().toPoint()) == cell;
     setPressed(-1, false);
     held_ = false;
-    if (!tap) return;
-    // The tap may rebuild the list, or close it: nothing of the grid is
-    // touched after it.
-    const std::shared_ptr<GridCells> cells = cells_;
-    cells->tap(cell, this);
+    if (tap) tapCell(cell);
 }
 
 void RemoteGrid::leaveEvent(QEvent* e) {
@@ -407,11 +413,7 @@ void RemoteGrid::keyPressEvent(QKeyEvent* e) {
             hold_.start();
         }
         return;
-    case Qt::Key_Menu: {
-        const std::shared_ptr<GridCells> cells = cells_;
-        cells->longPress(current_, this);
-        return;
-    }
+    case Qt::Key_Menu: longPressCell(current_); return;
     // As a button's arrows do: to the cell before or after, then out.
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -435,9 +437,7 @@ void RemoteGrid::keyReleaseEvent(QKeyEvent* e) {
     const bool tap = down_ && !held_;
     keyDown_ = held_ = false;
     setPressed(-1, false);
-    if (!tap || cell < 0) return;
-    const std::shared_ptr<GridCells> cells = cells_;
-    cells->tap(cell, this);
+    if (tap) tapCell(cell);
 }
 
 void RemoteGrid::focusInEvent(QFocusEvent* e) {

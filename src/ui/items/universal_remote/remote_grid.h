@@ -80,10 +80,18 @@ public:
     // The cell the keyboard is in (-1: none).
     int currentCell() const { return current_; }
     void setCurrentCell(int index);
+    // A painted cell's tap and long press, as a press gives them.
+    void tapCell(int index);
+    void longPressCell(int index);
     // Cells aspect times as wide as high (without a fixed cell height).
     void setCellAspect(int aspect);
 
     bool hasHeightForWidth() const override { return true; }
+Q_SIGNALS:
+    // The painted cells were set anew.
+    void cellsChanged();
+
+public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
