@@ -171,6 +171,15 @@ TEST_F(RemoteCellsTest, TheKeyboardGoesFromCellToCellPressesAndLongPresses) {
     QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellRect(3).center());
     DialogHost::settle();
     EXPECT_EQ(host->stack().depth(), 1);
+
+    // The list built again (a remote saved elsewhere) keeps the keyboard
+    // in its cell.
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentCell(5);
+    building->remotes->version = list->dialogVersion() + 1;
+    list->tick();
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentCell(), 5);
 }
 
 TEST_F(RemoteCellsTest, ACutNameShowsWholeAsTheCellsTooltip) {

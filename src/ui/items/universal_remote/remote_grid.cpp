@@ -55,8 +55,6 @@ void RemoteGrid::clear() {
     current_ = pressed_ = hovered_ = -1;
     down_ = keyDown_ = held_ = false;
     hold_.stop();
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(false);
 }
 
 namespace {
@@ -72,6 +70,8 @@ bool tileInUse(const QWidget* t) {
 
 void RemoteGrid::setTiles(int count, Factory make) {
     clear();
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
     make_ = std::move(make);
     tiles_.assign(std::size_t(std::max(0, count)), nullptr);
     lazy_ = std::make_unique<LazyRows<QWidget*>>(
@@ -92,6 +92,8 @@ void RemoteGrid::setTiles(int count, Factory make) {
 }
 
 void RemoteGrid::setCells(int count, std::shared_ptr<GridCells> cells) {
+    // The keyboard stays where it was, as near as the new cells allow.
+    const int kept = current_;
     clear();
     if (!cells) count = 0;
     cells_ = std::move(cells);
@@ -110,11 +112,10 @@ void RemoteGrid::setCells(int count, std::shared_ptr<GridCells> cells) {
         },
         [](int, QWidget* const& t) { return tileInUse(t); });
     lazy_->reset(int(tiles_.size()));
-    if (count > 0) {
-        // Tab and a press; no focus from a click between the cells.
-        setFocusPolicy(Qt::TabFocus);
-        setMouseTracking(true);
-    }
+    // Tab and a press; no focus from a click between the cells.
+    setFocusPolicy(count > 0 ? Qt::TabFocus : Qt::NoFocus);
+    setMouseTracking(count > 0);
+    if (count > 0 && kept >= 0) current_ = std::min(kept, count - 1);
     updateGeometry();
     place();
     update();
@@ -135,6 +136,8 @@ void RemoteGrid::refreshLive() {
 
 void RemoteGrid::setTiles(std::vector<QWidget*> tiles) {
     clear();
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
     tiles_ = std::move(tiles);
     for (QWidget* t : tiles_) {
         t->setParent(this);
@@ -354,7 +357,12 @@ void RemoteGrid::mousePressEvent(QMouseEvent* e) {
     hold_.start();
 }
 
-void RemoteGrid::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+// A second left press is a press; a right one is the same gesture as the
+// first, which acted.
+void RemoteGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (cells_ && e->button() == Qt::RightButton) return;
+    mousePressEvent(e);
+}
 
 void RemoteGrid::mouseMoveEvent(QMouseEvent* e) {
     if (!cells_) {
