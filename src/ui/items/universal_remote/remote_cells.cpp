@@ -85,16 +85,24 @@ const RemoteTilePainter::Fitted& RemoteTilePainter::fit(const QSize& cell, const
 }
 
 void RemoteTilePainter::paint(QPainter& p, const QRect& cell, const URRemote& remote, QStyle::State state,
-                              Fitted& fitted) const {
+                              const QRegion& exposed, Fitted& fitted) const {
     if (!tile_) return;
     fit(cell.size(), remoteShownName(remote), fitted);
     if (fitted.pictureOf != remote.viewType || fitted.picture.isNull()) {
         fitted.picture = remotePicture(remote);
         fitted.pictureOf = remote.viewType;
     }
-    // The button's face, as the button paints itself.
+    paintFace(p, cell.topLeft(), state);
+    // The picture and the name where exposed: what lies outside is clipped
+    // away.
+    if (exposed.intersects(pictureRect_.translated(cell.topLeft()))) paintPicture(p, cell.topLeft(), fitted.picture);
+    if (exposed.intersects(nameRect_.translated(cell.topLeft()))) paintName(p, cell.topLeft(), fitted);
+}
+
+// As the button paints itself.
+void RemoteTilePainter::paintFace(QPainter& p, const QPoint& at, QStyle::State state) const {
     p.save();
-    startAs(p, button_, cell.topLeft() + buttonRect_.topLeft(), buttonRect_.size());
+    startAs(p, button_, at + buttonRect_.topLeft(), buttonRect_.size());
     QStyleOptionButton face;
     button_->initStyleOption(&face);
     face.rect = QRect(QPoint(), buttonRect_.size());
@@ -103,21 +111,27 @@ void RemoteTilePainter::paint(QPainter& p, const QRect& cell, const URRemote& re
     if (!(state & QStyle::State_Sunken)) face.state |= QStyle::State_Raised;
     button_->style()->drawControl(QStyle::CE_PushButton, &face, &p, button_);
     p.restore();
-    // The picture, as its label paints it.
+}
+
+// As the picture's label paints it.
+void RemoteTilePainter::paintPicture(QPainter& p, const QPoint& at, const QPixmap& picture) const {
     p.save();
-    startAs(p, picture_, cell.topLeft() + pictureRect_.topLeft(), pictureRect_.size());
-    const int pm = picture_->margin();
-    picture_->style()->drawItemPixmap(&p, picture_->contentsRect().adjusted(pm, pm, -pm, -pm),
+    startAs(p, picture_, at + pictureRect_.topLeft(), pictureRect_.size());
+    const int margin = picture_->margin();
+    picture_->style()->drawItemPixmap(&p, picture_->contentsRect().adjusted(margin, margin, -margin, -margin),
                                       QStyle::visualAlignment(picture_->layoutDirection(), picture_->alignment()),
-                                      fitted.picture);
+                                      picture);
     p.restore();
-    // The name, as the name label paints it.
+}
+
+// As the name label paints it.
+void RemoteTilePainter::paintName(QPainter& p, const QPoint& at, const Fitted& fitted) const {
     p.save();
-    startAs(p, name_, cell.topLeft() + nameRect_.topLeft(), nameRect_.size());
+    startAs(p, name_, at + nameRect_.topLeft(), nameRect_.size());
     p.setFont(fitted.font);
     p.setLayoutDirection(readingDirection(fitted.name));
-    const int nm = name_->margin();
-    name_->style()->drawItemText(&p, name_->contentsRect().adjusted(nm, nm, -nm, -nm),
+    const int margin = name_->margin();
+    name_->style()->drawItemText(&p, name_->contentsRect().adjusted(margin, margin, -margin, -margin),
                                  QStyle::visualAlignment(name_->layoutDirection(), name_->alignment()),
                                  name_->palette(), true, fitted.shown, name_->foregroundRole());
     p.restore();
@@ -136,8 +150,9 @@ QString RemoteCells::shownName(int index, const QSize& cell) {
     return painter_->fit(cell, name(index), *fitted).shown;
 }
 
-void RemoteCells::paint(QPainter& p, int index, const QRect& cell, QStyle::State state) {
-    if (RemoteTilePainter::Fitted* fitted = names_.at(index)) painter_->paint(p, cell, *remote(index), state, *fitted);
+void RemoteCells::paint(QPainter& p, int index, const QRect& cell, QStyle::State state, const QRegion& exposed) {
+    if (RemoteTilePainter::Fitted* fitted = names_.at(index))
+        painter_->paint(p, cell, *remote(index), state, exposed, *fitted);
 }
 
 QString RemoteCells::name(int index) const {

@@ -44,15 +44,19 @@ public:
         std::int64_t pictureOf = -1;  // the icon number of picture
         QPixmap picture;
     };
-    // The tile of remote in cell; state: the keyboard in it, pressed, the
-    // pointer over it.
-    void paint(QPainter& p, const QRect& cell, const URRemote& remote, QStyle::State state, Fitted& fitted) const;
+    // The tile of remote in cell, the parts of it exposed crosses; state:
+    // the keyboard in it, pressed, the pointer over it.
+    void paint(QPainter& p, const QRect& cell, const URRemote& remote, QStyle::State state, const QRegion& exposed,
+               Fitted& fitted) const;
     // The name's rectangle in a cell of size; the name fitted to it.
     QRect nameRect(const QSize& cell) const;
     const Fitted& fit(const QSize& cell, const QString& name, Fitted& fitted) const;
 
 private:
     void layOut(const QSize& cell) const;
+    void paintFace(QPainter& p, const QPoint& at, QStyle::State state) const;
+    void paintPicture(QPainter& p, const QPoint& at, const QPixmap& picture) const;
+    void paintName(QPainter& p, const QPoint& at, const Fitted& fitted) const;
 
     QPointer<QWidget> tile_;
     class PatternButton* button_ = nullptr;
@@ -73,7 +77,7 @@ public:
     // The name as a cell of size shows it.
     QString shownName(int index, const QSize& cell);
 
-    void paint(QPainter& p, int index, const QRect& cell, QStyle::State state) override;
+    void paint(QPainter& p, int index, const QRect& cell, QStyle::State state, const QRegion& exposed) override;
     QString name(int index) const override;
     QString toolTip(int index, const QRect& cell, const QPoint& pos) override;
     void tap(int index, QWidget* from) override;

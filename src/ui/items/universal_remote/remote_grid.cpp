@@ -255,7 +255,7 @@ void RemoteGrid::paintEvent(QPaintEvent* e) {
         if (i == current_ && hasFocus()) state |= QStyle::State_HasFocus;
         if (i == pressed_ && down_) state |= QStyle::State_Sunken;
         if (i == hovered_) state |= QStyle::State_MouseOver;
-        cells_->paint(p, i, cell, state);
+        cells_->paint(p, i, cell, state, region);
     }
 }
 

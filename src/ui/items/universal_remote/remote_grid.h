@@ -34,9 +34,10 @@ namespace mahal {
 class GridCells {
 public:
     virtual ~GridCells() = default;
-    // The cell, in its rectangle of the grid; state: enabled, the keyboard
-    // in it (focus), pressed (sunken), under the pointer (mouse over).
-    virtual void paint(QPainter& p, int index, const QRect& cell, QStyle::State state) = 0;
+    // The cell, in its rectangle of the grid, where it crosses exposed (the
+    // region being painted); state: the keyboard in it (focus), pressed
+    // (sunken), under the pointer (mouse over).
+    virtual void paint(QPainter& p, int index, const QRect& cell, QStyle::State state, const QRegion& exposed) = 0;
     // Its whole name; the tooltip at pos of the cell (none: none).
     virtual QString name(int index) const = 0;
     virtual QString toolTip(int index, const QRect& cell, const QPoint& pos) = 0;
