@@ -3,7 +3,8 @@
 // server peer (tests/peers, HTTPS on loopback, its own thread) holds the
 // user's record; the dashboard is shown; each round the program asks for the
 // synchronisation and the time runs until the dashboard's next frame is
-// painted with the new tree (the user's record is then still being stored
+// painted with the new tree (the window's next update request, handled
+// whole; the user's record is then still being stored
 // on the store's writer thread: that is waited for after the round, untimed,
 // and told). The fair floor, in the same rounds: a bare
 // window that asks the same server for the same answer over HTTPS (its own
@@ -71,6 +72,38 @@ public:
     }
     // Started when the answer was in.
     QElapsedTimer clock;
+};
+
+// When a window's next frame was painted: the first update request the
+// window takes after arm() is handed on at once and timed to its end (the
+// window painted), then let go.
+class FrameClock : public QObject {
+public:
+    explicit FrameClock(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    void arm() {
+        armed_ = true;
+        paintedAt_ = -1;
+    }
+    // Ms on since's clock when the frame was painted; -1 until then.
+    double paintedAt() const { return paintedAt_; }
+    void setClock(const QElapsedTimer* since) { since_ = since; }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!armed_ || passing_ || o != window_ || e->type() != QEvent::UpdateRequest) return false;
+        passing_ = true;
+        QCoreApplication::sendEvent(o, e);
+        passing_ = false;
+        armed_ = false;
+        paintedAt_ = since_ && since_->isValid() ? msSince(*since_) : -1;
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    const QElapsedTimer* since_ = nullptr;
+    bool armed_ = false;
+    bool passing_ = false;
+    double paintedAt_ = -1;
 };
 
 // Runs the event loop until done() or 20 s.
@@ -193,6 +226,8 @@ void BM_SyncAnswerToDashboard(benchmark::State& state) {
     const int texts = shownTexts(page);
     BareSync bare(server, QByteArray::fromStdString(server.account.token), texts);
     Arrival arrival(HttpClient::manager());
+    FrameClock frame(window->app.get());
+    frame.setClock(&arrival.clock);
     bench::Rounds rounds;
     int round = 0;
     for (auto _ : state) {
@@ -203,15 +238,20 @@ void BM_SyncAnswerToDashboard(benchmark::State& state) {
                 auth.synchronize({}, [&](bool r) {
                     done = true;
                     ok = r;
+                    // The frame that follows shows the new cards.
+                    frame.arm();
                 });
                 if (!waitUntil([&] { return done; }) || !ok || !arrival.clock.isValid()) {
                     state.SkipWithError("the synchronisation did not complete");
                     return;
                 }
-                // What the answer left to the event loop (the cards' build), then the frame.
-                QApplication::processEvents();
-                window->app->repaint();
-                rounds.add("program", msSince(arrival.clock));
+                // What the answer left to the event loop (the cards' build), up
+                // to the window's next frame.
+                if (!waitUntil([&] { return frame.paintedAt() >= 0; })) {
+                    state.SkipWithError("the dashboard was not painted");
+                    return;
+                }
+                rounds.add("program", frame.paintedAt());
                 // The user's record goes on to the store on the store's
                 // writer thread; it is done before the next round (untimed).
                 if (!store.flush()) {

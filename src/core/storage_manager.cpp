@@ -186,13 +186,25 @@ std::optional<QString> plainValue(Container& c, const QString& key) {
 using store_detail::Container;
 
 KeyValueStore::KeyValueStore()
-    : container_(std::make_unique<Container>()), writes_(std::make_unique<store_detail::WriteQueue>()) {}
+    : container_(std::make_unique<Container>()),
+      soon_(std::make_unique<store_detail::SoonWrites>()),
+      writes_(std::make_unique<store_detail::WriteQueue>()) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() { makeSoon(QString()); }
+
+void KeyValueStore::makeSoon(const QString& key) const { soon_->run(key); }
+
+void KeyValueStore::writeSoon(std::vector<QString> keys, std::function<std::vector<LaterWrite>()> make) {
+    if (keys.empty() || !make) return;
+    soon_->ask(std::move(keys), [this, make = std::move(make)] { writeLater(make()); });
+}
+
+void KeyValueStore::makeSoonWrites() const { makeSoon(QString()); }
 
 bool KeyValueStore::open() { return open(StoreOptions{}); }
 
 bool KeyValueStore::open(const StoreOptions& options) {
+    makeSoon(QString());
     writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -206,6 +218,7 @@ bool KeyValueStore::syncNewStore() {
 }
 
 void KeyValueStore::close() {
+    makeSoon(QString());
     writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -249,6 +262,7 @@ bool KeyValueStore::isSealedKey(const QString& key) {
 }
 
 QString KeyValueStore::readString(const QString& key) const {
+    makeSoon(key);
     writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -258,6 +272,7 @@ QString KeyValueStore::readString(const QString& key) const {
 bool KeyValueStore::writeString(const QString& key, const QString& value) { return writeUtf8(key, value.toUtf8()); }
 
 bool KeyValueStore::writeUtf8(const QString& key, QByteArrayView value) {
+    makeSoon(key);
     writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -276,6 +291,7 @@ bool KeyValueStore::writeUtf8(const QString& key, QByteArrayView value) {
 }
 
 bool KeyValueStore::containsKey(const QString& key) const {
+    makeSoon(key);
     writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -337,7 +353,10 @@ bool KeyValueStore::writeLater(std::vector<LaterWrite> writes) {
     return true;
 }
 
-bool KeyValueStore::flush() { return writes_->flush(); }
+bool KeyValueStore::flush() {
+    makeSoon(QString());
+    return writes_->flush();
+}
 
 Json KeyValueStore::readJson(const QString& key) const {
     const QString text = readString(key);
@@ -358,6 +377,7 @@ bool KeyValueStore::readBool(const QString& key, bool fallback) const {
 }
 
 bool KeyValueStore::remove(const QString& key) {
+    makeSoon(key);
     writes_->waitFor(key);
     auto& c = *container_;
     std::lock_guard lock(c.mutex);
@@ -365,6 +385,7 @@ bool KeyValueStore::remove(const QString& key) {
 }
 
 bool KeyValueStore::clear() {
+    soon_->drop();
     writes_->waitAll();
     auto& c = *container_;
     std::lock_guard lock(c.mutex);

@@ -92,6 +92,7 @@ struct StoreOptions {
 namespace store_detail {
 class Container;
 class WriteQueue;
+class SoonWrites;
 }
 
 // One write of KeyValueStore::writeLater: the UTF-8 bytes of the text to
@@ -157,6 +158,17 @@ public:
     // sealed key has no store key), which is logged. The values are made
     // on the writer thread: they read only what they hold, never the store.
     bool writeLater(std::vector<LaterWrite> writes);
+    // Asks for writes of keys whose values make makes, later, on this
+    // thread: when makeSoonWrites() is called (its owner calls it once the
+    // screen has been drawn), or before this thread reads, writes or removes
+    // one of keys, flushes, closes or destroys the store, whichever comes
+    // first; make's writes then go to writeLater. Asking again for the same
+    // keys replaces the first ask (make reads what it writes when it runs,
+    // so the value is the latest either way). clear() drops what is asked
+    // for. Reads on another thread see the value last written.
+    void writeSoon(std::vector<QString> keys, std::function<std::vector<LaterWrite>()> make);
+    // Makes what writeSoon asked for and hands it to writeLater.
+    void makeSoonWrites() const;
     // Waits until every write handed to writeLater is done; false when one
     // of them failed since the last flush (each failure is logged).
     bool flush();
@@ -194,7 +206,12 @@ public:
     }
 
 private:
+    // Makes the asked-for writes that write key (all of them when key is
+    // empty), when asked for on this thread.
+    void makeSoon(const QString& key) const;
+
     std::unique_ptr<store_detail::Container> container_;
+    std::unique_ptr<store_detail::SoonWrites> soon_;
     // Made after (so ended before) the container it writes to.
     std::unique_ptr<store_detail::WriteQueue> writes_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/log/categories.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace mahal::store_detail {
@@ -68,6 +69,42 @@ void WriteQueue::run() {
             if (auto it = pending_.find(k); it != pending_.end() && --it->second <= 0) pending_.erase(it);
         changed_.notify_all();
     }
+}
+
+void SoonWrites::ask(std::vector<QString> keys, Make make) {
+    std::lock_guard lock(mutex_);
+    const std::thread::id here = std::this_thread::get_id();
+    for (Ask& a : asks_)
+        if (a.keys == keys && a.thread == here) {
+            a.make = std::move(make);
+            return;
+        }
+    asks_.push_back({std::move(keys), std::move(make), here});
+}
+
+bool SoonWrites::run(const QString& key) {
+    const std::thread::id here = std::this_thread::get_id();
+    bool ran = false;
+    for (;;) {
+        Make make;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = std::find_if(asks_.begin(), asks_.end(), [&](const Ask& a) {
+                return a.thread == here &&
+                       (key.isEmpty() || std::find(a.keys.begin(), a.keys.end(), key) != a.keys.end());
+            });
+            if (it == asks_.end()) return ran;
+            make = std::move(it->make);
+            asks_.erase(it);
+        }
+        if (make) make();
+        ran = true;
+    }
+}
+
+void SoonWrites::drop() {
+    std::lock_guard lock(mutex_);
+    asks_.clear();
 }
 
 }  // namespace mahal::store_detail

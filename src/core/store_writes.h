@@ -56,4 +56,28 @@ private:
     std::thread thread_;
 };
 
+// What KeyValueStore::writeSoon asked for: makers of writes, run on the
+// thread that asked, in the order asked. Each maker is taken out before it
+// runs, so one that reads the store does not run again.
+class SoonWrites {
+public:
+    using Make = std::function<void()>;
+    // Replaces an ask for the same keys.
+    void ask(std::vector<QString> keys, Make make);
+    // Runs the asks that write key (every ask when key is empty), when
+    // called on the thread that asked; false when there were none.
+    bool run(const QString& key);
+    // Forgets every ask.
+    void drop();
+
+private:
+    struct Ask {
+        std::vector<QString> keys;
+        Make make;
+        std::thread::id thread;
+    };
+    std::mutex mutex_;
+    std::vector<Ask> asks_;
+};
+
 }  // namespace mahal::store_detail

@@ -4,6 +4,7 @@
 // what it keeps for the requests. Login, synchronisation and logout are in
 // auth_session.cpp.
 
+#include "core/storage_manager.h"
 #include "model/user.h"
 #include "services/account_client.h"
 
@@ -19,7 +20,10 @@ Auth::Auth(Session& session, UserMessages& messages, KeyValueStore& store, Setti
     fillDeviceProperties();
 }
 
-Auth::~Auth() = default;
+Auth::~Auth() {
+    // The record asked for reads this Auth's user: made while it is here.
+    store_.makeSoonWrites();
+}
 
 AccountClient Auth::accountClient() { return AccountClient(*this, messages_); }
 
@@ -30,6 +34,8 @@ void Auth::fillDeviceProperties() {
 }
 
 void Auth::resetForTest() {
+    // As the end of a run would: the record asked for is of the user going.
+    store_.makeSoonWrites();
     session_.setUser(nullptr);
     session_.setTouchPanel(false);
     adminSynced_ = true;
@@ -44,6 +50,8 @@ void Auth::resetForTest() {
 }
 
 void Auth::setUser(std::shared_ptr<User> user) {
+    // A record asked for is the one of the user it was asked for.
+    if (recordAsked_) store_.makeSoonWrites();
     session_.setUser(std::move(user));
     Q_EMIT userChanged();
 }

@@ -28,6 +28,8 @@
 
 namespace mahal {
 
+struct LaterWrite;
+
 class AccountClient;
 class Building;
 class KeyValueStore;
@@ -94,10 +96,12 @@ public:
                     std::function<void(std::optional<Json>)> done);
     // Second login step; true when logged in, synchronised and stored.
     void login(const QString& code, const QString& name, std::function<void(bool)> done);
-    // Stores the user record ("mobile" and "user" sealed): the record is
-    // read from the model at once and written on the store's writer thread
-    // (whoever reads the store afterwards gets it; store().flush() waits for
-    // it). True when it was handed to the store.
+    // Stores the user record ("mobile" and "user" sealed). The record is
+    // read from the model once the screen's next frame has been drawn
+    // (hooks.afterNextFrame), or sooner when the store is read for it or
+    // the user changes, and written on the store's writer thread. Whoever reads
+    // the store afterwards gets it; store().flush() waits for it. True when
+    // there is a user to store.
     bool save();
     void logout();
     QString minifiedEmail() const;
@@ -150,6 +154,9 @@ public:
         std::function<void()> getCrmInfo;            // before navigating to the dashboard
         std::function<void()> dropPendingTransfers;  // every pending transfer but music uploads
         std::function<void(std::function<void()>, std::function<void(bool)>)> guestSynchronize;
+        // Runs the work once the screen's next frame is drawn (unset: the
+        // event loop's next pass)
+        std::function<void(std::function<void()>)> afterNextFrame;
     };
     Hooks hooks;
 
@@ -193,6 +200,12 @@ private:
     void finishSync(const std::function<void()>& onDone, std::shared_ptr<const void> reply = {});
     // save(), alsoFree let go on the store's writer thread once written.
     bool storeUser(std::shared_ptr<const void> alsoFree);
+    // The writes of the user record as the model holds it now (none when
+    // there is no user).
+    std::vector<LaterWrite> recordWrites(const std::shared_ptr<const void>& alsoFree) const;
+    // Makes the user record save() asked for.
+    void makeAskedRecord();
+    bool recordAsked_ = false;  // its making is asked for
 
     Session& session_;
     UserMessages& messages_;

@@ -21,6 +21,7 @@
 #include "services/api_manager.h"
 #include "services/user_messages.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
@@ -292,16 +293,40 @@ bool Auth::save() { return storeUser({}); }
 
 bool Auth::storeUser(std::shared_ptr<const void> alsoFree) {
     if (!user_) return false;
-    bool ok = false;
+    // The record is read from the model after the next frame (the screen a
+    // synchronisation rebuilds is drawn first); the rest (its text, the
+    // cipher, the store's seal and the write of megabytes) is done on the
+    // store's writer thread. A later save before then asks for the same
+    // record, read later still.
+    store_.writeSoon({QString::fromUtf8(store_keys::kMobile), QString::fromUtf8(store_keys::kUser)},
+                     [this, alsoFree = std::move(alsoFree)] { return recordWrites(alsoFree); });
+    if (!recordAsked_) {
+        recordAsked_ = true;
+        auto make = [self = QPointer<Auth>(this)] {
+            if (self) self->makeAskedRecord();
+        };
+        if (hooks.afterNextFrame)
+            hooks.afterNextFrame(std::move(make));
+        else
+            QTimer::singleShot(0, this, std::move(make));
+    }
+    Q_EMIT buildingsChanged();
+    return true;
+}
+
+void Auth::makeAskedRecord() {
+    recordAsked_ = false;
+    store_.makeSoonWrites();
+}
+
+std::vector<LaterWrite> Auth::recordWrites(const std::shared_ptr<const void>& alsoFree) const {
+    if (!user_) return {};
     try {
-        // The record is read from the model here; the rest (its text, the
-        // cipher, the store's seal and the write of megabytes) is done on
-        // the store's writer thread, the user's key taken with it. The
-        // record of a large building stays UTF-8 bytes all the way.
+        // The record of a large building stays UTF-8 bytes all the way.
         auto record = std::make_shared<const Json>(user_->toJson());
         const QString mobile = user_->mobile;
         const QByteArray mobileUtf8 = mobile.toUtf8();
-        ok = store_.writeLater({
+        return {
             {QString::fromUtf8(store_keys::kMobile), [mobileUtf8] { return std::optional<QByteArray>(mobileUtf8); }},
             {QString::fromUtf8(store_keys::kUser),
              [record, mobile, alsoFree]() -> std::optional<QByteArray> {
@@ -309,12 +334,11 @@ bool Auth::storeUser(std::shared_ptr<const void> alsoFree) {
                  if (!sealed) qCWarning(lcServices) << "the user record could not be enciphered";
                  return sealed;
              }},
-        });
+        };
     } catch (const std::exception& e) {
         qCWarning(lcServices) << "saving the user failed:" << e.what();
+        return {};
     }
-    Q_EMIT buildingsChanged();
-    return ok;
 }
 
 void Auth::logout() {

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace mahal {
 
 namespace {
@@ -23,7 +25,26 @@ FrameThrottle::FrameThrottle(QWidget* window, TimeSource now)
     due_.setSingleShot(true);
     due_.setTimerType(Qt::PreciseTimer);
     connect(&due_, &QTimer::timeout, this, &FrameThrottle::paintHeld);
+    afterFrameLimit_.setSingleShot(true);
+    connect(&afterFrameLimit_, &QTimer::timeout, this, &FrameThrottle::runAfterFrame);
     window_->installEventFilter(this);
+}
+
+void FrameThrottle::afterNextFrame(std::function<void()> f) {
+    if (!f) return;
+    afterFrame_.push_back(std::move(f));
+    if (!afterFrameLimit_.isActive()) afterFrameLimit_.start(kAfterFrameMaxMs);
+}
+
+void FrameThrottle::framePassing() {
+    // Queued while the frame is painted: run as soon as it is.
+    if (!afterFrame_.empty()) QMetaObject::invokeMethod(this, &FrameThrottle::runAfterFrame, Qt::QueuedConnection);
+}
+
+void FrameThrottle::runAfterFrame() {
+    afterFrameLimit_.stop();
+    const std::vector<std::function<void()>> due = std::exchange(afterFrame_, {});
+    for (const auto& f : due) f();
 }
 
 int FrameThrottle::wait() const {
@@ -43,6 +64,7 @@ bool FrameThrottle::eventFilter(QObject* o, QEvent* e) {
     due_.stop();
     last_ = now_();
     ++frames_;
+    framePassing();
     return false;
 }
 
@@ -54,6 +76,7 @@ void FrameThrottle::paintHeld() {
     due_.stop();
     last_ = now_();
     ++frames_;
+    framePassing();
     passing_ = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &request);

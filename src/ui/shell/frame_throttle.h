@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -29,6 +30,11 @@ public:
     // The due time's tick: paints what was held once the interval is over.
     void paintHeld();
     QTimer& dueTimer() { return due_; }
+    // Runs f once the window's next frame is painted (work that can wait
+    // for the screen to be drawn first), or after kAfterFrameMaxMs when no
+    // frame comes (a window that paints nothing, hidden).
+    void afterNextFrame(std::function<void()> f);
+    static constexpr int kAfterFrameMaxMs = 100;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -36,6 +42,9 @@ protected:
 private:
     // Milliseconds until a frame may be painted; 0: now.
     int wait() const;
+    // A frame is going to be painted now.
+    void framePassing();
+    void runAfterFrame();
 
     QWidget* window_;
     TimeSource now_;
@@ -44,6 +53,8 @@ private:
     bool passing_ = false;
     int frames_ = 0;
     int held_ = 0;
+    std::vector<std::function<void()>> afterFrame_;
+    QTimer afterFrameLimit_;
 };
 
 }  // namespace mahal

@@ -7,6 +7,7 @@
 #include "core/log/categories.h"
 #include "core/log/logger_controller.h"
 #include "model/items/climate/simple_sensors/simple_sensors.h"
+#include "services/auth.h"
 #include "services/navigator.h"
 #include "services/shell_controllers.h"
 #include "services/user_messages.h"
@@ -105,7 +106,16 @@ MyApp::MyApp(Options options, QWidget* parent) : QMainWindow(parent), options_(s
     router_ = new Router(this);
     setCentralWidget(router_);
     // Repaints at the display's rate, however fast reports come.
-    new FrameThrottle(this);
+    auto* frames = new FrameThrottle(this);
+    // What can wait for the screen (the user's record after a
+    // synchronisation) waits for this window's next frame.
+    if (Auth* auth = options_.engine.auth)
+        auth->hooks.afterNextFrame = [frames = QPointer<FrameThrottle>(frames)](std::function<void()> work) {
+            if (frames)
+                frames->afterNextFrame(std::move(work));
+            else
+                work();
+        };
     snackbars_ = new SnackbarHost(this, theme_.get());
     // The one stack of dialogs, drawn over the page.
     dialogs_ = new DialogStack(this, theme_.get());
@@ -165,6 +175,7 @@ void MyApp::watchLifecycle() {
 }
 
 MyApp::~MyApp() {
+    if (Auth* auth = options_.engine.auth) auth->hooks.afterNextFrame = {};
     options_.engine.messages->setSnackbarSink({});
     options_.engine.messages->setSnackbarEnd({});
 }

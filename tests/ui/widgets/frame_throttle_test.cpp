@@ -59,4 +59,48 @@ TEST(FrameThrottle, AsksWithinAFrameArePaintedTogetherAtItsEndAndLaterOnesAtOnce
     EXPECT_EQ(throttle->frames(), 3);
 }
 
+// Work that waits for the screen runs once the next frame is painted (a
+// frame held for its interval included), or after a while when none comes.
+TEST(FrameThrottle, WorkAfterTheNextFrameRunsOnceItIsPaintedOrWhenNoneComes) {
+    qint64 now = 1000;
+    QWidget window;
+    window.resize(200, 100);
+    auto* view = new PaintCounter(&window);
+    view->resize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    auto* throttle = new FrameThrottle(&window, [&now] { return now; });
+
+    std::vector<int> ranAfterPaints;
+    const auto work = [&] { ranAfterPaints.push_back(view->paints); };
+    const int before = view->paints;
+    throttle->afterNextFrame(work);
+    view->update();
+    // The frame, then (the loop's next pass) the work.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(ranAfterPaints.size(), 1u);
+    EXPECT_EQ(ranAfterPaints[0], before + 1) << "after the frame, not before it";
+
+    // A frame held for the rest of the interval: the work waits for it.
+    now += 2;
+    throttle->afterNextFrame(work);
+    view->update();
+    QApplication::processEvents();
+    EXPECT_EQ(ranAfterPaints.size(), 1u);
+    now += FrameThrottle::kFrameMs;
+    throttle->paintHeld();
+    QApplication::processEvents();
+    ASSERT_EQ(ranAfterPaints.size(), 2u);
+    EXPECT_EQ(ranAfterPaints[1], before + 2);
+
+    // No frame asked for (a hidden window): it runs all the same, soon.
+    throttle->afterNextFrame(work);
+    QTest::qWait(FrameThrottle::kAfterFrameMaxMs / 2);
+    EXPECT_EQ(ranAfterPaints.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranAfterPaints.size() == 3u; }, 5000));
+    EXPECT_EQ(ranAfterPaints[2], before + 2);
+}
+
 }  // namespace

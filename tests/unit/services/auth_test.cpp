@@ -344,6 +344,44 @@ TEST_F(AuthTest, WhatFollowsASaveAtOnceFindsItInOrder) {
     EXPECT_EQ(routes, QStringList{QStringLiteral("/checkPhone")});
 }
 
+// With a screen, the record is read from the model once its next frame is
+// drawn (what changed meanwhile included), or at once when the store is
+// read for it first; a logout before then leaves nothing behind.
+TEST_F(AuthTest, TheRecordIsReadFromTheModelAfterTheNextFrame) {
+    ASSERT_TRUE(logIn());
+    auto& auth = test::engine().auth();
+    KeyValueStore& store = test::engine().store();
+    std::vector<std::function<void()>> afterFrame;
+    auth.hooks.afterNextFrame = [&](std::function<void()> f) { afterFrame.push_back(std::move(f)); };
+    const auto frame = [&] {
+        for (const auto& f : std::exchange(afterFrame, {})) f();
+    };
+    Building& building = *auth.user()->buildings.front();
+
+    building.name = QStringLiteral("یک");
+    ASSERT_TRUE(auth.save());
+    ASSERT_TRUE(auth.save());
+    EXPECT_EQ(afterFrame.size(), 1u) << "one making asked for";
+    building.name = QStringLiteral("دو");
+    frame();
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ((*storedUser())["buildings"][0]["name"], "دو");
+
+    building.name = QStringLiteral("سه");
+    ASSERT_TRUE(auth.save());
+    EXPECT_EQ((*storedUser())["buildings"][0]["name"], "سه") << "read before the frame";
+    frame();
+
+    building.name = QStringLiteral("چهار");
+    ASSERT_TRUE(auth.save());
+    auth.logout();
+    settle();
+    frame();
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.containsKey(store_keys::kUser));
+    auth.hooks.afterNextFrame = {};
+}
+
 TEST_F(AuthTest, LogoutDuringSynchronisationDropsItsReply) {
     ASSERT_TRUE(logIn());
     auto& auth = test::engine().auth();
