@@ -189,4 +189,59 @@ TEST(PlainLabels, ThePlaceFollowsTheLayoutNotTheScript) {
     EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
 }
 
+// A plain label's size hints are QLabel's own, whatever its text, font,
+// margins and alignment, and follow each change (they are kept between
+// changes).
+TEST(PlainLabels, SizeHintsAreQLabelsOwnAndFollowChanges) {
+    const QString texts[] = {QStringLiteral("خانه من"), QStringLiteral("Living room"), QString(),
+                             QStringLiteral("a & b"), QStringLiteral("two\nlines"), QStringLiteral("خانه 12 Home")};
+    const struct {
+        int points;
+        bool bold;
+        Qt::Alignment align;
+        QMargins margins;
+        int margin;
+        int minimumWidth;
+    } looks[] = {{0, false, {}, {}, 0, 0},
+                 {14, true, Qt::AlignCenter, {}, 0, 0},
+                 {9, false, Qt::AlignRight | Qt::AlignTop, {3, 4, 5, 6}, 0, 0},
+                 {0, false, {}, {}, 7, 0},
+                 {0, false, {}, {}, 0, 250}};
+    for (const Qt::LayoutDirection dir : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QWidget host;
+        host.setLayoutDirection(dir);
+        for (const auto& look : looks)
+            for (const QString& text : texts) {
+                SCOPED_TRACE(text.toStdString() + " points " + std::to_string(look.points));
+                QLabel* l = page::plainLabel(QStringLiteral("before"), &host,
+                                             {.points = look.points, .bold = look.bold, .align = look.align});
+                // A QLabel through the same steps.
+                QLabel reference(QStringLiteral("before"), &host);
+                reference.setTextFormat(Qt::PlainText);
+                reference.setFont(l->font());
+                reference.setAlignment(l->alignment());
+                EXPECT_EQ(l->sizeHint(), reference.sizeHint());  // kept, then changed below
+                for (QLabel* each : {l, &reference}) {
+                    each->setText(text);
+                    each->setContentsMargins(look.margins);
+                    each->setMargin(look.margin);
+                    each->setMinimumWidth(look.minimumWidth);
+                }
+                EXPECT_EQ(l->sizeHint(), reference.sizeHint());
+                EXPECT_EQ(l->minimumSizeHint(), reference.minimumSizeHint());
+                QFont bigger = l->font();
+                bigger.setPointSize(bigger.pointSize() + 5);
+                l->setFont(bigger);
+                reference.setFont(bigger);
+                EXPECT_EQ(l->sizeHint(), reference.sizeHint());
+                // Wrapped, it is QLabel's own measure.
+                l->setWordWrap(true);
+                reference.setWordWrap(true);
+                EXPECT_EQ(l->sizeHint(), reference.sizeHint());
+                EXPECT_EQ(l->minimumSizeHint(), reference.minimumSizeHint());
+                delete l;
+            }
+    }
+}
+
 }  // namespace

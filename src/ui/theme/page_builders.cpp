@@ -22,6 +22,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace mahal::page {
 
 namespace {
@@ -55,6 +58,19 @@ public:
         apply();
     }
 
+    // A one-line plain text's size is the same however wide the label may
+    // be: QLabel measures (and shapes) it three times over for its hints,
+    // and again after each change; it is measured here once for each text,
+    // font and margins, as QLabel measures it.
+    QSize sizeHint() const override {
+        const std::optional<QSize> own = lineSize();
+        return own ? *own : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        const std::optional<QSize> own = lineSize();
+        return own ? *own : QLabel::minimumSizeHint();
+    }
+
 protected:
     void changeEvent(QEvent* e) override {
         QLabel::changeEvent(e);
@@ -70,7 +86,50 @@ private:
                 QStyle::visualAlignment(layoutDirection(), across ? across : Qt::AlignLeading);
         setAlignment(a);
     }
+    // The size of the label's text, when it is plain text on lines of their
+    // own (not empty, no wrapping, picture, frame, indent or mnemonic);
+    // nullopt else.
+    std::optional<QSize> lineSize() const {
+        const QString t = text();
+        if (t.isEmpty() || wordWrap() || textFormat() != Qt::PlainText || indent() >= 0 || frameWidth() != 0 ||
+            buddy() || !pixmap().isNull() || hasSelectedText())
+            return std::nullopt;
+        ensurePolished();
+        const QFont f = font();
+        const QMargins cm = contentsMargins();
+        const int mg = margin();
+        const Qt::Alignment a = alignment();
+        const QSize minimum = minimumSize();
+        if (measured_ && t == measuredText_ && f == measuredFont_ && cm == measuredMargins_ && mg == measuredMargin_ &&
+            a == measuredAlign_ && minimum == measuredMinimum_)
+            return measured_;
+        // As QLabel sizes a text label: its text's bounding box in a box
+        // 2000 px wide (less the margins), with the label's alignment
+        // (centring left out), plus the margins.
+        const int extra = 2 * mg;
+        const QSize contents(cm.left() + cm.right(), cm.top() + cm.bottom());
+        const int align = QStyle::visualAlignment(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, a);
+        const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+        const int w = std::max(2000, minimum.width()) - (extra + contents.width());
+        const QRect box = fontMetrics().boundingRect(0, 0, w, 2000, flags, t);
+        measured_ = (QSize(box.width() + extra, box.height() + extra) + contents).expandedTo(minimum);
+        measuredText_ = t;
+        measuredFont_ = f;
+        measuredMargins_ = cm;
+        measuredMargin_ = mg;
+        measuredAlign_ = a;
+        measuredMinimum_ = minimum;
+        return measured_;
+    }
+
     Qt::Alignment wanted_;
+    mutable std::optional<QSize> measured_;
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable QMargins measuredMargins_;
+    mutable int measuredMargin_ = 0;
+    mutable Qt::Alignment measuredAlign_;
+    mutable QSize measuredMinimum_;
 };
 }  // namespace
 
