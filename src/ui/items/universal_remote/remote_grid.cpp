@@ -1,6 +1,5 @@
 #include "ui/items/universal_remote/remote_grid.h"
 
-#include "ui/items/universal_remote/remote_grid_accessible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,7 +23,6 @@ RemoteGrid::RemoteGrid(std::function<int(int)> columns, int cellHeight, QWidget*
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
-    giveCellsAccessibility(this);
     hold_.setSingleShot(true);
     hold_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&hold_, &QTimer::timeout, this, [this] {

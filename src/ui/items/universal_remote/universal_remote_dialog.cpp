@@ -19,6 +19,7 @@
 #include "ui/items/universal_remote/remote_add_dialogs.h"
 #include "ui/items/universal_remote/remote_cells.h"
 #include "ui/items/universal_remote/remote_grid.h"
+#include "ui/items/universal_remote/remote_grid_accessible.h"
 #include "ui/items/universal_remote/ur_remote_edit_dialog.h"
 #include "ui/items/universal_remote/ur_remote_view.h"
 #include "ui/context/shell_context.h"
@@ -122,6 +123,8 @@ UniversalRemoteDialog::UniversalRemoteDialog(ShellContext& ctx, Building& buildi
 
     auto* col = page::column(content(), 0, QMargins());
     grid_ = new RemoteGrid(remoteListColumns);
+    // Its cells are painted: accessibility reads them as buttons.
+    giveCellsAccessibility(grid_);
     scroll_ = new QScrollArea(content());
     scroll_->setObjectName(QStringLiteral("remotesScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
