@@ -432,6 +432,46 @@ TEST_F(Splash, TheLogoIsDrawnAfterTheFirstFrameOrAtTheReveal) {
     EXPECT_FALSE(hidden->findChildren<QLabel*>().value(0)->pixmap().isNull());
 }
 
+// The elements show nothing until the reveal: they are made after the
+// page's first frame, shown and laid out as if made with the page; a page
+// revealed or retried before it painted makes them then.
+TEST_F(Splash, TheElementsAreMadeAfterTheFirstFrame) {
+    SplashPage* page = open();
+    EXPECT_FALSE(page->elementsBuilt());
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("versionWord")), nullptr);
+    ASSERT_TRUE(mahal::test::waitFor([&] { return page->elementsBuilt(); }));
+    auto* word = page->findChild<QLabel*>(QStringLiteral("versionWord"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(word->isVisible());
+    EXPECT_FALSE(page->retryButton()->isVisible());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(page->elementOpacity(i), 0.0);
+
+    // The same places as the elements of a page made at its reveal, before
+    // it was ever shown.
+    auto* other = new SplashPage(app->context(), {}, nullptr);
+    std::unique_ptr<SplashPage> owner(other);
+    EXPECT_FALSE(other->elementsBuilt());
+    other->reveal();
+    EXPECT_TRUE(other->elementsBuilt());
+    other->resize(page->size());
+    other->show();
+    const QList<QWidget*> made = page->findChildren<QWidget*>();
+    const QList<QWidget*> same = other->findChildren<QWidget*>();
+    ASSERT_EQ(made.size(), same.size());
+    for (qsizetype k = 0; k < made.size(); ++k) {
+        EXPECT_EQ(made[k]->geometry(), same[k]->geometry()) << k;
+        EXPECT_EQ(made[k]->isVisible(), same[k]->isVisible()) << k;
+    }
+
+    // A retry due before the first frame makes them too.
+    auto* early = new SplashPage(app->context(), {}, nullptr);
+    std::unique_ptr<SplashPage> earlyOwner(early);
+    early->retryDue();
+    EXPECT_TRUE(early->elementsBuilt());
+    EXPECT_TRUE(early->showRetry());
+    EXPECT_FALSE(early->retryButton()->isHidden());
+}
+
 TEST_F(Splash, LoginThenReceiverAndRetryAfterTwentySeconds) {
     SplashPage* page = open();
     EXPECT_EQ(login.calls, QStringList{QStringLiteral("auth")});
@@ -470,6 +510,7 @@ TEST_F(Splash, VersionWordPerLanguage) {
     for (const auto& c : cases) {
         app->applyLanguage(c.l);
         SplashPage* page = open();
+        ASSERT_TRUE(mahal::test::waitFor([&] { return page->elementsBuilt(); }));
         EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("versionWord"))->text(), QString::fromUtf8(c.word));
         EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("versionNumber"))->text(), QStringLiteral("10.0.9"));
         EXPECT_EQ(page->retryButton()->text(), QString::fromUtf8(c.retry));
