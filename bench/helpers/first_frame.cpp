@@ -1,4 +1,5 @@
-// The program's start-up sequence, as main runs it, up to the first frame a
+// The program's start-up sequence, as main runs it (but for the store's
+// folder, the loopback addresses and no keychain), up to the first frame a
 // person sees: with a stored user, the dashboard; on a first start (no user
 // stored), the check-phone page. (The splash page is never painted: the
 // start-up login decides at the loop's first pass and the page it opens
@@ -15,7 +16,9 @@
 //                                        bare window that is its floor
 //
 // Every address the program reaches is on loopback.
+#include "app/broker_road.h"
 #include "app/engine.h"
+#include "core/log/log_rules.h"
 #include "core/settings.h"
 #include "core/storage_manager.h"
 #include "model/building.h"
@@ -26,6 +29,8 @@
 #include "support/loopback.h"
 #include "ui/shell/mahal_application.h"
 #include "ui/context/router.h"
+#include "ui/shell/guest_admissions.h"
+#include "ui/shell/staff_notices.h"
 #include "ui/shell/startup.h"
 
 #include <QAbstractButton>
@@ -33,8 +38,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -78,21 +85,29 @@ public:
             done_ = true;
             QWidget* w = static_cast<QWidget*>(o);
             while (w && w->objectName() != QLatin1String(page)) w = w->parentWidget();
-            // After the whole frame: the paint events of one frame come in one pass.
-            QMetaObject::invokeMethod(qApp, [this, w] {
-                if (!textsFile_.isEmpty() && w) writeTexts(w, textsFile_);
-                if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
-                    std::fprintf(stderr, "painted at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
-                std::puts("content");
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
+            // After the whole frame (the paint events of one frame come in one
+            // pass, and the frame is flushed at its end), and ahead of the
+            // work the program queues behind its first frame: that work was
+            // queued at the paint of the window itself, before this page's.
+            page_ = w;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return false;
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (!textsFile_.isEmpty() && page_) writeTexts(page_, textsFile_);
+        if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
+            std::fprintf(stderr, "painted at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
+        std::puts("content");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+        return true;
     }
 
 private:
     QString textsFile_;
+    QPointer<QWidget> page_;
     bool done_ = false;
 };
 
@@ -122,10 +137,14 @@ void prepare(Engine& engine) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
         std::fprintf(stderr, "main at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
+    applyDefaultLogRules();
     MahalApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
         std::fprintf(stderr, "application at %lld ms of the epoch\n", QDateTime::currentMSecsSinceEpoch());
     QApplication::setApplicationName(QStringLiteral("mahal-bench"));
+    QApplication::setOrganizationName(QStringLiteral("mahal"));
+    QApplication::setApplicationVersion(QStringLiteral(MAHAL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/images/app-icon.svg")));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: first_frame <folder> [--prepare | --texts <file>]\n");
@@ -181,6 +200,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("MAHAL_STEP_TIMES"))
         o.trace = [&clock](const char* step) { std::fprintf(stderr, "%6.2f ms %s\n", clock.nsecsElapsed() / 1e6, step); };
     startup.run(std::move(o));
+    // As main: the broker's guest requests and staff notices reach the window.
+    askGuestAdmissions(engine.broker().server(), startup.app());
+    showStaffNotifications(engine.broker().server(), *startup.notifier(), engine.settings(), [](const QUrl&) {});
     // Installed last, so asked first: the frame is told before the work
     // the program queues behind its first frame.
     app.installEventFilter(&frame);

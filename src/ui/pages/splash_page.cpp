@@ -28,9 +28,15 @@ constexpr int kSplashLogoSize = 200;
 
 SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* parent)
     : QWidget(parent), ctx_(ctx), params_(params) {
+    page::setUp(this, QStringLiteral("splashPage"), page::theme(ctx_));
+    runTimers();
+}
+
+void SplashPage::buildElements() {
+    if (built_) return;
+    built_ = true;
     const ThemeManager& theme = page::theme(ctx_);
     const ThemeMetrics& m = theme.metrics;
-    page::setUp(this, QStringLiteral("splashPage"), theme);
     const auto& loc = AppLocalizations::current();
 
     auto* col = page::column(this);
@@ -86,7 +92,12 @@ SplashPage::SplashPage(ShellContext& ctx, const QVariantMap& params, QWidget* pa
         fades_[i]->setOpacity(0.0);
         elements[i]->setGraphicsEffect(fades_[i]);
     }
-    runTimers();
+    // Made after the page was shown: shown and placed now, not at the
+    // layout's later pass.
+    if (isVisible()) {
+        for (QWidget* e : elements) e->show();
+        col->activate();
+    }
 }
 
 SplashPage::~SplashPage() { timer1_.stop(); }
@@ -98,8 +109,14 @@ bool SplashPage::event(QEvent* e) {
     return r;
 }
 
+QPushButton* SplashPage::retryButton() {
+    buildElements();
+    return retry_;
+}
+
 void SplashPage::drawLogo() {
     if (logoDrawn_) return;
+    buildElements();
     logoDrawn_ = true;
     logo_->setPixmap(imagePixmap(ImagesList::Logo, QSize(kSplashLogoSize, kSplashLogoSize)));
 }
@@ -153,9 +170,13 @@ void SplashPage::reveal() {
     group->start();
 }
 
-qreal SplashPage::elementOpacity(int index) const { return fades_.at(size_t(index))->opacity(); }
+qreal SplashPage::elementOpacity(int index) const {
+    const QGraphicsOpacityEffect* fade = fades_.at(size_t(index));
+    return fade ? fade->opacity() : 0.0;  // not made yet: nothing of it shows
+}
 
 void SplashPage::retryDue() {
+    buildElements();
     showRetry_ = true;
     progress_->hide();
     retry_->show();

@@ -1,7 +1,10 @@
 #pragma once
 // The page of "/": logo, product name and version fading in one after
 // another, while the start-up login runs. After 20 s without navigation a
-// Retry button replaces the progress indicator.
+// Retry button replaces the progress indicator. The elements show nothing
+// until the reveal, so they are made after the page's first frame (or at
+// the reveal or the retry, whichever comes first): a start-up whose login
+// opens another page before a frame never lays them out.
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
@@ -30,7 +33,7 @@ public:
 
     bool isHidden() const { return hidden_; }
     bool showRetry() const { return showRetry_; }
-    QPushButton* retryButton() const { return retry_; }
+    QPushButton* retryButton();  // makes the elements if they are not yet
     QTimer& revealTimer() { return timer1_; }
 
     // The two timers' ticks, callable directly.
@@ -44,11 +47,14 @@ public:
     // Whether the logo is drawn yet: it is hidden until the reveal, so it is
     // drawn after the first frame (or at the reveal, whichever comes first).
     bool logoDrawn() const { return logoDrawn_; }
+    // Whether the elements are made yet (see above).
+    bool elementsBuilt() const { return built_; }
 
 protected:
     bool event(QEvent* e) override;
 
 private:
+    void buildElements();
     void drawLogo();
     void runTimers();
     void authenticate();
@@ -57,6 +63,7 @@ private:
     ShellContext& ctx_;
     QVariantMap params_;
     bool hidden_ = true;
+    bool built_ = false;
     bool logoDrawn_ = false;
     QLabel* logo_ = nullptr;
     bool showRetry_ = false;
