@@ -17,17 +17,26 @@ namespace {
 
 using test::PaintCounter;
 
-TEST(FrameThrottle, AsksWithinAFrameArePaintedTogetherAtItsEndAndLaterOnesAtOnce) {
+// A shown window with a view that counts its paints, throttled on a time
+// source the test moves.
+class FrameThrottleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 100);
+        view = new PaintCounter(&window);
+        view->resize(100, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        throttle = new FrameThrottle(&window, [this] { return now; });
+    }
     qint64 now = 1000;
     QWidget window;
-    window.resize(200, 100);
-    auto* view = new PaintCounter(&window);
-    view->resize(100, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    auto* throttle = new FrameThrottle(&window, [&now] { return now; });
+    PaintCounter* view = nullptr;
+    FrameThrottle* throttle = nullptr;
+};
 
+TEST_F(FrameThrottleTest, AsksWithinAFrameArePaintedTogetherAtItsEndAndLaterOnesAtOnce) {
     const int before = view->paints;
     view->update();
     QApplication::processEvents();
@@ -61,16 +70,7 @@ TEST(FrameThrottle, AsksWithinAFrameArePaintedTogetherAtItsEndAndLaterOnesAtOnce
 
 // Work that waits for the screen runs once the next frame is painted (a
 // frame held for its interval included), or after a while when none comes.
-TEST(FrameThrottle, WorkAfterTheNextFrameRunsOnceItIsPaintedOrWhenNoneComes) {
-    qint64 now = 1000;
-    QWidget window;
-    window.resize(200, 100);
-    auto* view = new PaintCounter(&window);
-    view->resize(100, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    auto* throttle = new FrameThrottle(&window, [&now] { return now; });
+TEST_F(FrameThrottleTest, WorkAfterTheNextFrameRunsOnceItIsPaintedOrWhenNoneComes) {
 
     std::vector<int> ranAfterPaints;
     const auto work = [&] { ranAfterPaints.push_back(view->paints); };

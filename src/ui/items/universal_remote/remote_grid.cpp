@@ -66,15 +66,11 @@ bool tileInUse(const QWidget* t) {
 }
 }  // namespace
 
-void RemoteGrid::setTiles(int count, Factory make) {
-    clear();
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(false);
-    make_ = std::move(make);
+void RemoteGrid::makeTilesNear(int count, std::function<QWidget*(int)> make) {
     tiles_.assign(std::size_t(std::max(0, count)), nullptr);
     lazy_ = std::make_unique<LazyRows<QWidget*>>(
-        [this](int i) -> QWidget* {
-            QWidget* t = make_(i, this);
+        [this, make = std::move(make)](int i) -> QWidget* {
+            QWidget* t = make(i);
             if (t) t->setParent(this);
             tiles_[std::size_t(i)] = t;
             return t;
@@ -85,6 +81,14 @@ void RemoteGrid::setTiles(int count, Factory make) {
         },
         [](int, QWidget* const& t) { return tileInUse(t); });
     lazy_->reset(int(tiles_.size()));
+}
+
+void RemoteGrid::setTiles(int count, Factory make) {
+    clear();
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
+    make_ = std::move(make);
+    makeTilesNear(count, [this](int i) { return make_(i, this); });
     updateGeometry();
     place();
 }
@@ -95,21 +99,8 @@ void RemoteGrid::setCells(int count, std::shared_ptr<GridCells> cells) {
     clear();
     if (!cells) count = 0;
     cells_ = std::move(cells);
-    tiles_.assign(std::size_t(std::max(0, count)), nullptr);
     // A painted cell is made as nothing; a live one as its widget.
-    lazy_ = std::make_unique<LazyRows<QWidget*>>(
-        [this](int i) -> QWidget* {
-            QWidget* t = cells_->live(i) ? cells_->makeLive(i, this) : nullptr;
-            if (t) t->setParent(this);
-            tiles_[std::size_t(i)] = t;
-            return t;
-        },
-        [this](int i, QWidget*& t) {
-            dropTile(t);
-            tiles_[std::size_t(i)] = nullptr;
-        },
-        [](int, QWidget* const& t) { return tileInUse(t); });
-    lazy_->reset(int(tiles_.size()));
+    makeTilesNear(count, [this](int i) { return cells_->live(i) ? cells_->makeLive(i, this) : nullptr; });
     // Tab and a press; no focus from a click between the cells.
     setFocusPolicy(count > 0 ? Qt::TabFocus : Qt::NoFocus);
     setMouseTracking(count > 0);

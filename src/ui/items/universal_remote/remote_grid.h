@@ -114,6 +114,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // count slots whose tiles make makes as they come near the view (a
+    // slot it makes nothing for is a painted cell).
+    void makeTilesNear(int count, std::function<QWidget*(int)> make);
     int cellWidth(int width) const;
     int cellHeightFor(int cellWidth) const;
     void place();
