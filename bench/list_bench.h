@@ -53,10 +53,15 @@ inline void untilPainted(const PaintCounter& counter, int before) {
 constexpr int kFrameMs = 16;
 
 // Runs the events for a display's frame (a window that holds a paint for
-// its next frame paints it meanwhile), idle.
+// its next frame paints it meanwhile), idle. A timer of its own: a single
+// shot's would be deleted later, in a later measure of the heap.
 inline void aFrame() {
     QEventLoop frame;
-    QTimer::singleShot(kFrameMs, Qt::PreciseTimer, &frame, &QEventLoop::quit);
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&due, &QTimer::timeout, &frame, &QEventLoop::quit);
+    due.start(kFrameMs);
     frame.exec();
 }
 
