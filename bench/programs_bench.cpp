@@ -171,6 +171,7 @@ void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
         {
             dialog->model()->reset({});
             QApplication::processEvents();
+            bench::aFrame();  // the emptied list painted on its window's next frame
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             dialog->rebuild();
@@ -183,6 +184,7 @@ void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
             bare.setModel(nullptr);
             bareModel.reset();
             QApplication::processEvents();
+            bench::aFrame();  // as the list waits
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             bareModel = std::make_unique<BarePrograms>(n);
@@ -289,6 +291,7 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
         {
             dialog->model()->reset({});
             QApplication::processEvents();
+            bench::aFrame();  // the emptied list painted on its window's next frame
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             dialog->rebuildIfChanged();
@@ -301,6 +304,7 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
             bare.setModel(nullptr);
             bareModel.reset();
             QApplication::processEvents();
+            bench::aFrame();  // as the list waits
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             auto m = std::make_unique<QStandardItemModel>();
