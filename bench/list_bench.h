@@ -4,12 +4,15 @@
 // heap a list holds (malloc's bytes in use, before and after), the paints
 // a viewport got (a step that painted nothing measured nothing), and a
 // scroll step: the bar moved and the events run until the window painted,
-// as a wheel turn does; or the bar moved and the viewport alone painted.
+// as a wheel turn does (back to back, or one a display's frame, as wheel
+// turns come); or the bar moved and the viewport alone painted.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <malloc.h>
 #include <time.h>
@@ -46,13 +49,31 @@ inline void untilPainted(const PaintCounter& counter, int before) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// A display's frame: wheel turns and a flick's steps come no faster.
+constexpr int kFrameMs = 16;
+
+// Runs the events for a display's frame (a window that holds a paint for
+// its next frame paints it meanwhile), idle. A timer of its own: a single
+// shot's would be deleted later, in a later measure of the heap.
+inline void aFrame() {
+    QEventLoop frame;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&due, &QTimer::timeout, &frame, &QEventLoop::quit);
+    due.start(kFrameMs);
+    frame.exec();
+}
+
 // steps scroll steps of px, down to the end and back up, each followed by
-// painted(); the CPU seconds per step.
+// painted(); the CPU seconds per step. The list at the top is painted
+// before the time starts.
 template <typename Painted>
 double steppedScroll(QAbstractScrollArea* area, int steps, int px, Painted painted) {
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(0);
     QApplication::processEvents();
+    aFrame();
     int dir = 1;
     const double t0 = threadCpuSeconds();
     for (int i = 0; i < steps; ++i) {
@@ -65,6 +86,23 @@ double steppedScroll(QAbstractScrollArea* area, int steps, int px, Painted paint
 // The steps, each painted in its window.
 inline double scrollSteps(QAbstractScrollArea* area, const PaintCounter& counter, int steps, int px) {
     return steppedScroll(area, steps, px, [&](const auto& step) {
+        const int before = counter.paints;
+        step();
+        QApplication::processEvents();
+        untilPainted(counter, before);
+    });
+}
+
+// The steps, each painted in its window, one a frame: each starts a frame
+// after the last one painted, the events run meanwhile (a window that holds
+// a paint for its next frame paints it then, in the time). The wait costs
+// no CPU time, but it leaves the caches as a wheel turn finds them: a list
+// whose window paints on its next frame's timer waits that long after
+// every step anyway, so steps run back to back would find the caches warm
+// for a view painted at once and cold for it.
+inline double frameSteps(QAbstractScrollArea* area, const PaintCounter& counter, int steps, int px) {
+    return steppedScroll(area, steps, px, [&](const auto& step) {
+        aFrame();
         const int before = counter.paints;
         step();
         QApplication::processEvents();

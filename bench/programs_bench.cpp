@@ -1,13 +1,15 @@
 // The programs list and the scene list against bare Qt item views of the
-// same rows, in viewports of the same size, in interleaved rounds (CPU time
-// of the GUI thread; offscreen, nothing leaves the machine):
+// same rows, in viewports of the same size, each in a window of the same
+// size at the same place, in interleaved rounds (CPU time of the GUI
+// thread; offscreen, nothing leaves the machine):
 // - programs, 300: "open", the list built from the building's programs and
 //   its first frame painted, against a bare list view of the same rows (the
 //   name over the status line, a check for the switch) built, set and
 //   painted; "scroll step", the bar moved 40 px and the events run until
-//   the window painted, down to the end and back ("painted step": the
-//   viewport painted whole each time, without what lies beneath the list in
-//   its window); and the heap each holds for its rows;
+//   the window painted, one step a display's frame, down to the end and
+//   back ("painted step": the viewport painted whole each time, without
+//   what lies beneath the list in its window); and the heap each holds for
+//   its rows;
 // - programs, 1,000: a board's state reply for one program (through the
 //   scenario reply manager) and the list painted again, against the bare
 //   view's row changed the same way and painted;
@@ -136,13 +138,19 @@ private:
     std::vector<std::pair<QString, std::int64_t>> rows_;
 };
 
-void bareLike(QListView& bare, const QListView& list) {
+// The bare view in a window of the program's window's size (opaque, as the
+// frame beneath the list is), where the list is in that window, with the
+// list's frame (none).
+void bareLike(QWidget& window, QListView& bare, const QListView& list) {
+    window.resize(list.window()->size());
+    bare.setParent(&window);
+    bare.setFrameShape(list.frameShape());
     bare.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bare.setVerticalScrollBarPolicy(list.verticalScrollBarPolicy());
     bare.setFont(list.font());
-    bare.resize(list.size());
-    bare.show();
+    bare.setGeometry(QRect(list.mapTo(list.window(), QPoint()), list.size()));
+    window.show();
 }
 
 void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
@@ -152,29 +160,31 @@ void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
     QApplication::processEvents();
     QListView* list = dialog->list();
     bench::PaintCounter listPaints(list->viewport());
+    QWidget bareWindow;
     QListView bare;
-    bareLike(bare, *list);
+    bareLike(bareWindow, bare, *list);
     bench::PaintCounter barePaints(bare.viewport());
     std::unique_ptr<BarePrograms> bareModel;
 
     bench::Rounds rounds;
-    double listHeap = 0, bareHeap = 0;
     for (auto _ : state) {
         {
             dialog->model()->reset({});
             QApplication::processEvents();
+            bench::aFrame();  // the emptied list painted on its window's next frame
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             dialog->rebuild();
             QApplication::processEvents();
             (void)list->viewport()->grab();
             rounds.add("programs open", bench::threadCpuSeconds() - t0);
-            listHeap = bench::heapBytes() - heap0;
+            rounds.add("programs heap", bench::heapBytes() - heap0);
         }
         {
             bare.setModel(nullptr);
             bareModel.reset();
             QApplication::processEvents();
+            bench::aFrame();  // as the list waits
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             bareModel = std::make_unique<BarePrograms>(n);
@@ -182,11 +192,11 @@ void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
             QApplication::processEvents();
             (void)bare.viewport()->grab();
             rounds.add("bare view open", bench::threadCpuSeconds() - t0);
-            bareHeap = bench::heapBytes() - heap0;
+            rounds.add("bare view heap", bench::heapBytes() - heap0);
         }
         const int listBefore = listPaints.paints, bareBefore = barePaints.paints;
-        rounds.add("programs step", bench::scrollSteps(list, listPaints, kSteps, kStepPx));
-        rounds.add("bare view step", bench::scrollSteps(&bare, barePaints, kSteps, kStepPx));
+        rounds.add("programs step", bench::frameSteps(list, listPaints, kSteps, kStepPx));
+        rounds.add("bare view step", bench::frameSteps(&bare, barePaints, kSteps, kStepPx));
         rounds.add("programs painted step", bench::grabSteps(list, kSteps, kStepPx));
         rounds.add("bare view painted step", bench::grabSteps(&bare, kSteps, kStepPx));
         if (listPaints.paints - listBefore < kSteps || barePaints.paints - bareBefore < kSteps)
@@ -196,6 +206,9 @@ void BM_ProgramsOpenAndScrollVsBareView(benchmark::State& state) {
     state.counters["bare_open_ms"] = rounds.median("bare view open") * 1e3;
     state.counters["step_us"] = rounds.median("programs step") * 1e6;
     state.counters["bare_step_us"] = rounds.median("bare view step") * 1e6;
+    // The heap of the median round: the process's other threads allocate
+    // and free meanwhile, by some KB either way.
+    const double listHeap = rounds.median("programs heap"), bareHeap = rounds.median("bare view heap");
     state.counters["heap_kb"] = listHeap / 1024;
     state.counters["bare_heap_kb"] = bareHeap / 1024;
     state.counters["heap_ratio"] = bareHeap > 0 ? listHeap / bareHeap : 0;
@@ -214,9 +227,10 @@ void BM_ProgramsStateRepliesVsBareView(benchmark::State& state) {
     QApplication::processEvents();
     QListView* list = dialog->list();
     BarePrograms bareModel(n);
+    QWidget bareWindow;
     QListView bare;
     bare.setModel(&bareModel);
-    bareLike(bare, *list);
+    bareLike(bareWindow, bare, *list);
     QApplication::processEvents();
 
     bench::Rounds rounds;
@@ -260,6 +274,7 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
     // The bare view: the same cells, picture and name.
     const QSize cell = grid->gridSize();
     const int side = std::max(8, cell.width() - 3 * ThemeManager::metrics.gap);
+    QWidget bareWindow;
     QListView bare;
     bare.setViewMode(QListView::IconMode);
     bare.setMovement(QListView::Static);
@@ -267,28 +282,29 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
     bare.setUniformItemSizes(true);
     bare.setGridSize(cell);
     bare.setIconSize(QSize(side, side));
-    bareLike(bare, *grid);
+    bareLike(bareWindow, bare, *grid);
     bench::PaintCounter barePaints(bare.viewport());
     std::unique_ptr<QStandardItemModel> bareModel;
 
     bench::Rounds rounds;
-    double listHeap = 0, bareHeap = 0;
     for (auto _ : state) {
         {
             dialog->model()->reset({});
             QApplication::processEvents();
+            bench::aFrame();  // the emptied list painted on its window's next frame
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             dialog->rebuildIfChanged();
             QApplication::processEvents();
             (void)grid->viewport()->grab();
             rounds.add("scenes open", bench::threadCpuSeconds() - t0);
-            listHeap = bench::heapBytes() - heap0;
+            rounds.add("scenes heap", bench::heapBytes() - heap0);
         }
         {
             bare.setModel(nullptr);
             bareModel.reset();
             QApplication::processEvents();
+            bench::aFrame();  // as the list waits
             const double heap0 = bench::heapBytes();
             const double t0 = bench::threadCpuSeconds();
             auto m = std::make_unique<QStandardItemModel>();
@@ -299,11 +315,11 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
             QApplication::processEvents();
             (void)bare.viewport()->grab();
             rounds.add("bare view open", bench::threadCpuSeconds() - t0);
-            bareHeap = bench::heapBytes() - heap0;
+            rounds.add("bare view heap", bench::heapBytes() - heap0);
         }
         const int listBefore = listPaints.paints, bareBefore = barePaints.paints;
-        rounds.add("scenes step", bench::scrollSteps(grid, listPaints, kSteps, kStepPx));
-        rounds.add("bare view step", bench::scrollSteps(&bare, barePaints, kSteps, kStepPx));
+        rounds.add("scenes step", bench::frameSteps(grid, listPaints, kSteps, kStepPx));
+        rounds.add("bare view step", bench::frameSteps(&bare, barePaints, kSteps, kStepPx));
         rounds.add("scenes painted step", bench::grabSteps(grid, kSteps, kStepPx));
         rounds.add("bare view painted step", bench::grabSteps(&bare, kSteps, kStepPx));
         if (listPaints.paints - listBefore < kSteps || barePaints.paints - bareBefore < kSteps)
@@ -313,6 +329,9 @@ void BM_SceneListOpenAndScrollVsBareView(benchmark::State& state) {
     state.counters["bare_open_ms"] = rounds.median("bare view open") * 1e3;
     state.counters["step_us"] = rounds.median("scenes step") * 1e6;
     state.counters["bare_step_us"] = rounds.median("bare view step") * 1e6;
+    // The heap of the median round: the process's other threads allocate
+    // and free meanwhile, by some KB either way.
+    const double listHeap = rounds.median("scenes heap"), bareHeap = rounds.median("bare view heap");
     state.counters["heap_kb"] = listHeap / 1024;
     state.counters["bare_heap_kb"] = bareHeap / 1024;
     state.counters["heap_ratio"] = bareHeap > 0 ? listHeap / bareHeap : 0;

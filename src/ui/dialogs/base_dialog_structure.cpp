@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mahal {
@@ -56,14 +57,22 @@ public:
         }
         const ThemeManager& t = DialogOverlay::theme();
         const qreal dpr = devicePixelRatioF();
+        const Look look{size(), fullScreen ? 0 : radius_, options_.bottomSheet && !fullScreen, t.dialogSurface.rgba(),
+                        border_.rgba(), qRound(dpr * 100)};
+        // The picture last drawn, while the look is the same (a list over
+        // the frame paints the corners it covers on every step).
+        if (look == drawnLook_ && !drawn_.isNull()) {
+            p.drawPixmap(0, 0, drawn_);
+            return;
+        }
         const QString key = QStringLiteral("mahal-dialog-surface:%1x%2:%3:%4:%5:%6:%7")
-                                .arg(width())
-                                .arg(height())
-                                .arg(fullScreen ? 0 : radius_)
-                                .arg(options_.bottomSheet && !fullScreen ? 1 : 0)
-                                .arg(t.dialogSurface.rgba(), 0, 16)
-                                .arg(border_.rgba(), 0, 16)
-                                .arg(qRound(dpr * 100));
+                                .arg(look.size.width())
+                                .arg(look.size.height())
+                                .arg(look.radius)
+                                .arg(look.sheet ? 1 : 0)
+                                .arg(look.surface, 0, 16)
+                                .arg(look.border, 0, 16)
+                                .arg(look.dpr);
         QPixmap drawn;
         if (!QPixmapCache::find(key, &drawn)) {
             drawn = QPixmap(size() * dpr);
@@ -74,6 +83,8 @@ public:
             into.end();
             QPixmapCache::insert(key, drawn);
         }
+        drawn_ = drawn;
+        drawnLook_ = look;
         p.drawPixmap(0, 0, drawn);
     }
 
@@ -119,10 +130,23 @@ private:
     }
 
 private:
+    // What the surface's picture is drawn for.
+    struct Look {
+        QSize size;
+        int radius = 0;
+        bool sheet = false;
+        QRgb surface = 0;
+        QRgb border = 0;
+        int dpr = 0;
+        bool operator==(const Look&) const = default;
+    };
+
     const BaseDialogStructure::Options& options_;
     int radius_;
     QColor border_;
     QPixmap picture_;
+    mutable QPixmap drawn_;
+    mutable Look drawnLook_;
 };
 
 // The header's close button: a cross, on a round shade while the pointer is
@@ -265,27 +289,57 @@ bool BaseDialogStructure::event(QEvent* e) {
 }
 
 QRegion BaseDialogStructure::surfaceEdges() const {
-    // The outline, a pixel more for its smoothing, and the rounded corners
-    // with the outline round them.
     const int w = surface_->width(), h = surface_->height();
+    const int radius = isFullScreen(options_, size()) ? 0 : radius_;
+    if (edgesOf_ == QSize(w, h) && edgesRadius_ == radius) return edges_;
+    // The outline, a pixel more for its smoothing; at a rounded corner, row
+    // by row, the pixels not wholly inside the outline's inner side less a
+    // pixel (the arc, its smoothing and the window round it).
     const int band = m.dialogBorder + 1;
-    const int corner = (isFullScreen(options_, size()) ? 0 : radius_) + band;
     QRegion edges;
     edges += QRect(0, 0, w, band);
     edges += QRect(0, h - band, w, band);
     edges += QRect(0, 0, band, h);
     edges += QRect(w - band, 0, band, h);
-    edges += QRect(0, 0, corner, corner);
-    edges += QRect(w - corner, 0, corner, corner);
-    edges += QRect(0, h - corner, corner, corner);
-    edges += QRect(w - corner, h - corner, corner, corner);
-    return edges;
+    if (radius > 0 && 2 * radius > std::min(w, h) - m.dialogBorder) {
+        // A box too small for its corners draws them narrower (or not
+        // round): the whole corner.
+        const int corner = radius + band;
+        edges += QRect(0, 0, corner, corner);
+        edges += QRect(w - corner, 0, corner, corner);
+        edges += QRect(0, h - corner, corner, corner);
+        edges += QRect(w - corner, h - corner, corner, corner);
+    } else if (radius > 0) {
+        const qreal half = m.dialogBorder / 2.0;
+        const qreal centre = half + radius;  // the arc's, from both sides
+        const qreal flat = radius - half - 1;
+        const bool roundFoot = !options_.bottomSheet;  // a sheet's foot is square
+        for (int i = 0; i < int(std::ceil(centre)); ++i) {
+            // Row i from the top or the foot: the pixels from the side
+            // whose far corner lies outside the flat circle.
+            const qreal dy = centre - i;
+            const int across =
+                dy >= flat ? int(std::ceil(centre)) : int(std::ceil(centre - std::sqrt(flat * flat - dy * dy)));
+            if (across <= band) continue;
+            edges += QRect(0, i, across, 1);
+            edges += QRect(w - across, i, across, 1);
+            if (roundFoot) {
+                edges += QRect(0, h - 1 - i, across, 1);
+                edges += QRect(w - across, h - 1 - i, across, 1);
+            }
+        }
+    }
+    edges_ = edges;
+    edgesOf_ = QSize(w, h);
+    edgesRadius_ = radius;
+    return edges_;
 }
 
 void BaseDialogStructure::paintBeneath(QPainter& p, const QWidget* w, const QRegion& region) const {
     if (!surface_->isAncestorOf(w)) return;
     const QPoint inSurface = w->mapTo(surface_, QPoint());
-    const QRegion edges = surfaceEdges().translated(-inSurface) & region;
+    // The edges near the region first: the corners' arcs are many rows.
+    const QRegion edges = (surfaceEdges() & region.boundingRect().translated(inSurface)).translated(-inSurface) & region;
     for (const QRect& r : region - edges) p.fillRect(r, theme().dialogSurface);
     if (edges.isEmpty()) return;
     p.save();

@@ -83,7 +83,8 @@ public:
     // surfaceEdges(): false for a frame with a picture of its own.
     bool flatSurface() const { return options_.background.isNull(); }
     // The parts of the surface, in its coordinates, that are not its one
-    // colour: the outline and the rounded corners with the window round them.
+    // colour: the outline and the rounded corners' arcs with the window
+    // round them (a pixel more each way).
     QRegion surfaceEdges() const;
     // Paints on p, in w's coordinates, what the frame paints beneath w (a
     // widget on the surface with nothing painted between) within region:
@@ -120,6 +121,10 @@ private:
     QHBoxLayout* leftBar_ = nullptr;
     FitLabel* title_ = nullptr;
     QPushButton* close_ = nullptr;
+    // surfaceEdges() for a surface of that size and corner.
+    mutable QRegion edges_;
+    mutable QSize edgesOf_;
+    mutable int edgesRadius_ = -1;
 };
 
 }  // namespace mahal

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace mahal {
 
 namespace {
@@ -61,20 +63,36 @@ protected:
 private:
     // A step moved the pixels shown by moved, the edges' with the rows:
     // they are painted again where they are and where the step took them.
-    // An item view's viewport paints them now, each piece alone (one paint
-    // of a piece at each end would have the view paint every row between);
-    // a widget moved paints only its children in the region, with the strip.
+    // An item view's viewport paints them now, the pieces that share rows
+    // (the two corners at a side) in one paint, pieces rows apart each
+    // alone (one paint of a piece at each end would have the view paint
+    // every row between); a widget moved paints only its children in the
+    // region, with the strip.
     void edgesAgain(QPoint moved, bool now = true) {
         if (!frame_ || !scrolled_ || moved.isNull()) return;
-        const QRegion edges = frame_->surfaceEdges().translated(-scrolled_->mapTo(frame_->surface(), QPoint()));
         const QRect shown = scrolled_->visibleRegion().boundingRect();
+        // The edges in sight before the step or after it only.
+        const QPoint inSurface = scrolled_->mapTo(frame_->surface(), QPoint());
+        const QRect near = (shown | shown.translated(-moved)).translated(inSurface);
+        const QRegion edges = (frame_->surfaceEdges() & near).translated(-inSurface);
         const QRegion cameIn = QRegion(shown) - shown.translated(moved);
         const QRegion again = ((edges + edges.translated(moved)) & shown) - cameIn;
         if (!now) {
             scrolled_->update(again);
             return;
         }
-        for (const QRect& r : again) scrolled_->repaint(r);
+        // The region's rectangles come top to bottom.
+        QRegion rows;
+        int bottom = 0;
+        for (const QRect& r : again) {
+            if (!rows.isEmpty() && r.top() > bottom + 1) {
+                scrolled_->repaint(rows);
+                rows = QRegion();
+            }
+            bottom = rows.isEmpty() ? r.bottom() : std::max(bottom, r.bottom());
+            rows += r;
+        }
+        if (!rows.isEmpty()) scrolled_->repaint(rows);
     }
 
     QPointer<BaseDialogStructure> frame_;

@@ -81,9 +81,18 @@ class SceneTileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The rows anew, and the rows near the view (their names are kept).
-    void reset(int count) { names_.reset(count); }
-    void cover(const RowBand& near, const RowBand& keep) { names_.cover(near, keep); }
+    // The rows anew, and the rows near the view (their names are kept); a
+    // step within the same rows changes nothing.
+    void reset(int count) {
+        names_.reset(count);
+        near_ = keep_ = RowBand{};
+    }
+    void cover(const RowBand& near, const RowBand& keep) {
+        if (near == near_ && keep == keep_) return;
+        names_.cover(near, keep);
+        near_ = near;
+        keep_ = keep;
+    }
     const LazyRows<FittedName>& names() const { return names_; }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -139,6 +148,7 @@ private:
     }
 
     mutable LazyRows<FittedName> names_{[](int) { return FittedName{}; }};
+    RowBand near_, keep_;  // at the last cover
     mutable FittedName spare_;  // a row beyond the count
 };
 

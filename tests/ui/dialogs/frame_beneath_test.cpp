@@ -3,7 +3,9 @@
 // that came in: what the window shows after steps down, partway and back,
 // and after a resize, is what the same window painted afresh shows, in
 // both looks and for each list (scenes, programs, remotes), the frame's
-// rounded corners and outline under the rows included.
+// rounded corners and outline under the rows included; a step paints once,
+// and the frame's edges it paints again hold all of the frame that is not
+// its one colour.
 #include "ui/dialogs/dialog_host.h"
 
 #include "model/building.h"
@@ -22,6 +24,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QListView>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,6 +32,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 using namespace mahal;
 using test::DialogHost;
@@ -188,6 +192,84 @@ TEST_F(FrameBeneath, AListScrolledShowsWhatItPaintsAfresh) {
             steps(std::min(bar->maximum(), 130), 40);
             EXPECT_TRUE(host.same((std::string(c.name)+"3").c_str())) << "narrower, scrolled";
         }
+    }
+}
+
+// A step of the scene list, a frame after the last, paints once: the strip
+// that came in with the frame's corners in sight, not the rows between.
+TEST_F(FrameBeneath, AStepOfTheSceneListPaintsTheStripAndTheCornersInOnePaint) {
+    LookHost host({1024, 700}, true);
+    ASSERT_TRUE(host.exposed);
+    auto* d = openDialog<ScenarioDialog>(host.app->router().currentPage(), test::shell(), *building);
+    ASSERT_NE(d, nullptr);
+    DialogHost::settle();
+    QWidget* viewport = d->grid()->viewport();
+    struct Regions : QObject {
+        std::vector<QRegion> painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(e)->region());
+            return QObject::eventFilter(o, e);
+        }
+    } regions;
+    viewport->installEventFilter(&regions);
+    QScrollBar* bar = d->grid()->verticalScrollBar();
+    QTest::qWait(40);
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        regions.painted.clear();
+        bar->setValue(bar->value() + 40);
+        QTest::qWait(40);  // the step, and a frame held for later
+        ASSERT_EQ(regions.painted.size(), 1u);
+        const QRect painted = regions.painted.front().boundingRect();
+        EXPECT_EQ(painted.bottom(), viewport->height() - 1) << "the strip that came in";
+        EXPECT_LT(painted.height(), viewport->height() / 2) << "not the rows between";
+    }
+}
+
+// The frame's edges hold every pixel of its surface that is not the
+// surface's one colour (what a list over it paints again after a step),
+// for a frame with rounded corners, one too small for them, a bottom sheet
+// and a full-screen one; the inside of a corner drawn round is no edge.
+TEST(FrameEdges, HoldEveryPixelOfTheSurfaceNotOfItsColour) {
+    using Options = BaseDialogStructure::Options;
+    const auto sized = [](QSize size, bool sheet = false) {
+        return Options{.bottomSheet = sheet,
+                       .portraitSize = [size](QSize) { return size; },
+                       .landscapeSize = [size](QSize) { return size; }};
+    };
+    struct Case {
+        const char* name;
+        Options options;
+        QSize size;
+        bool cornerIsEdge;  // at half the radius in from both sides
+    };
+    const Case cases[] = {
+        {"rounded", sized({400, 300}), {400, 300}, false},
+        {"too low for its corners", sized({400, 40}), {400, 40}, true},
+        {"bottom sheet", sized({600, 300}, true), {600, 300}, false},
+        {"full screen", Options{.fullScreen = true}, {1000, 700}, false},
+    };
+    const int radius = ThemeManager::metrics.dialogRadius, band = ThemeManager::metrics.dialogBorder + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHost host({1000, 700}, Language::En);
+        auto* d = host.open<BaseDialogStructure>(c.options);
+        ASSERT_NE(d, nullptr);
+        QWidget* surface = d->surface();
+        ASSERT_EQ(surface->size(), c.size);
+        QImage shot(surface->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        surface->render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QRegion edges = d->surfaceEdges();
+        const QRgb flat = DialogOverlay::theme().dialogSurface.rgba();
+        int missed = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != flat && !edges.contains(QPoint(x, y))) ++missed;
+        EXPECT_EQ(missed, 0) << "pixels not of the surface's colour outside the edges";
+        const int inside = band + radius / 2;
+        EXPECT_EQ(edges.contains(QPoint(inside, inside)), c.cornerIsEdge) << "a corner's inside";
+        EXPECT_FALSE(edges.contains(QPoint(c.size.width() / 2, band))) << "inside the outline";
     }
 }
 
