@@ -95,41 +95,41 @@ private:
             buddy() || !pixmap().isNull() || hasSelectedText())
             return std::nullopt;
         ensurePolished();
-        const QFont f = font();
-        const QMargins cm = contentsMargins();
-        const int mg = margin();
-        const Qt::Alignment a = alignment();
-        const QSize minimum = minimumSize();
-        if (measured_ && t == measuredText_ && f == measuredFont_ && cm == measuredMargins_ && mg == measuredMargin_ &&
-            a == measuredAlign_ && minimum == measuredMinimum_)
-            return measured_;
+        const Measured now{t, font(), contentsMargins(), margin(), alignment(), minimumSize()};
+        if (measured_ && measured_->sameAs(now)) return measured_->size;
         // As QLabel sizes a text label: its text's bounding box in a box
         // 2000 px wide (less the margins), with the label's alignment
         // (centring left out), plus the margins.
-        const int extra = 2 * mg;
+        const int extra = 2 * now.margin;
+        const QMargins& cm = now.margins;
         const QSize contents(cm.left() + cm.right(), cm.top() + cm.bottom());
-        const int align = QStyle::visualAlignment(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, a);
+        const int align =
+            QStyle::visualAlignment(t.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, now.align);
         const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
-        const int w = std::max(2000, minimum.width()) - (extra + contents.width());
+        const int w = std::max(2000, now.minimum.width()) - (extra + contents.width());
         const QRect box = fontMetrics().boundingRect(0, 0, w, 2000, flags, t);
-        measured_ = (QSize(box.width() + extra, box.height() + extra) + contents).expandedTo(minimum);
-        measuredText_ = t;
-        measuredFont_ = f;
-        measuredMargins_ = cm;
-        measuredMargin_ = mg;
-        measuredAlign_ = a;
-        measuredMinimum_ = minimum;
-        return measured_;
+        measured_ = now;
+        measured_->size = (QSize(box.width() + extra, box.height() + extra) + contents).expandedTo(now.minimum);
+        return measured_->size;
     }
 
+    // What a measure was taken of, and what it gave.
+    struct Measured {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        Qt::Alignment align;
+        QSize minimum;
+        QSize size{};
+        bool sameAs(const Measured& o) const {
+            return text == o.text && font == o.font && margins == o.margins && margin == o.margin &&
+                   align == o.align && minimum == o.minimum;
+        }
+    };
+
     Qt::Alignment wanted_;
-    mutable std::optional<QSize> measured_;
-    mutable QString measuredText_;
-    mutable QFont measuredFont_;
-    mutable QMargins measuredMargins_;
-    mutable int measuredMargin_ = 0;
-    mutable Qt::Alignment measuredAlign_;
-    mutable QSize measuredMinimum_;
+    mutable std::optional<Measured> measured_;
 };
 }  // namespace
 

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace mahal::test {
 
@@ -28,9 +30,12 @@ inline void typeText(QWidget* w, const QString& text) {
 
 class DialogHost {
 public:
-    explicit DialogHost(QSize size, Language language = Language::Fa) {
+    // readStored: what the window reads as stored (its look, "isDark").
+    explicit DialogHost(QSize size, Language language = Language::Fa,
+                        std::function<std::optional<QString>(const QString&)> readStored = {}) {
         MyApp::Options o;
         o.engine = test::parts();
+        o.readStored = std::move(readStored);
         app = std::make_unique<MyApp>(o);
         app->applyLanguage(language);
         app->router().offAllNamed(QStringLiteral("/dashboard"));

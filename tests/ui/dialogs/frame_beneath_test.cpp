@@ -40,26 +40,13 @@ using test::DialogHost;
 namespace {
 
 // The application window in the dark or the light look.
-struct LookHost {
-    LookHost(QSize size, bool dark) {
-        MyApp::Options o;
-        o.engine = test::parts();
-        o.readStored = [dark](const QString& key) -> std::optional<QString> {
-            if (key == QLatin1String("isDark")) return dark ? QStringLiteral("true") : QStringLiteral("false");
-            return std::nullopt;
-        };
-        app = std::make_unique<MyApp>(o);
-        app->applyLanguage(Language::En);
-        app->router().offAllNamed(QStringLiteral("/dashboard"));
-        app->resize(size);
-        app->show();
-        exposed = QTest::qWaitForWindowExposed(app.get());
-        DialogHost::settle();
-    }
-    ~LookHost() {
-        app.reset();
-        AppLocalizations::setCurrent(Language::Fa);
-        QApplication::setLayoutDirection(Qt::RightToLeft);
+struct LookHost : DialogHost {
+    LookHost(QSize size, bool dark)
+        : DialogHost(size, Language::En, [dark](const QString& key) -> std::optional<QString> {
+              if (key == QLatin1String("isDark")) return dark ? QStringLiteral("true") : QStringLiteral("false");
+              return std::nullopt;
+          }) {
+        settle();
     }
     // What the window shows (its stored pixels, moved by the steps) and
     // what it paints afresh.
@@ -95,9 +82,6 @@ struct LookHost {
         ADD_FAILURE() << tag << ": " << frameDiffers << " pixels of the frame and " << edgesDiffer << " others differ";
         return false;
     }
-
-    std::unique_ptr<MyApp> app;
-    bool exposed = false;
 };
 
 class FrameBeneath : public ::testing::Test, public test::FamilyWorld {
