@@ -176,6 +176,9 @@ public:
     void ensureServices() const;
 
 private:
+    // Runs the server requests of a start or a navigation once the screen's
+    // next frame is drawn (with no screen: now), while the same user is in.
+    void requestAfterFrame(std::function<void()> requests);
     void fillDeviceProperties();
     void checkEmployeeAccess(Building& building);
     std::optional<QString> findDevicePkByUid() const;

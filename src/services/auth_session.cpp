@@ -182,7 +182,7 @@ void Auth::auth(std::function<void()> done) {
             if (hooks.prepareMqtt) hooks.prepareMqtt();
             for (const auto& b : user_->buildings)
                 if (b) checkEmployeeAccess(*b);
-            if (hooks.afterStart) hooks.afterStart();
+            if (hooks.afterStart) requestAfterFrame(hooks.afterStart);
             navigateToDashboard();
         } else {
             navigate(routes::checkPhone);
@@ -379,8 +379,20 @@ void Auth::forceDbUpdateDone() {
     store_.writeString(store_keys::kForceDbUpdate, QStringLiteral("true"));
 }
 
+void Auth::requestAfterFrame(std::function<void()> requests) {
+    if (!hooks.afterNextFrame) {
+        requests();
+        return;
+    }
+    // The first request of a run sets up the secure connections, which
+    // the page about to be drawn does not wait for.
+    hooks.afterNextFrame([self = QPointer<Auth>(this), epoch = epoch_, requests = std::move(requests)] {
+        if (self && self->epoch_ == epoch && self->user_) requests();
+    });
+}
+
 void Auth::navigateToDashboard() {
-    if (hooks.getCrmInfo) hooks.getCrmInfo();
+    if (hooks.getCrmInfo) requestAfterFrame(hooks.getCrmInfo);
     QTimer::singleShot(0, this, [this] {
         if (user_ && user_->buildings.size() == 1 && user_->buildings.front()) {
             const Building& b = *user_->buildings.front();

@@ -123,6 +123,33 @@ TEST_F(AuthTest, StartRestoresTheStoredUserAndChoosesTheRoute) {
     }
 }
 
+// With a screen, a start's server requests (the status and the support
+// data) are sent once its first frame is drawn; a logout before then sends
+// none.
+TEST_F(AuthTest, AStartsServerRequestsWaitForTheFirstFrame) {
+    ASSERT_TRUE(logIn());
+    auto& auth = test::engine().auth();
+    for (const bool logoutFirst : {false, true}) {
+        auth.resetForTest();
+        routes.clear();
+        std::vector<std::function<void()>> afterFrame;
+        int status = 0;
+        int support = 0;
+        auth.hooks.afterNextFrame = [&](std::function<void()> f) { afterFrame.push_back(std::move(f)); };
+        auth.hooks.afterStart = [&] { ++status; };
+        auth.hooks.getCrmInfo = [&] { ++support; };
+        auth.auth({});
+        settle();
+        EXPECT_EQ(routes, QStringList{QStringLiteral("/dashboard")}) << logoutFirst;
+        EXPECT_EQ(status + support, 0) << "before the frame";
+        if (logoutFirst) auth.logout();
+        for (const auto& f : std::exchange(afterFrame, {})) f();
+        EXPECT_EQ(status, logoutFirst ? 0 : 1);
+        EXPECT_EQ(support, logoutFirst ? 0 : 1);
+    }
+    auth.hooks = {};
+}
+
 TEST_F(AuthTest, StartWithoutAStoredUser) {
     restart();
     EXPECT_EQ(routes, QStringList{QStringLiteral("/checkPhone")});
