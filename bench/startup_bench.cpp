@@ -10,6 +10,12 @@
 // - the fair floor: bare_text_window (Qt alone), the texts that frame shows
 //   (as the program itself lists them in a preparing run) in the program's
 //   face and sizes;
+// - the floor with what a start cannot skip (bare_store_window): that
+//   window, started with the libraries the program's store and transports
+//   need (Qt Network, OpenSSL, SQLite, the keychain) and reading the
+//   stored user's row from the same store file and deciphering a value of
+//   its size first; its ratio to the fair floor is the least the
+//   program's own could be;
 // - for comparison, an empty window (bare_window).
 #include "core_bench_main.h"
 #include "bench_rounds.h"
@@ -91,13 +97,18 @@ void firstFrame(benchmark::State& state, bool loggedIn) {
         // A first start finds no store; a logged-in one finds the user's.
         const QString folder = loggedIn ? stored : dir.filePath(QStringLiteral("fresh%1").arg(round));
         // The order turns each round, so that none always goes first.
-        for (int k = 0; k < 3; ++k) {
+        // The store floor reads the same store, or makes a new one.
+        const QString storeFile =
+            loggedIn ? QDir(stored).filePath(QStringLiteral("store.sqlite"))
+                     : dir.filePath(QStringLiteral("floor%1.sqlite").arg(round));
+        for (int k = 0; k < 4; ++k) {
             double ms = -1;
             const char* name = "";
-            switch ((k + round) % 3) {
+            switch ((k + round) % 4) {
             case 0: ms = timeToContent(helper(name = "first_frame"), {folder}); break;
             case 1: ms = timeToContent(helper(name = "bare_text_window"), {texts}); break;
-            case 2: ms = timeToContent(helper(name = "bare_window"), {}); break;
+            case 2: ms = timeToContent(helper(name = "bare_store_window"), {texts, storeFile}); break;
+            case 3: ms = timeToContent(helper(name = "bare_window"), {}); break;
             }
             if (ms < 0) {
                 state.SkipWithError("a helper program never painted its frame");
@@ -115,10 +126,15 @@ void firstFrame(benchmark::State& state, bool loggedIn) {
     const char* title = loggedIn ? "start-up, logged in (dashboard)" : "start-up, first start (check-phone page)";
     state.counters["program_ms"] = rounds.median("first_frame");
     state.counters["floor_ms"] = rounds.median("bare_text_window");
+    state.counters["store_floor_ms"] = rounds.median("bare_store_window");
     state.counters["empty_window_ms"] = rounds.median("bare_window");
-    std::printf("%s: %.1f ms against the floor's %.1f ms (%d texts; an empty window: %.1f ms)\n", title,
-                rounds.median("first_frame"), rounds.median("bare_text_window"), lines, rounds.median("bare_window"));
+    std::printf("%s: %.1f ms against the floor's %.1f ms (%d texts; with the store's libraries and read: %.1f ms; "
+                "an empty window: %.1f ms)\n",
+                title, rounds.median("first_frame"), rounds.median("bare_text_window"), lines,
+                rounds.median("bare_store_window"), rounds.median("bare_window"));
     rounds.report(state, title, "first_frame", "bare_text_window", "ratio_vs_fair_floor");
+    rounds.report(state, title, "bare_store_window", "bare_text_window", "store_floor_vs_fair_floor");
+    rounds.report(state, title, "first_frame", "bare_store_window", "ratio_vs_store_floor");
     rounds.report(state, title, "first_frame", "bare_window", "ratio_vs_empty_window");
 }
 
