@@ -1,30 +1,21 @@
 #include "ui/items/climate/thermostat/thermostat_chart.h"
 
 #include "core/l10n/texts_thermostat.h"
+#include "core/media_module.h"
+#include "media/chart_table.h"
 #include "model/items/climate/thermostat/thermostat.h"
 #include "ui/widgets/dialog_stack.h"
 #include "ui/theme/page_builders.h"
 #include "ui/theme/theme_manager.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
 #include <QCalendar>
-#include <QChart>
-#include <QChartView>
-#include <QCursor>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSet>
-#include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace mahal {
 
@@ -37,7 +28,6 @@ using theme_metrics::m;
 constexpr double kChartTension = 0.5;
 constexpr int kChartSteps = 12;  // samples per segment of the spline
 constexpr int kChartToggleIcon = 22;
-constexpr int kChartFillAlpha = 110;
 
 // A thermometer: a bulb under a rounded stem.
 QIcon chartThermometerIcon(const QColor& colour, int side) {
@@ -93,17 +83,19 @@ QPushButton* chartToggle(const QIcon& icon, const QString& name, const QString& 
     return b;
 }
 
-QAreaSeries* chartArea(const QString& name, const QColor& colour, QObject* parent) {
-    auto* upper = new QLineSeries;
-    auto* area = new QAreaSeries(upper);
-    area->setParent(parent);
-    upper->setParent(area);
-    area->setName(name);
-    QColor fill = colour;
-    fill.setAlpha(kChartFillAlpha);
-    area->setBrush(fill);
-    area->setPen(QPen(colour, 2));
-    return area;
+// A series as the plot draws it: the spline through its readings when it
+// is shown, and the readings for the hover tips.
+media::ChartSeries chartSeries(const std::vector<ThermostatChartData>& points, bool shown) {
+    media::ChartSeries out;
+    out.readings.reserve(qsizetype(points.size()));
+    for (const ThermostatChartData& d : points) out.readings << d.value;
+    if (shown) {
+        std::vector<std::pair<double, double>> xy;
+        xy.reserve(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) xy.emplace_back(double(i), points[i].value);
+        for (const auto& [x, y] : cardinalSpline(xy, kChartTension, kChartSteps)) out.samples << QPointF(x, y);
+    }
+    return out;
 }
 
 }  // namespace
@@ -181,50 +173,28 @@ ChartView::ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRe
         build();
     });
 
-    chart_ = new QChart;
-    chart_->legend()->hide();
-    chart_->setBackgroundVisible(false);
-    chart_->setMargins(QMargins(m.tight, m.tight, m.tight, m.tight));
-    // Humidity first, so the temperature (mostly the lower values) is drawn
-    // over it.
-    humiditySeries_ = chartArea(fa(texts::thermostatHumSeries), t.chartHumidity, chart_);
-    temperatureSeries_ = chartArea(fa(texts::thermostatTempSeries), t.chartTemperature, chart_);
-    chart_->addSeries(humiditySeries_);
-    chart_->addSeries(temperatureSeries_);
-    timeAxis_ = new QCategoryAxis(chart_);
-    timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    valueAxis_ = new QValueAxis(chart_);
-    QFont labels = font();
-    labels.setPointSize(m.captionPt);
-    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{timeAxis_, valueAxis_}) {
-        axis->setLabelsFont(labels);
-        axis->setLabelsColor(t.textColor);
-        QColor grid = t.textColor;
-        grid.setAlpha(40);
-        axis->setGridLineColor(grid);
-        axis->setLinePenColor(grid);
+    plotter_ = media_module::table<media::ChartTable>();
+    if (plotter_) {
+        QFont labels = font();
+        labels.setPointSize(m.captionPt);
+        const media::ChartPlot plot = plotter_->make({.temperature = t.chartTemperature,
+                                                      .humidity = t.chartHumidity,
+                                                      .text = t.textColor,
+                                                      .labels = labels,
+                                                      .temperatureName = fa(texts::thermostatTempSeries),
+                                                      .humidityName = fa(texts::thermostatHumSeries),
+                                                      .margin = m.tight,
+                                                      .labelGap = m.blockGap},
+                                                     this);
+        plot_ = plot.widget;
+        view_ = plot.view;
+        chart_ = plot.chart;
+        temperatureSeries_ = plot.temperature;
+        humiditySeries_ = plot.humidity;
+        timeAxis_ = plot.time;
+        plot_->setObjectName(QStringLiteral("thermostatChartView"));
+        col->addWidget(plot_, 1);
     }
-    chart_->addAxis(timeAxis_, Qt::AlignBottom);
-    chart_->addAxis(valueAxis_, Qt::AlignLeft);
-    for (QAreaSeries* s : {humiditySeries_, temperatureSeries_}) {
-        s->attachAxis(timeAxis_);
-        s->attachAxis(valueAxis_);
-    }
-    connect(timeAxis_, &QCategoryAxis::rangeChanged, this, [this] { relabel(); });
-    connect(chart_, &QChart::plotAreaChanged, this, [this] { relabel(); });
-    connect(temperatureSeries_, &QAreaSeries::hovered, this,
-            [this](const QPointF& p, bool state) { showTip(p, state, &temperaturePoints_); });
-    connect(humiditySeries_, &QAreaSeries::hovered, this,
-            [this](const QPointF& p, bool state) { showTip(p, state, &humidityPoints_); });
-
-    view_ = new QChartView(chart_, this);
-    view_->setObjectName(QStringLiteral("thermostatChartView"));
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->setRubberBand(QChartView::HorizontalRubberBand);
-    view_->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    // Time runs from the left in every language.
-    view_->setLayoutDirection(Qt::LeftToRight);
-    col->addWidget(view_, 1);
     // With no readings the chart's place says so, in the user's language,
     // instead of an empty axis.
     empty_ = page::plainLabel(say(texts::thermostatNoReadings), this,
@@ -271,102 +241,21 @@ void ChartView::build() {
         labels_ << label;
     }
     {
-        const QSignalBlocker block(timeAxis_);
-        timeAxis_->setRange(-0.5, std::max(0.5, labels_.size() - 0.5));
-    }
-
-    {
         const QSignalBlocker a(temperatureToggle_), b(humidityToggle_);
         temperatureToggle_->setChecked(showTemperature_);
         humidityToggle_->setChecked(showHumidity_);
     }
     const bool readings = !labels_.isEmpty();
-    toggles_->setVisible(readings && hasTemp && hasHum);
-    view_->setVisible(readings);
+    toggles_->setVisible(readings && hasTemp && hasHum && plot_);
+    if (plot_) plot_->setVisible(readings);
     empty_->setVisible(!readings);
-    fill(temperatureSeries_, temperaturePoints_, hasTemp && showTemperature_);
-    fill(humiditySeries_, humidityPoints_, hasHum && showHumidity_);
-    relabel();
-}
-
-void ChartView::relabel() {
-    if (relabelling_) return;
-    relabelling_ = true;
-    const QStringList written = timeAxis_->categoriesLabels();
-    for (const QString& l : written) timeAxis_->remove(l);
-    const double low = timeAxis_->min(), high = timeAxis_->max();
-    if (!labels_.isEmpty() && high > low) {
-        // The widest label, date over time, and a gap beside it.
-        const QFontMetrics fm(timeAxis_->labelsFont());
-        int widest = 0;
-        for (const QString& l : labels_)
-            for (const QString& part : l.split(QLatin1Char(' ')))
-                widest = std::max(widest, fm.horizontalAdvance(part));
-        const double plot = chart_->plotArea().width() > 1 ? chart_->plotArea().width() : std::max(1, width() - 60);
-        const int step = std::max(1, int(std::ceil((widest + m.blockGap) * (high - low) / plot)));
-        const int first = std::max(0, int(std::ceil(low)));
-        const int last = std::min(int(labels_.size()) - 1, int(std::floor(high)));
-        QSet<QString> seen;
-        for (int i = first; i <= last; ++i) {
-            if (i % step) continue;
-            QString text = labels_[i];
-            text.replace(QLatin1Char(' '), QStringLiteral("<br>"));
-            // Categories must differ: two readings of one second are told
-            // apart by an invisible mark.
-            while (seen.contains(text)) text += QChar(0x200B);
-            seen.insert(text);
-            timeAxis_->append(text, i);
-        }
-        // Appending may stretch the axis; the part shown stays.
-        if (timeAxis_->min() != low || timeAxis_->max() != high) timeAxis_->setRange(low, high);
-    }
-    relabelling_ = false;
+    if (plot_)
+        plotter_->show(plot_, labels_, chartSeries(temperaturePoints_, hasTemp && showTemperature_),
+                       chartSeries(humidityPoints_, hasHum && showHumidity_));
 }
 
 QList<std::pair<int, QString>> ChartView::writtenLabels() const {
-    QList<std::pair<int, QString>> out;
-    for (const QString& l : timeAxis_->categoriesLabels()) {
-        QString text = l;
-        text.remove(QChar(0x200B));
-        out.append({int(std::lround(timeAxis_->endValue(l))), text.replace(QStringLiteral("<br>"), QStringLiteral(" "))});
-    }
-    return out;
-}
-
-void ChartView::fill(QAreaSeries* series, const std::vector<ThermostatChartData>& points, bool shown) {
-    QList<QPointF> samples;
-    if (shown) {
-        std::vector<std::pair<double, double>> xy;
-        xy.reserve(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) xy.emplace_back(double(i), points[i].value);
-        for (const auto& [x, y] : cardinalSpline(xy, kChartTension, kChartSteps)) samples << QPointF(x, y);
-    }
-    series->upperSeries()->replace(samples);
-    // The value axis spans what is shown.
-    double low = 0, high = 0;
-    bool any = false;
-    for (QAreaSeries* s : {temperatureSeries_, humiditySeries_})
-        for (const QPointF& p : s->upperSeries()->points()) {
-            low = any ? std::min(low, p.y()) : p.y();
-            high = any ? std::max(high, p.y()) : p.y();
-            any = true;
-        }
-    if (any) {
-        const double pad = std::max(0.5, (high - low) * 0.05);
-        valueAxis_->setRange(low - pad, high + pad);
-        valueAxis_->applyNiceNumbers();
-    }
-}
-
-void ChartView::showTip(const QPointF& point, bool state, const std::vector<ThermostatChartData>* points) {
-    if (!state || points->empty()) {
-        QToolTip::hideText();
-        return;
-    }
-    const long i = std::lround(point.x());
-    if (i < 0 || i >= long(points->size())) return;
-    const ThermostatChartData& d = (*points)[std::size_t(i)];
-    QToolTip::showText(QCursor::pos(), d.label + QLatin1Char('\n') + QString::number(d.value), view_);
+    return plot_ ? plotter_->written(plot_) : QList<std::pair<int, QString>>{};
 }
 
 }  // namespace mahal

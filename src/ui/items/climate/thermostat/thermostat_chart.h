@@ -1,5 +1,5 @@
 #pragma once
-// The thermostat's chart of logged readings (Qt Charts): one point per
+// The thermostat's chart of logged readings: one point per
 // record kept, labelled by its time in the Persian calendar, in a
 // temperature series (orange) and a humidity series (blue), each a filled
 // area under a cardinal spline of tension 0.5 through its points. The
@@ -10,6 +10,9 @@
 // horizontal drag zooms in, the right button zooms out again. The time axis
 // writes as many of the labels (date over time) as fit side by side in the
 // part shown, evenly spread; the others are there to hover and to zoom to.
+// The plot itself is the media module's (media/chart_table.h), which this
+// side hands what to draw; without the module the chart's place holds only
+// the words for no readings, when there are none.
 #include "model/item_log.h"
 
 #include <QString>
@@ -26,9 +29,12 @@ class QChart;
 class QChartView;
 class QLabel;
 class QPushButton;
-class QValueAxis;
 
 namespace mahal {
+
+namespace media {
+struct ChartTable;
+}
 
 class Thermostat;
 
@@ -71,7 +77,8 @@ public:
     QAreaSeries* humiditySeries() const { return humiditySeries_; }
     // The records' labels, one per point, in order (the axis' categories).
     const QStringList& labels() const { return labels_; }
-    // The labels the axis writes now, at their record's place.
+    // The labels the axis writes now, at their record's place (none
+    // without a plot).
     QList<std::pair<int, QString>> writtenLabels() const;
     QCategoryAxis* timeAxis() const { return timeAxis_; }
     QPushButton* temperatureToggle() const { return temperatureToggle_; }
@@ -81,9 +88,6 @@ public:
 
 private:
     void build();
-    void fill(QAreaSeries* series, const std::vector<ThermostatChartData>& points, bool shown);
-    void relabel();
-    void showTip(const QPointF& point, bool state, const std::vector<ThermostatChartData>* points);
 
     std::weak_ptr<Thermostat> thermostat_;
     std::vector<ItemLogRecord> records_;
@@ -92,14 +96,16 @@ private:
     bool builtTemp_ = false, builtHum_ = false;
     std::vector<ThermostatChartData> temperaturePoints_, humidityPoints_;
 
+    // The plot and its parts, as the module made them (all null without
+    // the module).
+    const media::ChartTable* plotter_ = nullptr;
+    QWidget* plot_ = nullptr;
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     QAreaSeries* temperatureSeries_ = nullptr;
     QAreaSeries* humiditySeries_ = nullptr;
     QCategoryAxis* timeAxis_ = nullptr;
     QStringList labels_;
-    bool relabelling_ = false;
-    QValueAxis* valueAxis_ = nullptr;
     QWidget* toggles_ = nullptr;
     QLabel* empty_ = nullptr;
     QPushButton* temperatureToggle_ = nullptr;
