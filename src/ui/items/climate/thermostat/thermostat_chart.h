@@ -71,6 +71,7 @@ public:
     const std::vector<ThermostatChartData>& temperaturePoints() const { return temperaturePoints_; }
     const std::vector<ThermostatChartData>& humidityPoints() const { return humidityPoints_; }
 
+    // The plot's parts, as the media module made them (null without it).
     QChart* chart() const { return chart_; }
     QChartView* chartView() const { return view_; }
     QAreaSeries* temperatureSeries() const { return temperatureSeries_; }
