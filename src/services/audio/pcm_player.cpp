@@ -1,13 +1,7 @@
 #include "services/audio/pcm_player.h"
 
-#include "core/log/categories.h"
-#include "services/audio/voice_input.h"
-
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QFile>
-#include <QMediaDevices>
-#include <QObject>
+#include "core/media_module.h"
+#include "media/audio_table.h"
 
 namespace mahal {
 
@@ -27,63 +21,20 @@ std::unique_ptr<PcmPlayer> makePcmPlayer() {
 
 void setPcmPlayerFactory(PcmPlayerFactory f) { pcmPlayerFactory() = std::move(f); }
 
-struct QtPcmPlayer::State {
-    std::unique_ptr<QAudioSink> sink;
-    QFile file;
-    std::function<void()> ended;
-};
+QtPcmPlayer::QtPcmPlayer() : QtPcmPlayer(media_module::table<media::AudioTable>()) {}
 
-QtPcmPlayer::QtPcmPlayer() : state_(std::make_unique<State>()) {}
-QtPcmPlayer::~QtPcmPlayer() { stop(); }
+QtPcmPlayer::QtPcmPlayer(const media::AudioTable* audio) {
+    if (audio) player_ = audio->pcmPlayer();
+}
 
-bool QtPcmPlayer::ready() const { return !QMediaDevices::audioOutputs().isEmpty(); }
+QtPcmPlayer::~QtPcmPlayer() = default;
 
 bool QtPcmPlayer::play(const QString& path, std::function<void()> ended) {
-    stop();
-    State& s = *state_;
-    if (!ready()) return false;
-    s.file.setFileName(path);
-    if (!s.file.open(QIODevice::ReadOnly)) {
-        qCInfo(lcServicesAudio).noquote() << "recording not played:" << s.file.errorString();
-        return false;
-    }
-    s.sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), voiceAudioFormat());
-    s.ended = std::move(ended);
-    State* raw = &s;
-    QObject::connect(s.sink.get(), &QAudioSink::stateChanged, s.sink.get(), [raw](QAudio::State st) {
-        if (st != QAudio::IdleState && st != QAudio::StoppedState) return;
-        if (!raw->ended) return;  // played out (idle) or failed (stopped)
-        std::function<void()> done = std::move(raw->ended);
-        raw->ended = nullptr;
-        raw->sink->disconnect();
-        raw->sink->stop();
-        raw->file.close();
-        if (done) done();
-    });
-    s.sink->start(&s.file);
-    if (s.sink->error() != QAudio::NoError) {
-        s.ended = nullptr;
-        s.sink.reset();
-        s.file.close();
-        return false;
-    }
-    return true;
+    return player_ && player_->play(path, std::move(ended));
 }
 
 void QtPcmPlayer::stop() {
-    State& s = *state_;
-    s.ended = nullptr;
-    if (s.sink) {
-        s.sink->disconnect();
-        s.sink->stop();
-        s.sink.reset();
-    }
-    s.file.close();
-}
-
-bool QtPcmPlayer::playing() const {
-    const State& s = *state_;
-    return s.sink && s.ended;
+    if (player_) player_->stop();
 }
 
 bool SilentPcmPlayer::play(const QString& path, std::function<void()> ended) {

@@ -2,9 +2,12 @@
 // Plays a file of raw voice samples (16-bit signed little-endian, 16,000 a
 // second, one channel, no header) on the computer's default output.
 //
-// QtPcmPlayer plays through Qt Multimedia's QAudioSink; SilentPcmPlayer
-// plays nothing and ends when told (tests). makePcmPlayer() makes the one
-// in use (tests replace it with setPcmPlayerFactory).
+// QtPcmPlayer plays through Qt Multimedia's QAudioSink, in the media module
+// (core/media_module.h); SilentPcmPlayer plays nothing and ends when told
+// (tests). makePcmPlayer() makes the one in use (tests replace it with
+// setPcmPlayerFactory).
+
+#include "media/voice_audio.h"
 
 #include <QString>
 
@@ -13,19 +16,9 @@
 
 namespace mahal {
 
-class PcmPlayer {
-public:
-    virtual ~PcmPlayer() = default;
-    // Whether it can play at all (an output exists).
-    virtual bool ready() const = 0;
-    // Plays path from the start; ended runs on the UI loop when it has
-    // played it all or could not (never after stop()). False when it cannot
-    // start.
-    virtual bool play(const QString& path, std::function<void()> ended) = 0;
-    // Ends what plays; safe when nothing plays.
-    virtual void stop() = 0;
-    virtual bool playing() const = 0;
-};
+namespace media {
+struct AudioTable;
+}
 
 using PcmPlayerFactory = std::function<std::unique_ptr<PcmPlayer>()>;
 std::unique_ptr<PcmPlayer> makePcmPlayer();
@@ -34,16 +27,18 @@ void setPcmPlayerFactory(PcmPlayerFactory factory);
 
 class QtPcmPlayer : public PcmPlayer {
 public:
+    // The media module's player (opened now).
     QtPcmPlayer();
+    // audio's player; none (the module missing): one that cannot play.
+    explicit QtPcmPlayer(const media::AudioTable* audio);
     ~QtPcmPlayer() override;
-    bool ready() const override;
+    bool ready() const override { return player_ && player_->ready(); }
     bool play(const QString& path, std::function<void()> ended) override;
     void stop() override;
-    bool playing() const override;
+    bool playing() const override { return player_ && player_->playing(); }
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<PcmPlayer> player_;
 };
 
 class SilentPcmPlayer : public PcmPlayer {

@@ -4,16 +4,20 @@
 // channel, from start() to stop().
 //
 // QtVoiceInput records the computer's default input through Qt
-// Multimedia's QAudioSource; where that input cannot give the format, it
-// records the input's own format and converts it when it stops.
-// ToneVoiceInput writes a generated tone as long as the program's clock
-// moved between start and stop (tests, benchmarks). makeVoiceInput() makes
-// the one in use (tests replace it with setVoiceInputFactory).
+// Multimedia's QAudioSource, in the media module (core/media_module.h);
+// where that input cannot give the format, it records the input's own
+// format and converts it when it stops. ToneVoiceInput writes a generated
+// tone as long as the program's clock moved between start and stop (tests,
+// benchmarks). makeVoiceInput() makes the one in use (tests replace it with
+// setVoiceInputFactory).
 //
 // A live recording (startStream) writes no file: the raw samples, in the
 // same format without a header, go to a callback block by block as the
 // input gives them, on the UI loop. The tone source gives a live
 // recording's blocks when it is fed them (feed, feedTone).
+
+// The voice format, VoiceInput and the WAV writer: media/voice_audio.h.
+#include "media/voice_audio.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,49 +28,11 @@
 #include <optional>
 #include <vector>
 
-class QAudioFormat;
-
 namespace mahal {
 
-inline constexpr int kVoiceSampleRate = 16000;
-// 16-bit signed samples, kVoiceSampleRate a second, one channel.
-QAudioFormat voiceAudioFormat();
-// The input's buffer for a live recording, and the largest block it hands on.
-inline constexpr int kVoiceChunkBytes = 8192;
-using VoiceChunkSink = std::function<void(const QByteArray&)>;
-
-// Why a source could not start.
-enum class VoiceStartFailure {
-    NoDevice,           // the computer has no audio input at all
-    PermissionRefused,  // the system refused the microphone
-    NoMicrophone,       // the input in use has gone, or none is chosen
-    FormatRefused,      // the input cannot give the format asked
-    Other,
-};
-
-struct VoiceStartError {
-    VoiceStartFailure failure = VoiceStartFailure::Other;
-    QString text;  // what the platform said, in English
-};
-
-class VoiceInput {
-public:
-    virtual ~VoiceInput() = default;
-    // Starts writing wavPath. With defaultFormat, the input's own format is
-    // recorded and converted (the second start after FormatRefused).
-    virtual std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) = 0;
-    // Starts a live recording whose blocks go to onChunk until stop(). A
-    // source without live recording refuses it.
-    virtual std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) {
-        (void)onChunk;
-        return VoiceStartError{VoiceStartFailure::Other, QStringLiteral("This input cannot record live")};
-    }
-    // Whether there is an input to record from at all.
-    virtual bool ready() const { return true; }
-    // Ends the recording: the file is whole once this returns. Safe when
-    // not started.
-    virtual void stop() = 0;
-};
+namespace media {
+struct AudioTable;
+}
 
 // Whether the computer has any audio input.
 bool hasAudioInput();
@@ -78,16 +44,19 @@ void setVoiceInputFactory(VoiceInputFactory factory);
 
 class QtVoiceInput : public VoiceInput {
 public:
+    // The media module's input (opened now).
     QtVoiceInput();
+    // audio's input; none (the module missing): as a computer without an
+    // input, never ready, every start refused with NoDevice.
+    explicit QtVoiceInput(const media::AudioTable* audio);
     ~QtVoiceInput() override;
     std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override;
     std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) override;
-    bool ready() const override;
+    bool ready() const override { return input_ && input_->ready(); }
     void stop() override;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<VoiceInput> input_;
 };
 
 class ToneVoiceInput : public VoiceInput {
@@ -120,11 +89,5 @@ private:
     std::int64_t startedMs_ = 0;
     bool running_ = false;
 };
-
-namespace wav {
-// A WAV file of 16-bit mono samples at rate.
-QByteArray file(const std::vector<std::int16_t>& samples, int rate = kVoiceSampleRate);
-QByteArray header(std::int64_t dataBytes, int rate = kVoiceSampleRate);
-}  // namespace wav
 
 }  // namespace mahal

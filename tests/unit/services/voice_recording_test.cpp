@@ -7,7 +7,10 @@
 // ignored while it runs, a discarded recording leaving nothing.
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/media_module.h"
+#include "media/audio_table.h"
 #include "services/audio/mp3_encoder.h"
+#include "services/audio/pcm_player.h"
 #include "services/audio/recorder_backend.h"
 #include "services/audio/voice_input.h"
 #include "support/mp3_reader.h"
@@ -199,6 +202,41 @@ TEST_F(VoiceRecordings, WithoutAnInputThePlatformSourceSaysSo) {
     EXPECT_EQ(error->failure, VoiceStartFailure::NoDevice);
     EXPECT_EQ(error->text, QStringLiteral("No audio recording device was found."));
     EXPECT_FALSE(QFile::exists(dir.path() + "/x.wav"));
+}
+
+// The platform's input and player come from the media module beside the
+// program; without it (no table) the input is as on a computer without
+// one and the player cannot play: every start refused, no file, no end.
+TEST_F(VoiceRecordings, TheMediaModuleGivesThePlatformsAudioAndWithoutItNothingRecordsOrPlays) {
+    const auto* audio = media_module::table<media::AudioTable>();
+    ASSERT_NE(audio, nullptr) << "the media module is built beside the tests";
+    EXPECT_EQ(hasAudioInput(), audio->hasInput());
+
+    QtVoiceInput input(nullptr);
+    EXPECT_FALSE(input.ready());
+    const QString wavPath = dir.path() + "/x.wav";
+    for (const auto& error : {input.start(wavPath, false), input.start(wavPath, true),
+                              input.startStream([](const QByteArray&) { ADD_FAILURE() << "no block without an input"; })}) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->failure, VoiceStartFailure::NoDevice);
+        EXPECT_EQ(error->text, QStringLiteral("No audio recording device was found."));
+    }
+    input.stop();
+    EXPECT_FALSE(QFile::exists(wavPath));
+
+    const QString rawPath = dir.path() + "/x.raw";
+    QFile raw(rawPath);
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(ToneVoiceInput::toneBytes(1600));
+    raw.close();
+    QtPcmPlayer player(nullptr);
+    EXPECT_FALSE(player.ready());
+    bool ended = false;
+    EXPECT_FALSE(player.play(rawPath, [&] { ended = true; }));
+    EXPECT_FALSE(player.playing());
+    player.stop();
+    QTest::qWait(0);
+    EXPECT_FALSE(ended);
 }
 
 }  // namespace

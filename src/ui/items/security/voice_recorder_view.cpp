@@ -5,6 +5,8 @@
 #include "core/l10n/left_to_right_run.h"
 #include "core/l10n/texts_gsm.h"
 #include "core/log/categories.h"
+#include "core/media_module.h"
+#include "media/audio_table.h"
 #include "model/items/security/voice_recorder.h"
 #include "services/user_messages.h"
 #include "ui/widgets/dialog_stack.h"
@@ -15,14 +17,11 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/images/line_icons.h"
 
-#include <QAudioOutput>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace mahal {
@@ -140,7 +139,7 @@ VoiceRecorderGsmWidgetRecord::~VoiceRecorderGsmWidgetRecord() {
     recordTimer_.stop();
     // The recording in progress goes with the page, its WAV deleted.
     backend_->discard();
-    if (player_) player_->stop();
+    if (player_) audio_->stopFile(player_);
 }
 
 std::shared_ptr<VoiceRecorder> VoiceRecorderGsmWidgetRecord::recorder() const { return recorder_.lock(); }
@@ -291,11 +290,26 @@ void VoiceRecorderGsmWidgetRecord::stoppedRecording() {
 
 void VoiceRecorderGsmWidgetRecord::stopPlayback() {
     if (player_) {
-        player_->stop();
-        player_->setSource(QUrl());  // lets go of the file
+        audio_->stopFile(player_);
+        audio_->openFile(player_, QString());  // lets go of the file
     }
     isPlaying_ = false;
     playingName_.clear();
+}
+
+void VoiceRecorderGsmWidgetRecord::playbackFailed(const QString& text) {
+    const QString path = lastRecording_ && lastRecording_->path ? *lastRecording_->path : QString();
+    stopPlayback();
+    updateView();
+    const Json info = RecorderBackend::fileInfo(path);
+    const bool exists = info.value("exists", false);
+    const QString message =
+        text + QLatin1Char('\n') + QStringLiteral("فایل: ") +
+        (exists ? QStringLiteral("وجود دارد") : QStringLiteral("وجود ندارد")) + QStringLiteral("، اندازه: ") +
+        (exists ? QString::number(info.value("length", std::int64_t(0))) : QStringLiteral("unknown")) +
+        QStringLiteral(" bytes") + QLatin1Char('\n') + QStringLiteral("هدر: ") +
+        toQString(info.value("firstBytesHex", std::string()));
+    messages_.display(recorderText(texts::recorderPlayFailed), message);
 }
 
 void VoiceRecorderGsmWidgetRecord::playRecording() {
@@ -305,34 +319,23 @@ void VoiceRecorderGsmWidgetRecord::playRecording() {
     }
     if (!lastRecording_ || !lastRecording_->path) return;
     if (!player_) {
-        player_ = new QMediaPlayer(this);
-        audioOut_ = new QAudioOutput(this);
-        player_->setAudioOutput(audioOut_);
-        connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status != QMediaPlayer::EndOfMedia) return;
-            isPlaying_ = false;
-            playingName_.clear();
-            updateView();
-        });
-        connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-            const QString path = lastRecording_ && lastRecording_->path ? *lastRecording_->path : QString();
-            stopPlayback();
-            updateView();
-            const Json info = RecorderBackend::fileInfo(path);
-            const bool exists = info.value("exists", false);
-            const QString message =
-                text + QLatin1Char('\n') + QStringLiteral("فایل: ") +
-                (exists ? QStringLiteral("وجود دارد") : QStringLiteral("وجود ندارد")) + QStringLiteral("، اندازه: ") +
-                (exists ? QString::number(info.value("length", std::int64_t(0))) : QStringLiteral("unknown")) +
-                QStringLiteral(" bytes") + QLatin1Char('\n') + QStringLiteral("هدر: ") +
-                toQString(info.value("firstBytesHex", std::string()));
-            messages_.display(recorderText(texts::recorderPlayFailed), message);
-        });
+        // Without the media module nothing plays, and the play fails as an
+        // unplayable file does.
+        audio_ = media_module::table<media::AudioTable>();
+        if (!audio_) return playbackFailed(QStringLiteral("No audio player is available"));
+        player_ = audio_->filePlayer(
+            this,
+            [this] {
+                isPlaying_ = false;
+                playingName_.clear();
+                updateView();
+            },
+            [this](const QString& text) { playbackFailed(text); });
     }
-    player_->setSource(QUrl::fromLocalFile(*lastRecording_->path));
+    audio_->openFile(player_, *lastRecording_->path);
     isPlaying_ = true;
     playingName_ = lastRecording_->name;
-    player_->play();
+    audio_->playFile(player_);
     updateView();
 }
 

@@ -25,14 +25,16 @@
 #include <optional>
 #include <vector>
 
-class QAudioOutput;
 class QFrame;
 class QLabel;
-class QMediaPlayer;
 class QPushButton;
 class QVBoxLayout;
 
 namespace mahal {
+
+namespace media {
+struct AudioTable;
+}
 
 class BusyIndicator;
 class ThemeManager;
@@ -112,6 +114,8 @@ private:
     void deleteRecording();
     void deleteDeviceRecording(const QString& name);
     void stopPlayback();
+    // A play that failed: what the platform said (text), and the file's facts.
+    void playbackFailed(const QString& text);
     void rebuildList();
     std::shared_ptr<VoiceRecorder> recorder() const;
 
@@ -129,8 +133,10 @@ private:
     std::optional<RecordingItem> lastRecording_;
     bool isPlaying_ = false;
     QString playingName_;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audioOut_ = nullptr;
+    // The media module's audio and its player of the last recording, a
+    // child of the page, both taken at the first play.
+    const media::AudioTable* audio_ = nullptr;
+    QObject* player_ = nullptr;
     bool isUploading_ = false;
     std::vector<QString> listed_;
 
