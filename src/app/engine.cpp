@@ -131,7 +131,8 @@ void Engine::wire() {
     };
     QObject* app = &timers_;
     // A start with a stored user: server status, the server settings 1 s
-    // later, and whether this is the first run of a new version.
+    // later, and whether this is the first run of a new version (Auth asks
+    // for them once the screen's first frame is drawn).
     auth_.hooks.afterStart = [this, app] {
         mainService_.getStatus();
         QTimer::singleShot(1000, app, [this] { mainService_.loadServerSettings(); });

@@ -151,7 +151,7 @@ public:
         std::function<void()> touchPanelPingStart;   // the panel's periodic find ping
         std::function<void()> afterStart;            // server status, settings, update check (start)
         std::function<void()> afterLogin;            // update check and server settings (login)
-        std::function<void()> getCrmInfo;            // before navigating to the dashboard
+        std::function<void()> getCrmInfo;            // on navigating to the dashboard (after its frame)
         std::function<void()> dropPendingTransfers;  // every pending transfer but music uploads
         std::function<void(std::function<void()>, std::function<void(bool)>)> guestSynchronize;
         // Runs the work once the screen's next frame is drawn (unset: the
