@@ -194,7 +194,7 @@ public:
     std::optional<VoiceStartError> start(const QString& wavPath, bool defaultFormat) override {
         stop();
         if (QMediaDevices::audioInputs().isEmpty())
-            return VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("No audio recording device was found.")};
+            return noAudioInput();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
         if (qApp && qApp->checkPermission(QMicrophonePermission{}) == Qt::PermissionStatus::Denied)
             return VoiceStartError{VoiceStartFailure::PermissionRefused, QStringLiteral("Microphone permission denied")};
@@ -246,7 +246,7 @@ public:
     std::optional<VoiceStartError> startStream(VoiceChunkSink onChunk) override {
         stop();
         if (!ready())
-            return VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("No audio recording device was found.")};
+            return noAudioInput();
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull())
             return VoiceStartError{VoiceStartFailure::NoMicrophone, QStringLiteral("No microphone is chosen")};

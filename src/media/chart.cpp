@@ -51,7 +51,7 @@ public:
     Plot(const ChartLook& look, const Parts& parts, QWidget* parent);
     ~Plot() override;
 
-    ChartPlot parts() { return {this, this, chart_, temperature_, humidity_, time_}; }
+    ChartPlot parts() { return {this, this, p_.chart, p_.temperature, p_.humidity, p_.time}; }
     void show(const QStringList& labels, const ChartSeries& temperature, const ChartSeries& humidity);
     QList<std::pair<int, QString>> written() const;
 
@@ -60,11 +60,7 @@ private:
     void relabel();
     void tip(const QPointF& point, bool state, const QList<double>& readings);
 
-    QChart* chart_ = nullptr;
-    QAreaSeries* temperature_ = nullptr;
-    QAreaSeries* humidity_ = nullptr;
-    QCategoryAxis* time_ = nullptr;
-    QValueAxis* value_ = nullptr;
+    Parts p_;
     int labelGap_ = 0;
     QStringList labels_;
     QList<double> temperatureReadings_, humidityReadings_;
@@ -104,18 +100,12 @@ Parts emptyChart(const ChartLook& look) {
 }
 
 Plot::Plot(const ChartLook& look, const Parts& parts, QWidget* parent)
-    : QChartView(parts.chart, parent),
-      chart_(parts.chart),
-      temperature_(parts.temperature),
-      humidity_(parts.humidity),
-      time_(parts.time),
-      value_(parts.value),
-      labelGap_(look.labelGap) {
-    connect(time_, &QCategoryAxis::rangeChanged, this, [this] { relabel(); });
-    connect(chart_, &QChart::plotAreaChanged, this, [this] { relabel(); });
-    connect(temperature_, &QAreaSeries::hovered, this,
+    : QChartView(parts.chart, parent), p_(parts), labelGap_(look.labelGap) {
+    connect(p_.time, &QCategoryAxis::rangeChanged, this, [this] { relabel(); });
+    connect(p_.chart, &QChart::plotAreaChanged, this, [this] { relabel(); });
+    connect(p_.temperature, &QAreaSeries::hovered, this,
             [this](const QPointF& p, bool state) { tip(p, state, temperatureReadings_); });
-    connect(humidity_, &QAreaSeries::hovered, this,
+    connect(p_.humidity, &QAreaSeries::hovered, this,
             [this](const QPointF& p, bool state) { tip(p, state, humidityReadings_); });
 
     setRenderHint(QPainter::Antialiasing);
@@ -128,7 +118,7 @@ Plot::Plot(const ChartLook& look, const Parts& parts, QWidget* parent)
 // The chart goes with the view's base; what it says on its way out finds
 // no plot to relabel.
 Plot::~Plot() {
-    for (QObject* sender : std::initializer_list<QObject*>{chart_, time_, temperature_, humidity_})
+    for (QObject* sender : std::initializer_list<QObject*>{p_.chart, p_.time, p_.temperature, p_.humidity})
         QObject::disconnect(sender, nullptr, this, nullptr);
 }
 
@@ -137,11 +127,11 @@ void Plot::show(const QStringList& labels, const ChartSeries& temperature, const
     temperatureReadings_ = temperature.readings;
     humidityReadings_ = humidity.readings;
     {
-        const QSignalBlocker block(time_);
-        time_->setRange(-0.5, std::max(0.5, labels_.size() - 0.5));
+        const QSignalBlocker block(p_.time);
+        p_.time->setRange(-0.5, std::max(0.5, labels_.size() - 0.5));
     }
-    fill(temperature_, temperature.samples);
-    fill(humidity_, humidity.samples);
+    fill(p_.temperature, temperature.samples);
+    fill(p_.humidity, humidity.samples);
     relabel();
 }
 
@@ -150,7 +140,7 @@ void Plot::fill(QAreaSeries* series, const QList<QPointF>& samples) {
     // The value axis spans what is shown.
     double low = 0, high = 0;
     bool any = false;
-    for (QAreaSeries* s : {temperature_, humidity_})
+    for (QAreaSeries* s : {p_.temperature, p_.humidity})
         for (const QPointF& p : s->upperSeries()->points()) {
             low = any ? std::min(low, p.y()) : p.y();
             high = any ? std::max(high, p.y()) : p.y();
@@ -158,20 +148,20 @@ void Plot::fill(QAreaSeries* series, const QList<QPointF>& samples) {
         }
     if (any) {
         const double pad = std::max(0.5, (high - low) * 0.05);
-        value_->setRange(low - pad, high + pad);
-        value_->applyNiceNumbers();
+        p_.value->setRange(low - pad, high + pad);
+        p_.value->applyNiceNumbers();
     }
 }
 
 void Plot::relabel() {
     if (relabelling_) return;
     relabelling_ = true;
-    const QStringList written = time_->categoriesLabels();
-    for (const QString& l : written) time_->remove(l);
-    const double low = time_->min(), high = time_->max();
+    const QStringList written = p_.time->categoriesLabels();
+    for (const QString& l : written) p_.time->remove(l);
+    const double low = p_.time->min(), high = p_.time->max();
     if (!labels_.isEmpty() && high > low) {
         // The widest label, date over time, and a gap beside it.
-        const QFontMetrics fm(time_->labelsFont());
+        const QFontMetrics fm(p_.time->labelsFont());
         int widest = 0;
         for (const QString& l : labels_)
             for (const QString& part : l.split(QLatin1Char(' ')))
@@ -179,7 +169,7 @@ void Plot::relabel() {
         // Before the first layout the plot is about the chart's place less
         // the value axis.
         const int place = parentWidget() ? parentWidget()->width() : width();
-        const double plot = chart_->plotArea().width() > 1 ? chart_->plotArea().width() : std::max(1, place - 60);
+        const double plot = p_.chart->plotArea().width() > 1 ? p_.chart->plotArea().width() : std::max(1, place - 60);
         const int step = std::max(1, int(std::ceil((widest + labelGap_) * (high - low) / plot)));
         const int first = std::max(0, int(std::ceil(low)));
         const int last = std::min(int(labels_.size()) - 1, int(std::floor(high)));
@@ -192,20 +182,20 @@ void Plot::relabel() {
             // apart by an invisible mark.
             while (seen.contains(text)) text += QChar(0x200B);
             seen.insert(text);
-            time_->append(text, i);
+            p_.time->append(text, i);
         }
         // Appending may stretch the axis; the part shown stays.
-        if (time_->min() != low || time_->max() != high) time_->setRange(low, high);
+        if (p_.time->min() != low || p_.time->max() != high) p_.time->setRange(low, high);
     }
     relabelling_ = false;
 }
 
 QList<std::pair<int, QString>> Plot::written() const {
     QList<std::pair<int, QString>> out;
-    for (const QString& l : time_->categoriesLabels()) {
+    for (const QString& l : p_.time->categoriesLabels()) {
         QString text = l;
         text.remove(QChar(0x200B));
-        out.append({int(std::lround(time_->endValue(l))), text.replace(QStringLiteral("<br>"), QStringLiteral(" "))});
+        out.append({int(std::lround(p_.time->endValue(l))), text.replace(QStringLiteral("<br>"), QStringLiteral(" "))});
     }
     return out;
 }

@@ -51,6 +51,11 @@ struct VoiceStartError {
     QString text;  // what the platform said, in English
 };
 
+// What the platform's input says on a computer without one.
+inline VoiceStartError noAudioInput() {
+    return VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("No audio recording device was found.")};
+}
+
 // A source that writes what it hears as a WAV file of voice samples, from
 // start() to stop(), or hands them on live.
 class VoiceInput {

@@ -19,11 +19,6 @@ VoiceInputFactory& factory() {
     return f;
 }
 
-// What the platform's input says on a computer without one.
-VoiceStartError noAudioInput() {
-    return VoiceStartError{VoiceStartFailure::NoDevice, QStringLiteral("No audio recording device was found.")};
-}
-
 }  // namespace
 
 bool hasAudioInput() {

@@ -2,7 +2,6 @@
 
 #include "core/l10n/texts_thermostat.h"
 #include "core/media_module.h"
-#include "media/chart_table.h"
 #include "model/items/climate/thermostat/thermostat.h"
 #include "ui/widgets/dialog_stack.h"
 #include "ui/theme/page_builders.h"
@@ -177,23 +176,17 @@ ChartView::ChartView(std::weak_ptr<Thermostat> thermostat, std::vector<ItemLogRe
     if (plotter_) {
         QFont labels = font();
         labels.setPointSize(m.captionPt);
-        const media::ChartPlot plot = plotter_->make({.temperature = t.chartTemperature,
-                                                      .humidity = t.chartHumidity,
-                                                      .text = t.textColor,
-                                                      .labels = labels,
-                                                      .temperatureName = fa(texts::thermostatTempSeries),
-                                                      .humidityName = fa(texts::thermostatHumSeries),
-                                                      .margin = m.tight,
-                                                      .labelGap = m.blockGap},
-                                                     this);
-        plot_ = plot.widget;
-        view_ = plot.view;
-        chart_ = plot.chart;
-        temperatureSeries_ = plot.temperature;
-        humiditySeries_ = plot.humidity;
-        timeAxis_ = plot.time;
-        plot_->setObjectName(QStringLiteral("thermostatChartView"));
-        col->addWidget(plot_, 1);
+        plot_ = plotter_->make({.temperature = t.chartTemperature,
+                                .humidity = t.chartHumidity,
+                                .text = t.textColor,
+                                .labels = labels,
+                                .temperatureName = fa(texts::thermostatTempSeries),
+                                .humidityName = fa(texts::thermostatHumSeries),
+                                .margin = m.tight,
+                                .labelGap = m.blockGap},
+                               this);
+        plot_.widget->setObjectName(QStringLiteral("thermostatChartView"));
+        col->addWidget(plot_.widget, 1);
     }
     // With no readings the chart's place says so, in the user's language,
     // instead of an empty axis.
@@ -246,16 +239,16 @@ void ChartView::build() {
         humidityToggle_->setChecked(showHumidity_);
     }
     const bool readings = !labels_.isEmpty();
-    toggles_->setVisible(readings && hasTemp && hasHum && plot_);
-    if (plot_) plot_->setVisible(readings);
+    toggles_->setVisible(readings && hasTemp && hasHum && plot_.widget);
+    if (plot_.widget) plot_.widget->setVisible(readings);
     empty_->setVisible(!readings);
-    if (plot_)
-        plotter_->show(plot_, labels_, chartSeries(temperaturePoints_, hasTemp && showTemperature_),
+    if (plot_.widget)
+        plotter_->show(plot_.widget, labels_, chartSeries(temperaturePoints_, hasTemp && showTemperature_),
                        chartSeries(humidityPoints_, hasHum && showHumidity_));
 }
 
 QList<std::pair<int, QString>> ChartView::writtenLabels() const {
-    return plot_ ? plotter_->written(plot_) : QList<std::pair<int, QString>>{};
+    return plot_.widget ? plotter_->written(plot_.widget) : QList<std::pair<int, QString>>{};
 }
 
 }  // namespace mahal

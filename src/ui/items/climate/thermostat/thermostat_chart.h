@@ -13,6 +13,7 @@
 // The plot itself is the media module's (media/chart_table.h), which this
 // side hands what to draw; without the module the chart's place holds only
 // the words for no readings, when there are none.
+#include "media/chart_table.h"
 #include "model/item_log.h"
 
 #include <QString>
@@ -23,18 +24,11 @@
 #include <memory>
 #include <vector>
 
-class QAreaSeries;
-class QCategoryAxis;
-class QChart;
-class QChartView;
 class QLabel;
 class QPushButton;
 
 namespace mahal {
 
-namespace media {
-struct ChartTable;
-}
 
 class Thermostat;
 
@@ -72,16 +66,16 @@ public:
     const std::vector<ThermostatChartData>& humidityPoints() const { return humidityPoints_; }
 
     // The plot's parts, as the media module made them (null without it).
-    QChart* chart() const { return chart_; }
-    QChartView* chartView() const { return view_; }
-    QAreaSeries* temperatureSeries() const { return temperatureSeries_; }
-    QAreaSeries* humiditySeries() const { return humiditySeries_; }
+    QChart* chart() const { return plot_.chart; }
+    QChartView* chartView() const { return plot_.view; }
+    QAreaSeries* temperatureSeries() const { return plot_.temperature; }
+    QAreaSeries* humiditySeries() const { return plot_.humidity; }
     // The records' labels, one per point, in order (the axis' categories).
     const QStringList& labels() const { return labels_; }
     // The labels the axis writes now, at their record's place (none
     // without a plot).
     QList<std::pair<int, QString>> writtenLabels() const;
-    QCategoryAxis* timeAxis() const { return timeAxis_; }
+    QCategoryAxis* timeAxis() const { return plot_.time; }
     QPushButton* temperatureToggle() const { return temperatureToggle_; }
     QPushButton* humidityToggle() const { return humidityToggle_; }
     // What stands in the chart's place while there are no readings.
@@ -100,12 +94,7 @@ private:
     // The plot and its parts, as the module made them (all null without
     // the module).
     const media::ChartTable* plotter_ = nullptr;
-    QWidget* plot_ = nullptr;
-    QChart* chart_ = nullptr;
-    QChartView* view_ = nullptr;
-    QAreaSeries* temperatureSeries_ = nullptr;
-    QAreaSeries* humiditySeries_ = nullptr;
-    QCategoryAxis* timeAxis_ = nullptr;
+    media::ChartPlot plot_;
     QStringList labels_;
     QWidget* toggles_ = nullptr;
     QLabel* empty_ = nullptr;
